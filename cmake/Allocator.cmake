@@ -1,0 +1,25 @@
+# The Windows flavour routes the plug-in's C heap (base/Heap.h) and new/delete
+# through mimalloc; the POSIX flavours use the C library directly.
+add_library(valdo_allocator INTERFACE)
+
+if(WIN32)
+  if(NOT VALDO_MIMALLOC_DIR OR NOT EXISTS ${VALDO_MIMALLOC_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "The Windows flavour needs the mimalloc source: set VALDO_MIMALLOC_DIR (./dev fetches it).")
+  endif()
+  set(MI_BUILD_SHARED OFF CACHE BOOL "" FORCE)
+  set(MI_BUILD_STATIC ON CACHE BOOL "" FORCE)
+  set(MI_BUILD_OBJECT OFF CACHE BOOL "" FORCE)
+  set(MI_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+  set(MI_OVERRIDE OFF CACHE BOOL "" FORCE)
+  set(MI_INSTALL_TOPLEVEL OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${VALDO_MIMALLOC_DIR} ${CMAKE_BINARY_DIR}/mimalloc EXCLUDE_FROM_ALL)
+  target_compile_options(mimalloc-static PRIVATE -w)
+  target_link_libraries(valdo_allocator INTERFACE mimalloc-static)
+  target_compile_definitions(valdo_allocator INTERFACE VALDO_USE_MIMALLOC=1)
+  target_include_directories(valdo_allocator INTERFACE ${VALDO_MIMALLOC_DIR}/include)
+  # The replacement operators live in one object linked into every final binary.
+  add_library(valdo_allocator_new OBJECT ${PROJECT_SOURCE_DIR}/cmake/AllocatorNew.cpp)
+  target_link_libraries(valdo_allocator_new PUBLIC valdo_allocator)
+else()
+  add_library(valdo_allocator_new INTERFACE)
+endif()

@@ -1,0 +1,43 @@
+# One static library per module under src/. The DEPS given here are the layer
+# graph; tools/check_layers.sh reads the same valdo_module() calls.
+set(VALDO_MODULES "" CACHE INTERNAL "")
+
+function(valdo_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target valdo_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    # The plug-in's own code reports errors as results and never throws.
+    target_compile_options(${target} PRIVATE -fno-exceptions)
+    foreach(dep ${ARG_DEPS})
+      target_link_libraries(${target} PUBLIC valdo_${dep})
+    endforeach()
+    target_link_libraries(${target} PUBLIC valdo_allocator)
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    foreach(dep ${ARG_DEPS})
+      target_link_libraries(${target} INTERFACE valdo_${dep})
+    endforeach()
+    target_link_libraries(${target} INTERFACE valdo_allocator)
+  endif()
+  set(VALDO_MODULES ${VALDO_MODULES} ${name} CACHE INTERNAL "")
+endfunction()
+
+# A GoogleTest executable per module: tests/<module>/*.cpp -> <module>_tests.
+function(valdo_test_module name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target ${name}_tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE valdo_${name} ${ARG_LIBS} valdo_gtest_main valdo_allocator_new)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(CMAKE_CROSSCOMPILING)
+    # One wine start per executable; per-test discovery would start wine hundreds of times.
+    add_test(NAME ${target} COMMAND ${target})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

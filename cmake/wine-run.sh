@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a Windows executable under wine with a prefix of the build's own, so
+# tests never touch the user's ~/.wine. The prefix lies beside the executable's
+# build tree (the first folder upward that holds CMakeCache.txt).
+set -euo pipefail
+exe=$1; shift
+dir=$(cd "$(dirname "$exe")" && pwd)
+while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+[ "$dir" = / ] && dir=$(pwd)
+export WINEPREFIX="$dir/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -d "$WINEPREFIX" ]; then
+  mkdir -p "$WINEPREFIX"
+  /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+fi
+exec /usr/lib/wine/wine64 "$exe" "$@"
