@@ -28,11 +28,17 @@ endfunction()
 
 # A GoogleTest executable per module: tests/<module>/*.cpp -> <module>_tests.
 function(valdo_test_module name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  # OWN_MAIN: the folder has its own main() (for a global test environment).
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target ${name}_tests)
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE valdo_${name} ${ARG_LIBS} valdo_gtest_main valdo_allocator_new)
+  if(ARG_OWN_MAIN)
+    target_link_libraries(${target} PRIVATE valdo_gtest)
+  else()
+    target_link_libraries(${target} PRIVATE valdo_gtest_main)
+  endif()
+  target_link_libraries(${target} PRIVATE valdo_${name} ${ARG_LIBS} valdo_allocator_new)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(CMAKE_CROSSCOMPILING)
     # One wine start per executable; per-test discovery would start wine hundreds of times.
