@@ -10,8 +10,13 @@ while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"
 export WINEPREFIX="$dir/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -d "$WINEPREFIX" ]; then
-  mkdir -p "$WINEPREFIX"
-  /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
-fi
+# Tests start in parallel: the first one makes the prefix, the others wait.
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/.ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.ready"
+  fi
+) 9>"$dir/wineprefix.lock"
 exec /usr/lib/wine/wine64 "$exe" "$@"
