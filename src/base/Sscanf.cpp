@@ -85,7 +85,9 @@ int VSscanf(const char* text, const char* format, va_list args) {
     if (*p == '\0') return stored == 0 ? -1 : stored;
     const char* next = nullptr;
     switch (*f) {
-      case 'f': case 'e': case 'g': {
+      case 'f':
+      case 'e':
+      case 'g': {
         double v = 0;
         next = ParseNumber(p, v, 10);
         if (next) {
@@ -96,7 +98,9 @@ int VSscanf(const char* text, const char* format, va_list args) {
         }
         break;
       }
-      case 'd': case 'i': case 'u': {
+      case 'd':
+      case 'i':
+      case 'u': {
         const int base = *f == 'i' ? 0 : 10;
         std::int64_t v = 0;
         next = ParseNumber(p, v, base);

@@ -253,7 +253,8 @@ TEST_F(TwoChunkBlock, PatchOverwritesInsideTheDataOnly) {
     std::vector<std::uint8_t> expected = ReadAll(block);
     MemWriter writer(&block);
     EXPECT_EQ(writer.Patch(c.offset, bytes, c.n), c.ok);
-    if (c.ok) std::copy(bytes, bytes + c.n, expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
+    if (c.ok)
+      std::copy(bytes, bytes + c.n, expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
     EXPECT_EQ(ReadAll(block), expected);
     EXPECT_EQ(block.GetSize(), 1500u);
   }
