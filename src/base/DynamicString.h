@@ -15,6 +15,12 @@
 #else
 #define VALDO_PRINTF_FORMAT(f, a) [[gnu::format(printf, f, a)]]
 #endif
+// clang refuses the check on a character type that is a template parameter.
+#if defined(__clang__)
+#define VALDO_PRINTF_FORMAT_T(f, a)
+#else
+#define VALDO_PRINTF_FORMAT_T(f, a) VALDO_PRINTF_FORMAT(f, a)
+#endif
 
 template <class C>
 class DynamicString {
@@ -43,8 +49,8 @@ class DynamicString {
   // printf-style output of at most maxLen characters (more when the capacity
   // is already larger), printed with '.' as the decimal point whatever the
   // process locale. Return the length of the complete output, as vsnprintf.
-  VALDO_PRINTF_FORMAT(3, 4) int Format(int maxLen, const C* format, ...);
-  VALDO_PRINTF_FORMAT(3, 4) int AppendFormat(int maxLen, const C* format, ...);
+  VALDO_PRINTF_FORMAT_T(3, 4) int Format(int maxLen, const C* format, ...);
+  VALDO_PRINTF_FORMAT_T(3, 4) int AppendFormat(int maxLen, const C* format, ...);
   int FormatV(int maxLen, const C* format, va_list args);
   int AppendFormatV(int maxLen, const C* format, va_list args);
 
