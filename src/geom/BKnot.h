@@ -1,0 +1,217 @@
+#pragma once
+// Knot vector of a B-spline: the knots (non-decreasing) and the degree p. With
+// len knots it serves n = len - p - 1 control points over the parameter range
+// [knots[p], knots[len - p - 1]]. It is periodic (unclamped) when either end
+// has fewer than p + 1 equal knots. A new vector is empty with degree -1.
+#include <cstdint>
+
+#include "base/DynamicArray.h"
+#include "base/MemBlock.h"
+
+// A run of equal knots: index of the first and their number ({-1, 0}: none).
+struct KnotRun {
+  std::int32_t first;
+  std::int32_t count;
+};
+
+// Basis values and their derivatives at one parameter: row r holds the r-th
+// derivatives of the degree + 1 basis functions that are not zero on the
+// span, which weigh the control points first ... first + degree. R is 2, 3
+// or 4 (derivative order + 1).
+template <class T, int R>
+struct BasisDerivTable {
+  struct Row {
+    std::int32_t size;
+    T values[4];
+  };
+  std::int32_t rows;
+  Row row[R];
+  std::int32_t degree;
+  std::int32_t span;
+  std::int32_t first;
+
+  void Prepare(int p, int k) {
+    rows = R;
+    for (Row& r : row) r.size = p + 1;
+    degree = p;
+    span = k;
+    first = k - p;
+  }
+};
+
+template <class T>
+class BKnot : public DynamicArray<T> {
+ public:
+  BKnot() = default;
+  BKnot(const BKnot& other) : DynamicArray<T>(other), degree(other.degree) {}
+  BKnot& operator=(const BKnot& other) {
+    Assign(other);
+    return *this;
+  }
+  ~BKnot() override = default;
+
+  // Count 0 and degree 0; the storage stays.
+  void Clear() override;
+  // Degree and knots of another knot vector (knots only from a plain array).
+  DynamicArray<T>& Assign(const DynamicArray<T>& source) override;
+  BKnot& Assign(const BKnot& source);
+  // Body: int32 degree, int32 count, count f64 knots. A stored degree d is
+  // kept as (d + 4) rem 4 (so -1 reads as 3 and 4 as 0); a degree that stays
+  // negative, or a count the stream cannot hold, fails the read.
+  bool Read(MemReader& reader) override;
+  // False only when the degree cannot be written.
+  bool Write(MemWriter& writer) override;
+
+  // Generated vector for count points (degree capped for small counts),
+  // mapped onto [0, 1].
+  void Init(int p, bool periodic, int n);
+  // Maps the parameter range onto [a, b]; the outer knots of a periodic
+  // vector repeat the spacing inside the other end.
+  void SetRange(bool periodic, T a, T b);
+  // p + 1 copies of a and of b; meant for an empty vector.
+  void SetBezier(int p, T a, T b);
+  // Parameter that belongs to control point i.
+  T Greville(int i, bool periodic) const;
+  // Number of knots exactly equal to x.
+  int Multiplicity(T x) const;
+  KnotRun FindKnot(T x) const;
+  bool IsPeriodic() const;
+  // Sample parameters that split the range into brackets: perSpan values per
+  // span (step * j + knot), then the end parameter unless noEnd.
+  void SpanParams(DynamicArray<T>& out, int perSpan, bool noEnd) const;
+
+  // Span k with knots[k] <= u < knots[k + 1]; the last span at or beyond the
+  // end, the first at or before the start. Needs count >= 2 * degree + 2.
+  int FindSpan(T u) const;
+  // The degree + 1 basis values of span i at u (degree 3 at most; a higher
+  // degree gives the four cubic values).
+  static void BasisFuns(T n[4], int i, const BKnot& knots, T u);
+  // Basis values and derivatives up to order (at most R - 1); rows above the
+  // degree are zero. The caller prepares the table; degree 0 to 3.
+  template <int R>
+  static void BasisDerivs(int i, int order, const BKnot& knots, BasisDerivTable<T, R>& out, T u);
+  static void BasisDerivs2(int i, const BKnot& knots, BasisDerivTable<T, 3>& out, T u) {
+    BasisDerivs<3>(i, 2, knots, out, u);
+  }
+  // Makes index i a knot: count becomes i + 1, the storage grows to i + extra
+  // when it cannot hold it. New values are the caller's to write.
+  static void GrowTo(BKnot& knots, int i, int extra);
+  // Moves the range of a periodic vector s spans on, continuing the knots
+  // with the period; s < 1 changes nothing.
+  static void ShiftPeriodic(BKnot& knots, int s);
+  // Text form "[count] k0 k1 ..." for the diagnostic dumps, which keep it
+  // to themselves.
+  static void Dump(const BKnot& knots);
+
+  int PointCount() const { return this->count - degree - 1; }
+  T StartParam() const { return this->items[degree]; }
+  T EndParam() const { return this->items[this->count - degree - 1]; }
+
+  std::int32_t degree = -1;
+};
+
+template <class T>
+inline int BKnot<T>::FindSpan(T u) const {
+  const T* k = this->items;
+  const int last = this->count - degree - 2;
+  if (u >= k[last + 1]) return last;
+  if (u <= k[degree]) return degree;
+  // k[lo] <= u < k[hi] holds throughout, so this ends for any knot values.
+  int lo = degree, hi = last + 1;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (u < k[mid])
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return lo;
+}
+
+template <class T>
+inline void BKnot<T>::BasisFuns(T n[4], int i, const BKnot& knots, T u) {
+  const int p = knots.degree;
+  const T* k = knots.items;
+  n[0] = 1;
+  if (p <= 0) return;
+  T left[4], right[4];
+  left[1] = u - k[i];
+  right[1] = k[i + 1] - u;
+  n[0] = right[1] / (right[1] + left[1]);
+  n[1] = left[1] / (right[1] + left[1]);
+  const int top = p < 3 ? p : 3;
+  for (int j = 2; j <= top; ++j) {
+    left[j] = u - k[i + 1 - j];
+    right[j] = k[i + j] - u;
+    T saved = 0;
+    for (int r = 0; r < j; ++r) {
+      const T temp = n[r] / (right[r + 1] + left[j - r]);
+      n[r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    n[j] = saved;
+  }
+}
+
+template <class T>
+template <int R>
+inline void BKnot<T>::BasisDerivs(int i, int order, const BKnot& knots, BasisDerivTable<T, R>& out,
+                                  T u) {
+  const int p = knots.degree;
+  for (auto& row : out.row)
+    for (T& v : row.values) v = 0;
+  if (p < 0 || p > 3) return;
+  if (order > R - 1) order = R - 1;
+  const T* k = knots.items;
+  T ndu[4][4], left[4], right[4], a[2][4];
+  ndu[0][0] = 1;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = u - k[i + 1 - j];
+    right[j] = k[i + j] - u;
+    T saved = 0;
+    for (int r = 0; r < j; ++r) {
+      ndu[j][r] = right[r + 1] + left[j - r];
+      const T temp = ndu[r][j - 1] / ndu[j][r];
+      ndu[r][j] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    ndu[j][j] = saved;
+  }
+  for (int j = 0; j <= p; ++j) out.row[0].values[j] = ndu[j][p];
+  for (int r = 0; r <= p; ++r) {
+    int s1 = 0, s2 = 1;
+    a[0][0] = 1;
+    for (int kk = 1; kk <= order; ++kk) {
+      T d = 0;
+      const int rk = r - kk, pk = p - kk;
+      if (r >= kk) {
+        a[s2][0] = a[s1][0] / ndu[pk + 1][rk];
+        d = a[s2][0] * ndu[rk][pk];
+      }
+      const int j1 = rk >= -1 ? 1 : -rk;
+      const int j2 = r - 1 <= pk ? kk - 1 : p - r;
+      for (int j = j1; j <= j2; ++j) {
+        a[s2][j] = (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j];
+        d += a[s2][j] * ndu[rk + j][pk];
+      }
+      if (r <= pk) {
+        a[s2][kk] = -a[s1][kk - 1] / ndu[pk + 1][r];
+        d += a[s2][kk] * ndu[r][pk];
+      }
+      out.row[kk].values[r] = d;
+      const int swap = s1;
+      s1 = s2;
+      s2 = swap;
+    }
+  }
+  T f = p;
+  for (int kk = 1; kk <= order; ++kk) {
+    for (int j = 0; j <= p; ++j) out.row[kk].values[j] *= f;
+    f *= p - kk;
+  }
+}
+
+extern template class BKnot<double>;
+
+// The shared knot vector {0, 0, 1, 1} of degree 1 that lines answer with.
+const BKnot<double>& LineKnots();

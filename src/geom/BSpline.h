@@ -1,0 +1,117 @@
+#pragma once
+// The non-rational B-spline algorithms on control-point arrays and knot
+// vectors: derivative sums, clamping, degree elevation, knot insertion and
+// removal, closing and joining, and the reordering of control points.
+//
+// Degrees are 0 to 3 and a knot vector holds the point count + degree + 1
+// knots; the fixed tables are sized for that. A routine that computes a new
+// position gives that reference a fresh identity (a free point); one that
+// only moves references keeps their ids.
+#include <cstdint>
+
+#include "base/ObjectArray.h"
+#include "geom/BKnot.h"
+#include "geom/Box3.h"
+#include "geom/PRef.h"
+#include "geom/Points.h"
+#include "geom/SegDerivs.h"
+#include "geom/Vec3.h"
+
+template <class T>
+class Seg3;
+
+template <class T>
+using PntArray = ObjectArray<PntPos<T>>;
+
+// RemoveCurveKnot: write the new control points and drop the removed ones;
+// remove the knots.
+inline constexpr std::uint8_t kRemoveWritePoints = 1;
+inline constexpr std::uint8_t kRemoveKnots = 2;
+inline constexpr std::uint8_t kRemovePointsAndKnots = kRemoveWritePoints | kRemoveKnots;
+
+// Point and derivatives from a basis table: row r = sum of the table's row r
+// values times the positions of the span's control points.
+template <class T, int R>
+inline void SumDerivs(const BasisDerivTable<T, R>& table, SegDerivs<T, R>& out,
+                      const PntArray<T>& points) {
+  const PntPos<T>* at = points.GetItems() + table.first;
+  out.rows = table.rows;
+  for (int r = 0; r < R; ++r) {
+    Vec3<T> sum{0, 0, 0};
+    for (int i = 0; i <= table.degree; ++i) sum += table.row[r].values[i] * at[i].pos;
+    out.row[r] = sum;
+  }
+}
+
+// Makes unclamped knots clamped without changing the curve on its range or
+// the point and knot counts.
+template <class T>
+void ClampCurve(PntArray<T>& points, BKnot<T>& knots);
+
+// Raises a clamped curve to degree ph into out and outKnots (both replaced).
+// False, nothing usable in the outputs, unless degree <= ph <= 3 and the
+// counts agree.
+template <class T>
+bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>& points,
+                        const BKnot<T>& knots, int ph);
+
+// Removes up to which.count copies of the knot at which.first (the last
+// index of its run), each only while the curve stays within *tol (no tol:
+// always). Returns the number removed; 0 and nothing changed for an index
+// outside the interior, too few knots, or a run longer than degree + 1.
+template <class T>
+int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const std::uint8_t* flags,
+                    const T* tol, const bool* periodic);
+
+// Inserts u once into span k (the last span when u is at or beyond the end);
+// a full point array grows by grow.
+template <class T>
+void InsertCurveKnot(PntArray<T>& points, BKnot<T>& knots, bool periodic, int k, int grow, T u);
+
+// Wraps a clamped closed curve into a periodic one.
+template <class T>
+void MakeCurvePeriodic(PntArray<T>& points, BKnot<T>& knots);
+
+// Gives the free references among the first count - skip a new point
+// record; each of the last skip references without an index then shares the
+// index of the reference it repeats. Returns the count.
+template <class T>
+int AddFreePoints(Points<T>& table, PntArray<T>& points, int skip);
+
+template <class T>
+void BoundsOfPoints(Box3<T>& box, const PntArray<T>& points);
+
+// Reverses the order of the references (ids and positions move together).
+template <class T>
+void ReversePoints(PntArray<T>& points);
+
+// Rotates the first n references so that new[i] = old[(i - k) mod n].
+template <class T>
+void RotatePoints(PntArray<T>& points, int n, int k);
+
+// One reference per control point of any segment kind.
+template <class T>
+PntArray<T>& SegmentPoints(const Seg3<T>& seg, PntArray<T>& out);
+
+// Appends a second curve of the same degree after the end of the first; its
+// knots are scaled to keep the parameter speed across the joint.
+template <class T>
+void AppendCurve(PntArray<T>& points, BKnot<T>& knots, const PntArray<T>& other,
+                 const BKnot<T>& otherKnots);
+
+// Largest distance between two segments at the three knots around j of a.
+template <class T>
+T RemovalDeviation(const Seg3<T>& a, const Seg3<T>& b, int j);
+
+// Cubic approximation of the circular arc tangent to start-corner and
+// corner-end; a zero leg or a straight corner gives the straight cubic.
+template <class T>
+void ArcBezierPoints(Vec3<T> out[4], const Vec3<T>& start, const Vec3<T>& corner,
+                     const Vec3<T>& end);
+
+// Makes room for n references without changing the count.
+template <class T>
+void ReservePoints(PntArray<T>& points, int n) {
+  const int count = points.GetCount();
+  if (points.GetCapacity() < n && points.SetCount(n)) points.SetCount(count);
+}

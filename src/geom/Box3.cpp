@@ -1,0 +1,30 @@
+#include "geom/Box3.h"
+
+template <class T>
+void Box3<T>::SetPoint(const Vec3<T>& p) {
+  min = p;
+  max = p;
+  valid = 1;
+}
+
+template <class T>
+void Box3<T>::Add(const Vec3<T>& p) {
+  if (!valid) {
+    SetPoint(p);
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (p[i] < min[i]) min[i] = p[i];
+    if (p[i] > max[i]) max[i] = p[i];
+  }
+}
+
+template <class T>
+void Box3<T>::SetFrom4(const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2, const Vec3<T>& p3) {
+  SetPoint(p0);
+  Add(p1);
+  Add(p2);
+  Add(p3);
+}
+
+template class Box3<double>;

@@ -1,0 +1,30 @@
+#pragma once
+// Coordinate frame; where a frame stands for a plane, its XY plane (through
+// origin, normal zAxis) is meant. Axes are not renormalised by anything here,
+// so ToLocal inverts ToGlobal only for an orthonormal frame.
+#include "geom/Vec3.h"
+
+template <class T>
+class CSys {
+ public:
+  CSys() = default;
+  CSys(const Vec3<T>& x, const Vec3<T>& y, const Vec3<T>& z, const Vec3<T>& o)
+      : xAxis(x), yAxis(y), zAxis(z), origin(o) {}
+  CSys(const CSys&) = default;
+  CSys& operator=(const CSys&) = default;
+  virtual ~CSys() = default;
+
+  Vec3<T> ToGlobal(const Vec3<T>& p) const {
+    return origin + xAxis * p.x + yAxis * p.y + zAxis * p.z;
+  }
+  Vec3<T> ToGlobalDir(const Vec3<T>& p) const { return xAxis * p.x + yAxis * p.y + zAxis * p.z; }
+  Vec3<T> ToLocal(const Vec3<T>& p) const { return ToLocalDir(p - origin); }
+  Vec3<T> ToLocalDir(const Vec3<T>& d) const {
+    return {Dot(d, xAxis), Dot(d, yAxis), Dot(d, zAxis)};
+  }
+
+  Vec3<T> xAxis{1, 0, 0};
+  Vec3<T> yAxis{0, 1, 0};
+  Vec3<T> zAxis{0, 0, 1};
+  Vec3<T> origin{0, 0, 0};
+};

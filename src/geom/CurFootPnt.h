@@ -1,0 +1,25 @@
+#pragma once
+// Hit record of every segment search. V is Vec3<T> or Vec2<T>.
+#include <cstdint>
+
+#include "geom/GeomConst.h"
+
+template <class T, class V>
+struct CurFootPnt {
+  V point;
+  T param;
+  // Two plain fields the segment code only initialises (-1, 1) and the
+  // point reference {kind, index} that callers keeping hits fill in.
+  std::int32_t flag0;
+  std::int32_t flag1;
+  std::int32_t kind;
+  std::int32_t index;
+  // kUnset: not measured.
+  T dist;
+
+  // The state of a miss: no point, no parameter, no distance.
+  void Reset() { *this = Fresh(); }
+  static CurFootPnt Fresh() { return {V{}, kUnset, -1, 1, -1, -1, kUnset}; }
+  // A hit as the searches append it to a list.
+  static CurFootPnt Hit(const V& p, T t) { return {p, t, -1, 1, -1, -1, kUnset}; }
+};

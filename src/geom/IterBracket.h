@@ -1,0 +1,154 @@
+#pragma once
+// The five-sample bracketing engine. A bracket holds samples at lo, p1, p2,
+// p3, hi, spaced by a quarter; each step keeps the smallest sample inside and
+// shrinks the bracket around it (to a quarter at an end, a half inside).
+// Samples that become ends or the new middle are reused, not recomputed.
+#include <cmath>
+#include <memory>
+
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "geom/IterVal.h"
+
+// Interior points of [lo, hi]: each by adding the quarter to the previous
+// one, so that every engine places them alike.
+template <class T>
+inline void IterInterior(T x[5]) {
+  const T q = (x[4] - x[0]) * 0.25;
+  x[1] = x[0] + q;
+  x[2] = x[1] + q;
+  x[3] = x[2] + q;
+}
+
+// Shrinks the bracket s/x around its smallest sample and evaluates the new
+// samples. Equal values keep the lowest index; NaN never wins.
+template <class T, class C>
+void IterShrink(C* s[5], T x[5]) {
+  int m = 0;
+  for (int i = 1; i < 5; ++i)
+    if (s[m]->value > s[i]->value) m = i;
+  T lo, hi;
+  bool eval[4] = {false, true, false, true};
+  switch (m) {
+    case 0:
+      lo = x[0], hi = x[1];
+      s[4]->CopyFrom(*s[1]);
+      eval[2] = true;
+      break;
+    case 1:
+      lo = x[0], hi = x[2];
+      s[4]->CopyFrom(*s[2]);
+      s[2]->CopyFrom(*s[1]);
+      break;
+    case 2:
+      lo = x[1], hi = x[3];
+      s[0]->CopyFrom(*s[1]);
+      s[4]->CopyFrom(*s[3]);
+      break;
+    case 3:
+      lo = x[2], hi = x[4];
+      s[0]->CopyFrom(*s[2]);
+      s[2]->CopyFrom(*s[3]);
+      break;
+    default:
+      lo = x[3], hi = x[4];
+      s[0]->CopyFrom(*s[3]);
+      eval[2] = true;
+      break;
+  }
+  x[0] = lo;
+  x[4] = hi;
+  IterInterior(x);
+  for (int i = 1; i <= 3; ++i)
+    if (eval[i]) s[i]->Eval(x[i]);
+}
+
+// One bracket on [lo, hi], shrunk in place; the answer is s[2]. False when the
+// bracket is abandoned. At most 64 iterations.
+template <class T, class C>
+bool IterBracketMin(C* s[5], T lo, T hi) {
+  T x[5] = {lo, 0, 0, 0, hi};
+  IterInterior(x);
+  for (int i = 0; i < 5; ++i) s[i]->Eval(x[i]);
+  if (!s[0]->BracketOk(*s[4])) return false;
+  for (int k = 0;; ++k) {
+    IterShrink(s, x);
+    if (!s[0]->BracketOk(*s[4])) return false;
+    if (k > 62) return true;
+    if (!(x[3] - x[1] > 0)) return true;
+  }
+}
+
+// Five heap samples and their parameters.
+template <class T, class C>
+class IterBracket {
+ public:
+  template <class Make>
+  explicit IterBracket(Make make) {
+    for (auto& c : owned) c.reset(make());
+    for (int i = 0; i < 5; ++i) s[i] = owned[i].get();
+  }
+  virtual ~IterBracket() = default;
+
+  C* s[5];
+  T x[5] = {0, 0, 0, 0, 0};
+
+ private:
+  std::unique_ptr<C> owned[5];
+};
+
+template <class T, class C>
+using IterBracketList = Container<IterBracket<T, C>>;
+
+// Deletes bracket i and moves the last bracket into its place: the order the
+// final choice between equal answers depends on.
+template <class T, class C>
+void IterRemoveBracket(IterBracketList<T, C>& list, int i) {
+  const int last = list.GetCount() - 1;
+  delete list.Take(i);
+  if (i != last) list[i] = list.Take(last);
+  list.Remove(last);
+}
+
+// Many brackets, bracket j over [params[j], params[j + 1]]; the answer is
+// s[2] of the bracket at position 0. C derives from IterFootPos.
+template <class T, class C>
+bool IterBracketListMin(IterBracketList<T, C>& list, const DynamicArray<T>& params, T tol) {
+  for (int j = list.GetCount() - 1; j >= 0; --j) {
+    IterBracket<T, C>& b = *list[j];
+    b.x[0] = params[j];
+    b.x[4] = params[j + 1];
+    b.s[0]->Eval(b.x[0]);
+    b.s[4]->Eval(b.x[4]);
+    if (b.s[0]->BracketOk(*b.s[4])) {
+      IterInterior(b.x);
+      for (int i = 1; i <= 3; ++i) b.s[i]->Eval(b.x[i]);
+    } else {
+      IterRemoveBracket(list, j);
+    }
+  }
+  for (int pass = 0; pass < 64; ++pass) {
+    for (int j = list.GetCount() - 1; j >= 0; --j) {
+      IterBracket<T, C>& b = *list[j];
+      IterShrink(b.s, b.x);
+      if (b.x[1] == b.x[3]) break;
+      if (!b.s[0]->BracketOk(*b.s[4])) {
+        IterRemoveBracket(list, j);
+        if (list.GetCount() == 0) return false;
+      }
+    }
+    if (list.GetCount() == 1) {
+      const IterBracket<T, C>& b = *list[0];
+      if (tol >= std::fabs(b.s[3]->value - b.s[1]->value)) return true;
+    }
+  }
+  if (list.GetCount() == 0) return false;
+  while (list.GetCount() > 1) {
+    const int last = list.GetCount() - 1;
+    if (list[0]->s[2]->IsBetter(*list[last]->s[2]))
+      list.Remove(last);
+    else
+      IterRemoveBracket(list, 0);
+  }
+  return true;
+}

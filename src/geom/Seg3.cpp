@@ -1,0 +1,285 @@
+#include "geom/Seg3.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "base/SMBuff.h"
+#include "geom/GeomConst.h"
+#include "geom/IterBracket.h"
+#include "geom/IterVal.h"
+#include "geom/LSeg3.h"
+#include "geom/ViewAxis.h"
+
+template <class T>
+Seg3<T>* Seg3<T>::NewOfKind(int kind) {
+  switch (kind) {
+    case 0:
+      return new LSeg3<T>();
+    default:
+      return nullptr;
+  }
+}
+
+template <class T>
+Seg3<T>* Seg3<T>::CopyAsKind(const Seg3& src, const int& kind, const int& reverse) {
+  // Conversion goes upward only: a line holds nothing but two ends.
+  if (kind == 0 && !src.IsLine()) return nullptr;
+  Seg3* seg = NewOfKind(kind);
+  if (seg == nullptr) return nullptr;
+  seg->Assign(src, false);
+  if (reverse == 1) seg->Reverse();
+  return seg;
+}
+
+template <class T>
+Seg3<T>* Seg3<T>::SubSegment(const std::int32_t* a, const std::int32_t* b, T t0, T t1,
+                             T tol) const {
+  const T start = this->StartParam(), end = this->EndParam();
+  if (t0 < start) t0 = start;
+  if (t1 > end) t1 = end;
+  auto setEnd = [](PRef<T>* ref, const std::int32_t* ids) {
+    if (ref == nullptr) return;
+    if (ref->index >= 0) {
+      ref->kind = -1;
+      ref->index = -1;
+    }
+    if (ids != nullptr) {
+      ref->kind = ids[0];
+      ref->index = ids[1];
+    }
+  };
+  if (t0 == start && t1 == end) {
+    Seg3* whole = Clone();
+    if (whole == nullptr) return nullptr;
+    if (a != nullptr) setEnd(whole->GetPointRef(0), a);
+    if (b != nullptr) setEnd(whole->GetPointRef(whole->GetPointCount() - 1), b);
+    return whole;
+  }
+  if (!(t0 < t1)) return nullptr;
+  Vec3<T> c0, c1;
+  PointAt(c0, t0);
+  PointAt(c1, t1);
+  if (std::fabs(c0.x - c1.x) < tol && std::fabs(c0.y - c1.y) < tol && std::fabs(c0.z - c1.z) < tol)
+    return nullptr;
+
+  const BKnot<T>* knots = this->GetKnots();
+  if (knots == nullptr) return nullptr;
+  const int p = knots->degree;
+  Seg3* refined = Clone();
+  if (refined == nullptr) return nullptr;
+  {
+    static thread_local SMBuff<DynamicArray<T>> scratch;
+    SSlave<SMBuff<DynamicArray<T>>> hold = scratch.Take();
+    DynamicArray<T>& list = hold.Get()->buffer;
+    for (int i = p + 1 - knots->Multiplicity(t0); i > 0; --i) list.Add(t0);
+    for (int i = p + 1 - knots->Multiplicity(t1); i > 0; --i) list.Add(t1);
+    refined->InsertKnots(list);
+  }
+  if (this->IsPeriodic()) {
+    // Start the refined copy at its first full run, so that the piece is one
+    // clamped stretch of it.
+    const BKnot<T>* rk = refined->GetKnots();
+    int run = -1;
+    for (int i = 0; rk != nullptr && i + p < rk->GetCount(); ++i) {
+      if ((*rk)[i] == (*rk)[i + p]) {
+        run = i;
+        break;
+      }
+    }
+    if (run >= 1) refined->ShiftStart(run);
+  }
+
+  Seg3* piece = nullptr;
+  const BKnot<T>* rk = refined->GetKnots();
+  const int intervals = refined->GrevilleIntervalCount();
+  T polygon = 0;
+  for (int i = 0; i < intervals && i + 1 < refined->GetPointCount(); ++i) {
+    Vec3<T> q0, q1;
+    refined->GetControlPoint(q0, i);
+    refined->GetControlPoint(q1, i + 1);
+    polygon += ::Length(q1 - q0);
+  }
+  KnotRun r0 = rk != nullptr ? rk->FindKnot(t0) : KnotRun{-1, 0};
+  KnotRun r1 = rk != nullptr ? rk->FindKnot(t1) : KnotRun{-1, 0};
+  if (r0.count > p + 1) r0.first += r0.count - p - 1;
+  const int n = r1.first - r0.first;
+  const bool fits = r0.first >= 0 && r1.first >= 0 && n >= 1 &&
+                    r0.first + n + p + 1 <= rk->GetCount() &&
+                    r0.first + n <= refined->GetPointCount();
+  if (intervals > 0 && polygon >= 1e-10 && fits) {
+    piece = refined->NewEmpty();
+    piece->CopyHeader(*refined);
+    if (BKnot<T>* pk = piece->GetKnotsRef()) {
+      pk->Clear();
+      for (int i = 0; i < p + n + 1; ++i) pk->Add((*rk)[r0.first + i]);
+      pk->degree = p;
+    }
+    piece->CopyPoints(*refined, KnotRun{r0.first, n});
+    const int last = piece->GetPointCount() - 1;
+    PRef<T>* first = piece->GetPointRef(0);
+    setEnd(first, a);
+    if (a == nullptr && first != nullptr && t0 == refined->StartParam() && refined->IsOpen())
+      first->CopyFrom(*refined->GetPoint(0));
+    PRef<T>* lastRef = piece->GetPointRef(last);
+    setEnd(lastRef, b);
+    if (b == nullptr && lastRef != nullptr && t1 == refined->EndParam() && refined->IsOpen())
+      lastRef->CopyFrom(*refined->GetPoint(refined->GetPointCount() - 1));
+    piece->UpdateBounds();
+  }
+  delete refined;
+  return piece;
+}
+
+template <class T>
+void Seg3<T>::Reset() {
+  Id = -1;
+  box.Invalidate();
+  bubble.kind = -1;
+  ReleaseTree();
+}
+
+namespace {
+
+template <class T, int N>
+void NormaliseRows(SegDerivs<T, N>& d) {
+  for (int r = 1; r < N; ++r) {
+    T l = Length(d.row[r]);
+    d.row[r] = l > 0 ? d.row[r] / l : Vec3<T>{0, 0, 0};
+  }
+}
+
+}  // namespace
+
+template <class T>
+void Seg3<T>::UnitDerivs2At(Derivs2& out, T t) const {
+  Derivs2At(out, t);
+  NormaliseRows(out);
+}
+
+template <class T>
+void Seg3<T>::UnitDerivs3At(Derivs3& out, T t) const {
+  Derivs3At(out, t);
+  NormaliseRows(out);
+}
+
+template <class T>
+bool Seg3<T>::IsSame(const Seg3& other) const {
+  return other.GetKind() == this->GetKind() && other.IsPeriodic() == this->IsPeriodic();
+}
+
+template <class T>
+int Seg3<T>::GrevilleIntervalCount() const {
+  const BKnot<T>* k = this->GetKnots();
+  if (k == nullptr) return 0;
+  const int p = k->degree, len = k->GetCount();
+  return this->IsPeriodic() ? len - 2 * p - 1 : len - p - 2;
+}
+
+template <class T>
+int Seg3<T>::CountSpanStarts(bool closed) const {
+  if (this->IsPeriodic()) return this->GetPointCount() - this->GetDegree();
+  return this->GetPointCount() - (closed ? 0 : 1);
+}
+
+// --- tangent and perpendicular searches through the iteration engine
+
+namespace {
+
+// Five stack samples of criterion C on [t0, t1]; accepted below the single-
+// precision 1e-5. Only point and param are written.
+template <class T, class C>
+bool AngleSearch(const Seg3<T>& seg, CurFootPnt<T, Vec3<T>>& out, T t0, T t1, const C& proto) {
+  C c0 = proto, c1 = proto, c2 = proto, c3 = proto, c4 = proto;
+  C* s[5] = {&c0, &c1, &c2, &c3, &c4};
+  if (!IterBracketMin(s, t0, t1) || !(c2.value < kSearchAccept)) return false;
+  seg.PointAt(out.point, c2.t);
+  out.param = c2.t;
+  return true;
+}
+
+}  // namespace
+
+template <class T>
+bool Seg3<T>::TangentSearch(Foot& out, const Vec3<T>& p, T t0, T t1) const {
+  return AngleSearch(*this, out, t0, t1, IterSegTan<T>(this, p));
+}
+
+template <class T>
+bool Seg3<T>::TangentSearchView(Foot& out, const Vec3<T>& p, int view, T t0, T t1) const {
+  if (!IsAxisView(view)) return false;
+  return AngleSearch(*this, out, t0, t1,
+                     IterSegTanAxis<T>(this, p, ViewAxisPair[view][0], ViewAxisPair[view][1]));
+}
+
+template <class T>
+bool Seg3<T>::PerpendicularSearch(Foot& out, const Vec3<T>& p, T t0, T t1) const {
+  return AngleSearch(*this, out, t0, t1, IterSegPerp<T>(this, p));
+}
+
+template <class T>
+bool Seg3<T>::PerpendicularSearchView(Foot& out, const Vec3<T>& p, int view, T t0, T t1) const {
+  if (!IsAxisView(view)) return false;
+  return AngleSearch(*this, out, t0, t1,
+                     IterSegPerpAxis<T>(this, p, ViewAxisPair[view][0], ViewAxisPair[view][1]));
+}
+
+template <class T>
+bool Seg3<T>::SearchIntervals(FootList& list, const Vec3<T>& p, int view, bool tangents) const {
+  const int n = GrevilleIntervalCount();
+  const BKnot<T>* knots = this->GetKnots();
+  const bool periodic = this->IsPeriodic();
+  // Views above 5, taken as unsigned (so also negative ones), are spatial.
+  const bool space = static_cast<unsigned>(view) > 5;
+  for (int i = 0; knots != nullptr && i < n; ++i) {
+    Foot rec = Foot::Fresh();
+    rec.point = {0, 0, 0};
+    const T t0 = knots->Greville(i, periodic), t1 = knots->Greville(i + 1, periodic);
+    if (tangents) {
+      if (space)
+        TangentSearch(rec, p, t0, t1);
+      else
+        TangentSearchView(rec, p, view, t0, t1);
+    } else {
+      if (space)
+        PerpendicularSearch(rec, p, t0, t1);
+      else
+        PerpendicularSearchView(rec, p, view, t0, t1);
+    }
+    if (rec.param != kUnset) list.Add(rec, n);
+  }
+  return list.GetCount() > 0;
+}
+
+template <class T>
+bool Seg3<T>::TangentsFrom(FootList& list, const Vec3<T>& p, int view) const {
+  return SearchIntervals(list, p, view, true);
+}
+
+template <class T>
+bool Seg3<T>::PerpendicularsFrom(FootList& list, const Vec3<T>& p, int view) const {
+  return SearchIntervals(list, p, view, false);
+}
+
+template class Seg3<double>;
+
+void HashCoord(std::uint32_t& h, double v) {
+  // Values beyond the float range become infinities explicitly: the plain
+  // conversion of such a double is undefined.
+  const double big = std::numeric_limits<float>::max();
+  float f;
+  if (v > big)
+    f = std::numeric_limits<float>::infinity();
+  else if (v < -big)
+    f = -std::numeric_limits<float>::infinity();
+  else
+    f = static_cast<float>(v);
+  std::uint32_t k = std::bit_cast<std::uint32_t>(f);
+  k += ~(k << 15);
+  k ^= k >> 10;
+  k += k << 3;
+  k ^= k >> 6;
+  k += ~(k << 11);
+  k ^= k >> 16;
+  h = std::rotl(h, 1) + k;
+}

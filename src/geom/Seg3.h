@@ -1,0 +1,218 @@
+#pragma once
+// The interface through which every curve segment is reached: line (kind 0),
+// B-spline (kind 1) and rational B-spline (kind 2). Callers never branch on
+// the class; they ask the interface. Lines answer the B-spline questions as
+// the degree-1 B-spline over {0, 0, 1, 1} that they are.
+//
+// Life cycle: a segment is made empty (NewOfKind, NewEmpty) or by a builder,
+// filled, and then its bounds are computed (UpdateBounds). Every change of
+// geometry releases the range tree, which is rebuilt on first use; a segment
+// is changed and queried by one thread at a time.
+#include <cstdint>
+
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "base/DynamicString.h"
+#include "base/MemBlock.h"
+#include "base/SMaster.h"
+#include "base/SObject.h"
+#include "geom/BKnot.h"
+#include "geom/BRay3.h"
+#include "geom/Box3.h"
+#include "geom/Bubble3.h"
+#include "geom/CSys.h"
+#include "geom/CurFootPnt.h"
+#include "geom/KnotTopo.h"
+#include "geom/PRef.h"
+#include "geom/Points.h"
+#include "geom/Remap.h"
+#include "geom/SegBB.h"
+#include "geom/SegDerivs.h"
+#include "geom/VSeg.h"
+#include "geom/Vec2.h"
+#include "geom/Vec3.h"
+#include "geom/Vec4.h"
+
+template <class T>
+class Seg2;
+
+template <class T>
+class Seg3 : public VSeg<T> {
+ public:
+  using Foot = CurFootPnt<T, Vec3<T>>;
+  using FootList = DynamicArray<Foot>;
+  using Derivs2 = SegDerivs<T, 3>;
+  using Derivs3 = SegDerivs<T, 4>;
+
+  Seg3() = default;
+  ~Seg3() override = default;
+
+  // An empty segment of kind 0 (line, free ends at the origin) or 1
+  // (B-spline without points); null for any other kind.
+  static Seg3* NewOfKind(int kind);
+  // New segment of a kind (upward only: a line target needs a line source)
+  // filled from src, then reversed when reverse is 1; null otherwise.
+  static Seg3* CopyAsKind(const Seg3& src, const int& kind, const int& reverse);
+
+  // Building.
+  virtual void SetPointCount(int) {}
+  virtual void CopyPoints(const Seg3&, KnotRun) {}
+  virtual void InitLine(const PRef<T>& a, const PRef<T>& b) = 0;
+  virtual void InitLineRange(const PRef<T>& a, const PRef<T>& b, T t0, T t1) = 0;
+  virtual void InitLinePoints(const Vec3<T>& a, const Vec3<T>& b) = 0;
+  virtual Seg3* InitAtPoint(const PRef<T>& p, const BKnot<T>& k) = 0;
+  virtual void InitArc(const Vec3<T>& start, const Vec3<T>& corner, const Vec3<T>& end) = 0;
+  virtual void InitCubicKnots(bool periodic) = 0;
+  virtual void FitOffset(const Seg3& source, int side, const CSys<T>* frame, T dist) = 0;
+
+  // Copies.
+  virtual Seg3* NewEmpty() const = 0;
+  virtual Seg3* Clone() const = 0;
+  virtual Seg3* CloneFree() const = 0;
+  virtual Seg3* NewAtPoint(const PRef<T>& p) const = 0;
+  virtual Seg3* NewOffset(const Vec3<T>& dir, T dist) const = 0;
+  virtual Seg3* NewProjected(const CSys<T>& cs) const = 0;
+  virtual Seg3* NewProjectedAlong(const Vec3<T>& dir, const CSys<T>& plane) const = 0;
+  virtual Seg2<T>* New2D(const CSys<T>& plane, int mode) const = 0;
+  virtual Seg3* CopyToLocal(const CSys<T>& cs, int mode) const = 0;
+  virtual Seg3* CopyToGlobal(const CSys<T>& cs, int mode) const = 0;
+  virtual Seg3* CopyElevated(int degree) const = 0;
+  virtual Seg3* CopyInserted(const DynamicArray<T>& params) const = 0;
+  virtual Seg3* CopyRemoved(const DynamicArray<std::int32_t>&) const { return nullptr; }
+  // The piece over [t0, t1]; a and b (a {kind, index} pair each, or null)
+  // name the model points of its ends. Null for an empty or degenerate range.
+  virtual Seg3* SubSegment(const std::int32_t* a, const std::int32_t* b, T t0, T t1, T tol) const;
+  virtual Seg3* CopySimplified(DynamicArray<KnotTopo<T>>*, const std::int32_t*, T) const {
+    return Clone();
+  }
+  virtual void Assign(const Seg3& src, bool free) = 0;
+
+  // Derived data and the points table.
+  virtual void Reset();
+  virtual void CollectFreePoints(Points<T>& table) = 0;
+  // Cached positions from the table; references whose index the table does
+  // not hold keep their position.
+  virtual void UpdatePositions(const Points<T>& table) = 0;
+  virtual void UpdatePosition(const Points<T>& table, int i) = 0;
+  virtual void UpdateBounds() = 0;
+  virtual void Refresh() = 0;
+  virtual void RemapPoints(Remap& remap) = 0;
+  virtual Seg3* UnlinkPoints() = 0;
+
+  // Editing.
+  virtual void SetPointWeight(int, T) {}
+  virtual bool SetKnots(const BKnot<T>&) { return false; }
+  virtual void NormalizeRange() {}
+  virtual void Clamp() {}
+  virtual Seg3* MakePeriodic() { return nullptr; }
+  virtual void InsertKnots(const DynamicArray<T>&) {}
+  virtual void RemoveKnots(const DynamicArray<std::int32_t>&) {}
+  virtual Seg3* Reverse() = 0;
+  virtual void ShiftStart(int) {}
+  virtual void Append(const Seg3&, int) {}
+  virtual int DragByWeight(const Vec3<T>&, int, T) { return -1; }
+  virtual void Translate2D(const Vec2<T>& d) = 0;
+  virtual void Scale2D(const Vec2<T>& s) = 0;
+  virtual void Rotate2D(T angle) = 0;
+
+  // Evaluation.
+  virtual Vec3<T>* PointAt(Vec3<T>& out, T t) const = 0;
+  virtual void GetControlPoint(Vec3<T>& out, int i) const = 0;
+  virtual void GetControlPointW(Vec4<T>& out, int i) const = 0;
+  virtual void TangentAt(Vec3<T>& out, T t) const = 0;
+  virtual void PointTangentAt(PntVec<T>& out, T t) const = 0;
+  virtual void PointDerivAt(PntVec<T>& out, T t) const = 0;
+  virtual void PointDeriv2At(PntVec<T>& out, T t) const = 0;
+  virtual void Derivs2At(Derivs2&, T) const {}
+  virtual void UnitDerivs2At(Derivs2& out, T t) const;
+  virtual void Derivs3At(Derivs3&, T) const {}
+  virtual void UnitDerivs3At(Derivs3& out, T t) const;
+  virtual void GetKnotVector(BKnot<T>& out) const = 0;
+  virtual T RemovalError(int knot) const = 0;
+
+  // Offset direction tests (rational kind only).
+  virtual T OffsetDerivXY(Vec2<T>&, int, const CSys<T>*, T, T) const { return 0; }
+  virtual bool IsOffsetDirKept(int, const CSys<T>*, T, T) const { return false; }
+  virtual bool OffsetDirFlags(DynamicArray<bool>&, const DynamicArray<T>&, int, const CSys<T>*,
+                              T) const {
+    return false;
+  }
+  virtual void SplitOffsetRuns(Container<DynamicArray<T>>&, const DynamicArray<T>&,
+                               const DynamicArray<bool>&, int, const CSys<T>*, T) const {}
+
+  // Searches: true when something was found. A plane is {point, normal}, a
+  // range {t0, t1} with t0 > t1 meaning none.
+  virtual bool FootPoint(Foot& out, const Vec3<T>& p, T maxDist, T tol) const = 0;
+  virtual bool PlaneCrossing(Foot& out, const BRay3<T>& plane, T maxDist, T tol) const = 0;
+  virtual bool ClosestToLineIn(Foot& out, const BRay3<T>& line, const T range[2],
+                               T maxDist) const = 0;
+  virtual bool CrossXYIn(Foot& out, const BRay3<T>& line, const T range[2], T maxDist) const = 0;
+  virtual bool FootPointIn(Foot& out, const Vec3<T>& p, T t0, T t1, T maxDist) const = 0;
+  virtual bool ClosestToLine(Foot& out, const BRay3<T>& line, T maxDist) const = 0;
+  virtual bool FootPointView(Foot& out, const Vec3<T>& p, int view, T maxDist, T tol) const = 0;
+  virtual bool FootPointViewIn(Foot& out, const Vec3<T>& p, int view, T t0, T t1,
+                               T maxDist) const = 0;
+  virtual bool TangentsFrom(FootList& list, const Vec3<T>& p, int view) const;
+  virtual bool TangentSearchView(Foot& out, const Vec3<T>& p, int view, T t0, T t1) const;
+  virtual bool PerpendicularsFrom(FootList& list, const Vec3<T>& p, int view) const;
+  virtual bool PerpendicularSearch(Foot& out, const Vec3<T>& p, T t0, T t1) const;
+  virtual bool PerpendicularSearchView(Foot& out, const Vec3<T>& p, int view, T t0, T t1) const;
+
+  // Measures.
+  virtual T Length() const = 0;
+  virtual T LengthAt(T t) const = 0;
+  virtual T ParamAtLength(T s) const = 0;
+  virtual T LengthEstimate() const = 0;
+  virtual void Hash(std::uint32_t& h) const = 0;
+  virtual bool HasNaN() const = 0;
+  virtual bool IsCircularArc(T) const { return false; }
+  virtual bool IsDegenerate(T tol) const = 0;
+  // Same kind and periodicity; the kinds compare their points.
+  virtual bool IsSame(const Seg3& other) const;
+  virtual bool HasLengthTable() const = 0;
+
+  // Model stream.
+  virtual bool ReadBody(MemReader& reader, double version) = 0;
+  virtual bool WriteBody(MemWriter& writer) const = 0;
+  virtual void WriteLog(DynamicString<char>&) const {}
+
+  virtual int GrevilleIntervalCount() const;
+  virtual int CountSpanStarts(bool closed) const;
+  virtual int GetPointIndex(int i) const = 0;
+  virtual const Vec3<T>* FirstEnd() const { return nullptr; }
+  virtual const Vec3<T>* LastEnd() const { return nullptr; }
+  // {uvFirst, uvCount} of control point i.
+  virtual std::int32_t* GetPointUV(int i) = 0;
+
+  // Spatial tangent search on [t0, t1] (not an operation of the interface).
+  bool TangentSearch(Foot& out, const Vec3<T>& p, T t0, T t1) const;
+
+  // One tangent (or perpendicular) search per interval between consecutive
+  // Greville parameters, hits appended in parameter order.
+  bool SearchIntervals(FootList& list, const Vec3<T>& p, int view, bool tangents) const;
+
+  // Drops the range tree; the holder stays for the next build.
+  void ReleaseTree() { tree.Detach(); }
+
+  std::int32_t tag0 = 0;
+  std::int32_t Id = -1;
+  std::int32_t tag1 = -1;
+  Box3<T> box;
+  Bubble3<T> bubble;
+  SMaster<SegBB<T>> tree;
+  SObject<DynamicArray<T>> cache;
+
+ protected:
+  // tag0, Id and tag1 of another segment.
+  void CopyHeader(const Seg3& src) {
+    tag0 = src.tag0;
+    Id = src.Id;
+    tag1 = src.tag1;
+  }
+};
+
+extern template class Seg3<double>;
+
+// Thomas Wang's 32-bit mix of a coordinate's single-precision pattern into a
+// running hash: h = rotl(h, 1) + mix(k).
+void HashCoord(std::uint32_t& h, double v);

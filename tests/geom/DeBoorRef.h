@@ -1,0 +1,49 @@
+#pragma once
+// Plain de Boor evaluation of a non-rational B-spline on standard containers:
+// the reference the segment kernel is checked and measured against.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace deboor {
+
+using Pt = std::array<double, 3>;
+
+// Span index k with knots[k] <= t < knots[k + 1], kept inside
+// [p, knots.size() - p - 2] so that parameters at or past the ends use the
+// end spans.
+inline int Span(const std::vector<double>& knots, int p, double t) {
+  const int last = static_cast<int>(knots.size()) - p - 2;
+  int k = static_cast<int>(std::upper_bound(knots.begin(), knots.end(), t) - knots.begin()) - 1;
+  return std::clamp(k, p, last);
+}
+
+// Triangular scheme on a local copy of the p + 1 points of the span.
+inline Pt Point(const std::vector<double>& knots, const std::vector<Pt>& pts, int p, double t) {
+  const int k = Span(knots, p, t);
+  Pt d[4];
+  for (int j = 0; j <= p; ++j) d[j] = pts[k - p + j];
+  for (int r = 1; r <= p; ++r) {
+    for (int j = p; j >= r; --j) {
+      const int i = k - p + j;
+      const double den = knots[i + p - r + 1] - knots[i];
+      const double a = den == 0 ? 0 : (t - knots[i]) / den;
+      for (int c = 0; c < 3; ++c) d[j][c] = (1 - a) * d[j - 1][c] + a * d[j][c];
+    }
+  }
+  return d[p];
+}
+
+// First derivative: the derivative curve of degree p - 1 over the inner knots.
+inline Pt Deriv(const std::vector<double>& knots, const std::vector<Pt>& pts, int p, double t) {
+  if (p == 0) return {0, 0, 0};
+  std::vector<Pt> q(pts.size() - 1);
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const double den = knots[i + p + 1] - knots[i + 1];
+    for (int c = 0; c < 3; ++c) q[i][c] = den == 0 ? 0 : p * (pts[i + 1][c] - pts[i][c]) / den;
+  }
+  std::vector<double> inner(knots.begin() + 1, knots.end() - 1);
+  return Point(inner, q, p - 1, t);
+}
+
+}  // namespace deboor
