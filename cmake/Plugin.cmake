@@ -1,23 +1,48 @@
-# The plug-in library: every module linked whole into one shared library.
-# valdomere is built against the current host SDK release, quarn2020 (POSIX
-# only) against the older one.
+# The plug-in library: the SDK's plug-in side, the host layer (src/c4d) and
+# every module linked whole into one shared library that exports only
+# c4d_main. valdomere is built against the current host SDK release; the
+# quarn2020 preset builds the same library against the older one under the
+# name quarn2020.
 function(valdo_plugin name)
   set(stub ${CMAKE_BINARY_DIR}/plugin_${name}.cpp)
   if(NOT EXISTS ${stub})
     file(WRITE ${stub} "// generated: the plug-in is made of its modules\n")
   endif()
   add_library(${name} SHARED ${stub})
-  set_target_properties(${name} PROPERTIES PREFIX "")
-  foreach(m ${VALDO_MODULES})
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  # The entry lives in sdk_plugin, which the host layer links; keep it.
+  target_link_libraries(${name} PRIVATE sdk_plugin)
+  target_link_options(${name} PRIVATE "LINKER:-u,c4d_main")
+  # Dependents before their dependencies, so that no archive has to be
+  # repeated (a repeated whole archive defines every symbol twice).
+  set(modules ${VALDO_MODULES})
+  list(REVERSE modules)
+  foreach(m ${modules})
     get_target_property(type valdo_${m} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,valdo_${m}>")
+      # Modules also reach the link through each other's DEPS; link them whole everywhere.
+      set_property(TARGET ${name} PROPERTY LINK_LIBRARY_OVERRIDE_valdo_${m} WHOLE_ARCHIVE)
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE valdo_allocator valdo_allocator_new)
+  valdo_plugin_exports(${name})
 endfunction()
 
-valdo_plugin(valdomere)
-if(NOT WIN32)
+# Only c4d_main leaves the library: a version script on ELF; on Windows the
+# one dllexport turns automatic exporting off.
+function(valdo_plugin_exports target)
+  if(NOT WIN32 AND NOT APPLE)
+    set(script ${CMAKE_BINARY_DIR}/plugin_exports.map)
+    file(WRITE ${script} "{\n  global: c4d_main;\n  local: *;\n};\n")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+  endif()
+endfunction()
+
+if(HOST_SDK_RELEASE STREQUAL "older")
   valdo_plugin(quarn2020)
+else()
+  valdo_plugin(valdomere)
 endif()

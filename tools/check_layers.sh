@@ -46,6 +46,40 @@ check() {
       done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
     done < <(find "$src/$m" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
   done
+
+  # The host SDK: only src/c4d includes its headers, and nothing under sdk/
+  # includes a module of src/.
+  local sdk_tops=() d
+  for d in "$root"/sdk/include/*/ "$root"/sdk/release/*/*/; do
+    [ -d "$d" ] && sdk_tops+=("$(basename "$d")")
+  done
+  if [ ${#sdk_tops[@]} -gt 0 ]; then
+    for m in "${!deps[@]}"; do
+      [ "$m" = c4d ] && continue
+      while IFS= read -r -d '' file; do
+        while IFS= read -r inc; do
+          target=${inc%%/*}
+          for d in "${sdk_tops[@]}"; do
+            if [ "$target" = "$d" ]; then
+              echo "layering: ${file#"$root"/} includes the host SDK \"$inc\"; only src/c4d may"
+              bad=1
+            fi
+          done
+        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]\([^">]*\)[">].*/\1/p' "$file")
+      done < <(find "$src/$m" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+    done
+  fi
+  if [ -d "$root/sdk" ]; then
+    while IFS= read -r -d '' file; do
+      while IFS= read -r inc; do
+        target=${inc%%/*}
+        if [ -n "${deps[$target]+x}" ] || [[ $inc == src/* ]] || [[ $inc == */src/* ]]; then
+          echo "layering: ${file#"$root"/} includes \"$inc\" of src/; the SDK stands alone"
+          bad=1
+        fi
+      done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]\([^">]*\)[">].*/\1/p' "$file")
+    done < <(find "$root/sdk" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+  fi
   return $bad
 }
 
@@ -61,6 +95,19 @@ self_test() {
   echo '#include "base/A.h"' >"$t/src/geom/G.cpp"   # reached through cell
   echo '#include <vector>' >"$t/src/base/A.h"
   check "$t" >/dev/null || { echo "self-test: a sound tree was refused"; return 1; }
+  mkdir -p "$t/sdk/include/cinema" "$t/sdk/release/current/cinema" "$t/src/c4d"
+  echo 'valdo_module(c4d DEPS geom)' >"$t/src/c4d/CMakeLists.txt"
+  echo '#include "cinema/SdkRelease.h"' >"$t/sdk/include/cinema/Host.h"
+  echo '#include "cinema/Host.h"' >"$t/src/c4d/Start.cpp"
+  echo '#include <cstdint>' >"$t/sdk/release/current/cinema/SdkRelease.h"
+  check "$t" >/dev/null || { echo "self-test: the host layer's SDK include was refused"; return 1; }
+  echo '#include "cinema/Host.h"' >"$t/src/geom/H.cpp"   # SDK outside the host layer
+  if check "$t" >/dev/null; then echo "self-test: an SDK include from geom passed"; return 1; fi
+  rm "$t/src/geom/H.cpp"
+  echo '#include "base/A.h"' >>"$t/sdk/include/cinema/Host.h"   # SDK reaching into src/
+  if check "$t" >/dev/null; then echo "self-test: an include of src/ from sdk/ passed"; return 1; fi
+  sed -i '$d' "$t/sdk/include/cinema/Host.h"
+  check "$t" >/dev/null || { echo "self-test: a sound tree with an SDK was refused"; return 1; }
   echo '#include "cell/C.h"' >>"$t/src/base/A.h"   # upward include
   if check "$t" >/dev/null; then echo "self-test: an upward include passed"; return 1; fi
   echo "layering self-test passed"

@@ -1,0 +1,488 @@
+#include "ScenarioRunner.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cinema/Document.h"
+#include "cinema/HostIds.h"
+#include "cinema/HostObject.h"
+#include "cinema/ObjectAllocation.h"
+#include "cinema/ParamSet.h"
+#include "cinema/RegisteredPlugin.h"
+#include "headless/HostText.h"
+#include "headless/PathText.h"
+
+namespace headless {
+
+ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
+    : host_(host), out_(out), err_(err) {
+  commands_ = {
+      {"load", &ScenarioRunner::CmdLoad},
+      {"start", &ScenarioRunner::CmdStart},
+      {"list", &ScenarioRunner::CmdList},
+      {"message", &ScenarioRunner::CmdMessage},
+      {"fail", &ScenarioRunner::CmdFail},
+      {"new", &ScenarioRunner::CmdNew},
+      {"use", &ScenarioRunner::CmdUse},
+      {"close", &ScenarioRunner::CmdClose},
+      {"mode", &ScenarioRunner::CmdMode},
+      {"snapping", &ScenarioRunner::CmdSnapping},
+      {"add", &ScenarioRunner::CmdAdd},
+      {"select", &ScenarioRunner::CmdSelect},
+      {"set", &ScenarioRunner::CmdSet},
+      {"get", &ScenarioRunner::CmdGet},
+      {"hide", &ScenarioRunner::CmdHide},
+      {"show", &ScenarioRunner::CmdHide},
+      {"delete", &ScenarioRunner::CmdDelete},
+      {"tool", &ScenarioRunner::CmdTool},
+      {"command", &ScenarioRunner::CmdCommand},
+      {"send", &ScenarioRunner::CmdSend},
+      {"core-message", &ScenarioRunner::CmdCoreMessage},
+      {"print", &ScenarioRunner::CmdPrint},
+  };
+}
+
+int ScenarioRunner::RunFile(const std::string& path) {
+  std::ifstream file(PathFromUtf8(path), std::ios::binary);
+  if (!file) {
+    err_ << path << ": error: cannot read the scenario\n";
+    return kExitUsage;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string base = PathToUtf8(PathFromUtf8(path).parent_path());
+  return RunText(text.str(), path, base);
+}
+
+int ScenarioRunner::RunText(const std::string& text, const std::string& fileName,
+                            const std::string& baseDir) {
+  baseDir_ = baseDir;
+  std::size_t lineNumber = 0;
+  std::size_t at = 0;
+  auto report = [&]() {
+    // A library given with --plugin fails before any line.
+    err_ << fileName;
+    if (lineNumber > 0) err_ << ":" << lineNumber;
+    err_ << ": error: " << failure_.what << "\n";
+    out_.flush();
+    return failure_.code;
+  };
+  if (!pendingPlugin_.empty() && !EnsureLoaded()) return report();
+  while (at <= text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    ++lineNumber;
+    Words words;
+    std::string error;
+    if (!SplitScenarioLine(line, &words, &error)) {
+      failure_ = {kExitScript, error};
+      return report();
+    }
+    if (words.empty()) continue;
+    if (!Execute(words)) return report();
+  }
+  out_.flush();
+  return kExitOk;
+}
+
+bool ScenarioRunner::Execute(const Words& words) {
+  const auto it = commands_.find(words[0].quoted ? std::string() : words[0].text);
+  if (it == commands_.end()) return Fail("unknown command \"" + words[0].text + "\"");
+  return (this->*(it->second))(words);
+}
+
+bool ScenarioRunner::Fail(const std::string& what, int code) {
+  failure_ = {code, what};
+  return false;
+}
+
+bool ScenarioRunner::Arity(const Words& w, std::size_t min, std::size_t max) {
+  if (w.size() - 1 < min) return Fail("missing argument to " + w[0].text);
+  if (w.size() - 1 > max) return Fail("extra argument to " + w[0].text);
+  return true;
+}
+
+bool ScenarioRunner::Int(const ScenarioWord& word, int* out) {
+  return ParseInt32(word.text, out) || Fail("bad number \"" + word.text + "\"");
+}
+
+bool ScenarioRunner::Real(const ScenarioWord& word, double* out) {
+  return ParseReal(word.text, out) || Fail("bad number \"" + word.text + "\"");
+}
+
+std::string ScenarioRunner::Path(const std::string& path) const {
+  const std::filesystem::path p = PathFromUtf8(path);
+  if (p.is_absolute() || baseDir_.empty()) return path;
+  return PathToUtf8(PathFromUtf8(baseDir_) / p);
+}
+
+bool ScenarioRunner::EnsureLoaded() {
+  if (host_.IsLoaded()) return true;
+  if (pendingPlugin_.empty()) return Fail("no plug-in library loaded", kExitLibrary);
+  const std::string path = pendingPlugin_;
+  pendingPlugin_.clear();
+  std::string error;
+  const LoadStatus status = host_.Load(path, &error);
+  if (status != LoadStatus::kOk) return Fail(error, kExitLibrary);
+  return true;
+}
+
+bool ScenarioRunner::EnsureStarted() {
+  if (!EnsureLoaded()) return false;
+  if (!host_.IsStarted()) host_.Start();
+  return true;
+}
+
+bool ScenarioRunner::EnsureDocument() {
+  if (!EnsureStarted()) return false;
+  return host_.ActiveDocument() != nullptr || Fail("no active document");
+}
+
+cinema::HostObject* ScenarioRunner::Object(const ScenarioWord& word) {
+  const auto it = objects_.find(word.text);
+  cinema::HostObject* object =
+      it == objects_.end() ? nullptr : host_.FindObject(host_.ActiveDocument(), it->second);
+  if (!object) Fail("unknown object \"" + word.text + "\"");
+  return object;
+}
+
+bool ScenarioRunner::PluginId(const ScenarioWord& word, std::int32_t pluginType, std::int32_t* id) {
+  int number = 0;
+  if (!word.quoted && ParseInt32(word.text, &number)) {
+    *id = number;
+    return true;
+  }
+  *id = host_.FindPluginId(word.text, pluginType);
+  return *id != 0 || Fail("unknown plug-in \"" + word.text + "\"");
+}
+
+bool ScenarioRunner::CmdLoad(const Words& w) {
+  if (!Arity(w, 1, 1)) return false;
+  if (host_.IsLoaded()) return Fail("a plug-in library is loaded already");
+  pendingPlugin_ = Path(w[1].text);
+  return EnsureLoaded();
+}
+
+bool ScenarioRunner::CmdStart(const Words& w) {
+  if (!Arity(w, 0, 0) || !EnsureLoaded()) return false;
+  if (host_.IsStarted()) return Fail("the plug-in is started already");
+  out_ << "start: " << (host_.Start() ? "true" : "false") << "\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdList(const Words& w) {
+  if (!Arity(w, 0, 0) || !EnsureStarted()) return false;
+  out_ << host_.ListText();
+  return true;
+}
+
+bool ScenarioRunner::CmdMessage(const Words& w) {
+  int id = 0;
+  if (!Arity(w, 1, 1) || !Int(w[1], &id) || !EnsureStarted()) return false;
+  out_ << "message " << id << ": " << (host_.PluginMessage(id, nullptr) ? "true" : "false") << "\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdFail(const Words& w) {
+  if (!Arity(w, 1, 1)) return false;
+  static const std::map<std::string, FailKind> kinds = {{"alloc", FailKind::kAlloc},
+                                                        {"clone", FailKind::kClone},
+                                                        {"resize", FailKind::kResize},
+                                                        {"material", FailKind::kMaterial}};
+  const auto it = kinds.find(w[1].text);
+  if (it == kinds.end()) return Fail("unknown failure \"" + w[1].text + "\"");
+  host_.FailNext(it->second);
+  return true;
+}
+
+bool ScenarioRunner::CmdNew(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureStarted()) return false;
+  return host_.NewDocument(w[1].text) != nullptr || Fail("document \"" + w[1].text + "\" exists");
+}
+
+bool ScenarioRunner::CmdUse(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureStarted()) return false;
+  return host_.UseDocument(host_.FindDocument(w[1].text)) ||
+         Fail("unknown document \"" + w[1].text + "\"");
+}
+
+bool ScenarioRunner::CmdClose(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureStarted()) return false;
+  return host_.CloseDocument(host_.FindDocument(w[1].text)) ||
+         Fail("unknown document \"" + w[1].text + "\"");
+}
+
+bool ScenarioRunner::CmdMode(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureDocument()) return false;
+  static const std::map<std::string, std::int32_t> modes = {{"objects", cinema::kModeObjects},
+                                                            {"points", cinema::kModePoints},
+                                                            {"edges", cinema::kModeEdges},
+                                                            {"polygons", cinema::kModePolygons}};
+  const auto it = modes.find(w[1].text);
+  if (it == modes.end()) return Fail("unknown mode \"" + w[1].text + "\"");
+  host_.ActiveDocument()->SetParameter(cinema::ElemId(cinema::kDocMode),
+                                       cinema::ParamValue::Int32(it->second));
+  return true;
+}
+
+bool ScenarioRunner::CmdSnapping(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureDocument()) return false;
+  if (w[1].text != "on" && w[1].text != "off") return Fail("expected on or off");
+  host_.SetSnapping(host_.ActiveDocument(), w[1].text == "on");
+  return true;
+}
+
+bool ScenarioRunner::CmdAdd(const Words& w) {
+  // add <what> as <name> [under <obj>] [at x y z]
+  if (w.size() < 4) return Fail("missing argument to add");
+  if (w[2].text != "as") return Fail("expected \"as\" after the object kind");
+  if (!EnsureDocument()) return false;
+  static const std::map<std::string, std::int32_t> hostTypes = {
+      {"polygon", cinema::kTypePolygon},   {"spline", cinema::kTypeSpline},
+      {"instance", cinema::kTypeInstance}, {"null", cinema::kTypeHostNull},
+      {"cube", cinema::kTypeHostCube},     {"circle", cinema::kTypeHostCircle}};
+  std::int32_t id = 0;
+  const auto it = w[1].quoted ? hostTypes.end() : hostTypes.find(w[1].text);
+  if (it != hostTypes.end()) {
+    id = it->second;
+  } else if (!PluginId(w[1], cinema::kPluginTypeObject, &id)) {
+    return false;
+  }
+  const std::string name = w[3].text;
+  if (objects_.count(name) && host_.FindObject(host_.ActiveDocument(), objects_[name])) {
+    return Fail("object \"" + name + "\" exists");
+  }
+  cinema::HostObject* parent = nullptr;
+  bool hasAt = false;
+  maxon::HVec3 at;
+  for (std::size_t i = 4; i < w.size();) {
+    if (w[i].text == "under" && i + 1 < w.size()) {
+      if (!(parent = Object(w[i + 1]))) return false;
+      i += 2;
+    } else if (w[i].text == "at" && i + 3 < w.size()) {
+      if (!Real(w[i + 1], &at.x) || !Real(w[i + 2], &at.y) || !Real(w[i + 3], &at.z)) {
+        return false;
+      }
+      hasAt = true;
+      i += 4;
+    } else {
+      return Fail("unexpected \"" + w[i].text + "\" in add");
+    }
+  }
+  cinema::HostObject* object = cinema::AllocObject(id);
+  if (!object) {
+    out_ << "add " << name << ": failed\n";
+    return true;
+  }
+  if (hasAt) {
+    maxon::HMatrix m = object->GetMg();
+    m.off = at;
+    object->SetMg(m);
+  }
+  cinema::HostObject* last = nullptr;
+  for (cinema::HostObject* o = parent ? parent->GetDown()
+                                      : host_.ActiveDocument()->GetFirstObject();
+       o; o = o->GetNext()) {
+    last = o;
+  }
+  host_.ActiveDocument()->InsertObject(object, parent, last, false);
+  objects_[name] = object->GetStableId();
+  return true;
+}
+
+bool ScenarioRunner::CmdSelect(const Words& w) {
+  if (!Arity(w, 1, 2) || !EnsureDocument()) return false;
+  cinema::Document* doc = host_.ActiveDocument();
+  if (w[1].text == "none" && !w[1].quoted) {
+    if (w.size() != 2) return Fail("extra argument to select");
+    doc->SetActiveObject(nullptr, cinema::kSelectOnly);
+    return true;
+  }
+  cinema::HostObject* object = Object(w[1]);
+  if (!object) return false;
+  std::int32_t mode = cinema::kSelectOnly;
+  if (w.size() == 3) {
+    if (w[2].text == "add") {
+      mode = cinema::kSelectAdd;
+    } else if (w[2].text == "remove") {
+      mode = cinema::kSelectRemove;
+    } else {
+      return Fail("expected add or remove");
+    }
+  }
+  doc->SetActiveObject(object, mode);
+  return true;
+}
+
+bool ScenarioRunner::Value(const Words& w, std::size_t at, cinema::ParamValue* out) {
+  if (at >= w.size()) return Fail("missing argument to " + w[0].text);
+  const std::string& kind = w[at].text;
+  const std::size_t rest = w.size() - at - 1;
+  auto need = [&](std::size_t n) {
+    if (rest < n) return Fail("missing argument to " + w[0].text);
+    if (rest > n) return Fail("extra argument to " + w[0].text);
+    return true;
+  };
+  if (kind == "int") {
+    int v = 0;
+    if (!need(1) || !Int(w[at + 1], &v)) return false;
+    *out = cinema::ParamValue::Int32(v);
+  } else if (kind == "real") {
+    double v = 0;
+    if (!need(1) || !Real(w[at + 1], &v)) return false;
+    *out = cinema::ParamValue::Real(v);
+  } else if (kind == "bool") {
+    if (!need(1)) return false;
+    if (w[at + 1].text != "true" && w[at + 1].text != "false")
+      return Fail("expected true or false");
+    *out = cinema::ParamValue::Bool(w[at + 1].text == "true");
+  } else if (kind == "text") {
+    if (!need(1)) return false;
+    *out = cinema::ParamValue::Text(maxon::HString(w[at + 1].text.c_str()));
+  } else if (kind == "link") {
+    if (!need(1)) return false;
+    cinema::HostObject* target = nullptr;
+    if (w[at + 1].text != "none" && !(target = Object(w[at + 1]))) return false;
+    *out = cinema::ParamValue::Link(target ? target->GetStableId() : 0);
+  } else if (kind == "vec") {
+    maxon::HVec3 v;
+    if (!need(3) || !Real(w[at + 1], &v.x) || !Real(w[at + 2], &v.y) || !Real(w[at + 3], &v.z)) {
+      return false;
+    }
+    *out = cinema::ParamValue::Vec(v);
+  } else {
+    return Fail("unknown value kind \"" + kind + "\"");
+  }
+  return true;
+}
+
+bool ScenarioRunner::CmdSet(const Words& w) {
+  // set <obj|tool> <id> <kind> <value...>
+  if (w.size() < 4) return Fail("missing argument to set");
+  int id = 0;
+  cinema::ParamValue value;
+  if (!EnsureDocument() || !Int(w[2], &id) || !Value(w, 3, &value)) return false;
+  bool done;
+  if (w[1].text == "tool" && !w[1].quoted) {
+    cinema::ParamValue tool;
+    host_.ActiveDocument()->GetParameter(cinema::ElemId(cinema::kDocActiveTool), tool);
+    done = host_.SetToolParameter(tool.GetInt32(), id, value);
+  } else {
+    cinema::HostObject* object = Object(w[1]);
+    if (!object) return false;
+    done = object->SetParameter(cinema::ElemId(id), value);
+  }
+  if (!done) out_ << "set " << w[1].text << " " << id << ": refused\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdGet(const Words& w) {
+  int id = 0;
+  if (!Arity(w, 2, 2) || !EnsureDocument() || !Int(w[2], &id)) return false;
+  cinema::ParamValue value;
+  bool found;
+  if (w[1].text == "tool" && !w[1].quoted) {
+    cinema::ParamValue tool;
+    host_.ActiveDocument()->GetParameter(cinema::ElemId(cinema::kDocActiveTool), tool);
+    found = host_.GetToolParameter(tool.GetInt32(), id, value);
+  } else {
+    cinema::HostObject* object = Object(w[1]);
+    if (!object) return false;
+    found = object->GetParameter(cinema::ElemId(id), value);
+  }
+  out_ << w[1].text << " " << id << ": " << (found ? FormatValue(value) : "none") << "\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdHide(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureDocument()) return false;
+  cinema::HostObject* object = Object(w[1]);
+  if (!object) return false;
+  host_.SetEditorVisible(object, w[0].text == "show");
+  return true;
+}
+
+bool ScenarioRunner::CmdDelete(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureDocument()) return false;
+  cinema::HostObject* object = Object(w[1]);
+  if (!object) return false;
+  object->Remove();
+  cinema::FreeObject(object);
+  objects_.erase(w[1].text);
+  return true;
+}
+
+bool ScenarioRunner::CmdTool(const Words& w) {
+  std::int32_t id = 0;
+  if (!Arity(w, 1, 1) || !EnsureDocument() || !PluginId(w[1], cinema::kPluginTypeTool, &id)) {
+    return false;
+  }
+  if (!host_.ActiveDocument()->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                                            cinema::ParamValue::Int32(id))) {
+    out_ << "tool " << id << ": refused\n";
+  }
+  return true;
+}
+
+bool ScenarioRunner::CmdCommand(const Words& w) {
+  std::int32_t id = 0;
+  if (!Arity(w, 1, 1) || !EnsureDocument() || !PluginId(w[1], cinema::kPluginTypeCommand, &id)) {
+    return false;
+  }
+  out_ << "command " << id << ": " << (host_.RunCommand(id) ? "true" : "false") << "\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdSend(const Words& w) {
+  int type = 0;
+  if (!Arity(w, 2, 2) || !EnsureDocument() || !Int(w[2], &type)) return false;
+  if (w[1].text == "tool" && !w[1].quoted) {
+    // A plug-in message to the active tool.
+    cinema::ParamValue tool;
+    host_.ActiveDocument()->GetParameter(cinema::ElemId(cinema::kDocActiveTool), tool);
+    cinema::RegisteredPlugin* plugin = cinema::FindPlugin(tool.GetInt32(), cinema::kPluginTypeTool);
+    if (!plugin) return Fail("the active tool is no plug-in tool");
+    out_ << "send tool " << type << ": "
+         << (cinema::SendPluginMessage(plugin, type, nullptr) ? "true" : "false") << "\n";
+    return true;
+  }
+  cinema::HostObject* object = Object(w[1]);
+  if (!object) return false;
+  out_ << "send " << w[1].text << " " << type << ": "
+       << (object->SendMessage(type, nullptr) ? "true" : "false") << "\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdCoreMessage(const Words& w) {
+  int id = 0;
+  if (!Arity(w, 1, 1) || !Int(w[1], &id) || !EnsureStarted()) return false;
+  host_.SendCoreMessage(id);
+  return true;
+}
+
+bool ScenarioRunner::CmdPrint(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureStarted()) return false;
+  const std::string& what = w[1].text;
+  if (what == "tree") {
+    if (!EnsureDocument()) return false;
+    out_ << host_.TreeText(host_.ActiveDocument());
+  } else if (what == "calls") {
+    // The calls since the last print.
+    for (const std::string& line : host_.CallLog()) out_ << "call: " << line << "\n";
+    host_.ClearCallLog();
+  } else if (what == "console") {
+    for (const ConsoleLine& line : host_.Console()) {
+      out_ << "console: " << line.text << "\n";
+    }
+    host_.ClearConsole();
+  } else {
+    return Fail("unknown print \"" + what + "\"");
+  }
+  return true;
+}
+
+}  // namespace headless

@@ -1,0 +1,82 @@
+#pragma once
+// Runs a scenario against the headless host, one command per line.
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ScenarioReader.h"
+#include "headless/Host.h"
+
+namespace headless {
+
+// Exit codes of the program.
+constexpr int kExitOk = 0;
+constexpr int kExitScript = 2;
+constexpr int kExitLibrary = 3;
+constexpr int kExitUsage = 4;
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(Host& host, std::ostream& out, std::ostream& err);
+
+  // A library to load before the first line (--plugin).
+  void SetPlugin(const std::string& path) { pendingPlugin_ = path; }
+  // Relative paths in the script are taken from baseDir.
+  int RunText(const std::string& text, const std::string& fileName, const std::string& baseDir);
+  int RunFile(const std::string& path);
+
+ private:
+  using Words = std::vector<ScenarioWord>;
+  struct Failure {
+    int code = kExitScript;
+    std::string what;
+  };
+
+  bool Execute(const Words& words);
+  bool Fail(const std::string& what, int code = kExitScript);
+  bool Arity(const Words& words, std::size_t min, std::size_t max);
+  bool Int(const ScenarioWord& word, int* out);
+  bool Real(const ScenarioWord& word, double* out);
+  std::string Path(const std::string& path) const;
+  bool EnsureLoaded();
+  bool EnsureStarted();
+  bool EnsureDocument();
+  cinema::HostObject* Object(const ScenarioWord& word);
+  bool PluginId(const ScenarioWord& word, std::int32_t pluginType, std::int32_t* id);
+  bool Value(const Words& words, std::size_t at, cinema::ParamValue* out);
+
+  bool CmdLoad(const Words& w);
+  bool CmdStart(const Words& w);
+  bool CmdList(const Words& w);
+  bool CmdMessage(const Words& w);
+  bool CmdFail(const Words& w);
+  bool CmdNew(const Words& w);
+  bool CmdUse(const Words& w);
+  bool CmdClose(const Words& w);
+  bool CmdMode(const Words& w);
+  bool CmdSnapping(const Words& w);
+  bool CmdAdd(const Words& w);
+  bool CmdSelect(const Words& w);
+  bool CmdSet(const Words& w);
+  bool CmdGet(const Words& w);
+  bool CmdHide(const Words& w);
+  bool CmdDelete(const Words& w);
+  bool CmdTool(const Words& w);
+  bool CmdCommand(const Words& w);
+  bool CmdSend(const Words& w);
+  bool CmdCoreMessage(const Words& w);
+  bool CmdPrint(const Words& w);
+
+  Host& host_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string pendingPlugin_;
+  std::string baseDir_;
+  Failure failure_;
+  std::map<std::string, std::uint64_t> objects_;  // script name -> stable id
+  std::map<std::string, bool (ScenarioRunner::*)(const Words&)> commands_;
+};
+
+}  // namespace headless

@@ -1,0 +1,96 @@
+#pragma once
+// The host's document.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ObjectNode.h"
+#include "TagNode.h"
+#include "cinema/Document.h"
+#include "cinema/HostNode.h"
+#include "cinema/ParamSet.h"
+#include "cinema/SceneHookData.h"
+
+namespace headless {
+
+class HostContext;
+class ObjectNode;
+class PluginRecord;
+
+// A scene hook's node in one document.
+class HookNode final : public cinema::HostNode {
+ public:
+  HookNode(cinema::Document* document, const PluginRecord* plugin, cinema::SceneHookData* data)
+      : document(document), plugin(plugin), data(data) {}
+
+  cinema::NodeData* GetNodeData() const override { return data; }
+  cinema::Document* GetDocument() const override { return document; }
+  cinema::ParamSet& GetParams() override { return params; }
+  bool GetParameter(const cinema::ElemId& id, cinema::ParamValue& out) override;
+  bool SetParameter(const cinema::ElemId& id, const cinema::ParamValue& value) override;
+  bool SendMessage(std::int32_t type, void* data) override;
+
+  cinema::Document* const document;
+  const PluginRecord* const plugin;
+  cinema::SceneHookData* data;
+  cinema::ParamSet params;
+};
+
+class DocumentNode final : public cinema::Document {
+ public:
+  DocumentNode(HostContext& context, std::string name, std::uint64_t serial);
+  DocumentNode(const DocumentNode&) = delete;
+  DocumentNode& operator=(const DocumentNode&) = delete;
+  ~DocumentNode();
+
+  cinema::HostObject* GetFirstObject() const override { return first; }
+  cinema::HostObject* GetActiveObject() const override;
+  cinema::HostObject* SearchObject(const maxon::HString& name) const override;
+  bool InsertObject(cinema::HostObject* object, cinema::HostObject* parent,
+                    cinema::HostObject* pred, bool checkName) override;
+  void SetActiveObject(cinema::HostObject* object, std::int32_t mode) override;
+  void GetActiveObjects(cinema::HostObjectArray* out, std::int32_t flags,
+                        std::int32_t type) const override;
+  void GetSelection(cinema::HostObjectArray* out) const override;
+  cinema::HostMaterial* GetFirstMaterial() const override;
+  cinema::HostMaterial* SearchMaterial(const maxon::HString& name) const override;
+  bool InsertMaterial(cinema::HostMaterial* material, cinema::HostMaterial* pred,
+                      bool checkName) override;
+  bool GetParameter(const cinema::ElemId& id, cinema::ParamValue& out) const override;
+  bool SetParameter(const cinema::ElemId& id, const cinema::ParamValue& value) override;
+
+  // Host side.
+  bool Owns(const ObjectNode* object) const { return object && object->document == this; }
+  ObjectNode* Find(std::uint64_t stableId) const;
+  MaterialNode* FindMaterial(std::uint64_t stableId) const;
+  // Links object (out of any tree) under parent after pred; no checks.
+  void Link(ObjectNode* object, ObjectNode* parent, ObjectNode* pred);
+  // Takes object and its subtree out of the tree, selection and index.
+  void Unlink(ObjectNode* object);
+  cinema::ParamSet& ToolSettings(std::int32_t toolId) { return toolSettings[toolId]; }
+  // Starts or ends the plug-in tool that is active here.
+  void StartTool();
+  void EndTool();
+
+  HostContext& context;
+  const std::string name;
+  const std::uint64_t serial;
+  ObjectNode* first = nullptr;
+  std::unordered_map<std::uint64_t, ObjectNode*> index;
+  std::vector<ObjectNode*> selection;  // selection order
+  std::int32_t mode;
+  std::int32_t activeTool;
+  std::map<std::int32_t, cinema::ParamSet> toolSettings;
+  std::vector<HookNode*> hooks;
+  bool snapping = true;
+  std::vector<std::unique_ptr<MaterialNode>> materials;
+
+ private:
+  // The name, or with "." and the smallest free number from 1 when taken.
+  static std::string UniqueName(const std::string& base, const std::vector<std::string>& taken);
+};
+
+}  // namespace headless

@@ -1,0 +1,407 @@
+#include "headless/Host.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "HostContext.h"
+#include "HostHeap.h"
+#include "ObjFile.h"
+#include "cinema/CommandData.h"
+#include "cinema/HostIds.h"
+#include "cinema/MessageData.h"
+#include "cinema/ParamSet.h"
+#include "cinema/ToolData.h"
+#include "headless/HostText.h"
+#include "headless/PathText.h"
+
+namespace headless {
+
+namespace {
+
+LoadStatus Init(HostContext& c, PluginEntryFunction entry) {
+  c.table = *HostTable();
+  c.table.pluginFolder = c.folder.c_str();
+  if (entry(cinema::kEntryInit, 0, &c.table) != cinema::kInitAccepted) {
+    c.Log("init refused");
+    c.library.Close();
+    return LoadStatus::kRefused;
+  }
+  c.entry = entry;
+  c.initialised = true;
+  return LoadStatus::kOk;
+}
+
+}  // namespace
+
+Host::Host() : context_(std::make_unique<HostContext>()) {
+  SetCurrentContext(context_.get());
+  cinema::detail::InstallHostCalls(HostTable());
+  ClearHeapFailure();
+}
+
+Host::~Host() {
+  End();
+  SetCurrentContext(nullptr);
+  ClearHeapFailure();
+}
+
+LoadStatus Host::Load(const std::string& path, std::string* error) {
+  HostContext& c = *context_;
+  if (c.initialised) return LoadStatus::kAlreadyLoaded;
+  if (!c.library.Open(path, error)) return LoadStatus::kCannotOpen;
+  PluginEntryFunction entry = c.library.Entry();
+  if (!entry) {
+    if (error) *error = "library \"" + path + "\" has no c4d_main";
+    c.library.Close();
+    return LoadStatus::kNoEntry;
+  }
+  c.folder = PathToUtf8(PathFromUtf8(path).parent_path());
+  const LoadStatus status = Init(c, entry);
+  if (status == LoadStatus::kRefused && error) {
+    *error = "library \"" + path + "\" refuses the host's SDK release " +
+             std::to_string(cinema::kSdkRelease);
+  }
+  return status;
+}
+
+LoadStatus Host::Attach(PluginEntryFunction entry, const std::string& folder) {
+  HostContext& c = *context_;
+  if (c.initialised) return LoadStatus::kAlreadyLoaded;
+  if (!entry) return LoadStatus::kNoEntry;
+  c.folder = folder;
+  return Init(c, entry);
+}
+
+bool Host::IsLoaded() const {
+  return context_->initialised;
+}
+
+bool Host::Start() {
+  HostContext& c = *context_;
+  if (!c.initialised || c.started) return false;
+  c.started = true;
+  PluginCall call(c);
+  return c.entry(cinema::kEntryStart, 0, nullptr) == 1;
+}
+
+bool Host::IsStarted() const {
+  return context_->started;
+}
+
+bool Host::PluginMessage(std::int32_t id, void* data) {
+  HostContext& c = *context_;
+  if (!c.initialised) return false;
+  PluginCall call(c);
+  return c.entry(cinema::kEntryMessage, id, data) == 1;
+}
+
+void Host::End() {
+  HostContext& c = *context_;
+  // Documents hold plug-in nodes: they go before the plug-in ends.
+  c.MakeActive(nullptr);
+  while (!c.documents.empty()) c.CloseDocument(c.documents.back().get());
+  if (c.initialised) {
+    {
+      PluginCall call(c);
+      c.entry(cinema::kEntryEnd, 0, nullptr);
+    }
+    for (auto& p : c.plugins) c.DestroyData(p->object);
+    c.plugins.clear();
+    c.initialised = false;
+    c.started = false;
+    c.entry = nullptr;
+  }
+  c.library.Close();
+  // A plug-in linked in process installed the per-load table; take ours back.
+  cinema::detail::InstallHostCalls(HostTable());
+}
+
+std::vector<Registration> Host::Registrations() const {
+  std::vector<Registration> out;
+  for (const auto& p : context_->plugins) out.push_back(p->info);
+  return out;
+}
+
+std::string Host::ListText() const {
+  const auto& plugins = context_->plugins;
+  std::string out = "plug-ins: " + std::to_string(plugins.size()) + "\n";
+  std::int32_t n = 0;
+  for (const auto& p : plugins) {
+    const Registration& r = p->info;
+    const bool hasIconField = r.pluginType == cinema::kPluginTypeObject ||
+                              r.pluginType == cinema::kPluginTypeCommand ||
+                              r.pluginType == cinema::kPluginTypeTool;
+    const bool hasHelp =
+        r.pluginType == cinema::kPluginTypeCommand || r.pluginType == cinema::kPluginTypeTool;
+    out += std::to_string(++n) + " " + PluginKindName(r.pluginType) + " " + std::to_string(r.id) +
+           " " + Quote(r.name) + " info " + FormatHex(static_cast<std::uint32_t>(r.info));
+    out += " icon ";
+    if (!hasIconField) {
+      out += "-";
+    } else if (r.hasIcon) {
+      out += std::to_string(r.iconWidth) + "x" + std::to_string(r.iconHeight);
+    } else {
+      out += "none";
+    }
+    out += " help " + (hasHelp ? Quote(r.help) : std::string("-"));
+    out += " priority " + (r.pluginType == cinema::kPluginTypeSceneHook ? std::to_string(r.priority)
+                                                                        : std::string("-"));
+    const bool hasDisk =
+        r.pluginType == cinema::kPluginTypeSceneHook || r.pluginType == cinema::kPluginTypeObject;
+    out += " disk " + (hasDisk ? std::to_string(r.diskLevel) : std::string("-"));
+    out += "\n";
+  }
+  return out;
+}
+
+cinema::ToolData* Host::FindTool(std::int32_t id) const {
+  return context_->Tool(id);
+}
+
+std::int32_t Host::FindPluginId(const std::string& name, std::int32_t pluginType) const {
+  for (const auto& p : context_->plugins) {
+    if (p->info.pluginType == pluginType && p->info.name == name) return p->info.id;
+  }
+  return 0;
+}
+
+cinema::Document* Host::NewDocument(const std::string& name) {
+  if (FindDocument(name)) return nullptr;
+  return context_->NewDocument(name);
+}
+
+cinema::Document* Host::FindDocument(const std::string& name) const {
+  for (const auto& d : context_->documents) {
+    if (d->name == name) return d.get();
+  }
+  return nullptr;
+}
+
+bool Host::UseDocument(cinema::Document* document) {
+  DocumentNode* d = context_->AsOpen(document);
+  if (!d) return false;
+  context_->MakeActive(d);
+  return true;
+}
+
+bool Host::CloseDocument(cinema::Document* document) {
+  DocumentNode* d = context_->AsOpen(document);
+  if (!d) return false;
+  context_->CloseDocument(d);
+  return true;
+}
+
+cinema::Document* Host::ActiveDocument() const {
+  return context_->active;
+}
+
+std::string Host::DocumentName(const cinema::Document* document) const {
+  DocumentNode* d = context_->AsOpen(document);
+  return d ? d->name : std::string();
+}
+
+cinema::ParamSet* Host::ToolSettings(cinema::Document* document, std::int32_t toolId) {
+  DocumentNode* d = context_->AsOpen(document);
+  return d ? &d->ToolSettings(toolId) : nullptr;
+}
+
+cinema::HostObject* Host::FindObject(cinema::Document* document, std::uint64_t stableId) const {
+  DocumentNode* d = context_->AsOpen(document);
+  return d ? d->Find(stableId) : nullptr;
+}
+
+void Host::SetEditorVisible(cinema::HostObject* object, bool visible) {
+  if (object) AsNode(object)->visible = visible;
+}
+
+void Host::SetSnapping(cinema::Document* document, bool on) {
+  if (DocumentNode* d = context_->AsOpen(document)) d->snapping = on;
+}
+
+bool Host::GetToolParameter(std::int32_t toolId, std::int32_t id, cinema::ParamValue& out) {
+  HostContext& c = *context_;
+  cinema::ToolData* tool = c.Tool(toolId);
+  if (!tool || !c.active) return false;
+  cinema::ParamSet& settings = c.active->ToolSettings(toolId);
+  std::int32_t flags = 0;
+  bool answered;
+  {
+    PluginCall call(c);
+    answered = tool->GetDParameter(c.active, settings, cinema::ElemId(id), out, flags);
+  }
+  if (answered && (flags & cinema::kParamFlagHandled)) return true;
+  const cinema::ParamValue* stored = settings.Find(id);
+  return stored && out.CopyFrom(*stored);
+}
+
+bool Host::SetToolParameter(std::int32_t toolId, std::int32_t id, const cinema::ParamValue& value) {
+  HostContext& c = *context_;
+  cinema::ToolData* tool = c.Tool(toolId);
+  if (!tool || !c.active) return false;
+  cinema::ParamSet& settings = c.active->ToolSettings(toolId);
+  std::int32_t flags = 0;
+  bool answered;
+  {
+    PluginCall call(c);
+    answered = tool->SetDParameter(c.active, settings, cinema::ElemId(id), value, flags);
+  }
+  if (answered && (flags & cinema::kParamFlagHandled)) return true;
+  return settings.Set(id, value);
+}
+
+bool Host::SendCoreMessage(std::int32_t id) {
+  return context_->CoreMessage(id);
+}
+
+bool Host::RunCommand(std::int32_t id) {
+  HostContext& c = *context_;
+  PluginRecord* record = c.FindPlugin(id, cinema::kPluginTypeCommand);
+  if (!record) return false;
+  PluginCall call(c);
+  return static_cast<cinema::CommandData*>(record->object)->Execute(c.active, nullptr);
+}
+
+namespace {
+
+std::string Ranges(const SelectionImpl& selection) {
+  std::string out;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  for (std::int32_t r = 0; selection.GetRange(r, &first, &last); ++r) {
+    if (!out.empty()) out += ",";
+    out += std::to_string(first);
+    if (last != first) out += "-" + std::to_string(last);
+  }
+  return out;
+}
+
+std::string GeometryText(const ObjectNode& o) {
+  std::string out;
+  if (o.HasPoints()) out += " points " + std::to_string(o.PointCount());
+  if (o.HasPolygons()) {
+    out += " polygons " + std::to_string(o.PolygonCount()) + " ngons " +
+           std::to_string(o.geometry.ngons.size());
+  }
+  if (o.HasSegments()) out += " segments " + std::to_string(o.geometry.segments.size());
+  if (o.pointSelection.GetCount()) out += " sel-points " + Ranges(o.pointSelection);
+  if (o.edgeSelection.GetCount()) out += " sel-edges " + Ranges(o.edgeSelection);
+  if (o.polygonSelection.GetCount()) out += " sel-polygons " + Ranges(o.polygonSelection);
+  return out;
+}
+
+}  // namespace
+
+std::string Host::TreeText(cinema::Document* document) const {
+  DocumentNode* d = context_->AsOpen(document);
+  if (!d) return std::string();
+  std::string out = "document " + Quote(d->name) + " mode " + std::to_string(d->mode) + " tool " +
+                    std::to_string(d->activeTool) + "\n";
+  for (const auto& m : d->materials) out += "  material " + Quote(ToUtf8(m->name)) + "\n";
+  std::function<void(ObjectNode*, int)> walk = [&](ObjectNode* o, int depth) {
+    for (; o; o = o->next) {
+      const std::string indent(static_cast<std::size_t>(depth) * 2 + 2, ' ');
+      out += indent + Quote(ToUtf8(o->name)) + " type " + std::to_string(o->type) + " id " +
+             std::to_string(o->stableId);
+      if (o == d->GetActiveObject()) {
+        out += " active";
+      } else if (o->selected) {
+        out += " selected";
+      }
+      if (!o->visible) out += " hidden";
+      if (!(o->mg == maxon::HMatrix{})) {
+        out += " mg " + FormatValue(cinema::ParamValue::Matrix(o->mg)).substr(7);
+      }
+      out += GeometryText(*o);
+      if (o->color.mode != 0 || !(o->color.color == maxon::HVec3{}) || o->color.xray) {
+        out += " color " + std::to_string(o->color.mode) + " " +
+               FormatValue(cinema::ParamValue::Vec(o->color.color)).substr(4) +
+               (o->color.xray ? " xray" : "");
+      }
+      if (o->phong.set) {
+        out += std::string(" phong ") + (o->phong.on ? "on" : "off") +
+               (o->phong.angleLimit ? " limit " : " nolimit ") + FormatReal(o->phong.angle);
+      }
+      for (std::int32_t i = 0; i < o->params.GetCount(); ++i) {
+        out += " [" + std::to_string(o->params.GetIdAt(i)) + " " +
+               FormatValue(*o->params.GetValueAt(i)) + "]";
+      }
+      out += "\n";
+      for (const auto& tag : o->tags) {
+        out += indent + "  tag " + std::to_string(tag->type) + " " + Quote(ToUtf8(tag->name));
+        if (tag->type == cinema::kTagPolygonSelection) out += " polygons " + Ranges(tag->selection);
+        if (tag->type == cinema::kTagTexture) {
+          cinema::HostMaterial* m = tag->GetMaterial();
+          out += " material " + (m ? Quote(ToUtf8(m->GetName())) : std::string("none"));
+        }
+        for (std::int32_t i = 0; i < tag->params.GetCount(); ++i) {
+          out += " [" + std::to_string(tag->params.GetIdAt(i)) + " " +
+                 FormatValue(*tag->params.GetValueAt(i)) + "]";
+        }
+        out += "\n";
+      }
+      if (o->realSpline) {
+        out += indent + "  real-spline" + GeometryText(*o->realSpline) + "\n";
+      }
+      for (ObjectNode* c = o->cache; c; c = c->child) {
+        out += indent + "  cache " + Quote(ToUtf8(c->name)) + " type " + std::to_string(c->type) +
+               GeometryText(*c) + "\n";
+      }
+      walk(o->child, depth + 1);
+    }
+  };
+  walk(d->first, 0);
+  return out;
+}
+
+bool Host::EvaluationPending() const {
+  return context_->evaluationPending;
+}
+
+void Host::Evaluate() {
+  context_->Evaluate();
+}
+
+std::string Host::ExportObj(cinema::Document* document) const {
+  DocumentNode* d = context_->AsOpen(document);
+  return d ? WriteObj(*d) : std::string();
+}
+
+bool Host::MeshFromObj(cinema::HostObject* object, const std::string& text, std::string* error) {
+  ObjectNode* o = AsNode(object);
+  if (!o) {
+    *error = "no object";
+    return false;
+  }
+  return ReadObjMesh(*o, text, error);
+}
+
+void Host::FailNext(FailKind kind) {
+  if (kind == FailKind::kAlloc) {
+    FailNextAlloc();
+  } else {
+    context_->failures[static_cast<int>(kind)] = true;
+  }
+}
+
+const std::vector<std::string>& Host::CallLog() const {
+  return context_->callLog;
+}
+
+void Host::ClearCallLog() {
+  context_->callLog.clear();
+}
+
+const std::vector<ConsoleLine>& Host::Console() const {
+  return context_->console;
+}
+
+void Host::ClearConsole() {
+  context_->console.clear();
+}
+
+void Host::SetCallLogEnabled(bool on) {
+  context_->logOn = on;
+}
+
+}  // namespace headless

@@ -1,0 +1,110 @@
+#pragma once
+// The state of the one running host, reached by the call table's functions.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "DocumentNode.h"
+#include "ObjectNode.h"
+#include "PluginRecord.h"
+#include "cinema/HostCallTable.h"
+#include "headless/Host.h"
+#include "headless/PluginLibrary.h"
+
+namespace headless {
+
+class HostContext {
+ public:
+  HostContext();
+  HostContext(const HostContext&) = delete;
+  HostContext& operator=(const HostContext&) = delete;
+  ~HostContext();
+
+  // Plug-in.
+  PluginRecord* FindPlugin(std::int32_t id, std::int32_t pluginType) const;
+  PluginRecord* FindPluginAnyType(std::int32_t id) const;
+  bool Register(Registration info, cinema::BaseData* object, cinema::DataAllocator allocate);
+  // Runs the virtual destructor of plug-in data and frees its host memory.
+  void DestroyData(cinema::BaseData* data);
+  cinema::ToolData* Tool(std::int32_t id) const;
+
+  // Documents.
+  DocumentNode* AsOpen(const cinema::Document* document) const;
+  DocumentNode* NewDocument(const std::string& name);
+  void CloseDocument(DocumentNode* document);
+  void MakeActive(DocumentNode* document);
+  bool SetActiveTool(DocumentNode* document, std::int32_t id);
+
+  // Objects.
+  ObjectNode* NewObject(std::int32_t id);
+  // A host polygon or spline object with zeroed data; null for negative counts.
+  ObjectNode* NewPointObject(std::int32_t type, std::int32_t points, std::int32_t polygons,
+                             std::int32_t interpolation);
+  ObjectNode* Clone(const ObjectNode* source, std::int32_t flags);
+  // Frees an object out of every tree, with its subtree.
+  void DestroyObject(ObjectNode* object);
+  std::uint64_t NextStableId() { return nextStableId_++; }
+  // Frees an object the host lets go of, once no plug-in call runs.
+  void Drop(ObjectNode* object);
+  void FlushDropped();
+  // An object alive anywhere (tree, outside, cache) by stable id.
+  ObjectNode* Live(std::uint64_t stableId) const;
+
+  // The cache pass of a document: generators' results become their caches.
+  void BuildCaches(DocumentNode* document);
+  // After a change: caches, then core message kCoreMsgChange.
+  void Evaluate();
+  bool CoreMessage(std::int32_t id);
+
+  // Call log and failures.
+  void Log(const std::string& line);
+  bool TakeFailure(FailKind kind);
+
+  // The table handed to the plug-in: the host's own with its folder.
+  cinema::HostCallTable table;
+  PluginLibrary library;
+  PluginEntryFunction entry = nullptr;
+  std::string folder;
+  bool initialised = false;
+  bool started = false;
+  std::vector<std::unique_ptr<PluginRecord>> plugins;
+  std::vector<std::unique_ptr<DocumentNode>> documents;
+  DocumentNode* active = nullptr;
+  std::vector<std::string> callLog;
+  std::vector<ConsoleLine> console;
+  bool logOn = true;
+  bool failures[4] = {false, false, false, false};
+  std::int32_t callDepth = 0;
+  bool evaluationPending = false;
+  std::unordered_map<std::uint64_t, ObjectNode*> live;
+  std::vector<ObjectNode*> dropped;
+
+ private:
+  std::uint64_t nextSerial_ = 1;
+  std::uint64_t nextStableId_ = 1;
+};
+
+// The running host; the call table reaches it through here.
+HostContext* CurrentContext();
+void SetCurrentContext(HostContext* context);
+// The table handed to plug-ins and installed for the host's own value types.
+const cinema::HostCallTable* HostTable();
+
+// Counts the plug-in calls in progress, for work that must wait until the
+// outermost one has returned.
+class PluginCall {
+ public:
+  explicit PluginCall(HostContext& context) : context_(context) { ++context_.callDepth; }
+  PluginCall(const PluginCall&) = delete;
+  PluginCall& operator=(const PluginCall&) = delete;
+  ~PluginCall() {
+    if (--context_.callDepth == 0) context_.FlushDropped();
+  }
+
+ private:
+  HostContext& context_;
+};
+
+}  // namespace headless

@@ -1,0 +1,53 @@
+#pragma once
+// Small host objects handed to plug-ins: links, object arrays, bitmaps.
+#include <cstdint>
+#include <vector>
+
+#include "cinema/DocumentLink.h"
+#include "cinema/HostBitmap.h"
+#include "cinema/HostLink.h"
+#include "cinema/HostObjectArray.h"
+
+namespace headless {
+
+class DocumentLinkImpl final : public cinema::DocumentLink {
+ public:
+  void Set(cinema::Document* document) override;
+  cinema::Document* Get() const override;
+
+ private:
+  std::uint64_t serial_ = 0;
+};
+
+class HostLinkImpl final : public cinema::HostLink {
+ public:
+  void Set(cinema::HostObject* object) override;
+  cinema::HostObject* Resolve(cinema::Document* document, std::int32_t type) const override;
+  bool IsCacheLink() const override;
+
+ private:
+  std::uint64_t stableId_ = 0;
+};
+
+class ObjectArrayImpl final : public cinema::HostObjectArray {
+ public:
+  std::int32_t GetCount() const override { return static_cast<std::int32_t>(items.size()); }
+  cinema::HostObject* GetAt(std::int32_t index) const override;
+  std::int32_t IndexOf(const cinema::HostObject* object) const override;
+  bool IsEqual(const cinema::HostObjectArray* other) const override;
+
+  std::vector<cinema::HostObject*> items;
+};
+
+class BitmapImpl final : public cinema::HostBitmap {
+ public:
+  BitmapImpl(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
+  std::int32_t GetWidth() const override { return width_; }
+  std::int32_t GetHeight() const override { return height_; }
+
+ private:
+  std::int32_t width_;
+  std::int32_t height_;
+};
+
+}  // namespace headless

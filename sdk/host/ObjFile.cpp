@@ -1,0 +1,206 @@
+#include "ObjFile.h"
+
+#include <charconv>
+#include <sstream>
+#include <vector>
+
+#include "DocumentNode.h"
+#include "NgonBuilder.h"
+#include "ObjectNode.h"
+#include "cinema/HostIds.h"
+#include "headless/HostText.h"
+
+namespace headless {
+
+namespace {
+
+maxon::HVec3 Apply(const maxon::HMatrix& m, const maxon::HVec3& p) {
+  return {m.off.x + p.x * m.v1.x + p.y * m.v2.x + p.z * m.v3.x,
+          m.off.y + p.x * m.v1.y + p.y * m.v2.y + p.z * m.v3.y,
+          m.off.z + p.x * m.v1.z + p.y * m.v2.z + p.z * m.v3.z};
+}
+
+maxon::HMatrix Compose(const maxon::HMatrix& a, const maxon::HMatrix& b) {
+  maxon::HMatrix m;
+  auto axis = [&](const maxon::HVec3& v) {
+    const maxon::HVec3 p = Apply(a, v);
+    return maxon::HVec3{p.x - a.off.x, p.y - a.off.y, p.z - a.off.z};
+  };
+  m.off = Apply(a, b.off);
+  m.v1 = axis(b.v1);
+  m.v2 = axis(b.v2);
+  m.v3 = axis(b.v3);
+  return m;
+}
+
+class ObjWriter {
+ public:
+  void Object(const ObjectNode& o, const maxon::HMatrix& world, const std::string& label) {
+    if (o.HasPolygons() || o.HasSegments()) {
+      out_ << "o " << label << "\n";
+      const std::size_t base = next_;
+      for (const maxon::HVec3& p : o.geometry.points) {
+        const maxon::HVec3 w = Apply(world, p);
+        out_ << "v " << FormatReal(w.x) << " " << FormatReal(w.y) << " " << FormatReal(w.z) << "\n";
+        ++next_;
+      }
+      const auto count = static_cast<std::int32_t>(o.geometry.points.size());
+      auto index = [&](std::int32_t i) {
+        return i >= 0 && i < count ? std::to_string(base + static_cast<std::size_t>(i))
+                                   : std::string("0");
+      };
+      for (const cinema::HostPolygon& p : o.geometry.polygons) {
+        out_ << "f " << index(p.a) << " " << index(p.b) << " " << index(p.c);
+        if (!p.IsTriangle()) out_ << " " << index(p.d);
+        out_ << "\n";
+      }
+      if (o.HasSegments()) Lines(o, index);
+    }
+    if (o.cache) Tree(o.cache, Compose(world, o.cache->mg), label);
+  }
+
+  template <class Index>
+  void Lines(const ObjectNode& o, Index index) {
+    const auto count = static_cast<std::int32_t>(o.geometry.points.size());
+    std::vector<cinema::HostSegment> segments = o.geometry.segments;
+    if (segments.empty() && count > 0) {
+      cinema::HostSegment whole;
+      whole.count = count;
+      whole.closed = o.params.GetInt32(cinema::kParamSplineClosed) != 0;
+      segments.push_back(whole);
+    }
+    std::int32_t start = 0;
+    for (const cinema::HostSegment& s : segments) {
+      if (s.count <= 0 || start + s.count > count) break;
+      out_ << "l";
+      for (std::int32_t i = 0; i < s.count; ++i) out_ << " " << index(start + i);
+      if (s.closed) out_ << " " << index(start);
+      out_ << "\n";
+      start += s.count;
+    }
+  }
+
+  // A cache and its children; their matrices are taken relative to the generator.
+  void Tree(const ObjectNode* o, const maxon::HMatrix& world, const std::string& label) {
+    Object(*o, world, label);
+    for (const ObjectNode* c = o->child; c; c = c->next) {
+      Tree(c, Compose(world, c->mg), label + "/" + ToUtf8(c->name));
+    }
+  }
+
+  std::ostringstream out_;
+  std::size_t next_ = 1;
+};
+
+void WalkDocument(ObjWriter& writer, const ObjectNode* o) {
+  for (; o; o = o->next) {
+    writer.Object(*o, o->mg, ToUtf8(o->name));
+    WalkDocument(writer, o->child);
+  }
+}
+
+bool ParseIndex(const std::string& token, std::int32_t count, std::int32_t* out) {
+  const std::string head = token.substr(0, token.find('/'));
+  long long value = 0;
+  const auto r = std::from_chars(head.data(), head.data() + head.size(), value);
+  if (r.ec != std::errc() || r.ptr != head.data() + head.size() || value == 0) return false;
+  const long long index = value > 0 ? value - 1 : count + value;
+  if (index < 0 || index >= count) return false;
+  *out = static_cast<std::int32_t>(index);
+  return true;
+}
+
+bool ParseNumber(const std::string& token, double* out) {
+  const auto r = std::from_chars(token.data(), token.data() + token.size(), *out);
+  return r.ec == std::errc() && r.ptr == token.data() + token.size();
+}
+
+}  // namespace
+
+std::string WriteObj(const DocumentNode& document) {
+  ObjWriter writer;
+  writer.out_ << "# headless-host OBJ export\n";
+  WalkDocument(writer, document.first);
+  return writer.out_.str();
+}
+
+bool ReadObjMesh(ObjectNode& object, const std::string& text, std::string* error) {
+  if (!object.HasPolygons()) {
+    *error = "not a polygon object";
+    return false;
+  }
+  std::vector<maxon::HVec3> points;
+  std::vector<std::vector<std::int32_t>> faces;
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream words(line);
+    std::string kind;
+    if (!(words >> kind) || kind[0] == '#') continue;
+    std::vector<std::string> rest;
+    for (std::string w; words >> w;) rest.push_back(w);
+    const std::string where = "mesh line " + std::to_string(number) + ": ";
+    if (kind == "v") {
+      maxon::HVec3 p;
+      if (rest.size() < 3 || !ParseNumber(rest[0], &p.x) || !ParseNumber(rest[1], &p.y) ||
+          !ParseNumber(rest[2], &p.z)) {
+        *error = where + "bad point";
+        return false;
+      }
+      points.push_back(p);
+    } else if (kind == "f") {
+      std::vector<std::int32_t> face;
+      for (const std::string& token : rest) {
+        std::int32_t index = 0;
+        if (!ParseIndex(token, static_cast<std::int32_t>(points.size()), &index)) {
+          *error = where + "bad corner \"" + token + "\"";
+          return false;
+        }
+        face.push_back(index);
+      }
+      if (face.size() < 3) {
+        *error = where + "a face needs three corners";
+        return false;
+      }
+      faces.push_back(std::move(face));
+    }
+  }
+  Geometry geometry;
+  geometry.points = points;
+  std::vector<std::vector<std::int32_t>> ngonInner;
+  for (const auto& f : faces) {
+    const auto first = static_cast<std::int32_t>(geometry.polygons.size());
+    if (f.size() <= 4) {
+      geometry.polygons.push_back({f[0], f[1], f[2], f.size() == 4 ? f[3] : f[2]});
+      continue;
+    }
+    // A fan from the first corner; neighbouring triangles share the diagonal.
+    std::vector<std::int32_t> inner;
+    for (std::size_t k = 0; k + 2 < f.size(); ++k) {
+      const auto t = first + static_cast<std::int32_t>(k);
+      geometry.polygons.push_back({f[0], f[k + 1], f[k + 2], f[k + 2]});
+      if (k > 0) {
+        inner.push_back(4 * t);            // side a-b of this triangle
+        inner.push_back(4 * (t - 1) + 3);  // side c-a of the one before
+      }
+    }
+    ngonInner.push_back(std::move(inner));
+  }
+  object.geometry = std::move(geometry);
+  object.pointSelection.Assign({});
+  object.edgeSelection.Assign({});
+  object.polygonSelection.Assign({});
+  for (const auto& inner : ngonInner) {
+    Ngon ngon;
+    std::string reason;
+    if (!MakeNgon(object, inner, &ngon, &reason)) {
+      *error = "mesh n-gon: " + reason;
+      return false;
+    }
+    object.geometry.ngons.push_back(std::move(ngon));
+  }
+  object.SetDirty(cinema::kDirtyData);
+  return true;
+}
+
+}  // namespace headless

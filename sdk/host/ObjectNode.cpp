@@ -1,0 +1,292 @@
+#include "ObjectNode.h"
+
+#include "DocumentNode.h"
+#include "HostContext.h"
+#include "cinema/HostIds.h"
+#include "headless/HostText.h"
+
+namespace headless {
+
+namespace {
+
+const char* HostTypeName(std::int32_t type) {
+  switch (type) {
+    case cinema::kTypePolygon:
+      return "Polygon";
+    case cinema::kTypeSpline:
+      return "Spline";
+    case cinema::kTypeInstance:
+      return "Instance";
+    case cinema::kTypeLine:
+      return "Line";
+    case cinema::kTypeHostNull:
+      return "Null";
+    case cinema::kTypeHostCube:
+      return "Cube";
+    case cinema::kTypeHostCircle:
+      return "Circle";
+    default:
+      return "Object";
+  }
+}
+
+}  // namespace
+
+ObjectNode* AsNode(cinema::HostObject* object) {
+  return dynamic_cast<ObjectNode*>(object);
+}
+
+const ObjectNode* AsNode(const cinema::HostObject* object) {
+  return dynamic_cast<const ObjectNode*>(object);
+}
+
+ObjectNode::ObjectNode(HostContext& context, std::int32_t type, const PluginRecord* plugin)
+    : context(context),
+      type(type),
+      plugin(plugin),
+      stableId(context.NextStableId()),
+      pointSelection(this, SelectionKind::kPoints),
+      edgeSelection(this, SelectionKind::kEdges),
+      polygonSelection(this, SelectionKind::kPolygons),
+      ngonStore(this) {
+  name.SetUtf8(plugin ? plugin->info.name.c_str() : HostTypeName(type));
+  context.live[stableId] = this;
+}
+
+ObjectNode::~ObjectNode() {
+  while (child) {
+    ObjectNode* c = child;
+    child = c->next;
+    c->parent = nullptr;
+    c->next = c->prev = nullptr;
+    c->document = nullptr;
+    delete c;
+  }
+  SetCache(nullptr);
+  delete realSpline;
+  realSpline = nullptr;
+  if (data) {
+    {
+      PluginCall call(context);
+      data->Free(this);
+    }
+    context.DestroyData(data);
+    data = nullptr;
+  }
+  context.live.erase(stableId);
+}
+
+cinema::Document* ObjectNode::GetDocument() const {
+  return document;
+}
+
+bool ObjectNode::GetParameter(const cinema::ElemId& id, cinema::ParamValue& out) {
+  if (data) {
+    std::int32_t flags = 0;
+    PluginCall call(context);
+    if (!data->GetDParameter(this, id, out, flags)) return false;
+    if (flags & cinema::kParamFlagHandled) return true;
+  }
+  if (const cinema::ParamValue* stored = params.Find(id.First())) return out.CopyFrom(*stored);
+  if (id.First() == cinema::kParamEnabled) {
+    out = cinema::ParamValue::Int32(1);
+    return true;
+  }
+  return false;
+}
+
+bool ObjectNode::SetParameter(const cinema::ElemId& id, const cinema::ParamValue& value) {
+  std::int32_t flags = 0;
+  if (data) {
+    PluginCall call(context);
+    if (!data->SetDParameter(this, id, value, flags)) return false;
+  }
+  if (!(flags & cinema::kParamFlagHandled) && !params.Set(id.First(), value)) return false;
+  ++dirtyData;
+  return true;
+}
+
+bool ObjectNode::SendMessage(std::int32_t messageType, void* messageData) {
+  if (messageType == cinema::kMsgUpdate) {
+    Log("message " + std::to_string(messageType));
+  }
+  if (!data) return true;
+  PluginCall call(context);
+  return data->Message(this, messageType, messageData);
+}
+
+bool ObjectNode::IsInstanceOf(std::int32_t t) const {
+  return t == type || t == cinema::kTypeBaseObject;
+}
+
+std::int32_t ObjectNode::GetInfo() const {
+  if (plugin) return plugin->info.info;
+  return type == cinema::kTypeHostCircle ? cinema::kInfoSplineGenerator : 0;
+}
+
+void ObjectNode::SetName(const maxon::HString& text) {
+  name = text;
+  ++dirtyData;
+}
+
+void ObjectNode::SetMg(const maxon::HMatrix& m) {
+  mg = m;
+  ++dirtyData;
+}
+
+void ObjectNode::Remove() {
+  if (document) {
+    document->Unlink(this);
+    return;
+  }
+  // Outside a document the object can still hang under a free parent.
+  if (parent && parent->child == this) parent->child = next;
+  if (prev) prev->next = next;
+  if (next) next->prev = prev;
+  parent = prev = next = nullptr;
+}
+
+bool ObjectNode::InsertUnder(cinema::HostObject* target) {
+  ObjectNode* p = AsNode(target);
+  if (!p || !p->document || document || parent || p == this || cacheOwner) {
+    context.Log("insert-under refused");
+    return false;
+  }
+  p->document->Link(this, p, nullptr);
+  return true;
+}
+
+ObjectNode* ObjectNode::LastChild() const {
+  ObjectNode* c = child;
+  while (c && c->next) c = c->next;
+  return c;
+}
+
+std::uint32_t ObjectNode::GetDirty(std::int32_t flags) const {
+  std::uint32_t sum = 0;
+  if (flags & cinema::kDirtyData) sum += dirtyData;
+  if (flags & cinema::kDirtySelection) sum += dirtySelection;
+  return sum;
+}
+
+void ObjectNode::SetDirty(std::int32_t flags) {
+  if (flags & cinema::kDirtyData) ++dirtyData;
+  if (flags & cinema::kDirtySelection) ++dirtySelection;
+}
+
+void ObjectNode::SetBit(std::int32_t bit) {
+  Log("set-bit " + std::to_string(bit));
+  bits |= static_cast<std::uint32_t>(bit);
+}
+
+void ObjectNode::DelBit(std::int32_t bit) {
+  Log("clear-bit " + std::to_string(bit));
+  bits &= ~static_cast<std::uint32_t>(bit);
+}
+
+bool ObjectNode::GetBit(std::int32_t bit) const {
+  return bit != 0 && (bits & static_cast<std::uint32_t>(bit)) == static_cast<std::uint32_t>(bit);
+}
+
+void ObjectNode::NodeCall(std::int32_t a, std::int32_t b) {
+  Log("node-call " + std::to_string(a) + " " + std::to_string(b));
+}
+
+cinema::HostObject* ObjectNode::GetCache(cinema::HierarchyHelp*) const {
+  return cache;
+}
+
+void ObjectNode::SetCache(ObjectNode* fresh) {
+  if (cache == fresh) return;
+  if (cache) context.Drop(cache);
+  cache = fresh;
+  if (fresh) fresh->cacheOwner = this;
+}
+
+DocumentNode* ObjectNode::HomeDocument() const {
+  for (const ObjectNode* o = this;;) {
+    if (o->document) return o->document;
+    if (o->cacheOwner) {
+      o = o->cacheOwner;
+    } else if (o->parent) {
+      o = o->parent;
+    } else {
+      return nullptr;
+    }
+  }
+}
+
+bool ObjectNode::InCache() const {
+  for (const ObjectNode* o = this; o; o = o->parent) {
+    if (o->cacheOwner) return true;
+  }
+  return false;
+}
+
+cinema::SplineHostObject* ObjectNode::GetRealSpline() {
+  return realSpline;
+}
+
+cinema::HostObject* ObjectNode::GetReferencedObject() const {
+  if (type != cinema::kTypeInstance || !document) return nullptr;
+  const cinema::ParamValue* link = params.Find(cinema::kParamInstanceLink);
+  return link ? document->Find(link->GetLink()) : nullptr;
+}
+
+void ObjectNode::SetColorProperties(const cinema::ObjectColorProperties& properties) {
+  color = properties;
+  ++dirtyData;
+}
+
+void ObjectNode::SetPhong(bool on, bool angleLimit, double angle) {
+  phong = {true, on, angleLimit, angle};
+  ++dirtyData;
+}
+
+cinema::HostTag* ObjectNode::GetFirstTag() const {
+  return tags.empty() ? nullptr : tags.front().get();
+}
+
+cinema::HostTag* ObjectNode::MakeTag(std::int32_t tagType) {
+  if (!IsKnownTagType(tagType)) {
+    Log("make-tag refused: type " + std::to_string(tagType));
+    return nullptr;
+  }
+  if (context.TakeFailure(FailKind::kAlloc)) {
+    Log("make-tag " + std::to_string(tagType) + ": injected failure");
+    return nullptr;
+  }
+  tags.push_back(std::make_unique<TagNode>(this, tagType));
+  ++dirtyData;
+  return tags.back().get();
+}
+
+bool ObjectNode::CopyStateTo(ObjectNode& other) const {
+  other.name = name;
+  other.mg = mg;
+  other.params = params;
+  other.bits = bits;
+  other.visible = visible;
+  other.color = color;
+  other.phong = phong;
+  other.geometry = geometry;
+  other.pointSelection.CopyFrom(pointSelection);
+  other.edgeSelection.CopyFrom(edgeSelection);
+  other.polygonSelection.CopyFrom(polygonSelection);
+  other.tags.clear();
+  for (const auto& tag : tags) {
+    other.tags.push_back(std::make_unique<TagNode>(&other, tag->type));
+    if (!tag->CopyTo(*other.tags.back())) return false;
+  }
+  return other.params.GetCount() == params.GetCount();
+}
+
+std::string ObjectNode::Label() const {
+  return Quote(ToUtf8(name));
+}
+
+void ObjectNode::Log(const std::string& what) const {
+  context.Log(what + " on " + Label());
+}
+
+}  // namespace headless

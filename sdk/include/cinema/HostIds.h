@@ -1,0 +1,116 @@
+#pragma once
+// Every number that host and plug-in exchange, named once.
+#include <cstdint>
+
+namespace cinema {
+
+// Entry actions of c4d_main.
+constexpr std::int32_t kEntryInit = 1;
+constexpr std::int32_t kEntryStart = 2;
+constexpr std::int32_t kEntryMessage = 3;
+constexpr std::int32_t kEntryEnd = 4;
+// Answers of the init action.
+constexpr std::int32_t kInitRefused = 0;
+constexpr std::int32_t kInitAccepted = 1;
+
+// Plug-in messages handed to PluginMessage.
+constexpr std::int32_t kPluginMsgStartup = 0;
+constexpr std::int32_t kPluginMsgLoadResources = 1;
+
+// Plug-in types of the registry (tool is the host's number, the others ours).
+constexpr std::int32_t kPluginTypeMessage = 1;
+constexpr std::int32_t kPluginTypeSceneHook = 2;
+constexpr std::int32_t kPluginTypeObject = 3;
+constexpr std::int32_t kPluginTypeCommand = 4;
+constexpr std::int32_t kPluginTypeTool = 9;
+
+// Plug-in info bits.
+constexpr std::int32_t kInfoNotDraggable = 0x1;
+constexpr std::int32_t kInfoGenerator = 0x4;
+constexpr std::int32_t kInfoInputChildren = 0x8;
+constexpr std::int32_t kInfoUniqueEnumeration = 0x80;
+constexpr std::int32_t kInfoSplineGenerator = 0x80;
+constexpr std::int32_t kInfoPointObject = 0x400;
+constexpr std::int32_t kInfoHiddenFromMenu = 0x10000000;
+constexpr std::int32_t kInfoHidden = 0x20000000;
+
+// Object types.
+constexpr std::int32_t kTypePolygon = 5100;
+constexpr std::int32_t kTypeSpline = 5101;
+constexpr std::int32_t kTypeInstance = 5126;
+constexpr std::int32_t kTypeLine = 5137;
+constexpr std::int32_t kTypeBaseObject = 5155;  // every object is an instance of it
+constexpr std::int32_t kTypeMaterial = 5703;
+constexpr std::int32_t kTypeAny = -1;
+// The stand-in's own object types, outside every number the plug-in uses.
+constexpr std::int32_t kTypeHostNull = 77001;
+constexpr std::int32_t kTypeHostCube = 77002;
+constexpr std::int32_t kTypeHostCircle = 77003;
+
+// Tag types.
+constexpr std::int32_t kTagTexture = 5616;
+constexpr std::int32_t kTagPolygonSelection = 5673;
+
+// Node messages.
+constexpr std::int32_t kMsgUpdate = 5;
+constexpr std::int32_t kMsgDescriptionCommand = 18;
+constexpr std::int32_t kMsgIconRecord = 1001090;
+constexpr std::int32_t kMsgToolRefresh = 7;
+
+// Core messages.
+constexpr std::int32_t kCoreMsgChange = 604;
+
+// Document parameters.
+constexpr std::int32_t kDocMode = 1019;
+constexpr std::int32_t kDocActiveTool = 1020;
+constexpr std::int32_t kModePoints = 5;
+constexpr std::int32_t kModeEdges = 6;
+constexpr std::int32_t kModePolygons = 7;
+constexpr std::int32_t kModeObjects = 11;
+
+// Host tools (no plug-in object).
+constexpr std::int32_t kHostToolDefault = 200000083;
+constexpr std::int32_t kHostToolSecond = 1037972;
+
+// Object parameters.
+constexpr std::int32_t kParamEnabled = 906;
+constexpr std::int32_t kParamInstanceLink = 1001;
+// Spline parameters: interpolation (0 linear, 1, 2, 3 B-spline, 4 Bezier) and closed.
+constexpr std::int32_t kParamSplineInterpolation = 1000;
+constexpr std::int32_t kParamSplineClosed = 1002;
+constexpr std::int32_t kSplineLinear = 0;
+constexpr std::int32_t kSplineBSpline = 3;
+constexpr std::int32_t kSplineBezier = 4;
+// Texture tag: its selection restriction (text).
+constexpr std::int32_t kParamTextureRestriction = 1006;
+
+// Colour mode: always the object colour.
+constexpr std::int32_t kColorModeObject = 2;
+// The n-gon store's flag value after a rebuild.
+constexpr std::int32_t kNgonStoreRebuilt = 8;
+
+// Parameter flags (description flag bit 2: loaded / answered / set).
+constexpr std::int32_t kParamFlagHandled = 2;
+
+// Dirty flags.
+constexpr std::int32_t kDirtyData = 4;
+constexpr std::int32_t kDirtySelection = 8;
+
+// Selection modes.
+constexpr std::int32_t kSelectOnly = 0;
+constexpr std::int32_t kSelectAdd = 1;
+constexpr std::int32_t kSelectRemove = 2;
+
+// Active-object query flags (ours): with selected descendants of selected objects.
+constexpr std::int32_t kActiveChildren = 1;
+
+// Clone flags.
+constexpr std::int32_t kCloneDefault = 0;
+constexpr std::int32_t kCloneNoAnimation = 1024;
+
+// Draw passes and answers.
+constexpr std::int32_t kDrawPassObject = 0;
+constexpr std::int32_t kDrawPassHandles = 2;
+constexpr std::int32_t kDrawSkip = 2;
+
+}  // namespace cinema

@@ -1,0 +1,89 @@
+#pragma once
+// One typed parameter value or container entry. Text and byte blocks live on
+// the host heap, so a value may be made on one side and freed on the other.
+#include <cstdint>
+
+#include "cinema/SdkRelease.h"
+#include "maxon/HMatrix.h"
+#include "maxon/HString.h"
+#include "maxon/HVec3.h"
+
+namespace cinema {
+
+enum class ParamKind : std::int32_t {
+  kNone = 0,
+  kBool = 1,
+  kInt32 = 2,
+  kInt64 = 3,
+  kReal = 4,
+  kVec = 5,
+  kMatrix = 6,
+  kText = 7,
+  kLink = 8,   // an object by its stable id; 0 is no object
+  kBlock = 9,  // a memory block of bytes
+};
+
+class ParamValue {
+ public:
+  ParamValue() = default;
+  ParamValue(const ParamValue& other);
+  ParamValue(ParamValue&& other) noexcept;
+  ParamValue& operator=(const ParamValue& other);
+  ParamValue& operator=(ParamValue&& other) noexcept;
+  ~ParamValue();
+
+  static ParamValue Bool(bool v);
+  static ParamValue Int32(std::int32_t v);
+  static ParamValue Int64(std::int64_t v);
+  static ParamValue Real(double v);
+  static ParamValue Vec(const maxon::HVec3& v);
+  static ParamValue Matrix(const maxon::HMatrix& v);
+  static ParamValue Text(const maxon::HString& v);
+  static ParamValue Link(std::uint64_t stableId);
+
+  ParamKind GetKind() const { return kind_; }
+  bool IsNone() const { return kind_ == ParamKind::kNone; }
+
+  // Numeric reads convert between bool, integers and reals; other kinds give 0.
+  bool GetBool() const;
+  std::int32_t GetInt32() const;
+  std::int64_t GetInt64() const;
+  double GetReal() const;
+  maxon::HVec3 GetVec() const;
+  maxon::HMatrix GetMatrix() const;
+  const maxon::HString& GetText() const { return text_; }
+  std::uint64_t GetLink() const { return kind_ == ParamKind::kLink ? u_.link : 0; }
+  const void* GetBlockData() const { return kind_ == ParamKind::kBlock ? block_ : nullptr; }
+  BlockCount GetBlockSize() const { return kind_ == ParamKind::kBlock ? blockSize_ : 0; }
+
+  // Takes over a block from the host heap (null with size 0 is the empty
+  // block). Refuses a negative size and a null block with a size; the block
+  // is then freed and the value left unchanged.
+  bool AdoptBlock(void* hostBlock, BlockCount size);
+  // Copies size bytes into a new host-heap block.
+  bool SetBlockCopy(const void* data, BlockCount size);
+
+  void Clear();
+  // Deep copy; false when storage fails (the value is then none).
+  bool CopyFrom(const ParamValue& other);
+
+  friend bool operator==(const ParamValue& a, const ParamValue& b);
+
+ private:
+  ParamKind kind_ = ParamKind::kNone;
+  union Scalar {
+    bool b;
+    std::int32_t i32;
+    std::int64_t i64;
+    double real;
+    maxon::HVec3 vec;
+    maxon::HMatrix matrix;
+    std::uint64_t link;
+    Scalar() : i64(0) {}
+  } u_;
+  maxon::HString text_;
+  void* block_ = nullptr;
+  BlockCount blockSize_ = 0;
+};
+
+}  // namespace cinema

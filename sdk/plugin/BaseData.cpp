@@ -1,0 +1,7 @@
+#include "cinema/BaseData.h"
+
+namespace cinema {
+
+BaseData::~BaseData() = default;
+
+}  // namespace cinema

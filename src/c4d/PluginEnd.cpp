@@ -1,0 +1,3 @@
+#include "cinema/PluginEntry.h"
+
+void PluginEnd() {}

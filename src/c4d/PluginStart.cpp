@@ -1,0 +1,5 @@
+#include "cinema/PluginEntry.h"
+
+bool PluginStart() {
+  return true;
+}

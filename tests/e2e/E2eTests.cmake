@@ -1,0 +1,13 @@
+# The default scenario against the real plug-in library.
+if(HOST_SDK_RELEASE STREQUAL "older")
+  set(plugin quarn2020)
+else()
+  set(plugin valdomere)
+endif()
+add_test(NAME e2e_default_scenario
+         COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:headless-host>
+                 -DPLUGIN=$<TARGET_FILE:${plugin}>
+                 -DSCENARIO=${PROJECT_SOURCE_DIR}/host/scenarios/default.scn
+                 -DEXPECTED=${PROJECT_SOURCE_DIR}/tests/e2e/default.out
+                 -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+                 -P ${PROJECT_SOURCE_DIR}/tests/host/RunScenario.cmake)

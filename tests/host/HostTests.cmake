@@ -1,0 +1,67 @@
+# The host's tests: in-process tests of sdk_host (host_tests), the test
+# plug-in library, and scenario runs of headless-host with expected outputs.
+include(GoogleTest)
+set(host_tests_dir ${PROJECT_SOURCE_DIR}/tests/host)
+
+add_library(host_test_plugin SHARED ${host_tests_dir}/plugin/TestPlugin.cpp)
+# A folder of its own: its res folder must not show beside the real plug-in.
+set_target_properties(host_test_plugin PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                      VISIBILITY_INLINES_HIDDEN ON
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/plugin
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/plugin)
+target_link_libraries(host_test_plugin PRIVATE sdk_plugin)
+target_link_options(host_test_plugin PRIVATE "LINKER:-u,c4d_main")
+valdo_plugin_exports(host_test_plugin)
+add_custom_command(TARGET host_test_plugin POST_BUILD
+                   COMMAND ${CMAKE_COMMAND} -E copy_directory ${host_tests_dir}/plugin/res
+                           $<TARGET_FILE_DIR:host_test_plugin>/res)
+
+file(GLOB sources CONFIGURE_DEPENDS ${host_tests_dir}/*.cpp)
+add_executable(host_tests ${sources})
+target_link_libraries(host_tests PRIVATE headless_scenario valdo_gtest_main)
+target_include_directories(host_tests PRIVATE ${host_tests_dir}/plugin ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(host_tests PRIVATE
+  HOST_TEST_RES_FOLDER="${host_tests_dir}/plugin")
+add_dependencies(host_tests host_test_plugin headless-host)
+if(CMAKE_CROSSCOMPILING)
+  add_test(NAME host_tests COMMAND host_tests)
+else()
+  gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60)
+endif()
+
+# Scenario runs: <name>.scn with <name>.out (stdout); a first line
+# "# exit <code> <stderr text>" expects a failure.
+set(run ${host_tests_dir}/RunScenario.cmake)
+file(GLOB scenarios CONFIGURE_DEPENDS ${host_tests_dir}/scenarios/*.scn)
+foreach(scn ${scenarios})
+  get_filename_component(name ${scn} NAME_WE)
+  string(REGEX REPLACE "\\.scn$" ".out" expected ${scn})
+  set(args -DHOST=$<TARGET_FILE:headless-host> -DPLUGIN=$<TARGET_FILE:host_test_plugin>
+           -DSCENARIO=${scn} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
+  if(EXISTS ${expected})
+    list(APPEND args -DEXPECTED=${expected})
+  endif()
+  file(STRINGS ${scn} first LIMIT_COUNT 1)
+  if(first MATCHES "^# exit ([0-9]+) (.*)$")
+    list(APPEND args -DCODE=${CMAKE_MATCH_1} "-DERROR=${CMAKE_MATCH_2}")
+  endif()
+  add_test(NAME host_scenario_${name} COMMAND ${CMAKE_COMMAND} ${args} -P ${run})
+endforeach()
+
+# Plug-in libraries export only their entry.
+function(host_check_exports target)
+  if(WIN32)
+    set(tool -DOBJDUMP=${CMAKE_OBJDUMP})
+  else()
+    set(tool -DNM=${CMAKE_NM})
+  endif()
+  add_test(NAME ${target}_exports_only_entry
+           COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> ${tool}
+                   -P ${host_tests_dir}/CheckExports.cmake)
+endfunction()
+host_check_exports(host_test_plugin)
+if(HOST_SDK_RELEASE STREQUAL "older")
+  host_check_exports(quarn2020)
+else()
+  host_check_exports(valdomere)
+endif()

@@ -1,0 +1,32 @@
+# Runs headless-host on a scenario and compares its output byte for byte.
+#   -DHOST=<program> [-DEMULATOR=<runner>] [-DPLUGIN=<library>] -DSCENARIO=<file>
+#   -DEXPECTED=<file with the expected stdout> [-DCODE=<exit code, default 0>]
+#   [-DERROR=<expected stderr text>]
+set(command ${HOST})
+if(EMULATOR)
+  set(command ${EMULATOR} ${HOST})
+endif()
+if(PLUGIN)
+  list(APPEND command --plugin ${PLUGIN})
+endif()
+list(APPEND command ${SCENARIO})
+execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT DEFINED CODE)
+  set(CODE 0)
+endif()
+if(NOT code STREQUAL CODE)
+  message(FATAL_ERROR "exit code ${code}, expected ${CODE}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(EXPECTED)
+  file(READ ${EXPECTED} expected)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "stdout differs from ${EXPECTED}\n"
+                        "--- actual:\n${out}\n--- stderr:\n${err}")
+  endif()
+endif()
+if(DEFINED ERROR)
+  string(FIND "${err}" "${ERROR}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "stderr lacks \"${ERROR}\":\n${err}")
+  endif()
+endif()

@@ -1,0 +1,23 @@
+#pragma once
+// Ids of the test plug-in, shared with the tests that drive it.
+#include <cstdint>
+
+namespace testplugin {
+
+constexpr std::int32_t kMessageId = 1039500;
+constexpr std::int32_t kHookLowId = 1039501;
+constexpr std::int32_t kHookHighId = 1039502;
+constexpr std::int32_t kObjectId = 1039503;
+constexpr std::int32_t kCommandId = 1039504;
+constexpr std::int32_t kToolAId = 1039505;
+constexpr std::int32_t kToolBId = 1039506;
+constexpr std::int32_t kRefusedId = 1039507;
+
+// The test object answers this parameter itself.
+constexpr std::int32_t kObjectOwnParam = 2000;
+// The tool answers this parameter itself.
+constexpr std::int32_t kToolOwnParam = 3000;
+// A tool message that makes tool A switch the document to tool B.
+constexpr std::int32_t kToolSwitchMessage = 4000;
+
+}  // namespace testplugin
