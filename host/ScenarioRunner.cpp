@@ -3,14 +3,18 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "cinema/Document.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
+#include "cinema/HostSelection.h"
 #include "cinema/ObjectAllocation.h"
 #include "cinema/ParamSet.h"
+#include "cinema/PolygonHostObject.h"
 #include "cinema/RegisteredPlugin.h"
+#include "cinema/SplineHostObject.h"
 #include "headless/HostText.h"
 #include "headless/PathText.h"
 
@@ -41,6 +45,18 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
       {"send", &ScenarioRunner::CmdSend},
       {"core-message", &ScenarioRunner::CmdCoreMessage},
       {"print", &ScenarioRunner::CmdPrint},
+      {"mesh", &ScenarioRunner::CmdMesh},
+      {"spline", &ScenarioRunner::CmdSpline},
+      {"segments", &ScenarioRunner::CmdSegments},
+      {"tangents", &ScenarioRunner::CmdTangents},
+      {"select-points", &ScenarioRunner::CmdSelectElements},
+      {"select-edges", &ScenarioRunner::CmdSelectElements},
+      {"select-polygons", &ScenarioRunner::CmdSelectElements},
+      {"redraw", &ScenarioRunner::CmdRedraw},
+      {"export", &ScenarioRunner::CmdExport},
+      {"undo", &ScenarioRunner::CmdUndo},
+      {"open", &ScenarioRunner::CmdOpen},
+      {"save", &ScenarioRunner::CmdSave},
   };
 }
 
@@ -84,6 +100,8 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
     }
     if (words.empty()) continue;
     if (!Execute(words)) return report();
+    // The host evaluates between lines, never inside a plug-in call.
+    if (host_.EvaluationPending()) host_.Evaluate();
   }
   out_.flush();
   return kExitOk;
@@ -474,6 +492,9 @@ bool ScenarioRunner::CmdPrint(const Words& w) {
     // The calls since the last print.
     for (const std::string& line : host_.CallLog()) out_ << "call: " << line << "\n";
     host_.ClearCallLog();
+  } else if (what == "undo") {
+    if (!EnsureDocument()) return false;
+    out_ << host_.UndoText(host_.ActiveDocument());
   } else if (what == "console") {
     for (const ConsoleLine& line : host_.Console()) {
       out_ << "console: " << line.text << "\n";
@@ -483,6 +504,203 @@ bool ScenarioRunner::CmdPrint(const Words& w) {
     return Fail("unknown print \"" + what + "\"");
   }
   return true;
+}
+
+}  // namespace headless
+
+namespace headless {
+
+bool ScenarioRunner::Reals(const Words& w, std::size_t from, std::size_t group,
+                           std::vector<double>* out) {
+  out->clear();
+  if (w.size() <= from) return Fail("missing argument to " + w[0].text);
+  if ((w.size() - from) % group != 0) {
+    return Fail(w[0].text + " takes numbers in groups of " + std::to_string(group));
+  }
+  for (std::size_t i = from; i < w.size(); ++i) {
+    double v = 0;
+    if (!Real(w[i], &v)) return false;
+    out->push_back(v);
+  }
+  return true;
+}
+
+cinema::SplineHostObject* ScenarioRunner::Spline(const ScenarioWord& word) {
+  cinema::HostObject* object = Object(word);
+  if (!object) return nullptr;
+  cinema::SplineHostObject* spline = object->ToSpline();
+  if (!spline) Fail("\"" + word.text + "\" is no spline");
+  return spline;
+}
+
+bool ScenarioRunner::CmdMesh(const Words& w) {
+  if (!Arity(w, 2, 2) || !EnsureDocument()) return false;
+  cinema::HostObject* object = Object(w[1]);
+  if (!object) return false;
+  std::ifstream file(PathFromUtf8(Path(w[2].text)), std::ios::binary);
+  if (!file) return Fail("cannot read \"" + w[2].text + "\"");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  return host_.MeshFromObj(object, text.str(), &error) || Fail(error);
+}
+
+bool ScenarioRunner::CmdSpline(const Words& w) {
+  // spline <obj> <interpolation> [closed] x y z ...
+  int interpolation = 0;
+  if (w.size() < 3) return Fail("missing argument to spline");
+  if (!EnsureDocument() || !Int(w[2], &interpolation)) return false;
+  cinema::SplineHostObject* spline = Spline(w[1]);
+  if (!spline) return false;
+  const bool closed = w.size() > 3 && w[3].text == "closed";
+  std::vector<double> xyz;
+  if (!Reals(w, closed ? 4 : 3, 3, &xyz)) return false;
+  const auto count = static_cast<std::int32_t>(xyz.size() / 3);
+  if (!spline->Resize(count, 0)) {
+    out_ << "spline " << w[1].text << ": refused\n";
+    return true;
+  }
+  maxon::HVec3* points = spline->GetPointsW();
+  for (std::int32_t i = 0; i < count; ++i) {
+    points[i] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+  }
+  spline->SetParameter(cinema::ElemId(cinema::kParamSplineInterpolation),
+                       cinema::ParamValue::Int32(interpolation));
+  spline->SetParameter(cinema::ElemId(cinema::kParamSplineClosed),
+                       cinema::ParamValue::Bool(closed));
+  return true;
+}
+
+bool ScenarioRunner::CmdSegments(const Words& w) {
+  // segments <obj> <count>[c] ...
+  if (w.size() < 3) return Fail("missing argument to segments");
+  if (!EnsureDocument()) return false;
+  cinema::SplineHostObject* spline = Spline(w[1]);
+  if (!spline) return false;
+  std::vector<cinema::HostSegment> segments;
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    std::string word = w[i].text;
+    cinema::HostSegment s;
+    if (!word.empty() && word.back() == 'c') {
+      s.closed = 1;
+      word.pop_back();
+    }
+    if (!Int(ScenarioWord{word, false}, &s.count)) return false;
+    segments.push_back(s);
+  }
+  if (!spline->Resize(spline->GetPointCount(), static_cast<std::int32_t>(segments.size()))) {
+    out_ << "segments " << w[1].text << ": refused\n";
+    return true;
+  }
+  cinema::HostSegment* out = spline->GetSegmentsW();
+  for (std::size_t i = 0; i < segments.size(); ++i) out[i] = segments[i];
+  return true;
+}
+
+bool ScenarioRunner::CmdTangents(const Words& w) {
+  if (w.size() < 3) return Fail("missing argument to tangents");
+  if (!EnsureDocument()) return false;
+  cinema::SplineHostObject* spline = Spline(w[1]);
+  if (!spline) return false;
+  std::vector<double> v;
+  if (!Reals(w, 2, 6, &v)) return false;
+  if (static_cast<std::int32_t>(v.size() / 6) != spline->GetPointCount()) {
+    return Fail("tangents needs one pair per point");
+  }
+  cinema::HostTangent* t = spline->GetTangentsW();
+  for (std::size_t i = 0; t && i < v.size() / 6; ++i) {
+    t[i].left = {v[6 * i], v[6 * i + 1], v[6 * i + 2]};
+    t[i].right = {v[6 * i + 3], v[6 * i + 4], v[6 * i + 5]};
+  }
+  return true;
+}
+
+bool ScenarioRunner::CmdSelectElements(const Words& w) {
+  // select-points|select-edges|select-polygons <obj> i ...
+  if (w.size() < 2) return Fail("missing argument to " + w[0].text);
+  if (!EnsureDocument()) return false;
+  cinema::HostObject* object = Object(w[1]);
+  if (!object) return false;
+  cinema::HostSelection* selection = nullptr;
+  if (w[0].text == "select-points") {
+    if (cinema::PointHostObject* p = object->ToPoint()) selection = p->GetPointSelection();
+  } else if (cinema::PolygonHostObject* p = object->ToPolygon()) {
+    selection = w[0].text == "select-edges" ? p->GetEdgeSelection() : p->GetPolygonSelection();
+  }
+  if (!selection) return Fail("\"" + w[1].text + "\" has no such elements");
+  std::vector<int> indices;
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    int index = 0;
+    if (!Int(w[i], &index)) return false;
+    indices.push_back(index);
+  }
+  selection->DeselectAll();
+  for (int index : indices) {
+    if (!selection->Select(index)) out_ << w[0].text << " " << index << ": refused\n";
+  }
+  return true;
+}
+
+bool ScenarioRunner::CmdRedraw(const Words& w) {
+  if (!Arity(w, 0, 0) || !EnsureDocument()) return false;
+  host_.Evaluate();
+  return true;
+}
+
+bool ScenarioRunner::CmdUndo(const Words& w) {
+  if (!Arity(w, 0, 0) || !EnsureDocument()) return false;
+  out_ << "undo: " << (host_.ActiveDocument()->DoUndo() ? "true" : "false") << "\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdSave(const Words& w) {
+  if (!Arity(w, 1, 1) || !EnsureDocument()) return false;
+  const std::vector<std::uint8_t> bytes = host_.SaveDocument(host_.ActiveDocument());
+  std::ofstream file(PathFromUtf8(Path(w[1].text)), std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file) || Fail("cannot write \"" + w[1].text + "\"");
+}
+
+bool ScenarioRunner::CmdOpen(const Words& w) {
+  // open <file> as <doc>
+  if (!Arity(w, 3, 3) || !EnsureStarted()) return false;
+  if (w[2].text != "as") return Fail("expected \"as\" after the file");
+  std::ifstream file(PathFromUtf8(Path(w[1].text)), std::ios::binary);
+  if (!file) return Fail("cannot read \"" + w[1].text + "\"");
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
+  std::string error;
+  if (!host_.OpenDocument(w[3].text, bytes.data(), bytes.size(), &error)) {
+    return Fail("\"" + w[1].text + "\": " + error);
+  }
+  // Script names of the loaded objects: their names.
+  std::vector<cinema::HostObject*> stack;
+  for (cinema::HostObject* o = host_.ActiveDocument()->GetFirstObject(); o; o = o->GetNext()) {
+    stack.push_back(o);
+  }
+  while (!stack.empty()) {
+    cinema::HostObject* o = stack.back();
+    stack.pop_back();
+    objects_[ToUtf8(o->GetName())] = o->GetStableId();
+    for (cinema::HostObject* c = o->GetDown(); c; c = c->GetNext()) stack.push_back(c);
+  }
+  return true;
+}
+
+bool ScenarioRunner::CmdExport(const Words& w) {
+  // export obj <file>; "-" writes to the output.
+  if (!Arity(w, 2, 2) || !EnsureDocument()) return false;
+  if (w[1].text != "obj") return Fail("unknown export \"" + w[1].text + "\"");
+  host_.Evaluate();
+  const std::string text = host_.ExportObj(host_.ActiveDocument());
+  if (w[2].text == "-" && !w[2].quoted) {
+    out_ << text;
+    return true;
+  }
+  std::ofstream file(PathFromUtf8(Path(w[2].text)), std::ios::binary);
+  file << text;
+  return static_cast<bool>(file) || Fail("cannot write \"" + w[2].text + "\"");
 }
 
 }  // namespace headless

@@ -9,6 +9,10 @@
 #include "ScenarioReader.h"
 #include "headless/Host.h"
 
+namespace cinema {
+class SplineHostObject;
+}
+
 namespace headless {
 
 // Exit codes of the program.
@@ -68,6 +72,20 @@ class ScenarioRunner {
   bool CmdSend(const Words& w);
   bool CmdCoreMessage(const Words& w);
   bool CmdPrint(const Words& w);
+  bool CmdMesh(const Words& w);
+  bool CmdSpline(const Words& w);
+  bool CmdSegments(const Words& w);
+  bool CmdTangents(const Words& w);
+  bool CmdSelectElements(const Words& w);
+  bool CmdRedraw(const Words& w);
+  bool CmdExport(const Words& w);
+  bool CmdUndo(const Words& w);
+  bool CmdOpen(const Words& w);
+  bool CmdSave(const Words& w);
+  // The spline object a script name stands for; null (failed) otherwise.
+  cinema::SplineHostObject* Spline(const ScenarioWord& word);
+  // Reals from w[from] on, in groups of group.
+  bool Reals(const Words& w, std::size_t from, std::size_t group, std::vector<double>* out);
 
   Host& host_;
   std::ostream& out_;

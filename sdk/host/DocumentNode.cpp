@@ -35,6 +35,7 @@ DocumentNode::DocumentNode(HostContext& context, std::string name, std::uint64_t
       activeTool(cinema::kHostToolDefault) {}
 
 DocumentNode::~DocumentNode() {
+  undo.Clear();
   while (first) {
     ObjectNode* object = first;
     Unlink(object);
@@ -257,6 +258,10 @@ void DocumentNode::GetSelection(cinema::HostObjectArray* out) const {
   auto* array = static_cast<ObjectArrayImpl*>(out);
   if (!array) return;
   array->items.assign(selection.begin(), selection.end());
+}
+
+bool DocumentNode::AddUndo(std::int32_t type, cinema::HostObject* object, bool last) {
+  return undo.Add(type, AsNode(object), last);
 }
 
 bool DocumentNode::GetParameter(const cinema::ElemId& id, cinema::ParamValue& out) const {

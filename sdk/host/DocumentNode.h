@@ -9,6 +9,7 @@
 
 #include "ObjectNode.h"
 #include "TagNode.h"
+#include "UndoHistory.h"
 #include "cinema/Document.h"
 #include "cinema/HostNode.h"
 #include "cinema/ParamSet.h"
@@ -59,6 +60,10 @@ class DocumentNode final : public cinema::Document {
   cinema::HostMaterial* SearchMaterial(const maxon::HString& name) const override;
   bool InsertMaterial(cinema::HostMaterial* material, cinema::HostMaterial* pred,
                       bool checkName) override;
+  bool StartUndo() override { return undo.Start(); }
+  bool EndUndo() override { return undo.End(); }
+  bool AddUndo(std::int32_t type, cinema::HostObject* object, bool last) override;
+  bool DoUndo() override { return undo.Undo(); }
   bool GetParameter(const cinema::ElemId& id, cinema::ParamValue& out) const override;
   bool SetParameter(const cinema::ElemId& id, const cinema::ParamValue& value) override;
 
@@ -87,6 +92,7 @@ class DocumentNode final : public cinema::Document {
   std::vector<HookNode*> hooks;
   bool snapping = true;
   std::vector<std::unique_ptr<MaterialNode>> materials;
+  UndoHistory undo{*this};
 
  private:
   // The name, or with "." and the smallest free number from 1 when taken.

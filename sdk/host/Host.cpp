@@ -1,9 +1,11 @@
 #include "headless/Host.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <functional>
 
+#include "DocumentFile.h"
 #include "HostContext.h"
 #include "HostHeap.h"
 #include "ObjFile.h"
@@ -101,6 +103,7 @@ void Host::End() {
   // Documents hold plug-in nodes: they go before the plug-in ends.
   c.MakeActive(nullptr);
   while (!c.documents.empty()) c.CloseDocument(c.documents.back().get());
+  c.FlushDropped();
   if (c.initialised) {
     {
       PluginCall call(c);
@@ -264,14 +267,25 @@ bool Host::RunCommand(std::int32_t id) {
 
 namespace {
 
+void AppendInt(std::string& out, std::int32_t value) {
+  char text[16];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  out.append(text, r.ptr);
+}
+
 std::string Ranges(const SelectionImpl& selection) {
   std::string out;
   std::int32_t first = 0;
   std::int32_t last = 0;
   for (std::int32_t r = 0; selection.GetRange(r, &first, &last); ++r) {
-    if (!out.empty()) out += ",";
-    out += std::to_string(first);
-    if (last != first) out += "-" + std::to_string(last);
+    // to_chars rather than to_string: GCC 12 warns falsely (-Wrestrict) on
+    // the inlined string concatenation in the mingw build.
+    if (!out.empty()) out.push_back(',');
+    AppendInt(out, first);
+    if (last != first) {
+      out.push_back('-');
+      AppendInt(out, last);
+    }
   }
   return out;
 }
@@ -291,6 +305,40 @@ std::string GeometryText(const ObjectNode& o) {
 }
 
 }  // namespace
+
+// Geometry, properties and parameters, then the tags on lines of their own.
+static std::string Details(const ObjectNode& object, const std::string& indent) {
+  const ObjectNode* o = &object;
+  std::string out = GeometryText(*o);
+  if (o->color.mode != 0 || !(o->color.color == maxon::HVec3{}) || o->color.xray) {
+    out += " color " + std::to_string(o->color.mode) + " " +
+           FormatValue(cinema::ParamValue::Vec(o->color.color)).substr(4) +
+           (o->color.xray ? " xray" : "");
+  }
+  if (o->phong.set) {
+    out += std::string(" phong ") + (o->phong.on ? "on" : "off") +
+           (o->phong.angleLimit ? " limit " : " nolimit ") + FormatReal(o->phong.angle);
+  }
+  for (std::int32_t i = 0; i < o->params.GetCount(); ++i) {
+    out += " [" + std::to_string(o->params.GetIdAt(i)) + " " +
+           FormatValue(*o->params.GetValueAt(i)) + "]";
+  }
+  out += "\n";
+  for (const auto& tag : o->tags) {
+    out += indent + "  tag " + std::to_string(tag->type) + " " + Quote(ToUtf8(tag->name));
+    if (tag->type == cinema::kTagPolygonSelection) out += " polygons " + Ranges(tag->selection);
+    if (tag->type == cinema::kTagTexture) {
+      cinema::HostMaterial* m = tag->GetMaterial();
+      out += " material " + (m ? Quote(ToUtf8(m->GetName())) : std::string("none"));
+    }
+    for (std::int32_t i = 0; i < tag->params.GetCount(); ++i) {
+      out += " [" + std::to_string(tag->params.GetIdAt(i)) + " " +
+             FormatValue(*tag->params.GetValueAt(i)) + "]";
+    }
+    out += "\n";
+  }
+  return out;
+}
 
 std::string Host::TreeText(cinema::Document* document) const {
   DocumentNode* d = context_->AsOpen(document);
@@ -312,46 +360,38 @@ std::string Host::TreeText(cinema::Document* document) const {
       if (!(o->mg == maxon::HMatrix{})) {
         out += " mg " + FormatValue(cinema::ParamValue::Matrix(o->mg)).substr(7);
       }
-      out += GeometryText(*o);
-      if (o->color.mode != 0 || !(o->color.color == maxon::HVec3{}) || o->color.xray) {
-        out += " color " + std::to_string(o->color.mode) + " " +
-               FormatValue(cinema::ParamValue::Vec(o->color.color)).substr(4) +
-               (o->color.xray ? " xray" : "");
-      }
-      if (o->phong.set) {
-        out += std::string(" phong ") + (o->phong.on ? "on" : "off") +
-               (o->phong.angleLimit ? " limit " : " nolimit ") + FormatReal(o->phong.angle);
-      }
-      for (std::int32_t i = 0; i < o->params.GetCount(); ++i) {
-        out += " [" + std::to_string(o->params.GetIdAt(i)) + " " +
-               FormatValue(*o->params.GetValueAt(i)) + "]";
-      }
-      out += "\n";
-      for (const auto& tag : o->tags) {
-        out += indent + "  tag " + std::to_string(tag->type) + " " + Quote(ToUtf8(tag->name));
-        if (tag->type == cinema::kTagPolygonSelection) out += " polygons " + Ranges(tag->selection);
-        if (tag->type == cinema::kTagTexture) {
-          cinema::HostMaterial* m = tag->GetMaterial();
-          out += " material " + (m ? Quote(ToUtf8(m->GetName())) : std::string("none"));
-        }
-        for (std::int32_t i = 0; i < tag->params.GetCount(); ++i) {
-          out += " [" + std::to_string(tag->params.GetIdAt(i)) + " " +
-                 FormatValue(*tag->params.GetValueAt(i)) + "]";
-        }
-        out += "\n";
-      }
+      out += Details(*o, indent);
       if (o->realSpline) {
         out += indent + "  real-spline" + GeometryText(*o->realSpline) + "\n";
       }
       for (ObjectNode* c = o->cache; c; c = c->child) {
         out += indent + "  cache " + Quote(ToUtf8(c->name)) + " type " + std::to_string(c->type) +
-               GeometryText(*c) + "\n";
+               Details(*c, indent + "  ");
       }
       walk(o->child, depth + 1);
     }
   };
   walk(d->first, 0);
   return out;
+}
+
+std::vector<std::uint8_t> Host::SaveDocument(cinema::Document* document) const {
+  DocumentNode* d = context_->AsOpen(document);
+  return d ? SaveDocumentBytes(*d) : std::vector<std::uint8_t>();
+}
+
+cinema::Document* Host::OpenDocument(const std::string& name, const std::uint8_t* data,
+                                     std::size_t size, std::string* error) {
+  if (FindDocument(name)) {
+    *error = "document \"" + name + "\" exists";
+    return nullptr;
+  }
+  return LoadDocumentBytes(*context_, name, data, size, error);
+}
+
+std::string Host::UndoText(cinema::Document* document) const {
+  DocumentNode* d = context_->AsOpen(document);
+  return d ? d->undo.Text() : std::string();
 }
 
 bool Host::EvaluationPending() const {

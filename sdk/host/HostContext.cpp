@@ -500,26 +500,17 @@ ObjectNode* HostContext::Clone(const ObjectNode* source, std::int32_t flags) {
     delete copy;
     return nullptr;
   }
-  if (source->plugin && source->data) {
-    PluginCall call(*this);
-    copy->data = static_cast<cinema::ObjectData*>(source->plugin->allocate());
-    if (!copy->data ||
-        !source->data->CopyTo(copy->data, const_cast<ObjectNode*>(source), copy, flags, nullptr)) {
-      delete copy;
-      return nullptr;
-    }
+  if (!source->CopyDataTo(*copy, flags)) {
+    delete copy;
+    return nullptr;
   }
-  ObjectNode* last = nullptr;
   for (ObjectNode* c = source->child; c; c = c->next) {
     ObjectNode* cc = Clone(c, flags);
     if (!cc) {
       delete copy;
       return nullptr;
     }
-    cc->parent = copy;
-    cc->prev = last;
-    (last ? last->next : copy->child) = cc;
-    last = cc;
+    copy->AppendChild(cc);
   }
   return copy;
 }

@@ -46,6 +46,10 @@ class HostContext {
   // Frees an object out of every tree, with its subtree.
   void DestroyObject(ObjectNode* object);
   std::uint64_t NextStableId() { return nextStableId_++; }
+  // Keeps new ids above one loaded from a file.
+  void SeeStableId(std::uint64_t id) {
+    if (id >= nextStableId_) nextStableId_ = id + 1;
+  }
   // Frees an object the host lets go of, once no plug-in call runs.
   void Drop(ObjectNode* object);
   void FlushDropped();
@@ -78,6 +82,9 @@ class HostContext {
   bool failures[4] = {false, false, false, false};
   std::int32_t callDepth = 0;
   bool evaluationPending = false;
+  // The unit-scale record given before start: unit code and scale.
+  std::int32_t unitCode = 0;
+  double unitScale = 1.0;
   std::unordered_map<std::uint64_t, ObjectNode*> live;
   std::vector<ObjectNode*> dropped;
 

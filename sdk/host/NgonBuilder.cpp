@@ -30,8 +30,8 @@ bool MakeNgon(const ObjectNode& object, const std::vector<std::int32_t>& inner, 
   for (std::int32_t code : inner) {
     const std::int32_t clean = code & cinema::kEdgeCodeMask;
     if (code < 0 || clean / 4 >= polygonCount) {
-      *reason = "edge code " + std::to_string(code) + " of " + std::to_string(polygonCount) +
-                " polygons";
+      *reason =
+          "edge code " + std::to_string(code) + " of " + std::to_string(polygonCount) + " polygons";
       return false;
     }
     innerSet.insert(clean);

@@ -140,8 +140,7 @@ maxon::HVec3 ObjectNode::GetNgonNormal(std::int32_t ngon) const {
     normal.y += (u.z - v.z) * (u.x + v.x);
     normal.z += (u.x - v.x) * (u.y + v.y);
   }
-  const double length =
-      std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+  const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
   if (length > 0.0) normal = {normal.x / length, normal.y / length, normal.z / length};
   return normal;
 }

@@ -50,7 +50,28 @@ ObjectNode::ObjectNode(HostContext& context, std::int32_t type, const PluginReco
       polygonSelection(this, SelectionKind::kPolygons),
       ngonStore(this) {
   name.SetUtf8(plugin ? plugin->info.name.c_str() : HostTypeName(type));
-  context.live[stableId] = this;
+  SetRegistered(true);
+}
+
+ObjectNode::ObjectNode(HostContext& context, std::int32_t type, const PluginRecord* plugin,
+                       std::uint64_t id)
+    : context(context),
+      type(type),
+      plugin(plugin),
+      stableId(id),
+      pointSelection(this, SelectionKind::kPoints),
+      edgeSelection(this, SelectionKind::kEdges),
+      polygonSelection(this, SelectionKind::kPolygons),
+      ngonStore(this) {}
+
+void ObjectNode::SetRegistered(bool on) {
+  if (on) {
+    context.live[stableId] = this;
+  } else if (registered) {
+    context.live.erase(stableId);
+  }
+  registered = on;
+  for (ObjectNode* c = child; c; c = c->next) c->SetRegistered(on);
 }
 
 ObjectNode::~ObjectNode() {
@@ -73,7 +94,7 @@ ObjectNode::~ObjectNode() {
     context.DestroyData(data);
     data = nullptr;
   }
-  context.live.erase(stableId);
+  if (registered) context.live.erase(stableId);
 }
 
 cinema::Document* ObjectNode::GetDocument() const {
@@ -160,6 +181,14 @@ ObjectNode* ObjectNode::LastChild() const {
   ObjectNode* c = child;
   while (c && c->next) c = c->next;
   return c;
+}
+
+void ObjectNode::AppendChild(ObjectNode* object) {
+  ObjectNode* last = LastChild();
+  object->parent = this;
+  object->prev = last;
+  object->next = nullptr;
+  (last ? last->next : child) = object;
 }
 
 std::uint32_t ObjectNode::GetDirty(std::int32_t flags) const {
@@ -270,6 +299,8 @@ bool ObjectNode::CopyStateTo(ObjectNode& other) const {
   other.color = color;
   other.phong = phong;
   other.geometry = geometry;
+  other.placeholder = placeholder;
+  other.nodeBytes = nodeBytes;
   other.pointSelection.CopyFrom(pointSelection);
   other.edgeSelection.CopyFrom(edgeSelection);
   other.polygonSelection.CopyFrom(polygonSelection);
@@ -279,6 +310,14 @@ bool ObjectNode::CopyStateTo(ObjectNode& other) const {
     if (!tag->CopyTo(*other.tags.back())) return false;
   }
   return other.params.GetCount() == params.GetCount();
+}
+
+bool ObjectNode::CopyDataTo(ObjectNode& other, std::int32_t flags) const {
+  if (!plugin || !data) return true;
+  PluginCall call(context);
+  other.data = static_cast<cinema::ObjectData*>(plugin->allocate());
+  return other.data &&
+         data->CopyTo(other.data, const_cast<ObjectNode*>(this), &other, flags, nullptr);
 }
 
 std::string ObjectNode::Label() const {

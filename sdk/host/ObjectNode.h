@@ -48,6 +48,10 @@ struct Phong {
 class ObjectNode final : public cinema::PolygonHostObject, public cinema::SplineHostObject {
  public:
   ObjectNode(HostContext& context, std::int32_t type, const PluginRecord* plugin);
+  // A detached state holder bearing another object's stable id; it is not
+  // found by id until SetRegistered.
+  ObjectNode(HostContext& context, std::int32_t type, const PluginRecord* plugin,
+             std::uint64_t stableId);
   ObjectNode(const ObjectNode&) = delete;
   ObjectNode& operator=(const ObjectNode&) = delete;
   // Frees the children, the cache, the tags and the node data.
@@ -134,6 +138,8 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   std::int32_t PointCount() const { return static_cast<std::int32_t>(geometry.points.size()); }
   std::int32_t PolygonCount() const { return static_cast<std::int32_t>(geometry.polygons.size()); }
   ObjectNode* LastChild() const;
+  // Appends a detached object as the last child of this detached one.
+  void AppendChild(ObjectNode* object);
   // Replaces the cache (freeing the old one); null drops it.
   void SetCache(ObjectNode* cache);
   // The document of the tree this object or the generator owning its cache is in.
@@ -142,6 +148,10 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   bool InCache() const;
   // Copies what a clone copies, except node data and children.
   bool CopyStateTo(ObjectNode& other) const;
+  // Node data for a copy: the allocation function, then CopyTo.
+  bool CopyDataTo(ObjectNode& other, std::int32_t flags) const;
+  // Makes the object and its subtree findable by stable id (or not).
+  void SetRegistered(bool on);
   // Translation map as a vector (derived from the n-gons).
   std::vector<std::int32_t> TranslationMap() const;
   std::string Label() const;
@@ -176,6 +186,11 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   ObjectNode* cache = nullptr;       // a generator's last result, owned
   ObjectNode* cacheOwner = nullptr;  // the generator whose cache this is
   ObjectNode* realSpline = nullptr;  // host spline generators, owned
+  bool registered = false;
+  // An object of a plug-in that is not registered, loaded from a document
+  // file: its node's blocks are kept as read and saved back unchanged.
+  bool placeholder = false;
+  std::vector<std::uint8_t> nodeBytes;
 };
 
 // The host's object behind an interface pointer; null for null.

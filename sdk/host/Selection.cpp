@@ -83,9 +83,9 @@ void SelectionImpl::DeselectAll() {
 bool SelectionImpl::Select(std::int32_t index) {
   const std::int32_t limit = Limit();
   if (index < 0 || index >= limit) {
-    owner_->context.Log(std::string("select ") + KindName(kind_) + " refused: " +
-                        std::to_string(index) + " of " + std::to_string(limit) + " on " +
-                        Quote(ToUtf8(owner_->name)));
+    owner_->context.Log(std::string("select ") + KindName(kind_) +
+                        " refused: " + std::to_string(index) + " of " + std::to_string(limit) +
+                        " on " + Quote(ToUtf8(owner_->name)));
     return false;
   }
   if (static_cast<std::int32_t>(mask_.size()) <= index) {

@@ -41,6 +41,16 @@ class Document {
   // checkName a taken name gets "." and the smallest free number from 1.
   virtual bool InsertMaterial(HostMaterial* material, HostMaterial* pred, bool checkName) = 0;
 
+  // Undo. Steps are flat: a start while a step is open joins it, an end
+  // closes the open step whoever opened it. Entries (kUndoChange,
+  // kUndoChangeSmall before a change, kUndoNewObject after an insertion,
+  // kUndoDeleteObject before a removal) go into the open step. Undoing the
+  // last step closes an open step first and undoes that one. No redo.
+  virtual bool StartUndo() = 0;
+  virtual bool EndUndo() = 0;
+  virtual bool AddUndo(std::int32_t type, HostObject* object, bool last) = 0;
+  virtual bool DoUndo() = 0;
+
   // Document parameters (mode kDocMode, active tool kDocActiveTool).
   virtual bool GetParameter(const ElemId& id, ParamValue& out) const = 0;
   virtual bool SetParameter(const ElemId& id, const ParamValue& value) = 0;

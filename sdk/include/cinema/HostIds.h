@@ -60,6 +60,12 @@ constexpr std::int32_t kMsgToolRefresh = 7;
 // Core messages.
 constexpr std::int32_t kCoreMsgChange = 604;
 
+// Undo entry types.
+constexpr std::int32_t kUndoChange = 40;
+constexpr std::int32_t kUndoChangeSmall = 42;
+constexpr std::int32_t kUndoNewObject = 44;
+constexpr std::int32_t kUndoDeleteObject = 45;
+
 // Document parameters.
 constexpr std::int32_t kDocMode = 1019;
 constexpr std::int32_t kDocActiveTool = 1020;

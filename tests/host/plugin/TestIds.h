@@ -15,6 +15,8 @@ constexpr std::int32_t kRefusedId = 1039507;
 
 // The test object answers this parameter itself.
 constexpr std::int32_t kObjectOwnParam = 2000;
+// The half size of the test object's generated cube (real, default 50).
+constexpr std::int32_t kObjectCubeSize = 2001;
 // The tool answers this parameter itself.
 constexpr std::int32_t kToolOwnParam = 3000;
 // A tool message that makes tool A switch the document to tool B.

@@ -9,12 +9,15 @@
 #include "cinema/HostEvents.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
+#include "cinema/HostSelection.h"
+#include "cinema/HostTag.h"
 #include "cinema/MessageData.h"
 #include "cinema/ObjectAllocation.h"
 #include "cinema/ObjectData.h"
 #include "cinema/ParamSet.h"
 #include "cinema/PluginEntry.h"
 #include "cinema/PluginEnvironment.h"
+#include "cinema/PolygonHostObject.h"
 #include "cinema/Registration.h"
 #include "cinema/SceneHookData.h"
 #include "cinema/ToolData.h"
@@ -60,11 +63,43 @@ cinema::NodeData* AllocHookHigh() {
   return memory ? new (memory) TestHook("hook high") : nullptr;
 }
 
+// A cube of half size h as a new host polygon object, its top face in a
+// selection tag; null when the host refuses.
+cinema::HostObject* MakeCube(double h) {
+  cinema::PolygonHostObject* cube = cinema::AllocPolygonObject(8, 6);
+  if (!cube) return nullptr;
+  maxon::HVec3* p = cube->GetPointsW();
+  cinema::HostPolygon* f = cube->GetPolygonsW();
+  for (int i = 0; i < 8; ++i) p[i] = {(i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h};
+  const cinema::HostPolygon faces[6] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
+                                        {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
+  for (int i = 0; i < 6; ++i) f[i] = faces[i];
+  if (cinema::HostTag* tag = cube->MakeTag(cinema::kTagPolygonSelection)) {
+    tag->SetName(maxon::HString("Top Selection"));
+    tag->GetSelection()->Select(5);
+  }
+  cube->SetName(maxon::HString("Generated Cube"));
+  cube->SetPhong(true, true, 0.5);
+  cube->SendMessage(cinema::kMsgUpdate, nullptr);
+  return cube;
+}
+
 class TestObject final : public cinema::ObjectData {
  public:
-  bool Init(cinema::HostNode*) override {
+  bool Init(cinema::HostNode* node) override {
     own_ = 42;
+    cinema::ObjectColorProperties color;
+    color.mode = cinema::kColorModeObject;
+    static_cast<cinema::HostObject*>(node)->SetColorProperties(color);
     return true;
+  }
+  cinema::HostObject* GetVirtualObjects(cinema::HostObject* object,
+                                        cinema::HierarchyHelp*) override {
+    cinema::ParamValue size;
+    const double h = object->GetParameter(cinema::ElemId(kObjectCubeSize), size) && !size.IsNone()
+                         ? size.GetReal()
+                         : 50.0;
+    return MakeCube(h);
   }
   void Free(cinema::HostNode*) override { Say("object free " + std::to_string(own_)); }
   bool CopyTo(cinema::NodeData* dest, cinema::HostNode*, cinema::HostNode*, std::int32_t,
@@ -108,7 +143,10 @@ class TestCommand final : public cinema::CommandData {
       Say("command failed");
       return false;
     }
+    document->StartUndo();
     document->InsertObject(object, nullptr, nullptr, true);
+    document->AddUndo(cinema::kUndoNewObject, object, false);
+    document->EndUndo();
     document->SetActiveObject(object, cinema::kSelectOnly);
     cinema::EventAdd(0);
     Say("command added an object");

@@ -2,6 +2,7 @@
 // The headless host: loads a plug-in library (or attaches a c4d_main linked
 // into the caller), starts it and drives it. The scenario program and the
 // in-process tests use this API; plug-in code never includes it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -106,6 +107,15 @@ class Host {
   // The object tree of a document: materials, then one line per object with
   // its geometry, selections and properties, its tags and cache below it.
   std::string TreeText(cinema::Document* document) const;
+
+  // Document files. A loaded document becomes the active one; bad data gives
+  // null with a message naming the offset.
+  std::vector<std::uint8_t> SaveDocument(cinema::Document* document) const;
+  cinema::Document* OpenDocument(const std::string& name, const std::uint8_t* data,
+                                 std::size_t size, std::string* error);
+
+  // The document's undo steps and entries, oldest first.
+  std::string UndoText(cinema::Document* document) const;
 
   // True when a plug-in call marked a change (event, redraw) since the last evaluation.
   bool EvaluationPending() const;
