@@ -1,0 +1,13 @@
+#pragma once
+// Bytes the C heap hands out while a counter is running, and the highest
+// amount in use above the start (glibc only: the program's malloc family is
+// replaced by counting wrappers; elsewhere both stay 0).
+#include <cstdint>
+
+struct AllocCount {
+  std::uint64_t allocated = 0;
+  std::uint64_t peak = 0;
+};
+
+void StartAllocCount();
+AllocCount StopAllocCount();

@@ -1,0 +1,173 @@
+#include "cell/CellStream.h"
+
+#include <cfloat>
+#include <cstring>
+
+#include "base/Heap.h"
+#include "cell/HCell.h"
+#include "cell/Tag.h"
+#include "cell/TextsEqual.h"
+
+namespace {
+
+constexpr std::size_t kPiece = 256;  // characters converted per stream call
+
+struct EntryHeader {
+  DynamicString<char> name;
+  std::uint64_t classId = 0;
+  std::uint64_t size = 0;       // bytes after the size field, closing byte included
+  std::uint64_t bodyStart = 0;  // reader position after the size field
+  std::uint64_t End() const { return bodyStart + size; }
+};
+
+bool ReadHeader(MemReader& reader, EntryHeader& header) {
+  if (!ReadCountedString(reader, header.name)) return false;
+  if (!reader.Read(&header.classId, sizeof header.classId)) return false;
+  if (!reader.Read(&header.size, sizeof header.size)) return false;
+  header.bodyStart = reader.Tell();
+  // An entry that claims more bytes than are left is damaged: skipping by its
+  // size would land anywhere, and reading on from there could turn body bytes
+  // into entries.
+  return header.size <= reader.Remaining();
+}
+
+// Reads the entry body into the member. A body that does not end exactly
+// where its entry ends was not written for this value and counts as failed.
+bool ReadBody(MemReader& reader, const EntryHeader& header, Tag& member) {
+  DynamicString<char> versionText;
+  if (!ReadCountedString(reader, versionText)) return false;
+  Cell* value = member.GetValue();
+  if (!value->Read(reader, EntryVersion(versionText))) return false;
+  std::uint8_t closing = 0;
+  if (!reader.Read(&closing, 1)) return false;
+  if (reader.Tell() != header.End()) return false;
+  member.SetChanged();
+  return true;
+}
+
+// The member an entry is read into: its value is of the entry's class exactly
+// and the names match.
+bool Matches(const EntryHeader& header, const Tag& member) {
+  const Cell* value = member.GetValue();
+  return value != nullptr && value->ClassId() == header.classId &&
+         TextsEqual(header.name, member.GetName());
+}
+
+}  // namespace
+
+bool ReadCountedString(MemReader& reader, DynamicString<char>& text) {
+  text.Clear();
+  std::int32_t count = 0;
+  if (!reader.Read(&count, sizeof count) || count < 0) return false;
+  const auto n = static_cast<std::size_t>(count);
+  if (n > reader.Remaining() / 2) return false;
+  if (n == 0) return true;
+  char local[kPiece + 1];
+  char* chars = n <= kPiece ? local : static_cast<char*>(MemAlloc(n + 1));
+  if (chars == nullptr) return false;
+  bool ok = true;
+  std::uint16_t piece[kPiece];
+  for (std::size_t at = 0; at < n && ok; at += kPiece) {
+    const std::size_t k = n - at < kPiece ? n - at : kPiece;
+    ok = reader.Read(piece, k * 2);
+    if (ok)
+      for (std::size_t i = 0; i < k; ++i) chars[at + i] = static_cast<char>(piece[i] & 0xFF);
+  }
+  chars[n] = 0;
+  if (ok) text.Set(chars);
+  if (chars != local) MemFree(chars);
+  return ok;
+}
+
+bool WriteCountedString(MemWriter& writer, const char* text, std::int32_t count) {
+  if (count < 0) count = 0;
+  if (!writer.Write(&count, sizeof count)) return false;
+  const auto n = static_cast<std::size_t>(count);
+  std::uint16_t piece[kPiece];
+  for (std::size_t at = 0; at < n; at += kPiece) {
+    const std::size_t k = n - at < kPiece ? n - at : kPiece;
+    // Sign-extended: characters above 127 get the high byte 0xFF.
+    for (std::size_t i = 0; i < k; ++i)
+      piece[i] = static_cast<std::uint16_t>(static_cast<signed char>(text[at + i]));
+    if (!writer.Write(piece, k * 2)) return false;
+  }
+  return true;
+}
+
+bool WriteCountedString(MemWriter& writer, const DynamicString<char>& text) {
+  const std::int32_t n = text.GetCount() > 0 ? text.GetCount() - 1 : 0;
+  return WriteCountedString(writer, text.GetText(), n);
+}
+
+double EntryVersion(const DynamicString<char>& text) {
+  const char* t = text.GetText();
+  if (t[0] == '\0' || t[0] == '0') return kCellStreamOldestVersion;
+  double version = 0.0;
+  return Sscanf(t, "%lf", &version) == 1 ? version : 0.0;
+}
+
+bool HCell::Write(MemWriter& writer) const {
+  const std::int32_t count = GetPersistentCount();
+  if (!writer.Write(&count, sizeof count)) return false;
+  for (std::int32_t i = 0; i < GetMemberCount(); ++i) {
+    const Tag* member = GetPersistentMember(i);
+    if (member == nullptr) continue;
+    const Cell* value = member->GetValue();
+    const std::uint64_t classId = value != nullptr ? value->ClassId() : 0;
+    if (!WriteCountedString(writer, member->GetName())) return false;
+    if (!writer.Write(&classId, sizeof classId)) return false;
+    // The size is known only after the body: write a placeholder and patch it.
+    const std::uint64_t at = writer.Tell();
+    std::uint64_t size = 0;
+    if (!writer.Write(&size, sizeof size)) return false;
+    if (!WriteCountedString(writer, kCellStreamVersionText,
+                            static_cast<std::int32_t>(sizeof kCellStreamVersionText - 1)))
+      return false;
+    if (value != nullptr && !value->Write(writer)) return false;
+    const std::uint8_t closing = 0;
+    if (!writer.Write(&closing, 1)) return false;
+    size = writer.Tell() - at - sizeof size;
+    if (!writer.Patch(at, &size, sizeof size)) return false;
+  }
+  return true;
+}
+
+bool HCell::Read(MemReader& reader, double version) {
+  if (GetMemberCount() == 0) BuildMembers();
+  if (version > kCellStreamVersion) return false;
+  std::int32_t count = 0;
+  if (!reader.Read(&count, sizeof count) || count < 0) return false;
+
+  if (version == kCellStreamVersion) {
+    // Strict: one entry per persistent member, in member order.
+    if (count != GetPersistentCount()) return false;
+    for (std::int32_t i = 0; i < GetMemberCount(); ++i) {
+      Tag* member = GetPersistentMember(i);
+      if (member == nullptr) continue;
+      EntryHeader header;
+      if (!ReadHeader(reader, header)) return false;
+      if (Matches(header, *member)) {
+        if (!ReadBody(reader, header, *member)) return false;
+      } else {
+        reader.Seek(header.End());
+      }
+    }
+  } else {
+    // Older data: each entry goes to the first member of its name and class.
+    for (std::int32_t k = 0; k < count; ++k) {
+      EntryHeader header;
+      if (!ReadHeader(reader, header)) return false;
+      // No class keeps a legacy map, so this answers -1 and the entry is
+      // matched by name and class.
+      FindLegacyEntry(header.name.GetText(), header.classId, version, DBL_MAX);
+      Tag* member = nullptr;
+      for (std::int32_t i = 0; i < GetMemberCount() && member == nullptr; ++i) {
+        Tag* candidate = GetPersistentMember(i);
+        if (candidate != nullptr && Matches(header, *candidate)) member = candidate;
+      }
+      if (member == nullptr || !ReadBody(reader, header, *member)) reader.Seek(header.End());
+    }
+  }
+  SetChanged();
+  return true;
+}

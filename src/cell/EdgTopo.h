@@ -1,0 +1,35 @@
+#pragma once
+// Edge references into a model: element, loop within the element, edge
+// within the loop. The indices are not checked here (a cell does not know the
+// model): every consumer checks them against its own tables before indexing.
+#include <cstdint>
+#include <type_traits>
+
+#include "base/DynamicArray.h"
+
+// 12 bytes, the same in memory and in the stream.
+struct EdgTopo {
+  std::int32_t elemI;
+  std::int32_t loopI;
+  std::int32_t edgI;
+};
+
+// An edge reference with a parameter on that edge. Stored as 24 bytes: the
+// three indices, 4 bytes written as zeros and ignored on read, then t.
+template <class T>
+struct EdgTopoT {
+  std::int32_t elemI;
+  std::int32_t loopI;
+  std::int32_t edgI;
+  T t;
+};
+
+static_assert(sizeof(EdgTopo) == 12 && std::has_unique_object_representations_v<EdgTopo>,
+              "edge records are stored as their bytes");
+static_assert(std::is_trivially_copyable_v<EdgTopoT<double>> && sizeof(EdgTopoT<double>) == 24);
+
+// The padding must not reach a file: written field by field.
+template <>
+bool DynamicArray<EdgTopoT<double>>::Read(MemReader& reader);
+template <>
+bool DynamicArray<EdgTopoT<double>>::Write(MemWriter& writer);

@@ -1,0 +1,149 @@
+#include "system/ChunkFile.h"
+
+#include "base/Heap.h"
+#include "cell/CellStream.h"
+#include "cell/ClassId.h"
+#include "cell/ClassRegistry.h"
+
+namespace {
+
+constexpr std::int32_t kMarker = -2;
+constexpr std::uint64_t kPiece = 1024 * 1024;
+constexpr const char kOldVersion[] = "5.2036";
+
+template <class T>
+bool Put(VirtualGate& gate, const T& value) {
+  return gate.WriteBytes(&value, sizeof value);
+}
+template <class T>
+bool Get(VirtualGate& gate, T& value) {
+  return gate.ReadBytes(&value, sizeof value);
+}
+
+bool Fail(VirtualGate& gate) {
+  gate.Close();
+  return false;
+}
+
+// The version block of a text of n characters: int32 n, then the characters
+// as 16-bit values sign-extended from 8 bits, written piece by piece.
+bool WriteVersionBlock(VirtualGate& gate, const DynamicString<char>& text) {
+  const std::int32_t n = text.GetCount() > 0 ? text.GetCount() - 1 : 0;
+  const std::uint64_t size = 4 + 2 * static_cast<std::uint64_t>(n);
+  if (!Put(gate, size) || !Put(gate, n)) return false;
+  const char* chars = text.GetText();
+  std::uint16_t piece[256];
+  for (std::int32_t at = 0; at < n; at += 256) {
+    const std::int32_t k = n - at < 256 ? n - at : 256;
+    for (std::int32_t i = 0; i < k; ++i)
+      piece[i] = static_cast<std::uint16_t>(static_cast<signed char>(chars[at + i]));
+    if (!gate.WriteBytes(piece, 2 * static_cast<std::uint64_t>(k))) return false;
+  }
+  return true;
+}
+
+// Reads a chunk's version text; a marker other than -1 and -2 means the chunk
+// has no version block.
+bool ReadVersion(VirtualGate& gate, std::int32_t marker, DynamicString<char>& version) {
+  if (static_cast<std::uint32_t>(marker) < 0xFFFFFFFEu) {
+    version.Set(kOldVersion);
+    return true;
+  }
+  std::uint64_t size = 0;
+  if (!Get(gate, size)) return false;
+  MemBlock block;
+  if (!ReadGateBlock(gate, block, size, 0)) return false;
+  MemReader reader(&block);
+  if (!ReadCountedString(reader, version)) return false;
+  if (marker == -1) version.Set(kOldVersion);
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t BlockChecksum(const MemBlock& block) {
+  std::uint64_t crc = crc64we::kInit;
+  std::uint64_t left = block.GetSize();
+  for (const MemChunk* c = block.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
+    const std::uint64_t n = left < block.GetChunkSize() ? left : block.GetChunkSize();
+    crc = crc64we::Update(crc, c->data, static_cast<std::size_t>(n));
+    left -= n;
+  }
+  return ~crc;
+}
+
+bool WriteGateBlock(VirtualGate& gate, const MemBlock& block) {
+  std::uint64_t left = block.GetSize();
+  for (const MemChunk* c = block.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
+    const std::uint64_t n = left < block.GetChunkSize() ? left : block.GetChunkSize();
+    if (!gate.WriteBytes(c->data, n)) return Fail(gate);
+    left -= n;
+  }
+  return true;
+}
+
+bool ReadGateBlock(VirtualGate& gate, MemBlock& block, std::uint64_t n, std::uint64_t checksum) {
+  if (n == 0) return true;
+  const std::uint64_t piece = n < kPiece ? n : kPiece;
+  block.SetChunkSize(piece);
+  void* buffer = MemAlloc(static_cast<std::size_t>(piece));
+  if (buffer == nullptr) return false;
+  MemWriter writer(&block);
+  bool ok = true;
+  for (std::uint64_t left = n; left > 0 && ok;) {
+    const std::uint64_t k = left < piece ? left : piece;
+    ok = gate.ReadBytes(buffer, k) && writer.Write(buffer, k);
+    left -= k;
+  }
+  MemFree(buffer);
+  return ok && (checksum == 0 || BlockChecksum(block) == checksum);
+}
+
+bool WriteChunkFile(VirtualGate& gate, const ChunkList& records) {
+  if (!gate.IsOpen() && !gate.Open(1)) return false;
+  std::int32_t n = 0;
+  for (const ChunkRecord* record : records) n += record != nullptr ? 1 : 0;
+  if (!Put(gate, n)) return Fail(gate);
+  for (const ChunkRecord* record : records) {
+    if (record == nullptr) continue;
+    const std::uint64_t size = record->payload.GetSize();
+    if (!Put(gate, record->classId) || !Put(gate, kMarker) || !Put(gate, record->reserved64) ||
+        !Put(gate, record->reserved32) || !Put(gate, size) ||
+        !Put(gate, BlockChecksum(record->payload)) || !WriteVersionBlock(gate, record->version) ||
+        !WriteGateBlock(gate, record->payload))
+      return Fail(gate);
+  }
+  return gate.Close();
+}
+
+bool ReadChunkFile(VirtualGate& gate, ChunkList& records) {
+  if (!gate.IsOpen() && !gate.Open(0)) return false;
+  std::int32_t n = 0;
+  if (!Get(gate, n) || n < 0) return Fail(gate);
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::uint64_t classId = 0;
+    if (!Get(gate, classId) || ClassRegistry::Find(classId) == nullptr) return Fail(gate);
+    std::int32_t marker = 0;
+    std::uint64_t reserved64 = 0;
+    std::int32_t reserved32 = 0;
+    std::uint64_t size = 0;
+    std::uint64_t checksum = 0;
+    if (!Get(gate, marker) || !Get(gate, reserved64) || !Get(gate, reserved32) ||
+        !Get(gate, size) || !Get(gate, checksum))
+      return Fail(gate);
+    auto* record = new ChunkRecord;
+    record->classId = classId;
+    record->reserved64 = reserved64;
+    record->reserved32 = reserved32;
+    if (!ReadVersion(gate, marker, record->version)) {
+      delete record;
+      return Fail(gate);
+    }
+    if (!records.Append(record)) {
+      delete record;
+      return Fail(gate);
+    }
+    if (!ReadGateBlock(gate, record->payload, size, checksum)) return Fail(gate);
+  }
+  return gate.Close();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// How the host-independent code reaches the user and the operating system.
+// The host binding implements the dialogs and host queries; the defaults here
+// show nothing and answer no. The static helpers (paths, folders, file size,
+// modifier keys, opening a document) have one body per flavour.
+//
+// Paths are 8-bit texts with "/" as the separator (UTF-8 on Windows, where
+// "\" also separates).
+#include <cstdint>
+
+#include "base/DynamicString.h"
+
+class SysIO {
+ public:
+  SysIO() = default;
+  SysIO(const SysIO&) = delete;
+  SysIO& operator=(const SysIO&) = delete;
+  virtual ~SysIO();
+
+  virtual void ShowMessage(const char* title, const char* text);
+  virtual void ShowWarning(const char* title, const char* text);
+  virtual void ShowError(const char* title, const char* text);
+  virtual bool AskYesNo(const char* title, const char* text);
+  // The entered text, valid until the next call; "" when cancelled.
+  virtual const char* InputString(const char* initial);
+  // The chosen path replaces the content of path; false when nothing was
+  // chosen. type indexes the file types of GetFileTypeExt.
+  virtual bool OpenFileDialog(DynamicString<char>& path, const char* title, std::int32_t type);
+  virtual bool SaveFileDialog(DynamicString<char>& path, const char* title, std::int32_t type);
+  virtual bool FolderDialog(DynamicString<char>& path, const char* title, std::int32_t type);
+  // 0: null (no extension at all); 1 "txt", 2 "s1d", 3 "s2d", 4 "s3d",
+  // 5 "quarn", 6 "nurbs"; any other index "".
+  virtual const char* GetFileTypeExt(std::int32_t type) const;
+  virtual const char* GetOptionsFile() const;
+  virtual bool GetPluginPath(DynamicString<char>& path) const;
+  virtual double GetHostVersion() const;
+  // The host's folder name inside the preferences folder.
+  virtual const char* GetHostName() const;
+  virtual const char* GetHostShortName() const;
+
+  // Appends the component name with exactly one "/" at the seam; an empty
+  // path or name (null counts as empty) is joined without one.
+  static void AppendPath(DynamicString<char>& path, const char* name);
+  // Creates the folder and every missing one above it. True when nothing
+  // failed and the path exists afterwards (as any kind of entry); false for a
+  // null or empty path.
+  static bool CreateFolders(const char* path);
+  // The maker's folder: HOME + "/Library/Preferences" joined with "Holmvane"
+  // (an unset HOME counts as empty); on Windows the profile folder + "\" +
+  // ".Holmvane". Creates it when asked, ignoring failures.
+  static void GetPrefsRoot(DynamicString<char>& path, bool create);
+  // "ver2027.0".
+  static DynamicString<char> GetVersionFolder();
+  // The maker's folder, the host name and the version folder; each level
+  // created when asked. The composed path is returned in every case.
+  void GetPrefsFolder(DynamicString<char>& path, bool create) const;
+  // 0: the path's size (following links) is stored in size; 1: the path does
+  // not exist or is a folder (size untouched); 2: any other failure.
+  static int GetFileSize(const char* path, std::uint64_t& size);
+  // Opens the path with the system's default application, handing it over
+  // as one argument without a command interpreter, and waits until the
+  // opener is done. False only when the opener cannot be started.
+  static bool OpenDocument(const char* path);
+  // Modifier 0 Shift, 1 Control, 2 Alt/Option; any other index is false
+  // without asking.
+  static bool IsModifierDown(std::int32_t index);
+
+  // Where IsModifierDown asks for the keys 0 to 2; null restores the
+  // flavour's own (POSIX: no keyboard, always up; Windows: the key state).
+  using KeyStateSource = bool (*)(std::int32_t index);
+  static void SetKeyStateSource(KeyStateSource source);
+  // POSIX: the program OpenDocument starts ("xdg-open" unless set; null
+  // restores it); the text must live as long as it is set. Windows opens
+  // through the shell and ignores it.
+  static void SetDocumentOpener(const char* program);
+  static const char* GetDocumentOpener();
+};
