@@ -27,6 +27,7 @@ MemBlock::~MemBlock() {
     MemFree(chunk);
     chunk = next;
   }
+  MemFree(directory);
 }
 
 std::uint64_t MemBlock::GetSize() const {
@@ -41,19 +42,33 @@ bool MemBlock::SetChunkSize(std::uint64_t size) {
 
 bool MemBlock::LoadCopy(const void* bytes, std::uint64_t n) {
   if (n == 0 || !bytes || first) return false;
+  if (!GrowDirectory()) return false;
   MemChunk* chunk = NewChunk(n);
   if (!chunk) return false;
   std::memcpy(chunk->data, bytes, static_cast<std::size_t>(n));
   chunkSize = n;
   first = last = chunk;
+  directory[0] = chunk;
   chunkCount = 1;
   fill = n;
   return true;
 }
 
+bool MemBlock::GrowDirectory() {
+  if (chunkCount < directoryCapacity) return true;
+  const std::uint64_t capacity = directoryCapacity ? directoryCapacity * 2 : 16;
+  void* grown = MemRealloc(directory, static_cast<std::size_t>(capacity * sizeof(MemChunk*)));
+  if (!grown) return false;
+  directory = static_cast<MemChunk**>(grown);
+  directoryCapacity = capacity;
+  return true;
+}
+
 MemChunk* MemBlock::AppendChunk() {
+  if (!GrowDirectory()) return nullptr;
   MemChunk* chunk = NewChunk(chunkSize);
   if (!chunk) return nullptr;
+  directory[chunkCount] = chunk;
   if (last)
     last->next = chunk;
   else
@@ -116,17 +131,9 @@ void MemReader::Seek(std::uint64_t offset) {
     chunkStart = (block->chunkCount - 1) * block->chunkSize;
     return;
   }
-  // Seeking forward walks on from the current chunk, backward from the first.
-  const MemChunk* chunk = block->first;
-  std::uint64_t start = 0;
-  if (current && chunkStart <= offset) {
-    chunk = current;
-    start = chunkStart;
-  }
-  while (start + block->chunkSize <= offset) {
-    start += block->chunkSize;
-    chunk = chunk->next;
-  }
+  const std::uint64_t index = offset / block->chunkSize;
+  const MemChunk* chunk = block->ChunkAt(index);
+  const std::uint64_t start = index * block->chunkSize;
   current = chunk;
   position = offset - start;
   chunkStart = start;
@@ -136,19 +143,17 @@ bool MemWriter::Patch(std::uint64_t offset, const void* bytes, std::uint64_t n) 
   const std::uint64_t size = block->GetSize();
   if (n > size || offset > size - n) return false;
   const std::uint64_t chunkSize = block->chunkSize;
-  MemChunk* chunk = block->first;
-  std::uint64_t start = 0;
-  while (n > 0 && chunk) {
-    if (offset < start + chunkSize) {
-      const std::uint64_t at = offset - start;
-      const std::uint64_t take = n < chunkSize - at ? n : chunkSize - at;
-      std::memcpy(chunk->data + at, bytes, static_cast<std::size_t>(take));
-      bytes = static_cast<const std::uint8_t*>(bytes) + take;
-      offset += take;
-      n -= take;
-    }
-    start += chunkSize;
-    chunk = chunk->next;
+  if (n == 0) return true;
+  std::uint64_t index = offset / chunkSize;
+  std::uint64_t at = offset - index * chunkSize;
+  const auto* from = static_cast<const std::uint8_t*>(bytes);
+  while (n > 0) {
+    const std::uint64_t take = n < chunkSize - at ? n : chunkSize - at;
+    std::memcpy(block->ChunkAt(index)->data + at, from, static_cast<std::size_t>(take));
+    from += take;
+    n -= take;
+    ++index;
+    at = 0;
   }
   return true;
 }

@@ -41,14 +41,23 @@ class MemBlock {
   // A new chunk of chunk-size bytes linked after the last one (or as the
   // first); null when storage runs out.
   MemChunk* AppendChunk();
+  // Room in the directory for one more chunk; false when storage runs out.
+  bool GrowDirectory();
 
   std::uint64_t chunkSize;
   MemChunk* first = nullptr;
   std::uint64_t fill = 0;
+  // The chunk at a position in the list: a patch or a seek goes straight to
+  // its chunk instead of walking the list (a cell stream patches every
+  // entry's size, which would otherwise cost a walk per entry).
+  MemChunk* ChunkAt(std::uint64_t index) const { return directory[index]; }
+
   // Kept beside the list so that the size and the end of the data are found
   // without walking the chunks.
   MemChunk* last = nullptr;
   std::uint64_t chunkCount = 0;
+  MemChunk** directory = nullptr;
+  std::uint64_t directoryCapacity = 0;
 };
 
 // Appends at the end of a block. Every write continues at the block's last

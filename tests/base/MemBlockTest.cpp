@@ -259,3 +259,27 @@ TEST_F(TwoChunkBlock, PatchOverwritesInsideTheDataOnly) {
     EXPECT_EQ(block.GetSize(), 1500u);
   }
 }
+
+// Many small chunks: every seek and every patch lands on the right chunk,
+// whatever the chunk count (the directory grows past its first size).
+TEST(MemBlock, SeekAndPatchReachEveryChunkOfALongBlock) {
+  MemBlock block(3);
+  const std::vector<std::uint8_t> data = Pattern(300, 11);
+  ASSERT_TRUE(MemWriter(&block).Write(data.data(), data.size()));
+  ASSERT_EQ(block.GetChunkCount(), 100u);
+  for (std::uint64_t offset = 0; offset < data.size(); ++offset) {
+    MemReader reader(&block);
+    reader.Seek(offset);
+    std::uint8_t byte = 0;
+    ASSERT_TRUE(reader.Read(&byte, 1));
+    ASSERT_EQ(byte, data[offset]) << offset;
+  }
+  std::vector<std::uint8_t> expected = data;
+  MemWriter writer(&block);
+  for (std::uint64_t offset = 0; offset + 5 <= data.size(); offset += 7) {
+    const std::uint8_t bytes[5] = {1, 2, 3, 4, static_cast<std::uint8_t>(offset)};
+    ASSERT_TRUE(writer.Patch(offset, bytes, 5));
+    std::copy(bytes, bytes + 5, expected.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  EXPECT_EQ(ReadAll(block), expected);
+}
