@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "base/DynamicString.h"
 #include "base/SMBuff.h"
+#include "geom/KnotIso.h"
 
 template <class T>
 void BKnot<T>::Clear() {
@@ -225,6 +227,15 @@ void BKnot<T>::ShiftPeriodic(BKnot& knots, int s) {
       out[i] = k[i + s];
   }
   for (int i = 0; i < n; ++i) knots.items[i] = out[i];
+}
+
+template <class T>
+void BKnot<T>::Dump(const BKnot& knots) {
+  DynamicString<char> text;
+  text.Format(16, "[%d]", knots.count);
+  for (const T& k : knots) text.AppendFormat(400, " %.2f", static_cast<double>(k));
+  KnotIso<T> iso;
+  KnotIso<T>::Build(iso, knots, 1);
 }
 
 template class BKnot<double>;

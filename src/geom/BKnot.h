@@ -104,6 +104,11 @@ class BKnot : public DynamicArray<T> {
   static void Dump(const BKnot& knots);
 
   int PointCount() const { return this->count - degree - 1; }
+  // Whether this vector (degree 0 to 3) serves exactly n control points, as
+  // every evaluation needs.
+  bool Fits(int n) const {
+    return degree >= 0 && degree <= 3 && n >= degree + 1 && this->count == n + degree + 1;
+  }
   T StartParam() const { return this->items[degree]; }
   T EndParam() const { return this->items[this->count - degree - 1]; }
 
@@ -117,13 +122,13 @@ inline int BKnot<T>::FindSpan(T u) const {
   if (u >= k[last + 1]) return last;
   if (u <= k[degree]) return degree;
   // k[lo] <= u < k[hi] holds throughout, so this ends for any knot values.
+  // Written to compile without branches: a bisection step is a coin toss.
   int lo = degree, hi = last + 1;
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
-    if (u < k[mid])
-      hi = mid;
-    else
-      lo = mid;
+    const bool below = u < k[mid];
+    hi = below ? mid : hi;
+    lo = below ? lo : mid;
   }
   return lo;
 }

@@ -8,7 +8,9 @@
 // position gives that reference a fresh identity (a free point); one that
 // only moves references keeps their ids.
 #include <cstdint>
+#include <type_traits>
 
+#include "base/DynamicArray.h"
 #include "base/ObjectArray.h"
 #include "geom/BKnot.h"
 #include "geom/Box3.h"
@@ -61,12 +63,18 @@ bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>&
 // outside the interior, too few knots, or a run longer than degree + 1.
 template <class T>
 int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const std::uint8_t* flags,
-                    const T* tol, const bool* periodic);
+                    const std::type_identity_t<T>* tol, const bool* periodic);
 
 // Inserts u once into span k (the last span when u is at or beyond the end);
 // a full point array grows by grow.
 template <class T>
-void InsertCurveKnot(PntArray<T>& points, BKnot<T>& knots, bool periodic, int k, int grow, T u);
+void InsertCurveKnot(PntArray<T>& points, BKnot<T>& knots, bool periodic, int k, int grow,
+                     std::type_identity_t<T> u);
+
+// Inserts the values in list order, each into its span (InsertCurveKnot);
+// the periodic rule follows the knots.
+template <class T>
+void InsertCurveKnots(PntArray<T>& points, BKnot<T>& knots, const DynamicArray<T>& params);
 
 // Wraps a clamped closed curve into a periodic one.
 template <class T>

@@ -19,4 +19,19 @@ void Bubble3<T>::SetFromBox(const Box3<T>& box, int k) {
   radius = std::sqrt(radius2);
 }
 
+template <class T>
+void Bubble3<T>::Enclose(Bubble3& a, const Bubble3& b) {
+  const T d = Length(a.centre - b.centre);
+  if (a.radius >= b.radius + d) return;
+  if (b.radius >= a.radius + d) {
+    a.centre = b.centre;
+    a.radius = b.radius;
+  } else {
+    const T r = (a.radius + b.radius + d) / 2;
+    a.centre += (r - a.radius) * Unit(b.centre - a.centre);
+    a.radius = r;
+  }
+  a.radius2 = a.radius * a.radius;
+}
+
 template class Bubble3<double>;

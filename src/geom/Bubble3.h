@@ -16,6 +16,8 @@ class Bubble3 {
   // a disc in that view's plane. Any other kind has no plane and gives a
   // sphere as well.
   void SetFromBox(const Box3<T>& box, int kind);
+  // Grows a to the smallest sphere around a and b; a keeps its kind.
+  static void Enclose(Bubble3& a, const Bubble3& b);
 
   int kind = -1;
   Vec3<T> centre{0, 0, 0};

@@ -23,8 +23,14 @@ class CSys {
     return {Dot(d, xAxis), Dot(d, yAxis), Dot(d, zAxis)};
   }
 
+  // Frame at p0 with x towards p1 and z normal to the triangle; the identity
+  // frame and false when the three points have no plane.
+  static bool FromTriangle(CSys& frame, const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2);
+
   Vec3<T> xAxis{1, 0, 0};
   Vec3<T> yAxis{0, 1, 0};
   Vec3<T> zAxis{0, 0, 1};
   Vec3<T> origin{0, 0, 0};
 };
+
+extern template class CSys<double>;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "geom/LineSegment2D.h"
 #include "geom/Solvers.h"
 #include "geom/ViewAxis.h"
 
@@ -83,8 +84,8 @@ Seg3<T>* LSeg3<T>::NewProjectedAlong(const Vec3<T>& dir, const CSys<T>& plane) c
 }
 
 template <class T>
-Seg2<T>* LSeg3<T>::New2D(const CSys<T>&, int) const {
-  return nullptr;
+Seg2<T>* LSeg3<T>::New2D(const CSys<T>& plane, int mode) const {
+  return new LineSegment2D<T>(start, end, plane, mode);
 }
 
 namespace {
@@ -195,11 +196,7 @@ void LSeg3<T>::CollectFreePoints(Points<T>& table) {
 
 template <class T>
 void LSeg3<T>::UpdatePosition(const Points<T>& table, int i) {
-  PntPos<T>* ref = End(i);
-  // A free end, or one the table does not hold, keeps its position.
-  if (ref == nullptr || ref->index < 0 || ref->index >= table.GetCount()) return;
-  const Pnt<T>& p = table.points[ref->index];
-  ref->Store({p.x, p.y, p.z});
+  if (PntPos<T>* ref = End(i)) PositionFromTable(*ref, table);
 }
 
 template <class T>
@@ -265,11 +262,7 @@ void LSeg3<T>::Scale2D(const Vec2<T>& s) {
 template <class T>
 void LSeg3<T>::Rotate2D(T angle) {
   const T c = std::cos(angle), s = std::sin(angle);
-  for (PntPos<T>* e : {&start, &end}) {
-    const T x = e->pos.x, y = e->pos.y;
-    e->pos.x = x * c - y * s;
-    e->pos.y = x * s + y * c;
-  }
+  for (PntPos<T>* e : {&start, &end}) RotateXY(e->pos, c, s);
   MovedInPlane();
 }
 

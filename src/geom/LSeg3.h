@@ -2,10 +2,11 @@
 // Straight segment between two control points (kind 0), parameter range
 // [0, 1]. Stored as the model point ids of its ends; positions come from the
 // points table after loading.
+#include "geom/LineAnswers.h"
 #include "geom/Seg3.h"
 
 template <class T>
-class LSeg3 : public Seg3<T> {
+class LSeg3 : public LineAnswers<T, Seg3<T>> {
  public:
   using typename Seg3<T>::Foot;
   using typename Seg3<T>::FootList;
@@ -18,23 +19,8 @@ class LSeg3 : public Seg3<T> {
   LSeg3(const Vec3<T>& a, const Vec3<T>& b);
   ~LSeg3() override = default;
 
-  bool IsLine() const override { return true; }
-  bool IsOpen() const override { return true; }
-  bool IsPeriodic() const override { return false; }
-  bool IsClosed() const override { return false; }
-  bool IsClosedNear(T) const override { return false; }
-  int GetKind() const override { return 0; }
-  int GetPointCount() const override { return 2; }
-  int GetUniquePointCount() const override { return 2; }
   const PRef<T>* GetPoint(int i) const override { return End(i); }
   PRef<T>* GetPointRef(int i) override { return End(i); }
-  T GetWeight(int) const override { return 1.0; }
-  const BKnot<T>* GetKnots() const override { return &LineKnots(); }
-  BKnot<T>* GetKnotsRef() override { return nullptr; }
-  int GetDegree() const override { return 1; }
-  T StartParam() const override { return 0; }
-  T MidParam() const override { return 0.5; }
-  T EndParam() const override { return 1; }
 
   void InitLine(const PRef<T>& a, const PRef<T>& b) override;
   void InitLineRange(const PRef<T>& a, const PRef<T>& b, T, T) override { InitLine(a, b); }

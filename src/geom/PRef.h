@@ -90,7 +90,7 @@ class PRef {
 
 // 3D control point.
 template <class T>
-class PntPos : public PRef<T> {
+class PntPos final : public PRef<T> {
  public:
   PntPos() = default;
   PntPos(T px, T py, T pz) : pos{px, py, pz} {}
@@ -127,7 +127,7 @@ class PntPos : public PRef<T> {
 
 // 2D control point.
 template <class T>
-class PntP2 : public PRef<T> {
+class PntP2 final : public PRef<T> {
  public:
   PntP2() = default;
   PntP2(T px, T py) : pos{px, py} {}
@@ -154,7 +154,7 @@ class PntP2 : public PRef<T> {
 // Weighted 3D control point in homogeneous form: each Cartesian coordinate
 // already multiplied by the weight w.
 template <class T>
-class PntPw4 : public PRef<T> {
+class PntPw4 final : public PRef<T> {
  public:
   PntPw4() = default;
   PntPw4(T px, T py, T pz, T pw) : wx(px), wy(py), wz(pz), w(pw) {}
@@ -196,7 +196,7 @@ class PntPw4 : public PRef<T> {
 
 // Weighted 2D control point (w·x, w·y, w).
 template <class T>
-class PntPw3 : public PRef<T> {
+class PntPw3 final : public PRef<T> {
  public:
   PntPw3() = default;
   PntPw3(T px, T py, T pw) : wx(px), wy(py), w(pw) {}
@@ -230,6 +230,15 @@ class PntPw3 : public PRef<T> {
 template <class T>
 void RemapPointRef(Points<T>& newTable, PRef<T>& ref, DynamicArray<std::int32_t>& map,
                    const Points<T>& oldTable, int growBy);
+
+// Position from the table record at the reference's index; a free
+// reference, or one whose index the table does not hold, keeps its own.
+template <class T>
+inline void PositionFromTable(PntPos<T>& ref, const Points<T>& table) {
+  if (ref.index < 0 || ref.index >= table.GetCount()) return;
+  const Pnt<T>& p = table.points[ref.index];
+  ref.Store({p.x, p.y, p.z});
+}
 
 // Gives a free reference a new point record at its position (new-point
 // values, no UV entries); a reference with an index is left alone.

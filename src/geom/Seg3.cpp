@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/SMBuff.h"
+#include "geom/BSeg3.h"
 #include "geom/GeomConst.h"
 #include "geom/IterBracket.h"
 #include "geom/IterVal.h"
@@ -16,6 +17,8 @@ Seg3<T>* Seg3<T>::NewOfKind(int kind) {
   switch (kind) {
     case 0:
       return new LSeg3<T>();
+    case 1:
+      return new BSeg3<T>();
     default:
       return nullptr;
   }
@@ -132,6 +135,22 @@ Seg3<T>* Seg3<T>::SubSegment(const std::int32_t* a, const std::int32_t* b, T t0,
 }
 
 template <class T>
+SegBB<T>* Seg3<T>::GetSegBB() const {
+  if (this->IsLine()) return nullptr;
+  if (SegBB<T>* built = tree.Get()) return built;
+  // Held once more while building.
+  SSlave<SegBB<T>> hold(tree);
+  auto* bb = new SegBB<T>();
+  SegBB<T>::CollectRanges(bb->ranges, *this);
+  // Spans that all have zero length give no range: the segment is answered
+  // as its first point.
+  if (bb->ranges.GetCount() == 0) SegBB<T>::AddPointRange(bb->ranges, *this);
+  SegBB<T>::BuildNode(bb->root, bb->ranges, 0, bb->ranges.GetCount() - 1);
+  tree.Set(bb);
+  return bb;
+}
+
+template <class T>
 void Seg3<T>::Reset() {
   Id = -1;
   box.Invalidate();
@@ -170,10 +189,7 @@ bool Seg3<T>::IsSame(const Seg3& other) const {
 
 template <class T>
 int Seg3<T>::GrevilleIntervalCount() const {
-  const BKnot<T>* k = this->GetKnots();
-  if (k == nullptr) return 0;
-  const int p = k->degree, len = k->GetCount();
-  return this->IsPeriodic() ? len - 2 * p - 1 : len - p - 2;
+  return this->GrevilleIntervals();
 }
 
 template <class T>

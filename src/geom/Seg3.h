@@ -191,15 +191,19 @@ class Seg3 : public VSeg<T> {
   // Greville parameters, hits appended in parameter order.
   bool SearchIntervals(FootList& list, const Vec3<T>& p, int view, bool tangents) const;
 
+  // The tree of parameter ranges, built on first use and kept until the
+  // geometry changes; null for a line.
+  SegBB<T>* GetSegBB() const;
   // Drops the range tree; the holder stays for the next build.
-  void ReleaseTree() { tree.Detach(); }
+  void ReleaseTree() const { tree.Detach(); }
 
   std::int32_t tag0 = 0;
   std::int32_t Id = -1;
   std::int32_t tag1 = -1;
   Box3<T> box;
   Bubble3<T> bubble;
-  SMaster<SegBB<T>> tree;
+  // Built lazily inside queries, hence mutable.
+  mutable SMaster<SegBB<T>> tree;
   SObject<DynamicArray<T>> cache;
 
  protected:

@@ -59,4 +59,12 @@ T VSeg<T>::MidParam() const {
   return (StartParam() + EndParam()) * 0.5;
 }
 
+template <class T>
+int VSeg<T>::GrevilleIntervals() const {
+  const BKnot<T>* k = GetKnots();
+  if (k == nullptr) return 0;
+  const int p = k->degree, len = k->GetCount();
+  return IsPeriodic() ? len - 2 * p - 1 : len - p - 2;
+}
+
 template class VSeg<double>;

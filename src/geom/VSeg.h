@@ -40,6 +40,8 @@ class VSeg {
  protected:
   // Clamped at both ends with at least two points: the ends are end points.
   bool HasClampedEnds(int minPoints) const;
+  // Intervals between consecutive Greville parameters of the knot vector.
+  int GrevilleIntervals() const;
 };
 
 extern template class VSeg<double>;

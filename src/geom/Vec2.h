@@ -23,12 +23,30 @@ inline Vec2<T> operator*(const Vec2<T>& a, T s) {
   return {a.x * s, a.y * s};
 }
 template <class T>
+inline Vec2<T> operator*(T s, const Vec2<T>& a) {
+  return {s * a.x, s * a.y};
+}
+template <class T>
+inline Vec2<T> operator/(const Vec2<T>& a, T s) {
+  return {a.x / s, a.y / s};
+}
+template <class T>
+inline Vec2<T>& operator+=(Vec2<T>& a, const Vec2<T>& b) {
+  a.x += b.x;
+  a.y += b.y;
+  return a;
+}
+template <class T>
 inline bool operator==(const Vec2<T>& a, const Vec2<T>& b) {
   return a.x == b.x && a.y == b.y;
 }
 template <class T>
 inline T Dot(const Vec2<T>& a, const Vec2<T>& b) {
   return a.x * b.x + a.y * b.y;
+}
+template <class T>
+inline T Length2(const Vec2<T>& a) {
+  return a.x * a.x + a.y * a.y;
 }
 template <class T>
 inline T Length(const Vec2<T>& a) {

@@ -77,3 +77,10 @@ inline Vec3<T> Unit(const Vec3<T>& a) {
   if (l > 0) return a / l;
   return {0, 0, 0};
 }
+// Rotates p about the z axis by the angle with cosine c and sine s.
+template <class T>
+inline void RotateXY(Vec3<T>& p, T c, T s) {
+  const T x = p.x, y = p.y;
+  p.x = x * c - y * s;
+  p.y = x * s + y * c;
+}

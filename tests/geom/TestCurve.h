@@ -16,6 +16,7 @@ class TestCurve : public LSeg3<double> {
     for (double k : knotValues) knots.Add(k);
     knots.degree = p;
     for (const V3& v : points) ref.push_back({v.x, v.y, v.z});
+    for (const V3& v : points) refs.emplace_back(v.x, v.y, v.z);
   }
   // A cubic Bezier.
   explicit TestCurve(std::vector<V3> points)
@@ -43,9 +44,24 @@ class TestCurve : public LSeg3<double> {
     return &out;
   }
   void PointTangentAt(PntVec<double>& out, double t) const override {
+    PointDerivAt(out, t);
+    out.v = Unit(out.v);
+  }
+  void PointDerivAt(PntVec<double>& out, double t) const override {
     PointAt(out.p, t);
     deboor::Pt d = deboor::Deriv(Knots(), ref, knots.degree, t);
-    out.v = Unit(V3{d[0], d[1], d[2]});
+    out.v = V3{d[0], d[1], d[2]};
+  }
+  void GetControlPoint(V3& out, int i) const override {
+    if (i >= 0 && i < GetPointCount()) out = pts[i];
+  }
+  const PRef<double>* GetPoint(int i) const override {
+    return i >= 0 && i < GetPointCount() ? &refs[i] : nullptr;
+  }
+  bool IsDegenerate(double tol) const override {
+    for (const V3& p : pts)
+      if (::Length(p - pts[0]) > tol) return false;
+    return true;
   }
 
   mutable int evaluations = 0;
@@ -56,4 +72,8 @@ class TestCurve : public LSeg3<double> {
   BKnot<double> knots;
   std::vector<V3> pts;
   std::vector<deboor::Pt> ref;
+
+ public:
+  // The control points as references (free unless a test numbers them).
+  std::vector<PntPos<double>> refs;
 };

@@ -1,0 +1,582 @@
+#include "geom/BSpline.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "base/SMBuff.h"
+#include "geom/Seg3.h"
+
+namespace {
+
+// Rows 0 to 3 of Pascal's triangle.
+constexpr int kBinomial[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+
+// (1 - a) p + a q, coordinate by coordinate.
+template <class T>
+Vec3<T> Lerp(const Vec3<T>& p, const Vec3<T>& q, T a) {
+  return {(1 - a) * p.x + a * q.x, (1 - a) * p.y + a * q.y, (1 - a) * p.z + a * q.z};
+}
+
+template <class T>
+bool Consistent(const PntArray<T>& points, const BKnot<T>& knots) {
+  return knots.Fits(points.GetCount());
+}
+
+template <class T>
+void AppendFree(PntArray<T>& points, const Vec3<T>& at) {
+  const int n = points.GetCount();
+  if (points.SetCount(n + 1)) points[n].SetFree(at);
+}
+
+}  // namespace
+
+template <class T>
+void ClampCurve(PntArray<T>& points, BKnot<T>& knots) {
+  const int p = knots.degree, n = knots.GetCount();
+  if (p < 1 || !Consistent(points, knots) || n < 2 * p + 2) return;
+  T* k = knots.GetItems();
+  Vec3<T> q[4];
+  // End side: insert the end parameter until it is a full run; the point and
+  // knot beyond the end drop out each time.
+  // A side that is clamped already keeps its references.
+  const T ue = k[n - p - 1];
+  const int a = n - 2 * p - 1;
+  for (int pass = 0; pass < p && k[n - 1] != ue; ++pass) {
+    for (int i = 0; i < p; ++i) {
+      const T al = (ue - k[a + i]) / (k[a + p + i] - k[a + i]);
+      q[i] = Lerp(points[a - 1 + i].pos, points[a + i].pos, al);
+    }
+    for (int i = 0; i < p; ++i) points[a + i].SetFree(q[i]);
+    for (int i = n - 1; i > n - p - 1; --i) k[i] = k[i - 1];
+    k[n - p - 1] = ue;
+  }
+  // Start side, the same at the start parameter.
+  const T us = k[p];
+  for (int pass = 0; pass < p && k[0] != us; ++pass) {
+    for (int i = 0; i < p; ++i) {
+      const T al = (us - k[i + 1]) / (k[i + 1 + p] - k[i + 1]);
+      q[i] = Lerp(points[i].pos, points[i + 1].pos, al);
+    }
+    for (int i = 0; i < p; ++i) points[i].SetFree(q[i]);
+    for (int i = 0; i <= p - 2; ++i) k[i] = k[i + 1];
+    k[p - 1] = us;
+  }
+}
+
+template <class T>
+bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>& points,
+                        const BKnot<T>& knots, int ph) {
+  const int p = knots.degree, n = knots.GetCount();
+  if (!Consistent(points, knots) || ph < p || ph > 3 || &out == &points || &outKnots == &knots)
+    return false;
+  const T* u = knots.GetItems();
+  const int t = ph - p, ph2 = ph / 2, m = n - 1;
+  T bez[4][4] = {};
+  bez[0][0] = bez[ph][p] = 1;
+  for (int i = 1; i <= ph2; ++i)
+    for (int j = i - t > 0 ? i - t : 0; j <= (p < i ? p : i); ++j)
+      bez[i][j] = T(kBinomial[p][j]) * T(kBinomial[t][i - j]) / T(kBinomial[ph][i]);
+  for (int i = ph2 + 1; i <= ph - 1; ++i)
+    for (int j = i - t > 0 ? i - t : 0; j <= (p < i ? p : i); ++j) bez[i][j] = bez[ph - i][p - j];
+
+  out.SetCount(1);
+  out[0].CopyFrom(points[0]);
+  ReservePoints(out, points.GetCount() + t * (n - 2 * p));
+  outKnots.Clear();
+  for (int i = 0; i <= ph; ++i) {
+    BKnot<T>::GrowTo(outKnots, i, n - 1);
+    outKnots[i] = u[0];
+  }
+  int a = p, b = p + 1, r = -1, kind = ph + 1, cind = 1;
+  T ua = u[0];
+  Vec3<T> bpts[4], ebpts[4], next[4];
+  T alf[4];
+  for (int i = 0; i <= p; ++i) bpts[i] = points[i].pos;
+  const int count = points.GetCount();
+  while (b < m) {
+    const int i0 = b;
+    while (b < m && u[b] == u[b + 1]) ++b;
+    const int mul = b - i0 + 1;
+    const T ub = u[b];
+    const int oldr = r;
+    r = p - mul;
+    const int lbz = oldr > 0 ? (oldr + 2) / 2 : 1;
+    const int rbz = r > 0 ? ph - (r + 1) / 2 : ph;
+    // Insert ub until the segment [ua, ub] is a Bezier piece.
+    if (r > 0) {
+      for (int k = p; k > mul; --k) alf[k - mul - 1] = (ub - ua) / (u[a + k] - ua);
+      for (int j = 1; j <= r; ++j) {
+        const int s = mul + j;
+        for (int k = p; k >= s; --k)
+          bpts[k] = alf[k - s] * bpts[k] + (1 - alf[k - s]) * bpts[k - 1];
+        next[r - j] = bpts[p];
+      }
+    }
+    // Elevate the piece.
+    for (int i = lbz; i <= ph; ++i) {
+      Vec3<T> sum{0, 0, 0};
+      for (int j = i - t > 0 ? i - t : 0; j <= (p < i ? p : i); ++j) sum += bez[i][j] * bpts[j];
+      ebpts[i] = sum;
+    }
+    // Remove ua as often as it was inserted.
+    if (oldr > 1) {
+      int first = kind - 2, last = kind;
+      const T den = ub - ua;
+      const T bet = (ub - outKnots[kind - 1]) / den;
+      for (int tr = 1; tr < oldr; ++tr) {
+        int i = first, j = last, kj = j - kind + 1;
+        while (j - i > tr) {
+          if (i < cind) {
+            const T al = (ub - outKnots[i]) / (ua - outKnots[i]);
+            out[i].SetFree(al * out[i].pos + (1 - al) * out[i - 1].pos);
+          }
+          if (j >= lbz) {
+            const T g = j - tr <= kind - ph + oldr ? (ub - outKnots[j - tr]) / den : bet;
+            ebpts[kj] = g * ebpts[kj] + (1 - g) * ebpts[kj + 1];
+          }
+          ++i;
+          --j;
+          --kj;
+        }
+        --first;
+        ++last;
+      }
+    }
+    if (a != p) {
+      for (int i = 0; i < ph - oldr; ++i) {
+        BKnot<T>::GrowTo(outKnots, kind, n - 1);
+        outKnots[kind++] = ua;
+      }
+    }
+    for (int j = lbz; j <= rbz; ++j) {
+      AppendFree(out, ebpts[j]);
+      ++cind;
+    }
+    if (b < m) {
+      for (int j = 0; j < r; ++j) bpts[j] = next[j];
+      for (int j = r > 0 ? r : 0; j <= p; ++j) bpts[j] = points[(b - p + j) % count].pos;
+      a = b;
+      ++b;
+      ua = ub;
+    } else {
+      for (int i = 0; i <= ph; ++i) {
+        BKnot<T>::GrowTo(outKnots, kind + i, n - 1);
+        outKnots[kind + i] = ub;
+      }
+    }
+  }
+  if (!knots.IsPeriodic()) out[out.GetCount() - 1].CopyFrom(points[count - 1]);
+  outKnots.degree = (ph + 4) % 4;
+  return outKnots.GetCount() == out.GetCount() + ph + 1;
+}
+
+template <class T>
+int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const std::uint8_t* flags,
+                    const std::type_identity_t<T>* tol, const bool* periodicIn) {
+  const int p = knots.degree, n = knots.GetCount();
+  const int r = which.first, num = which.count;
+  if (r < 0 || num <= 0 || n - 2 * p - 2 < 1 || !Consistent(points, knots)) return 0;
+  const int a = r > p + 1 ? r : p + 1;
+  const int e = r + num - 1 < n - p - 2 ? r + num - 1 : n - p - 2;
+  if (a > e) return 0;
+  T* k = knots.GetItems();
+  const T u = k[e];
+  int s = 0;
+  for (int i = p + 1; i <= n - p - 2; ++i)
+    if (k[i] == k[a]) ++s;
+  // A longer run would put the temporaries below index 0.
+  if (s > p + 1) return 0;
+  const int most = e - a + 1 < s ? e - a + 1 : s;
+  const bool periodic = periodicIn != nullptr ? *periodicIn : knots.IsPeriodic();
+  const std::uint8_t fl = flags != nullptr ? *flags : 0;
+
+  Vec3<T> temp[8];
+  int first = e - p, last = e - s, t = 0;
+  for (; t < most; ++t) {
+    const int off = first - 1;
+    temp[0] = points[off].pos;
+    temp[last + 1 - off] = points[last + 1].pos;
+    int i = first, j = last, ii = 1, jj = last - off;
+    bool ended = false;
+    while (j - i > t) {
+      const T alfi = (u - k[i]) / (k[i + p + 1 + t] - k[i]);
+      const T alfj = (u - k[j - t]) / (k[j + p + 1] - k[j - t]);
+      if (alfj == 1) {
+        ended = true;
+        break;
+      }
+      temp[ii] = (points[i].pos - (1 - alfi) * temp[ii - 1]) / alfi;
+      temp[jj] = (points[j].pos - alfj * temp[jj + 1]) / (1 - alfj);
+      ++i;
+      ++ii;
+      --j;
+      --jj;
+    }
+    if (ended) break;
+    if (tol != nullptr) {
+      T dev;
+      if (j - i < t) {
+        dev = Length(temp[ii - 1] - temp[jj + 1]);
+      } else {
+        const T alfi = (u - k[i]) / (k[i + p + 1 + t] - k[i]);
+        dev = Length(points[i].pos - (alfi * temp[ii + t + 1] + (1 - alfi) * temp[ii - 1]));
+      }
+      // A deviation that is not a number is no success either.
+      if (!(dev <= *tol)) break;
+    }
+    if (fl & kRemoveWritePoints) {
+      i = first;
+      j = last;
+      while (j - i > t) {
+        points[i].SetFree(temp[i - off]);
+        points[j].SetFree(temp[j - off]);
+        ++i;
+        --j;
+      }
+    }
+    --first;
+    ++last;
+  }
+  if (t == 0) return 0;
+
+  if (fl & kRemoveKnots) {
+    for (int i = e + 1; i < n; ++i) k[i - t] = k[i];
+    knots.SetCount(n - t);
+  }
+  if (fl & kRemoveWritePoints) {
+    const int count = points.GetCount();
+    int j = (2 * e - s - p) / 2, i = j;
+    for (int c = 1; c < t; ++c) {
+      if (c % 2 == 1)
+        ++i;
+      else
+        --j;
+    }
+    for (int c = i + 1; c < count; ++c) points[j++].CopyFrom(points[c]);
+    points.SetCount(count - t);
+  }
+  if (periodic) {
+    if (fl & kRemoveWritePoints) {
+      const int count = points.GetCount();
+      if (e - p - t + 1 < p) {
+        for (int i = 0; i < p; ++i) points[count - p + i].CopyFrom(points[i]);
+      } else {
+        for (int i = 0; i < p; ++i) points[i].CopyFrom(points[count - p + i]);
+      }
+    }
+    if (fl & kRemoveKnots) {
+      const int nn = knots.GetCount(), end = nn - p - 1;
+      for (int i = 0; i < p; ++i) k[end + 1 + i] = k[p + 1 + i] - k[p + i] + k[end + i];
+      for (int i = 0; i < p; ++i) k[p - 1 - i] = k[p - i] - (k[end - i] - k[end - i - 1]);
+    }
+  }
+  return t;
+}
+
+namespace {
+
+// The references themselves as rows of the insertion.
+template <class T>
+struct RefRows {
+  PntArray<T>& a;
+
+  int Count() const { return a.GetCount(); }
+  bool GrowOne(int grow) {
+    const int count = a.GetCount();
+    if (count == a.GetCapacity()) ReservePoints(a, count + (grow > 1 ? grow : 1));
+    return a.SetCount(count + 1);
+  }
+  // Rows from ... count - 2 move one place up.
+  void ShiftUp(int from) {
+    for (int i = a.GetCount() - 1; i > from; --i) a[i] = a[i - 1];
+  }
+  const Vec3<T>& Pos(int i) const { return a[i].pos; }
+  void SetFree(int i, const Vec3<T>& p) { a[i].SetFree(p); }
+  void Copy(int to, int from) { a[to].CopyFrom(a[from]); }
+};
+
+// A reference's ids and position as a plain record, which moves as bytes.
+template <class T>
+struct PntRec {
+  std::int32_t kind, index, uvFirst, uvCount;
+  Vec3<T> pos;
+};
+
+template <class T>
+struct RecRows {
+  DynamicArray<PntRec<T>>& a;
+
+  int Count() const { return a.GetCount(); }
+  bool GrowOne(int grow) { return a.Add(PntRec<T>{-1, -1, -1, 0, {0, 0, 0}}, grow); }
+  void ShiftUp(int from) {
+    const int n = a.GetCount() - 1 - from;
+    if (n > 0)
+      std::memmove(&a[from + 1], &a[from], static_cast<std::size_t>(n) * sizeof(PntRec<T>));
+  }
+  const Vec3<T>& Pos(int i) const { return a[i].pos; }
+  void SetFree(int i, const Vec3<T>& p) { a[i] = PntRec<T>{-1, -1, -1, 0, p}; }
+  void Copy(int to, int from) { a[to] = a[from]; }
+};
+
+// One insertion of u into span k on any rows.
+template <class T, class Rows>
+void InsertInto(Rows& rows, BKnot<T>& knots, bool periodic, int k, int grow, T u) {
+  const int p = knots.degree, n = knots.GetCount();
+  if (!knots.Fits(rows.Count())) return;
+  int span = u >= knots[n - p - 1] ? n - p - 2 : k;
+  if (span < p) span = p;
+  if (span > n - p - 2) span = n - p - 2;
+  const int count = rows.Count();
+  if (!rows.GrowOne(grow)) return;
+  rows.ShiftUp(span);
+  for (int i = span; i >= span - p + 1; --i) {
+    const T al = (u - knots[i]) / (knots[i + p] - knots[i]);
+    rows.SetFree(i, Lerp(rows.Pos(i - 1), rows.Pos(i), al));
+  }
+  if (!knots.Add(knots[n - 1], grow)) return;
+  T* kk = knots.GetItems();
+  for (int i = n; i > span + 1; --i) kk[i] = kk[i - 1];
+  kk[span + 1] = u;
+  if (!periodic || p < 1) return;
+  const int nn = n + 1, cc = count + 1;
+  if (span - p + 1 < p) {
+    for (int i = 0; i < p; ++i) rows.Copy(cc - p + i, i);
+  } else if (span >= cc - p) {
+    for (int i = 0; i < p; ++i) rows.Copy(i, cc - p + i);
+  }
+  if (!(span - p >= p && nn - (span - p) - 2 * p - 3 >= p)) {
+    const T w = kk[p], end = kk[nn - p - 1];
+    for (int j = 0; j < p; ++j) kk[nn - p + j] = kk[p + 1 + j] - w + end;
+    for (int j = 0; j < p; ++j) kk[j] = w - (end - kk[nn - 2 * p - 1 + j]);
+  }
+}
+
+}  // namespace
+
+template <class T>
+void InsertCurveKnot(PntArray<T>& points, BKnot<T>& knots, bool periodic, int k, int grow,
+                     std::type_identity_t<T> u) {
+  RefRows<T> rows{points};
+  InsertInto(rows, knots, periodic, k, grow, u);
+}
+
+template <class T>
+void InsertCurveKnots(PntArray<T>& points, BKnot<T>& knots, const DynamicArray<T>& params) {
+  const int m = params.GetCount();
+  if (m == 0 || !knots.Fits(points.GetCount())) return;
+  if (m == 1) {
+    InsertCurveKnot(points, knots, knots.IsPeriodic(), knots.FindSpan(params[0]), 1, params[0]);
+    return;
+  }
+  // Many insertions move the tail many times: they run on plain records in
+  // the thread's scratch array, with the same arithmetic in the same order.
+  static thread_local SMBuff<DynamicArray<PntRec<T>>> scratch;
+  SSlave<SMBuff<DynamicArray<PntRec<T>>>> hold = scratch.Take();
+  DynamicArray<PntRec<T>>& recs = hold.Get()->buffer;
+  const int n = points.GetCount(), kc = knots.GetCount();
+  if (!recs.SetCount(n + m) || !knots.SetCount(kc + m)) return;
+  recs.SetCount(n);
+  knots.SetCount(kc);
+  for (int i = 0; i < n; ++i) {
+    const PntPos<T>& r = points[i];
+    recs[i] = PntRec<T>{r.kind, r.index, r.uvFirst, r.uvCount, r.pos};
+  }
+  RecRows<T> rows{recs};
+  for (const T& u : params) {
+    if (!knots.Fits(rows.Count())) break;
+    InsertInto(rows, knots, knots.IsPeriodic(), knots.FindSpan(u), m, u);
+  }
+  if (!points.SetCount(recs.GetCount())) return;
+  for (int i = 0; i < recs.GetCount(); ++i) {
+    const PntRec<T>& r = recs[i];
+    PntPos<T>& ref = points[i];
+    ref.kind = r.kind;
+    ref.index = r.index;
+    ref.uvFirst = r.uvFirst;
+    ref.uvCount = r.uvCount;
+    ref.pos = r.pos;
+  }
+}
+
+template <class T>
+void MakeCurvePeriodic(PntArray<T>& points, BKnot<T>& knots) {
+  const int p = knots.degree, n = knots.GetCount();
+  if (p < 1 || !Consistent(points, knots) || n < 2 * p + 2) return;
+  const int count = points.GetCount();
+  if (count < p) return;
+  const T start = knots[p], end = knots[n - 1 - p];
+  if (!points.SetCount(count + p)) return;
+  for (int i = 0; i < p; ++i) points[count + i].CopyFrom(points[i]);
+  // The next period's first knots; the range start counts as 0.
+  for (int i = 0; i < p; ++i) knots.Add(knots[p + i] - start + end, p);
+  const int nn = knots.GetCount();
+  const KnotRun run = knots.FindKnot(knots[nn - p - 1]);
+  if (run.first < 0) return;
+  const int m = run.count < p + 1 ? run.count : p + 1;
+  const int hi = nn - p - 2 < run.first + m - 1 ? nn - p - 2 : run.first + m - 1;
+  const int lo = run.first > p + 1 ? run.first : p + 1;
+  const T tol = static_cast<T>(1e-5f);
+  const bool periodic = true;
+  for (int i = hi; i >= lo; --i)
+    if (RemoveCurveKnot(points, knots, KnotRun{i, 1}, &kRemovePointsAndKnots, &tol, &periodic) == 0)
+      break;
+}
+
+template <class T>
+int AddFreePoints(Points<T>& table, PntArray<T>& points, int skip) {
+  const int count = points.GetCount();
+  const int own = count - (skip > 0 ? skip : 0);
+  for (int i = 0; i < own; ++i) CollectFreePoint(table, points[i], 0);
+  for (int i = own > 0 ? own : count; i < count; ++i)
+    if (points[i].index < 0) points[i].index = points[i % own].index;
+  return count;
+}
+
+template <class T>
+void BoundsOfPoints(Box3<T>& box, const PntArray<T>& points) {
+  box.Invalidate();
+  for (const PntPos<T>& ref : points) box.Add(ref.pos);
+}
+
+template <class T>
+void ReversePoints(PntArray<T>& points) {
+  const int n = points.GetCount();
+  for (int i = 0; i < n / 2; ++i) points[i].Swap(points[n - 1 - i]);
+}
+
+template <class T>
+void RotatePoints(PntArray<T>& points, int n, int k) {
+  if (n <= 1 || k == 0 || n > points.GetCount()) return;
+  const int e = ((-k) % n + n) % n;
+  if (e == 0) return;
+  // new[i] = old[i + e mod n], one cycle per common divisor of n and e.
+  int cycles = n, b = e;
+  while (b != 0) {
+    const int rest = cycles % b;
+    cycles = b;
+    b = rest;
+  }
+  for (int start = 0; start < cycles; ++start) {
+    PntPos<T> held = points[start];
+    int i = start;
+    for (;;) {
+      const int from = (i + e) % n;
+      if (from == start) break;
+      points[i] = points[from];
+      i = from;
+    }
+    points[i] = held;
+  }
+}
+
+template <class T>
+PntArray<T>& SegmentPoints(const Seg3<T>& seg, PntArray<T>& out) {
+  const int n = seg.GetPointCount();
+  out.Clear();
+  if (n <= 0 || !out.SetCount(n)) return out;
+  for (int i = 0; i < n; ++i) {
+    Vec3<T> at{0, 0, 0};
+    seg.GetControlPoint(at, i);
+    out[i].pos = at;
+    if (const PRef<T>* ref = seg.GetPoint(i)) out[i].CopyIds(*ref);
+  }
+  return out;
+}
+
+template <class T>
+void AppendCurve(PntArray<T>& points, BKnot<T>& knots, const PntArray<T>& other,
+                 const BKnot<T>& otherKnots) {
+  if (points.GetCount() == 0) {
+    points.Copy(other);
+    knots.Assign(otherKnots);
+    return;
+  }
+  const int p = knots.degree, n = knots.GetCount(), q = otherKnots.degree;
+  if (q >= 0 && otherKnots.GetCount() > q + 1 && n >= p + 2) {
+    const T b = knots[n - p - 1];
+    T s = 1;
+    const int last = points.GetCount() - 1;
+    if (other.GetCount() >= 2 && last >= 1) {
+      s = (b - knots[n - p - 2]) * Length(other[0].pos - other[1].pos) /
+          ((otherKnots[q + 1] - otherKnots[q]) * Length(points[last].pos - points[last - 1].pos));
+    }
+    // A zero end leg gives no speed to keep.
+    if (!(std::isfinite(s) && s > 0)) s = 1;
+    for (int j = q + 1; j < otherKnots.GetCount(); ++j) knots.Add(otherKnots[j] * s + b);
+  }
+  points.Append(other.GetItems(), other.GetCount());
+}
+
+template <class T>
+T RemovalDeviation(const Seg3<T>& a, const Seg3<T>& b, int j) {
+  if (a.GetPointCount() < 3 || b.GetPointCount() < 3) return 0;
+  const BKnot<T>* knots = a.GetKnots();
+  if (knots == nullptr || knots->GetCount() < 1) return 0;
+  const int p = knots->degree, n = knots->GetCount(), d = n - 2 * p - 1;
+  const bool periodic = a.IsPeriodic() && d > 0;
+  T worst = 0;
+  for (int i = j - 1; i <= j + 1; ++i) {
+    int at = i;
+    if (periodic) {
+      at = p + ((i - p) % d + d) % d;
+    } else {
+      if (at < 0) at = 0;
+      if (at > n - 1) at = n - 1;
+    }
+    if (at < 0 || at > n - 1) continue;
+    Vec3<T> pa, pb;
+    a.PointAt(pa, (*knots)[at]);
+    b.PointAt(pb, (*knots)[at]);
+    const T dist = Length(pa - pb);
+    if (dist > worst) worst = dist;
+  }
+  return worst;
+}
+
+template <class T>
+void ArcBezierPoints(Vec3<T> out[4], const Vec3<T>& start, const Vec3<T>& corner,
+                     const Vec3<T>& end) {
+  out[0] = start;
+  out[3] = end;
+  const Vec3<T> ds = Unit(corner - start), de = Unit(corner - end);
+  const T len = Length(corner - start);
+  T c = -1;
+  if (len * Length(corner - end) != 0) {
+    c = Dot(ds, de);
+    if (c < -1) c = -1;
+    if (c > 1) c = 1;
+  }
+  const T phi = (std::numbers::pi_v<T> - std::acos(c)) * T(0.5);
+  const T radius = len / std::tan(phi);
+  const T k = (1 - std::cos(phi)) * T(4) / T(3) / std::sin(phi) * radius;
+  if (c == -1 || !std::isfinite(k)) {
+    // No arc: the straight cubic.
+    const Vec3<T> step = end - start;
+    out[1] = start + step / T(3);
+    out[2] = start + T(2) * step / T(3);
+    return;
+  }
+  out[1] = start + k * ds;
+  out[2] = end + k * de;
+}
+
+#define GEOM_BSPLINE(T)                                                                          \
+  template void ClampCurve(PntArray<T>&, BKnot<T>&);                                             \
+  template bool ElevateCurveDegree(PntArray<T>&, BKnot<T>&, const PntArray<T>&, const BKnot<T>&, \
+                                   int);                                                         \
+  template int RemoveCurveKnot(PntArray<T>&, BKnot<T>&, KnotRun, const std::uint8_t*, const T*,  \
+                               const bool*);                                                     \
+  template void InsertCurveKnot(PntArray<T>&, BKnot<T>&, bool, int, int, T);                     \
+  template void InsertCurveKnots(PntArray<T>&, BKnot<T>&, const DynamicArray<T>&);               \
+  template void MakeCurvePeriodic(PntArray<T>&, BKnot<T>&);                                      \
+  template int AddFreePoints(Points<T>&, PntArray<T>&, int);                                     \
+  template void BoundsOfPoints(Box3<T>&, const PntArray<T>&);                                    \
+  template void ReversePoints(PntArray<T>&);                                                     \
+  template void RotatePoints(PntArray<T>&, int, int);                                            \
+  template PntArray<T>& SegmentPoints(const Seg3<T>&, PntArray<T>&);                             \
+  template void AppendCurve(PntArray<T>&, BKnot<T>&, const PntArray<T>&, const BKnot<T>&);       \
+  template T RemovalDeviation(const Seg3<T>&, const Seg3<T>&, int);                              \
+  template void ArcBezierPoints(Vec3<T>*, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&);
+
+GEOM_BSPLINE(double)

@@ -1,0 +1,3 @@
+#include "geom/Seg2.h"
+
+template class Seg2<double>;

@@ -1,0 +1,58 @@
+#pragma once
+// Planar twin of the segment interface: a segment's copy in a plane's
+// coordinates (New2D of a 3D segment), built, queried and thrown away, never
+// stored. Kinds: line (0), B-spline (1), rational B-spline (2).
+#include <cstdint>
+
+#include "base/SMaster.h"
+#include "geom/Box2.h"
+#include "geom/CurFootPnt.h"
+#include "geom/SegBB.h"
+#include "geom/VSeg.h"
+#include "geom/Vec2.h"
+#include "geom/Vec3.h"
+
+// A point with one vector in the plane.
+template <class T>
+struct PntVec2 {
+  Vec2<T> p;
+  Vec2<T> v;
+};
+
+template <class T>
+class Seg2 : public VSeg<T> {
+ public:
+  using Foot = CurFootPnt<T, Vec2<T>>;
+
+  Seg2() = default;
+  ~Seg2() override = default;
+
+  // Free ends at a and b (lines only).
+  virtual void InitLinePoints(const Vec2<T>&, const Vec2<T>&) {}
+  virtual Seg2* Clone() const = 0;
+  virtual void Assign(const Seg2& src) = 0;
+  // Releases the tree and bounds the control points.
+  virtual void UpdateBounds() = 0;
+  virtual Vec2<T>* PointAt(Vec2<T>& out, T t) const = 0;
+  virtual void GetControlPoint(Vec2<T>& out, int i) const = 0;
+  // Homogeneous (w x, w y, w).
+  virtual void GetControlPointW(Vec3<T>& out, int i) const = 0;
+  // Unit tangent; zero where the derivative is at most 1e-10 long.
+  virtual void TangentAt(Vec2<T>& out, T t) const = 0;
+  virtual void PointTangentAt(PntVec2<T>& out, T t) const = 0;
+  virtual void PointDerivAt(PntVec2<T>& out, T t) const = 0;
+  // Nearest point (lines only; the other kinds find nothing).
+  virtual bool FootPoint(Foot&, const Vec2<T>&, T) const { return false; }
+  virtual int GrevilleIntervalCount() const { return this->GrevilleIntervals(); }
+  virtual int GetPointIndex(int i) const = 0;
+  virtual int GetPointIndexAlso(int i) const { return GetPointIndex(i); }
+  virtual const Vec2<T>* FirstEnd() const { return nullptr; }
+  virtual const Vec2<T>* LastEnd() const { return nullptr; }
+
+  void ReleaseTree() { tree.Detach(); }
+
+  Box2<T> box;
+  SMaster<SegBB2<T>> tree;
+};
+
+extern template class Seg2<double>;

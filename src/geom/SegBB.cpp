@@ -1,0 +1,135 @@
+#include "geom/SegBB.h"
+
+#include <cmath>
+
+#include "geom/Seg3.h"
+
+namespace {
+
+// Turning by more than this many radians in one sense splits a piece.
+constexpr double kTurnLimit = 0.08726646259971647;  // 5 degrees
+
+template <class T>
+BRay3<T> RayAt(const Seg3<T>& seg, T t) {
+  PntVec<T> pv;
+  seg.PointDerivAt(pv, t);
+  return {pv.p, pv.v};
+}
+
+}  // namespace
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg3<T>& seg) {
+  const int count = seg.GetPointCount();
+  bool collapsed = count < 2;
+  if (!collapsed) {
+    const PRef<T>* p0 = seg.GetPoint(0);
+    collapsed = p0 != nullptr && p0->index >= 0;
+    for (int i = 1; collapsed && i < count; ++i) {
+      const PRef<T>* pi = seg.GetPoint(i);
+      collapsed = pi != nullptr && pi->kind == p0->kind && pi->index == p0->index;
+    }
+  }
+  if (collapsed) {
+    AddPointRange(ranges, seg);
+    return;
+  }
+  const BKnot<T>* k = seg.GetKnots();
+  if (k == nullptr) return;
+  const int p = k->degree, n = k->GetCount();
+  const int spans = n - 2 * p - 1;
+  if (p < 0 || spans < 1) return;
+  const int pieces = count == 2 ? 1 : 8;
+  ranges.Reserve(pieces * spans);
+  R s = RayAt(seg, seg.StartParam());
+  for (int j = 0; j < spans; ++j) {
+    const T a = (*k)[j + p], b = (*k)[j + p + 1];
+    const T h = (b - a) / pieces;
+    if (!(h > 0)) continue;
+    for (int i = 1; i <= pieces; ++i) {
+      const T t0 = a + (i - 1) * h;
+      T t1 = a + i * h;
+      if (t1 > b) t1 = b;
+      const R e = RayAt(seg, t1);
+      AddRange(ranges, seg, s, e, t0, t1);
+      s = e;
+    }
+  }
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg3<T>& seg, const R& s, const R& e,
+                                       T t0, T t1) {
+  if (Length2(s.origin - e.origin) > 1e-10) {
+    const T tm = (t0 + t1) / 2;
+    const R m = RayAt(seg, tm);
+    const V us = Unit(s.direction), um = Unit(m.direction), ue = Unit(e.direction);
+    // Not clamped: a cosine just beyond 1 gives NaN, which keeps the piece.
+    const T theta = std::acos(Dot(us, ue));
+    if (theta > kTurnLimit) {
+      const T theta1 = std::acos(Dot(us, um)), theta2 = std::acos(Dot(um, ue));
+      if (theta >= theta1 + theta2 - 1e-10) {
+        AddRange(ranges, seg, s, m, t0, tm);
+        AddRange(ranges, seg, m, e, tm, t1);
+        return;
+      }
+    }
+  }
+  Range r;
+  r.t0 = t0;
+  r.t1 = t1;
+  r.startRay = s;
+  r.endRay = e;
+  r.bubble.kind = 6;
+  r.bubble.centre = (s.origin + e.origin) / T(2);
+  r.bubble.radius = Length(r.bubble.centre - s.origin);
+  r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
+  r.obb.Set(s, e);
+  ranges.Add(r);
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::AddPointRange(Ranges& ranges, const Seg3<T>& seg) {
+  V at{0, 0, 0};
+  seg.GetControlPoint(at, 0);
+  Range r;
+  r.t0 = seg.StartParam();
+  r.t1 = seg.EndParam();
+  r.startRay = {at, {0, 0, 0}};
+  r.endRay = r.startRay;
+  r.bubble.kind = 6;
+  r.bubble.centre = at;
+  r.bubble.radius = 0;
+  r.bubble.radius2 = 0;
+  r.obb.Set(r.startRay, r.endRay);
+  ranges.Add(r);
+}
+
+template <class T, class V, class R, class B, class S, class O>
+const S& SegBB<T, V, R, B, S, O>::BuildNode(Node& node, const Ranges& ranges, int first, int last) {
+  if (first == last) {
+    const S& b = ranges[first].bubble;
+    node.bubble.kind = b.kind;
+    node.bubble.centre = b.centre;
+    node.bubble.radius = b.radius;
+    node.bubble.radius2 = b.radius2;
+    node.index = first;
+  } else {
+    const int mid = first + (last - first) / 2;
+    auto* a = new Node();
+    auto* b = new Node();
+    node.children.Add(a, 2);
+    node.children.Add(b, 2);
+    node.bubble = BuildNode(*a, ranges, first, mid);
+    S::Enclose(node.bubble, BuildNode(*b, ranges, mid + 1, last));
+  }
+  const S& bb = node.bubble;
+  for (int i = 0; i < 3; ++i) {
+    node.box.min[i] = bb.centre[i] - bb.radius;
+    node.box.max[i] = bb.centre[i] + bb.radius;
+  }
+  node.box.valid = 1;
+  return node.bubble;
+}
+
+template class SegBB<double>;

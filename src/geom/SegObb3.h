@@ -1,0 +1,32 @@
+#pragma once
+// Oriented box of a curve piece from its two end rays: the triangle of the
+// end points and the meeting point (apex) of the end tangents, boxed in its
+// own frame. Invalid when the tangents are parallel or the triangle has no
+// plane; the chord sphere then has to do.
+#include <cstdint>
+
+#include "geom/BRay3.h"
+#include "geom/Box3.h"
+#include "geom/CSys.h"
+#include "geom/Vec3.h"
+
+template <class T>
+class SegObb3 {
+ public:
+  // s and e: points and first derivatives at the piece's ends.
+  void Set(const BRay3<T>& s, const BRay3<T>& e);
+
+  std::uint8_t valid = 0;
+  Vec3<T> start{0, 0, 0};
+  Vec3<T> end{0, 0, 0};
+  // Midpoint of the two feet below.
+  Vec3<T> apex{0, 0, 0};
+  // Points of the start (end) tangent line nearest to the other one.
+  Vec3<T> footStart{0, 0, 0};
+  Vec3<T> footEnd{0, 0, 0};
+  // Origin start, x along the chord, z normal to the triangle.
+  CSys<T> frame;
+  Box3<T> box;
+};
+
+extern template class SegObb3<double>;

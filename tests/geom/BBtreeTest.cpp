@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geom/BBtree.h"
+#include "geom/SegBB.h"
+#include "geom/TestCurve.h"
+
+using V3 = Vec3<double>;
+using Tree = BBtree<double>;
+using Range = SegBB<double>::Range;
+
+namespace {
+
+Bubble3<double> Sphere(V3 c, double r) {
+  Bubble3<double> b;
+  b.kind = 6;
+  b.centre = c;
+  b.radius = r;
+  b.radius2 = r * r;
+  return b;
+}
+
+// Ranges with the given chord spheres only.
+void AddRanges(SegBB<double>::Ranges& ranges, const std::vector<Bubble3<double>>& spheres) {
+  for (const Bubble3<double>& s : spheres) {
+    Range r;
+    r.t0 = r.t1 = 0;
+    r.bubble = s;
+    ranges.Add(r);
+  }
+}
+
+int Depth(const Tree& node) {
+  int d = 0;
+  for (const Tree* c : node.children) d = std::max(d, 1 + Depth(*c));
+  return d;
+}
+
+// Every node's sphere contains its children's.
+bool Encloses(const Tree& node) {
+  for (const Tree* c : node.children) {
+    const double gap = Length(c->bubble.centre - node.bubble.centre) + c->bubble.radius;
+    if (gap > node.bubble.radius * (1 + 1e-12) + 1e-12 || !Encloses(*c)) return false;
+  }
+  return true;
+}
+
+TestCurve Arch() {
+  return TestCurve({{0, 0, 0}, {1, 3, 0}, {2, 3, 0}, {3, 0, 0}});
+}
+
+}  // namespace
+
+TEST(Bubble3, Enclose) {
+  // Already inside, or the same sphere: unchanged.
+  Bubble3<double> a = Sphere({0, 0, 0}, 5);
+  Bubble3<double>::Enclose(a, Sphere({1, 0, 0}, 2));
+  EXPECT_EQ(a.centre, (V3{0, 0, 0}));
+  EXPECT_EQ(a.radius, 5);
+  Bubble3<double>::Enclose(a, Sphere({0, 0, 0}, 5));
+  EXPECT_EQ(a.radius, 5);
+  EXPECT_EQ(a.radius2, 25);
+  // Inside the other: takes it, keeps its own kind.
+  Bubble3<double> b = Sphere({1, 0, 0}, 1);
+  b.kind = 2;
+  Bubble3<double>::Enclose(b, Sphere({0, 0, 0}, 4));
+  EXPECT_EQ(b.centre, (V3{0, 0, 0}));
+  EXPECT_EQ(b.radius, 4);
+  EXPECT_EQ(b.radius2, 16);
+  EXPECT_EQ(b.kind, 2);
+  // Apart: the smallest sphere around both.
+  Bubble3<double> c = Sphere({0, 0, 0}, 1);
+  Bubble3<double>::Enclose(c, Sphere({4, 0, 0}, 1));
+  EXPECT_EQ(c.centre, (V3{2, 0, 0}));
+  EXPECT_EQ(c.radius, 3);
+  EXPECT_EQ(c.radius2, 9);
+}
+
+TEST(BBtree, BuildShapes) {
+  SegBB<double> one;
+  AddRanges(one.ranges, {Sphere({1, 2, 3}, 0.5)});
+  SegBB<double>::BuildNode(one.root, one.ranges, 0, 0);
+  EXPECT_TRUE(one.root.IsLeaf());
+  EXPECT_EQ(one.root.index, 0);
+  EXPECT_EQ(one.root.bubble.kind, 6);
+  EXPECT_EQ(one.root.box.min, (V3{0.5, 1.5, 2.5}));
+  EXPECT_EQ(one.root.box.max, (V3{1.5, 2.5, 3.5}));
+  EXPECT_TRUE(one.root.box.IsValid());
+
+  SegBB<double> three;
+  AddRanges(three.ranges, {Sphere({0, 0, 0}, 1), Sphere({2, 0, 0}, 1), Sphere({4, 0, 0}, 1)});
+  SegBB<double>::BuildNode(three.root, three.ranges, 0, 2);
+  EXPECT_EQ(three.root.index, -1);
+  ASSERT_EQ(three.root.children.GetCount(), 2);
+  const Tree& left = *three.root.children[0];
+  const Tree& right = *three.root.children[1];
+  ASSERT_EQ(left.children.GetCount(), 2);
+  EXPECT_EQ(left.children[0]->index, 0);
+  EXPECT_EQ(left.children[1]->index, 1);
+  EXPECT_TRUE(right.IsLeaf());
+  EXPECT_EQ(right.index, 2);
+  EXPECT_EQ(three.root.bubble.centre, (V3{2, 0, 0}));
+  EXPECT_EQ(three.root.bubble.radius, 3);
+  EXPECT_TRUE(Encloses(three.root));
+}
+
+TEST(BBtree, Walks) {
+  SegBB<double> a, b;
+  AddRanges(a.ranges, {Sphere({0, 0, 0}, 1), Sphere({10, 0, 0}, 1)});
+  SegBB<double>::BuildNode(a.root, a.ranges, 0, 1);
+  AddRanges(b.ranges, {Sphere({3.5, 0, 0}, 2), Sphere({20, 0, 0}, 1), Sphere({30, 0, 0}, 1)});
+  SegBB<double>::BuildNode(b.root, b.ranges, 0, 2);
+  // Spheres that touch exactly at r1 + r2 + tol count.
+  DynamicArray<BBpair> pairs;
+  EXPECT_EQ(Tree::CollectPairs(pairs, a.root, b.root, 0.5), 1);
+  EXPECT_EQ(pairs[0].first, 0);
+  EXPECT_EQ(pairs[0].second, 0);
+  pairs.Clear();
+  EXPECT_EQ(Tree::CollectPairs(pairs, a.root, b.root, 0.4999), 0);
+
+  DynamicArray<IdT<double>> near;
+  Tree::CollectNearPoint(b.root, near, {20, 3, 0}, 2);
+  ASSERT_EQ(near.GetCount(), 1);
+  EXPECT_EQ(near[0].id, 1);
+  EXPECT_EQ(near[0].value, 9);
+  near.Clear();
+  Tree::CollectNearPoint(b.root, near, {20, 3, 0}, 1.9);
+  EXPECT_EQ(near.GetCount(), 0);
+
+  DynamicArray<std::int32_t> along;
+  EXPECT_EQ(Tree::CollectNearSegment(b.root, along, {20, 2, 0}, {30, 2, 0}, 1), 2);
+  EXPECT_EQ(along[0], 1);
+  EXPECT_EQ(along[1], 2);
+  along.Clear();
+  // A zero-length piece is its point.
+  EXPECT_EQ(Tree::CollectNearSegment(b.root, along, {30, 2, 0}, {30, 2, 0}, 0.9), 0);
+}
+
+TEST(BBtree, RayWalkIn2D) {
+  BBtree2<double> root;
+  for (int i = 0; i < 2; ++i) {
+    auto* leaf = new BBtree2<double>();
+    leaf->index = i;
+    leaf->box.min = {i * 10.0, 0};
+    leaf->box.max = {i * 10.0 + 2, 4};
+    leaf->box.valid = 1;
+    root.children.Append(leaf);
+  }
+  root.box.min = {0, 0};
+  root.box.max = {12, 4};
+  root.box.valid = 1;
+  DynamicArray<IdT<double>> hits;
+  BBtree2<double>::CollectNearRay(root, hits, {5, 1}, 0);
+  ASSERT_EQ(hits.GetCount(), 1);
+  EXPECT_EQ(hits[0].id, 1);
+  EXPECT_EQ(hits[0].value, 1);
+  hits.Clear();
+  BBtree2<double>::CollectNearRay(root, hits, {-1, 5}, 1);  // touches the top within tol
+  EXPECT_EQ(hits.GetCount(), 2);
+  DynamicArray<IdT<double>> near;
+  BBtree2<double>::CollectNearPoint(root, near, {1, 1}, 0);
+  EXPECT_EQ(near.GetCount(), 0);  // the leaves' circles are empty
+}
+
+TEST(SegBB, LineHasNoTreeAndTheTreeIsKept) {
+  LSeg3<double> line({0, 0, 0}, {1, 0, 0});
+  EXPECT_EQ(line.GetSegBB(), nullptr);
+  TestCurve c = Arch();
+  SegBB<double>* bb = c.GetSegBB();
+  ASSERT_NE(bb, nullptr);
+  EXPECT_EQ(c.GetSegBB(), bb);
+  EXPECT_EQ(c.tree.GetCounter()->count, 0);  // the build's own hold is given back
+  c.UpdateBounds();
+  EXPECT_EQ(c.tree.Get(), nullptr);
+  EXPECT_NE(c.GetSegBB(), nullptr);
+}
+
+TEST(SegBB, RangesOfACubic) {
+  TestCurve c = Arch();
+  const SegBB<double>& bb = *c.GetSegBB();
+  const int n = bb.ranges.GetCount();
+  EXPECT_GE(n, 8);
+  EXPECT_EQ(bb.ranges[0].t0, 0);
+  EXPECT_EQ(bb.ranges[n - 1].t1, 1);
+  for (int i = 0; i < n; ++i) {
+    const Range& r = bb.ranges[i];
+    EXPECT_LT(r.t0, r.t1);
+    if (i > 0) {
+      EXPECT_EQ(r.t0, bb.ranges[i - 1].t1);
+    }
+    // Each piece turns by at most 5 degrees (the arch has no inflection).
+    const double turn =
+        std::acos(std::min(1.0, Dot(Unit(r.startRay.direction), Unit(r.endRay.direction))));
+    EXPECT_LE(turn, 0.08726646259971647 + 1e-12) << i;
+    EXPECT_EQ(r.bubble.kind, 6);
+    EXPECT_EQ(r.bubble.radius, Length(r.bubble.centre - r.startRay.origin));
+    // A bent piece has a box: its frame runs along the chord.
+    EXPECT_EQ(r.obb.valid, 1) << i;
+    EXPECT_NEAR(Dot(r.obb.frame.xAxis, Unit(r.obb.end - r.obb.start)), 1, 1e-12);
+  }
+  // Balanced: depth ceil(log2 n); spheres nest.
+  EXPECT_EQ(Depth(bb.root), static_cast<int>(std::ceil(std::log2(n))));
+  EXPECT_TRUE(Encloses(bb.root));
+}
+
+TEST(SegBB, RangeCounts) {
+  // Two points: one range per non-empty span.
+  TestCurve two(1, {0, 0, 1, 1}, {{0, 0, 0}, {1, 1, 0}});
+  EXPECT_EQ(two.GetSegBB()->ranges.GetCount(), 1);
+  // A straight cubic: eight pieces, parallel tangents, no box.
+  TestCurve straight({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  const SegBB<double>& s = *straight.GetSegBB();
+  ASSERT_EQ(s.ranges.GetCount(), 8);
+  EXPECT_EQ(s.ranges[0].obb.valid, 0);
+  EXPECT_EQ(s.ranges[0].bubble.radius, 3.0 / 16);
+  // A zero span adds nothing.
+  TestCurve rep(3, {0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1},
+                {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}});
+  EXPECT_EQ(rep.GetSegBB()->ranges.GetCount(), 16);
+}
+
+TEST(SegBB, CollapsedSegmentsGetAPointRange) {
+  // All control points one model point.
+  TestCurve same({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
+  for (PntPos<double>& r : same.refs) {
+    r.kind = 3;
+    r.index = 8;
+  }
+  const SegBB<double>& a = *same.GetSegBB();
+  ASSERT_EQ(a.ranges.GetCount(), 1);
+  EXPECT_EQ(a.ranges[0].bubble.radius, 0);
+  EXPECT_EQ(a.ranges[0].bubble.centre, (V3{1, 2, 3}));
+  EXPECT_EQ(a.ranges[0].obb.valid, 0);
+  EXPECT_TRUE(a.root.IsLeaf());
+  // Spans that all have zero length: no piece to cut, the first point.
+  TestCurve flat(3, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
+                 {{4, 0, 0}, {1, 3, 0}, {2, 3, 0}, {3, 0, 0}});
+  const SegBB<double>& b = *flat.GetSegBB();
+  ASSERT_EQ(b.ranges.GetCount(), 1);
+  EXPECT_EQ(b.ranges[0].bubble.centre, (V3{4, 0, 0}));
+  EXPECT_EQ(b.ranges[0].t0, 0.5);
+}
+
+TEST(SegObb3, FrameAndBox) {
+  SegObb3<double> o;
+  o.Set({{0, 0, 0}, {1, 1, 0}}, {{2, 0, 0}, {1, -1, 0}});
+  ASSERT_EQ(o.valid, 1);
+  EXPECT_EQ(o.footStart, (V3{1, 1, 0}));
+  EXPECT_EQ(o.footEnd, (V3{1, 1, 0}));
+  EXPECT_EQ(o.apex, (V3{1, 1, 0}));
+  EXPECT_EQ(o.frame.xAxis, (V3{1, 0, 0}));
+  EXPECT_EQ(o.box.min.x, 0);
+  EXPECT_EQ(o.box.max.x, 2);
+  EXPECT_NEAR(std::fabs(o.box.max.y - o.box.min.y), 1, 1e-15);
+  // Parallel tangents: no box.
+  SegObb3<double> p;
+  p.Set({{0, 0, 0}, {1, 0, 0}}, {{2, 1, 0}, {2, 0, 0}});
+  EXPECT_EQ(p.valid, 0);
+  // No plane through the points: the identity frame.
+  CSys<double> f;
+  f.origin = {5, 5, 5};
+  EXPECT_FALSE(CSys<double>::FromTriangle(f, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}));
+  EXPECT_EQ(f.origin, (V3{0, 0, 0}));
+  EXPECT_EQ(f.zAxis, (V3{0, 0, 1}));
+  EXPECT_TRUE(CSys<double>::FromTriangle(f, {0, 0, 0}, {0, 2, 0}, {0, 0, 3}));
+  EXPECT_EQ(f.xAxis, (V3{0, 1, 0}));
+  EXPECT_EQ(f.zAxis, (V3{1, 0, 0}));
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+#include "geom/BSplineSegment2D.h"
+#include "geom/LSeg3.h"
+#include "geom/LineSegment2D.h"
+#include "geom/NurbsSegment2D.h"
+#include "geom/SplineFixture.h"
+
+using V2 = Vec2<double>;
+
+namespace {
+
+// A frame whose XY plane is the world's YZ plane: local (x, y) = world (y, z).
+CSys<double> SidePlane() {
+  return CSys<double>({0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {5, 0, 0});
+}
+
+}  // namespace
+
+TEST(Seg2, LineFromA3DLine) {
+  LSeg3<double> line({5, 1, 2}, {5, 4, 6});
+  line.start.kind = 3;
+  line.start.index = 7;
+  for (int mode : {0, 1}) {
+    std::unique_ptr<Seg2<double>> s(line.New2D(SidePlane(), mode));
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->IsLine());
+    EXPECT_EQ(s->GetKind(), 0);
+    EXPECT_EQ(s->GetDegree(), 1);
+    EXPECT_EQ(s->GrevilleIntervalCount(), 1);
+    V2 a, b;
+    s->GetControlPoint(a, 0);
+    s->GetControlPoint(b, 1);
+    EXPECT_EQ(a, (V2{1, 2}));
+    EXPECT_EQ(b, (V2{4, 6}));
+    EXPECT_EQ(s->GetPointIndex(0), mode == 1 ? 7 : -1) << mode;
+    EXPECT_EQ(s->GetPoint(0)->kind, mode == 1 ? 3 : -1) << mode;
+    EXPECT_TRUE(s->box.IsValid());
+    EXPECT_EQ(s->box.max, (V2{4, 6}));
+    EXPECT_EQ(*s->LastEnd(), (V2{4, 6}));
+    // The shared knots are read, never handed out for writing.
+    EXPECT_EQ(s->GetKnotsRef(), nullptr);
+  }
+}
+
+TEST(Seg2, LineEvaluationAndFootPoint) {
+  LineSegment2D<double> s;
+  s.InitLinePoints({0, 0}, {4, 0});
+  PntVec2<double> pd;
+  s.PointDerivAt(pd, 0.25);
+  EXPECT_EQ(pd.p, (V2{1, 0}));
+  EXPECT_EQ(pd.v, (V2{4, 0}));  // not normalised
+  V2 t;
+  s.TangentAt(t, 0.5);
+  EXPECT_EQ(t, (V2{1, 0}));
+  // Ends at most 1e-10 apart have no direction.
+  s.InitLinePoints({0, 0}, {5e-11, 0});
+  s.TangentAt(t, 0.5);
+  EXPECT_EQ(t, (V2{0, 0}));
+  s.InitLinePoints({0, 0}, {1e-9, 0});
+  s.TangentAt(t, 0.5);
+  EXPECT_EQ(t, (V2{1, 0}));
+
+  s.InitLinePoints({0, 0}, {4, 0});
+  Seg2<double>::Foot f = Seg2<double>::Foot::Fresh();
+  ASSERT_TRUE(s.FootPoint(f, {6, 1}, 2));
+  EXPECT_EQ(f.param, 1.5);  // beyond the end, not clamped
+  EXPECT_EQ(f.point, (V2{6, 0}));
+  EXPECT_EQ(f.dist, 1);
+  f = Seg2<double>::Foot::Fresh();
+  EXPECT_FALSE(s.FootPoint(f, {2, 3}, 2));
+  EXPECT_EQ(f.param, kUnset);
+
+  std::unique_ptr<Seg2<double>> c(s.Clone());
+  V2 e;
+  c->GetControlPoint(e, 1);
+  EXPECT_EQ(e, (V2{4, 0}));
+}
+
+TEST(Seg2, BSplineFollowsTheCurveInThePlane) {
+  const Spline sp = ClampedFixtures()[3];
+  const CSys<double> plane;  // the XY plane
+  for (int mode : {0, 1}) {
+    Spline tagged = sp;
+    tagged.pts[2].kind = 3;
+    tagged.pts[2].index = 9;
+    BSplineSegment2D<double> s(tagged.pts, tagged.knots, plane, mode);
+    EXPECT_TRUE(s.IsBSpline());
+    EXPECT_EQ(s.GetKind(), 1);
+    EXPECT_EQ(s.GetPointCount(), 7);
+    EXPECT_EQ(s.GrevilleIntervalCount(), 6);
+    EXPECT_EQ(s.GetPointIndex(2), mode == 1 ? 9 : -1);
+    for (int i = 0; mode == 0 && i < s.GetPointCount(); ++i)
+      EXPECT_TRUE(s.GetPoint(i)->IsFree()) << i;
+    for (double t : {0.0, 0.2, 0.5, 0.77, 1.0}) {
+      V2 p;
+      s.PointAt(p, t);
+      const V3 q = sp.At(t);
+      EXPECT_NEAR(p.x, q.x, sp.Tol());
+      EXPECT_NEAR(p.y, q.y, sp.Tol());
+    }
+    // The derivative against a small central difference.
+    PntVec2<double> pd;
+    s.PointDerivAt(pd, 0.4);
+    V2 a, b;
+    s.PointAt(a, 0.4 - 1e-6);
+    s.PointAt(b, 0.4 + 1e-6);
+    EXPECT_NEAR(pd.v.x, (b.x - a.x) / 2e-6, 1e-4);
+    EXPECT_NEAR(pd.v.y, (b.y - a.y) / 2e-6, 1e-4);
+    Seg2<double>::Foot f = Seg2<double>::Foot::Fresh();
+    EXPECT_FALSE(s.FootPoint(f, {0, 0}, 100));
+    EXPECT_EQ(s.FirstEnd(), nullptr);
+    Vec3<double> w;
+    s.GetControlPointW(w, 1);
+    EXPECT_EQ(w, (Vec3<double>{1, 2, 1}));
+  }
+}
+
+TEST(Seg2, BoundsAndCopies) {
+  BSplineSegment2D<double> empty;
+  empty.UpdateBounds();
+  EXPECT_FALSE(empty.box.IsValid());
+  V2 p{7, 7};
+  empty.PointAt(p, 0.5);  // nothing to evaluate, nothing read
+  EXPECT_EQ(p, (V2{0, 0}));
+
+  const Spline sp = ClampedFixtures()[1];
+  BSplineSegment2D<double> s(sp.pts, sp.knots, CSys<double>(), 1);
+  EXPECT_TRUE(s.box.IsValid());
+  EXPECT_EQ(s.box.min, (V2{0, 0}));
+  EXPECT_EQ(s.box.max, (V2{5, 3}));
+  std::unique_ptr<Seg2<double>> c(s.Clone());
+  EXPECT_EQ(c->GetKind(), 1);
+  EXPECT_EQ(c->GetKnots()->GetCount(), 8);
+  V2 a, b;
+  c->PointAt(a, 0.45);
+  s.PointAt(b, 0.45);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(c->box.max, s.box.max);
+  // A spline made from a line: its two points and the line's knots.
+  LineSegment2D<double> line;
+  line.InitLinePoints({1, 1}, {3, 2});
+  BSplineSegment2D<double> fromLine;
+  fromLine.Assign(line);
+  EXPECT_EQ(fromLine.GetPointCount(), 2);
+  fromLine.PointAt(a, 0.5);
+  EXPECT_EQ(a, (V2{2, 1.5}));
+}
+
+TEST(Seg2, RationalQuarterCircle) {
+  ObjectArray<PntPw4<double>> refs;
+  refs.SetCount(3);
+  const double w = std::sqrt(0.5);
+  refs[0] = PntPw4<double>(1, 0, 0, 1);
+  refs[1] = PntPw4<double>(w, w, 0, w);  // (1, 1, 0) at weight w
+  refs[2] = PntPw4<double>(0, 1, 0, 1);
+  BKnot<double> k;
+  k.SetBezier(2, 0, 1);
+  NurbsSegment2D<double> s(refs, k, CSys<double>(), 0);
+  EXPECT_TRUE(s.IsRational());
+  EXPECT_EQ(s.GetKind(), 2);
+  EXPECT_EQ(s.GetWeight(1), w);
+  Vec3<double> h;
+  s.GetControlPointW(h, 1);
+  EXPECT_EQ(h, (Vec3<double>{w, w, w}));
+  for (double t : {0.1, 0.5, 0.9}) {
+    PntVec2<double> pd;
+    s.PointDerivAt(pd, t);
+    EXPECT_NEAR(Length(pd.p), 1, 1e-15) << t;
+    // Tangent perpendicular to the radius.
+    EXPECT_NEAR(Dot(pd.p, pd.v), 0, 1e-14) << t;
+    V2 u;
+    s.TangentAt(u, t);
+    EXPECT_NEAR(Length(u), 1, 1e-15);
+  }
+  V2 mid;
+  s.PointAt(mid, 0.5);
+  EXPECT_NEAR(mid.x, w, 1e-15);
+  EXPECT_EQ(s.box.max, (V2{1, 1}));
+}
