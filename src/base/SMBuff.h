@@ -2,18 +2,19 @@
 // A shared buffer: one container held by value, with its own master over a
 // self-owned counter, so that code takes counted links to it as to any other
 // self-owned object. Every shared buffer is a thread scratch buffer, declared
-// by the routines that use it:
+// by the routines that use it through a ThreadLocal (which makes it at its
+// first use in a thread and destroys it when the thread ends):
 //
-//   static thread_local SMBuff<DynamicArray<double>> samples;
-//   SSlave<SMBuff<DynamicArray<double>>> hold = samples.Take();
+//   static thread_local ThreadLocal<SMBuff<DynamicArray<double>>> samples;
+//   SSlave<SMBuff<DynamicArray<double>>> hold = samples->Take();
 //   DynamicArray<double>& list = hold->buffer;  // empty, storage of earlier uses kept
 //
-// thread_local constructs it at its first use in a thread and destroys it when
-// the thread ends. Nothing marks a buffer busy: a second take while a first is
+// Nothing marks a buffer busy: a second take while a first is
 // held empties the first holder's contents, so a routine never holds a buffer
 // across a call into another routine that takes the same buffer.
 #include "base/SMaster.h"
 #include "base/SSlave.h"
+#include "base/ThreadLocal.h"
 
 template <class X>
 class SMBuff final {

@@ -212,8 +212,8 @@ void BKnot<T>::ShiftPeriodic(BKnot& knots, int s) {
   const int p = knots.degree, n = knots.count;
   const int d = n - 2 * p - 1;
   if (s < 1 || p < 0 || d < 1) return;
-  static thread_local SMBuff<DynamicArray<T>> scratch;
-  SSlave<SMBuff<DynamicArray<T>>> hold = scratch.Take();
+  static thread_local ThreadLocal<SMBuff<DynamicArray<T>>> scratch;
+  SSlave<SMBuff<DynamicArray<T>>> hold = scratch->Take();
   DynamicArray<T>& out = hold.Get()->buffer;
   if (!out.SetCount(n)) return;
   const T* k = knots.items;

@@ -19,21 +19,21 @@ struct Scratch {
 
 template <class T>
 Scratch<T>& ElevationScratch() {
-  static thread_local Scratch<T> s;
-  return s;
+  static thread_local ThreadLocal<Scratch<T>> s;
+  return *s;
 }
 
 template <class T>
 Scratch<T>& AppendScratch() {
-  static thread_local Scratch<T> s;
-  return s;
+  static thread_local ThreadLocal<Scratch<T>> s;
+  return *s;
 }
 
 // References of another segment kind.
 template <class T>
 SMBuff<PntArray<T>>& OtherPoints() {
-  static thread_local SMBuff<PntArray<T>> s;
-  return s;
+  static thread_local ThreadLocal<SMBuff<PntArray<T>>> s;
+  return *s;
 }
 
 template <class T>

@@ -371,8 +371,8 @@ void InsertCurveKnots(PntArray<T>& points, BKnot<T>& knots, const DynamicArray<T
   }
   // Many insertions move the tail many times: they run on plain records in
   // the thread's scratch array, with the same arithmetic in the same order.
-  static thread_local SMBuff<DynamicArray<PntRec<T>>> scratch;
-  SSlave<SMBuff<DynamicArray<PntRec<T>>>> hold = scratch.Take();
+  static thread_local ThreadLocal<SMBuff<DynamicArray<PntRec<T>>>> scratch;
+  SSlave<SMBuff<DynamicArray<PntRec<T>>>> hold = scratch->Take();
   DynamicArray<PntRec<T>>& recs = hold.Get()->buffer;
   const int n = points.GetCount(), kc = knots.GetCount();
   if (!recs.SetCount(n + m) || !knots.SetCount(kc + m)) return;

@@ -96,9 +96,9 @@ void LenArc<T, S>::BuildTable(Table& table, const S& seg, const BKnot<T>& knots,
   }
   // Each pass builds its list in the thread's scratch list, then hands the
   // pieces back; converged pieces move over as they are.
-  static thread_local SMBuff<Container<LenArc>> scratch;
+  static thread_local ThreadLocal<SMBuff<Container<LenArc>>> scratch;
   while (table.GetCount() < limit) {
-    SSlave<SMBuff<Container<LenArc>>> hold = scratch.Take();
+    SSlave<SMBuff<Container<LenArc>>> hold = scratch->Take();
     Container<LenArc>& next = hold.Get()->buffer;
     bool split = false;
     for (int i = 0; i < table.GetCount(); ++i) {

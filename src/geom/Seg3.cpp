@@ -72,8 +72,8 @@ Seg3<T>* Seg3<T>::SubSegment(const std::int32_t* a, const std::int32_t* b, T t0,
   Seg3* refined = Clone();
   if (refined == nullptr) return nullptr;
   {
-    static thread_local SMBuff<DynamicArray<T>> scratch;
-    SSlave<SMBuff<DynamicArray<T>>> hold = scratch.Take();
+    static thread_local ThreadLocal<SMBuff<DynamicArray<T>>> scratch;
+    SSlave<SMBuff<DynamicArray<T>>> hold = scratch->Take();
     DynamicArray<T>& list = hold.Get()->buffer;
     for (int i = p + 1 - knots->Multiplicity(t0); i > 0; --i) list.Add(t0);
     for (int i = p + 1 - knots->Multiplicity(t1); i > 0; --i) list.Add(t1);

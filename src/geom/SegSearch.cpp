@@ -1,6 +1,6 @@
 #include "geom/SegSearch.h"
 
 SMBuff<DynamicArray<double>>& SearchParams() {
-  static thread_local SMBuff<DynamicArray<double>> params;
-  return params;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<double>>> params;
+  return *params;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
@@ -18,8 +19,8 @@ using Pointers = SMBuff<Container<Counted>>;
 // buffer.
 template <class Buffer, int Tag = 0>
 Buffer& Scratch() {
-  static thread_local Buffer buffer;
-  return buffer;
+  static thread_local ThreadLocal<Buffer> buffer;
+  return *buffer;
 }
 Doubles& Samples() {
   return Scratch<Doubles>();
@@ -137,6 +138,32 @@ TEST_F(SMBuffTest, ALinkHeldPastTheThreadsEndKeepsOnlyTheCounter) {
   ASSERT_NE(kept.GetCounter(), nullptr);
   EXPECT_EQ(kept.GetCounter()->count, 0);
   kept.Release();  // the last holder deletes the counter
+}
+
+}  // namespace
+
+namespace {
+
+// Several threads that used the buffers end side by side: each thread's
+// buffers are destroyed exactly once, without touching freed thread storage
+// (the MinGW runtime frees it before thread_local destructors would run).
+TEST_F(SMBuffTest, ManyThreadsEndingTogetherDestroyTheirOwnBuffers) {
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::thread> workers;
+    for (int k = 0; k < 4; ++k) {
+      workers.emplace_back([] {
+        for (int i = 0; i < 20; ++i) {
+          auto samples = Samples().Take();
+          for (int j = 0; j < 50; ++j) samples->buffer.Add(j);
+          auto objects = References().Take();
+          objects->buffer.SetCount(2);
+        }
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+  }
+  EXPECT_EQ(Counted::live, 0);
+  EXPECT_EQ(Counted::destroyed.load(), Counted::constructed.load());
 }
 
 }  // namespace

@@ -215,20 +215,20 @@ TEST(BKnot, ReadRefusesShortBodies) {
 #include "base/SMBuff.h"
 
 TEST(BKnot, ThreadKnotBuffer) {
-  static thread_local SMBuff<BKnot<double>> knots;
+  static thread_local ThreadLocal<SMBuff<BKnot<double>>> knots;
   {
-    SSlave<SMBuff<BKnot<double>>> hold(*knots.GetMaster());
+    SSlave<SMBuff<BKnot<double>>> hold(*knots->GetMaster());
     EXPECT_EQ(hold.Get()->buffer.degree, -1);
   }
   int capacity = 0;
   {
-    SSlave<SMBuff<BKnot<double>>> hold = knots.Take();
+    SSlave<SMBuff<BKnot<double>>> hold = knots->Take();
     BKnot<double>& k = hold.Get()->buffer;
     EXPECT_EQ(k.degree, 0);
     k.Init(3, false, 6);
     capacity = k.GetCapacity();
   }
-  SSlave<SMBuff<BKnot<double>>> hold = knots.Take();
+  SSlave<SMBuff<BKnot<double>>> hold = knots->Take();
   EXPECT_EQ(hold.Get()->buffer.GetCount(), 0);
   EXPECT_EQ(hold.Get()->buffer.degree, 0);
   EXPECT_EQ(hold.Get()->buffer.GetCapacity(), capacity);

@@ -276,7 +276,6 @@ TEST(BSeg3, ElevationCopies) {
 }
 
 TEST(BSeg3, ElevationOnManyThreadsAtOnce) {
-  SKIP_CONCURRENT_THREAD_BUFFERS();
   // A periodic curve is elevated from a clamped copy in each thread's scratch.
   const Spline per = PeriodicFixtures()[0];
   auto p = Make(per);

@@ -36,14 +36,3 @@ inline void FillBlock(MemBlock& block, const std::vector<std::uint8_t>& bytes) {
   MemWriter writer(&block);
   writer.Write(bytes.data(), bytes.size());
 }
-
-// Worker threads that have used a thread-local scratch buffer corrupt the heap
-// when they end in the Windows flavour's runtime (its thread-local storage is
-// freed before the buffers' destructors run), so the tests that run such
-// threads side by side are native only until the buffers are made safe there.
-#if defined(_WIN32)
-#define SKIP_CONCURRENT_THREAD_BUFFERS() \
-  GTEST_SKIP() << "thread-local buffers cannot end safely in this runtime"
-#else
-#define SKIP_CONCURRENT_THREAD_BUFFERS() (void)0
-#endif

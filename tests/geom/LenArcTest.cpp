@@ -109,7 +109,6 @@ TEST(LenArc, CollapsedAndZeroSpans) {
 }
 
 TEST(LenArc, TablesBuildOnManyThreadsAtOnce) {
-  SKIP_CONCURRENT_THREAD_BUFFERS();
   TestCurve c(3, {0, 0, 0, 0, 0.3, 0.6, 1, 1, 1, 1},
               {{0, 0, 0}, {1, 3, 0}, {2, 3, 1}, {4, 0, 1}, {5, 1, 0}, {6, 2, 2}});
   Arc::Table reference;
