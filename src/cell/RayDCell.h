@@ -3,7 +3,7 @@
 // direction's (f64). The direction is kept as set, not normalised.
 #include "cell/VecTraits.h"
 
-class RayDCell : public ValueCell<RayDCell, CellRay3<double>> {
+class RayDCell : public ValueCell<RayDCell, BRay3<double>> {
   CELL_CLASS(RayDCell, Cell)
   static Cell* New() { return new RayDCell; }
   using ValueCell::ValueCell;

@@ -11,7 +11,7 @@ void Vec3DIoCell::CopyFrom(const Cell& source) {
 
 bool Vec3DIoCell::IsEqual(const Cell& other) const {
   return HCell::IsEqual(other) &&
-         ValueTraits<CellVec3<double>>::Equal(point, static_cast<const Vec3DIoCell&>(other).point);
+         ValueTraits<Vec3<double>>::Equal(point, static_cast<const Vec3DIoCell&>(other).point);
 }
 
 bool Vec3DIoCell::Read(MemReader& reader, double version) {
@@ -22,5 +22,5 @@ bool Vec3DIoCell::Read(MemReader& reader, double version) {
 }
 
 bool Vec3DIoCell::Write(MemWriter& writer) const {
-  return ValueTraits<CellVec3<double>>::Write(writer, point) && HCell::Write(writer);
+  return ValueTraits<Vec3<double>>::Write(writer, point) && HCell::Write(writer);
 }

@@ -2,7 +2,10 @@
 // A structured cell that carries a 3D point beside its members: the base of
 // the drawing tools' node points. Its body is the point (three f64), then the
 // structured cell's members.
-#include "cell/CellVec.h"
+#include "base/BRay3.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "cell/HCell.h"
 
 class Vec3DIoCell : public HCell {
@@ -16,7 +19,7 @@ class Vec3DIoCell : public HCell {
   bool Read(MemReader& reader, double version) override;
   bool Write(MemWriter& writer) const override;
 
-  virtual void Set(const CellVec3<double>& p) { point = p; }
+  virtual void Set(const Vec3<double>& p) { point = p; }
 
-  CellVec3<double> point{0, 0, 0};
+  Vec3<double> point{0, 0, 0};
 };

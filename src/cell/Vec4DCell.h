@@ -3,12 +3,12 @@
 // cell is the unweighted origin (0, 0, 0, 1).
 #include "cell/VecTraits.h"
 
-class Vec4DCell : public ValueCell<Vec4DCell, CellVec4<double>> {
+class Vec4DCell : public ValueCell<Vec4DCell, Vec4<double>> {
   CELL_CLASS(Vec4DCell, Cell)
   static Cell* New() { return new Vec4DCell; }
 
-  Vec4DCell() : ValueCell(CellVec4<double>{0, 0, 0, 1}) {}
-  explicit Vec4DCell(const CellVec4<double>& v) : ValueCell(v) {}
+  Vec4DCell() : ValueCell(Vec4<double>{0, 0, 0, 1}) {}
+  explicit Vec4DCell(const Vec4<double>& v) : ValueCell(v) {}
 
   // All components 0, the weight too.
   virtual void Reset() { value = {}; }

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/BRay3.h"
 #include "base/MemBlock.h"
-#include "cell/CellVec.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "cell/ValueCell.h"
 
 // Reads x, y and z into xyz[0..2]. False as soon as the stream ends inside
@@ -38,15 +41,14 @@ struct VecValueTraits {
 };
 
 template <>
-struct ValueTraits<CellVec2<std::int32_t>>
-    : VecValueTraits<CellVec2<std::int32_t>, std::int32_t, 2> {};
+struct ValueTraits<Vec2<std::int32_t>> : VecValueTraits<Vec2<std::int32_t>, std::int32_t, 2> {};
 template <>
-struct ValueTraits<CellVec2<float>> : VecValueTraits<CellVec2<float>, float, 2> {};
+struct ValueTraits<Vec2<float>> : VecValueTraits<Vec2<float>, float, 2> {};
 template <>
-struct ValueTraits<CellVec2<double>> : VecValueTraits<CellVec2<double>, double, 2> {};
+struct ValueTraits<Vec2<double>> : VecValueTraits<Vec2<double>, double, 2> {};
 template <>
-struct ValueTraits<CellVec3<double>> : VecValueTraits<CellVec3<double>, double, 3> {};
+struct ValueTraits<Vec3<double>> : VecValueTraits<Vec3<double>, double, 3> {};
 template <>
-struct ValueTraits<CellVec4<double>> : VecValueTraits<CellVec4<double>, double, 4> {};
+struct ValueTraits<Vec4<double>> : VecValueTraits<Vec4<double>, double, 4> {};
 template <>
-struct ValueTraits<CellRay3<double>> : VecValueTraits<CellRay3<double>, double, 6> {};
+struct ValueTraits<BRay3<double>> : VecValueTraits<BRay3<double>, double, 6> {};

@@ -8,17 +8,17 @@
 // includes equality, and children are visited in stored order.
 #include <cstdint>
 
+#include "base/BRay3.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/IdT.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
 #include "geom/BRay2.h"
-#include "geom/BRay3.h"
 #include "geom/Box2.h"
 #include "geom/Box3.h"
 #include "geom/Bubble2.h"
 #include "geom/Bubble3.h"
-#include "geom/Vec2.h"
-#include "geom/Vec3.h"
 
 // Two leaves that came close, one of each tree.
 struct BBpair {

@@ -1,5 +1,5 @@
 #pragma once
-#include "geom/Vec2.h"
+#include "base/Vec2.h"
 
 template <class T>
 struct BRay2 {

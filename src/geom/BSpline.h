@@ -12,12 +12,12 @@
 
 #include "base/DynamicArray.h"
 #include "base/ObjectArray.h"
+#include "base/Vec3.h"
 #include "geom/BKnot.h"
 #include "geom/Box3.h"
 #include "geom/PRef.h"
 #include "geom/Points.h"
 #include "geom/SegDerivs.h"
-#include "geom/Vec3.h"
 
 template <class T>
 class Seg3;

@@ -2,7 +2,7 @@
 // 2D axis-aligned box; also used on int for index ranges.
 #include <cstdint>
 
-#include "geom/Vec2.h"
+#include "base/Vec2.h"
 
 template <class T>
 class Box2 {

@@ -2,7 +2,7 @@
 // Axis-aligned box; valid == 0 means empty and the corners mean nothing.
 #include <cstdint>
 
-#include "geom/Vec3.h"
+#include "base/Vec3.h"
 
 template <class T>
 class Box3 {

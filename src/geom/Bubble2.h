@@ -1,6 +1,6 @@
 #pragma once
 // Bounding circle.
-#include "geom/Vec2.h"
+#include "base/Vec2.h"
 
 template <class T>
 class Bubble2 {

@@ -1,8 +1,8 @@
 #pragma once
 // Bounding sphere (kind 6) or disc in the plane of axis view 0 to 5, whose
 // radius is measured in that plane only. Kind -1: empty or stale.
+#include "base/Vec3.h"
 #include "geom/Box3.h"
-#include "geom/Vec3.h"
 
 template <class T>
 class Bubble3 {

@@ -2,7 +2,7 @@
 // Coordinate frame; where a frame stands for a plane, its XY plane (through
 // origin, normal zAxis) is meant. Axes are not renormalised by anything here,
 // so ToLocal inverts ToGlobal only for an orthonormal frame.
-#include "geom/Vec3.h"
+#include "base/Vec3.h"
 
 template <class T>
 class CSys {

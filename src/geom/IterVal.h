@@ -4,8 +4,8 @@
 // keep five samples per bracket and shrink the bracket around the smallest.
 #include <cstdint>
 
+#include "base/Vec3.h"
 #include "geom/GeomConst.h"
-#include "geom/Vec3.h"
 
 template <class T>
 class Seg3;

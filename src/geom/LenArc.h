@@ -4,8 +4,8 @@
 // pieces in parameter order covering the range without gaps; it is built on
 // the first length query and answers lengths and their inverse.
 #include "base/Container.h"
+#include "base/Vec3.h"
 #include "geom/BKnot.h"
-#include "geom/Vec3.h"
 
 template <class T, class S>
 class LenArc {

@@ -10,11 +10,11 @@
 
 #include "base/DynamicArray.h"
 #include "base/MemBlock.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "geom/CSys.h"
 #include "geom/Points.h"
-#include "geom/Vec2.h"
-#include "geom/Vec3.h"
-#include "geom/Vec4.h"
 
 template <class T>
 class PRef {

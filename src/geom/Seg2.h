@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "base/SMaster.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
 #include "geom/Box2.h"
 #include "geom/CurFootPnt.h"
 #include "geom/SegBB.h"
 #include "geom/VSeg.h"
-#include "geom/Vec2.h"
-#include "geom/Vec3.h"
 
 // A point with one vector in the plane.
 template <class T>

@@ -10,14 +10,17 @@
 // is changed and queried by one thread at a time.
 #include <cstdint>
 
+#include "base/BRay3.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/DynamicString.h"
 #include "base/MemBlock.h"
 #include "base/SMaster.h"
 #include "base/SObject.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "geom/BKnot.h"
-#include "geom/BRay3.h"
 #include "geom/Box3.h"
 #include "geom/Bubble3.h"
 #include "geom/CSys.h"
@@ -29,9 +32,6 @@
 #include "geom/SegBB.h"
 #include "geom/SegDerivs.h"
 #include "geom/VSeg.h"
-#include "geom/Vec2.h"
-#include "geom/Vec3.h"
-#include "geom/Vec4.h"
 
 template <class T>
 class Seg2;

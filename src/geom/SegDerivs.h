@@ -2,7 +2,7 @@
 // Results of the segment evaluations that return more than a point.
 #include <cstdint>
 
-#include "geom/Vec3.h"
+#include "base/Vec3.h"
 
 // A point with one vector: tangent, first or second derivative.
 template <class T>

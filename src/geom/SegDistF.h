@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "geom/BRay3.h"
+#include "base/BRay3.h"
 #include "geom/Box3.h"
 #include "geom/Bubble3.h"
 #include "geom/IterVal.h"

@@ -4,7 +4,7 @@
 // height of the apex over it. Filled by the planar range tree.
 #include <cstdint>
 
-#include "geom/Vec2.h"
+#include "base/Vec2.h"
 
 template <class T>
 struct SegObb2 {

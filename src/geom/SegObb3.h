@@ -5,10 +5,10 @@
 // plane; the chord sphere then has to do.
 #include <cstdint>
 
-#include "geom/BRay3.h"
+#include "base/BRay3.h"
+#include "base/Vec3.h"
 #include "geom/Box3.h"
 #include "geom/CSys.h"
-#include "geom/Vec3.h"
 
 template <class T>
 class SegObb3 {

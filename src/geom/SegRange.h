@@ -2,7 +2,7 @@
 // One parameter range of a segment's range tree: its ends with points and
 // first derivatives, the chord sphere and the oriented box. The 2D twin uses
 // BRay2, Bubble2 and SegObb2.
-#include "geom/BRay3.h"
+#include "base/BRay3.h"
 #include "geom/Bubble3.h"
 #include "geom/SegObb3.h"
 

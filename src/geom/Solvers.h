@@ -1,8 +1,8 @@
 #pragma once
 // Closed-form solvers of the geometry kernel.
-#include "geom/BRay3.h"
+#include "base/BRay3.h"
+#include "base/Vec3.h"
 #include "geom/CSys.h"
-#include "geom/Vec3.h"
 
 // Hit of the infinite line ray with the XY plane of plane. A ray within 1e-10
 // rad of lying in the plane gives the foot of its origin; a zero direction (or

@@ -181,8 +181,8 @@ TEST(StringList, AppendCopiesGrowsOnceAndCopiesDeep) {
 TEST(ContVecCells, TwoPointsWrite54Bytes) {
   ContVec3DCell cell;
   Container<Vec3DCell> points;
-  points.Append(new Vec3DCell(CellVec3<double>{1, 2, 3}));
-  points.Append(new Vec3DCell(CellVec3<double>{4, 5, 6}));
+  points.Append(new Vec3DCell(Vec3<double>{1, 2, 3}));
+  points.Append(new Vec3DCell(Vec3<double>{4, 5, 6}));
   cell.Set(points);
   const std::vector<std::uint8_t> bytes = WriteCell(cell);
   ASSERT_EQ(bytes.size(), 54u);
@@ -235,7 +235,7 @@ TEST(ContVecCells, BadCountsFailBeforeAnyEntry) {
 TEST(ContVecCells, CopiesAreIndependentClonesOfTheirClass) {
   ContVec2DCell a;
   Container<Vec2DCell> points;
-  points.Append(new Vec2DCell(CellVec2<double>{1, 2}));
+  points.Append(new Vec2DCell(Vec2<double>{1, 2}));
   points.Append(nullptr);
   a.Set(points);
   ContVec2DCell b;
@@ -274,11 +274,11 @@ TEST(ContVecCells, CopiesAreIndependentClonesOfTheirClass) {
 
 TEST(ContVecCells, OrderMatters) {
   Container<Vec4DCell> p;
-  p.Append(new Vec4DCell(CellVec4<double>{1, 0, 0, 1}));
-  p.Append(new Vec4DCell(CellVec4<double>{0, 1, 0, 1}));
+  p.Append(new Vec4DCell(Vec4<double>{1, 0, 0, 1}));
+  p.Append(new Vec4DCell(Vec4<double>{0, 1, 0, 1}));
   Container<Vec4DCell> q;
-  q.Append(new Vec4DCell(CellVec4<double>{0, 1, 0, 1}));
-  q.Append(new Vec4DCell(CellVec4<double>{1, 0, 0, 1}));
+  q.Append(new Vec4DCell(Vec4<double>{0, 1, 0, 1}));
+  q.Append(new Vec4DCell(Vec4<double>{1, 0, 0, 1}));
   ContVec4DCell a;
   ContVec4DCell b;
   a.Set(p);

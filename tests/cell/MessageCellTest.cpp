@@ -288,8 +288,8 @@ TEST(ProjPnt, OneProcessWideListOfOwnedPoints) {
   EXPECT_EQ(points.GetCount(), 0);
   auto* p = new ProjPnt;
   p->position = {1, 2, 3};
-  p->directions[0].Set(new CellVec3<double>{1, 0, 0});
-  p->directions[4].Set(new CellVec3<double>{0, 0, 1});
+  p->directions[0].Set(new Vec3<double>{1, 0, 0});
+  p->directions[4].Set(new Vec3<double>{0, 0, 1});
   points.Append(p);
   EXPECT_EQ(ProjPnts()[0]->directions[4].Get()->z, 1.0);
   EXPECT_EQ(ProjPnts()[0]->directions[2].Get(), nullptr);

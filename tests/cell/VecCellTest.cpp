@@ -52,28 +52,28 @@ TEST(VecCells, ClassIdsAndParents) {
 }
 
 TEST(VecCells, BodiesByteForByte) {
-  Vec2ICell i(CellVec2<std::int32_t>{3, -1});
+  Vec2ICell i(Vec2<std::int32_t>{3, -1});
   EXPECT_EQ(Hex(WriteCell(i)), "03 00 00 00 FF FF FF FF");
 
-  Vec2FCell f(CellVec2<float>{1.5f, -2.0f});
+  Vec2FCell f(Vec2<float>{1.5f, -2.0f});
   EXPECT_EQ(WriteCell(f), StreamBytes().Raw("\x00\x00\xC0\x3F\x00\x00\x00\xC0", 8).data);
 
   RayDCell ray;
-  ray.Set(CellRay3<double>{{1, 2, 3}, {0, 0, 1}});
+  ray.Set(BRay3<double>{{1, 2, 3}, {0, 0, 1}});
   EXPECT_EQ(WriteCell(ray), StreamBytes().F64(1).F64(2).F64(3).F64(0).F64(0).F64(1).data);
 
-  Vec4DCell w(CellVec4<double>{1, 2, 3, 4});
+  Vec4DCell w(Vec4<double>{1, 2, 3, 4});
   EXPECT_EQ(WriteCell(w), StreamBytes().F64(1).F64(2).F64(3).F64(4).data);
-  Vec2DCell d(CellVec2<double>{-0.5, 8});
+  Vec2DCell d(Vec2<double>{-0.5, 8});
   EXPECT_EQ(WriteCell(d), StreamBytes().F64(-0.5).F64(8).data);
 }
 
 TEST(VecCells, ReadBackEveryKind) {
-  Vec3DCell p(CellVec3<double>{1, -2, 3.25});
+  Vec3DCell p(Vec3<double>{1, -2, 3.25});
   Vec3DCell q;
   ASSERT_TRUE(ReadBody(q, WriteCell(p)));
   EXPECT_TRUE(q.IsEqual(p));
-  RayDCell r1(CellRay3<double>{{1, 2, 3}, {4, 5, 6}});
+  RayDCell r1(BRay3<double>{{1, 2, 3}, {4, 5, 6}});
   RayDCell r2;
   ASSERT_TRUE(ReadBody(r2, WriteCell(r1)));
   EXPECT_TRUE(r2.IsEqual(r1));
@@ -88,13 +88,13 @@ TEST(VecCells, Vec4DefaultAndReset) {
   EXPECT_EQ(w.value.w, 1.0);
   w.Reset();
   EXPECT_EQ(w.value.w, 0.0);
-  RayDCell ray(CellRay3<double>{{1, 2, 3}, {4, 5, 6}});
+  RayDCell ray(BRay3<double>{{1, 2, 3}, {4, 5, 6}});
   ray.Reset();
   EXPECT_TRUE(ray.IsEqual(RayDCell()));
 }
 
 TEST(VecCells, CutBodyKeepsTheComponentsRead) {
-  Vec3DCell p(CellVec3<double>{7, 7, 7});
+  Vec3DCell p(Vec3<double>{7, 7, 7});
   std::vector<std::uint8_t> bytes = StreamBytes().F64(1).F64(2).F64(3).data;
   bytes.resize(20);
   EXPECT_FALSE(ReadBody(p, bytes));
@@ -114,31 +114,29 @@ TEST(VecCells, CutBodyKeepsTheComponentsRead) {
 
 TEST(VecCells, EqualityIsExact) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  Vec2FCell f(CellVec2<float>{1, nan});
+  Vec2FCell f(Vec2<float>{1, nan});
   EXPECT_FALSE(f.IsEqual(f));
-  EXPECT_TRUE(Vec2DCell(CellVec2<double>{0.0, 1}).IsEqual(Vec2DCell(CellVec2<double>{-0.0, 1})));
-  EXPECT_FALSE(
-      Vec3DCell(CellVec3<double>{0, 0, 1}).IsEqual(Vec3DCell(CellVec3<double>{0, 0, 1 + 1e-15})));
+  EXPECT_TRUE(Vec2DCell(Vec2<double>{0.0, 1}).IsEqual(Vec2DCell(Vec2<double>{-0.0, 1})));
+  EXPECT_FALSE(Vec3DCell(Vec3<double>{0, 0, 1}).IsEqual(Vec3DCell(Vec3<double>{0, 0, 1 + 1e-15})));
   // Same components, other class.
   EXPECT_FALSE(Vec2DCell().IsEqual(Vec2FCell()));
-  EXPECT_FALSE(
-      Vec4DCell(CellVec4<double>{1, 2, 3, 4}).IsEqual(Vec4DCell(CellVec4<double>{1, 2, 3, 5})));
+  EXPECT_FALSE(Vec4DCell(Vec4<double>{1, 2, 3, 4}).IsEqual(Vec4DCell(Vec4<double>{1, 2, 3, 5})));
 }
 
 TEST(VecCells, ProcessObjTakesOnlyItsKind) {
-  Vec3DCell p(CellVec3<double>{1, 2, 3});
+  Vec3DCell p(Vec3<double>{1, 2, 3});
   // Made by id: at -O3 gcc warns about the copy that the kind test skips
   // when it sees the input's size.
   const std::unique_ptr<Cell> d(ClassRegistry::Create(Vec2DCell::kClassId));
   EXPECT_EQ(p.ProcessObj(d.get()).Get(), nullptr);
-  EXPECT_TRUE(p.IsEqual(Vec3DCell(CellVec3<double>{1, 2, 3})));
-  Vec3DCell other(CellVec3<double>{4, 5, 6});
+  EXPECT_TRUE(p.IsEqual(Vec3DCell(Vec3<double>{1, 2, 3})));
+  Vec3DCell other(Vec3<double>{4, 5, 6});
   EXPECT_EQ(p.ProcessObj(&other).Get(), nullptr);
   EXPECT_TRUE(p.IsEqual(other));
   EXPECT_EQ(p.ProcessObj(nullptr).Get(), nullptr);
 
   RayDCell ray;
-  RayDCell src(CellRay3<double>{{1, 1, 1}, {0, 2, 0}});
+  RayDCell src(BRay3<double>{{1, 1, 1}, {0, 2, 0}});
   std::unique_ptr<Cell> clone(CloneCell(&src));
   ASSERT_NE(clone, nullptr);
   EXPECT_TRUE(clone->IsEqual(src));
@@ -148,7 +146,7 @@ TEST(VecCells, ProcessObjTakesOnlyItsKind) {
 
 TEST(Vec3DIoCell, BodyIsPointThenMembers) {
   IoPntCell cell;
-  cell.Set(CellVec3<double>{1, 2, 3});
+  cell.Set(Vec3<double>{1, 2, 3});
   cell.N().value = 5;
   const std::vector<std::uint8_t> bytes = WriteCell(cell);
   StreamBytes expected;
@@ -164,7 +162,7 @@ TEST(Vec3DIoCell, BodyIsPointThenMembers) {
 
 TEST(Vec3DIoCell, FailedPointLeavesMembersUnread) {
   IoPntCell source;
-  source.Set(CellVec3<double>{1, 2, 3});
+  source.Set(Vec3<double>{1, 2, 3});
   source.N().value = 5;
   IoPntCell cell;
   std::vector<std::uint8_t> bytes = StreamBytes().F64(4).F64(5).data;  // no z
@@ -177,7 +175,7 @@ TEST(Vec3DIoCell, FailedPointLeavesMembersUnread) {
 
 TEST(Vec3DIoCell, CopyEqualityAndKind) {
   IoPntCell a;
-  a.Set(CellVec3<double>{1, 2, 3});
+  a.Set(Vec3<double>{1, 2, 3});
   a.N().value = 7;
   IoPntCell b;
   EXPECT_FALSE(b.IsEqual(a));
@@ -192,7 +190,7 @@ TEST(Vec3DIoCell, CopyEqualityAndKind) {
   // Copy from a node point with fewer members: only the shared indices pair,
   // and the point comes along.
   Vec3DIoCell plain;
-  plain.Set(CellVec3<double>{9, 9, 9});
+  plain.Set(Vec3<double>{9, 9, 9});
   b.CopyFrom(plain);
   EXPECT_EQ(b.point.x, 9.0);
   EXPECT_EQ(b.N().value, 7);

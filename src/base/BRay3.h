@@ -2,7 +2,7 @@
 // A point and a direction (not necessarily unit); a half-line or an infinite
 // line as the caller means it. A plane is also passed this way: origin on the
 // plane, direction its normal.
-#include "geom/Vec3.h"
+#include "base/Vec3.h"
 
 template <class T>
 struct BRay3 {
