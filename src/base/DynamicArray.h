@@ -61,7 +61,7 @@ class DynamicArray {
   // that are not plain bytes (a vtable, a user copy) are refused: their owners
   // write them field by field.
   virtual bool Read(MemReader& reader);
-  virtual bool Write(MemWriter& writer);
+  virtual bool Write(MemWriter& writer) const;
 
   // Grows exactly to n when the capacity is smaller, then sets the count.
   // Refused (false, nothing changed) for n < 0 or when storage runs out.
@@ -124,7 +124,7 @@ class DynamicArray {
 };
 
 template <class T>
-bool DynamicArray<T>::Write(MemWriter& writer) {
+bool DynamicArray<T>::Write(MemWriter& writer) const {
   if constexpr (!std::is_trivially_copyable_v<T>) {
     (void)writer;
     return false;

@@ -58,7 +58,7 @@ class DynamicString {
   // closing zero). A text that breaks the zero-termination rule is refused and
   // leaves the string empty.
   bool Read(MemReader& reader);
-  bool Write(MemWriter& writer) { return text.Write(writer); }
+  bool Write(MemWriter& writer) const { return text.Write(writer); }
 
  protected:
   // Replaces the content with, or appends, the n bytes at source and a zero

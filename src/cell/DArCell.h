@@ -52,10 +52,7 @@ class DArCell : public Cell {
   // The count must fit the bytes left, else the array stays empty and
   // nothing is allocated; the version is not used.
   bool Read(MemReader& reader, double) override { return array.Read(reader); }
-  bool Write(MemWriter& writer) const override {
-    // The array's stream form does not change it.
-    return const_cast<DynamicArray<T>&>(array).Write(writer);
-  }
+  bool Write(MemWriter& writer) const override { return array.Write(writer); }
   double SinceVersion() const override { return Self::kSinceVersion; }
 
   // The records become a copy of the source's.

@@ -46,7 +46,7 @@ bool BKnot<T>::Read(MemReader& reader) {
 }
 
 template <class T>
-bool BKnot<T>::Write(MemWriter& writer) {
+bool BKnot<T>::Write(MemWriter& writer) const {
   if (!writer.Write(&degree, sizeof degree)) return false;
   DynamicArray<T>::Write(writer);
   return true;

@@ -60,7 +60,7 @@ class BKnot : public DynamicArray<T> {
   // negative, or a count the stream cannot hold, fails the read.
   bool Read(MemReader& reader) override;
   // False only when the degree cannot be written.
-  bool Write(MemWriter& writer) override;
+  bool Write(MemWriter& writer) const override;
 
   // Generated vector for count points (degree capped for small counts),
   // mapped onto [0, 1].
