@@ -32,4 +32,4 @@ static_assert(std::is_trivially_copyable_v<EdgTopoT<double>> && sizeof(EdgTopoT<
 template <>
 bool DynamicArray<EdgTopoT<double>>::Read(MemReader& reader);
 template <>
-bool DynamicArray<EdgTopoT<double>>::Write(MemWriter& writer);
+bool DynamicArray<EdgTopoT<double>>::Write(MemWriter& writer) const;

@@ -25,4 +25,4 @@ static_assert(std::is_trivially_copyable_v<PntTopo> && !std::is_polymorphic_v<Pn
 template <>
 bool DynamicArray<PntTopo>::Read(MemReader& reader);
 template <>
-bool DynamicArray<PntTopo>::Write(MemWriter& writer);
+bool DynamicArray<PntTopo>::Write(MemWriter& writer) const;

@@ -94,7 +94,7 @@ bool DynamicArray<EdgTopoT<double>>::Read(MemReader& reader) {
   return ReadRecords<EdgTopoT<double>, kEdgTopoTSize>(*this, reader, DecodeEdgTopoT);
 }
 template <>
-bool DynamicArray<EdgTopoT<double>>::Write(MemWriter& writer) {
+bool DynamicArray<EdgTopoT<double>>::Write(MemWriter& writer) const {
   return WriteRecords<EdgTopoT<double>, kEdgTopoTSize>(*this, writer, EncodeEdgTopoT);
 }
 template <>
@@ -102,6 +102,6 @@ bool DynamicArray<PntTopo>::Read(MemReader& reader) {
   return ReadRecords<PntTopo, kPntTopoSize>(*this, reader, DecodePntTopo);
 }
 template <>
-bool DynamicArray<PntTopo>::Write(MemWriter& writer) {
+bool DynamicArray<PntTopo>::Write(MemWriter& writer) const {
   return WriteRecords<PntTopo, kPntTopoSize>(*this, writer, EncodePntTopo);
 }
