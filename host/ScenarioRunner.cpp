@@ -57,6 +57,18 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
       {"undo", &ScenarioRunner::CmdUndo},
       {"open", &ScenarioRunner::CmdOpen},
       {"save", &ScenarioRunner::CmdSave},
+      {"unit", &ScenarioRunner::CmdUnit},
+      {"font", &ScenarioRunner::CmdFont},
+      {"view", &ScenarioRunner::CmdView},
+      {"active-view", &ScenarioRunner::CmdActiveView},
+      {"down", &ScenarioRunner::CmdDown},
+      {"drag", &ScenarioRunner::CmdDrag},
+      {"up", &ScenarioRunner::CmdUp},
+      {"move", &ScenarioRunner::CmdMove},
+      {"leave", &ScenarioRunner::CmdMove},
+      {"key", &ScenarioRunner::CmdKey},
+      {"answer", &ScenarioRunner::CmdAnswer},
+      {"dump", &ScenarioRunner::CmdDump},
   };
 }
 
@@ -92,6 +104,7 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
     const std::string line = text.substr(at, end - at);
     at = end + 1;
     ++lineNumber;
+    line_ = lineNumber;
     Words words;
     std::string error;
     if (!SplitScenarioLine(line, &words, &error)) {
@@ -100,8 +113,25 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
     }
     if (words.empty()) continue;
     if (!Execute(words)) return report();
+    // A dialog that found no fitting answer fails its line.
+    const std::string dialog = host_.TakeDialogFailure();
+    if (!dialog.empty()) {
+      Fail(dialog);
+      return report();
+    }
     // The host evaluates between lines, never inside a plug-in call.
     if (host_.EvaluationPending()) host_.Evaluate();
+  }
+  if (gesture_.open) {
+    lineNumber = gesture_.line;
+    Fail("down without up");
+    return report();
+  }
+  // The text's last line (a final line end starts no line).
+  if (!text.empty() && text.back() == '\n') --lineNumber;
+  if (host_.PendingAnswers() > 0) {
+    Fail(std::to_string(host_.PendingAnswers()) + " answers left unused");
+    return report();
   }
   out_.flush();
   return kExitOk;
@@ -110,6 +140,11 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
 bool ScenarioRunner::Execute(const Words& words) {
   const auto it = commands_.find(words[0].quoted ? std::string() : words[0].text);
   if (it == commands_.end()) return Fail("unknown command \"" + words[0].text + "\"");
+  // A gesture runs from down to up with nothing else between.
+  if (gesture_.open && it->second != &ScenarioRunner::CmdDrag &&
+      it->second != &ScenarioRunner::CmdUp) {
+    return Fail("expected drag or up after down");
+  }
   return (this->*(it->second))(words);
 }
 
@@ -455,26 +490,6 @@ bool ScenarioRunner::CmdCommand(const Words& w) {
   return true;
 }
 
-bool ScenarioRunner::CmdSend(const Words& w) {
-  int type = 0;
-  if (!Arity(w, 2, 2) || !EnsureDocument() || !Int(w[2], &type)) return false;
-  if (w[1].text == "tool" && !w[1].quoted) {
-    // A plug-in message to the active tool.
-    cinema::ParamValue tool;
-    host_.ActiveDocument()->GetParameter(cinema::ElemId(cinema::kDocActiveTool), tool);
-    cinema::RegisteredPlugin* plugin = cinema::FindPlugin(tool.GetInt32(), cinema::kPluginTypeTool);
-    if (!plugin) return Fail("the active tool is no plug-in tool");
-    out_ << "send tool " << type << ": "
-         << (cinema::SendPluginMessage(plugin, type, nullptr) ? "true" : "false") << "\n";
-    return true;
-  }
-  cinema::HostObject* object = Object(w[1]);
-  if (!object) return false;
-  out_ << "send " << w[1].text << " " << type << ": "
-       << (object->SendMessage(type, nullptr) ? "true" : "false") << "\n";
-  return true;
-}
-
 bool ScenarioRunner::CmdCoreMessage(const Words& w) {
   int id = 0;
   if (!Arity(w, 1, 1) || !Int(w[1], &id) || !EnsureStarted()) return false;
@@ -495,6 +510,11 @@ bool ScenarioRunner::CmdPrint(const Words& w) {
   } else if (what == "undo") {
     if (!EnsureDocument()) return false;
     out_ << host_.UndoText(host_.ActiveDocument());
+  } else if (what == "dialogs") {
+    out_ << host_.TakeDialogText();
+  } else if (what == "views") {
+    if (!EnsureDocument()) return false;
+    out_ << host_.ViewsText(host_.ActiveDocument());
   } else if (what == "console") {
     for (const ConsoleLine& line : host_.Console()) {
       out_ << "console: " << line.text << "\n";

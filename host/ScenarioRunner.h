@@ -11,7 +11,8 @@
 
 namespace cinema {
 class SplineHostObject;
-}
+class View;
+}  // namespace cinema
 
 namespace headless {
 
@@ -82,6 +83,24 @@ class ScenarioRunner {
   bool CmdUndo(const Words& w);
   bool CmdOpen(const Words& w);
   bool CmdSave(const Words& w);
+  bool CmdUnit(const Words& w);
+  bool CmdFont(const Words& w);
+  bool CmdView(const Words& w);
+  bool CmdActiveView(const Words& w);
+  bool CmdDown(const Words& w);
+  bool CmdDrag(const Words& w);
+  bool CmdUp(const Words& w);
+  bool CmdMove(const Words& w);
+  bool CmdKey(const Words& w);
+  bool CmdAnswer(const Words& w);
+  bool CmdDump(const Words& w);
+  // A view of the active document by script name; null (failed) otherwise.
+  cinema::View* View(const ScenarioWord& word);
+  // "x y" or "world x y z" (converted in view) from w[*at] on; *at moves past it.
+  bool Position(const Words& w, std::size_t* at, cinema::View* view, double* x, double* y);
+  // right, shift, ctrl, alt from w[at] on.
+  bool Qualifiers(const Words& w, std::size_t at, bool allowRight, std::int32_t* qualifier,
+                  std::int32_t* channel);
   // The spline object a script name stands for; null (failed) otherwise.
   cinema::SplineHostObject* Spline(const ScenarioWord& word);
   // Reals from w[from] on, in groups of group.
@@ -93,7 +112,17 @@ class ScenarioRunner {
   std::string pendingPlugin_;
   std::string baseDir_;
   Failure failure_;
+  std::size_t line_ = 0;                          // the line running
   std::map<std::string, std::uint64_t> objects_;  // script name -> stable id
+  // The gesture between down and up.
+  struct Gesture {
+    bool open = false;
+    std::size_t line = 0;  // of down
+    std::string view;
+    double x = 0.0;
+    double y = 0.0;
+    MouseGesture input;
+  } gesture_;
   std::map<std::string, bool (ScenarioRunner::*)(const Words&)> commands_;
 };
 

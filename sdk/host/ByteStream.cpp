@@ -5,11 +5,15 @@
 namespace headless {
 
 void ByteWriter::U32(std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  std::uint8_t le[4];
+  for (int i = 0; i < 4; ++i) le[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  bytes.insert(bytes.end(), le, le + 4);
 }
 
 void ByteWriter::U64(std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  std::uint8_t le[8];
+  for (int i = 0; i < 8; ++i) le[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  bytes.insert(bytes.end(), le, le + 8);
 }
 
 void ByteWriter::F64(double v) {

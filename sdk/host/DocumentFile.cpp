@@ -229,18 +229,14 @@ class Saver {
     if (o.placeholder) {
       w.Raw(o.nodeBytes.data(), o.nodeBytes.size());
     } else if (o.data) {
-      HostFileImpl file;
+      HostFileImpl file(&w);
       {
         PluginCall call(o.context);
         if (!o.data->Write(const_cast<ObjectNode*>(&o), &file)) {
           o.Log("write refused by the plug-in");
         }
       }
-      w.U32(static_cast<std::uint32_t>(file.blocks.size()));
-      for (const auto& b : file.blocks) {
-        w.U64(b.size());
-        w.Raw(b.data(), b.size());
-      }
+      file.Finish();
     } else {
       w.U32(0);
     }
@@ -438,7 +434,7 @@ class Loader {
       if (!r.U64(&size)) return false;
       if (size > r.Left()) return r.Bad("bad block size " + std::to_string(size));
       if (!r.Raw(static_cast<std::size_t>(size), &at)) return false;
-      file.blocks.emplace_back(at, at + size);
+      file.Add(at, static_cast<std::size_t>(size));
     }
     if (r.Left() != 0) return r.Bad("node data longer than its blocks");
     if (!plugin) {
@@ -480,32 +476,49 @@ bool SectionEnd(ByteReader& outer, ByteReader& sub) {
 
 }  // namespace
 
+HostFileImpl::HostFileImpl(ByteWriter* writer) : writer_(writer) {
+  countAt_ = writer_->bytes.size();
+  writer_->U32(0);
+}
+
 bool HostFileImpl::WriteMemory(const void* data, cinema::BlockCount count) {
-  if (count < 0 || (!data && count != 0)) return false;
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  blocks.emplace_back(p, p + count);
+  if (!writer_ || count < 0 || (!data && count != 0) || written_ == UINT32_MAX) return false;
+  const auto size = static_cast<std::uint64_t>(count);
+  writer_->U64(size);
+  writer_->Raw(data, static_cast<std::size_t>(size));
+  ++written_;
   return true;
 }
 
-bool HostFileImpl::ReadMemory(void** data, cinema::BlockCount* count) {
-  if (!data || !count || next >= blocks.size()) return false;
-  const std::vector<std::uint8_t>& b = blocks[next];
-  if (b.size() > static_cast<std::uint64_t>(cinema::kBlockCountMax)) return false;
-  void* copy = nullptr;
-  if (!b.empty()) {
-    copy = HeapAllocStorage(static_cast<std::int64_t>(b.size()));
-    if (!copy) return false;
-    std::memcpy(copy, b.data(), b.size());
+void HostFileImpl::Finish() {
+  if (!writer_) return;
+  for (int i = 0; i < 4; ++i) {
+    writer_->bytes[countAt_ + static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(written_ >> (8 * i));
   }
-  ++next;
+}
+
+bool HostFileImpl::ReadMemory(void** data, cinema::BlockCount* count) {
+  if (!data || !count || next_ >= blocks_.size()) return false;
+  const Block& b = blocks_[next_];
+  if (b.size > static_cast<std::uint64_t>(cinema::kBlockCountMax)) return false;
+  void* copy = nullptr;
+  if (b.size > 0) {
+    copy = HeapAllocStorage(static_cast<std::int64_t>(b.size));
+    if (!copy) return false;
+    std::memcpy(copy, b.data, b.size);
+  }
+  ++next_;
   *data = copy;
-  *count = static_cast<cinema::BlockCount>(b.size());
+  *count = static_cast<cinema::BlockCount>(b.size);
   return true;
 }
 
 std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document) {
   Saver s;
   ByteWriter& w = s.w;
+  // Saved again, a document is about as big as last time: grow the buffer once.
+  w.bytes.reserve(document.savedSize);
   w.Raw(kMagic, sizeof kMagic);
   w.U32(kFormatVersion);
   w.I32(cinema::kSdkRelease);
@@ -517,8 +530,8 @@ std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document) {
   w.EndSize(at);
   w.U32(kSectionUnit);
   at = w.BeginSize();
-  w.I32(document.context.unitCode);
-  w.F64(document.context.unitScale);
+  w.I32(document.unitCode);
+  w.F64(document.unitScale);
   w.EndSize(at);
   w.U32(kSectionMaterials);
   at = w.BeginSize();
@@ -541,6 +554,7 @@ std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document) {
   w.U32(static_cast<std::uint32_t>(document.selection.size()));
   for (const ObjectNode* o : document.selection) w.U64(o->stableId);
   w.EndSize(at);
+  document.savedSize = w.bytes.size();
   return std::move(w.bytes);
 }
 
@@ -585,7 +599,13 @@ DocumentNode* LoadDocumentBytes(HostContext& context, const std::string& name,
   std::int32_t unitCode = 0;
   double unitScale = 0;
   if (!Section(r, kSectionUnit, &s, "unit")) return fail();
-  if (s.I32(&unitCode)) s.F64(&unitScale);
+  if (s.I32(&unitCode) && s.F64(&unitScale)) {
+    if (unitCode < cinema::kUnitKilometre || unitCode > cinema::kUnitInch) {
+      s.Bad("bad unit " + std::to_string(unitCode));
+    } else if (!(unitScale > 0.0 && unitScale <= 1e300)) {
+      s.Bad("bad unit scale");
+    }
+  }
   if (!SectionEnd(r, s)) return fail();
   if (!Section(r, kSectionMaterials, &s, "materials")) return fail();
   std::uint32_t count = 0;
@@ -647,6 +667,8 @@ DocumentNode* LoadDocumentBytes(HostContext& context, const std::string& name,
   DocumentNode* d = context.NewDocument(name);
   d->mode = mode;
   d->snapping = snapping != 0;
+  d->unitCode = unitCode;
+  d->unitScale = unitScale;
   for (auto& m : materials) {
     m->document = d;
     d->materials.push_back(std::move(m));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteStream.h"
 #include "cinema/HostFile.h"
 
 namespace headless {
@@ -14,14 +15,29 @@ namespace headless {
 class DocumentNode;
 class HostContext;
 
-// The blocks a node writes and reads back.
+// A node's blocks: written straight into the document's bytes (each with its
+// size, after a count that Finish fills in), or read from the loaded bytes.
 class HostFileImpl final : public cinema::HostFile {
  public:
+  HostFileImpl() = default;
+  explicit HostFileImpl(ByteWriter* writer);
   bool WriteMemory(const void* data, cinema::BlockCount count) override;
   bool ReadMemory(void** data, cinema::BlockCount* count) override;
+  // Writing: the block count into its place.
+  void Finish();
+  // Reading: the next block, which the loaded bytes keep.
+  void Add(const std::uint8_t* data, std::size_t size) { blocks_.push_back({data, size}); }
 
-  std::vector<std::vector<std::uint8_t>> blocks;
-  std::size_t next = 0;
+ private:
+  struct Block {
+    const std::uint8_t* data;
+    std::size_t size;
+  };
+  ByteWriter* writer_ = nullptr;
+  std::size_t countAt_ = 0;
+  std::uint32_t written_ = 0;
+  std::vector<Block> blocks_;
+  std::size_t next_ = 0;
 };
 
 std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document);

@@ -32,7 +32,44 @@ DocumentNode::DocumentNode(HostContext& context, std::string name, std::uint64_t
       name(std::move(name)),
       serial(serial),
       mode(cinema::kModeObjects),
-      activeTool(cinema::kHostToolDefault) {}
+      activeTool(cinema::kHostToolDefault),
+      unitCode(context.unitCode),
+      unitScale(context.unitScale) {
+  AddView("Perspective", cinema::kProjectionPerspective);
+  AddView("Top", cinema::kProjectionTop);
+  AddView("Right", cinema::kProjectionRight);
+  AddView("Front", cinema::kProjectionFront);
+  activeView = views.front().get();
+}
+
+ViewNode* DocumentNode::FindView(const std::string& viewName) const {
+  for (const auto& v : views) {
+    if (v->name == viewName) return v.get();
+  }
+  return nullptr;
+}
+
+ViewNode* DocumentNode::AddView(const std::string& viewName, std::int32_t projection) {
+  views.push_back(std::make_unique<ViewNode>(context, viewName, projection,
+                                             static_cast<std::int32_t>(views.size())));
+  return views.back().get();
+}
+
+cinema::View* DocumentNode::GetActiveView() const {
+  return activeView;
+}
+
+cinema::View* DocumentNode::GetView(std::int32_t i) const {
+  return i >= 0 && i < GetViewCount() ? views[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+std::vector<HookNode*> DocumentNode::HooksByPriority() const {
+  std::vector<HookNode*> sorted = hooks;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const HookNode* a, const HookNode* b) {
+    return a->plugin->info.priority > b->plugin->info.priority;
+  });
+  return sorted;
+}
 
 DocumentNode::~DocumentNode() {
   undo.Clear();
@@ -70,6 +107,15 @@ bool Walk(ObjectNode* object, F&& visit) {
 }
 
 }  // namespace
+
+std::vector<ObjectNode*> DocumentNode::TreeOrder() const {
+  std::vector<ObjectNode*> order;
+  Walk(first, [&](ObjectNode* o) {
+    order.push_back(o);
+    return false;
+  });
+  return order;
+}
 
 cinema::HostObject* DocumentNode::SearchObject(const maxon::HString& text) const {
   ObjectNode* found = nullptr;

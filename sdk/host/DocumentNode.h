@@ -10,6 +10,7 @@
 #include "ObjectNode.h"
 #include "TagNode.h"
 #include "UndoHistory.h"
+#include "ViewNode.h"
 #include "cinema/Document.h"
 #include "cinema/HostNode.h"
 #include "cinema/ParamSet.h"
@@ -64,10 +65,20 @@ class DocumentNode final : public cinema::Document {
   bool EndUndo() override { return undo.End(); }
   bool AddUndo(std::int32_t type, cinema::HostObject* object, bool last) override;
   bool DoUndo() override { return undo.Undo(); }
+  cinema::View* GetActiveView() const override;
+  std::int32_t GetViewCount() const override { return static_cast<std::int32_t>(views.size()); }
+  cinema::View* GetView(std::int32_t index) const override;
   bool GetParameter(const cinema::ElemId& id, cinema::ParamValue& out) const override;
   bool SetParameter(const cinema::ElemId& id, const cinema::ParamValue& value) override;
 
   // Host side.
+  ViewNode* FindView(const std::string& viewName) const;
+  ViewNode* AddView(const std::string& viewName, std::int32_t projection);
+  // Every object of the tree, depth first: each object, its children, then
+  // its next sibling. A snapshot: plug-in calls may change the tree meanwhile.
+  std::vector<ObjectNode*> TreeOrder() const;
+  // Scene hooks by descending priority, then registration order.
+  std::vector<HookNode*> HooksByPriority() const;
   bool Owns(const ObjectNode* object) const { return object && object->document == this; }
   ObjectNode* Find(std::uint64_t stableId) const;
   MaterialNode* FindMaterial(std::uint64_t stableId) const;
@@ -93,6 +104,13 @@ class DocumentNode final : public cinema::Document {
   bool snapping = true;
   std::vector<std::unique_ptr<MaterialNode>> materials;
   UndoHistory undo{*this};
+  std::vector<std::unique_ptr<ViewNode>> views;
+  ViewNode* activeView = nullptr;
+  // The byte size of the last save.
+  mutable std::size_t savedSize = 0;
+  // The document's unit: code and scale, the host's unit when made.
+  std::int32_t unitCode;
+  double unitScale;
 
  private:
   // The name, or with "." and the smallest free number from 1 when taken.

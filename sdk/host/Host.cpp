@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "BitmapImpl.h"
 #include "DocumentFile.h"
 #include "HostContext.h"
 #include "HostHeap.h"
 #include "ObjFile.h"
+#include "ViewWindowImpl.h"
 #include "cinema/CommandData.h"
 #include "cinema/HostIds.h"
 #include "cinema/MessageData.h"
 #include "cinema/ParamSet.h"
+#include "cinema/SceneHookData.h"
 #include "cinema/ToolData.h"
 #include "headless/HostText.h"
 #include "headless/PathText.h"
@@ -40,6 +43,7 @@ Host::Host() : context_(std::make_unique<HostContext>()) {
   SetCurrentContext(context_.get());
   cinema::detail::InstallHostCalls(HostTable());
   ClearHeapFailure();
+  BitmapImpl::ResetSerials();
 }
 
 Host::~Host() {
@@ -257,6 +261,16 @@ bool Host::SendCoreMessage(std::int32_t id) {
   return context_->CoreMessage(id);
 }
 
+std::vector<std::pair<std::string, bool>> Host::SendHookMessage(std::int32_t id, void* data) {
+  std::vector<std::pair<std::string, bool>> answers;
+  DocumentNode* d = context_->active;
+  if (!d) return answers;
+  for (HookNode* hook : d->HooksByPriority()) {
+    answers.emplace_back(hook->plugin->info.name, hook->SendMessage(id, data));
+  }
+  return answers;
+}
+
 bool Host::RunCommand(std::int32_t id) {
   HostContext& c = *context_;
   PluginRecord* record = c.FindPlugin(id, cinema::kPluginTypeCommand);
@@ -414,6 +428,230 @@ bool Host::MeshFromObj(cinema::HostObject* object, const std::string& text, std:
     return false;
   }
   return ReadObjMesh(*o, text, error);
+}
+
+namespace {
+
+// A view of the document, or null.
+ViewNode* ViewOf(DocumentNode* document, cinema::View* view) {
+  auto* v = dynamic_cast<ViewNode*>(view);
+  if (!document || !v) return nullptr;
+  for (const auto& own : document->views) {
+    if (own.get() == v) return v;
+  }
+  return nullptr;
+}
+
+ViewNode* AnyView(HostContext& c, cinema::View* view) {
+  for (const auto& d : c.documents) {
+    if (ViewNode* v = ViewOf(d.get(), view)) return v;
+  }
+  return nullptr;
+}
+
+cinema::ParamSet InputSet(double x, double y, std::int32_t channel, std::int32_t qualifier) {
+  cinema::ParamSet input;
+  input.SetReal(cinema::kInputX, x);
+  input.SetReal(cinema::kInputY, y);
+  input.SetInt32(cinema::kInputChannel, channel);
+  input.SetInt32(cinema::kInputQualifier, qualifier);
+  return input;
+}
+
+// The qualifiers are the keyboard state while an input call runs.
+class KeyState {
+ public:
+  KeyState(HostContext& c, std::int32_t qualifier) : c_(c) { c_.keyQualifiers = qualifier; }
+  KeyState(const KeyState&) = delete;
+  KeyState& operator=(const KeyState&) = delete;
+  ~KeyState() { c_.keyQualifiers = 0; }
+
+ private:
+  HostContext& c_;
+};
+
+}  // namespace
+
+cinema::View* Host::FindView(cinema::Document* document, const std::string& name) const {
+  DocumentNode* d = context_->AsOpen(document);
+  return d ? d->FindView(name) : nullptr;
+}
+
+cinema::View* Host::AddView(cinema::Document* document, const std::string& name,
+                            std::int32_t projection) {
+  DocumentNode* d = context_->AsOpen(document);
+  if (!d || d->FindView(name) || projection < cinema::kProjectionPerspective ||
+      projection > cinema::kProjectionBottom) {
+    return nullptr;
+  }
+  return d->AddView(name, projection);
+}
+
+bool Host::SetViewSize(cinema::View* view, std::int32_t width, std::int32_t height) {
+  ViewNode* v = AnyView(*context_, view);
+  if (!v || width < 1 || height < 1) return false;
+  v->projection.width = width;
+  v->projection.height = height;
+  return true;
+}
+
+bool Host::SetViewScale(cinema::View* view, double zoom, double focal) {
+  ViewNode* v = AnyView(*context_, view);
+  auto fits = [](double s) { return s == 0.0 || (s > 0.0 && s < 1e300); };
+  if (!v || !fits(zoom) || !fits(focal)) return false;
+  if (zoom != 0.0) v->projection.zoom = zoom;
+  if (focal != 0.0) v->projection.focal = focal;
+  return true;
+}
+
+bool Host::SetViewCamera(cinema::View* view, const maxon::HMatrix& camera) {
+  ViewNode* v = AnyView(*context_, view);
+  if (!v || !IsOrthonormal(camera)) return false;
+  v->projection.camera = camera;
+  return true;
+}
+
+bool Host::SetViewProjection(cinema::View* view, std::int32_t projection) {
+  ViewNode* v = AnyView(*context_, view);
+  if (!v || projection < cinema::kProjectionPerspective || projection > cinema::kProjectionBottom) {
+    return false;
+  }
+  if (v->projection.projection != projection) {
+    v->projection.projection = projection;
+    v->projection.camera = DefaultCamera(projection);
+  }
+  return true;
+}
+
+bool Host::SetActiveView(cinema::Document* document, cinema::View* view) {
+  DocumentNode* d = context_->AsOpen(document);
+  ViewNode* v = ViewOf(d, view);
+  if (!v) return false;
+  d->activeView = v;
+  return true;
+}
+
+std::string Host::ViewsText(cinema::Document* document) const {
+  DocumentNode* d = context_->AsOpen(document);
+  std::string out;
+  if (!d) return out;
+  for (const auto& v : d->views) out += v->Text(v.get() == d->activeView) + "\n";
+  return out;
+}
+
+void Host::DrawViews() {
+  if (context_->active) context_->DrawViews(context_->active);
+}
+
+std::string Host::TakeDrawLog(const std::string& view) {
+  std::string out;
+  for (const DrawLine& line : context_->drawLog.Take(view)) {
+    out += line.view + ": " + line.text + "\n";
+  }
+  return out;
+}
+
+void Host::SetDrawLogEnabled(bool on) {
+  context_->drawLog.SetOn(on);
+}
+
+GestureResult Host::Press(cinema::View* view, const MouseGesture& gesture) {
+  HostContext& c = *context_;
+  GestureResult result;
+  result.unusedSteps = gesture.steps.size();
+  DocumentNode* d = c.active;
+  ViewNode* v = ViewOf(d, view);
+  cinema::ToolData* tool = d ? c.Tool(d->activeTool) : nullptr;
+  if (!v || !tool) {
+    c.Log("press: no plug-in tool");
+    return result;
+  }
+  const cinema::ParamSet input = InputSet(gesture.x, gesture.y, gesture.channel, gesture.qualifier);
+  ViewWindowImpl window(c, &gesture.steps);
+  {
+    KeyState keys(c, gesture.qualifier);
+    PluginCall call(c);
+    result.answer = tool->MouseInput(d, d->ToolSettings(d->activeTool), v, &window, input);
+  }
+  result.toolCalled = true;
+  result.unusedSteps = window.Unused();
+  if (result.unusedSteps > 0) {
+    c.Log("drag: " + std::to_string(result.unusedSteps) + " steps unused");
+  }
+  return result;
+}
+
+bool Host::Hover(cinema::View* view, double x, double y, std::int32_t qualifier, bool leave,
+                 bool* answer) {
+  HostContext& c = *context_;
+  DocumentNode* d = c.active;
+  ViewNode* v = ViewOf(d, view);
+  cinema::ToolData* tool = d ? c.Tool(d->activeTool) : nullptr;
+  if (!v || !tool) return false;
+  cinema::ParamSet cursor(leave ? cinema::kCursorLeftView : 0);
+  bool a;
+  {
+    KeyState keys(c, qualifier);
+    PluginCall call(c);
+    a = tool->GetCursorInfo(d, d->ToolSettings(d->activeTool), v, x, y, cursor);
+  }
+  if (answer) *answer = a;
+  return true;
+}
+
+std::string Host::Key(cinema::View* view, std::int32_t code, std::int32_t qualifier) {
+  HostContext& c = *context_;
+  DocumentNode* d = c.active;
+  ViewNode* v = ViewOf(d, view);
+  if (!v) return std::string();
+  const cinema::ParamSet input = InputSet(0.0, 0.0, code, qualifier);
+  ViewWindowImpl window(c, nullptr);
+  KeyState keys(c, qualifier);
+  for (HookNode* hook : d->HooksByPriority()) {
+    if (!hook->data) continue;
+    PluginCall call(c);
+    if (hook->data->KeyboardInput(hook, d, v, &window, input)) return hook->plugin->info.name;
+  }
+  cinema::ToolData* tool = c.Tool(d->activeTool);
+  if (!tool) return std::string();
+  PluginCall call(c);
+  return tool->KeyboardInput(d, d->ToolSettings(d->activeTool), v, &window, input) ? "tool"
+                                                                                   : std::string();
+}
+
+void Host::QueueAnswer(const Answer& answer) {
+  context_->answers.push_back(answer);
+}
+
+std::size_t Host::PendingAnswers() const {
+  return context_->answers.size();
+}
+
+std::string Host::TakeDialogFailure() {
+  std::string failure;
+  failure.swap(context_->dialogFailure);
+  return failure;
+}
+
+std::string Host::TakeDialogText() {
+  std::string out;
+  for (const std::string& line : context_->dialogLog) out += line + "\n";
+  context_->dialogLog.clear();
+  return out;
+}
+
+bool Host::SetUnit(std::int32_t unit, double scale) {
+  if (unit < cinema::kUnitKilometre || unit > cinema::kUnitInch || !(scale > 0.0) ||
+      !(scale <= 1e300)) {
+    return false;
+  }
+  context_->unitCode = unit;
+  context_->unitScale = scale;
+  return true;
+}
+
+void Host::SetFontAvailable(bool on) {
+  context_->fontAvailable = on;
 }
 
 void Host::FailNext(FailKind kind) {

@@ -1,12 +1,17 @@
 #include "HostContext.h"
 
+#include <charconv>
 #include <filesystem>
 
+#include "BitmapImpl.h"
+#include "HostDialogs.h"
 #include "HostGenerators.h"
 #include "HostHandles.h"
 #include "HostHeap.h"
+#include "TextCanvasImpl.h"
 #include "cinema/CommandData.h"
 #include "cinema/HostIds.h"
+#include "cinema/KeyboardState.h"
 #include "cinema/MessageData.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ToolData.h"
@@ -42,11 +47,84 @@ cinema::HostBitmap* LoadIcon(const maxon::HString& fileName, double pixelRatio) 
   c->Log("icon " + Quote(file) + " ratio " + FormatReal(pixelRatio) + ": " +
          (present ? "loaded" : "missing"));
   // No decoding: an existing file is a 32 x 32 placeholder.
-  return present ? new BitmapImpl(32, 32) : nullptr;
+  return present ? BitmapImpl::Make(32, 32, 24, 0) : nullptr;
 }
 
 void FreeBitmap(cinema::HostBitmap* bitmap) {
   delete static_cast<BitmapImpl*>(bitmap);
+}
+
+cinema::HostBitmap* AllocBitmap(std::int32_t width, std::int32_t height, std::int32_t bits,
+                                std::int32_t alphaChannels) {
+  HostContext* c = CurrentContext();
+  if (!c) return nullptr;
+  const std::string what = "alloc-bitmap " + std::to_string(width) + "x" + std::to_string(height) +
+                           " bits " + std::to_string(bits) + " alpha " +
+                           std::to_string(alphaChannels);
+  if (c->TakeFailure(FailKind::kAlloc)) {
+    c->Log(what + ": injected failure");
+    return nullptr;
+  }
+  BitmapImpl* bitmap = BitmapImpl::Make(width, height, bits, alphaChannels);
+  if (!bitmap) c->Log(what + ": refused");
+  return bitmap;
+}
+
+cinema::TextCanvas* AllocTextCanvas() {
+  return new TextCanvasImpl();
+}
+
+void FreeTextCanvas(cinema::TextCanvas* canvas) {
+  delete static_cast<TextCanvasImpl*>(canvas);
+}
+
+bool DefaultFont(std::int32_t kind, cinema::ParamSet* font) {
+  HostContext* c = CurrentContext();
+  if (!c || !font || kind != cinema::kFontDefault || !c->fontAvailable) {
+    if (c) c->Log("default font " + std::to_string(kind) + ": unavailable");
+    return false;
+  }
+  font->Clear();
+  font->SetInt32(cinema::kFontSize, TextCanvasImpl::kDefaultSize);
+  return true;
+}
+
+const char* UnitSymbol(std::int32_t unit) {
+  static const char* const kSymbols[] = {"km", "m", "cm", "mm", "um", "nm", "mi", "yd", "ft", "in"};
+  return unit >= cinema::kUnitKilometre && unit <= cinema::kUnitInch ? kSymbols[unit - 1] : "";
+}
+
+void FormatNumber(double value, std::int32_t format, std::int32_t, bool showUnit,
+                  maxon::HString* out) {
+  HostContext* c = CurrentContext();
+  if (!c || !out) return;
+  const bool length = format == cinema::kFormatMeters;
+  const std::int32_t unit = c->active ? c->active->unitCode : c->unitCode;
+  const double scale = c->active ? c->active->unitScale : c->unitScale;
+  const double shown = length ? value * scale : value;
+  char buffer[400];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed, 2);
+  std::string text = r.ec == std::errc() ? std::string(buffer, r.ptr) : FormatReal(shown);
+  if (text == "-0.00") text = "0.00";
+  if (length && showUnit) text += std::string(" ") + UnitSymbol(unit);
+  out->SetUtf8(text.c_str());
+}
+
+bool KeyDown(std::int32_t key) {
+  HostContext* c = CurrentContext();
+  if (!c) return false;
+  if (key == cinema::kKeyLeftShift) return (c->keyQualifiers & cinema::kQualifierShift) != 0;
+  if (key == cinema::kKeyLeftControl) return (c->keyQualifiers & cinema::kQualifierControl) != 0;
+  return false;
+}
+
+cinema::UnitScaleRecord* AllocUnitScale() {
+  HostContext* c = CurrentContext();
+  return c ? new UnitScaleImpl(c->unitScale, c->unitCode) : nullptr;
+}
+
+void FreeUnitScale(cinema::UnitScaleRecord* record) {
+  delete static_cast<UnitScaleImpl*>(record);
 }
 
 Registration Base(std::int32_t type, std::int32_t id, const maxon::HString& name,
@@ -184,7 +262,7 @@ ObjectNode* AllocPointObject(std::int32_t type, std::int32_t points, std::int32_
   const std::string what = std::string(polygon ? "alloc-polygon " : "alloc-spline ") +
                            std::to_string(points) + " " +
                            std::to_string(polygon ? polygons : interpolation);
-  if (points < 0 || polygons < 0) {
+  if (points < 0 || polygons < 0 || points > kMaxElements || polygons > kMaxElements) {
     c->Log(what + ": refused");
     return nullptr;
   }
@@ -321,6 +399,18 @@ const cinema::HostCallTable kTable = {
     &CallCommandCall,
     &IsSnappingEnabled,
     &Console,
+    &AllocBitmap,
+    &AllocTextCanvas,
+    &FreeTextCanvas,
+    &DefaultFont,
+    &FormatNumber,
+    &KeyDown,
+    &ShowMessageDialog,
+    &AskQuestion,
+    &SelectFilePath,
+    &OpenModalDialog,
+    &AllocUnitScale,
+    &FreeUnitScale,
 };
 
 }  // namespace
@@ -544,7 +634,9 @@ ObjectNode* HostContext::Live(std::uint64_t stableId) const {
 
 ObjectNode* HostContext::NewPointObject(std::int32_t type, std::int32_t points,
                                         std::int32_t polygons, std::int32_t interpolation) {
-  if (points < 0 || polygons < 0) return nullptr;
+  if (points < 0 || polygons < 0 || points > kMaxElements || polygons > kMaxElements) {
+    return nullptr;
+  }
   auto* object = new ObjectNode(*this, type, nullptr);
   object->geometry.points.resize(static_cast<std::size_t>(points));
   if (type == cinema::kTypePolygon) {
@@ -557,16 +649,7 @@ ObjectNode* HostContext::NewPointObject(std::int32_t type, std::int32_t points,
 }
 
 void HostContext::BuildCaches(DocumentNode* document) {
-  std::vector<ObjectNode*> order;
-  std::vector<ObjectNode*> stack;
-  if (document->first) stack.push_back(document->first);
-  while (!stack.empty()) {
-    ObjectNode* o = stack.back();
-    stack.pop_back();
-    order.push_back(o);
-    if (o->next) stack.push_back(o->next);
-    if (o->child) stack.push_back(o->child);
-  }
+  const std::vector<ObjectNode*> order = document->TreeOrder();
   for (ObjectNode* o : order) {
     if (o->document != document) continue;  // a generator took it out meanwhile
     if (o->plugin && o->data && (o->GetInfo() & cinema::kInfoGenerator)) {
@@ -590,8 +673,47 @@ void HostContext::BuildCaches(DocumentNode* document) {
 
 void HostContext::Evaluate() {
   evaluationPending = false;
-  if (active) BuildCaches(active);
+  if (active) {
+    BuildCaches(active);
+    DrawViews(active);
+  }
   CoreMessage(cinema::kCoreMsgChange);
+}
+
+void HostContext::DrawViews(DocumentNode* document) {
+  const std::vector<ObjectNode*> order = document->TreeOrder();
+  const std::vector<HookNode*> hooks = document->HooksByPriority();
+  for (const auto& view : document->views) {
+    view->worldSpace = false;
+    for (std::int32_t pass : {cinema::kDrawPassObject, cinema::kDrawPassHandles}) {
+      for (ObjectNode* o : order) {
+        // A draw may take objects out of the document.
+        if (o->document != document || !o->data) continue;
+        std::int32_t result;
+        {
+          PluginCall call(*this);
+          result = o->data->Draw(o, pass, view.get(), nullptr);
+        }
+        if (view->Logging()) {
+          view->Draw("draw " + Quote(ToUtf8(o->name)) + " pass " + std::to_string(pass) + ": " +
+                     std::to_string(result));
+        }
+      }
+    }
+    for (HookNode* hook : hooks) {
+      if (!hook->data) continue;
+      bool result;
+      {
+        PluginCall call(*this);
+        result = hook->data->Draw(hook, document, view.get(), nullptr, nullptr,
+                                  cinema::kHookDrawOverlay);
+      }
+      if (view->Logging()) {
+        view->Draw("hook " + Quote(hook->plugin->info.name) + " flags " +
+                   std::to_string(cinema::kHookDrawOverlay) + ": " + (result ? "true" : "false"));
+      }
+    }
+  }
 }
 
 bool HostContext::CoreMessage(std::int32_t id) {

@@ -6,7 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <deque>
+
 #include "DocumentNode.h"
+#include "DrawLog.h"
 #include "ObjectNode.h"
 #include "PluginRecord.h"
 #include "cinema/HostCallTable.h"
@@ -58,6 +61,8 @@ class HostContext {
 
   // The cache pass of a document: generators' results become their caches.
   void BuildCaches(DocumentNode* document);
+  // Draws every view of a document: objects' passes 0 and 2, then hooks.
+  void DrawViews(DocumentNode* document);
   // After a change: caches, then core message kCoreMsgChange.
   void Evaluate();
   bool CoreMessage(std::int32_t id);
@@ -82,9 +87,16 @@ class HostContext {
   bool failures[4] = {false, false, false, false};
   std::int32_t callDepth = 0;
   bool evaluationPending = false;
-  // The unit-scale record given before start: unit code and scale.
-  std::int32_t unitCode = 0;
+  // The host's unit: what new unit-scale records and documents get.
+  std::int32_t unitCode = 3;  // centimetre
   double unitScale = 1.0;
+  DrawLog drawLog;
+  // The keyboard state while an input call runs: kQualifier* bits.
+  std::int32_t keyQualifiers = 0;
+  bool fontAvailable = true;
+  std::deque<Answer> answers;
+  std::vector<std::string> dialogLog;
+  std::string dialogFailure;
   std::unordered_map<std::uint64_t, ObjectNode*> live;
   std::vector<ObjectNode*> dropped;
 

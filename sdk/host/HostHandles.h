@@ -1,12 +1,12 @@
 #pragma once
-// Small host objects handed to plug-ins: links, object arrays, bitmaps.
+// Small host objects handed to plug-ins: links, object arrays, unit records.
 #include <cstdint>
 #include <vector>
 
 #include "cinema/DocumentLink.h"
-#include "cinema/HostBitmap.h"
 #include "cinema/HostLink.h"
 #include "cinema/HostObjectArray.h"
+#include "cinema/UnitScaleRecord.h"
 
 namespace headless {
 
@@ -39,15 +39,15 @@ class ObjectArrayImpl final : public cinema::HostObjectArray {
   std::vector<cinema::HostObject*> items;
 };
 
-class BitmapImpl final : public cinema::HostBitmap {
+class UnitScaleImpl final : public cinema::UnitScaleRecord {
  public:
-  BitmapImpl(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
-  std::int32_t GetWidth() const override { return width_; }
-  std::int32_t GetHeight() const override { return height_; }
+  UnitScaleImpl(double scale, std::int32_t unit) : scale_(scale), unit_(unit) {}
+  double GetScale() const override { return scale_; }
+  std::int32_t GetUnit() const override { return unit_; }
 
  private:
-  std::int32_t width_;
-  std::int32_t height_;
+  double scale_;
+  std::int32_t unit_;
 };
 
 }  // namespace headless

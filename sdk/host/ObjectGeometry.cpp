@@ -75,8 +75,8 @@ cinema::HostPolygon* ObjectNode::GetPolygonsW() {
 bool ObjectNode::Resize(std::int32_t points, std::int32_t polygons, std::int32_t ngons) {
   const std::string what = "resize " + std::to_string(points) + " " + std::to_string(polygons) +
                            " " + std::to_string(ngons);
-  if (!HasPolygons() || points < 0 || polygons < 0 || ngons < 0 ||
-      ngons > static_cast<std::int32_t>(geometry.ngons.size())) {
+  if (!HasPolygons() || points < 0 || polygons < 0 || ngons < 0 || points > kMaxElements ||
+      polygons > kMaxElements || ngons > static_cast<std::int32_t>(geometry.ngons.size())) {
     Log(what + " refused");
     return false;
   }
@@ -214,7 +214,8 @@ cinema::HostTangent* ObjectNode::GetTangentsW() {
 
 bool ObjectNode::Resize(std::int32_t points, std::int32_t segments) {
   const std::string what = "resize " + std::to_string(points) + " " + std::to_string(segments);
-  if (!HasSegments() || points < 0 || segments < 0) {
+  if (!HasSegments() || points < 0 || segments < 0 || points > kMaxElements ||
+      segments > kMaxElements) {
     Log(what + " refused");
     return false;
   }

@@ -21,6 +21,10 @@ class DocumentNode;
 class HostContext;
 class PluginRecord;
 
+// The most points, polygons or segments one object gets: more is refused as
+// a failed allocation would be.
+constexpr std::int32_t kMaxElements = 1 << 22;
+
 // One n-gon: its polygons and its outline edge codes.
 struct Ngon {
   std::vector<std::int32_t> polygons;

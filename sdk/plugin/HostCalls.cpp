@@ -2,19 +2,24 @@
 #include "cinema/HostCallTable.h"
 
 #include "cinema/AutoBitmap.h"
+#include "cinema/Dialogs.h"
 #include "cinema/Document.h"
 #include "cinema/DocumentLink.h"
 #include "cinema/HostEvents.h"
 #include "cinema/HostLink.h"
 #include "cinema/HostMaterial.h"
 #include "cinema/HostObjectArray.h"
+#include "cinema/KeyboardState.h"
 #include "cinema/ObjectAllocation.h"
 #include "cinema/PluginEnvironment.h"
 #include "cinema/PolygonHostObject.h"
 #include "cinema/RegisteredPlugin.h"
 #include "cinema/Registration.h"
+#include "cinema/TextCanvas.h"
+#include "cinema/UnitScaleRecord.h"
 #include "maxon/Console.h"
 #include "maxon/HostHeap.h"
+#include "maxon/NumberFormat.h"
 
 namespace cinema {
 namespace detail {
@@ -190,6 +195,50 @@ bool IsSnappingEnabled(Document* document) {
   return T() && T()->isSnappingEnabled(document);
 }
 
+HostBitmap* AllocBitmap(std::int32_t width, std::int32_t height, std::int32_t bits,
+                        std::int32_t alphaChannels) {
+  return T() ? T()->allocBitmap(width, height, bits, alphaChannels) : nullptr;
+}
+
+TextCanvas* AllocTextCanvas() {
+  return T() ? T()->allocTextCanvas() : nullptr;
+}
+
+void FreeTextCanvas(TextCanvas*& canvas) {
+  if (canvas && T()) T()->freeTextCanvas(canvas);
+  canvas = nullptr;
+}
+
+bool GetDefaultFont(std::int32_t kind, ParamSet* font) {
+  return T() && font && T()->defaultFont(kind, font);
+}
+
+bool IsKeyDown(std::int32_t key) {
+  return T() && T()->keyDown(key);
+}
+
+void MessageDialog(const maxon::HString& text) {
+  if (T()) T()->messageDialog(text);
+}
+
+bool QuestionDialog(const maxon::HString& text) {
+  return T() && T()->questionDialog(text);
+}
+
+bool SelectFile(maxon::HString* path, std::int32_t kind, std::int32_t fileTypes,
+                const maxon::HString& title, const maxon::HString& forcedSuffix) {
+  return T() && path && T()->selectFile(path, kind, fileTypes, title, forcedSuffix);
+}
+
+UnitScaleRecord* AllocUnitScale() {
+  return T() ? T()->allocUnitScale() : nullptr;
+}
+
+void FreeUnitScale(UnitScaleRecord*& record) {
+  if (record && T()) T()->freeUnitScale(record);
+  record = nullptr;
+}
+
 }  // namespace cinema
 
 namespace maxon {
@@ -211,6 +260,13 @@ void* HostAllocClear(std::int64_t n) {
 void* HostAllocStorage(std::int64_t n) {
   const cinema::HostCallTable* t = cinema::detail::HostCalls();
   return t ? t->allocStorage(n) : nullptr;
+}
+
+HString FormatNumber(double value, std::int32_t format, std::int32_t frameRate, bool showUnit) {
+  HString out;
+  const cinema::HostCallTable* t = cinema::detail::HostCalls();
+  if (t) t->formatNumber(value, format, frameRate, showUnit, &out);
+  return out;
 }
 
 void ConsoleOutput(const HString& text, std::int32_t flags, const char* file, std::int32_t line) {

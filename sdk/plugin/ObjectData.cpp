@@ -7,8 +7,8 @@ namespace cinema {
 
 void ObjectData::GetDimension(HostObject*, maxon::HVec3*, maxon::HVec3*) {}
 
-std::int32_t ObjectData::Draw(HostObject*, std::int32_t, View*, DrawInfo*) {
-  return kDrawSkip;
+std::int32_t ObjectData::Draw(HostObject*, std::int32_t pass, View*, DrawInfo*) {
+  return pass == kDrawPassObject ? kDrawSkip : kDrawDone;
 }
 
 HostObject* ObjectData::GetVirtualObjects(HostObject*, HierarchyHelp*) {

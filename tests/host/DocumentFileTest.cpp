@@ -18,6 +18,7 @@
 #include "cinema/PolygonHostObject.h"
 #include "cinema/Registration.h"
 #include "cinema/SplineHostObject.h"
+#include "maxon/NumberFormat.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithTheOffset) {
     return std::size_t{0};
   };
   const std::size_t objects = find(0x534A424F) + 12;
+  const std::size_t unit = find(0x54494E55) + 12;
   // objects: the object count; name: the first object's name length.
   const std::size_t name = objects + 17;
   struct Case {
@@ -241,6 +243,8 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithTheOffset) {
       {8, 2, "offset 8: format version 2"},
       {16, 0x0BADF00D, "offset 16: expected the document section"},
       {28, 3, "offset 28: bad mode 3"},
+      {unit, 11, "bad unit 11"},
+      {unit + 8, 0xFFF00000u, "bad unit scale"},  // the scale's high half: -infinity
       {objects, 0xFFFFFFF0u, "bad object count"},
       {objects + 16, 2, "bad object type 2300001"},  // flags of the first object
       {name, 0x7FFFFFFF, "bad text length"},
@@ -264,6 +268,23 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithTheOffset) {
   EXPECT_EQ(f->host.OpenDocument("t", longer.data(), longer.size(), &error), nullptr);
   EXPECT_NE(error.find("bytes after the last section"), std::string::npos) << error;
   EXPECT_EQ(f->host.FindDocument("t"), nullptr);
+}
+
+TEST(DocumentUnit, ADocumentKeepsItsUnitAcrossHosts) {
+  std::vector<std::uint8_t> bytes;
+  {
+    HostFixture a;
+    ASSERT_TRUE(a.host.SetUnit(cinema::kUnitFoot, 2.0));
+    ASSERT_TRUE(a.host.Start());
+    bytes = a.host.SaveDocument(a.host.NewDocument("d"));
+  }
+  HostFixture b;
+  ASSERT_TRUE(b.host.Start());
+  std::string error;
+  ASSERT_NE(b.host.OpenDocument("d", bytes.data(), bytes.size(), &error), nullptr) << error;
+  char text[32];
+  maxon::FormatNumber(1.0, cinema::kFormatMeters, 0, true).ToUtf8(text, sizeof text);
+  EXPECT_STREQ(text, "2.00 ft");
 }
 
 }  // namespace

@@ -381,3 +381,21 @@ TEST_F(Geometry, ColourAndPhongAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Geometry, CountsBeyondWhatTheHostAllocatesAreRefused) {
+  constexpr std::int32_t kTooMany = (1 << 22) + 1;
+  EXPECT_EQ(cinema::AllocPolygonObject(kTooMany, 0), nullptr);
+  EXPECT_EQ(cinema::AllocPolygonObject(0, kTooMany), nullptr);
+  EXPECT_EQ(cinema::AllocSplineObject(kTooMany, 0), nullptr);
+  cinema::PolygonHostObject* p = Insert(Hexagon());
+  EXPECT_FALSE(p->Resize(kTooMany, 5, 0));
+  EXPECT_FALSE(p->Resize(8, kTooMany, 0));
+  EXPECT_EQ(p->GetPointCount(), 8);
+  cinema::SplineHostObject* s = Insert(cinema::AllocSplineObject(2, 0));
+  EXPECT_FALSE(s->Resize(2, kTooMany));
+  EXPECT_EQ(s->GetSegmentCount(), 0);
+}
+
+}  // namespace

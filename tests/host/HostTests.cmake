@@ -10,19 +10,42 @@ set_target_properties(host_test_plugin PROPERTIES PREFIX "" CXX_VISIBILITY_PRESE
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/plugin
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/plugin)
 target_link_libraries(host_test_plugin PRIVATE sdk_plugin)
+# The drag calls go through the host layer's release wrappers.
+target_include_directories(host_test_plugin PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_options(host_test_plugin PRIVATE "LINKER:-u,c4d_main")
 valdo_plugin_exports(host_test_plugin)
 add_custom_command(TARGET host_test_plugin POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_directory ${host_tests_dir}/plugin/res
                            $<TARGET_FILE_DIR:host_test_plugin>/res)
 
+# Libraries the host must refuse: one without c4d_main, one built against
+# the other SDK release.
+function(host_refused_library target source)
+  add_library(${target} SHARED ${source})
+  set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/refused
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/refused)
+endfunction()
+host_refused_library(host_test_no_entry ${host_tests_dir}/plugin/NoEntry.cpp)
+if(HOST_SDK_RELEASE STREQUAL "older")
+  sdk_plugin_library(sdk_plugin_other_release current)
+else()
+  sdk_plugin_library(sdk_plugin_other_release older)
+endif()
+host_refused_library(host_test_other_release ${host_tests_dir}/plugin/OtherRelease.cpp)
+target_link_libraries(host_test_other_release PRIVATE sdk_plugin_other_release)
+target_link_options(host_test_other_release PRIVATE "LINKER:-u,c4d_main")
+
 file(GLOB sources CONFIGURE_DEPENDS ${host_tests_dir}/*.cpp)
 add_executable(host_tests ${sources})
 target_link_libraries(host_tests PRIVATE headless_scenario valdo_gtest_main)
 target_include_directories(host_tests PRIVATE ${host_tests_dir}/plugin ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(host_tests PRIVATE
-  HOST_TEST_RES_FOLDER="${host_tests_dir}/plugin")
-add_dependencies(host_tests host_test_plugin headless-host)
+  HOST_TEST_RES_FOLDER="${host_tests_dir}/plugin"
+  HOST_TEST_NO_ENTRY="$<TARGET_FILE:host_test_no_entry>"
+  HOST_TEST_OTHER_RELEASE="$<TARGET_FILE:host_test_other_release>")
+add_dependencies(host_tests host_test_plugin headless-host host_test_no_entry
+                 host_test_other_release)
 if(CMAKE_CROSSCOMPILING)
   add_test(NAME host_tests COMMAND host_tests)
 else()

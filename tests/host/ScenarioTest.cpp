@@ -58,11 +58,41 @@ TEST(ScenarioRunner, BrokenScriptsNameTheLineAndExitCode) {
       {"new d\nmode sideways\n", 2, "s.scn:2: error: unknown mode \"sideways\""},
       {"load /no/such/plugin.so\n", 3, "s.scn:1: error: cannot load library"},
       {"load " + notLibrary + "\n", 3, "s.scn:1: error: cannot load library"},
+      {"load \"" HOST_TEST_NO_ENTRY "\"\n", 3,
+       "s.scn:1: error: library \"" HOST_TEST_NO_ENTRY "\" has no c4d_main"},
+      {"\nload \"" HOST_TEST_OTHER_RELEASE "\"\n", 3,
+       "s.scn:2: error: library \"" HOST_TEST_OTHER_RELEASE "\" refuses the host's SDK release"},
+      {"new d\ndrag Top 1 2\n", 2, "s.scn:2: error: drag without down"},
+      {"new d\nup\n", 2, "s.scn:2: error: up without down"},
+      {"new d\ndown Nowhere 1 2\n", 2, "s.scn:2: error: unknown view \"Nowhere\""},
+      {"new d\ndown Top 1 2\ndrag Front 3 4\n", 2, "s.scn:3: error: drag in another view"},
+      {"new d\ndown Top 1 2\nprint tree\n", 2, "s.scn:3: error: expected drag or up after down"},
+      {"new d\ndown Top 1 2\n# end\n", 2, "s.scn:2: error: down without up"},
+      {"new d\ndown Top 1 2 middle\n", 2, "s.scn:2: error: unexpected \"middle\" in down"},
+      {"new d\nmove Top world 1 2\n", 2, "s.scn:2: error: missing argument to move"},
+      {"new d\nkey Top F13\n", 2, "s.scn:2: error: unknown key \"F13\""},
+      {"answer yes\nanswer maybe\n", 2, "s.scn:2: error: unknown answer \"maybe\""},
+      {"answer file\n", 2, "s.scn:1: error: missing argument to answer"},
+      {"answer yes \"x\"\n", 2, "s.scn:1: error: extra argument to answer"},
+      {"answer yes\n\n", 2, "s.scn:2: error: 1 answers left unused"},
+      {"answer yes", 2, "s.scn:1: error: 1 answers left unused"},
+      {"start\nunit cm 1\n", 2, "s.scn:2: error: unit must come before start"},
+      {"unit parsec 1\n", 2, "s.scn:1: error: unknown unit \"parsec\""},
+      {"new d\nview V sideways\n", 2, "s.scn:2: error: bad number \"sideways\""},
+      {"new d\nview V 9\n", 2, "s.scn:2: error: unknown projection \"9\""},
+      {"new d\nview V top camera 0 0 0 1 0 0 1 0 0 0 0 1\n", 2,
+       "s.scn:2: error: camera axes must be unit and at right angles"},
+      {"new d\ndump drawlog Nowhere\n", 2, "s.scn:2: error: unknown view \"Nowhere\""},
+      {"new d\nsend tool 5\n", 2, "s.scn:2: error: the active tool is no plug-in tool"},
+      {"new d\nadd null as n\nsend n 18\n", 2, "s.scn:3: error: message 18 needs a sub id"},
+      {"new d\nadd null as n\nsend n 5 1\n", 2, "s.scn:3: error: message 5 takes no sub id"},
   };
   for (const Case& c : cases) {
     hosttest::Plugin() = hosttest::InProcessPlugin();
     headless::Host host;
-    if (c.code != 3) host.Attach(&c4d_main, "");
+    if (c.code != 3) {
+      ASSERT_EQ(host.Attach(&c4d_main, ""), headless::LoadStatus::kOk);
+    }
     std::ostringstream out;
     std::ostringstream err;
     headless::ScenarioRunner runner(host, out, err);

@@ -51,6 +51,11 @@ class Document {
   virtual bool AddUndo(std::int32_t type, HostObject* object, bool last) = 0;
   virtual bool DoUndo() = 0;
 
+  // Views; GetView answers null outside 0 .. count - 1.
+  virtual View* GetActiveView() const = 0;
+  virtual std::int32_t GetViewCount() const = 0;
+  virtual View* GetView(std::int32_t index) const = 0;
+
   // Document parameters (mode kDocMode, active tool kDocActiveTool).
   virtual bool GetParameter(const ElemId& id, ParamValue& out) const = 0;
   virtual bool SetParameter(const ElemId& id, const ParamValue& value) = 0;

@@ -20,6 +20,9 @@ class HostLink;
 class HostMaterial;
 class PolygonHostObject;
 class SplineHostObject;
+class TextCanvas;
+class DialogLayout;
+class UnitScaleRecord;
 
 struct HostCallTable {
   std::uint32_t size;    // sizeof(HostCallTable) on the host's side
@@ -78,6 +81,28 @@ struct HostCallTable {
   // Console.
   void (*console)(const maxon::HString& text, std::int32_t flags, const char* file,
                   std::int32_t line);
+
+  // Bitmaps, text and numbers.
+  HostBitmap* (*allocBitmap)(std::int32_t width, std::int32_t height, std::int32_t bits,
+                             std::int32_t alphaChannels);
+  TextCanvas* (*allocTextCanvas)();
+  void (*freeTextCanvas)(TextCanvas* canvas);
+  bool (*defaultFont)(std::int32_t kind, ParamSet* font);
+  void (*formatNumber)(double value, std::int32_t format, std::int32_t frameRate, bool showUnit,
+                       maxon::HString* out);
+
+  // Input, dialogs and units.
+  bool (*keyDown)(std::int32_t key);
+  void (*messageDialog)(const maxon::HString& text);
+  bool (*questionDialog)(const maxon::HString& text);
+  bool (*selectFile)(maxon::HString* path, std::int32_t kind, std::int32_t fileTypes,
+                     const maxon::HString& title, const maxon::HString& forcedSuffix);
+  // Shows dialog: sets *layout while it is open and *result to whether it
+  // closed with button 1.
+  bool (*openDialog)(GeModalDialog* dialog, DialogLayout** layout, bool* result, std::int32_t x,
+                     std::int32_t y, std::int32_t w, std::int32_t h);
+  UnitScaleRecord* (*allocUnitScale)();
+  void (*freeUnitScale)(UnitScaleRecord* record);
 };
 
 namespace detail {

@@ -118,5 +118,81 @@ constexpr std::int32_t kCloneNoAnimation = 1024;
 constexpr std::int32_t kDrawPassObject = 0;
 constexpr std::int32_t kDrawPassHandles = 2;
 constexpr std::int32_t kDrawSkip = 2;
+constexpr std::int32_t kDrawDone = 1;  // ours: the default answer of the other passes
+
+// Views: projections (0 perspective, 1 parallel, then the axis views).
+constexpr std::int32_t kProjectionPerspective = 0;
+constexpr std::int32_t kProjectionParallel = 1;
+constexpr std::int32_t kProjectionLeft = 2;
+constexpr std::int32_t kProjectionRight = 3;
+constexpr std::int32_t kProjectionFront = 4;
+constexpr std::int32_t kProjectionBack = 5;
+constexpr std::int32_t kProjectionTop = 6;
+constexpr std::int32_t kProjectionBottom = 7;
+// View parameter: the host draws the objects itself when not 0.
+constexpr std::int32_t kViewParamHostDraw = 1892;
+// Textured quads: alpha mode and texture flags in screen and in world space.
+constexpr std::int32_t kAlphaModeBlend = 12;
+constexpr std::int32_t kTextureScreen = 0x500020;
+constexpr std::int32_t kTextureWorld = 0x400020;
+// Scene hook draw pass flags of the overlay.
+constexpr std::int32_t kHookDrawOverlay = 4;
+// Redraw flags of a plug-in's redraw request.
+constexpr std::int32_t kRedrawDefault = 1282;
+
+// Text canvas: the default font kind and the font set's size entry (ours).
+constexpr std::int32_t kFontDefault = 0;
+constexpr std::int32_t kFontSize = 1000;
+
+// Number formats: a length in the document's unit ("fmet").
+constexpr std::int32_t kFormatMeters = 0x666D6574;
+// Units of the unit-scale record.
+constexpr std::int32_t kUnitKilometre = 1;
+constexpr std::int32_t kUnitMetre = 2;
+constexpr std::int32_t kUnitCentimetre = 3;
+constexpr std::int32_t kUnitMillimetre = 4;
+constexpr std::int32_t kUnitMicrometre = 5;
+constexpr std::int32_t kUnitNanometre = 6;
+constexpr std::int32_t kUnitMile = 7;
+constexpr std::int32_t kUnitYard = 8;
+constexpr std::int32_t kUnitFoot = 9;
+constexpr std::int32_t kUnitInch = 10;
+
+// Input sets: mouse position, channel (button or key code), qualifiers.
+constexpr std::int32_t kInputX = 1768978040;
+constexpr std::int32_t kInputY = 1768978041;
+constexpr std::int32_t kInputChannel = 1768973153;
+constexpr std::int32_t kInputQualifier = 1768976737;
+constexpr std::int32_t kChannelLeft = 1;
+constexpr std::int32_t kChannelRight = 2;
+constexpr std::int32_t kQualifierShift = 1;
+constexpr std::int32_t kQualifierControl = 2;
+constexpr std::int32_t kQualifierAlt = 4;
+// Cursor-information set id: the cursor left the view.
+constexpr std::int32_t kCursorLeftView = 1667854957;
+// Mouse drag: buttons, start flags and the step answer that goes on.
+constexpr std::int32_t kDragButtonLeft = 0xF000;
+constexpr std::int32_t kDragButtonRight = 0xF001;
+constexpr std::int32_t kDragFlagsDefault = 3;
+constexpr std::int32_t kDragContinue = 3;
+// Key codes besides upper-case letters and digits.
+constexpr std::int32_t kKeyBackspace = 0xF108;
+constexpr std::int32_t kKeyTab = 0xF109;
+constexpr std::int32_t kKeyEscape = 0xF11B;
+constexpr std::int32_t kKeyDelete = 0xF17F;
+
+// Messages with data: a plug-in message carrying a pointer to a sub-id, and
+// the tool flag record.
+constexpr std::int32_t kMsgPluginSubId = 1001078;
+constexpr std::int32_t kMsgToolFlags = 200000285;
+// The attribute manager refresh: core message and its container id.
+constexpr std::int32_t kCoreMsgRefreshAttributes = 1129145193;
+constexpr std::int32_t kContainerRefreshAttributes = 1001077;
+
+// File selectors.
+constexpr std::int32_t kFileLoad = 0;
+constexpr std::int32_t kFileSave = 1;
+constexpr std::int32_t kFileFolder = 2;
+constexpr std::int32_t kFileTypeAny = 0;
 
 }  // namespace cinema

@@ -22,4 +22,18 @@ constexpr std::int32_t kToolOwnParam = 3000;
 // A tool message that makes tool A switch the document to tool B.
 constexpr std::int32_t kToolSwitchMessage = 4000;
 
+// Buttons of the test object (message 18): the host's dialogs and records.
+constexpr std::int32_t kButtonMessage = 1;
+constexpr std::int32_t kButtonQuestion = 2;
+constexpr std::int32_t kButtonLoad = 3;
+constexpr std::int32_t kButtonSave = 4;
+constexpr std::int32_t kButtonFolder = 5;
+constexpr std::int32_t kButtonTextInput = 6;
+constexpr std::int32_t kButtonUnit = 7;
+
+// Keys the scene hooks take: H the high one, L the low one; tool A takes T.
+constexpr std::int32_t kKeyHookHigh = 'H';
+constexpr std::int32_t kKeyHookLow = 'L';
+constexpr std::int32_t kKeyTool = 'T';
+
 }  // namespace testplugin

@@ -1,27 +1,38 @@
 // A small plug-in that proves the host's behaviours: one message plug-in, two
 // scene hooks, one object, one command and two tools.
+#include <charconv>
 #include <string>
 
 #include "TestIds.h"
+#include "c4d/HostCompat.h"
 #include "cinema/AutoBitmap.h"
 #include "cinema/CommandData.h"
+#include "cinema/Dialogs.h"
 #include "cinema/Document.h"
+#include "cinema/GeModalDialog.h"
 #include "cinema/HostEvents.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
 #include "cinema/HostSelection.h"
 #include "cinema/HostTag.h"
+#include "cinema/KeyboardState.h"
 #include "cinema/MessageData.h"
+#include "cinema/MessageRecords.h"
 #include "cinema/ObjectAllocation.h"
 #include "cinema/ObjectData.h"
 #include "cinema/ParamSet.h"
 #include "cinema/PluginEntry.h"
 #include "cinema/PluginEnvironment.h"
 #include "cinema/PolygonHostObject.h"
+#include "cinema/RegisteredPlugin.h"
 #include "cinema/Registration.h"
 #include "cinema/SceneHookData.h"
+#include "cinema/TextCanvas.h"
 #include "cinema/ToolData.h"
+#include "cinema/UnitScaleRecord.h"
+#include "cinema/View.h"
 #include "maxon/Console.h"
+#include "maxon/NumberFormat.h"
 
 namespace testplugin {
 
@@ -31,6 +42,79 @@ void Say(const std::string& text) {
 }
 
 namespace {
+
+// Locale-independent, shortest form.
+std::string Num(double v) {
+  char text[64];
+  const auto r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
+
+std::string Utf8(const maxon::HString& text) {
+  char buffer[256];
+  const std::int64_t n = text.ToUtf8(buffer, sizeof buffer);
+  if (n < 0) return "<unconvertible>";
+  return n < static_cast<std::int64_t>(sizeof buffer) ? std::string(buffer) : "<long>";
+}
+
+// The text input dialog: title, a text field with the initial text, Ok and Cancel.
+class TextInputDialog final : public cinema::GeModalDialog {
+ public:
+  explicit TextInputDialog(const char* initial) : initial_(initial) {}
+  bool CreateLayout() override {
+    SetTitle("Enter name");
+    GroupBegin(5000, 63, 1, 0, "", 0, 500, 0);
+    AddEditText(5001, 56, 0, 0, 0);
+    SetString(5001, initial_);
+    GroupBegin(5002, 63, 2, 1, "", 0);
+    AddButton(1, 56, "Ok");
+    AddButton(2, 56, "Cancel");
+    GroupEnd();
+    GroupEnd();
+    return true;
+  }
+  bool Command(std::int32_t id, const cinema::ParamSet&) override {
+    if (id == 1) GetString(5001, &result);
+    return true;
+  }
+  maxon::HString result;
+
+ private:
+  const char* initial_;
+};
+
+// A bitmap of text as the plug-in's viewport draws labels; null without a font.
+cinema::HostBitmap* TextBitmap(const maxon::HString& text, std::int32_t size) {
+  cinema::TextCanvas* canvas = cinema::AllocTextCanvas();
+  cinema::ParamSet font;
+  if (!canvas || !canvas->Init(0, 0, 24) || !cinema::GetDefaultFont(cinema::kFontDefault, &font)) {
+    cinema::FreeTextCanvas(canvas);
+    return nullptr;
+  }
+  font.SetInt32(cinema::kFontSize, size);
+  canvas->SetFont(font);
+  const std::int32_t w = canvas->GetTextWidth(text);
+  const std::int32_t h = canvas->GetTextHeight();
+  cinema::HostBitmap* bitmap = cinema::AllocBitmap(w, h, 32, 1);
+  if (bitmap && canvas->InitOnBitmap(bitmap)) {
+    canvas->BeginDraw();
+    canvas->SetColor(255, 255, 255, 255);
+    canvas->SetFont(font);
+    canvas->DrawText(text, 0, 0);
+    canvas->EndDraw();
+  }
+  cinema::FreeTextCanvas(canvas);
+  return bitmap;
+}
+
+const maxon::HVec3 kUv[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+// The screen segment of a world segment, clipped; nothing when it falls outside.
+void Line3D(cinema::View* view, const maxon::HVec3& a, const maxon::HVec3& b) {
+  maxon::HVec3 s = view->WorldToScreen(a);
+  maxon::HVec3 t = view->WorldToScreen(b);
+  if (view->ClipLine2D(&s, &t)) view->DrawLine2D(s, t);
+}
 
 class TestMessage final : public cinema::MessageData {
  public:
@@ -42,25 +126,58 @@ class TestMessage final : public cinema::MessageData {
 
 class TestHook final : public cinema::SceneHookData {
  public:
-  explicit TestHook(const char* name) : name_(name) {}
+  TestHook(const char* name, std::int32_t key) : name_(name), key_(key) {}
   bool Init(cinema::HostNode*) override {
     Say(std::string(name_) + " init");
     return true;
   }
   void Free(cinema::HostNode*) override { Say(std::string(name_) + " free"); }
+  bool KeyboardInput(cinema::HostNode*, cinema::Document*, cinema::View*, cinema::ViewWindow*,
+                     const cinema::ParamSet& input) override {
+    const std::int32_t code = input.GetInt32(cinema::kInputChannel);
+    Say(std::string(name_) + " key " + std::to_string(code) + " qualifier " +
+        std::to_string(input.GetInt32(cinema::kInputQualifier)));
+    return code == key_;
+  }
+  bool Draw(cinema::HostNode*, cinema::Document*, cinema::View* view, cinema::DrawHelp*,
+            cinema::HostThread*, std::int32_t passFlags) override {
+    if (passFlags != cinema::kHookDrawOverlay) return true;
+    view->Prepare();
+    view->SetPen({0.0, 1.0, 0.0}, 0);
+    view->DrawMarker2D({key_ == kKeyHookHigh ? 10.0 : 20.0, 10.0, 0.0},
+                       key_ == kKeyHookHigh ? 3 : 0);
+    view->SendMessage(cinema::kMsgUpdate, nullptr);
+    return true;
+  }
+  bool Message(cinema::HostNode*, std::int32_t type, void* data) override {
+    if (type != cinema::kMsgPluginSubId || !data) return true;
+    const std::int32_t sub = *static_cast<std::int32_t*>(data);
+    Say(std::string(name_) + " message " + std::to_string(type) + " sub " + std::to_string(sub));
+    cinema::Document* doc = cinema::GetActiveDocument();
+    if (key_ != kKeyHookHigh || !doc) return true;
+    // The high hook passes the sub-id on to the active tool plug-in.
+    cinema::ParamValue tool;
+    doc->GetParameter(cinema::ElemId(cinema::kDocActiveTool), tool);
+    if (cinema::RegisteredPlugin* p =
+            cinema::FindPlugin(tool.GetInt32(), cinema::kPluginTypeTool)) {
+      cinema::SendPluginMessage(p, sub, nullptr);
+    }
+    return true;
+  }
 
  private:
   const char* name_;
+  std::int32_t key_;
 };
 
 cinema::NodeData* AllocHookLow() {
   void* memory = maxon::HostAllocClear(sizeof(TestHook));
-  return memory ? new (memory) TestHook("hook low") : nullptr;
+  return memory ? new (memory) TestHook("hook low", kKeyHookLow) : nullptr;
 }
 
 cinema::NodeData* AllocHookHigh() {
   void* memory = maxon::HostAllocClear(sizeof(TestHook));
-  return memory ? new (memory) TestHook("hook high") : nullptr;
+  return memory ? new (memory) TestHook("hook high", kKeyHookHigh) : nullptr;
 }
 
 // A cube of half size h as a new host polygon object, its top face in a
@@ -101,14 +218,91 @@ class TestObject final : public cinema::ObjectData {
                          : 50.0;
     return MakeCube(h);
   }
+  ~TestObject() override { delete icon_; }
   void Free(cinema::HostNode*) override { Say("object free " + std::to_string(own_)); }
+  std::int32_t Draw(cinema::HostObject* object, std::int32_t pass, cinema::View* view,
+                    cinema::DrawInfo* info) override {
+    if (pass != cinema::kDrawPassObject && pass != cinema::kDrawPassHandles) {
+      return ObjectData::Draw(object, pass, view, info);
+    }
+    cinema::ParamValue hostDraw;
+    if (view->GetParameter(cinema::ElemId(cinema::kViewParamHostDraw), hostDraw) &&
+        hostDraw.GetInt32() != 0) {
+      return ObjectData::Draw(object, pass, view, info);
+    }
+    view->Prepare();
+    if (pass == cinema::kDrawPassHandles) return cinema::kDrawSkip;
+    const maxon::HVec3 o = object->GetMg().off;
+    view->SetPen({1.0, 0.0, 0.0}, 0);
+    Line3D(view, o, {o.x + 100.0, o.y, o.z});
+    // Wholly outside the frame: clipped away, nothing drawn.
+    maxon::HVec3 a{-50.0, -50.0, 0.0};
+    maxon::HVec3 b{-10.0, -20.0, 0.0};
+    if (view->ClipLine2D(&a, &b)) view->DrawLine2D(a, b);
+    const maxon::HVec3 at = view->WorldToScreen(o);
+    if (view->IsVisible(at.x, at.y)) view->DrawMarker2D(at, 2);
+    // A label: 50 pixels at the object as a length, drawn at half size.
+    const double length = 50.0 * view->PixelSize(at.z);
+    cinema::HostBitmap* label =
+        TextBitmap(maxon::FormatNumber(length, cinema::kFormatMeters, 0, true), 22);
+    if (label) {
+      const double w = label->GetWidth() * 0.5;
+      const double h = label->GetHeight() * 0.5;
+      const maxon::HVec3 quad[4] = {{at.x, at.y - h, 0.0},
+                                    {at.x + w, at.y - h, 0.0},
+                                    {at.x + w, at.y, 0.0},
+                                    {at.x, at.y, 0.0}};
+      bool visible = false;
+      for (const maxon::HVec3& q : quad) visible = visible || view->IsVisible(q.x, q.y);
+      if (visible) {
+        view->DrawTexture(label, quad, nullptr, nullptr, kUv, 4, cinema::kAlphaModeBlend,
+                          cinema::kTextureScreen);
+      }
+      cinema::FreeBitmap(label);
+    }
+    // A tinted square in the object's XY plane, in world space.
+    cinema::HostBitmap* tint = cinema::AllocBitmap(10, 10, 32, 1);
+    if (tint) {
+      for (std::int32_t y = 0; y < 10; ++y) {
+        for (std::int32_t x = 0; x < 10; ++x) {
+          tint->SetPixel(x, y, 0, 255, 150);
+          tint->SetAlpha(x, y, 100);
+        }
+      }
+      const maxon::HVec3 corners[4] = {{o.x - 10, o.y - 10, o.z},
+                                       {o.x + 10, o.y - 10, o.z},
+                                       {o.x + 10, o.y + 10, o.z},
+                                       {o.x - 10, o.y + 10, o.z}};
+      view->SetWorldSpace();
+      view->DrawTexture(tint, corners, nullptr, nullptr, kUv, 4, cinema::kAlphaModeBlend,
+                        cinema::kTextureWorld);
+      view->SetScreenSpace();
+      cinema::FreeBitmap(tint);
+    }
+    return ObjectData::Draw(object, pass, view, info);
+  }
   bool CopyTo(cinema::NodeData* dest, cinema::HostNode*, cinema::HostNode*, std::int32_t,
               cinema::AliasTranslation*) override {
     static_cast<TestObject*>(dest)->own_ = own_;
     return true;
   }
-  bool Message(cinema::HostNode*, std::int32_t type, void*) override {
+  bool Message(cinema::HostNode*, std::int32_t type, void* data) override {
     Say("object message " + std::to_string(type));
+    if (type == cinema::kMsgIconRecord) {
+      auto* message = static_cast<cinema::IconMessage*>(data);
+      if (!message || !message->record) return true;
+      message->filled = true;
+      if (!icon_) icon_ = new cinema::AutoBitmap(maxon::HString("test_object.png"));
+      if (cinema::HostBitmap* bitmap = icon_->Get()) {
+        message->record->bitmap = bitmap;
+        message->record->width = bitmap->GetWidth();
+        message->record->height = bitmap->GetHeight();
+      }
+      return true;
+    }
+    if (type == cinema::kMsgDescriptionCommand && data) {
+      Button(static_cast<cinema::DescriptionCommand*>(data)->id.First());
+    }
     return true;
   }
   bool GetDParameter(cinema::HostNode*, const cinema::ElemId& id, cinema::ParamValue& value,
@@ -127,7 +321,48 @@ class TestObject final : public cinema::ObjectData {
   }
 
  private:
+  static void Button(std::int32_t id) {
+    switch (id) {
+      case kButtonMessage:
+        cinema::MessageDialog("Test\nA message");
+        break;
+      case kButtonQuestion:
+        Say(std::string("question: ") + (cinema::QuestionDialog("Test\nGo on?") ? "yes" : "no"));
+        break;
+      case kButtonLoad:
+      case kButtonSave:
+      case kButtonFolder: {
+        const std::int32_t kind = id == kButtonLoad   ? cinema::kFileLoad
+                                  : id == kButtonSave ? cinema::kFileSave
+                                                      : cinema::kFileFolder;
+        maxon::HString path("unchanged");
+        const bool chosen =
+            cinema::SelectFile(&path, kind, cinema::kFileTypeAny, "Pick a file", "");
+        Say(std::string("file: ") + (chosen ? "true " : "false ") + Utf8(path));
+        break;
+      }
+      case kButtonTextInput: {
+        TextInputDialog dialog("start");
+        const bool shown = dialog.Open(-1, -1, 0, 0);
+        Say(std::string("input: ") + (shown ? "shown " : "not shown ") +
+            (dialog.GetResult() ? "ok \"" : "cancel \"") + Utf8(dialog.result) + "\"");
+        break;
+      }
+      case kButtonUnit: {
+        cinema::UnitScaleRecord* unit = cinema::AllocUnitScale();
+        if (unit) {
+          Say("unit " + std::to_string(unit->GetUnit()) + " scale " + Num(unit->GetScale()));
+        }
+        cinema::FreeUnitScale(unit);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
   std::int32_t own_ = 0;
+  cinema::AutoBitmap* icon_ = nullptr;
 };
 
 cinema::NodeData* AllocObject() {
@@ -156,7 +391,61 @@ class TestCommand final : public cinema::CommandData {
 
 class TestTool final : public cinema::ToolData {
  public:
-  explicit TestTool(const char* name) : name_(name) {}
+  // A dragging tool runs the host's drag loop; the other takes no steps.
+  TestTool(const char* name, bool drags) : name_(name), drags_(drags) {}
+  bool MouseInput(cinema::Document* doc, cinema::ParamSet&, cinema::View*,
+                  cinema::ViewWindow* window, const cinema::ParamSet& input) override {
+    double x = input.GetReal(cinema::kInputX);
+    double y = input.GetReal(cinema::kInputY);
+    const std::int32_t channel = input.GetInt32(cinema::kInputChannel);
+    Say(std::string(name_) + " press " + Num(x) + " " + Num(y) + " channel " +
+        std::to_string(channel) + " qualifier " +
+        std::to_string(input.GetInt32(cinema::kInputQualifier)));
+    if (!drags_ || !doc) return true;
+    if (channel == cinema::kChannelRight) {
+      // The right button switches to the other tool; the host ends this
+      // one and starts that one inside the setting call.
+      doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                        cinema::ParamValue::Int32(kToolBId));
+      cinema::ParamValue now;
+      doc->GetParameter(cinema::ElemId(cinema::kDocActiveTool), now);
+      Say(std::string(name_) + " sees tool " + std::to_string(now.GetInt32()));
+      return true;
+    }
+    cinema::StartMouseDrag(window, cinema::kDragButtonLeft, x, y, cinema::kDragFlagsDefault);
+    double dx = 0.0;
+    double dy = 0.0;
+    while (cinema::MouseDragStep(window, &dx, &dy) == cinema::kDragContinue) {
+      x += dx;
+      y += dy;
+      Say(std::string(name_) + " step " + Num(dx) + " " + Num(dy));
+    }
+    cinema::EndMouseDrag(window);
+    Say(std::string(name_) + " release " + Num(x) + " " + Num(y));
+    cinema::EventAdd(0);
+    return true;
+  }
+  bool KeyboardInput(cinema::Document*, cinema::ParamSet&, cinema::View*, cinema::ViewWindow*,
+                     const cinema::ParamSet& input) override {
+    const std::int32_t code = input.GetInt32(cinema::kInputChannel);
+    Say(std::string(name_) + " key " + std::to_string(code) + " qualifier " +
+        std::to_string(input.GetInt32(cinema::kInputQualifier)));
+    return code == kKeyTool;
+  }
+  bool GetCursorInfo(cinema::Document*, cinema::ParamSet&, cinema::View*, double x, double y,
+                     cinema::ParamSet& cursor) override {
+    if (cursor.GetId() == cinema::kCursorLeftView) {
+      Say(std::string(name_) + " leave");
+      return true;
+    }
+    // Control wins over Shift, as the plug-in's hover reads the keyboard.
+    const int qualifier = cinema::IsKeyDown(cinema::kKeyLeftControl) ? 2
+                          : cinema::IsKeyDown(cinema::kKeyLeftShift) ? 1
+                                                                     : 0;
+    Say(std::string(name_) + " hover " + Num(x) + " " + Num(y) + " keys " +
+        std::to_string(qualifier));
+    return true;
+  }
   bool InitTool(cinema::Document*, cinema::ParamSet&, cinema::HostThread*) override {
     Say(std::string(name_) + " init");
     return true;
@@ -171,8 +460,14 @@ class TestTool final : public cinema::ToolData {
     flags |= cinema::kParamFlagHandled;
     return true;
   }
-  bool Message(cinema::Document* document, cinema::ParamSet&, std::int32_t type, void*) override {
+  bool Message(cinema::Document* document, cinema::ParamSet&, std::int32_t type,
+               void* data) override {
     Say(std::string(name_) + " message " + std::to_string(type));
+    if (type == cinema::kMsgToolFlags && data) {
+      auto* record = static_cast<cinema::ToolFlagRecord*>(data);
+      record->toolHandles = 1;
+      record->hostDefault = 0;
+    }
     if (type == kToolSwitchMessage && document) {
       // Switching from inside a tool call: the host ends this tool and starts
       // the other one before the setting call returns.
@@ -187,6 +482,7 @@ class TestTool final : public cinema::ToolData {
 
  private:
   const char* name_;
+  bool drags_;
 };
 
 template <class T, class... A>
@@ -218,10 +514,10 @@ bool PluginStart() {
   {
     cinema::AutoBitmap icon(maxon::HString("test_tool.png"));
     cinema::RegisterToolPlugin(kToolAId, maxon::HString("Test Tool A"), 0, icon,
-                               maxon::HString("Tool A help"), Make<TestTool>("tool A"));
+                               maxon::HString("Tool A help"), Make<TestTool>("tool A", true));
   }
   cinema::RegisterToolPlugin(kToolBId, maxon::HString("Test Tool B"), 0, nullptr,
-                             maxon::HString("Tool B help"), Make<TestTool>("tool B"));
+                             maxon::HString("Tool B help"), Make<TestTool>("tool B", false));
   const bool refused = cinema::RegisterCommandPlugin(kRefusedId, maxon::HString("No Object"), 0,
                                                      nullptr, maxon::HString(""), nullptr);
   Say(std::string("registration without object: ") + (refused ? "true" : "false"));

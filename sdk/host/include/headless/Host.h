@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cinema/HostTypes.h"
 #include "cinema/PluginEntry.h"
+#include "maxon/HMatrix.h"
 
 namespace cinema {
 class BaseData;
@@ -52,6 +54,30 @@ struct ConsoleLine {
   std::int32_t flags = 0;
   std::string file;
   std::int32_t line = 0;
+};
+
+// A scripted answer to the next question, file selector or modal dialog.
+enum class AnswerKind { kYes, kNo, kClose, kOk, kCancel, kFile, kFileUnconvertible };
+struct Answer {
+  AnswerKind kind = AnswerKind::kCancel;
+  std::string text;  // ok: the text for the first text field; file: the path
+  bool hasText = false;
+};
+
+// A press and its drag steps, as deltas from the previous position.
+struct MouseGesture {
+  double x = 0.0;
+  double y = 0.0;
+  std::int32_t channel = 1;    // kChannelLeft or kChannelRight
+  std::int32_t qualifier = 0;  // kQualifier* bits
+  std::vector<std::pair<double, double>> steps;
+};
+
+// What became of a gesture.
+struct GestureResult {
+  bool toolCalled = false;  // false when the active tool is no plug-in tool
+  bool answer = false;      // the tool's MouseInput answer
+  std::size_t unusedSteps = 0;
 };
 
 class Host {
@@ -102,6 +128,9 @@ class Host {
   bool SetToolParameter(std::int32_t toolId, std::int32_t id, const cinema::ParamValue& value);
   // Host messages.
   bool SendCoreMessage(std::int32_t id);
+  // A message to every scene hook node of the active document, by priority:
+  // each hook's registered name and answer.
+  std::vector<std::pair<std::string, bool>> SendHookMessage(std::int32_t id, void* data);
   bool RunCommand(std::int32_t id);
 
   // The object tree of a document: materials, then one line per object with
@@ -125,6 +154,49 @@ class Host {
   std::string ExportObj(cinema::Document* document) const;
   // Replaces a polygon object's geometry with OBJ faces; false with a reason.
   bool MeshFromObj(cinema::HostObject* object, const std::string& text, std::string* error);
+
+  // Views of a document by name; new views get the default camera.
+  cinema::View* FindView(cinema::Document* document, const std::string& name) const;
+  cinema::View* AddView(cinema::Document* document, const std::string& name,
+                        std::int32_t projection);
+  // Size, zoom (non-perspective) and focal length (perspective, pixels per
+  // unit at depth 1); a scale of 0 keeps the current one. False for sizes
+  // below 1 pixel, negative scales, or a camera whose axes are not unit and
+  // at right angles.
+  bool SetViewSize(cinema::View* view, std::int32_t width, std::int32_t height);
+  bool SetViewScale(cinema::View* view, double zoom, double focal);
+  bool SetViewCamera(cinema::View* view, const maxon::HMatrix& camera);
+  bool SetViewProjection(cinema::View* view, std::int32_t projection);
+  bool SetActiveView(cinema::Document* document, cinema::View* view);
+  std::string ViewsText(cinema::Document* document) const;
+  // Draws every view of the active document (objects' passes 0 and 2, scene
+  // hooks with pass flags 4).
+  void DrawViews();
+  // The drawing log of a view (every view for an empty name), taken out.
+  std::string TakeDrawLog(const std::string& view);
+  void SetDrawLogEnabled(bool on);
+
+  // Input. A gesture is one call of the active tool's MouseInput; keys go to
+  // the scene hooks by priority, then to the tool. The qualifiers are the
+  // keyboard state while the call runs.
+  GestureResult Press(cinema::View* view, const MouseGesture& gesture);
+  // Hover (leave: the cursor left the view); false when no plug-in tool is active.
+  bool Hover(cinema::View* view, double x, double y, std::int32_t qualifier, bool leave,
+             bool* answer);
+  // Who took the key: a scene hook's registered name, "tool", or empty.
+  std::string Key(cinema::View* view, std::int32_t code, std::int32_t qualifier);
+
+  // Answers for dialogs, in order; a dialog without one fails.
+  void QueueAnswer(const Answer& answer);
+  std::size_t PendingAnswers() const;
+  // What the last dialog without a fitting answer was; empty when none. Clears it.
+  std::string TakeDialogFailure();
+  // The dialogs shown and their answers since the last call.
+  std::string TakeDialogText();
+  // The unit that new unit-scale records and new documents get.
+  bool SetUnit(std::int32_t unit, double scale);
+  // A host font is available (font off: the default font fails).
+  void SetFontAvailable(bool on);
 
   void FailNext(FailKind kind);
   // The call log: recorded calls and refusals, in order.
