@@ -4,12 +4,10 @@
 // the plug-in's C heap, grows to exactly the requested count and never
 // shrinks while the array lives.
 //
-// Growth moves the elements bytewise (realloc), and Append copies them byte
-// for byte: the element types (control-point references and the like) own
-// nothing and hold no pointer into themselves.
+// Growth moves the elements bytewise (realloc): the element types
+// (control-point references and the like) hold no pointer into themselves.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <new>
 
@@ -36,37 +34,44 @@ class ObjectArray {
   // destroys elements up to n. Refused (false, nothing changed) for n < 0 or
   // when storage runs out.
   bool SetCount(std::int32_t n) {
-    if (n < 0) return false;
-    if (capacity < n) {
-      void* grown =
-          capacity > 0 ? MemRealloc(static_cast<void*>(items), Bytes(n)) : MemAlloc(Bytes(n));
-      if (grown == nullptr) return false;
-      items = static_cast<T*>(grown);
-      capacity = n;
-    }
+    if (n < 0 || !Reserve(n)) return false;
     for (std::int32_t i = count; i < n; ++i) new (static_cast<void*>(items + i)) T();
     for (std::int32_t i = n; i < count; ++i) items[i].~T();
     count = n;
     return true;
   }
 
+  // Grows the storage to exactly n places when smaller, constructing nothing,
+  // so that a series of appends allocates once. False when storage runs out.
+  bool Reserve(std::int32_t n) {
+    if (capacity >= n) return true;
+    void* grown =
+        capacity > 0 ? MemRealloc(static_cast<void*>(items), Bytes(n)) : MemAlloc(Bytes(n));
+    if (grown == nullptr) return false;
+    items = static_cast<T*>(grown);
+    capacity = n;
+    return true;
+  }
+
   // Destroys every element; the storage stays.
   void Clear() { SetCount(0); }
 
-  // Appends n elements copied byte for byte from source over new default-
-  // constructed places. The source may lie in this array. Nothing happens for
+  // Appends copies of the n elements at source, each made by the element's
+  // own copy constructor in its new place (one pass; a bytewise copy over a
+  // default-constructed place would be two, and wrong for any element that
+  // owns something). The source may lie in this array. Nothing happens for
   // n <= 0; false, nothing appended, when storage runs out.
   bool Append(const T* source, std::int32_t n) {
     if (n <= 0) return true;
     if (std::int64_t{count} + n > INT32_MAX) return false;
-    const std::int32_t old = count;
     // Growth may move our own elements: keep an inner source as an offset.
     const bool inner = count > 0 && !std::less<const T*>{}(source, items) &&
                        std::less<const T*>{}(source, items + count);
     const std::ptrdiff_t offset = inner ? source - items : 0;
-    if (!SetCount(old + n)) return false;
+    if (!Reserve(count + n)) return false;
     if (inner) source = items + offset;
-    std::memcpy(static_cast<void*>(items + old), static_cast<const void*>(source), Bytes(n));
+    for (std::int32_t i = 0; i < n; ++i) new (static_cast<void*>(items + count + i)) T(source[i]);
+    count += n;
     return true;
   }
 

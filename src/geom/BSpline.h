@@ -120,6 +120,5 @@ void ArcBezierPoints(Vec3<T> out[4], const Vec3<T>& start, const Vec3<T>& corner
 // Makes room for n references without changing the count.
 template <class T>
 void ReservePoints(PntArray<T>& points, int n) {
-  const int count = points.GetCount();
-  if (points.GetCapacity() < n && points.SetCount(n)) points.SetCount(count);
+  if (points.GetCapacity() < n) points.Reserve(n);
 }

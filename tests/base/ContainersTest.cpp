@@ -267,6 +267,23 @@ TEST_F(ObjectArrayTest, AppendAndCopyCopyTheElements) {
   EXPECT_EQ(Counted::live, 3 + 5);
 }
 
+TEST_F(ObjectArrayTest, ReserveAllocatesOnceAndAppendConstructsEachElementOnce) {
+  const Counted source[4] = {Counted(1), Counted(2), Counted(3), Counted(4)};
+  ObjectArray<Counted> array;
+  EXPECT_TRUE(array.Reserve(8));
+  EXPECT_EQ(array.GetCapacity(), 8);
+  EXPECT_EQ(array.GetCount(), 0);
+  const Counted* storage = array.GetItems();
+  Counted::Reset();
+  EXPECT_TRUE(array.Append(source, 4));
+  EXPECT_TRUE(array.Append(source, 4));
+  EXPECT_EQ(array.GetItems(), storage);  // no growth within the reserve
+  EXPECT_EQ(Counted::constructed, 8);    // copies only, no default places
+  EXPECT_TRUE(array.Reserve(2));         // never shrinks
+  EXPECT_EQ(array.GetCapacity(), 8);
+  EXPECT_EQ(array[7].value, 4);
+}
+
 // ---- Grids ----
 
 using GridTest = CountedTest;
