@@ -44,6 +44,7 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
       {"command", &ScenarioRunner::CmdCommand},
       {"send", &ScenarioRunner::CmdSend},
       {"core-message", &ScenarioRunner::CmdCoreMessage},
+      {"describe", &ScenarioRunner::CmdDescribe},
       {"print", &ScenarioRunner::CmdPrint},
       {"mesh", &ScenarioRunner::CmdMesh},
       {"spline", &ScenarioRunner::CmdSpline},

@@ -72,6 +72,7 @@ class ScenarioRunner {
   bool CmdCommand(const Words& w);
   bool CmdSend(const Words& w);
   bool CmdCoreMessage(const Words& w);
+  bool CmdDescribe(const Words& w);
   bool CmdPrint(const Words& w);
   bool CmdMesh(const Words& w);
   bool CmdSpline(const Words& w);

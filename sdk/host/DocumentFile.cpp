@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "ByteStream.h"
 #include "DocumentNode.h"
@@ -27,6 +28,9 @@ constexpr std::uint32_t kSectionObjects = 0x534A424F;    // "OBJS"
 constexpr std::uint32_t kSectionSelection = 0x4E4C4553;  // "SELN"
 constexpr std::uint8_t kObjectIsPlugin = 1;
 constexpr int kMaxDepth = 256;
+// Containers inside parameter sets (a description's choice items) nest
+// shallowly; deeper nesting in a file is refused, not recursed into.
+constexpr int kMaxParamDepth = 16;
 
 void WriteParams(ByteWriter& w, const cinema::ParamSet& params) {
   w.U32(static_cast<std::uint32_t>(params.GetCount()));
@@ -65,11 +69,15 @@ void WriteParams(ByteWriter& w, const cinema::ParamSet& params) {
         w.U64(static_cast<std::uint64_t>(v.GetBlockSize()));
         w.Raw(v.GetBlockData(), static_cast<std::size_t>(v.GetBlockSize()));
         break;
+      case cinema::ParamKind::kContainer:
+        w.I32(v.GetContainer()->GetId());
+        WriteParams(w, *v.GetContainer());
+        break;
     }
   }
 }
 
-bool ReadParams(ByteReader& r, cinema::ParamSet* params) {
+bool ReadParams(ByteReader& r, cinema::ParamSet* params, int depth = 0) {
   std::uint32_t count = 0;
   if (!r.Count(&count, 5, "parameter count")) return false;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -139,6 +147,16 @@ bool ReadParams(ByteReader& r, cinema::ParamSet* params) {
         if (!r.Raw(static_cast<std::size_t>(size), &at)) return false;
         if (!v.SetBlockCopy(at, static_cast<cinema::BlockCount>(size)))
           return r.Bad("block storage");
+        break;
+      }
+      case cinema::ParamKind::kContainer: {
+        std::int32_t setId = 0;
+        if (!r.I32(&setId)) return false;
+        if (depth + 1 >= kMaxParamDepth) return r.Bad("containers nested too deep");
+        cinema::ParamSet inner(setId);
+        if (!ReadParams(r, &inner, depth + 1)) return false;
+        v = cinema::ParamValue::Container(inner);
+        if (v.IsNone()) return r.Bad("parameter storage");
         break;
       }
       default:
@@ -654,13 +672,19 @@ DocumentNode* LoadDocumentBytes(HostContext& context, const std::string& name,
     return fail();
   }
 
-  // Links follow ids that had to change.
-  auto remapLinks = [&](cinema::ParamSet& params) {
+  // Links follow ids that had to change, also inside containers.
+  std::function<void(cinema::ParamSet&)> remapLinks = [&](cinema::ParamSet& params) {
     for (std::int32_t i = 0; i < params.GetCount(); ++i) {
       const cinema::ParamValue* v = params.GetValueAt(i);
       const auto it = loaded.remap.find(v->GetLink());
       if (v->GetKind() == cinema::ParamKind::kLink && it != loaded.remap.end()) {
         params.Set(params.GetIdAt(i), cinema::ParamValue::Link(it->second));
+      } else if (v->GetKind() == cinema::ParamKind::kContainer && !loaded.remap.empty()) {
+        cinema::ParamSet inner;
+        if (!inner.CopyFrom(*v->GetContainer())) continue;
+        remapLinks(inner);
+        cinema::ParamValue remapped = cinema::ParamValue::Container(inner);
+        if (!remapped.IsNone()) params.Set(params.GetIdAt(i), std::move(remapped));
       }
     }
   };

@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include <vector>
+
 #include "cinema/HostIds.h"
+#include "cinema/ParamSet.h"
 
 namespace headless {
 
@@ -103,8 +105,19 @@ std::string FormatValue(const cinema::ParamValue& value) {
     case ParamKind::kBlock:
       return std::string("block ") + std::to_string(static_cast<long long>(value.GetBlockSize())) +
              " bytes";
+    case ParamKind::kContainer:
+      return std::string("container ") + FormatParamSet(*value.GetContainer());
   }
   return "none";
+}
+
+std::string FormatParamSet(const cinema::ParamSet& set) {
+  std::string out = "{";
+  for (std::int32_t i = 0; i < set.GetCount(); ++i) {
+    if (i > 0) out += "; ";
+    out += std::to_string(set.GetIdAt(i)) + " " + FormatValue(*set.GetValueAt(i));
+  }
+  return out + "}";
 }
 
 const char* PluginKindName(std::int32_t pluginType) {

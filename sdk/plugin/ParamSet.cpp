@@ -20,13 +20,18 @@ ParamSet::ParamSet(const ParamSet& other) : id_(other.id_) {
 }
 
 ParamSet& ParamSet::operator=(const ParamSet& other) {
-  if (this == &other) return *this;
+  CopyFrom(other);
+  return *this;
+}
+
+bool ParamSet::CopyFrom(const ParamSet& other) {
+  if (this == &other) return true;
   Clear();
   id_ = other.id_;
   for (std::int32_t i = 0; i < other.count_; ++i) {
-    if (!Set(other.entries_[i].id, other.entries_[i].value)) break;
+    if (!Set(other.entries_[i].id, other.entries_[i].value)) return false;
   }
-  return *this;
+  return true;
 }
 
 ParamSet::ParamSet(ParamSet&& other) noexcept

@@ -1,7 +1,9 @@
 #include "cinema/ParamValue.h"
 
 #include <cstring>
+#include <new>
 
+#include "cinema/ParamSet.h"
 #include "maxon/HostHeap.h"
 
 namespace cinema {
@@ -15,10 +17,12 @@ ParamValue::ParamValue(ParamValue&& other) noexcept
       u_(other.u_),
       text_(static_cast<maxon::HString&&>(other.text_)),
       block_(other.block_),
-      blockSize_(other.blockSize_) {
+      blockSize_(other.blockSize_),
+      set_(other.set_) {
   other.kind_ = ParamKind::kNone;
   other.block_ = nullptr;
   other.blockSize_ = 0;
+  other.set_ = nullptr;
 }
 
 ParamValue& ParamValue::operator=(const ParamValue& other) {
@@ -34,9 +38,11 @@ ParamValue& ParamValue::operator=(ParamValue&& other) noexcept {
     text_ = static_cast<maxon::HString&&>(other.text_);
     block_ = other.block_;
     blockSize_ = other.blockSize_;
+    set_ = other.set_;
     other.kind_ = ParamKind::kNone;
     other.block_ = nullptr;
     other.blockSize_ = 0;
+    other.set_ = nullptr;
   }
   return *this;
 }
@@ -49,6 +55,11 @@ void ParamValue::Clear() {
   maxon::HostFree(block_);
   block_ = nullptr;
   blockSize_ = 0;
+  if (set_) {
+    set_->~ParamSet();
+    maxon::HostFree(set_);
+    set_ = nullptr;
+  }
   text_.Clear();
   kind_ = ParamKind::kNone;
   u_.i64 = 0;
@@ -64,6 +75,12 @@ bool ParamValue::CopyFrom(const ParamValue& other) {
     }
     *this = static_cast<ParamValue&&>(copy);
     return true;
+  }
+  if (other.kind_ == ParamKind::kContainer) {
+    ParamValue copy = Container(*other.set_);
+    const bool done = copy.kind_ == ParamKind::kContainer;
+    *this = static_cast<ParamValue&&>(copy);
+    return done;
   }
   Clear();
   if (other.kind_ == ParamKind::kText &&
@@ -127,6 +144,21 @@ ParamValue ParamValue::Link(std::uint64_t stableId) {
   ParamValue p;
   p.kind_ = ParamKind::kLink;
   p.u_.link = stableId;
+  return p;
+}
+
+ParamValue ParamValue::Container(const ParamSet& set) {
+  ParamValue p;
+  void* memory = maxon::HostAllocStorage(static_cast<std::int64_t>(sizeof(ParamSet)));
+  if (!memory) return p;
+  ParamSet* copy = new (memory) ParamSet();
+  if (!copy->CopyFrom(set)) {
+    copy->~ParamSet();
+    maxon::HostFree(memory);
+    return p;
+  }
+  p.kind_ = ParamKind::kContainer;
+  p.set_ = copy;
   return p;
 }
 
@@ -215,6 +247,8 @@ bool operator==(const ParamValue& a, const ParamValue& b) {
       return a.blockSize_ == b.blockSize_ &&
              (a.blockSize_ == 0 ||
               std::memcmp(a.block_, b.block_, static_cast<std::size_t>(a.blockSize_)) == 0);
+    case ParamKind::kContainer:
+      return *a.set_ == *b.set_;
   }
   return false;
 }

@@ -52,6 +52,10 @@ std::vector<std::uint8_t> ValidFile() {
   doc->InsertObject(null, nullptr, poly, false);
   null->GetParams().SetBlock(1000, maxon::HostAllocClear(3), 3);
   null->GetParams().Set(1001, cinema::ParamValue::Link(poly->GetStableId()));
+  cinema::ParamSet items(14);
+  items.Set(0, cinema::ParamValue::Text("a"));
+  items.Set(1, cinema::ParamValue::Link(poly->GetStableId()));
+  null->GetParams().Set(1002, cinema::ParamValue::Container(items));
   doc->SetActiveObject(null, cinema::kSelectOnly);
   return host.SaveDocument(doc);
 }

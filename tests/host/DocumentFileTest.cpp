@@ -114,6 +114,13 @@ class DocumentFiles : public ::testing::Test {
     p.SetBlock(9, maxon::HostAlloc(0), 0);
     p.SetBlock(10, maxon::HostAllocClear(4), 4);
     p.Set(11, cinema::ParamValue());
+    cinema::ParamSet items(77);
+    items.Set(0, cinema::ParamValue::Text("a"));
+    items.Set(1, cinema::ParamValue::Link(b->GetStableId()));
+    cinema::ParamSet five;
+    five.SetInt32(0, 5);
+    items.Set(2, cinema::ParamValue::Container(five));
+    p.Set(12, cinema::ParamValue::Container(items));
     cinema::PolygonHostObject* poly = cinema::AllocPolygonObject(5, 3);
     Add(poly, nullptr, "poly");
     for (int i = 0; i < 5; ++i) poly->GetPointsW()[i] = {double(i), double(i * i), 0.5};
@@ -177,6 +184,10 @@ TEST_F(DocumentFiles, SaveThenLoadRestoresEverything) {
   EXPECT_EQ(p.Find(9)->GetKind(), cinema::ParamKind::kBlock);
   EXPECT_EQ(p.Find(9)->GetBlockSize(), 0);
   EXPECT_TRUE(p.Find(11)->IsNone());
+  ASSERT_EQ(p.Find(12)->GetKind(), cinema::ParamKind::kContainer);
+  const cinema::ParamSet& items = *p.Find(12)->GetContainer();
+  EXPECT_EQ(items.GetId(), 77);
+  EXPECT_EQ(items.Find(2)->GetContainer()->GetInt32(0), 5);
   cinema::HostObject* poly = doc->SearchObject("poly");
   ASSERT_NE(poly, nullptr);
   EXPECT_EQ(poly->ToPolygon()->GetNgonCount(), 1);
@@ -191,6 +202,9 @@ TEST_F(DocumentFiles, SaveThenLoadRestoresEverything) {
   cinema::HostObject* twinChild = twin->SearchObject("child");
   EXPECT_NE(twinChild->GetStableId(), doc->SearchObject("child")->GetStableId());
   EXPECT_EQ(twinChild->GetParams().Find(8)->GetLink(), twin->GetFirstObject()->GetStableId());
+  // Also a link inside a container.
+  EXPECT_EQ(twinChild->GetParams().Find(12)->GetContainer()->Find(1)->GetLink(),
+            twin->GetFirstObject()->GetStableId());
   EXPECT_EQ(f->host.OpenDocument("twin", bytes.data(), bytes.size(), &error2), nullptr);
 }
 
@@ -268,6 +282,31 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithTheOffset) {
   EXPECT_EQ(f->host.OpenDocument("t", longer.data(), longer.size(), &error), nullptr);
   EXPECT_NE(error.find("bytes after the last section"), std::string::npos) << error;
   EXPECT_EQ(f->host.FindDocument("t"), nullptr);
+}
+
+TEST_F(DocumentFiles, ContainersNestedTooDeepAreRefused) {
+  cinema::HostObject* n = Add(cinema::AllocObject(cinema::kTypeHostNull), nullptr, "n");
+  auto nested = [](int depth) {
+    cinema::ParamSet set;
+    for (int i = 0; i < depth; ++i) {
+      cinema::ParamSet outer;
+      outer.Set(0, cinema::ParamValue::Container(set));
+      set = outer;
+    }
+    return set;
+  };
+  // Fifteen levels below the object's container load; sixteen do not.
+  n->GetParams() = nested(15);
+  std::vector<std::uint8_t> bytes = Save();
+  std::string error;
+  cinema::Document* opened = f->host.OpenDocument("ok", bytes.data(), bytes.size(), &error);
+  ASSERT_NE(opened, nullptr) << error;
+  EXPECT_EQ(opened->GetFirstObject()->GetParams(), n->GetParams());
+  n->GetParams() = nested(16);
+  bytes = Save();
+  EXPECT_EQ(f->host.OpenDocument("deep", bytes.data(), bytes.size(), &error), nullptr);
+  EXPECT_NE(error.find("containers nested too deep"), std::string::npos) << error;
+  EXPECT_EQ(error.rfind("offset ", 0), 0u) << error;
 }
 
 TEST(DocumentUnit, ADocumentKeepsItsUnitAcrossHosts) {

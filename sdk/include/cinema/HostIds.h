@@ -98,6 +98,46 @@ constexpr std::int32_t kNgonStoreRebuilt = 8;
 // Parameter flags (description flag bit 2: loaded / answered / set).
 constexpr std::int32_t kParamFlagHandled = 2;
 
+// Description element data types.
+constexpr std::int32_t kDescGroup = 1;
+constexpr std::int32_t kDescButton = 8;
+constexpr std::int32_t kDescSeparator = 11;
+constexpr std::int32_t kDescStaticText = 12;
+constexpr std::int32_t kDescLong = 15;
+constexpr std::int32_t kDescReal = 19;
+constexpr std::int32_t kDescCheckBox = 400006001;
+// Description element setting keys.
+constexpr std::int32_t kDescName = 1;
+constexpr std::int32_t kDescMin = 5;
+constexpr std::int32_t kDescMax = 6;
+constexpr std::int32_t kDescStep = 9;
+constexpr std::int32_t kDescAnimate = 10;
+constexpr std::int32_t kDescUnit = 12;
+constexpr std::int32_t kDescCycle = 14;
+constexpr std::int32_t kDescDefaultOpen = 16;
+constexpr std::int32_t kDescSeparatorLine = 18;
+constexpr std::int32_t kDescCustomGui = 21;
+constexpr std::int32_t kDescColumns = 22;
+constexpr std::int32_t kDescSliderMin = 27;
+constexpr std::int32_t kDescSliderMax = 28;
+constexpr std::int32_t kDescScaleH = 30;
+// Description custom GUIs.
+constexpr std::int32_t kGuiButton = 8;
+constexpr std::int32_t kGuiSeparator = 11;
+constexpr std::int32_t kGuiSlider = 1000490;
+constexpr std::int32_t kGuiCycle = 200000281;
+constexpr std::int32_t kGuiCycleList = 200000180;
+// Description unit codes: "flng", "fmet", "fdgr", "fpct", "frea".
+constexpr std::int32_t kUnitCodeLong = 0x666C6E67;
+constexpr std::int32_t kUnitCodeMeter = 0x666D6574;
+constexpr std::int32_t kUnitCodeDegree = 0x66646772;
+constexpr std::int32_t kUnitCodePercent = 0x66706374;
+constexpr std::int32_t kUnitCodeReal = 0x66726561;
+// The host's base elements of every object (ours): a group with the name
+// and the enabled switch.
+constexpr std::int32_t kDescBaseGroup = 77100;
+constexpr std::int32_t kDescBaseNameText = 77101;
+
 // Dirty flags.
 constexpr std::int32_t kDirtyData = 4;
 constexpr std::int32_t kDirtySelection = 8;
@@ -144,8 +184,8 @@ constexpr std::int32_t kRedrawDefault = 1282;
 constexpr std::int32_t kFontDefault = 0;
 constexpr std::int32_t kFontSize = 1000;
 
-// Number formats: a length in the document's unit ("fmet").
-constexpr std::int32_t kFormatMeters = 0x666D6574;
+// Number formats: a length in the document's unit (the "fmet" unit code).
+constexpr std::int32_t kFormatMeters = kUnitCodeMeter;
 // Units of the unit-scale record.
 constexpr std::int32_t kUnitKilometre = 1;
 constexpr std::int32_t kUnitMetre = 2;

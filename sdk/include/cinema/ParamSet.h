@@ -17,6 +17,10 @@ class ParamSet {
   ParamSet& operator=(ParamSet&& other) noexcept;
   ~ParamSet();
 
+  // Deep copy of id and entries; false when storage fails (the set is then
+  // left with the entries copied so far).
+  bool CopyFrom(const ParamSet& other);
+
   std::int32_t GetId() const { return id_; }
   void SetId(std::int32_t id) { id_ = id; }
 

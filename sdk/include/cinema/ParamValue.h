@@ -19,9 +19,12 @@ enum class ParamKind : std::int32_t {
   kVec = 5,
   kMatrix = 6,
   kText = 7,
-  kLink = 8,   // an object by its stable id; 0 is no object
-  kBlock = 9,  // a memory block of bytes
+  kLink = 8,        // an object by its stable id; 0 is no object
+  kBlock = 9,       // a memory block of bytes
+  kContainer = 10,  // a parameter set of its own (a description's choice items)
 };
+
+class ParamSet;
 
 class ParamValue {
  public:
@@ -40,6 +43,8 @@ class ParamValue {
   static ParamValue Matrix(const maxon::HMatrix& v);
   static ParamValue Text(const maxon::HString& v);
   static ParamValue Link(std::uint64_t stableId);
+  // A deep copy of set; none when storage fails.
+  static ParamValue Container(const ParamSet& set);
 
   ParamKind GetKind() const { return kind_; }
   bool IsNone() const { return kind_ == ParamKind::kNone; }
@@ -55,6 +60,8 @@ class ParamValue {
   std::uint64_t GetLink() const { return kind_ == ParamKind::kLink ? u_.link : 0; }
   const void* GetBlockData() const { return kind_ == ParamKind::kBlock ? block_ : nullptr; }
   BlockCount GetBlockSize() const { return kind_ == ParamKind::kBlock ? blockSize_ : 0; }
+  // The set of a container value; null for other kinds.
+  const ParamSet* GetContainer() const { return kind_ == ParamKind::kContainer ? set_ : nullptr; }
 
   // Takes over a block from the host heap (null with size 0 is the empty
   // block). Refuses a negative size and a null block with a size; the block
@@ -84,6 +91,7 @@ class ParamValue {
   maxon::HString text_;
   void* block_ = nullptr;
   BlockCount blockSize_ = 0;
+  ParamSet* set_ = nullptr;  // on the host heap
 };
 
 }  // namespace cinema

@@ -22,6 +22,18 @@ constexpr std::int32_t kToolOwnParam = 3000;
 // A tool message that makes tool A switch the document to tool B.
 constexpr std::int32_t kToolSwitchMessage = 4000;
 
+// Description elements of the test object (besides kObjectOwnParam and
+// kObjectCubeSize) and of tool A (besides kToolOwnParam).
+constexpr std::int32_t kDescObjectGroup = 3100;
+constexpr std::int32_t kDescObjectSeparator = 3101;
+constexpr std::int32_t kDescObjectButton = 3102;
+constexpr std::int32_t kDescObjectSwitch = 3103;
+constexpr std::int32_t kDescObjectMode = 3104;
+constexpr std::int32_t kDescObjectAngle = 3105;
+constexpr std::int32_t kDescObjectInfo = 3106;
+constexpr std::int32_t kDescToolGroup = 3200;
+constexpr std::int32_t kDescToolAxis = 3201;
+
 // Buttons of the test object (message 18): the host's dialogs and records.
 constexpr std::int32_t kButtonMessage = 1;
 constexpr std::int32_t kButtonQuestion = 2;

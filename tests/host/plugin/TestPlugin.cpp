@@ -7,6 +7,7 @@
 #include "c4d/HostCompat.h"
 #include "cinema/AutoBitmap.h"
 #include "cinema/CommandData.h"
+#include "cinema/Description.h"
 #include "cinema/Dialogs.h"
 #include "cinema/Document.h"
 #include "cinema/GeModalDialog.h"
@@ -201,6 +202,139 @@ cinema::HostObject* MakeCube(double h) {
   return cube;
 }
 
+// Builds description elements as the plug-in's controls adapter does: each
+// from the defaults of its data type; a single-element request gets no
+// groups or separators and only the element it names.
+class DescriptionBuilder {
+ public:
+  explicit DescriptionBuilder(cinema::Description* description) : d_(description) {}
+
+  void Group(std::int32_t id, std::int32_t parent, const char* name, std::int32_t columns) {
+    cinema::ParamSet s;
+    if (!Begin(id, cinema::kDescGroup, s)) return;
+    Name(s, name);
+    s.SetInt32(cinema::kDescColumns, columns);
+    s.Set(cinema::kDescDefaultOpen, cinema::ParamValue::Bool(true));
+    s.Set(cinema::kDescScaleH, cinema::ParamValue::Bool(true));
+    s.SetInt32(cinema::kDescAnimate, 0);
+    Add(s, id, cinema::kDescGroup, parent);
+  }
+  void Separator(std::int32_t id, std::int32_t parent) {
+    cinema::ParamSet s;
+    if (!Begin(id, cinema::kDescSeparator, s)) return;
+    s.SetInt32(cinema::kDescCustomGui, cinema::kGuiSeparator);
+    s.Set(cinema::kDescSeparatorLine, cinema::ParamValue::Bool(true));
+    s.SetInt32(cinema::kDescAnimate, 0);
+    Add(s, id, cinema::kDescSeparator, parent);
+  }
+  void Button(std::int32_t id, std::int32_t parent, const char* name) {
+    cinema::ParamSet s;
+    if (!Begin(id, cinema::kDescButton, s)) return;
+    s.SetInt32(cinema::kDescCustomGui, cinema::kGuiButton);
+    Name(s, name);
+    s.SetInt32(cinema::kDescScaleH, 1);
+    s.SetInt32(cinema::kDescAnimate, 0);
+    Add(s, id, cinema::kDescButton, parent);
+  }
+  void Bool(std::int32_t id, std::int32_t parent, const char* name, bool animatable) {
+    cinema::ParamSet s;
+    if (!Begin(id, cinema::kDescCheckBox, s)) return;
+    Name(s, name);
+    s.SetInt32(cinema::kDescScaleH, 1);
+    s.SetInt32(cinema::kDescAnimate, animatable ? 1 : 0);
+    Add(s, id, cinema::kDescCheckBox, parent);
+  }
+  // The step argument is not used: integer fields step by 1.
+  void Long(std::int32_t id, std::int32_t parent, const char* name, std::int32_t min,
+            std::int32_t max, std::int32_t, bool slider) {
+    cinema::ParamSet s;
+    if (!Begin(id, cinema::kDescLong, s)) return;
+    s.SetInt32(cinema::kDescUnit, cinema::kUnitCodeLong);
+    Name(s, name);
+    s.SetInt32(cinema::kDescScaleH, 1);
+    s.SetInt32(cinema::kDescMin, min);
+    s.SetInt32(cinema::kDescMax, max);
+    s.SetInt32(cinema::kDescStep, 1);
+    if (slider) {
+      s.SetInt32(cinema::kDescCustomGui, cinema::kGuiSlider);
+      s.SetInt32(cinema::kDescSliderMin, min);
+      s.SetInt32(cinema::kDescSliderMax, max);
+    }
+    s.SetInt32(cinema::kDescAnimate, 0);
+    Add(s, id, cinema::kDescLong, parent);
+  }
+  void Cycle(std::int32_t id, std::int32_t parent, const char* name, const char* const* items,
+             std::int32_t count, bool animatable, std::int32_t gui) {
+    cinema::ParamSet s;
+    if (!Begin(id, cinema::kDescLong, s)) return;
+    s.SetInt32(cinema::kDescCustomGui, gui);
+    Name(s, name);
+    s.SetInt32(cinema::kDescScaleH, 1);
+    s.SetInt32(cinema::kDescAnimate, animatable ? 1 : 0);
+    cinema::ParamSet list;
+    for (std::int32_t i = 0; i < count; ++i) {
+      list.Set(i, cinema::ParamValue::Text(maxon::HString(items[i])));
+    }
+    s.Set(cinema::kDescCycle, cinema::ParamValue::Container(list));
+    Add(s, id, cinema::kDescLong, parent);
+  }
+  // Flag bit 0: slider; bit 1: animatable.
+  void Real(std::int32_t id, std::int32_t parent, const char* name, std::int32_t unit,
+            std::int32_t flags, double min, double max) {
+    cinema::ParamSet s;
+    if (!Begin(id, cinema::kDescReal, s)) return;
+    s.SetInt32(cinema::kDescUnit, unit);
+    Name(s, name);
+    s.SetInt32(cinema::kDescScaleH, 1);
+    s.SetReal(cinema::kDescMin, min);
+    s.SetReal(cinema::kDescMax, max);
+    const double step = unit == cinema::kUnitCodeDegree    ? 0.017453292519943295
+                        : unit == cinema::kUnitCodePercent ? 0.01
+                        : unit == cinema::kUnitCodeReal    ? 0.001
+                                                           : 1.0;
+    s.SetReal(cinema::kDescStep, step);
+    if (flags & 1) {
+      s.SetInt32(cinema::kDescCustomGui, cinema::kGuiSlider);
+      s.SetReal(cinema::kDescSliderMin, min);
+      s.SetReal(cinema::kDescSliderMax, max);
+    }
+    s.SetInt32(cinema::kDescAnimate, (flags >> 1) & 1);
+    Add(s, id, cinema::kDescReal, parent);
+  }
+  void Text(std::int32_t id, std::int32_t parent, const char* name) {
+    cinema::ParamSet s;
+    if (!Begin(id, cinema::kDescStaticText, s)) return;
+    Name(s, name);
+    s.SetInt32(cinema::kDescScaleH, 1);
+    s.SetInt32(cinema::kDescAnimate, 0);
+    Add(s, id, cinema::kDescStaticText, parent);
+  }
+
+ private:
+  bool Begin(std::int32_t id, std::int32_t dataType, cinema::ParamSet& settings) {
+    if (!d_) return false;
+    if (const cinema::ElemId* single = d_->GetSingleElement()) {
+      if (dataType == cinema::kDescGroup || dataType == cinema::kDescSeparator) return false;
+      if (!cinema::ElemId(cinema::ElemLevel{id, dataType, 0}).IsPartOf(*single)) return false;
+    }
+    return d_->GetDefaults(dataType, settings);
+  }
+  static void Name(cinema::ParamSet& s, const char* name) {
+    s.Set(cinema::kDescName, cinema::ParamValue::Text(maxon::HString(name)));
+  }
+  void Add(const cinema::ParamSet& s, std::int32_t id, std::int32_t dataType, std::int32_t parent) {
+    if (!d_->AddElement(s, cinema::ElemId(cinema::ElemLevel{id, dataType, 0}),
+                        cinema::ElemId(cinema::ElemLevel{parent, 0, 0}))) {
+      Say("description refused " + std::to_string(id));
+    }
+  }
+
+  cinema::Description* d_;
+};
+
+const char* const kModeItems[] = {"First", "Second"};
+const char* const kAxisItems[] = {"X", "Y", "Z"};
+
 class TestObject final : public cinema::ObjectData {
  public:
   bool Init(cinema::HostNode* node) override {
@@ -304,6 +438,24 @@ class TestObject final : public cinema::ObjectData {
       Button(static_cast<cinema::DescriptionCommand*>(data)->id.First());
     }
     return true;
+  }
+  bool GetDDescription(cinema::HostNode* node, cinema::Description* description,
+                       std::int32_t& flags) override {
+    if (!node || !description) return false;
+    if (!description->LoadBase(cinema::kTypeBaseObject)) return false;
+    DescriptionBuilder b(description);
+    b.Group(kDescObjectGroup, 0, "Test", 2);
+    b.Long(kObjectOwnParam, kDescObjectGroup, "Own", 0, 100, 5, true);
+    b.Real(kObjectCubeSize, kDescObjectGroup, "Size", cinema::kUnitCodeMeter, 0, 0.0, 1000.0);
+    b.Separator(kDescObjectSeparator, kDescObjectGroup);
+    b.Bool(kDescObjectSwitch, kDescObjectGroup, "Switch", true);
+    b.Cycle(kDescObjectMode, kDescObjectGroup, "Mode", kModeItems, 2, false, cinema::kGuiCycle);
+    b.Real(kDescObjectAngle, kDescObjectGroup, "Angle", cinema::kUnitCodeDegree, 3, 0.0,
+           3.141592653589793);
+    b.Button(kDescObjectButton, 0, "Press");
+    b.Text(kDescObjectInfo, 0, "Info");
+    flags |= cinema::kParamFlagHandled;
+    return ObjectData::GetDDescription(node, description, flags);
   }
   bool GetDParameter(cinema::HostNode*, const cinema::ElemId& id, cinema::ParamValue& value,
                      std::int32_t& flags) override {
@@ -452,6 +604,19 @@ class TestTool final : public cinema::ToolData {
   }
   void FreeTool(cinema::Document*, cinema::ParamSet&) override {
     Say(std::string(name_) + " free");
+  }
+  // Tool A describes its settings (no base description); tool B keeps the
+  // host default.
+  bool GetDDescription(cinema::Document* document, cinema::ParamSet& settings,
+                       cinema::Description* description, std::int32_t& flags) override {
+    if (!drags_) return ToolData::GetDDescription(document, settings, description, flags);
+    if (!description) return false;
+    DescriptionBuilder b(description);
+    b.Group(kDescToolGroup, 0, "Tool", 1);
+    b.Real(kToolOwnParam, kDescToolGroup, "Strength", cinema::kUnitCodePercent, 1, 0.0, 1.0);
+    b.Cycle(kDescToolAxis, kDescToolGroup, "Axis", kAxisItems, 3, true, cinema::kGuiCycleList);
+    flags |= cinema::kParamFlagHandled;
+    return true;
   }
   bool GetDParameter(cinema::Document*, cinema::ParamSet&, const cinema::ElemId& id,
                      cinema::ParamValue& value, std::int32_t& flags) override {

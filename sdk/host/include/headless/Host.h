@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "cinema/ElemId.h"
 #include "cinema/HostTypes.h"
+#include "cinema/ParamSet.h"
 #include "cinema/PluginEntry.h"
 #include "maxon/HMatrix.h"
 
@@ -80,6 +82,21 @@ struct GestureResult {
   std::size_t unusedSteps = 0;
 };
 
+// One element a description received, as added.
+struct DescribedElement {
+  cinema::ElemId id;
+  cinema::ElemId parent;
+  cinema::ParamSet settings;
+};
+
+// What a GetDDescription call produced.
+struct DescribeResult {
+  bool called = false;  // false when there was nothing to ask
+  bool answer = false;
+  std::int32_t flags = 0;
+  std::vector<DescribedElement> elements;
+};
+
 class Host {
  public:
   Host();
@@ -126,6 +143,12 @@ class Host {
   // Host-side parameter reads and writes of a tool, with the settings-set fallback.
   bool GetToolParameter(std::int32_t toolId, std::int32_t id, cinema::ParamValue& out);
   bool SetToolParameter(std::int32_t toolId, std::int32_t id, const cinema::ParamValue& value);
+  // GetDDescription of an object's node data (a host type loads the base
+  // description itself) or of a registered tool in the active document.
+  // single names the one element asked for; null asks for every element.
+  DescribeResult DescribeObject(cinema::HostObject* object, const cinema::ElemId* single);
+  DescribeResult DescribeTool(std::int32_t toolId, const cinema::ElemId* single);
+
   // Host messages.
   bool SendCoreMessage(std::int32_t id);
   // A message to every scene hook node of the active document, by priority:

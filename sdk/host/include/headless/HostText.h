@@ -21,5 +21,7 @@ std::string FormatHex(std::uint32_t value);
 const char* PluginKindName(std::int32_t pluginType);
 // A parameter value with its kind: "int32 5", "text \"a\"", "block 3 bytes".
 std::string FormatValue(const cinema::ParamValue& value);
+// Entries in order: "{1 text \"a\"; 22 int32 1}".
+std::string FormatParamSet(const cinema::ParamSet& set);
 
 }  // namespace headless
