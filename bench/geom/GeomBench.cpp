@@ -16,6 +16,7 @@
 
 #include "../../tests/geom/DeBoorRef.h"
 #include "geom/BSeg3.h"
+#include "geom/NSeg3.h"
 
 namespace {
 
@@ -116,6 +117,25 @@ void SegPointAt(benchmark::State& state) {
   SetPerPoint(state, allocations.load() - before);
 }
 
+// The rational kind on the same points with weights 1 and 0.5: evaluation
+// in homogeneous form, also without allocation.
+void RationalPointAt(benchmark::State& state) {
+  Cubic c(static_cast<int>(state.range(0)));
+  NSeg3<double> seg;
+  seg.Assign(c.seg, false);
+  for (int i = 1; i < seg.GetPointCount(); i += 2) seg.SetPointWeight(i, 0.5);
+  const std::vector<double>& params = Params();
+  Vec3<double> out;
+  const std::int64_t before = allocations.load();
+  for (auto _ : state) {
+    for (double t : params) {
+      seg.PointAt(out, t);
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  SetPerPoint(state, allocations.load() - before);
+}
+
 void DeBoorPointAt(benchmark::State& state) {
   Cubic c(static_cast<int>(state.range(0)));
   const std::vector<double>& params = Params();
@@ -178,6 +198,7 @@ void BoehmCopyInserted(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(SegPointAt)->Arg(1)->Arg(16)->Arg(256)->Arg(4096);
+BENCHMARK(RationalPointAt)->Arg(1)->Arg(16)->Arg(256)->Arg(4096);
 BENCHMARK(DeBoorPointAt)->Arg(1)->Arg(16)->Arg(256)->Arg(4096);
 BENCHMARK(SegCopyInserted)->ArgsProduct({{16, 256, 4096}, {0, 1}});
 BENCHMARK(BoehmCopyInserted)->ArgsProduct({{16, 256, 4096}, {0, 1}});

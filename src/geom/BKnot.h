@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/DynamicArray.h"
+#include "base/DynamicGrid.h"
 #include "base/MemBlock.h"
 
 // A run of equal knots: index of the first and their number ({-1, 0}: none).
@@ -92,6 +93,22 @@ class BKnot : public DynamicArray<T> {
   static void BasisDerivs(int i, int order, const BKnot& knots, BasisDerivTable<T, R>& out, T u);
   static void BasisDerivs2(int i, const BKnot& knots, BasisDerivTable<T, 3>& out, T u) {
     BasisDerivs<3>(i, 2, knots, out, u);
+  }
+  // The same into a caller's grid: row k (0 to order, at most 3) holds the
+  // k-th derivatives of the degree + 1 basis functions of span i. The grid
+  // is sized to order + 1 rows of degree + 1 values; false when it cannot
+  // be or the degree is outside 0 to 3.
+  static bool BasisDerivs3(int i, int order, const BKnot& knots, DynamicGrid<T>& grid, T u) {
+    const int p = knots.degree;
+    if (p < 0 || p > 3 || order < 0) return false;
+    if (order > 3) order = 3;
+    if (!grid.SetSize(order + 1, p + 1)) return false;
+    BasisDerivTable<T, 4> table;
+    table.Prepare(p, i);
+    BasisDerivs<4>(i, order, knots, table, u);
+    for (int k = 0; k <= order; ++k)
+      for (int j = 0; j <= p; ++j) grid(k, j) = table.row[k].values[j];
+    return true;
   }
   // Makes index i a knot: count becomes i + 1, the storage grows to i + extra
   // when it cannot hold it. New values are the caller's to write.

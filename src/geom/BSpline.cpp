@@ -13,30 +13,31 @@ namespace {
 constexpr int kBinomial[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
 
 // (1 - a) p + a q, coordinate by coordinate.
-template <class T>
-Vec3<T> Lerp(const Vec3<T>& p, const Vec3<T>& q, T a) {
-  return {(1 - a) * p.x + a * q.x, (1 - a) * p.y + a * q.y, (1 - a) * p.z + a * q.z};
+template <class V, class T>
+V Lerp(const V& p, const V& q, T a) {
+  return (1 - a) * p + a * q;
 }
 
-template <class T>
-bool Consistent(const PntArray<T>& points, const BKnot<T>& knots) {
+template <class T, class R>
+bool Consistent(const ObjectArray<R>& points, const BKnot<T>& knots) {
   return knots.Fits(points.GetCount());
 }
 
-template <class T>
-void AppendFree(PntArray<T>& points, const Vec3<T>& at) {
+template <class R, class V>
+void AppendFree(ObjectArray<R>& points, const V& at) {
   const int n = points.GetCount();
-  if (points.SetCount(n + 1)) points[n].SetFree(at);
+  if (points.SetCount(n + 1)) PointForm<R>::SetFree(points[n], at);
 }
 
 }  // namespace
 
-template <class T>
-void ClampCurve(PntArray<T>& points, BKnot<T>& knots) {
+template <class T, class R>
+void ClampCurve(ObjectArray<R>& points, BKnot<T>& knots) {
+  using F = PointForm<R>;
   const int p = knots.degree, n = knots.GetCount();
   if (p < 1 || !Consistent(points, knots) || n < 2 * p + 2) return;
   T* k = knots.GetItems();
-  Vec3<T> q[4];
+  typename F::V q[4];
   // End side: insert the end parameter until it is a full run; the point and
   // knot beyond the end drop out each time.
   // A side that is clamped already keeps its references.
@@ -45,9 +46,9 @@ void ClampCurve(PntArray<T>& points, BKnot<T>& knots) {
   for (int pass = 0; pass < p && k[n - 1] != ue; ++pass) {
     for (int i = 0; i < p; ++i) {
       const T al = (ue - k[a + i]) / (k[a + p + i] - k[a + i]);
-      q[i] = Lerp(points[a - 1 + i].pos, points[a + i].pos, al);
+      q[i] = Lerp(F::Get(points[a - 1 + i]), F::Get(points[a + i]), al);
     }
-    for (int i = 0; i < p; ++i) points[a + i].SetFree(q[i]);
+    for (int i = 0; i < p; ++i) F::SetFree(points[a + i], q[i]);
     for (int i = n - 1; i > n - p - 1; --i) k[i] = k[i - 1];
     k[n - p - 1] = ue;
   }
@@ -56,17 +57,19 @@ void ClampCurve(PntArray<T>& points, BKnot<T>& knots) {
   for (int pass = 0; pass < p && k[0] != us; ++pass) {
     for (int i = 0; i < p; ++i) {
       const T al = (us - k[i + 1]) / (k[i + 1 + p] - k[i + 1]);
-      q[i] = Lerp(points[i].pos, points[i + 1].pos, al);
+      q[i] = Lerp(F::Get(points[i]), F::Get(points[i + 1]), al);
     }
-    for (int i = 0; i < p; ++i) points[i].SetFree(q[i]);
+    for (int i = 0; i < p; ++i) F::SetFree(points[i], q[i]);
     for (int i = 0; i <= p - 2; ++i) k[i] = k[i + 1];
     k[p - 1] = us;
   }
 }
 
-template <class T>
-bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>& points,
+template <class T, class R>
+bool ElevateCurveDegree(ObjectArray<R>& out, BKnot<T>& outKnots, const ObjectArray<R>& points,
                         const BKnot<T>& knots, int ph) {
+  using F = PointForm<R>;
+  using V = typename F::V;
   const int p = knots.degree, n = knots.GetCount();
   if (!Consistent(points, knots) || ph < p || ph > 3 || &out == &points || &outKnots == &knots)
     return false;
@@ -90,9 +93,9 @@ bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>&
   }
   int a = p, b = p + 1, r = -1, kind = ph + 1, cind = 1;
   T ua = u[0];
-  Vec3<T> bpts[4], ebpts[4], next[4];
+  V bpts[4], ebpts[4], next[4];
   T alf[4];
-  for (int i = 0; i <= p; ++i) bpts[i] = points[i].pos;
+  for (int i = 0; i <= p; ++i) bpts[i] = F::Get(points[i]);
   const int count = points.GetCount();
   while (b < m) {
     const int i0 = b;
@@ -115,7 +118,7 @@ bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>&
     }
     // Elevate the piece.
     for (int i = lbz; i <= ph; ++i) {
-      Vec3<T> sum{0, 0, 0};
+      V sum = F::Zero();
       for (int j = i - t > 0 ? i - t : 0; j <= (p < i ? p : i); ++j) sum += bez[i][j] * bpts[j];
       ebpts[i] = sum;
     }
@@ -129,7 +132,7 @@ bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>&
         while (j - i > tr) {
           if (i < cind) {
             const T al = (ub - outKnots[i]) / (ua - outKnots[i]);
-            out[i].SetFree(al * out[i].pos + (1 - al) * out[i - 1].pos);
+            F::SetFree(out[i], al * F::Get(out[i]) + (1 - al) * F::Get(out[i - 1]));
           }
           if (j >= lbz) {
             const T g = j - tr <= kind - ph + oldr ? (ub - outKnots[j - tr]) / den : bet;
@@ -155,7 +158,7 @@ bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>&
     }
     if (b < m) {
       for (int j = 0; j < r; ++j) bpts[j] = next[j];
-      for (int j = r > 0 ? r : 0; j <= p; ++j) bpts[j] = points[(b - p + j) % count].pos;
+      for (int j = r > 0 ? r : 0; j <= p; ++j) bpts[j] = F::Get(points[(b - p + j) % count]);
       a = b;
       ++b;
       ua = ub;
@@ -171,9 +174,11 @@ bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>&
   return outKnots.GetCount() == out.GetCount() + ph + 1;
 }
 
-template <class T>
-int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const std::uint8_t* flags,
-                    const std::type_identity_t<T>* tol, const bool* periodicIn) {
+template <class T, class R>
+int RemoveCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, KnotRun which,
+                    const std::uint8_t* flags, const std::type_identity_t<T>* tol,
+                    const bool* periodicIn) {
+  using F = PointForm<R>;
   const int p = knots.degree, n = knots.GetCount();
   const int r = which.first, num = which.count;
   if (r < 0 || num <= 0 || n - 2 * p - 2 < 1 || !Consistent(points, knots)) return 0;
@@ -191,12 +196,12 @@ int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const s
   const bool periodic = periodicIn != nullptr ? *periodicIn : knots.IsPeriodic();
   const std::uint8_t fl = flags != nullptr ? *flags : 0;
 
-  Vec3<T> temp[8];
+  typename F::V temp[8];
   int first = e - p, last = e - s, t = 0;
   for (; t < most; ++t) {
     const int off = first - 1;
-    temp[0] = points[off].pos;
-    temp[last + 1 - off] = points[last + 1].pos;
+    temp[0] = F::Get(points[off]);
+    temp[last + 1 - off] = F::Get(points[last + 1]);
     int i = first, j = last, ii = 1, jj = last - off;
     bool ended = false;
     while (j - i > t) {
@@ -206,8 +211,8 @@ int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const s
         ended = true;
         break;
       }
-      temp[ii] = (points[i].pos - (1 - alfi) * temp[ii - 1]) / alfi;
-      temp[jj] = (points[j].pos - alfj * temp[jj + 1]) / (1 - alfj);
+      temp[ii] = (F::Get(points[i]) - (1 - alfi) * temp[ii - 1]) / alfi;
+      temp[jj] = (F::Get(points[j]) - alfj * temp[jj + 1]) / (1 - alfj);
       ++i;
       ++ii;
       --j;
@@ -217,11 +222,13 @@ int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const s
     if (tol != nullptr) {
       T dev;
       if (j - i < t) {
-        dev = Length(temp[ii - 1] - temp[jj + 1]);
+        dev = Length(F::Cart(temp[ii - 1]) - F::Cart(temp[jj + 1]));
       } else {
         const T alfi = (u - k[i]) / (k[i + p + 1 + t] - k[i]);
-        dev = Length(points[i].pos - (alfi * temp[ii + t + 1] + (1 - alfi) * temp[ii - 1]));
+        dev = Length(F::Cart(F::Get(points[i])) -
+                     F::Cart(alfi * temp[ii + t + 1] + (1 - alfi) * temp[ii - 1]));
       }
+      // Measured in Cartesian form, each candidate divided by its own weight.
       // A deviation that is not a number is no success either.
       if (!(dev <= *tol)) break;
     }
@@ -229,8 +236,8 @@ int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const s
       i = first;
       j = last;
       while (j - i > t) {
-        points[i].SetFree(temp[i - off]);
-        points[j].SetFree(temp[j - off]);
+        F::SetFree(points[i], temp[i - off]);
+        F::SetFree(points[j], temp[j - off]);
         ++i;
         --j;
       }
@@ -277,9 +284,10 @@ int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const s
 namespace {
 
 // The references themselves as rows of the insertion.
-template <class T>
+template <class R>
 struct RefRows {
-  PntArray<T>& a;
+  using F = PointForm<R>;
+  ObjectArray<R>& a;
 
   int Count() const { return a.GetCount(); }
   bool GrowOne(int grow) {
@@ -291,31 +299,31 @@ struct RefRows {
   void ShiftUp(int from) {
     for (int i = a.GetCount() - 1; i > from; --i) a[i] = a[i - 1];
   }
-  const Vec3<T>& Pos(int i) const { return a[i].pos; }
-  void SetFree(int i, const Vec3<T>& p) { a[i].SetFree(p); }
+  typename F::V Pos(int i) const { return F::Get(a[i]); }
+  void SetFree(int i, const typename F::V& p) { F::SetFree(a[i], p); }
   void Copy(int to, int from) { a[to].CopyFrom(a[from]); }
 };
 
-// A reference's ids and position as a plain record, which moves as bytes.
-template <class T>
+// A reference's ids and coordinates as a plain record, which moves as bytes.
+template <class V>
 struct PntRec {
   std::int32_t kind, index, uvFirst, uvCount;
-  Vec3<T> pos;
+  V pos;
 };
 
-template <class T>
+template <class V>
 struct RecRows {
-  DynamicArray<PntRec<T>>& a;
+  DynamicArray<PntRec<V>>& a;
 
   int Count() const { return a.GetCount(); }
-  bool GrowOne(int grow) { return a.Add(PntRec<T>{-1, -1, -1, 0, {0, 0, 0}}, grow); }
+  bool GrowOne(int grow) { return a.Add(PntRec<V>{-1, -1, -1, 0, V{}}, grow); }
   void ShiftUp(int from) {
     const int n = a.GetCount() - 1 - from;
     if (n > 0)
-      std::memmove(&a[from + 1], &a[from], static_cast<std::size_t>(n) * sizeof(PntRec<T>));
+      std::memmove(&a[from + 1], &a[from], static_cast<std::size_t>(n) * sizeof(PntRec<V>));
   }
-  const Vec3<T>& Pos(int i) const { return a[i].pos; }
-  void SetFree(int i, const Vec3<T>& p) { a[i] = PntRec<T>{-1, -1, -1, 0, p}; }
+  const V& Pos(int i) const { return a[i].pos; }
+  void SetFree(int i, const V& p) { a[i] = PntRec<V>{-1, -1, -1, 0, p}; }
   void Copy(int to, int from) { a[to] = a[from]; }
 };
 
@@ -354,15 +362,17 @@ void InsertInto(Rows& rows, BKnot<T>& knots, bool periodic, int k, int grow, T u
 
 }  // namespace
 
-template <class T>
-void InsertCurveKnot(PntArray<T>& points, BKnot<T>& knots, bool periodic, int k, int grow,
+template <class T, class R>
+void InsertCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, bool periodic, int k, int grow,
                      std::type_identity_t<T> u) {
-  RefRows<T> rows{points};
+  RefRows<R> rows{points};
   InsertInto(rows, knots, periodic, k, grow, u);
 }
 
-template <class T>
-void InsertCurveKnots(PntArray<T>& points, BKnot<T>& knots, const DynamicArray<T>& params) {
+template <class T, class R>
+void InsertCurveKnots(ObjectArray<R>& points, BKnot<T>& knots, const DynamicArray<T>& params) {
+  using F = PointForm<R>;
+  using Rec = PntRec<typename F::V>;
   const int m = params.GetCount();
   if (m == 0 || !knots.Fits(points.GetCount())) return;
   if (m == 1) {
@@ -371,36 +381,36 @@ void InsertCurveKnots(PntArray<T>& points, BKnot<T>& knots, const DynamicArray<T
   }
   // Many insertions move the tail many times: they run on plain records in
   // the thread's scratch array, with the same arithmetic in the same order.
-  static thread_local ThreadLocal<SMBuff<DynamicArray<PntRec<T>>>> scratch;
-  SSlave<SMBuff<DynamicArray<PntRec<T>>>> hold = scratch->Take();
-  DynamicArray<PntRec<T>>& recs = hold.Get()->buffer;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Rec>>> scratch;
+  SSlave<SMBuff<DynamicArray<Rec>>> hold = scratch->Take();
+  DynamicArray<Rec>& recs = hold.Get()->buffer;
   const int n = points.GetCount(), kc = knots.GetCount();
   if (!recs.SetCount(n + m) || !knots.SetCount(kc + m)) return;
   recs.SetCount(n);
   knots.SetCount(kc);
   for (int i = 0; i < n; ++i) {
-    const PntPos<T>& r = points[i];
-    recs[i] = PntRec<T>{r.kind, r.index, r.uvFirst, r.uvCount, r.pos};
+    const R& r = points[i];
+    recs[i] = Rec{r.kind, r.index, r.uvFirst, r.uvCount, F::Get(r)};
   }
-  RecRows<T> rows{recs};
+  RecRows<typename F::V> rows{recs};
   for (const T& u : params) {
     if (!knots.Fits(rows.Count())) break;
     InsertInto(rows, knots, knots.IsPeriodic(), knots.FindSpan(u), m, u);
   }
   if (!points.SetCount(recs.GetCount())) return;
   for (int i = 0; i < recs.GetCount(); ++i) {
-    const PntRec<T>& r = recs[i];
-    PntPos<T>& ref = points[i];
+    const Rec& r = recs[i];
+    R& ref = points[i];
+    F::SetFree(ref, r.pos);
     ref.kind = r.kind;
     ref.index = r.index;
     ref.uvFirst = r.uvFirst;
     ref.uvCount = r.uvCount;
-    ref.pos = r.pos;
   }
 }
 
-template <class T>
-void MakeCurvePeriodic(PntArray<T>& points, BKnot<T>& knots) {
+template <class T, class R>
+void MakeCurvePeriodic(ObjectArray<R>& points, BKnot<T>& knots) {
   const int p = knots.degree, n = knots.GetCount();
   if (p < 1 || !Consistent(points, knots) || n < 2 * p + 2) return;
   const int count = points.GetCount();
@@ -423,8 +433,8 @@ void MakeCurvePeriodic(PntArray<T>& points, BKnot<T>& knots) {
       break;
 }
 
-template <class T>
-int AddFreePoints(Points<T>& table, PntArray<T>& points, int skip) {
+template <class T, class R>
+int AddFreePoints(Points<T>& table, ObjectArray<R>& points, int skip) {
   const int count = points.GetCount();
   const int own = count - (skip > 0 ? skip : 0);
   for (int i = 0; i < own; ++i) CollectFreePoint(table, points[i], 0);
@@ -433,20 +443,21 @@ int AddFreePoints(Points<T>& table, PntArray<T>& points, int skip) {
   return count;
 }
 
-template <class T>
-void BoundsOfPoints(Box3<T>& box, const PntArray<T>& points) {
+template <class T, class R>
+void BoundsOfPoints(Box3<T>& box, const ObjectArray<R>& points) {
+  using F = PointForm<R>;
   box.Invalidate();
-  for (const PntPos<T>& ref : points) box.Add(ref.pos);
+  for (const R& ref : points) box.Add(F::Cart(F::Get(ref)));
 }
 
-template <class T>
-void ReversePoints(PntArray<T>& points) {
+template <class R>
+void ReversePoints(ObjectArray<R>& points) {
   const int n = points.GetCount();
   for (int i = 0; i < n / 2; ++i) points[i].Swap(points[n - 1 - i]);
 }
 
-template <class T>
-void RotatePoints(PntArray<T>& points, int n, int k) {
+template <class R>
+void RotatePoints(ObjectArray<R>& points, int n, int k) {
   if (n <= 1 || k == 0 || n > points.GetCount()) return;
   const int e = ((-k) % n + n) % n;
   if (e == 0) return;
@@ -458,7 +469,7 @@ void RotatePoints(PntArray<T>& points, int n, int k) {
     b = rest;
   }
   for (int start = 0; start < cycles; ++start) {
-    PntPos<T> held = points[start];
+    R held = points[start];
     int i = start;
     for (;;) {
       const int from = (i + e) % n;
@@ -470,23 +481,22 @@ void RotatePoints(PntArray<T>& points, int n, int k) {
   }
 }
 
-template <class T>
-PntArray<T>& SegmentPoints(const Seg3<T>& seg, PntArray<T>& out) {
+template <class T, class R>
+ObjectArray<R>& SegmentPoints(const Seg3<T>& seg, ObjectArray<R>& out) {
   const int n = seg.GetPointCount();
   out.Clear();
   if (n <= 0 || !out.SetCount(n)) return out;
   for (int i = 0; i < n; ++i) {
-    Vec3<T> at{0, 0, 0};
-    seg.GetControlPoint(at, i);
-    out[i].pos = at;
+    PointForm<R>::SetFree(out[i], PointForm<R>::OfSegment(seg, i));
     if (const PRef<T>* ref = seg.GetPoint(i)) out[i].CopyIds(*ref);
   }
   return out;
 }
 
-template <class T>
-void AppendCurve(PntArray<T>& points, BKnot<T>& knots, const PntArray<T>& other,
+template <class T, class R>
+void AppendCurve(ObjectArray<R>& points, BKnot<T>& knots, const ObjectArray<R>& other,
                  const BKnot<T>& otherKnots) {
+  using F = PointForm<R>;
   if (points.GetCount() == 0) {
     points.Copy(other);
     knots.Assign(otherKnots);
@@ -498,8 +508,9 @@ void AppendCurve(PntArray<T>& points, BKnot<T>& knots, const PntArray<T>& other,
     T s = 1;
     const int last = points.GetCount() - 1;
     if (other.GetCount() >= 2 && last >= 1) {
-      s = (b - knots[n - p - 2]) * Length(other[0].pos - other[1].pos) /
-          ((otherKnots[q + 1] - otherKnots[q]) * Length(points[last].pos - points[last - 1].pos));
+      s = (b - knots[n - p - 2]) * Length(F::Get(other[0]) - F::Get(other[1])) /
+          ((otherKnots[q + 1] - otherKnots[q]) *
+           Length(F::Get(points[last]) - F::Get(points[last - 1])));
     }
     // A zero end leg gives no speed to keep.
     if (!(std::isfinite(s) && s > 0)) s = 1;
@@ -561,22 +572,59 @@ void ArcBezierPoints(Vec3<T> out[4], const Vec3<T>& start, const Vec3<T>& corner
   out[2] = end + k * de;
 }
 
-#define GEOM_BSPLINE(T)                                                                          \
-  template void ClampCurve(PntArray<T>&, BKnot<T>&);                                             \
-  template bool ElevateCurveDegree(PntArray<T>&, BKnot<T>&, const PntArray<T>&, const BKnot<T>&, \
-                                   int);                                                         \
-  template int RemoveCurveKnot(PntArray<T>&, BKnot<T>&, KnotRun, const std::uint8_t*, const T*,  \
-                               const bool*);                                                     \
-  template void InsertCurveKnot(PntArray<T>&, BKnot<T>&, bool, int, int, T);                     \
-  template void InsertCurveKnots(PntArray<T>&, BKnot<T>&, const DynamicArray<T>&);               \
-  template void MakeCurvePeriodic(PntArray<T>&, BKnot<T>&);                                      \
-  template int AddFreePoints(Points<T>&, PntArray<T>&, int);                                     \
-  template void BoundsOfPoints(Box3<T>&, const PntArray<T>&);                                    \
-  template void ReversePoints(PntArray<T>&);                                                     \
-  template void RotatePoints(PntArray<T>&, int, int);                                            \
-  template PntArray<T>& SegmentPoints(const Seg3<T>&, PntArray<T>&);                             \
-  template void AppendCurve(PntArray<T>&, BKnot<T>&, const PntArray<T>&, const BKnot<T>&);       \
-  template T RemovalDeviation(const Seg3<T>&, const Seg3<T>&, int);                              \
+template <class T>
+bool ReadCurveKnots(MemReader& reader, BKnot<T>& knots, int n) {
+  if (!knots.Read(reader)) return false;
+  const int p = knots.degree, count = knots.GetCount();
+  if (n <= p || count != n + p + 1) return false;
+  int run = 1;
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(knots[i])) return false;
+    if (i == 0) continue;
+    if (knots[i] < knots[i - 1]) return false;
+    // A longer run makes no curve, and knot removal could not handle it.
+    run = knots[i] == knots[i - 1] ? run + 1 : 1;
+    if (run > p + 1) return false;
+  }
+  return true;
+}
+
+template <class T>
+void MirrorKnots(BKnot<T>& knots) {
+  const int n = knots.GetCount(), p = knots.degree;
+  if (n < 2 || p < 0 || p >= n) return;
+  T* k = knots.GetItems();
+  const T a = k[p], b = k[n - 1 - p];
+  for (int i = 0; i < n / 2; ++i) {
+    const T lo = k[i], hi = k[n - 1 - i];
+    k[i] = a + b - hi;
+    k[n - 1 - i] = a + b - lo;
+  }
+  if (n % 2 == 1) k[n / 2] = a + b - k[n / 2];
+}
+
+#define GEOM_BSPLINE_FORM(T, R)                                                                    \
+  template void ClampCurve(ObjectArray<R>&, BKnot<T>&);                                            \
+  template bool ElevateCurveDegree(ObjectArray<R>&, BKnot<T>&, const ObjectArray<R>&,              \
+                                   const BKnot<T>&, int);                                          \
+  template int RemoveCurveKnot(ObjectArray<R>&, BKnot<T>&, KnotRun, const std::uint8_t*, const T*, \
+                               const bool*);                                                       \
+  template void InsertCurveKnot(ObjectArray<R>&, BKnot<T>&, bool, int, int, T);                    \
+  template void InsertCurveKnots(ObjectArray<R>&, BKnot<T>&, const DynamicArray<T>&);              \
+  template void MakeCurvePeriodic(ObjectArray<R>&, BKnot<T>&);                                     \
+  template int AddFreePoints(Points<T>&, ObjectArray<R>&, int);                                    \
+  template void BoundsOfPoints(Box3<T>&, const ObjectArray<R>&);                                   \
+  template void ReversePoints(ObjectArray<R>&);                                                    \
+  template void RotatePoints(ObjectArray<R>&, int, int);                                           \
+  template ObjectArray<R>& SegmentPoints(const Seg3<T>&, ObjectArray<R>&);                         \
+  template void AppendCurve(ObjectArray<R>&, BKnot<T>&, const ObjectArray<R>&, const BKnot<T>&);
+
+#define GEOM_BSPLINE(T)                                             \
+  GEOM_BSPLINE_FORM(T, PntPos<T>)                                   \
+  GEOM_BSPLINE_FORM(T, PntPw4<T>)                                   \
+  template T RemovalDeviation(const Seg3<T>&, const Seg3<T>&, int); \
+  template bool ReadCurveKnots(MemReader&, BKnot<T>&, int);         \
+  template void MirrorKnots(BKnot<T>&);                             \
   template void ArcBezierPoints(Vec3<T>*, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&);
 
 GEOM_BSPLINE(double)

@@ -16,6 +16,7 @@
 #include "geom/BKnot.h"
 #include "geom/Box3.h"
 #include "geom/PRef.h"
+#include "geom/PointForm.h"
 #include "geom/Points.h"
 #include "geom/SegDerivs.h"
 
@@ -45,66 +46,74 @@ inline void SumDerivs(const BasisDerivTable<T, R>& table, SegDerivs<T, R>& out,
   }
 }
 
+// Each algorithm below runs on the point form of its reference kind (see
+// PointForm): positions of plain references, homogeneous coordinates of
+// weighted ones.
+
 // Makes unclamped knots clamped without changing the curve on its range or
 // the point and knot counts.
-template <class T>
-void ClampCurve(PntArray<T>& points, BKnot<T>& knots);
+template <class T, class R>
+void ClampCurve(ObjectArray<R>& points, BKnot<T>& knots);
 
 // Raises a clamped curve to degree ph into out and outKnots (both replaced).
 // False, nothing usable in the outputs, unless degree <= ph <= 3 and the
 // counts agree.
-template <class T>
-bool ElevateCurveDegree(PntArray<T>& out, BKnot<T>& outKnots, const PntArray<T>& points,
+template <class T, class R>
+bool ElevateCurveDegree(ObjectArray<R>& out, BKnot<T>& outKnots, const ObjectArray<R>& points,
                         const BKnot<T>& knots, int ph);
 
 // Removes up to which.count copies of the knot at which.first (the last
 // index of its run), each only while the curve stays within *tol (no tol:
-// always). Returns the number removed; 0 and nothing changed for an index
-// outside the interior, too few knots, or a run longer than degree + 1.
-template <class T>
-int RemoveCurveKnot(PntArray<T>& points, BKnot<T>& knots, KnotRun which, const std::uint8_t* flags,
-                    const std::type_identity_t<T>* tol, const bool* periodic);
+// always; measured between Cartesian candidates). Returns the number
+// removed; 0 and nothing changed for an index outside the interior, too few
+// knots, or a run longer than degree + 1.
+template <class T, class R>
+int RemoveCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, KnotRun which,
+                    const std::uint8_t* flags, const std::type_identity_t<T>* tol,
+                    const bool* periodic);
 
 // Inserts u once into span k (the last span when u is at or beyond the end);
 // a full point array grows by grow.
-template <class T>
-void InsertCurveKnot(PntArray<T>& points, BKnot<T>& knots, bool periodic, int k, int grow,
+template <class T, class R>
+void InsertCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, bool periodic, int k, int grow,
                      std::type_identity_t<T> u);
 
 // Inserts the values in list order, each into its span (InsertCurveKnot);
 // the periodic rule follows the knots.
-template <class T>
-void InsertCurveKnots(PntArray<T>& points, BKnot<T>& knots, const DynamicArray<T>& params);
+template <class T, class R>
+void InsertCurveKnots(ObjectArray<R>& points, BKnot<T>& knots, const DynamicArray<T>& params);
 
 // Wraps a clamped closed curve into a periodic one.
-template <class T>
-void MakeCurvePeriodic(PntArray<T>& points, BKnot<T>& knots);
+template <class T, class R>
+void MakeCurvePeriodic(ObjectArray<R>& points, BKnot<T>& knots);
 
 // Gives the free references among the first count - skip a new point
 // record; each of the last skip references without an index then shares the
 // index of the reference it repeats. Returns the count.
-template <class T>
-int AddFreePoints(Points<T>& table, PntArray<T>& points, int skip);
+template <class T, class R>
+int AddFreePoints(Points<T>& table, ObjectArray<R>& points, int skip);
 
-template <class T>
-void BoundsOfPoints(Box3<T>& box, const PntArray<T>& points);
+// Box of the Cartesian positions.
+template <class T, class R>
+void BoundsOfPoints(Box3<T>& box, const ObjectArray<R>& points);
 
 // Reverses the order of the references (ids and positions move together).
-template <class T>
-void ReversePoints(PntArray<T>& points);
+template <class R>
+void ReversePoints(ObjectArray<R>& points);
 
 // Rotates the first n references so that new[i] = old[(i - k) mod n].
-template <class T>
-void RotatePoints(PntArray<T>& points, int n, int k);
+template <class R>
+void RotatePoints(ObjectArray<R>& points, int n, int k);
 
-// One reference per control point of any segment kind.
-template <class T>
-PntArray<T>& SegmentPoints(const Seg3<T>& seg, PntArray<T>& out);
+// One reference per control point of any segment kind (weighted: weight 1
+// for the non-rational kinds).
+template <class T, class R>
+ObjectArray<R>& SegmentPoints(const Seg3<T>& seg, ObjectArray<R>& out);
 
 // Appends a second curve of the same degree after the end of the first; its
 // knots are scaled to keep the parameter speed across the joint.
-template <class T>
-void AppendCurve(PntArray<T>& points, BKnot<T>& knots, const PntArray<T>& other,
+template <class T, class R>
+void AppendCurve(ObjectArray<R>& points, BKnot<T>& knots, const ObjectArray<R>& other,
                  const BKnot<T>& otherKnots);
 
 // Largest distance between two segments at the three knots around j of a.
@@ -118,7 +127,17 @@ void ArcBezierPoints(Vec3<T> out[4], const Vec3<T>& start, const Vec3<T>& corner
                      const Vec3<T>& end);
 
 // Makes room for n references without changing the count.
-template <class T>
-void ReservePoints(PntArray<T>& points, int n) {
+template <class R>
+void ReservePoints(ObjectArray<R>& points, int n) {
   if (points.GetCapacity() < n) points.Reserve(n);
 }
+
+// Reads a curve's degree word and knots for n control points and checks
+// that they make a curve: count n + degree + 1 with n > degree, finite
+// non-decreasing values, no value more than degree + 1 times.
+template <class T>
+bool ReadCurveKnots(MemReader& reader, BKnot<T>& knots, int n);
+
+// Mirrors the knot spacing, keeping the parameter range (curve reversal).
+template <class T>
+void MirrorKnots(BKnot<T>& knots);

@@ -8,18 +8,21 @@ template <class T, class V>
 struct CurFootPnt {
   V point;
   T param;
-  // Two plain fields the segment code only initialises (-1, 1) and the
-  // point reference {kind, index} that callers keeping hits fill in.
+  // Two plain fields the segment code only initialises (-1, 1).
   std::int32_t flag0;
   std::int32_t flag1;
-  std::int32_t kind;
-  std::int32_t index;
+  // The model point a hit stands for: {3, n} a numbered point n, {-1, -1}
+  // none yet; a cut at a segment end takes that end's {kind, index}.
+  struct Vertex {
+    std::int32_t kind;
+    std::int32_t index;
+  } vertex;
   // kUnset: not measured.
   T dist;
 
   // The state of a miss: no point, no parameter, no distance.
   void Reset() { *this = Fresh(); }
-  static CurFootPnt Fresh() { return {V{}, kUnset, -1, 1, -1, -1, kUnset}; }
+  static CurFootPnt Fresh() { return {V{}, kUnset, -1, 1, {-1, -1}, kUnset}; }
   // A hit as the searches append it to a list.
-  static CurFootPnt Hit(const V& p, T t) { return {p, t, -1, 1, -1, -1, kUnset}; }
+  static CurFootPnt Hit(const V& p, T t) { return {p, t, -1, 1, {-1, -1}, kUnset}; }
 };

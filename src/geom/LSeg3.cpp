@@ -31,6 +31,17 @@ void LSeg3<T>::InitLinePoints(const Vec3<T>& a, const Vec3<T>& b) {
   UpdateBounds();
 }
 
+template <class T>
+void LSeg3<T>::InitFromPoints(const Points<T>& table, int i, int j) {
+  start = PntPos<T>();
+  end = PntPos<T>();
+  start.index = i;
+  end.index = j;
+  PositionFromTable(start, table);
+  PositionFromTable(end, table);
+  UpdateBounds();
+}
+
 // --- copies
 
 template <class T>

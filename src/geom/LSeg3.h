@@ -25,6 +25,9 @@ class LSeg3 : public LineAnswers<T, Seg3<T>> {
   void InitLine(const PRef<T>& a, const PRef<T>& b) override;
   void InitLineRange(const PRef<T>& a, const PRef<T>& b, T, T) override { InitLine(a, b); }
   void InitLinePoints(const Vec3<T>& a, const Vec3<T>& b) override;
+  // Ends at table entries i and j, carrying those indices; an index the
+  // table does not hold keeps the end at the origin.
+  void InitFromPoints(const Points<T>& table, int i, int j);
   Seg3<T>* InitAtPoint(const PRef<T>&, const BKnot<T>&) override { return nullptr; }
   // A line has no arc: the chord.
   void InitArc(const Vec3<T>& start, const Vec3<T>&, const Vec3<T>& end) override {

@@ -10,6 +10,7 @@
 #include "geom/IterBracket.h"
 #include "geom/IterVal.h"
 #include "geom/LSeg3.h"
+#include "geom/NSeg3.h"
 #include "geom/ViewAxis.h"
 
 template <class T>
@@ -19,6 +20,8 @@ Seg3<T>* Seg3<T>::NewOfKind(int kind) {
       return new LSeg3<T>();
     case 1:
       return new BSeg3<T>();
+    case 2:
+      return new NSeg3<T>();
     default:
       return nullptr;
   }
@@ -132,6 +135,23 @@ Seg3<T>* Seg3<T>::SubSegment(const std::int32_t* a, const std::int32_t* b, T t0,
   }
   delete refined;
   return piece;
+}
+
+template <class T>
+bool Seg3<T>::EndPointIdAt(const Vec3<T>& p, T tol, std::int32_t id[2]) const {
+  if (!this->IsOpen()) return false;
+  const int n = this->GetPointCount();
+  for (int i : {0, n - 1}) {
+    const PRef<T>* ref = this->GetPoint(i);
+    if (ref == nullptr) continue;
+    const Vec3<T> q = ref->Pos();
+    if (std::fabs(q.x - p.x) < tol && std::fabs(q.y - p.y) < tol && std::fabs(q.z - p.z) < tol) {
+      id[0] = ref->kind;
+      id[1] = ref->index;
+      return true;
+    }
+  }
+  return false;
 }
 
 template <class T>
@@ -277,7 +297,95 @@ bool Seg3<T>::PerpendicularsFrom(FootList& list, const Vec3<T>& p, int view) con
   return SearchIntervals(list, p, view, false);
 }
 
+template <class T>
+Seg3<T>* MakeSegFromPoints(const ObjectArray<PntPw4<T>>& refs, const BKnot<T>& knots, int id,
+                           const int* flags) {
+  const int n = refs.GetCount();
+  if (n < 2) return nullptr;
+  bool weighted = false;
+  for (int i = 0; i < n && !weighted; ++i) weighted = refs[i].w != 1;
+  if (n > 2 && weighted) return new NSeg3<T>(refs, knots, id, flags != nullptr ? *flags : 0);
+  return new BSeg3<T>(refs, knots, id, flags);
+}
+
+// --- styled drawing
+
+template <class T>
+void Seg3<T>::DrawStyled(Vpt<T>& vpt, unsigned dash, int style, int colour, const T*,
+                         const CSys<T>* frame) const {
+  if (dash == 0) return;
+  const T step = static_cast<T>(dash);
+  const int marker = style >= 1 && style <= 5 ? style - 1 : 0;
+  auto screen = [&](const Vec3<T>& p) {
+    return vpt.WorldToScreen(frame != nullptr ? frame->ToGlobal(p) : p);
+  };
+  if (this->GetPointCount() == 2) {
+    const PRef<T>* r0 = this->GetPoint(0);
+    const PRef<T>* r1 = this->GetPoint(1);
+    if (r0 == nullptr || r1 == nullptr) return;
+    const Vec2<T> s0 = screen(r0->Pos()), s1 = screen(r1->Pos());
+    const Vec2<T> d = s1 - s0;
+    const Box2<T> view = vpt.GetScreenBox();
+    // Tested in double before any conversion: far or undefined points draw
+    // nothing.
+    const T pieces = ::Length(d) / step;
+    if (!(pieces <= view.max.x - view.min.x)) return;
+    const int count = pieces >= 1 ? static_cast<int>(pieces) : 1;
+    const T part = T(1) / count;
+    if (style == 0) {
+      for (int i = 1; i <= count; i += 2)
+        vpt.DrawLine2D(s0 + d * ((i - 1) * part), s0 + d * (i * part), colour);
+    } else {
+      for (int i = 0; i <= count; ++i) vpt.DrawPoint2D(s0 + d * (i * part), marker, colour);
+    }
+    return;
+  }
+  const BKnot<T>* k = this->GetKnots();
+  if (k == nullptr) return;
+  const bool periodic = this->IsPeriodic();
+  const int p = k->degree, len = k->GetCount();
+  const int n = periodic ? len - 2 * p : len - p - 1;
+  if (n < 2) return;
+  const T start = this->StartParam(), end = this->EndParam(), span = end - start;
+  auto inRange = [&](T t) {
+    if (t >= start && t <= end) return t;
+    if (periodic && span > 0) return start + std::fmod(std::fmod(t - start, span) + span, span);
+    return t < start ? start : end;
+  };
+  auto curve = [&](T t) {
+    Vec3<T> q{0, 0, 0};
+    PointAt(q, inRange(t));
+    return screen(q);
+  };
+  bool toggle = false;
+  Vec2<T> previous{0, 0};
+  for (int g = 1; g < n; ++g) {
+    const T ta = inRange(k->Greville(g - 1, periodic)), tb = inRange(k->Greville(g, periodic));
+    const T f = tb > ta ? tb - ta : (span - ta) + tb;
+    const T samples = ::Length(curve(tb) - curve(ta)) / step;
+    if (samples <= 9999) {
+      const int h = samples >= 2 ? static_cast<int>(samples) : 2;
+      for (int i = 0; i <= h; ++i) {
+        const Vec2<T> at = curve(ta + i * f / h);
+        if (style == 0) {
+          if (toggle)
+            vpt.DrawLine2D(previous, at, colour);
+          else
+            previous = at;
+          toggle = !toggle;
+        } else {
+          vpt.DrawPoint2D(at, marker, colour);
+        }
+      }
+    }
+    // Keeps dashes and gaps alternating across intervals, skipped or not.
+    toggle = !toggle;
+  }
+}
+
 template class Seg3<double>;
+template Seg3<double>* MakeSegFromPoints(const ObjectArray<PntPw4<double>>&, const BKnot<double>&,
+                                         int, const int*);
 
 void HashCoord(std::uint32_t& h, double v) {
   // Values beyond the float range become infinities explicitly: the plain

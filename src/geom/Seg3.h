@@ -15,6 +15,7 @@
 #include "base/DynamicArray.h"
 #include "base/DynamicString.h"
 #include "base/MemBlock.h"
+#include "base/ObjectArray.h"
 #include "base/SMaster.h"
 #include "base/SObject.h"
 #include "base/Vec2.h"
@@ -32,6 +33,7 @@
 #include "geom/SegBB.h"
 #include "geom/SegDerivs.h"
 #include "geom/VSeg.h"
+#include "geom/Vpt.h"
 
 template <class T>
 class Seg2;
@@ -47,11 +49,13 @@ class Seg3 : public VSeg<T> {
   Seg3() = default;
   ~Seg3() override = default;
 
-  // An empty segment of kind 0 (line, free ends at the origin) or 1
-  // (B-spline without points); null for any other kind.
+  // An empty segment of kind 0 (line, free ends at the origin), 1
+  // (B-spline without points) or 2 (rational without points); null for any
+  // other kind.
   static Seg3* NewOfKind(int kind);
-  // New segment of a kind (upward only: a line target needs a line source)
-  // filled from src, then reversed when reverse is 1; null otherwise.
+  // New segment of a kind (upward only: a line target needs a line source, a
+  // rational target takes any) filled from src, then reversed when reverse
+  // is 1; null otherwise.
   static Seg3* CopyAsKind(const Seg3& src, const int& kind, const int& reverse);
 
   // Building.
@@ -184,6 +188,20 @@ class Seg3 : public VSeg<T> {
   // {uvFirst, uvCount} of control point i.
   virtual std::int32_t* GetPointUV(int i) = 0;
 
+  // The {kind, index} of the end point within tol of p (every coordinate
+  // closer than tol), first end first; false for a segment that is not
+  // open or a point at neither end.
+  bool EndPointIdAt(const Vec3<T>& p, T tol, std::int32_t id[2]) const;
+
+  // Draws the segment in screen space, dashed (style 0) or as point markers
+  // about every dash pixels (styles 1 to 5: marker code style - 1, any
+  // other style code 0). With a frame the segment's coordinates are mapped
+  // by it to the world. stretch (a parameter range) is not used. Samples
+  // follow the screen length; a segment too long on screen, a dash of 0 or
+  // points that give no finite screen distance draw nothing.
+  void DrawStyled(Vpt<T>& vpt, unsigned dash, int style, int colour, const T* stretch,
+                  const CSys<T>* frame) const;
+
   // Spatial tangent search on [t0, t1] (not an operation of the interface).
   bool TangentSearch(Foot& out, const Vec3<T>& p, T t0, T t1) const;
 
@@ -216,6 +234,15 @@ class Seg3 : public VSeg<T> {
 };
 
 extern template class Seg3<double>;
+
+// The segment of an iso or boundary curve: rational when there are more
+// than two references and a weight is not 1, else a B-spline; null for
+// fewer than two references.
+template <class T>
+Seg3<T>* MakeSegFromPoints(const ObjectArray<PntPw4<T>>& refs, const BKnot<T>& knots, int id,
+                           const int* flags);
+extern template Seg3<double>* MakeSegFromPoints(const ObjectArray<PntPw4<double>>&,
+                                                const BKnot<double>&, int, const int*);
 
 // Thomas Wang's 32-bit mix of a coordinate's single-precision pattern into a
 // running hash: h = rotl(h, 1) + mix(k).

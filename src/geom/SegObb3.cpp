@@ -4,19 +4,13 @@ template <class T>
 void SegObb3<T>::Set(const BRay3<T>& s, const BRay3<T>& e) {
   start = s.origin;
   end = e.origin;
-  const Vec3<T>& d0 = s.direction;
-  const Vec3<T>& d1 = e.direction;
-  const T a = Length2(d0), b = Dot(d0, d1), c = Length2(d1);
-  const T det = a * c - b * b;
-  if (det == 0) {
+  T u[2];
+  if (!LineClosestParams(s, e, u)) {
     valid = 0;
     return;
   }
-  const Vec3<T> w = start - end;
-  const T u0 = (b * Dot(w, d1) - c * Dot(w, d0)) / det;
-  const T u1 = (Dot(w, d1) * a - Dot(w, d0) * b) / det;
-  footStart = start + u0 * d0;
-  footEnd = end + u1 * d1;
+  footStart = start + u[0] * s.direction;
+  footEnd = end + u[1] * e.direction;
   apex = (footStart + footEnd) / T(2);
   if (!CSys<T>::FromTriangle(frame, start, end, apex)) {
     valid = 0;
@@ -26,4 +20,33 @@ void SegObb3<T>::Set(const BRay3<T>& s, const BRay3<T>& e) {
   valid = 1;
 }
 
+template <class T>
+bool SegObb3<T>::Overlaps(const SegObb3& o, const SegObb3& p, T tol) {
+  const Vec3<T> q[4] = {o.frame.ToLocal(p.start), o.frame.ToLocal(p.end),
+                        o.frame.ToLocal(p.footStart), o.frame.ToLocal(p.footEnd)};
+  for (int axis = 0; axis < 3; ++axis) {
+    T lo = q[0][axis], hi = q[0][axis];
+    for (int i = 1; i < 4; ++i) {
+      if (q[i][axis] < lo) lo = q[i][axis];
+      if (q[i][axis] > hi) hi = q[i][axis];
+    }
+    if (hi < o.box.min[axis] - tol || lo > o.box.max[axis] + tol) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool LineClosestParams(const BRay3<T>& a, const BRay3<T>& b, T u[2]) {
+  const Vec3<T>& d0 = a.direction;
+  const Vec3<T>& d1 = b.direction;
+  const T aa = Length2(d0), bb = Dot(d0, d1), cc = Length2(d1);
+  const T det = aa * cc - bb * bb;
+  if (det == 0) return false;
+  const Vec3<T> w = a.origin - b.origin;
+  u[0] = (bb * Dot(w, d1) - cc * Dot(w, d0)) / det;
+  u[1] = (Dot(w, d1) * aa - Dot(w, d0) * bb) / det;
+  return true;
+}
+
 template class SegObb3<double>;
+template bool LineClosestParams(const BRay3<double>&, const BRay3<double>&, double*);

@@ -15,6 +15,9 @@ class SegObb3 {
  public:
   // s and e: points and first derivatives at the piece's ends.
   void Set(const BRay3<T>& s, const BRay3<T>& e);
+  // Whether p's triangle and feet, in o's frame, meet o's box widened by tol
+  // on every axis.
+  static bool Overlaps(const SegObb3& o, const SegObb3& p, T tol);
 
   std::uint8_t valid = 0;
   Vec3<T> start{0, 0, 0};
@@ -29,4 +32,10 @@ class SegObb3 {
   Box3<T> box;
 };
 
+// Parameters along line a and along line b (origin + u · direction) of
+// their closest points; false, u untouched, for parallel lines.
+template <class T>
+bool LineClosestParams(const BRay3<T>& a, const BRay3<T>& b, T u[2]);
+
 extern template class SegObb3<double>;
+extern template bool LineClosestParams(const BRay3<double>&, const BRay3<double>&, double*);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -508,7 +509,9 @@ TEST(BSeg3, DegreeWords) {
     for (int i = 0; i < row.points; ++i) body.I32(-1).I32(-1).I32(0);
     const int count = row.points + row.degree + 1;
     body.I32(row.word).I32(count);
-    for (int i = 0; i < count; ++i) body.F64(i < count / 2 ? 0.0 : 1.0);
+    // Clamped: degree + 1 zeros and ones, interior values evenly between.
+    const double inner = count - 2 * row.degree - 1;
+    for (int i = 0; i < count; ++i) body.F64(std::clamp((i - row.degree) / inner, 0.0, 1.0));
     MemBlock block(8);
     FillBlock(block, body.data);
     MemReader reader(&block);

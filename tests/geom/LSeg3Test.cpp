@@ -69,7 +69,7 @@ TEST(LSeg3, AnswersAsDegreeOneSpline) {
   s->GetKnotVector(k);
   EXPECT_EQ(k.degree, 1);
   EXPECT_EQ(k.GetCount(), 4);
-  for (int kind : {-1, 2, 3, 7}) EXPECT_EQ(Seg::NewOfKind(kind), nullptr) << kind;
+  for (int kind : {-1, 3, 7}) EXPECT_EQ(Seg::NewOfKind(kind), nullptr) << kind;
 }
 
 TEST(LSeg3, CopyAsKind) {

@@ -1,0 +1,86 @@
+#pragma once
+// The coordinates the B-spline algorithms run on, per reference kind: the
+// position (x, y, z) of a plain control point, and the homogeneous
+// (w·x, w·y, w·z, w) of a weighted one. One algorithm body serves both; only
+// a Cartesian result divides by the weight.
+#include <cmath>
+
+#include "base/Vec3.h"
+#include "base/Vec4.h"
+#include "geom/PRef.h"
+
+template <class T>
+inline Vec4<T> operator+(const Vec4<T>& a, const Vec4<T>& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+template <class T>
+inline Vec4<T> operator-(const Vec4<T>& a, const Vec4<T>& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+}
+template <class T>
+inline Vec4<T> operator*(T s, const Vec4<T>& a) {
+  return {s * a.x, s * a.y, s * a.z, s * a.w};
+}
+template <class T>
+inline Vec4<T> operator*(const Vec4<T>& a, T s) {
+  return {a.x * s, a.y * s, a.z * s, a.w * s};
+}
+template <class T>
+inline Vec4<T> operator/(const Vec4<T>& a, T s) {
+  return {a.x / s, a.y / s, a.z / s, a.w / s};
+}
+template <class T>
+inline Vec4<T>& operator+=(Vec4<T>& a, const Vec4<T>& b) {
+  a = a + b;
+  return a;
+}
+template <class T>
+inline T Length(const Vec4<T>& a) {
+  return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z + a.w * a.w);
+}
+
+template <class R>
+struct PointForm;
+
+template <class T>
+struct PointForm<PntPos<T>> {
+  using V = Vec3<T>;
+  static constexpr bool kWeighted = false;
+  static constexpr int kDim = 3;
+  static V Get(const PntPos<T>& r) { return r.pos; }
+  // Control point i of any segment kind.
+  template <class S>
+  static V OfSegment(const S& seg, int i) {
+    V at{0, 0, 0};
+    seg.GetControlPoint(at, i);
+    return at;
+  }
+  static V Zero() { return {0, 0, 0}; }
+  // A computed position: a fresh free reference.
+  static void SetFree(PntPos<T>& r, const V& v) { r.SetFree(v); }
+  static Vec3<T> Cart(const V& v) { return v; }
+};
+
+template <class T>
+struct PointForm<PntPw4<T>> {
+  using V = Vec4<T>;
+  static constexpr bool kWeighted = true;
+  static constexpr int kDim = 4;
+  static V Get(const PntPw4<T>& r) { return {r.wx, r.wy, r.wz, r.w}; }
+  // Control point i of any segment kind (weight 1 for the plain kinds).
+  template <class S>
+  static V OfSegment(const S& seg, int i) {
+    V at{0, 0, 0, 1};
+    seg.GetControlPointW(at, i);
+    return at;
+  }
+  static V Zero() { return {0, 0, 0, 0}; }
+  static void SetFree(PntPw4<T>& r, const V& v) {
+    r.Unlink();
+    r.wx = v.x;
+    r.wy = v.y;
+    r.wz = v.z;
+    r.w = v.w;
+  }
+  static Vec3<T> Cart(const V& v) { return {v.x / v.w, v.y / v.w, v.z / v.w}; }
+};

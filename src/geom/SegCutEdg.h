@@ -1,0 +1,123 @@
+#pragma once
+// Cut edges: a segment with the ordered list of the points where other
+// curves cut it. Intersecting two cut edges records a cut on each for every
+// meeting point; the two cuts of one point carry the same vertex {3, n}, so
+// that the pieces cut there can later be joined through one model point.
+// Two straight segments meet in closed form; curved ones through their range
+// trees, starting boxes per range pair and the pair search.
+#include <cstdint>
+
+#include "base/DynamicArray.h"
+#include "base/Vec3.h"
+#include "geom/Approx.h"
+#include "geom/Box3.h"
+#include "geom/CurFootPnt.h"
+#include "geom/NewPntCnt.h"
+#include "geom/PRef.h"
+#include "geom/SegBB.h"
+
+template <class T>
+class Seg3;
+
+template <class T>
+class CutEdg {
+ public:
+  using Cut = CurFootPnt<T, Vec3<T>>;
+
+  CutEdg() = default;
+  CutEdg(const CutEdg&) = delete;
+  CutEdg& operator=(const CutEdg&) = delete;
+  virtual ~CutEdg() = default;
+
+  // The number of meeting points with other within tol; cuts are added to
+  // both edges.
+  virtual int Intersect(NewPntCnt& counter, CutEdg& other, T tol) = 0;
+  virtual int IntersectNoBox(NewPntCnt& counter, CutEdg& other, T tol) = 0;
+  virtual bool IsPeriodic() const = 0;
+  virtual T StartParam() const = 0;
+  virtual T EndParam() const = 0;
+  virtual const PRef<T>* FirstPoint() const = 0;
+  virtual const PRef<T>* LastPoint() const = 0;
+  virtual const Box3<T>& GetBox() const = 0;
+  virtual SegBB<T>* GetSegBB() const = 0;
+
+  // Ascending param.
+  DynamicArray<Cut> cuts;
+};
+
+// Up to two starting boxes {s lo, s hi, u lo, u hi} of a pair search, s on
+// the first segment and u on the second.
+template <class T>
+struct StartBoxes {
+  std::int32_t count = 0;
+  T box[2][4];
+
+  void Add(T sl, T sh, T ul, T uh) {
+    if (count >= 2) return;
+    T* b = box[count++];
+    b[0] = sl;
+    b[1] = sh;
+    b[2] = ul;
+    b[3] = uh;
+  }
+};
+
+template <class T>
+class SegCutEdg : public CutEdg<T> {
+ public:
+  using typename CutEdg<T>::Cut;
+  using Range = SegRange<T>;
+
+  // An empty cut list around seg, which it does not own.
+  explicit SegCutEdg(Seg3<T>* segment) : seg(segment) {}
+
+  // Refuses the pair when both boxes are valid and lie more than tol apart
+  // on an axis; otherwise IntersectNoBox. Other kinds of edge: 0.
+  int Intersect(NewPntCnt& counter, CutEdg<T>& other, T tol) override;
+  int IntersectNoBox(NewPntCnt& counter, CutEdg<T>& other, T tol) override;
+  bool IsPeriodic() const override;
+  T StartParam() const override;
+  T EndParam() const override;
+  const PRef<T>* FirstPoint() const override;
+  const PRef<T>* LastPoint() const override;
+  const Box3<T>& GetBox() const override;
+  SegBB<T>* GetSegBB() const override;
+
+  // The driver: lines in closed form, curves through their trees. numbers,
+  // when given, collects every new or shared vertex number, ascending and
+  // without repeats. Returns the number of meeting points.
+  static int IntersectPair(IntSegApprox<T>& strategy, NewPntCnt& counter,
+                           DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b);
+  // Two straight segments. Segments that share a numbered end are not cut;
+  // end points within tol of the other segment are cut there, and only
+  // when none is, the crossing.
+  static int IntersectLines(IntSegApprox<T>& strategy, NewPntCnt& counter,
+                            DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b);
+  // Curved segments (or a curve and a line).
+  static int IntersectCurves(IntSegApprox<T>& strategy, NewPntCnt& counter,
+                             DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b);
+  // Records the cuts of one meeting point, p on a and q on b, sharing one
+  // vertex; nothing when they lie more than tol apart.
+  static void RecordCutPair(IntSegApprox<T>& strategy, NewPntCnt& counter,
+                            DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b,
+                            const Vec3<T>& p, const Vec3<T>& q, T s, T t);
+  // Starting boxes of the pair search on ranges ra and rb (either null for
+  // a line); false when the pair is dropped.
+  static bool RangeCandidates(const IntSegApprox<T>& strategy, StartBoxes<T>& out, const Range* ra,
+                              const Range* rb, const Seg3<T>& a, const Seg3<T>& b);
+  // Prepares the cut for point p at parameter t (tol <= 0: 1e-10): -1 with
+  // the existing cut copied into out when p coincides with one, else the
+  // position that keeps the list ordered. Ends of an open segment take the
+  // end's parameter and point reference.
+  static int AddCutAtPoint(const SegCutEdg& edge, Cut& out, const Vec3<T>& p, T t, T tol);
+  // Inserts a copy of cut at position (0 to count).
+  static void InsertCut(SegCutEdg& edge, const Cut& cut, int position);
+
+  Seg3<T>* seg;
+};
+
+// Inserts v into the ascending array unless it is there already.
+void InsertSorted(DynamicArray<std::int32_t>& array, std::int32_t v);
+
+extern template class CutEdg<double>;
+extern template class SegCutEdg<double>;

@@ -1,0 +1,235 @@
+#include "geom/SegRefine.h"
+
+#include "geom/Seg3.h"
+
+namespace {
+
+// Exact hits stop below this squared miss (2^-52).
+constexpr double kExactHit = 2.220446049250313e-16;
+
+template <class T>
+Vec3<T> At(const Seg3<T>& seg, T t) {
+  Vec3<T> p{0, 0, 0};
+  seg.PointAt(p, t);
+  return p;
+}
+
+template <class T>
+BRay3<T> DerivRay(const Seg3<T>& seg, T t) {
+  PntVec<T> d{};
+  seg.PointDerivAt(d, t);
+  return {d.p, d.v};
+}
+
+}  // namespace
+
+template <class T>
+void SegRefine<T>::Init(SegRefine& s, const Seg3<T>* seg, const Range* range, const T box[2]) {
+  s = SegRefine();
+  s.seg = seg;
+  s.range = range;
+  s.lo = box[0];
+  s.hi = box[1];
+  if (range != nullptr) {
+    s.bounds[0] = range->t0;
+    s.bounds[1] = range->t1;
+    T u[2];
+    if (seg->GetPointCount() >= 3 && LineClosestParams(range->startRay, range->endRay, u)) {
+      s.footParams[0] = u[0];
+      s.footParams[1] = u[1];
+    }
+    if (s.lo == range->t0 && s.hi == range->t1) {
+      s.pLo = range->startRay.origin;
+      s.pHi = range->endRay.origin;
+    } else if (range->t0 == s.hi) {
+      s.pLo = s.pHi = range->startRay.origin;
+    } else if (s.lo == range->t1) {
+      s.pLo = s.pHi = range->endRay.origin;
+    } else {
+      s.pLo = At(*seg, s.lo);
+      s.pHi = At(*seg, s.hi);
+    }
+    return;
+  }
+  s.bounds[0] = 0;
+  s.bounds[1] = 1;
+  s.pLo = At(*seg, s.lo);
+  s.pHi = At(*seg, s.hi);
+}
+
+template <class T>
+bool SegRefine<T>::GetBox(const SegRefine& s, int& kind, T limits[2], BRay3<T>& ray) {
+  if (s.lo < s.hi) {
+    kind = kRayChord;
+    limits[0] = -kUnset;
+    limits[1] = kUnset;
+    ray = {s.pLo, s.pHi - s.pLo};
+    return true;
+  }
+  if (s.lo != s.bounds[0] && s.hi != s.bounds[1]) {
+    kind = kRayChord;
+    limits[0] = -kUnset;
+    limits[1] = kUnset;
+    ray = DerivRay(*s.seg, s.hi);
+    return true;
+  }
+  if (s.lo != s.bounds[0]) {
+    kind = kRayEndTangent;
+    limits[0] = s.footParams[1];
+    limits[1] = kUnset;
+    ray = s.range != nullptr ? s.range->endRay : DerivRay(*s.seg, T(1));
+    return true;
+  }
+  kind = kRayStartTangent;
+  limits[0] = -kUnset;
+  limits[1] = s.footParams[0];
+  ray = s.range != nullptr ? s.range->startRay : DerivRay(*s.seg, T(0));
+  return true;
+}
+
+namespace {
+
+template <class T>
+void StepTo(SegRefine<T>& s, T x) {
+  s.rawParam = s.lo < s.hi ? s.lo + (s.hi - s.lo) * x : s.hi + x;
+  T p = s.rawParam;
+  if (p < s.bounds[0]) p = s.bounds[0];
+  if (p > s.bounds[1]) p = s.bounds[1];
+  s.param = p;
+  s.eval = At(*s.seg, p);
+}
+
+}  // namespace
+
+template <class T>
+bool SegRefine<T>::PairStep(Vec3<T>& m, SegRefine& a, SegRefine& b) {
+  int ka = 0, kb = 0;
+  T la[2], lb[2];
+  BRay3<T> ra, rb;
+  GetBox(a, ka, la, ra);
+  GetBox(b, kb, lb, rb);
+  T u[2] = {0, 0};
+  if (!LineClosestParams(ra, rb, u)) {
+    // Parallel lines: only two sides resting at range ends may stay put.
+    if (ka == kRayChord || kb == kRayChord) return false;
+  }
+  m = ((ra.origin + u[0] * ra.direction) + (rb.origin + u[1] * rb.direction)) / T(2);
+  a.target = m;
+  b.target = m;
+  StepTo(a, u[0]);
+  StepTo(b, u[1]);
+  return true;
+}
+
+template <class T>
+bool SegRefine<T>::TryPoint(SegRefine& s, Foot& out, const Approx<T, Vec3<T>>& strategy) {
+  const bool clamped = s.param != s.rawParam;
+  if (s.lo == s.hi && clamped) {
+    if (strategy.AcceptClamped()) {
+      out.point = s.eval;
+      out.param = s.param;
+    }
+    return true;
+  }
+  const T e = Length2(s.eval - s.target);
+  if (e < s.best && strategy.Accept(s.eval, e)) {
+    out.point = s.eval;
+    out.param = s.param;
+    if (e < T(kExactHit)) return true;
+  }
+  if (e >= s.best && s.hi - s.lo >= s.width && !clamped) return true;
+  if (e < s.best) s.best = e;
+  s.width = s.hi - s.lo;
+  return false;
+}
+
+template <class T>
+void SegRefine<T>::UpdateBounds(SegRefine& s) {
+  if (s.range == nullptr) return;
+  const T x = s.rawParam;
+  if (x <= s.bounds[0]) {
+    s.lo = s.hi = s.range->t0;
+    s.pLo = s.pHi = s.range->startRay.origin;
+  } else if (x >= s.bounds[1]) {
+    s.lo = s.hi = s.range->t1;
+    s.pLo = s.pHi = s.range->endRay.origin;
+  } else if (x > s.hi) {
+    s.lo = s.hi;
+    s.pLo = s.pHi;
+    s.hi = x;
+    s.pHi = s.eval;
+  } else if (x < s.lo) {
+    s.hi = s.lo;
+    s.pHi = s.pLo;
+    s.lo = x;
+    s.pLo = s.eval;
+  } else if (Length2(s.pLo - s.eval) > Length2(s.pHi - s.eval)) {
+    s.lo = x;
+    s.pLo = s.eval;
+  } else {
+    s.hi = x;
+    s.pHi = s.eval;
+  }
+}
+
+template <class T>
+bool SegRefine<T>::RefinePair(Vec3<T>& m, Foot& outA, const Seg3<T>* a, const Range* ra,
+                              const T boxA[2], Foot& outB, const Seg3<T>* b, const Range* rb,
+                              const T boxB[2], IntSegApprox<T>& strategy) {
+  SegRefine sa, sb;
+  Init(sa, a, ra, boxA);
+  Init(sb, b, rb, boxB);
+  T best = kUnset;
+  for (int i = 1; i <= kRefineSteps; ++i) {
+    if (!PairStep(m, sa, sb)) return false;
+    strategy.point = m;
+    const bool stopA = TryPoint(sa, outA, strategy);
+    const bool stopB = TryPoint(sb, outB, strategy);
+    const bool stop = stopA && stopB;
+    if (outA.param != kUnset) {
+      if (stop) return outB.param != kUnset;
+      if (outB.param != kUnset) {
+        const T d = Length2(outA.point - outB.point);
+        if (d >= best) return true;
+        best = d;
+      }
+    } else if (stop) {
+      return false;
+    }
+    UpdateBounds(sa);
+    UpdateBounds(sb);
+  }
+  return false;
+}
+
+template <class T>
+bool SegRefine<T>::Draw(const SegRefine& s, const IterDebugCtx* debug,
+                        const Approx<T, Vec3<T>>& strategy, int iteration) {
+  if (debug == nullptr || iteration < debug->maxIterCnt) return false;
+  Vpt<T>* vpt = debug->vpt;
+  if (vpt == nullptr || debug->single == 0) return true;
+  const T scale = static_cast<T>(debug->drawMultiply);
+  Vec3<T> b1 = s.pLo, b2 = s.pHi;
+  if (debug->singleShowChord != 0) {
+    const bool atStart = s.lo == s.hi && s.lo == s.bounds[0];
+    const bool atEnd = s.lo == s.hi && s.hi == s.bounds[1];
+    if (s.lo < s.hi) {
+      vpt->DrawLabelAbove(s.pLo * scale, 15, "A");
+      vpt->DrawLabelAbove(s.pHi * scale, 15, "B");
+    } else if (s.range != nullptr && (atStart || atEnd)) {
+      // The tangent's foot, where a clamped step along it may go.
+      const BRay3<T>& ray = atEnd ? s.range->endRay : s.range->startRay;
+      const T u = atEnd ? s.footParams[1] : s.footParams[0];
+      if (u != kUnset && u != -kUnset) {
+        b1 = ray.origin + u * ray.direction;
+        b2 = ray.origin;
+        vpt->DrawPoint3D(b1 * scale, 3, 13);
+      }
+    }
+  }
+  const T range[2] = {s.lo, s.hi};
+  strategy.DrawDebug(*vpt, debug->drawMultiply, s.eval, s.target, b1, b2, range);
+  return true;
+}
+
+template struct SegRefine<double>;
