@@ -45,6 +45,15 @@ class DynamicGrid {
   const T& operator()(std::int32_t r, std::int32_t c) const { return rows[r][c]; }
   T* GetRow(std::int32_t r) { return rows[r]; }
   const T* GetRow(std::int32_t r) const { return rows[r]; }
+  // Exchanges rows i and j by their pointers (a pivoting solver's row swap);
+  // rows outside the grid are refused.
+  bool SwapRows(std::int32_t i, std::int32_t j) {
+    if (i < 0 || j < 0 || i >= rowCount || j >= rowCount) return false;
+    T* row = rows[i];
+    rows[i] = rows[j];
+    rows[j] = row;
+    return true;
+  }
 
  protected:
   // Frees each row, then the row table.

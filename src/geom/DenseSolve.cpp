@@ -3,19 +3,6 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-
-// The grid keeps its rows behind a pointer table; pivoting exchanges two of
-// those pointers instead of copying the rows.
-struct GridRows : DynamicGrid<double> {
-  static void Swap(DynamicGrid<double>& g, std::int32_t i, std::int32_t j) {
-    double** table = g.*(&GridRows::rows);
-    std::swap(table[i], table[j]);
-  }
-};
-
-}  // namespace
-
 void SolveLinearSystem(DynamicGrid<double>& a, DynamicGrid<double>& l,
                        DynamicArray<std::int32_t>* order, DynamicArray<double>& b) {
   const std::int32_t n = l.GetRowCount();
@@ -36,8 +23,8 @@ void SolveLinearSystem(DynamicGrid<double>& a, DynamicGrid<double>& l,
       }
     }
     if (pivot != i) {
-      GridRows::Swap(a, i, pivot);
-      GridRows::Swap(l, i, pivot);
+      a.SwapRows(i, pivot);
+      l.SwapRows(i, pivot);
       if (order != nullptr)
         std::swap((*order)[i], (*order)[pivot]);
       else

@@ -312,6 +312,12 @@ TEST_F(GridTest, SizesAndRefusals) {
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) grid(r, c) = 10 * r + c;
   EXPECT_EQ(grid(1, 2), 12);
+  const int* row0 = grid.GetRow(0);
+  EXPECT_TRUE(grid.SwapRows(0, 1));  // rows trade places, elements stay put
+  EXPECT_EQ(grid.GetRow(1), row0);
+  EXPECT_EQ(grid(0, 2), 12);
+  EXPECT_FALSE(grid.SwapRows(0, 2));
+  EXPECT_FALSE(grid.SwapRows(-1, 0));
   EXPECT_TRUE(grid.SetSize(4, 1));  // sizing again gives the old storage back
   EXPECT_EQ(grid.GetRowCount(), 4);
   EXPECT_FALSE(grid.SetSize(-1, 2));
