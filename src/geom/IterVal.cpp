@@ -22,21 +22,11 @@ T IterAngle(const Seg3<T>& seg, const Vec3<T>& source, T at, int axisA, int axis
 
 template <class T>
 IterEval<T> IterSegTan<T>::Value(T at) {
-  return {true, std::fabs(std::tan(IterAngle(*seg, source, at, -1, -1)))};
-}
-
-template <class T>
-IterEval<T> IterSegPerp<T>::Value(T at) {
-  return {true, std::fabs(std::cos(IterAngle(*seg, source, at, -1, -1)))};
-}
-
-template <class T>
-IterEval<T> IterSegTanAxis<T>::Value(T at) {
   return {true, std::fabs(std::tan(IterAngle(*seg, source, at, axisA, axisB)))};
 }
 
 template <class T>
-IterEval<T> IterSegPerpAxis<T>::Value(T at) {
+IterEval<T> IterSegPerp<T>::Value(T at) {
   return {true, std::fabs(std::cos(IterAngle(*seg, source, at, axisA, axisB)))};
 }
 

@@ -70,42 +70,37 @@ void IterFootPos<T>::CopyFrom(const IterVal<T>& src) {
 template <class T>
 class IterSegTan : public IterVal<T> {
  public:
-  IterSegTan(const Seg3<T>* s, const Vec3<T>& p) : seg(s), source(p) {}
+  // Axes below 0: the condition in space.
+  IterSegTan(const Seg3<T>* s, const Vec3<T>& p, int a = -1, int b = -1)
+      : seg(s), source(p), axisA(a), axisB(b) {}
   IterEval<T> Value(T at) override;
   const Seg3<T>* seg;
   Vec3<T> source;
+  std::int32_t axisA, axisB;
 };
 
 template <class T>
 class IterSegPerp : public IterVal<T> {
  public:
-  IterSegPerp(const Seg3<T>* s, const Vec3<T>& p) : seg(s), source(p) {}
+  IterSegPerp(const Seg3<T>* s, const Vec3<T>& p, int a = -1, int b = -1)
+      : seg(s), source(p), axisA(a), axisB(b) {}
   IterEval<T> Value(T at) override;
   const Seg3<T>* seg;
   Vec3<T> source;
+  std::int32_t axisA, axisB;
 };
 
 // The same conditions in the plane of two coordinate axes.
 template <class T>
-class IterSegTanAxis : public IterVal<T> {
+class IterSegTanAxis : public IterSegTan<T> {
  public:
-  IterSegTanAxis(const Seg3<T>* s, const Vec3<T>& p, int a, int b)
-      : seg(s), source(p), axisA(a), axisB(b) {}
-  IterEval<T> Value(T at) override;
-  const Seg3<T>* seg;
-  Vec3<T> source;
-  std::int32_t axisA, axisB;
+  IterSegTanAxis(const Seg3<T>* s, const Vec3<T>& p, int a, int b) : IterSegTan<T>(s, p, a, b) {}
 };
 
 template <class T>
-class IterSegPerpAxis : public IterVal<T> {
+class IterSegPerpAxis : public IterSegPerp<T> {
  public:
-  IterSegPerpAxis(const Seg3<T>* s, const Vec3<T>& p, int a, int b)
-      : seg(s), source(p), axisA(a), axisB(b) {}
-  IterEval<T> Value(T at) override;
-  const Seg3<T>* seg;
-  Vec3<T> source;
-  std::int32_t axisA, axisB;
+  IterSegPerpAxis(const Seg3<T>* s, const Vec3<T>& p, int a, int b) : IterSegPerp<T>(s, p, a, b) {}
 };
 
 // Angle theta of a sample, -1 when it is degenerate (axes < 0: in space).

@@ -5,14 +5,11 @@
 
 #include "base/MemBlock.h"
 #include "cell/Cell.h"
+#include "cell/StreamBytes.h"
 
 inline bool ReadBody(Cell& cell, const std::vector<std::uint8_t>& bytes, double version = 2027.0,
                      std::uint64_t chunkSize = 1024) {
-  MemBlock block(chunkSize);
-  MemWriter writer(&block);
-  if (!bytes.empty()) writer.Write(bytes.data(), bytes.size());
-  MemReader reader(&block);
-  return cell.Read(reader, version);
+  return ReadCell(cell, bytes, version, chunkSize);
 }
 
 // Bytes the reader has not consumed after reading the cell's body.

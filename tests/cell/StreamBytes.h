@@ -53,7 +53,7 @@ class StreamBytes {
 };
 
 // Reads bytes into a cell from a block of the given chunk size.
-inline bool ReadCell(HCell& cell, const std::vector<std::uint8_t>& bytes, double version,
+inline bool ReadCell(Cell& cell, const std::vector<std::uint8_t>& bytes, double version,
                      std::uint64_t chunkSize = 1024) {
   MemBlock block(chunkSize);
   MemWriter writer(&block);

@@ -6,15 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzSupport.h"
 #include "base/DynamicArray.h"
 #include "base/DynamicString.h"
 #include "base/MemBlock.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 template <class T>
 void ReadArray(MemReader& reader, std::uint64_t size) {

@@ -10,21 +10,11 @@
 #include <vector>
 
 #include "../cell/TestCells.h"
+#include "FuzzSupport.h"
 #include "base/MemBlock.h"
 #include "cell/RegisterCellClasses.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-std::vector<std::uint8_t> Bytes(const MemBlock& block) {
-  std::vector<std::uint8_t> bytes(block.GetSize());
-  MemReader reader(&block);
-  if (!bytes.empty()) Check(reader.Read(bytes.data(), bytes.size()));
-  return bytes;
-}
 
 std::vector<std::uint8_t> Write(const Cell& cell) {
   MemBlock block;

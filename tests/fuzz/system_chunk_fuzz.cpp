@@ -8,24 +8,10 @@
 #include <vector>
 
 #include "../system/MemGate.h"
+#include "FuzzSupport.h"
 #include "cell/RegisterCellClasses.h"
 #include "system/ChunkFile.h"
 #include "system/RegisterSystemClasses.h"
-
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-std::vector<std::uint8_t> Bytes(const MemBlock& block) {
-  std::vector<std::uint8_t> bytes(block.GetSize());
-  MemReader reader(&block);
-  if (!bytes.empty()) Check(reader.Read(bytes.data(), bytes.size()));
-  return bytes;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = RegisterCellClasses() && RegisterSystemClasses();
