@@ -149,7 +149,7 @@ void BareBodies(benchmark::State& state) {
       }
     }
     MemReader reader(&block);
-    std::uint8_t sink[30];
+    std::uint8_t sink[34];
     for (int i = 0; i < n; ++i) {
       const std::uint64_t width = i % 3 == 0 ? 4 : i % 3 == 1 ? 8 : 34;
       reader.Read(sink, width);
