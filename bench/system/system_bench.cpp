@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "AllocCounter.h"
 #include "cell/IntCell.h"
 #include "cell/RegisterCellClasses.h"
@@ -23,8 +25,10 @@ constexpr std::int64_t kMiB = 1024 * 1024;
 
 const bool registered = RegisterCellClasses() && RegisterSystemClasses();
 
+// Named after the process: two benchmark runs at once must not share files.
 std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
+  return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name))
+      .string();
 }
 
 // One chunk with a payload of the given size.

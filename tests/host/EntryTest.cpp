@@ -1,6 +1,7 @@
 // Loading, the plug-in entry, registration and the end of a plug-in.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -132,7 +133,10 @@ TEST(Entry, LoadFailuresAreTold) {
   std::string error;
   EXPECT_EQ(host.Load("/no/such/library.so", &error), headless::LoadStatus::kCannotOpen);
   EXPECT_NE(error.find("cannot load library"), std::string::npos);
-  const std::filesystem::path text = std::filesystem::temp_directory_path() / "host_not_a_lib.so";
+  const std::filesystem::path text =
+      std::filesystem::temp_directory_path() /
+      ("host_not_a_lib.so-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::ofstream(text) << "not a library";
   EXPECT_EQ(host.Load(text.string(), &error), headless::LoadStatus::kCannotOpen);
   std::filesystem::remove(text);

@@ -1,6 +1,7 @@
 // The scenario reader and the errors of broken scripts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,7 +42,10 @@ TEST(ScenarioReader, SplitsWordsQuotesAndComments) {
 
 TEST(ScenarioRunner, BrokenScriptsNameTheLineAndExitCode) {
   const std::string notLibrary =
-      (std::filesystem::temp_directory_path() / "host_scenario_not_a_library.txt").string();
+      (std::filesystem::temp_directory_path() /
+       ("host_scenario_not_a_library.txt-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+          .string();
   std::ofstream(notLibrary) << "text";
   struct Case {
     std::string script;
