@@ -102,9 +102,8 @@ void SetPerPoint(benchmark::State& state, std::int64_t allocs) {
   state.counters["allocs/pt"] = static_cast<double>(allocs) / points;
 }
 
-void SegPointAt(benchmark::State& state) {
-  Cubic c(static_cast<int>(state.range(0)));
-  const Seg3<double>& seg = c.seg;
+// Evaluation through the segment interface, as callers of any kind see it.
+void TimePointAt(benchmark::State& state, const Seg3<double>& seg) {
   const std::vector<double>& params = Params();
   Vec3<double> out;
   const std::int64_t before = allocations.load();
@@ -117,6 +116,11 @@ void SegPointAt(benchmark::State& state) {
   SetPerPoint(state, allocations.load() - before);
 }
 
+void SegPointAt(benchmark::State& state) {
+  Cubic c(static_cast<int>(state.range(0)));
+  TimePointAt(state, c.seg);
+}
+
 // The rational kind on the same points with weights 1 and 0.5: evaluation
 // in homogeneous form, also without allocation.
 void RationalPointAt(benchmark::State& state) {
@@ -124,16 +128,7 @@ void RationalPointAt(benchmark::State& state) {
   NSeg3<double> seg;
   seg.Assign(c.seg, false);
   for (int i = 1; i < seg.GetPointCount(); i += 2) seg.SetPointWeight(i, 0.5);
-  const std::vector<double>& params = Params();
-  Vec3<double> out;
-  const std::int64_t before = allocations.load();
-  for (auto _ : state) {
-    for (double t : params) {
-      seg.PointAt(out, t);
-      benchmark::DoNotOptimize(out);
-    }
-  }
-  SetPerPoint(state, allocations.load() - before);
+  TimePointAt(state, seg);
 }
 
 void DeBoorPointAt(benchmark::State& state) {

@@ -345,6 +345,21 @@ void SetHit(CurFootPnt<T, Vec3<T>>& out, const Vec3<T>& p, T t, T d) {
   if (d != kUnset) out.dist = d;
 }
 
+// The foot of p on the unbounded line through a and b, as a fraction of a to
+// b; a hit only within maxDist.
+template <class T>
+bool FootOnChord(CurFootPnt<T, Vec3<T>>& out, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& p,
+                 T maxDist) {
+  Vec3<T> f = b - a;
+  T f2 = Length2(f);
+  T t = f2 == 0 ? T(0) : Dot(p - a, f) / f2;
+  Vec3<T> foot = a + f * t;
+  T d = ::Length(foot - p);
+  if (!(d <= maxDist)) return false;
+  SetHit(out, foot, t, d);
+  return true;
+}
+
 template <class T>
 T Clamp01(T t) {
   return t < 0 ? T(0) : (t > 1 ? T(1) : t);
@@ -354,15 +369,7 @@ T Clamp01(T t) {
 
 template <class T>
 bool LSeg3<T>::FootPoint(Foot& out, const Vec3<T>& p, T maxDist, T) const {
-  const Vec3<T>& a = start.pos;
-  Vec3<T> f = end.pos - a;
-  T f2 = Length2(f);
-  T t = f2 == 0 ? T(0) : Dot(p - a, f) / f2;
-  Vec3<T> foot = a + f * t;
-  T d = ::Length(foot - p);
-  if (!(d <= maxDist)) return false;
-  SetHit(out, foot, t, d);
-  return true;
+  return FootOnChord(out, start.pos, end.pos, p, maxDist);
 }
 
 template <class T>
@@ -432,14 +439,7 @@ bool LSeg3<T>::FootPointIn(Foot& out, const Vec3<T>& p, T t0, T t1, T maxDist) c
   Vec3<T> c0, c1;
   PointAt(c0, t0);
   PointAt(c1, t1);
-  Vec3<T> g = c1 - c0;
-  T g2 = Length2(g);
-  T s = g2 == 0 ? T(0) : Dot(p - c0, g) / g2;
-  Vec3<T> foot = c0 + g * s;
-  T d = ::Length(foot - p);
-  if (!(d <= maxDist)) return false;
-  SetHit(out, foot, s, d);
-  return true;
+  return FootOnChord(out, c0, c1, p, maxDist);
 }
 
 namespace {

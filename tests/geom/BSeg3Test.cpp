@@ -36,16 +36,6 @@ BSeg* AsB(Seg* s) {
   return dynamic_cast<BSeg*>(s);
 }
 
-std::vector<double> Values(const BKnot<double>& k) {
-  return {k.begin(), k.end()};
-}
-
-V3 At(const Seg& s, double t) {
-  V3 p;
-  s.PointAt(p, t);
-  return p;
-}
-
 // The arch over [0, 3] in the XY plane, highest at x = 1.5.
 std::unique_ptr<BSeg> Arch(double z = 0) {
   return Make(

@@ -9,10 +9,6 @@
 
 namespace {
 
-std::vector<double> Values(const BKnot<double>& k) {
-  return {k.begin(), k.end()};
-}
-
 // Sum of the basis values times the points, as the segments evaluate.
 V3 Evaluate(const Spline& s, double u) {
   const int k = s.knots.FindSpan(u);

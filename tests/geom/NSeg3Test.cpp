@@ -51,16 +51,6 @@ std::unique_ptr<BSeg> MakeB(const Spline& s) {
   return b;
 }
 
-std::vector<double> Values(const BKnot<double>& k) {
-  return {k.begin(), k.end()};
-}
-
-V3 At(const Seg& s, double t) {
-  V3 p;
-  s.PointAt(p, t);
-  return p;
-}
-
 // Model points 10, 11, ...; a periodic tail shares the numbers it repeats.
 void Number(NSeg& n) {
   const int c = n.points.GetCount();

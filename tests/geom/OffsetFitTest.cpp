@@ -14,12 +14,6 @@ using NSeg = NSeg3<double>;
 
 namespace {
 
-V3 At(const Seg3<double>& s, double t) {
-  V3 p;
-  s.PointAt(p, t);
-  return p;
-}
-
 // The quarter of the unit circle from (1, 0) to (0, 1), counter-clockwise.
 std::unique_ptr<NSeg> Quarter() {
   auto n = std::make_unique<NSeg>();

@@ -191,12 +191,6 @@ SegPtr AsKind(const Spline& s, int kind) {
   return n;
 }
 
-V3 At(const Seg3<double>& s, double t) {
-  V3 p;
-  s.PointAt(p, t);
-  return p;
-}
-
 }  // namespace
 
 TEST(SegCutEdg, CurvesMeetOnTheAxis) {

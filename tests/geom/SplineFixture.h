@@ -8,6 +8,7 @@
 
 #include "geom/BSpline.h"
 #include "geom/DeBoorRef.h"
+#include "geom/Seg3.h"
 
 using V3 = Vec3<double>;
 
@@ -89,4 +90,16 @@ inline std::vector<Spline> PeriodicFixtures() {
       PeriodicSpline("periodic3", 3,
                      {{0, 0, 0}, {2, 0, 1}, {3, 2, 0}, {2, 4, 1}, {0, 3, 0}, {-1, 1, 1}}),
   };
+}
+
+// The knot values in order.
+inline std::vector<double> Values(const BKnot<double>& k) {
+  return {k.begin(), k.end()};
+}
+
+// A segment's point at t, as a value.
+inline V3 At(const Seg3<double>& s, double t) {
+  V3 p;
+  s.PointAt(p, t);
+  return p;
 }
