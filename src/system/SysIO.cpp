@@ -64,6 +64,10 @@ const char* SysIO::GetHostShortName() const {
 
 void SysIO::AppendPath(DynamicString<char>& path, const char* name) {
   if (name == nullptr) name = "";
+  // The name may lie in the path's own storage, which the first append can
+  // move: join a copy.
+  const DynamicString<char> copy(name);
+  name = copy.GetText();
   const char* text = path.GetText();
   const std::size_t length = std::strlen(text);
   if (length == 0 || name[0] == '\0') {

@@ -67,6 +67,23 @@ TEST(SysIO, AppendPathJoinsWithOneSeparator) {
   }
 }
 
+TEST(SysIO, AppendPathTakesANameInsideThePath) {
+  struct Case {
+    const char* path;
+    int at;  // where the name starts in the path's own text
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"abc", 0, "abc/abc"}, {"abc", 2, "abc/c"}, {"ab/", 2, "ab/"}, {"a/b", 1, "a/b/b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " @" + std::to_string(c.at));
+    // Storage that fits the text exactly, so the first append moves it.
+    DynamicString<char> path(c.path);
+    SysIO::AppendPath(path, path.GetText() + c.at);
+    EXPECT_STREQ(path.GetText(), c.joined);
+  }
+}
+
 TEST(SysIO, FileTypeExtensions) {
   const FakeSysIO io;
   EXPECT_EQ(io.GetFileTypeExt(0), nullptr);
