@@ -20,7 +20,9 @@ Cell* HddGateKey::New() {
 }
 
 void HddGateKey::CopyFrom(const Cell& source) {
-  if (&source != this) name = static_cast<const HddGateKey&>(source).name;
+  // Another kind of key has no name to take.
+  if (&source != this && ClassRegistry::IsKindOf(source.ClassId(), kClassId))
+    name = static_cast<const HddGateKey&>(source).name;
 }
 
 bool HddGateKey::IsEqual(const Cell& other) const {

@@ -7,6 +7,7 @@
 #include "cell/TestCrc.h"
 #include "system/HddGate.h"
 #include "system/HddGateKey.h"
+#include "system/MemGate.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -92,6 +93,19 @@ TEST(HddGateKey, EqualityByName) {
   EXPECT_STREQ(copy.name.GetText(), "p/q");
   copy.CopyFrom(HddGateKey(""));
   EXPECT_TRUE(copy.name.IsEmpty());
+}
+
+TEST(HddGateKey, CopyFromAnotherKindChangesNothing) {
+  const MemGateKey otherKey;
+  const Cell plain;
+  const HddGate gate;
+  const Cell* const sources[] = {&otherKey, &plain, &gate};
+  for (const Cell* source : sources) {
+    SCOPED_TRACE(source->ClassName());
+    HddGateKey key("kept/name.quarn");
+    key.CopyFrom(*source);
+    EXPECT_STREQ(key.name.GetText(), "kept/name.quarn");
+  }
 }
 
 TEST(HddGateKey, HashIsFnv1aOfTheSignExtendedBytes) {
