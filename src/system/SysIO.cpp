@@ -20,23 +20,9 @@ void AppendSeparated(DynamicString<char>& path, const char* name) {
 
 SysIO::~SysIO() = default;
 
-void SysIO::ShowMessage(const char*, const char*) {}
-void SysIO::ShowWarning(const char*, const char*) {}
-void SysIO::ShowError(const char*, const char*) {}
-bool SysIO::AskYesNo(const char*, const char*) {
-  return false;
-}
-const char* SysIO::InputString(const char*) {
-  return "";
-}
-bool SysIO::OpenFileDialog(DynamicString<char>&, const char*, std::int32_t) {
-  return false;
-}
-bool SysIO::SaveFileDialog(DynamicString<char>&, const char*, std::int32_t) {
-  return false;
-}
-bool SysIO::FolderDialog(DynamicString<char>&, const char*, std::int32_t) {
-  return false;
+SObject<SysIO>& SysIOHolder() {
+  static SObject<SysIO> holder;
+  return holder;
 }
 
 const char* SysIO::GetFileTypeExt(std::int32_t type) const {
@@ -47,18 +33,6 @@ const char* SysIO::GetFileTypeExt(std::int32_t type) const {
 }
 
 const char* SysIO::GetOptionsFile() const {
-  return "";
-}
-bool SysIO::GetPluginPath(DynamicString<char>&) const {
-  return false;
-}
-double SysIO::GetHostVersion() const {
-  return 0.0;
-}
-const char* SysIO::GetHostName() const {
-  return "";
-}
-const char* SysIO::GetHostShortName() const {
   return "";
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // How the host-independent code reaches the user and the operating system.
-// The host binding implements the dialogs and host queries; the defaults here
-// show nothing and answer no. The static helpers (paths, folders, file size,
-// modifier keys, opening a document) have one body per flavour.
+// The host binding implements the dialogs and host queries: they have no
+// body here, so a binding cannot leave one silently answering no. The base
+// keeps the file-type table and the empty options file. The static helpers
+// (paths, folders, file size, modifier keys, opening a document) have one
+// body per flavour. Start-up installs the binding in the process-wide holder
+// (SysIOHolder); tests install a fake there.
 //
 // Paths are 8-bit texts with "/" as the separator (UTF-8 on Windows, where
 // "\" also separates).
 #include <cstdint>
 
 #include "base/DynamicString.h"
+#include "base/SObject.h"
 
 class SysIO {
  public:
@@ -17,26 +21,26 @@ class SysIO {
   SysIO& operator=(const SysIO&) = delete;
   virtual ~SysIO();
 
-  virtual void ShowMessage(const char* title, const char* text);
-  virtual void ShowWarning(const char* title, const char* text);
-  virtual void ShowError(const char* title, const char* text);
-  virtual bool AskYesNo(const char* title, const char* text);
+  virtual void ShowMessage(const char* title, const char* text) = 0;
+  virtual void ShowWarning(const char* title, const char* text) = 0;
+  virtual void ShowError(const char* title, const char* text) = 0;
+  virtual bool AskYesNo(const char* title, const char* text) = 0;
   // The entered text, valid until the next call; "" when cancelled.
-  virtual const char* InputString(const char* initial);
+  virtual const char* InputString(const char* initial) = 0;
   // The chosen path replaces the content of path; false when nothing was
   // chosen. type indexes the file types of GetFileTypeExt.
-  virtual bool OpenFileDialog(DynamicString<char>& path, const char* title, std::int32_t type);
-  virtual bool SaveFileDialog(DynamicString<char>& path, const char* title, std::int32_t type);
-  virtual bool FolderDialog(DynamicString<char>& path, const char* title, std::int32_t type);
+  virtual bool OpenFileDialog(DynamicString<char>& path, const char* title, std::int32_t type) = 0;
+  virtual bool SaveFileDialog(DynamicString<char>& path, const char* title, std::int32_t type) = 0;
+  virtual bool FolderDialog(DynamicString<char>& path, const char* title, std::int32_t type) = 0;
   // 0: null (no extension at all); 1 "txt", 2 "s1d", 3 "s2d", 4 "s3d",
   // 5 "quarn", 6 "nurbs"; any other index "".
   virtual const char* GetFileTypeExt(std::int32_t type) const;
   virtual const char* GetOptionsFile() const;
-  virtual bool GetPluginPath(DynamicString<char>& path) const;
-  virtual double GetHostVersion() const;
+  virtual bool GetPluginPath(DynamicString<char>& path) const = 0;
+  virtual double GetHostVersion() const = 0;
   // The host's folder name inside the preferences folder.
-  virtual const char* GetHostName() const;
-  virtual const char* GetHostShortName() const;
+  virtual const char* GetHostName() const = 0;
+  virtual const char* GetHostShortName() const = 0;
 
   // Appends the component name with exactly one "/" at the seam; an empty
   // path or name (null counts as empty) is joined without one.
@@ -75,3 +79,6 @@ class SysIO {
   static void SetDocumentOpener(const char* program);
   static const char* GetDocumentOpener();
 };
+
+// The installed binding; empty until start-up (or a test) sets one.
+SObject<SysIO>& SysIOHolder();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,10 +15,29 @@
 
 namespace {
 
-// Supplies the host name, as the host binding will.
+// Supplies the host name, as the host binding will; the dialogs answer no.
 class FakeSysIO : public SysIO {
  public:
-  const char* GetHostName() const override { return "H"; }
+  explicit FakeSysIO(const char* host = "H", bool* gone = nullptr) : host(host), gone(gone) {}
+  ~FakeSysIO() override {
+    if (gone != nullptr) *gone = true;
+  }
+  void ShowMessage(const char*, const char*) override {}
+  void ShowWarning(const char*, const char*) override {}
+  void ShowError(const char*, const char*) override {}
+  bool AskYesNo(const char*, const char*) override { return false; }
+  const char* InputString(const char*) override { return ""; }
+  bool OpenFileDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
+  bool SaveFileDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
+  bool FolderDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
+  bool GetPluginPath(DynamicString<char>&) const override { return false; }
+  double GetHostVersion() const override { return 2027.0; }
+  const char* GetHostName() const override { return host; }
+  const char* GetHostShortName() const override { return host; }
+
+ private:
+  const char* host;
+  bool* gone;
 };
 
 // Sets an environment variable for the life of the object.
@@ -192,7 +212,41 @@ TEST(SysIO, PrefsFolderWithoutHomeStartsAtTheRoot) {
   io.GetPrefsFolder(path, false);
   EXPECT_STREQ(path.GetText(), "/Library/Preferences/Holmvane/H/ver2027.0");
 }
+#endif
+
+TEST(SysIO, TheHolderServesTheInstalledFake) {
+  ASSERT_EQ(SysIOHolder().Get(), nullptr);  // nothing before start-up
+  TempFolder home;
+#if !defined(_WIN32)
+  ScopedEnv env("HOME", home.Text().c_str());
+#endif
+  bool firstGone = false;
+  SysIOHolder().Set(new FakeSysIO("First", &firstGone));
+  bool secondGone = false;
+  SysIOHolder().Set(new FakeSysIO("Second", &secondGone));
+  EXPECT_TRUE(firstGone);  // replacing deletes the one installed before
+  DynamicString<char> path;
+#if !defined(_WIN32)
+  const bool create = true;
 #else
+  const bool create = false;  // the real profile folder: leave it alone
+#endif
+  SysIOHolder().Get()->GetPrefsFolder(path, create);
+  DynamicString<char> root;
+  SysIO::GetPrefsRoot(root, false);
+  const std::string separator(1, path.GetText()[std::strlen(root.GetText())]);
+  EXPECT_EQ(std::string(path.GetText()),
+            std::string(root.GetText()) + separator + "Second" + separator + "ver2027.0");
+#if !defined(_WIN32)
+  EXPECT_EQ(std::string(root.GetText()), home.Text() + "/Library/Preferences/Holmvane");
+  EXPECT_TRUE(std::filesystem::is_directory(path.GetText()));
+#endif
+  SysIOHolder().Clear();
+  EXPECT_TRUE(secondGone);
+  EXPECT_EQ(SysIOHolder().Get(), nullptr);
+}
+
+#if defined(_WIN32)
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
