@@ -1,5 +1,6 @@
 #include "system/RegisterSystemClasses.h"
 
+#include "system/GCell.h"
 #include "system/GateKey.h"
 #include "system/HddGate.h"
 #include "system/HddGateKey.h"
@@ -10,5 +11,6 @@ bool RegisterSystemClasses() {
   HddGateKey::Register();
   VirtualGate::Register();
   HddGate::Register();
+  GCell::Register();
   return true;
 }

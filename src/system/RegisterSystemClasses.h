@@ -1,5 +1,5 @@
 #pragma once
-// Enters the classes of the system module (gate keys and gates) into the
-// class registry. Start-up calls it once, after the cell classes; a second
-// call changes nothing.
+// Enters the classes of the system module (gate keys, gates and the cell that
+// owns a gate) into the class registry. Start-up calls it once, after the
+// cell classes; a second call changes nothing.
 bool RegisterSystemClasses();
