@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #if !defined(_WIN32)
@@ -299,6 +300,24 @@ TEST(ChunkFile, ThroughAFileGate) {
   HddGate missing((folder / "none.opt").c_str());
   EXPECT_FALSE(ReadChunkFile(missing, back));
   EXPECT_EQ(back.GetCount(), 1);
+}
+
+// Every write succeeds and only the replacement at the close fails: the save
+// must report it.
+TEST(ChunkFile, AnExistingFolderAsTargetFailsTheSave) {
+  TempFolder folder;
+  const std::string path = folder / "taken";
+  std::filesystem::create_directory(path);
+  WriteFileBytes(folder / "taken/inside", kOldFile());
+  ChunkList records;
+  records.Append(Record(IntCell::kClassId, "2027.0000", Payload(100)));
+  HddGate gate(path.c_str());
+  EXPECT_FALSE(WriteChunkFile(gate, records));
+  EXPECT_FALSE(gate.IsOpen());
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(TempFolder::Names(path), std::vector<std::string>{"inside"});
+  EXPECT_EQ(ReadFileBytes(folder / "taken/inside"), kOldFile());
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken"});  // no temporary left
 }
 
 #if !defined(_WIN32)
