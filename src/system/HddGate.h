@@ -1,9 +1,18 @@
 #pragma once
 // A gate on one file: the key's name is the path. Reading opens the file
-// itself. Writing goes to a new file beside it (missing folders are created)
-// that replaces the file only when every write, the flush, the close and the
-// replacement succeeded; otherwise the old file stays as it was and nothing is
-// left behind. Built directly, never by id; closes when destroyed.
+// itself. Writing goes to a new file beside the one it replaces (missing
+// folders are created), which takes the old file's place only when every
+// write, the flush to disk, the close and the replacement succeeded;
+// otherwise the old file stays as it was and nothing is left behind.
+// - A link is followed: the file it names is replaced, the link stays.
+// - A file the user may not write is refused at the open, as a plain open for
+//   writing would be.
+// - The new file has the old one's mode (on Windows its hidden and system
+//   attributes).
+// - The new file is named "<name>.~<process>-<count>.tmp"; a name too long
+//   for that suffix lends only its first bytes. Such files of processes that
+//   no longer run are removed by the next save beside them.
+// Built directly, never by id; closes when destroyed.
 #include <cstdint>
 #include <cstdio>
 
@@ -37,7 +46,7 @@ class HddGate : public VirtualGate {
   bool OpenForWriting();
 
   std::FILE* file = nullptr;
-  Path<char> target;  // the file a write replaces
+  Path<char> target;  // the file a write replaces, links followed
   Path<char> temp;    // the file being written
   bool failed = false;
 };
