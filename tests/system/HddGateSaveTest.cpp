@@ -119,6 +119,43 @@ TEST(HddGateSave, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
   EXPECT_FALSE(Save(folder / "a"));
   EXPECT_EQ(Sorted(folder.Names()), (std::vector<std::string>{"a", "b"}));
 }
+#else
+std::wstring WidePath(const std::string& path) {
+  return std::filesystem::path(path).wstring();
+}
+
+TEST(HddGateSave, TheNewFileKeepsTheHiddenAndSystemAttributes) {
+  TempFolder folder;
+  const std::string path = folder / "t.quarn";
+  WriteFileBytes(path, kOld);
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  if (SetFileAttributesW(WidePath(path).c_str(), kept) == 0 ||
+      (GetFileAttributesW(WidePath(path).c_str()) & kept) != kept)
+    GTEST_SKIP() << "the file system keeps no hidden or system attribute";
+  ASSERT_TRUE(Save(path));
+  EXPECT_EQ(GetFileAttributesW(WidePath(path).c_str()) & kept, kept);
+  EXPECT_EQ(ReadFileBytes(path), kNew);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.quarn"});
+}
+
+TEST(HddGateSave, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
+  TempFolder folder;
+  const std::string real = folder / "real.quarn";
+  const std::string link = folder / "link.quarn";
+  WriteFileBytes(real, kOld);
+  if (CreateSymbolicLinkW(WidePath(link).c_str(), WidePath(real).c_str(),
+                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) == 0)
+    GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
+  // Wine answers success and makes no link that can be opened.
+  if ((GetFileAttributesW(WidePath(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+      GetFileAttributesW(WidePath(link).c_str()) == INVALID_FILE_ATTRIBUTES ||
+      ReadFileBytes(link) != kOld)
+    GTEST_SKIP() << "symbolic links are made but do not work here";
+  ASSERT_TRUE(Save(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(real), kNew);
+  EXPECT_EQ(Sorted(folder.Names()), (std::vector<std::string>{"link.quarn", "real.quarn"}));
+}
 #endif
 
 // Runs the saves of the table as a writer without privileges: as uid and gid
@@ -185,6 +222,28 @@ TEST(HddGateSave, AFileTheUserMayNotWriteIsRefused) {
     std::filesystem::permissions(folder / c.name, std::filesystem::perms::owner_all);
 }
 
+// Read through the gate: on Windows the test's own file helpers take 8-bit
+// names in the code page and no paths past MAX_PATH.
+std::vector<std::uint8_t> ReadThroughGate(const std::string& path) {
+  HddGate gate(path.c_str());
+  std::vector<std::uint8_t> bytes(16);
+  if (!gate.Open(0)) return {};
+  std::size_t n = 0;
+  while (n < bytes.size() && gate.ReadBytes(&bytes[n], 1)) ++n;
+  bytes.resize(n);
+  return bytes;
+}
+
+// The entries of the folder as UTF-8.
+std::vector<std::string> Utf8Names(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  return Sorted(names);
+}
+
 // Names as long as a folder entry may be; the temporaries' names then start
 // with as much of the name as leaves room for their suffix.
 TEST(HddGateSave, NamesUpToTheLongestSave) {
@@ -195,17 +254,17 @@ TEST(HddGateSave, NamesUpToTheLongestSave) {
   for (const std::string& name : cases) {
     SCOPED_TRACE(name.size());
     TempFolder folder;
-    const std::string path = folder / name;
+    const std::string path = folder.Text() + "/" + name;
     ASSERT_TRUE(Save(path, kOld));
-    EXPECT_EQ(ReadFileBytes(path), kOld);
+    EXPECT_EQ(ReadThroughGate(path), kOld);
     // A dead writer's temporary of this name, then a save over the file.
     const std::size_t stem = name.size() <= 208 ? name.size() : name == accented ? 207 : 208;
     const std::string stale = name.substr(0, stem) + ".~999999999-7.tmp";
-    WriteFileBytes(folder / stale, kOld);
-    ASSERT_EQ(folder.Names().size(), 2u);
+    ASSERT_TRUE(Save(folder.Text() + "/" + stale, kOld));
+    EXPECT_EQ(Utf8Names(folder), Sorted({name, stale}));
     ASSERT_TRUE(Save(path));
-    EXPECT_EQ(ReadFileBytes(path), kNew);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
+    EXPECT_EQ(ReadThroughGate(path), kNew);
+    EXPECT_EQ(Utf8Names(folder), std::vector<std::string>{name});
   }
 }
 

@@ -4,11 +4,14 @@
 // windows.h first: the shell headers build on it.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cwchar>
 #include <filesystem>
 #include <string>
@@ -57,12 +60,98 @@ std::FILE* OpenFile(const char* path, const char* mode) {
   return _wfopen(widePath.c_str(), wideMode.c_str());
 }
 
-// A plain rename does not replace an existing file here.
+bool ResolveTarget(const char* path, Path<char>& target) {
+  target.Set(path);
+  std::wstring wide;
+  if (!Wide(path, wide)) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return true;
+  // The system follows the link (or chain) when it opens the path.
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  std::wstring resolved(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(handle, resolved.data(), static_cast<DWORD>(resolved.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= resolved.size()) {
+    resolved.resize(n);
+    n = GetFinalPathNameByHandleW(handle, resolved.data(), n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  CloseHandle(handle);
+  if (n == 0 || n >= resolved.size()) return false;
+  resolved.resize(n);
+  // The answer starts with \\?\ (or \\?\UNC\ for a share).
+  if (resolved.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+    resolved.replace(0, 8, L"\\\\");
+  else if (resolved.compare(0, 4, L"\\\\?\\") == 0)
+    resolved.erase(0, 4);
+  Utf8(resolved.c_str(), target);
+  return !target.IsEmpty();
+}
+
+bool MayReplace(const char* path) {
+  std::wstring wide;
+  if (!Wide(path, wide)) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  // What an open for writing would meet: the file's access rights.
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+std::FILE* CreateFileLike(const char* path, const char* like) {
+  std::wstring wide;
+  std::wstring wideLike;
+  if (!Wide(path, wide) || !Wide(like, wideLike)) return nullptr;
+  const DWORD old =
+      wideLike.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wideLike.c_str());
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    const DWORD kept = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (kept != 0) attributes = kept;
+  }
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd == -1) {
+    CloseHandle(handle);
+    DeleteFileW(wide.c_str());
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    _close(fd);
+    DeleteFileW(wide.c_str());
+  }
+  return file;
+}
+
+bool SyncFile(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  const intptr_t handle = _get_osfhandle(_fileno(file));
+  return handle != -1 && FlushFileBuffers(reinterpret_cast<HANDLE>(handle)) != 0;
+}
+
+// A plain rename does not replace an existing file here; write-through
+// returns once the move is on the disk.
 bool MoveFileOver(const char* from, const char* to) {
   std::wstring wideFrom;
   std::wstring wideTo;
   if (!Wide(from, wideFrom) || !Wide(to, wideTo)) return false;
-  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool RemoveFile(const char* path) {
@@ -72,6 +161,34 @@ bool RemoveFile(const char* path) {
 
 std::uint64_t ProcessId() {
   return GetCurrentProcessId();
+}
+
+bool ProcessRunning(std::uint64_t id) {
+  if (id == 0 || id > 0xFFFFFFFFull) return false;
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  // No such process; a process of another user answers access denied.
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) == 0 || code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+void ListFolder(const char* folder, void (*visit)(const char* name, void* context), void* context) {
+  std::wstring wide;
+  if (!Wide(folder, wide)) return;
+  if (!wide.empty() && wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
+  wide += L'*';
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(wide.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  DynamicString<char> name;
+  do {
+    Utf8(found.cFileName, name);
+    visit(name.GetText(), context);
+  } while (FindNextFileW(search, &found) != 0);
+  FindClose(search);
 }
 
 bool IsSeparator(char c) {
