@@ -1,0 +1,36 @@
+#pragma once
+// The constraint an input event carries: how a view ray turns into a point
+// (on the user coordinate system's plane, on a grid). Element code asks it
+// only whether it binds the UCS and for that UCS. The scene derives the
+// kinds; an event owns at most one, and others hold weak links on its self
+// master (SSlave<Constr<double>, Cell>).
+#include "base/SMaster.h"
+#include "cell/Cell.h"
+
+template <class T>
+class Constr;
+template <class T>
+class Ucs;
+
+template <>
+class Constr<double> : public Cell {
+  CELL_CLASS_NAMED(Constr, "CONSTR_D", Cell::kClassId)
+  // Abstract: not made by id.
+  static Cell* New() { return nullptr; }
+
+  Constr() : master(SelfOwned, this) {}
+  ~Constr() override { master.Release(); }
+
+  SMaster<Cell>* GetMaster() override { return &master; }
+  const SMaster<Cell>* GetMaster() const override { return &master; }
+
+  // A new constraint of the same kind and binding, owned by the caller.
+  virtual Constr* Clone() const = 0;
+  // True only for the constraint bound to a UCS.
+  virtual bool IsUcs() const { return false; }
+  // That UCS (not owned; it outlives the constraint), else null.
+  virtual Ucs<double>* GetUcs() const { return nullptr; }
+
+ private:
+  SMaster<Cell> master;
+};
