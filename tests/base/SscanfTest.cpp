@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "CommaLocale.h"
 #include "base/DynamicString.h"
 
 TEST(Sscanf, ReadsDoublesInTheCLocale) {
@@ -52,14 +53,11 @@ TEST(Sscanf, IntegersLiteralsAndSeveralValues) {
 }
 
 TEST(Sscanf, DoesNotFollowTheProcessLocale) {
-  // Where a comma locale is installed, the decimal point must still be '.'.
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  for (const char* name : {"de_DE.UTF-8", "de_DE", "fr_FR.UTF-8", "German_Germany.1252"}) {
-    if (std::setlocale(LC_NUMERIC, name)) break;
-  }
+  REQUIRE_COMMA_LOCALE(comma);
   double v = 0;
   EXPECT_EQ(Sscanf("2.5", "%lf", &v), 1);
   EXPECT_EQ(v, 2.5);
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  float f = 0;
+  EXPECT_EQ(Sscanf("2,5", "%f", &f), 1);  // the comma is no decimal point here
+  EXPECT_EQ(f, 2.0f);
 }
