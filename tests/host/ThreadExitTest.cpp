@@ -12,13 +12,11 @@
 
 #if !defined(_WIN32)
 #include <dlfcn.h>
-#endif
 
 namespace {
 
 // True when the library at path is mapped in the process; the look itself is
 // a dlopen and a dlclose.
-#if !defined(_WIN32)
 bool IsLoaded(const char* path) {
   void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
   if (handle) dlclose(handle);
