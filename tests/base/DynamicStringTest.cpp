@@ -170,6 +170,25 @@ TEST(DynamicString, ClearKeepsTheStorage) {
   EXPECT_STREQ(s.GetText(), "ab");
 }
 
+TEST(DynamicString, RemoveLastTakesTheCharacterBeforeTheZero) {
+  DynamicString<char> s("ab");
+  EXPECT_TRUE(s.RemoveLast());
+  EXPECT_STREQ(s.GetText(), "a");
+  EXPECT_EQ(s.GetCount(), 2);
+  EXPECT_TRUE(s.RemoveLast());
+  EXPECT_STREQ(s.GetText(), "");
+  EXPECT_EQ(s.GetCount(), 1);
+  EXPECT_FALSE(s.RemoveLast());  // the empty text stays as it is
+  EXPECT_EQ(s.GetCount(), 1);
+  DynamicString<char> none;
+  EXPECT_FALSE(none.RemoveLast());
+  EXPECT_EQ(none.GetCount(), 0);
+  s.AppendCString("xyz");
+  s.RemoveLast();
+  s.AppendCString("!");  // appends after the shortened text
+  EXPECT_STREQ(s.GetText(), "xy!");
+}
+
 // Stored version texts must not depend on the host's locale.
 TEST(DynamicString, FormatPrintsADotWhateverTheLocale) {
   DynamicString<char> before;
