@@ -26,7 +26,8 @@ class DynamicArray {
   }
   DynamicArray(const DynamicArray& source) {
     if (source.count > 0 && GrowExact(source.count)) {
-      std::memcpy(static_cast<void*>(items), source.items, Bytes(source.count));
+      std::memcpy(static_cast<void*>(items), static_cast<const void*>(source.items),
+                  Bytes(source.count));
       count = source.count;
     }
   }
@@ -52,7 +53,8 @@ class DynamicArray {
     if (&source == this) return *this;
     Clear();
     if (source.count > 0 && GrowExact(count + source.count)) {
-      std::memcpy(static_cast<void*>(items + count), source.items, Bytes(source.count));
+      std::memcpy(static_cast<void*>(items + count), static_cast<const void*>(source.items),
+                  Bytes(source.count));
       count += source.count;
     }
     return *this;
