@@ -32,18 +32,20 @@ extern "C" struct lconv* localeconv() __THROW {
 TEST(DecimalPoint, FormattingNeverCallsLocaleconv) {
   std::localeconv();
   ASSERT_GT(localeconvCalls.load(), 0);  // the counter sees calls
-  char buffer[32];
-  for (int comma = 0; comma < 2; ++comma) {
-    CommaLocale locale;
-    if (comma && !locale.active) GTEST_SKIP() << CommaLocale::kMissing;
+  const auto formatsWithoutIt = [](const char* where) {
+    SCOPED_TRACE(where);
     const int before = localeconvCalls.load();
+    char buffer[32];
     EXPECT_EQ(Snprintf(buffer, sizeof buffer, "%.2f", 2.5), 4);
     EXPECT_STREQ(buffer, "2.50");
     DynamicString<char> s;
     s.Format(16, "%g", 0.25);
     EXPECT_STREQ(s.GetText(), "0.25");
-    EXPECT_EQ(localeconvCalls.load(), before) << (comma ? "comma locale" : "C locale");
-  }
+    EXPECT_EQ(localeconvCalls.load(), before);
+  };
+  formatsWithoutIt("C locale");
+  REQUIRE_COMMA_LOCALE(comma);
+  formatsWithoutIt("comma locale");
 }
 
 // A thread that switched only its own locale still prints a dot.
