@@ -26,7 +26,8 @@ class DynamicArray {
   }
   DynamicArray(const DynamicArray& source) {
     if (source.count > 0 && GrowExact(source.count)) {
-      std::memcpy(static_cast<void*>(items), source.items, Bytes(source.count));
+      std::memcpy(static_cast<void*>(items), static_cast<const void*>(source.items),
+                  Bytes(source.count));
       count = source.count;
     }
   }
@@ -52,7 +53,8 @@ class DynamicArray {
     if (&source == this) return *this;
     Clear();
     if (source.count > 0 && GrowExact(count + source.count)) {
-      std::memcpy(static_cast<void*>(items + count), source.items, Bytes(source.count));
+      std::memcpy(static_cast<void*>(items + count), static_cast<const void*>(source.items),
+                  Bytes(source.count));
       count += source.count;
     }
     return *this;
@@ -83,6 +85,22 @@ class DynamicArray {
     } else {
       std::memcpy(static_cast<void*>(items + count), static_cast<const void*>(&element), sizeof(T));
     }
+    ++count;
+    return true;
+  }
+
+  // Inserts a bytewise copy at position (0 to count), the later elements
+  // moving up by one; a full array grows as for Add. False, nothing changed,
+  // for a position outside 0..count or when storage runs out.
+  bool InsertAt(const T& element, std::int32_t position, std::int32_t step = 0) {
+    if (position < 0 || position > count) return false;
+    // The element may lie in the storage that the growth or the move changes.
+    alignas(T) unsigned char copy[sizeof(T)];
+    std::memcpy(copy, static_cast<const void*>(&element), sizeof(T));
+    if (count == capacity && !GrowBy(step)) return false;
+    std::memmove(static_cast<void*>(items + position + 1),
+                 static_cast<const void*>(items + position), Bytes(count - position));
+    std::memcpy(static_cast<void*>(items + position), copy, sizeof(T));
     ++count;
     return true;
   }
@@ -157,6 +175,22 @@ bool DynamicArray<T>::Read(MemReader& reader) {
     count = n;
     return true;
   }
+}
+
+// Inserts v into the array, kept ascending by <, unless an equal value is
+// there already. False only when storage runs out.
+template <class T>
+bool InsertSorted(DynamicArray<T>& array, const std::type_identity_t<T>& v) {
+  std::int32_t lo = 0, hi = array.GetCount();
+  while (lo < hi) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (array[mid] < v)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo < array.GetCount() && !(v < array[lo])) return true;
+  return array.InsertAt(v, lo);
 }
 
 // The array of vectors of a scalar type S: a DynamicArray of V in every

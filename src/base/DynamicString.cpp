@@ -7,6 +7,11 @@
 #include <cwchar>
 #include <type_traits>
 
+#if !defined(_WIN32)
+#include <langinfo.h>
+#include <locale.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kStackText = 512;
@@ -187,11 +192,28 @@ template class DynamicArray<char>;
 template class DynamicString<char>;
 template class Path<char>;
 
-int VSnprintf(char* buffer, std::size_t size, const char* format, va_list args) {
+namespace {
+
+// The calling thread's decimal point, never empty. localeconv() is not used on
+// POSIX: it fills one static structure for the whole process, a data race as
+// soon as two threads print.
+const char* DecimalPoint() {
+#if defined(_WIN32)
+  // The Microsoft library's localeconv() hands out the locale's own data.
   const std::lconv* conventions = std::localeconv();
-  if (!conventions || !conventions->decimal_point ||
-      std::strcmp(conventions->decimal_point, ".") == 0)
-    return std::vsnprintf(buffer, size, format, args);
+  const char* point = conventions ? conventions->decimal_point : nullptr;
+#else
+  const locale_t current = uselocale(locale_t{});
+  const char* point =
+      current == LC_GLOBAL_LOCALE ? nl_langinfo(RADIXCHAR) : nl_langinfo_l(RADIXCHAR, current);
+#endif
+  return point && *point ? point : ".";
+}
+
+}  // namespace
+
+int VSnprintf(char* buffer, std::size_t size, const char* format, va_list args) {
+  if (std::strcmp(DecimalPoint(), ".") == 0) return std::vsnprintf(buffer, size, format, args);
   return VSnprintfByConversion(buffer, size, format, args);
 }
 
@@ -243,10 +265,7 @@ enum class Length { kNone, kHh, kH, kL, kLl, kJ, kZ, kT, kLongDouble };
 // Every conversion is printed on its own with the C library, so the output is
 // the library's in all but the decimal point of numbers.
 int VSnprintfByConversion(char* buffer, std::size_t size, const char* format, va_list args) {
-  const std::lconv* conventions = std::localeconv();
-  const char* point = conventions && conventions->decimal_point && *conventions->decimal_point
-                          ? conventions->decimal_point
-                          : ".";
+  const char* point = DecimalPoint();
   Sink sink{buffer, size};
   const char* p = format;
   while (*p && !sink.failed) {

@@ -45,6 +45,14 @@ class DynamicString {
   void Set(const C* source);
   void Append(const DynamicString& other);
   void AppendCString(const C* source);
+  // Removes the last character before the closing zero; false, nothing
+  // changed, when the text is empty.
+  bool RemoveLast() {
+    const std::int32_t n = text.GetCount();
+    if (n < 2) return false;
+    text[n - 2] = 0;
+    return text.SetCount(n - 1);
+  }
 
   // printf-style output of at most maxLen characters (more when the capacity
   // is already larger), printed with '.' as the decimal point whatever the

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,39 @@ const char* SkipSpace(const char* p) {
   return p;
 }
 
+// from_chars leaves the value alone when a number is out of range; strtod gives
+// HUGE_VAL on overflow and 0 on underflow, with the number's sign. Which of the
+// two it is follows from the decimal exponent of the first significant digit.
+double OutOfRange(const char* begin, const char* end) {
+  const char* p = begin;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  std::int64_t magnitude = 0;  // the first significant digit stands at 10^(magnitude - 1)
+  bool significant = false;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (*p != '0') significant = true;
+    if (significant) ++magnitude;
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
+      if (*p != '0') significant = true;
+      if (!significant) --magnitude;
+    }
+  }
+  std::int64_t exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool down = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+    }
+    if (down) exponent = -exponent;
+  }
+  const double value = magnitude + exponent > 0 ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
+}
+
 // from_chars takes neither a '+' nor, for integers, a base prefix; sscanf does.
 template <class T>
 const char* ParseNumber(const char* p, T& value, int base) {
@@ -30,13 +64,11 @@ const char* ParseNumber(const char* p, T& value, int base) {
     ++q;
   }
   if constexpr (std::is_floating_point_v<T>) {
-    if (negative && *q != '+' && *q != '-') {
-      // from_chars reads the '-' itself, so that -0.0 and -nan keep their sign.
-      auto r = std::from_chars(p, end, value, std::chars_format::general);
-      return r.ec == std::errc() || r.ec == std::errc::result_out_of_range ? r.ptr : nullptr;
-    }
     if (*q == '+' || *q == '-') return nullptr;
-    auto r = std::from_chars(q, end, value, std::chars_format::general);
+    // from_chars reads a '-' itself, so that -0.0 and -nan keep their sign.
+    const char* from = negative ? p : q;
+    auto r = std::from_chars(from, end, value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) value = static_cast<T>(OutOfRange(from, r.ptr));
     return r.ec == std::errc() || r.ec == std::errc::result_out_of_range ? r.ptr : nullptr;
   } else {
     if (base == 0) {

@@ -1,5 +1,9 @@
 #include "base/ThreadLocal.h"
 
+// The thread-exit handlers of the Windows flavour (see ThreadLocal.h); POSIX
+// runs its buffers through thread_local destructors instead.
+#if defined(_WIN32)
+
 #include <pthread.h>
 
 #include "base/Heap.h"
@@ -48,3 +52,5 @@ bool AtThreadExit(void* object, void (*destroy)(void*)) {
   }
   return true;
 }
+
+#endif  // _WIN32

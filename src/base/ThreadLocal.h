@@ -5,17 +5,24 @@
 //   static thread_local ThreadLocal<SMBuff<DynamicArray<double>>> samples;
 //   SSlave<SMBuff<DynamicArray<double>>> hold = samples->Take();
 //
-// The thread_local holds only a pointer, so it has no destructor of its own:
-// MinGW's emulated TLS frees a thread's thread_local storage before it runs
-// the C++ destructors of its thread_local objects, which then read freed
-// memory once several threads end. The object lives on the heap instead and
-// is destroyed by a thread-exit handler that is handed its address.
+// POSIX: the thread_local's own destructor deletes the object. The C runtime
+// registers it through __cxa_thread_atexit, which keeps the plug-in library
+// loaded until the thread has run it, so a host may unload the plug-in while a
+// thread that used a buffer still runs.
+//
+// Windows: MinGW's emulated TLS frees a thread's thread_local storage before
+// it runs the C++ destructors of its thread_local objects, which then read
+// freed memory once several threads end. There the thread_local holds only a
+// pointer and has no destructor; the object lives on the heap and is destroyed
+// by a thread-exit handler that is handed its address.
 #include <type_traits>
 
+#if defined(_WIN32)
 // Calls destroy(object) when the calling thread ends, after the handlers
 // registered later by the same thread. False when storage runs out; the
 // object then outlives the thread (leaked rather than left dangling).
 bool AtThreadExit(void* object, void (*destroy)(void*));
+#endif
 
 template <class T>
 class ThreadLocal {
@@ -23,22 +30,43 @@ class ThreadLocal {
   constexpr ThreadLocal() = default;
   ThreadLocal(const ThreadLocal&) = delete;
   ThreadLocal& operator=(const ThreadLocal&) = delete;
+#if !defined(_WIN32)
+  // A use after the thread's destructors ran (a static destructor of the main
+  // thread) makes a fresh object rather than reaching the deleted one.
+  ~ThreadLocal() {
+    T* gone = object;
+    object = nullptr;
+    delete gone;
+  }
+#endif
 
   T& Get() {
     if (!object) {
       object = new T();
+#if defined(_WIN32)
       AtThreadExit(object, &Destroy);
+#endif
     }
     return *object;
   }
-  T& operator*() { return Get(); }
-  T* operator->() { return &Get(); }
+  T& operator*() {
+    return Get();
+  }
+  T* operator->() {
+    return &Get();
+  }
 
  private:
-  static void Destroy(void* p) { delete static_cast<T*>(p); }
+#if defined(_WIN32)
+  static void Destroy(void* p) {
+    delete static_cast<T*>(p);
+  }
+#endif
 
   T* object = nullptr;
 };
 
+#if defined(_WIN32)
 static_assert(std::is_trivially_destructible_v<ThreadLocal<int>>,
-              "a thread_local ThreadLocal must register no destructor of its own");
+              "a thread_local ThreadLocal must register no destructor of its own under MinGW");
+#endif

@@ -6,12 +6,23 @@
 #include <type_traits>
 
 #include "base/DynamicArray.h"
+#include "base/SortOrder.h"
 
 // 12 bytes, the same in memory and in the stream.
 struct EdgTopo {
   std::int32_t elemI;
   std::int32_t loopI;
   std::int32_t edgI;
+};
+
+// Edge lists sort by element, then loop, then edge index.
+template <>
+struct SortOrder<EdgTopo> {
+  static bool Less(const EdgTopo& x, const EdgTopo& y) {
+    if (x.elemI != y.elemI) return x.elemI < y.elemI;
+    if (x.loopI != y.loopI) return x.loopI < y.loopI;
+    return x.edgI < y.edgI;
+  }
 };
 
 // An edge reference with a parameter on that edge. Stored as 24 bytes: the

@@ -2,6 +2,7 @@
 // Hit record of every segment search. V is Vec3<T> or Vec2<T>.
 #include <cstdint>
 
+#include "base/SortOrder.h"
 #include "geom/GeomConst.h"
 
 template <class T, class V>
@@ -25,4 +26,11 @@ struct CurFootPnt {
   static CurFootPnt Fresh() { return {V{}, kUnset, -1, 1, {-1, -1}, kUnset}; }
   // A hit as the searches append it to a list.
   static CurFootPnt Hit(const V& p, T t) { return {p, t, -1, 1, {-1, -1}, kUnset}; }
+};
+
+// Foot-point and cut lists sort by the parameter alone, compared plainly: no
+// tolerance, no second key.
+template <class V>
+struct SortOrder<CurFootPnt<double, V> > {
+  static double Key(const CurFootPnt<double, V>& x) { return x.param; }
 };

@@ -3,41 +3,9 @@
 // position (x, y, z) of a plain control point, and the homogeneous
 // (w·x, w·y, w·z, w) of a weighted one. One algorithm body serves both; only
 // a Cartesian result divides by the weight.
-#include <cmath>
-
 #include "base/Vec3.h"
 #include "base/Vec4.h"
 #include "geom/PRef.h"
-
-template <class T>
-inline Vec4<T> operator+(const Vec4<T>& a, const Vec4<T>& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
-}
-template <class T>
-inline Vec4<T> operator-(const Vec4<T>& a, const Vec4<T>& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
-}
-template <class T>
-inline Vec4<T> operator*(T s, const Vec4<T>& a) {
-  return {s * a.x, s * a.y, s * a.z, s * a.w};
-}
-template <class T>
-inline Vec4<T> operator*(const Vec4<T>& a, T s) {
-  return {a.x * s, a.y * s, a.z * s, a.w * s};
-}
-template <class T>
-inline Vec4<T> operator/(const Vec4<T>& a, T s) {
-  return {a.x / s, a.y / s, a.z / s, a.w / s};
-}
-template <class T>
-inline Vec4<T>& operator+=(Vec4<T>& a, const Vec4<T>& b) {
-  a = a + b;
-  return a;
-}
-template <class T>
-inline T Length(const Vec4<T>& a) {
-  return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z + a.w * a.w);
-}
 
 template <class R>
 struct PointForm;

@@ -8,17 +8,6 @@
 
 namespace {
 
-// Inserts item at position (0 to count), later items moving up by one.
-template <class X>
-bool InsertAt(DynamicArray<X>& array, const X& item, int position) {
-  const int n = array.GetCount();
-  if (position < 0 || position > n || !array.Add(item)) return false;
-  X* items = array.GetItems();
-  for (int i = n; i > position; --i) items[i] = items[i - 1];
-  items[position] = item;
-  return true;
-}
-
 template <class T>
 bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
@@ -116,19 +105,6 @@ SMBuff<DynamicArray<Vec3<double>>>& FoundScratch() {
 }
 
 }  // namespace
-
-void InsertSorted(DynamicArray<std::int32_t>& array, std::int32_t v) {
-  int lo = 0, hi = array.GetCount();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (array[mid] < v)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  if (lo < array.GetCount() && array[lo] == v) return;
-  InsertAt(array, v, lo);
-}
 
 // --- the edge's own questions
 
@@ -313,7 +289,7 @@ int SegCutEdg<T>::IntersectCurves(IntSegApprox<T>& strategy, NewPntCnt& counter,
         again = again || Length2(found[end] - m) <= tol2;
       if (again) continue;
       while (end > at && found[end - 1].x > m.x) --end;
-      InsertAt(found, m, end);
+      found.InsertAt(m, end);
       // Curves that only share an end point are not cut there.
       std::int32_t ea[2], eb[2];
       if (a.seg->EndPointIdAt(pa.point, tol, ea) && b.seg->EndPointIdAt(pb.point, tol, eb) &&
@@ -444,7 +420,7 @@ int SegCutEdg<T>::AddCutAtPoint(const SegCutEdg& edge, Cut& out, const Vec3<T>& 
 
 template <class T>
 void SegCutEdg<T>::InsertCut(SegCutEdg& edge, const Cut& cut, int position) {
-  InsertAt(edge.cuts, cut, position);
+  edge.cuts.InsertAt(cut, position);
 }
 
 template class CutEdg<double>;

@@ -116,8 +116,5 @@ class SegCutEdg : public CutEdg<T> {
   Seg3<T>* seg;
 };
 
-// Inserts v into the ascending array unless it is there already.
-void InsertSorted(DynamicArray<std::int32_t>& array, std::int32_t v);
-
 extern template class CutEdg<double>;
 extern template class SegCutEdg<double>;

@@ -211,6 +211,52 @@ TEST(DynamicArray, AddOfItsOwnElementSurvivesTheGrowth) {
   for (const Point2& p : points) EXPECT_EQ(p.y, 2);
 }
 
+TEST(DynamicArray, InsertAtMovesTheLaterRecordsUp) {
+  struct Case {
+    std::int32_t position;
+    bool done;
+    std::vector<std::int32_t> after;
+  };
+  const Case cases[] = {
+      {0, true, {9, 10, 20, 30}}, {1, true, {10, 9, 20, 30}}, {3, true, {10, 20, 30, 9}},
+      {-1, false, {10, 20, 30}},  {4, false, {10, 20, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    DynamicArray<std::int32_t> array;
+    for (std::int32_t v : {10, 20, 30}) array.Add(v, 1);  // full: the insert must grow it
+    EXPECT_EQ(array.InsertAt(9, c.position), c.done);
+    EXPECT_EQ(std::vector<std::int32_t>(array.begin(), array.end()), c.after);
+    EXPECT_EQ(array.GetCapacity(), c.done ? 9 : 3);  // grown as Add grows
+  }
+  DynamicArray<std::int32_t> empty;
+  EXPECT_TRUE(empty.InsertAt(5, 0));
+  EXPECT_EQ(empty.GetCount(), 1);
+  EXPECT_EQ(empty[0], 5);
+}
+
+TEST(DynamicArray, InsertAtOfItsOwnElementSurvivesTheGrowthAndTheMove) {
+  DynamicArray<Point2> points;
+  points.Add({0, 0});
+  points.Add({0, 1}, 1);                       // full at 2
+  ASSERT_TRUE(points.InsertAt(points[1], 0));  // grows, then moves the source up: 1 0 1
+  ASSERT_TRUE(points.InsertAt(points[1], 0));  // room left: the move alone shifts the source
+  ASSERT_EQ(points.GetCount(), 4);
+  const double ys[] = {0, 1, 0, 1};
+  for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(points[i].y, ys[i]) << i;
+}
+
+TEST(DynamicArray, InsertSortedKeepsOneOfEachValueInOrder) {
+  DynamicArray<std::int32_t> list;
+  for (std::int32_t v : {5, 2, 9, 2, 5, 0, -3, 9, 7}) EXPECT_TRUE(InsertSorted(list, v));
+  EXPECT_EQ(std::vector<std::int32_t>(list.begin(), list.end()),
+            (std::vector<std::int32_t>{-3, 0, 2, 5, 7, 9}));
+  DynamicArray<double> values;
+  for (double v : {0.5, -0.0, 0.25, 0.0, 1.0}) InsertSorted(values, v);
+  EXPECT_EQ(std::vector<double>(values.begin(), values.end()),
+            (std::vector<double>{-0.0, 0.25, 0.5, 1.0}));
+}
+
 TEST(DynamicArray, ClearAndAssignKeepStorage) {
   DynamicArray<std::int32_t> array = Of<std::int32_t>({1, 2, 3, 4});
   const std::int32_t* storage = array.GetItems();

@@ -9,31 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "CommaLocale.h"
+
 namespace {
-
-// Switches LC_NUMERIC to the first of a few decimal-comma locales that the
-// system has, for the life of the object, and back.
-class CommaLocale {
- public:
-  CommaLocale() {
-    const char* current = std::setlocale(LC_NUMERIC, nullptr);
-    saved = current ? current : "C";
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "German",
-                             "de-DE", "fr_FR.UTF-8", "French"}) {
-      if (std::setlocale(LC_NUMERIC, name) &&
-          std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
-        active = true;
-        return;
-      }
-    }
-    std::setlocale(LC_NUMERIC, saved.c_str());
-  }
-  ~CommaLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
-  bool active = false;
-
- private:
-  std::string saved;
-};
 
 std::string ByConversion(std::size_t size, const char* format, ...) {
   std::string out(size, '#');
@@ -192,32 +170,43 @@ TEST(DynamicString, ClearKeepsTheStorage) {
   EXPECT_STREQ(s.GetText(), "ab");
 }
 
+TEST(DynamicString, RemoveLastTakesTheCharacterBeforeTheZero) {
+  DynamicString<char> s("ab");
+  EXPECT_TRUE(s.RemoveLast());
+  EXPECT_STREQ(s.GetText(), "a");
+  EXPECT_EQ(s.GetCount(), 2);
+  EXPECT_TRUE(s.RemoveLast());
+  EXPECT_STREQ(s.GetText(), "");
+  EXPECT_EQ(s.GetCount(), 1);
+  EXPECT_FALSE(s.RemoveLast());  // the empty text stays as it is
+  EXPECT_EQ(s.GetCount(), 1);
+  DynamicString<char> none;
+  EXPECT_FALSE(none.RemoveLast());
+  EXPECT_EQ(none.GetCount(), 0);
+  s.AppendCString("xyz");
+  s.RemoveLast();
+  s.AppendCString("!");  // appends after the shortened text
+  EXPECT_STREQ(s.GetText(), "xy!");
+}
+
 // Stored version texts must not depend on the host's locale.
 TEST(DynamicString, FormatPrintsADotWhateverTheLocale) {
   DynamicString<char> before;
   before.Format(16, "%.4f", 2027.0);
   EXPECT_STREQ(before.GetText(), "2027.0000");
-  {
-    CommaLocale comma;
-    if (comma.active) {
-      char plain[32];
-      std::snprintf(plain, sizeof plain, "%.4f", 2027.0);
-      EXPECT_STREQ(plain, "2027,0000");  // the library itself follows the locale
-    } else {
-      std::printf("no decimal-comma locale here; checking the C locale only\n");
-    }
-    DynamicString<char> s;
-    s.Format(16, "%.4f", 2027.0);
-    EXPECT_STREQ(s.GetText(), "2027.0000");
-    s.AppendFormat(40, " %g|%e|%5.1f|%d", 0.5, -1.25e-3, 3.0, 1000);
-    EXPECT_STREQ(s.GetText(), "2027.0000 0.5|-1.250000e-03|  3.0|1000");
-    char buffer[16];
-    EXPECT_EQ(Snprintf(buffer, sizeof buffer, "%f", 2027.0), 11);
-    EXPECT_STREQ(buffer, "2027.000000");
-    if (comma.active) {
-      EXPECT_STREQ(std::localeconv()->decimal_point, ",");
-    }
-  }
+  REQUIRE_COMMA_LOCALE(comma);
+  char plain[32];
+  std::snprintf(plain, sizeof plain, "%.4f", 2027.0);
+  EXPECT_STREQ(plain, "2027,0000");  // the library itself follows the locale
+  DynamicString<char> s;
+  s.Format(16, "%.4f", 2027.0);
+  EXPECT_STREQ(s.GetText(), "2027.0000");
+  s.AppendFormat(40, " %g|%e|%5.1f|%d", 0.5, -1.25e-3, 3.0, 1000);
+  EXPECT_STREQ(s.GetText(), "2027.0000 0.5|-1.250000e-03|  3.0|1000");
+  char buffer[16];
+  EXPECT_EQ(Snprintf(buffer, sizeof buffer, "%f", 2027.0), 11);
+  EXPECT_STREQ(buffer, "2027.000000");
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
 }
 
 // The per-conversion printer gives the library's output, cut and counted the

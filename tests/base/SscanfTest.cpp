@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "CommaLocale.h"
 #include "base/DynamicString.h"
 
 TEST(Sscanf, ReadsDoublesInTheCLocale) {
@@ -13,9 +14,26 @@ TEST(Sscanf, ReadsDoublesInTheCLocale) {
     double value;
   };
   const Case cases[] = {
-      {"2027.000000", 1, 2027.0}, {"  +5.25x", 1, 5.25}, {"-0.5", 1, -0.5}, {"1e", 1, 1.0},
-      {"5.2036", 1, 5.2036},      {"abc", 0, 99.0},      {"", -1, 99.0},    {" \t", -1, 99.0},
+      {"2027.000000", 1, 2027.0},
+      {"  +5.25x", 1, 5.25},
+      {"-0.5", 1, -0.5},
+      {"1e", 1, 1.0},
+      {"5.2036", 1, 5.2036},
+      {"abc", 0, 99.0},
+      {"", -1, 99.0},
+      {" \t", -1, 99.0},
       {"+-1", 0, 99.0},
+      // Out of range as strtod: overflow gives HUGE_VAL, underflow the tiny result or 0.
+      {"1e400", 1, HUGE_VAL},
+      {"-1e400", 1, -HUGE_VAL},
+      {"+1e400", 1, HUGE_VAL},
+      {"1e-400", 1, 0.0},
+      {"0.00001e-320", 1, 0.0},
+      {"123456e-330", 1, 0.0},
+      {"4e-320", 1, 4e-320},
+      {"1e99999999999999999999", 1, HUGE_VAL},
+      {"0.001e310", 1, 1e307},
+      {"-1000e-326", 1, -1e-323},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -29,6 +47,9 @@ TEST(Sscanf, ReadsDoublesInTheCLocale) {
   EXPECT_EQ(Sscanf("nan", "%lf", &v), 1);
   EXPECT_TRUE(std::isnan(v));
   EXPECT_EQ(Sscanf("-0", "%lf", &v), 1);
+  EXPECT_TRUE(std::signbit(v));
+  EXPECT_EQ(Sscanf("-1e-400", "%lf", &v), 1);
+  EXPECT_EQ(v, 0.0);
   EXPECT_TRUE(std::signbit(v));
 }
 
@@ -52,14 +73,11 @@ TEST(Sscanf, IntegersLiteralsAndSeveralValues) {
 }
 
 TEST(Sscanf, DoesNotFollowTheProcessLocale) {
-  // Where a comma locale is installed, the decimal point must still be '.'.
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  for (const char* name : {"de_DE.UTF-8", "de_DE", "fr_FR.UTF-8", "German_Germany.1252"}) {
-    if (std::setlocale(LC_NUMERIC, name)) break;
-  }
+  REQUIRE_COMMA_LOCALE(comma);
   double v = 0;
   EXPECT_EQ(Sscanf("2.5", "%lf", &v), 1);
   EXPECT_EQ(v, 2.5);
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  float f = 0;
+  EXPECT_EQ(Sscanf("2,5", "%f", &f), 1);  // the comma is no decimal point here
+  EXPECT_EQ(f, 2.0f);
 }

@@ -88,3 +88,15 @@ if(HOST_SDK_RELEASE STREQUAL "older")
 else()
   host_check_exports(valdomere)
 endif()
+
+# A plug-in that takes a thread scratch buffer in its entry, unloaded while the
+# thread that called it still runs.
+add_library(host_test_thread_probe SHARED ${host_tests_dir}/plugin/ThreadProbePlugin.cpp)
+set_target_properties(host_test_thread_probe PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/probe
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/probe)
+target_link_libraries(host_test_thread_probe PRIVATE valdo_base valdo_allocator
+                      valdo_allocator_new)
+target_compile_definitions(host_tests PRIVATE
+  HOST_TEST_THREAD_PROBE="$<TARGET_FILE:host_test_thread_probe>")
+add_dependencies(host_tests host_test_thread_probe)
