@@ -18,6 +18,20 @@ add_custom_command(TARGET host_test_plugin POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_directory ${host_tests_dir}/plugin/res
                            $<TARGET_FILE_DIR:host_test_plugin>/res)
 
+# Probe plug-ins, each run on its own scenarios in tests/host/probes/<name>/.
+set(host_probes)
+function(host_probe target source)
+  add_library(${target} SHARED ${source})
+  set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/probes
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/probes)
+  target_link_libraries(${target} PRIVATE sdk_plugin)
+  target_link_options(${target} PRIVATE "LINKER:-u,c4d_main")
+  valdo_plugin_exports(${target})
+  set(host_probes ${host_probes} ${target} PARENT_SCOPE)
+endfunction()
+host_probe(host_free_probe ${host_tests_dir}/plugin/FreeProbe.cpp)
+
 # Libraries the host must refuse: one without c4d_main, one built against
 # the other SDK release.
 function(host_refused_library target source)
@@ -56,10 +70,23 @@ endif()
 # "# exit <code> <stderr text>" expects a failure.
 set(run ${host_tests_dir}/RunScenario.cmake)
 file(GLOB scenarios CONFIGURE_DEPENDS ${host_tests_dir}/scenarios/*.scn)
-foreach(scn ${scenarios})
+foreach(probe ${host_probes})
+  file(GLOB probe_scenarios CONFIGURE_DEPENDS ${host_tests_dir}/probes/${probe}/*.scn)
+  foreach(scn ${probe_scenarios})
+    list(APPEND scenarios "${probe}=${scn}")
+  endforeach()
+endforeach()
+foreach(entry ${scenarios})
+  if(entry MATCHES "^([^=]+)=(.*)$")
+    set(plugin ${CMAKE_MATCH_1})
+    set(scn ${CMAKE_MATCH_2})
+  else()
+    set(plugin host_test_plugin)
+    set(scn ${entry})
+  endif()
   get_filename_component(name ${scn} NAME_WE)
   string(REGEX REPLACE "\\.scn$" ".out" expected ${scn})
-  set(args -DHOST=$<TARGET_FILE:headless-host> -DPLUGIN=$<TARGET_FILE:host_test_plugin>
+  set(args -DHOST=$<TARGET_FILE:headless-host> -DPLUGIN=$<TARGET_FILE:${plugin}>
            -DSCENARIO=${scn} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
   if(EXISTS ${expected})
     list(APPEND args -DEXPECTED=${expected})
