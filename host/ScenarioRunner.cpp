@@ -73,6 +73,12 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
   };
 }
 
+std::vector<std::string> ScenarioRunner::CommandNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : commands_) names.push_back(entry.first);
+  return names;
+}
+
 int ScenarioRunner::RunFile(const std::string& path) {
   std::string text;
   std::string error;

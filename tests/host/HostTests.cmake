@@ -56,6 +56,7 @@ target_link_libraries(host_tests PRIVATE headless_scenario valdo_gtest_main)
 target_include_directories(host_tests PRIVATE ${host_tests_dir}/plugin ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(host_tests PRIVATE
   HOST_TEST_RES_FOLDER="${host_tests_dir}/plugin"
+  HOST_README="${PROJECT_SOURCE_DIR}/host/README.md"
   HOST_TEST_NO_ENTRY="$<TARGET_FILE:host_test_no_entry>"
   HOST_TEST_OTHER_RELEASE="$<TARGET_FILE:host_test_other_release>")
 add_dependencies(host_tests host_test_plugin headless-host host_test_no_entry
@@ -97,6 +98,10 @@ foreach(entry ${scenarios})
   endif()
   add_test(NAME host_scenario_${name} COMMAND ${CMAKE_COMMAND} ${args} -P ${run})
 endforeach()
+
+# The language reference: printed whole, exit 0.
+add_test(NAME host_help COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:headless-host> --help)
+set_tests_properties(host_help PROPERTIES PASS_REGULAR_EXPRESSION "Exit codes:.*Good to know:")
 
 # Plug-in libraries export only their entry.
 function(host_check_exports target)

@@ -1,6 +1,7 @@
 // The scenario reader and the errors of broken scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "InProcessPlugin.h"
+#include "ScenarioHelp.h"
 #include "ScenarioReader.h"
 #include "ScenarioRunner.h"
 
@@ -170,6 +172,35 @@ TEST(ScenarioRunner, OnlyRegularFilesUnderTheCapAreRead) {
     EXPECT_EQ(err.str(), c.error + "\n");
   }
   std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioHelp, EveryCommandHasOneEntryWithAWorkingExampleAndTheReadmeShowsIt) {
+  headless::Host host;
+  std::ostringstream out;
+  headless::ScenarioRunner runner(host, out, out);
+  std::vector<std::string> documented;
+  for (const headless::CommandHelp& c : headless::ScenarioCommandHelp()) {
+    documented.push_back(c.name);
+    std::vector<headless::ScenarioWord> words;
+    std::string error;
+    ASSERT_TRUE(headless::SplitScenarioLine(c.example, &words, &error)) << c.example;
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0].text, c.name) << c.example;
+    EXPECT_EQ(std::string(c.what).find('\n'), std::string::npos) << c.name;
+  }
+  std::sort(documented.begin(), documented.end());
+  EXPECT_EQ(documented, runner.CommandNames());
+  std::ifstream readme(HOST_README, std::ios::binary);
+  ASSERT_TRUE(readme) << HOST_README;
+  std::stringstream text;
+  text << readme.rdbuf();
+  EXPECT_NE(text.str().find("```text\n" + headless::ScenarioHelpText() + "```\n"),
+            std::string::npos)
+      << "host/README.md: its reference differs from headless-host --help";
 }
 
 }  // namespace
