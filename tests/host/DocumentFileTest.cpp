@@ -352,6 +352,16 @@ TEST_F(DocumentFiles, EveryDocumentTheHostSavesItReopens) {
   }
 }
 
+TEST_F(DocumentFiles, AnUpdateNamesWhatTheSaveWouldRefuse) {
+  cinema::PolygonHostObject* o = cinema::AllocPolygonObject(4, 1);
+  Add(o, nullptr, "p");
+  o->GetPolygonsW()[0] = {0, 1, 2, 9};
+  f->host.ClearCallLog();
+  o->SendMessage(cinema::kMsgUpdate, nullptr);
+  EXPECT_EQ(f->host.CallLog(), (std::vector<std::string>{"message 5 on \"p\"",
+                                                         "update: corner 9 of 4 points on \"p\""}));
+}
+
 TEST_F(DocumentFiles, SegmentsNotCoveringThePointsAreRefusedOnLoad) {
   cinema::SplineHostObject* o = cinema::AllocSplineObject(4, cinema::kSplineLinear);
   Add(o, nullptr, "s");
