@@ -50,7 +50,7 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
        "segments s 2 2c"},
       {"tangents", "<object> <lx> <ly> <lz> <rx> <ry> <rz> ...",
        "set a spline's tangents, one pair per point", "tangents s 0 0 0 10 0 0"},
-      {"select-points", "<object> <index> ...", "select points (none: deselect all)",
+      {"select-points", "<object> <index> ...", "select points (no index: select none)",
        "select-points m 0 2"},
       {"select-edges", "<object> <index> ...", "select edges (polygon * 4 + side)",
        "select-edges m 1 5"},
