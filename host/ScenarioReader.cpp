@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "headless/PathText.h"
 
 namespace headless {
 
@@ -74,6 +78,37 @@ bool ParseReal(const std::string& word, double* out) {
     return false;
   }
   *out = value;
+  return true;
+}
+
+bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error) {
+  // Only the error_code overloads: the others throw, and a folder or a device
+  // must be a refusal, not an abort or an endless read.
+  const std::filesystem::path p = PathFromUtf8(path);
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(p, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    *error = "no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *error = "no regular file";
+    return false;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(p, ec);
+  if (ec || size > kMaxFileBytes) {
+    *error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    return false;
+  }
+  std::ifstream file(p, std::ios::binary);
+  bytes->assign(static_cast<std::size_t>(size), '\0');
+  if (!file || !file.read(bytes->data(), static_cast<std::streamsize>(size)) ||
+      file.peek() != std::ifstream::traits_type::eof()) {
+    // Shorter or longer than its size said: changed while read.
+    bytes->clear();
+    *error = "changed while read";
+    return false;
+  }
   return true;
 }
 

@@ -73,16 +73,21 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
   };
 }
 
+std::vector<std::string> ScenarioRunner::CommandNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : commands_) names.push_back(entry.first);
+  return names;
+}
+
 int ScenarioRunner::RunFile(const std::string& path) {
-  std::ifstream file(PathFromUtf8(path), std::ios::binary);
-  if (!file) {
-    err_ << path << ": error: cannot read the scenario\n";
+  std::string text;
+  std::string error;
+  if (!ReadRegularFile(path, &text, &error)) {
+    err_ << path << ": error: cannot read the scenario: " << error << "\n";
     return kExitUsage;
   }
-  std::stringstream text;
-  text << file.rdbuf();
   const std::string base = PathToUtf8(PathFromUtf8(path).parent_path());
-  return RunText(text.str(), path, base);
+  return RunText(text, path, base);
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& fileName,
@@ -108,6 +113,10 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
     line_ = lineNumber;
     Words words;
     std::string error;
+    if (line.find('\0') != std::string::npos) {
+      failure_ = {kExitScript, "NUL byte in the line"};
+      return report();
+    }
     if (!SplitScenarioLine(line, &words, &error)) {
       failure_ = {kExitScript, error};
       return report();
@@ -132,6 +141,14 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
   if (!text.empty() && text.back() == '\n') --lineNumber;
   if (host_.PendingAnswers() > 0) {
     Fail(std::to_string(host_.PendingAnswers()) + " answers left unused");
+    return report();
+  }
+  // As with answers: a failure-path script must really take its failure.
+  const std::vector<std::string> unconsumed = host_.PendingFailures();
+  if (!unconsumed.empty()) {
+    std::string kinds;
+    for (const std::string& kind : unconsumed) kinds += (kinds.empty() ? "" : ", ") + kind;
+    Fail("injected failure left unconsumed: " + kinds);
     return report();
   }
   out_.flush();
@@ -558,12 +575,12 @@ bool ScenarioRunner::CmdMesh(const Words& w) {
   if (!Arity(w, 2, 2) || !EnsureDocument()) return false;
   cinema::HostObject* object = Object(w[1]);
   if (!object) return false;
-  std::ifstream file(PathFromUtf8(Path(w[2].text)), std::ios::binary);
-  if (!file) return Fail("cannot read \"" + w[2].text + "\"");
-  std::stringstream text;
-  text << file.rdbuf();
+  std::string text;
   std::string error;
-  return host_.MeshFromObj(object, text.str(), &error) || Fail(error);
+  if (!ReadRegularFile(Path(w[2].text), &text, &error)) {
+    return Fail("cannot read \"" + w[2].text + "\": " + error);
+  }
+  return host_.MeshFromObj(object, text, &error) || Fail(error);
 }
 
 bool ScenarioRunner::CmdSpline(const Words& w) {
@@ -599,6 +616,7 @@ bool ScenarioRunner::CmdSegments(const Words& w) {
   cinema::SplineHostObject* spline = Spline(w[1]);
   if (!spline) return false;
   std::vector<cinema::HostSegment> segments;
+  std::int64_t sum = 0;
   for (std::size_t i = 2; i < w.size(); ++i) {
     std::string word = w[i].text;
     cinema::HostSegment s;
@@ -607,7 +625,14 @@ bool ScenarioRunner::CmdSegments(const Words& w) {
       word.pop_back();
     }
     if (!Int(ScenarioWord{word, false}, &s.count)) return false;
+    if (s.count < 0) return Fail("segment count " + std::to_string(s.count) + " below zero");
+    sum += s.count;
     segments.push_back(s);
+  }
+  // The segments cover the points exactly, as the host's files require.
+  if (sum != spline->GetPointCount()) {
+    return Fail("segment counts sum to " + std::to_string(sum) + ", \"" + w[1].text + "\" has " +
+                std::to_string(spline->GetPointCount()) + " points");
   }
   if (!spline->Resize(spline->GetPointCount(), static_cast<std::int32_t>(segments.size()))) {
     out_ << "segments " << w[1].text << ": refused\n";
@@ -676,7 +701,9 @@ bool ScenarioRunner::CmdUndo(const Words& w) {
 
 bool ScenarioRunner::CmdSave(const Words& w) {
   if (!Arity(w, 1, 1) || !EnsureDocument()) return false;
-  const std::vector<std::uint8_t> bytes = host_.SaveDocument(host_.ActiveDocument());
+  std::string error;
+  const std::vector<std::uint8_t> bytes = host_.SaveDocument(host_.ActiveDocument(), &error);
+  if (bytes.empty()) return Fail("cannot save \"" + w[1].text + "\": " + error);
   std::ofstream file(PathFromUtf8(Path(w[1].text)), std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -687,12 +714,13 @@ bool ScenarioRunner::CmdOpen(const Words& w) {
   // open <file> as <doc>
   if (!Arity(w, 3, 3) || !EnsureStarted()) return false;
   if (w[2].text != "as") return Fail("expected \"as\" after the file");
-  std::ifstream file(PathFromUtf8(Path(w[1].text)), std::ios::binary);
-  if (!file) return Fail("cannot read \"" + w[1].text + "\"");
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
+  std::string bytes;
   std::string error;
-  if (!host_.OpenDocument(w[3].text, bytes.data(), bytes.size(), &error)) {
+  if (!ReadRegularFile(Path(w[1].text), &bytes, &error)) {
+    return Fail("cannot read \"" + w[1].text + "\": " + error);
+  }
+  if (!host_.OpenDocument(w[3].text, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                          bytes.size(), &error)) {
     return Fail("\"" + w[1].text + "\": " + error);
   }
   // Script names of the loaded objects: their names.

@@ -31,6 +31,8 @@ class ScenarioRunner {
   // Relative paths in the script are taken from baseDir.
   int RunText(const std::string& text, const std::string& fileName, const std::string& baseDir);
   int RunFile(const std::string& path);
+  // The commands this runner knows, in name order.
+  std::vector<std::string> CommandNames() const;
 
  private:
   using Words = std::vector<ScenarioWord>;

@@ -1,4 +1,4 @@
-// headless-host [--plugin <library>] <scenario>
+// headless-host [--plugin <library>] <scenario> | --help
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -9,6 +9,7 @@
 #include <io.h>
 #endif
 
+#include "ScenarioHelp.h"
 #include "ScenarioRunner.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
 #endif
   std::string plugin;
   std::string scenario;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::cout << headless::ScenarioHelpText();
+    return headless::kExitOk;
+  }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) {
       plugin = argv[++i];
@@ -30,7 +35,8 @@ int main(int argc, char** argv) {
     }
   }
   if (scenario.empty()) {
-    std::cerr << "usage: headless-host [--plugin <library>] <scenario>\n";
+    std::cerr << "usage: headless-host [--plugin <library>] <scenario>\n"
+                 "       headless-host --help (the scenario language)\n";
     return headless::kExitUsage;
   }
   int code;

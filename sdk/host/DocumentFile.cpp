@@ -357,14 +357,19 @@ class Loader {
   bool Geometry(ByteReader& r, ObjectNode& o) {
     headless::Geometry& g = o.geometry;
     std::uint32_t n = 0;
-    if (!r.Count(&n, 24, "point count")) return false;
+    // The same cap as a new object: a small file cannot ask for gigabytes.
+    auto capped = [&](const char* what) {
+      return n <= static_cast<std::uint32_t>(kMaxElements) ||
+             r.Bad(std::string("more than ") + std::to_string(kMaxElements) + " " + what);
+    };
+    if (!r.Count(&n, 24, "point count") || !capped("points")) return false;
     if (n && !o.HasPoints()) return r.Bad("points on an object without points");
     g.points.resize(n);
     for (maxon::HVec3& p : g.points) {
       if (!r.Vec(&p)) return false;
     }
     const auto points = static_cast<std::int64_t>(n);
-    if (!r.Count(&n, 16, "polygon count")) return false;
+    if (!r.Count(&n, 16, "polygon count") || !capped("polygons")) return false;
     if (n && !o.HasPolygons()) return r.Bad("polygons on an object without polygons");
     g.polygons.resize(n);
     for (cinema::HostPolygon& p : g.polygons) {
@@ -374,7 +379,7 @@ class Loader {
       }
     }
     const auto polygons = static_cast<std::int64_t>(n);
-    if (!r.Count(&n, 8, "n-gon count")) return false;
+    if (!r.Count(&n, 8, "n-gon count") || !capped("n-gons")) return false;
     g.ngons.resize(n);
     std::vector<std::uint8_t> used(static_cast<std::size_t>(polygons), 0);
     for (Ngon& ngon : g.ngons) {
@@ -392,13 +397,16 @@ class Loader {
         if (used[static_cast<std::size_t>(p)]++) return r.Bad("polygon in two n-gons");
       }
     }
-    if (!r.Count(&n, 5, "segment count")) return false;
+    if (!r.Count(&n, 5, "segment count") || !capped("segments")) return false;
     if (n && !o.HasSegments()) return r.Bad("segments on an object without segments");
     g.segments.resize(n);
+    std::int64_t sum = 0;
     for (cinema::HostSegment& s : g.segments) {
       if (!r.I32(&s.count) || !r.U8(&s.closed)) return false;
       if (s.count < 0 || s.closed > 1) return r.Bad("bad segment");
+      sum += s.count;
     }
+    if (n && sum != points) return r.Bad("segment counts do not sum to the point count");
     if (!r.Count(&n, 48, "tangent count")) return false;
     if (n != 0 && static_cast<std::int64_t>(n) != points)
       return r.Bad("tangents do not match the points");
@@ -532,7 +540,14 @@ bool HostFileImpl::ReadMemory(void** data, cinema::BlockCount* count) {
   return true;
 }
 
-std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document) {
+std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document, std::string* error) {
+  // A file that its own reader would refuse is never written.
+  for (const ObjectNode* o = document.first; o; o = o->next) {
+    const std::string fault = o->TreeGeometryFault();
+    if (fault.empty()) continue;
+    if (error) *error = fault;
+    return {};
+  }
   Saver s;
   ByteWriter& w = s.w;
   // Saved again, a document is about as big as last time: grow the buffer once.

@@ -40,7 +40,10 @@ class HostFileImpl final : public cinema::HostFile {
   std::size_t next_ = 0;
 };
 
-std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document);
+// The document's bytes; empty, with the reason in *error, when an object's
+// geometry is unsound (see ObjectNode::GeometryFault).
+std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document,
+                                            std::string* error = nullptr);
 // A new document named name (made active) from the bytes; null with a
 // message naming the offset for bad data.
 DocumentNode* LoadDocumentBytes(HostContext& context, const std::string& name,

@@ -389,9 +389,10 @@ std::string Host::TreeText(cinema::Document* document) const {
   return out;
 }
 
-std::vector<std::uint8_t> Host::SaveDocument(cinema::Document* document) const {
+std::vector<std::uint8_t> Host::SaveDocument(cinema::Document* document, std::string* error) const {
   DocumentNode* d = context_->AsOpen(document);
-  return d ? SaveDocumentBytes(*d) : std::vector<std::uint8_t>();
+  if (!d && error) *error = "no open document";
+  return d ? SaveDocumentBytes(*d, error) : std::vector<std::uint8_t>();
 }
 
 cinema::Document* Host::OpenDocument(const std::string& name, const std::uint8_t* data,
@@ -660,6 +661,17 @@ void Host::FailNext(FailKind kind) {
   } else {
     context_->failures[static_cast<int>(kind)] = true;
   }
+}
+
+std::vector<std::string> Host::PendingFailures() const {
+  static const char* const kNames[] = {"alloc", "clone", "resize", "material"};
+  std::vector<std::string> names;
+  for (int kind = 0; kind < 4; ++kind) {
+    const bool armed =
+        kind == static_cast<int>(FailKind::kAlloc) ? AllocFailureArmed() : context_->failures[kind];
+    if (armed) names.push_back(kNames[kind]);
+  }
+  return names;
 }
 
 const std::vector<std::string>& Host::CallLog() const {

@@ -650,19 +650,29 @@ ObjectNode* HostContext::NewPointObject(std::int32_t type, std::int32_t points,
 
 void HostContext::BuildCaches(DocumentNode* document) {
   const std::vector<ObjectNode*> order = document->TreeOrder();
+  // One plug-in call around the pass: what a plug-in frees meanwhile (a
+  // neighbour, its own parent) is deleted after it, so every entry of order
+  // stays readable.
+  PluginCall whole(*this);
   for (ObjectNode* o : order) {
     if (o->document != document) continue;  // a generator took it out meanwhile
     if (o->plugin && o->data && (o->GetInfo() & cinema::kInfoGenerator)) {
-      cinema::HostObject* result = nullptr;
-      {
-        PluginCall call(*this);
-        result = o->data->GetVirtualObjects(o, nullptr);
-        if (!result) result = o->data->GetContour(o, document, 1.0, nullptr);
+      cinema::HostObject* result = o->data->GetVirtualObjects(o, nullptr);
+      if (!result && o->document == document) {
+        result = o->data->GetContour(o, document, 1.0, nullptr);
       }
       ObjectNode* node = AsNode(result);
       if (node && (node->document || node->parent || node->cacheOwner || node == o)) {
         o->Log("cache refused: the result lives elsewhere");
         node = nullptr;
+      }
+      const std::string fault = node ? node->TreeGeometryFault() : std::string();
+      if (!fault.empty()) o->Log("cache refused: " + fault);
+      if (!fault.empty() || o->document != document) {
+        // Unsound, or its generator left the document during the call.
+        Drop(node);
+        node = nullptr;
+        if (o->document != document) continue;
       }
       o->SetCache(node);
     } else {
@@ -683,17 +693,15 @@ void HostContext::Evaluate() {
 void HostContext::DrawViews(DocumentNode* document) {
   const std::vector<ObjectNode*> order = document->TreeOrder();
   const std::vector<HookNode*> hooks = document->HooksByPriority();
+  // As in the cache pass: objects freed by a draw are deleted after the pass.
+  PluginCall whole(*this);
   for (const auto& view : document->views) {
     view->worldSpace = false;
     for (std::int32_t pass : {cinema::kDrawPassObject, cinema::kDrawPassHandles}) {
       for (ObjectNode* o : order) {
         // A draw may take objects out of the document.
         if (o->document != document || !o->data) continue;
-        std::int32_t result;
-        {
-          PluginCall call(*this);
-          result = o->data->Draw(o, pass, view.get(), nullptr);
-        }
+        const std::int32_t result = o->data->Draw(o, pass, view.get(), nullptr);
         if (view->Logging()) {
           view->Draw("draw " + Quote(ToUtf8(o->name)) + " pass " + std::to_string(pass) + ": " +
                      std::to_string(result));
@@ -702,12 +710,8 @@ void HostContext::DrawViews(DocumentNode* document) {
     }
     for (HookNode* hook : hooks) {
       if (!hook->data) continue;
-      bool result;
-      {
-        PluginCall call(*this);
-        result = hook->data->Draw(hook, document, view.get(), nullptr, nullptr,
-                                  cinema::kHookDrawOverlay);
-      }
+      const bool result =
+          hook->data->Draw(hook, document, view.get(), nullptr, nullptr, cinema::kHookDrawOverlay);
       if (view->Logging()) {
         view->Draw("hook " + Quote(hook->plugin->info.name) + " flags " +
                    std::to_string(cinema::kHookDrawOverlay) + ": " + (result ? "true" : "false"));

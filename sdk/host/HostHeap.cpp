@@ -35,6 +35,10 @@ void FailNextAlloc() {
   g_failNext = true;
 }
 
+bool AllocFailureArmed() {
+  return g_failNext;
+}
+
 void ClearHeapFailure() {
   g_failNext = false;
 }

@@ -12,6 +12,8 @@ void HeapFree(void* p);
 void FailNextAlloc();
 // True once after FailNextAlloc, for allocations the host makes itself.
 bool TakeAllocFailure();
+// An injected allocation failure waits for its call.
+bool AllocFailureArmed();
 void ClearHeapFailure();
 
 }  // namespace headless

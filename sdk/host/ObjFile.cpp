@@ -69,12 +69,14 @@ class ObjWriter {
       whole.closed = o.params.GetInt32(cinema::kParamSplineClosed) != 0;
       segments.push_back(whole);
     }
-    std::int32_t start = 0;
+    // 64 bits: counts a plug-in wrote may sum past the int range.
+    std::int64_t start = 0;
     for (const cinema::HostSegment& s : segments) {
       if (s.count <= 0 || start + s.count > count) break;
       out_ << "l";
-      for (std::int32_t i = 0; i < s.count; ++i) out_ << " " << index(start + i);
-      if (s.closed) out_ << " " << index(start);
+      const auto first = static_cast<std::int32_t>(start);
+      for (std::int32_t i = 0; i < s.count; ++i) out_ << " " << index(first + i);
+      if (s.closed) out_ << " " << index(first);
       out_ << "\n";
       start += s.count;
     }
@@ -131,6 +133,7 @@ bool ReadObjMesh(ObjectNode& object, const std::string& text, std::string* error
   }
   std::vector<maxon::HVec3> points;
   std::vector<std::vector<std::int32_t>> faces;
+  std::size_t polygons = 0;
   std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -147,6 +150,10 @@ bool ReadObjMesh(ObjectNode& object, const std::string& text, std::string* error
         *error = where + "bad point";
         return false;
       }
+      if (points.size() >= static_cast<std::size_t>(kMaxElements)) {
+        *error = where + "more than " + std::to_string(kMaxElements) + " points";
+        return false;
+      }
       points.push_back(p);
     } else if (kind == "f") {
       std::vector<std::int32_t> face;
@@ -160,6 +167,12 @@ bool ReadObjMesh(ObjectNode& object, const std::string& text, std::string* error
       }
       if (face.size() < 3) {
         *error = where + "a face needs three corners";
+        return false;
+      }
+      // Faces of n corners become n - 2 polygons; the same cap as a new object.
+      polygons += face.size() <= 4 ? 1 : face.size() - 2;
+      if (polygons > static_cast<std::size_t>(kMaxElements)) {
+        *error = where + "more than " + std::to_string(kMaxElements) + " polygons";
         return false;
       }
       faces.push_back(std::move(face));

@@ -231,6 +231,39 @@ bool ObjectNode::Resize(std::int32_t points, std::int32_t segments) {
   return true;
 }
 
+std::string ObjectNode::GeometryFault() const {
+  if (!geometry.segments.empty()) {
+    std::int64_t sum = 0;
+    for (const cinema::HostSegment& s : geometry.segments) {
+      if (s.count < 0) return "segment count " + std::to_string(s.count);
+      sum += s.count;
+    }
+    if (sum != PointCount()) {
+      return "segment counts sum to " + std::to_string(sum) + " of " +
+             std::to_string(PointCount()) + " points";
+    }
+  }
+  const std::int32_t points = PointCount();
+  for (const cinema::HostPolygon& p : geometry.polygons) {
+    for (std::int32_t corner : {p.a, p.b, p.c, p.d}) {
+      if (corner < 0 || corner >= points) {
+        return "corner " + std::to_string(corner) + " of " + std::to_string(points) + " points";
+      }
+    }
+  }
+  return std::string();
+}
+
+std::string ObjectNode::TreeGeometryFault() const {
+  const std::string fault = GeometryFault();
+  if (!fault.empty()) return Label() + ": " + fault;
+  for (const ObjectNode* c = child; c; c = c->next) {
+    std::string below = c->TreeGeometryFault();
+    if (!below.empty()) return below;
+  }
+  return std::string();
+}
+
 void ObjectNode::InitRecord(const cinema::SplineInitRecord& record) {
   Log("spline-init " + FormatReal(record.values.x) + " " + FormatReal(record.values.y) + " " +
       FormatReal(record.values.z));

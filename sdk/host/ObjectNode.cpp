@@ -130,6 +130,9 @@ bool ObjectNode::SetParameter(const cinema::ElemId& id, const cinema::ParamValue
 bool ObjectNode::SendMessage(std::int32_t messageType, void* messageData) {
   if (messageType == cinema::kMsgUpdate) {
     Log("message " + std::to_string(messageType));
+    // Where a plug-in says it wrote its geometry: name what is unsound.
+    const std::string fault = GeometryFault();
+    if (!fault.empty()) Log("update: " + fault);
   }
   if (!data) return true;
   PluginCall call(context);

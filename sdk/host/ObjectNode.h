@@ -156,6 +156,12 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   bool CopyDataTo(ObjectNode& other, std::int32_t flags) const;
   // Makes the object and its subtree findable by stable id (or not).
   void SetRegistered(bool on);
+  // Why the geometry is unsound, or empty: a segment count below zero,
+  // segment counts not summing to the point count, a polygon corner outside
+  // the points. Saves, exports and caches check it before they use it.
+  std::string GeometryFault() const;
+  // The first fault of this object or one below it, named by the object.
+  std::string TreeGeometryFault() const;
   // Translation map as a vector (derived from the n-gons).
   std::vector<std::int32_t> TranslationMap() const;
   std::string Label() const;

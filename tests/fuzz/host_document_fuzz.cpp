@@ -68,7 +68,9 @@ void OpenAndResave(const std::uint8_t* data, std::size_t size) {
     Check(error.rfind("offset ", 0) == 0);
     return;
   }
+  // What opens is sound, so it saves.
   const std::vector<std::uint8_t> once = host.SaveDocument(doc);
+  Check(!once.empty());
   host.CloseDocument(doc);
   doc = host.OpenDocument("b", once.data(), once.size(), &error);
   Check(doc != nullptr);

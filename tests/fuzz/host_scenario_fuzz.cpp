@@ -1,13 +1,23 @@
 // Arbitrary bytes run as a scenario against a plug-in linked in: the host
-// must answer every script with output or an error, never a crash. Lines
-// that reach the file system or load libraries are left out.
+// must answer every script with output or an error, never a crash. File
+// commands run in a temporary folder that holds a mesh and a document:
+// lines naming a file outside it (a path, "..") and library loads are left
+// out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "ScenarioReader.h"
 #include "ScenarioRunner.h"
@@ -110,9 +120,15 @@ cinema::NodeData* AllocHook() {
   return cinema::HostNew<Hook>();
 }
 
-// Keeps the lines whose command touches no file and loads no library.
+// A file word that stays inside the folder: a plain name.
+bool PlainName(const headless::ScenarioWord& word) {
+  const std::string& t = word.text;
+  return !t.empty() && t != "." && t != ".." && t.find_first_of("/\\:") == std::string::npos;
+}
+
+// Keeps the lines that load no library and name files only in the folder.
 std::string Harmless(const std::string& text) {
-  static const std::set<std::string> blocked = {"load", "save", "open", "mesh"};
+  static const std::set<std::string> files = {"save", "open", "mesh"};
   std::string kept;
   std::size_t at = 0;
   while (at <= text.size()) {
@@ -124,8 +140,15 @@ std::string Harmless(const std::string& text) {
     std::string error;
     if (headless::SplitScenarioLine(line, &words, &error) && !words.empty()) {
       const std::string& command = words[0].text;
-      if (blocked.count(command)) continue;
-      if (command == "export" && (words.size() != 3 || words[2].text != "-")) continue;
+      if (command == "load") continue;
+      if (files.count(command) && words.size() >= 2 &&
+          !PlainName(words[command == "mesh" ? std::min<std::size_t>(2, words.size() - 1) : 1])) {
+        continue;
+      }
+      if (command == "export" && words.size() == 3 && words[2].text != "-" &&
+          !PlainName(words[2])) {
+        continue;
+      }
     }
     kept += line;
     kept += '\n';
@@ -148,14 +171,65 @@ bool PluginMessage(std::int32_t, void*) {
 
 void PluginEnd() {}
 
+namespace {
+
+// The folder of this process: made at the first input, removed when the
+// process ends.
+struct ScratchFolder {
+  ScratchFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("host_scenario_fuzz-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
+const std::filesystem::path& Folder() {
+  static const ScratchFolder folder;
+  return folder.path;
+}
+
+// A small saved document, made once.
+const std::vector<std::uint8_t>& SeedDocument() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    headless::Host host;
+    cinema::Document* doc = host.NewDocument("seed");
+    cinema::HostObject* null = cinema::AllocObject(cinema::kTypeHostNull);
+    doc->InsertObject(null, nullptr, nullptr, false);
+    return host.SaveDocument(doc);
+  }();
+  return bytes;
+}
+
+// Empties the folder and gives it the files the seed scenarios read.
+void ResetFolder() {
+  const std::vector<std::uint8_t>& bytes = SeedDocument();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
+    std::filesystem::remove_all(entry.path(), ec);
+  }
+  std::ofstream(Folder() / "ngon.obj") << "v 0 0 0\nv 2 0 0\nv 3 1 0\nv 2 2 0\nv 0 2 0\n"
+                                          "v -1 1 0\nf 1 2 3 4 5 6\nf 1 2 4\n";
+  std::ofstream(Folder() / "seed.doc", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string script = Harmless(std::string(reinterpret_cast<const char*>(data), size));
+  ResetFolder();
   headless::Host host;
   if (host.Attach(&c4d_main, "") != headless::LoadStatus::kOk) return 0;
   std::ostringstream out;
   std::ostringstream err;
   headless::ScenarioRunner runner(host, out, err);
-  const int code = runner.RunText(script, "fuzz.scn", "");
+  const int code = runner.RunText(script, "fuzz.scn", Folder().string());
   if (code != headless::kExitOk && err.str().empty()) std::abort();
   return 0;
 }

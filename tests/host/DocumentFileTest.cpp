@@ -2,7 +2,9 @@
 // plug-in objects kept byte for byte, and refusal of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "InProcessPlugin.h"
 #include "cinema/Document.h"
@@ -282,6 +284,99 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithTheOffset) {
   EXPECT_EQ(f->host.OpenDocument("t", longer.data(), longer.size(), &error), nullptr);
   EXPECT_NE(error.find("bytes after the last section"), std::string::npos) << error;
   EXPECT_EQ(f->host.FindDocument("t"), nullptr);
+}
+
+TEST_F(DocumentFiles, EveryDocumentTheHostSavesItReopens) {
+  // Geometry a plug-in wrote through the write pointers, sound or not: the
+  // host either refuses to save, naming the fault, or writes a file it opens.
+  auto spline = [&](std::int32_t points, std::vector<std::int32_t> counts) {
+    cinema::SplineHostObject* o = cinema::AllocSplineObject(points, cinema::kSplineLinear);
+    Add(o, nullptr, "s");
+    o->Resize(points, static_cast<std::int32_t>(counts.size()));
+    for (std::size_t i = 0; i < counts.size(); ++i) o->GetSegmentsW()[i].count = counts[i];
+  };
+  auto polygon = [&](cinema::HostObject* parent, std::int32_t corner) {
+    cinema::PolygonHostObject* o = cinema::AllocPolygonObject(4, 1);
+    Add(o, parent, "p");
+    o->GetPolygonsW()[0] = {0, 1, 2, corner};
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    const char* refusal;  // null: saved and reopened
+  } cases[] = {
+      {"segments covering the points",
+       [&] {
+         spline(4, {1, 3});
+       },
+       nullptr},
+      {"a spline without segments", [&] { spline(3, {}); }, nullptr},
+      {"empty segments of an empty spline",
+       [&] {
+         spline(0, {0, 0});
+       },
+       nullptr},
+      {"a sum past the int range",
+       [&] {
+         spline(2, {2, 2147483647});
+       },
+       "\"s\": segment counts sum to 2147483649 of 2 points"},
+      {"a negative count",
+       [&] {
+         spline(2, {3, -1});
+       },
+       "\"s\": segment count -1"},
+      {"counts never written", [&] { spline(2, {0}); },
+       "\"s\": segment counts sum to 0 of 2 points"},
+      {"corners inside", [&] { polygon(nullptr, 3); }, nullptr},
+      {"a dangling corner", [&] { polygon(nullptr, 4); }, "\"p\": corner 4 of 4 points"},
+      {"a negative corner below a null",
+       [&] { polygon(Add(cinema::AllocObject(cinema::kTypeHostNull), nullptr, "n"), -1); },
+       "\"p\": corner -1 of 4 points"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = f->host.NewDocument(c.what);
+    c.build();
+    std::string error;
+    const std::vector<std::uint8_t> bytes = f->host.SaveDocument(doc, &error);
+    if (c.refusal) {
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_EQ(error, c.refusal);
+      continue;
+    }
+    ASSERT_FALSE(bytes.empty()) << error;
+    cinema::Document* again =
+        f->host.OpenDocument(std::string(c.what) + " again", bytes.data(), bytes.size(), &error);
+    EXPECT_NE(again, nullptr) << error;
+  }
+}
+
+TEST_F(DocumentFiles, AnUpdateNamesWhatTheSaveWouldRefuse) {
+  cinema::PolygonHostObject* o = cinema::AllocPolygonObject(4, 1);
+  Add(o, nullptr, "p");
+  o->GetPolygonsW()[0] = {0, 1, 2, 9};
+  f->host.ClearCallLog();
+  o->SendMessage(cinema::kMsgUpdate, nullptr);
+  EXPECT_EQ(f->host.CallLog(), (std::vector<std::string>{"message 5 on \"p\"",
+                                                         "update: corner 9 of 4 points on \"p\""}));
+}
+
+TEST_F(DocumentFiles, SegmentsNotCoveringThePointsAreRefusedOnLoad) {
+  cinema::SplineHostObject* o = cinema::AllocSplineObject(4, cinema::kSplineLinear);
+  Add(o, nullptr, "s");
+  o->Resize(4, 2);
+  o->GetSegmentsW()[0].count = 2;
+  o->GetSegmentsW()[1].count = 2;
+  std::vector<std::uint8_t> bytes = Save();
+  // Segment count 2, then {2, open}, {2, open}; the second becomes 3.
+  const std::uint8_t run[] = {2, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0};
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(run), std::end(run));
+  ASSERT_NE(at, bytes.end());
+  at[9] = 3;
+  std::string error;
+  EXPECT_EQ(f->host.OpenDocument("e", bytes.data(), bytes.size(), &error), nullptr);
+  EXPECT_NE(error.find("segment counts do not sum to the point count"), std::string::npos) << error;
 }
 
 TEST_F(DocumentFiles, ContainersNestedTooDeepAreRefused) {

@@ -113,6 +113,22 @@ TEST(Entry, EndRunsPluginEndOnceAndOnlyAfterStart) {
   EXPECT_EQ(Plugin().events, std::vector<std::string>{"end"});
 }
 
+TEST(Entry, TwoInitsStartOnceAndEndAtTheSecondEnd) {
+  HostFixture f;  // the first init
+  EXPECT_EQ(c4d_main(cinema::kEntryInit, 0,
+                     const_cast<cinema::HostCallTable*>(cinema::detail::HostCalls())),
+            cinema::kInitAccepted);
+  ASSERT_TRUE(f.host.Start());
+  EXPECT_EQ(c4d_main(cinema::kEntryStart, 0, nullptr), 0);  // started already
+  EXPECT_EQ(c4d_main(cinema::kEntryEnd, 0, nullptr), 1);
+  EXPECT_TRUE(Plugin().events.empty());  // one init is left
+  f.host.End();
+  EXPECT_EQ(Plugin().events, std::vector<std::string>{"end"});
+  // Ended: nothing more reaches the plug-in.
+  EXPECT_EQ(c4d_main(cinema::kEntryEnd, 0, nullptr), 0);
+  EXPECT_EQ(Plugin().events, std::vector<std::string>{"end"});
+}
+
 TEST(Entry, TheEntryRefusesAHostOfTheOtherRelease) {
   HostFixture f;
   f.host.End();

@@ -18,6 +18,20 @@ add_custom_command(TARGET host_test_plugin POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_directory ${host_tests_dir}/plugin/res
                            $<TARGET_FILE_DIR:host_test_plugin>/res)
 
+# Probe plug-ins, each run on its own scenarios in tests/host/probes/<name>/.
+set(host_probes)
+function(host_probe target source)
+  add_library(${target} SHARED ${source})
+  set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/probes
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/host/probes)
+  target_link_libraries(${target} PRIVATE sdk_plugin)
+  target_link_options(${target} PRIVATE "LINKER:-u,c4d_main")
+  valdo_plugin_exports(${target})
+  set(host_probes ${host_probes} ${target} PARENT_SCOPE)
+endfunction()
+host_probe(host_free_probe ${host_tests_dir}/plugin/FreeProbe.cpp)
+
 # Libraries the host must refuse: one without c4d_main, one built against
 # the other SDK release.
 function(host_refused_library target source)
@@ -42,6 +56,7 @@ target_link_libraries(host_tests PRIVATE headless_scenario valdo_gtest_main)
 target_include_directories(host_tests PRIVATE ${host_tests_dir}/plugin ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(host_tests PRIVATE
   HOST_TEST_RES_FOLDER="${host_tests_dir}/plugin"
+  HOST_README="${PROJECT_SOURCE_DIR}/host/README.md"
   HOST_TEST_NO_ENTRY="$<TARGET_FILE:host_test_no_entry>"
   HOST_TEST_OTHER_RELEASE="$<TARGET_FILE:host_test_other_release>")
 add_dependencies(host_tests host_test_plugin headless-host host_test_no_entry
@@ -56,10 +71,23 @@ endif()
 # "# exit <code> <stderr text>" expects a failure.
 set(run ${host_tests_dir}/RunScenario.cmake)
 file(GLOB scenarios CONFIGURE_DEPENDS ${host_tests_dir}/scenarios/*.scn)
-foreach(scn ${scenarios})
+foreach(probe ${host_probes})
+  file(GLOB probe_scenarios CONFIGURE_DEPENDS ${host_tests_dir}/probes/${probe}/*.scn)
+  foreach(scn ${probe_scenarios})
+    list(APPEND scenarios "${probe}=${scn}")
+  endforeach()
+endforeach()
+foreach(entry ${scenarios})
+  if(entry MATCHES "^([^=]+)=(.*)$")
+    set(plugin ${CMAKE_MATCH_1})
+    set(scn ${CMAKE_MATCH_2})
+  else()
+    set(plugin host_test_plugin)
+    set(scn ${entry})
+  endif()
   get_filename_component(name ${scn} NAME_WE)
   string(REGEX REPLACE "\\.scn$" ".out" expected ${scn})
-  set(args -DHOST=$<TARGET_FILE:headless-host> -DPLUGIN=$<TARGET_FILE:host_test_plugin>
+  set(args -DHOST=$<TARGET_FILE:headless-host> -DPLUGIN=$<TARGET_FILE:${plugin}>
            -DSCENARIO=${scn} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
   if(EXISTS ${expected})
     list(APPEND args -DEXPECTED=${expected})
@@ -70,6 +98,10 @@ foreach(scn ${scenarios})
   endif()
   add_test(NAME host_scenario_${name} COMMAND ${CMAKE_COMMAND} ${args} -P ${run})
 endforeach()
+
+# The language reference: printed whole, exit 0.
+add_test(NAME host_help COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:headless-host> --help)
+set_tests_properties(host_help PROPERTIES PASS_REGULAR_EXPRESSION "Exit codes:.*Good to know:")
 
 # Plug-in libraries export only their entry.
 function(host_check_exports target)

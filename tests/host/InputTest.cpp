@@ -94,6 +94,17 @@ class KeyHook final : public cinema::SceneHookData {
 
 DragTool* g_tool = nullptr;
 
+template <char kName>
+cinema::NodeData* AllocNamedHook() {
+  static const char name[2] = {kName, 0};
+  void* m = maxon::HostAllocClear(sizeof(KeyHook));
+  return new (m) KeyHook(name);
+}
+constexpr auto AllocM = &AllocNamedHook<'M'>;
+constexpr auto AllocQ = &AllocNamedHook<'Q'>;
+constexpr auto AllocH = &AllocNamedHook<'H'>;
+constexpr auto AllocD = &AllocNamedHook<'D'>;
+
 cinema::NodeData* AllocA() {
   void* m = maxon::HostAllocClear(sizeof(KeyHook));
   return new (m) KeyHook("A");
@@ -189,6 +200,26 @@ TEST_F(Input, KeysReachHooksByPriorityThenTheTool) {
   EXPECT_EQ(f.host.Key(view, 'Z', 0), "tool");
   EXPECT_EQ(Plugin().events, (std::vector<std::string>{"B key", "B key", "A key", "C key", "B key",
                                                        "A key", "C key", "tool key 90"}));
+}
+
+TEST(HookOrder, EqualPrioritiesKeepRegistrationOrder) {
+  // Registered M, Q, D: neither id, name nor reverse order.
+  HostFixture f;
+  Plugin().start = [] {
+    return cinema::RegisterSceneHookPlugin(2000212, "M", 0, AllocM, 7, 0) &&
+           cinema::RegisterSceneHookPlugin(2000210, "Q", 0, AllocQ, 7, 0) &&
+           cinema::RegisterSceneHookPlugin(2000213, "H", 0, AllocH, 8, 0) &&
+           cinema::RegisterSceneHookPlugin(2000211, "D", 0, AllocD, 7, 0);
+  };
+  ASSERT_TRUE(f.host.Start());
+  cinema::Document* doc = f.host.NewDocument("d");
+  EXPECT_EQ(f.host.Key(doc->GetView(0), 'Z', 0), "");
+  EXPECT_EQ(Plugin().events, (std::vector<std::string>{"H key", "M key", "Q key", "D key"}));
+  std::vector<std::string> order;
+  for (const auto& answer : f.host.SendHookMessage(cinema::kMsgUpdate, nullptr)) {
+    order.push_back(answer.first);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"H", "M", "Q", "D"}));
 }
 
 TEST_F(Input, HoverSeesTheQualifiersAsTheKeyboardState) {

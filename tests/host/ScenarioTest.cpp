@@ -1,12 +1,15 @@
 // The scenario reader and the errors of broken scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "InProcessPlugin.h"
+#include "ScenarioHelp.h"
 #include "ScenarioReader.h"
 #include "ScenarioRunner.h"
 
@@ -51,7 +54,8 @@ TEST(ScenarioRunner, BrokenScriptsNameTheLineAndExitCode) {
     std::string script;
     int code;
     std::string error;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"new d\nfrobnicate\n", 2, "s.scn:2: error: unknown command \"frobnicate\""},
       {"message\n", 2, "s.scn:1: error: missing argument to message"},
       {"message 1 2\n", 2, "s.scn:1: error: extra argument to message"},
@@ -97,7 +101,30 @@ TEST(ScenarioRunner, BrokenScriptsNameTheLineAndExitCode) {
       {"new d\nsend tool 5\n", 2, "s.scn:2: error: the active tool is no plug-in tool"},
       {"new d\nadd null as n\nsend n 18\n", 2, "s.scn:3: error: message 18 needs a sub id"},
       {"new d\nadd null as n\nsend n 5 1\n", 2, "s.scn:3: error: message 5 takes no sub id"},
+      // Files: only regular files are read; a NUL byte ends the script.
+      {"new d\nopen . as x\n", 2, "s.scn:2: error: cannot read \".\": no regular file"},
+      {"new d\nadd polygon as m\nmesh m .\n", 2,
+       "s.scn:3: error: cannot read \".\": no regular file"},
+      {"open no-such.doc as x\n", 2, "s.scn:1: error: cannot read \"no-such.doc\": no such file"},
+      {std::string("new d\nadd null as a\0b\n", 22), 2, "s.scn:2: error: NUL byte in the line"},
+      {std::string("\0", 1), 2, "s.scn:1: error: NUL byte in the line"},
+      // Segment counts cover the points exactly.
+      {"new d\nadd spline as s\nspline s 0 0 0 0 1 0 0\nsegments s 2 2147483647\n", 2,
+       "s.scn:4: error: segment counts sum to 2147483649, \"s\" has 2 points"},
+      {"new d\nadd spline as s\nspline s 0 0 0 0\nsegments s 2 -1\n", 2,
+       "s.scn:4: error: segment count -1 below zero"},
+      {"new d\nadd spline as s\nspline s 0 0 0 0\nsegments s 1c\n", 0, ""},
+      // Injected failures must be taken, as answers must be used.
+      {"fail clone\n", 2, "s.scn:1: error: injected failure left unconsumed: clone"},
+      {"fail resize\nfail alloc\n", 2,
+       "s.scn:2: error: injected failure left unconsumed: alloc, resize"},
+      {"new d\nfail alloc\nadd null as n\n", 0, ""},
   };
+#if !defined(_WIN32)
+  // A device never ends: refused before a byte is read.
+  cases.push_back(
+      {"open /dev/zero as x\n", 2, "s.scn:1: error: cannot read \"/dev/zero\": no regular file"});
+#endif
   for (const Case& c : cases) {
     hosttest::Plugin() = hosttest::InProcessPlugin();
     headless::Host host;
@@ -111,6 +138,69 @@ TEST(ScenarioRunner, BrokenScriptsNameTheLineAndExitCode) {
     EXPECT_EQ(err.str().rfind(c.error, 0), 0u) << c.script << " gave " << err.str();
   }
   std::filesystem::remove(notLibrary);
+}
+
+TEST(ScenarioRunner, OnlyRegularFilesUnderTheCapAreRead) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("host_scenario_files-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directory(folder);
+  // Sparse: one byte past the cap costs no disk.
+  { std::ofstream(folder / "big.obj") << "v 0 0 0\n"; }
+  std::filesystem::resize_file(folder / "big.obj", headless::kMaxFileBytes + 1);
+  std::ofstream(folder / "s.scn") << "new d\nadd polygon as m\nmesh m big.obj\n";
+  struct Case {
+    std::filesystem::path script;
+    int code;
+    std::string error;
+  } cases[] = {
+      {folder, 4, folder.string() + ": error: cannot read the scenario: no regular file"},
+      {folder / "none.scn", 4,
+       (folder / "none.scn").string() + ": error: cannot read the scenario: no such file"},
+      {folder / "s.scn", 2,
+       (folder / "s.scn").string() + ":3: error: cannot read \"big.obj\": larger than 256 MiB"},
+  };
+  for (const Case& c : cases) {
+    hosttest::Plugin() = hosttest::InProcessPlugin();
+    headless::Host host;
+    ASSERT_EQ(host.Attach(&c4d_main, ""), headless::LoadStatus::kOk);
+    std::ostringstream out;
+    std::ostringstream err;
+    headless::ScenarioRunner runner(host, out, err);
+    EXPECT_EQ(runner.RunFile(c.script.string()), c.code) << c.script;
+    EXPECT_EQ(err.str(), c.error + "\n");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioHelp, EveryCommandHasOneEntryWithAWorkingExampleAndTheReadmeShowsIt) {
+  headless::Host host;
+  std::ostringstream out;
+  headless::ScenarioRunner runner(host, out, out);
+  std::vector<std::string> documented;
+  for (const headless::CommandHelp& c : headless::ScenarioCommandHelp()) {
+    documented.push_back(c.name);
+    std::vector<headless::ScenarioWord> words;
+    std::string error;
+    ASSERT_TRUE(headless::SplitScenarioLine(c.example, &words, &error)) << c.example;
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0].text, c.name) << c.example;
+    EXPECT_EQ(std::string(c.what).find('\n'), std::string::npos) << c.name;
+  }
+  std::sort(documented.begin(), documented.end());
+  EXPECT_EQ(documented, runner.CommandNames());
+  std::ifstream readme(HOST_README, std::ios::binary);
+  ASSERT_TRUE(readme) << HOST_README;
+  std::stringstream text;
+  text << readme.rdbuf();
+  EXPECT_NE(text.str().find("```text\n" + headless::ScenarioHelpText() + "```\n"),
+            std::string::npos)
+      << "host/README.md: its reference differs from headless-host --help";
 }
 
 }  // namespace

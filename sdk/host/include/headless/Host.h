@@ -162,7 +162,9 @@ class Host {
 
   // Document files. A loaded document becomes the active one; bad data gives
   // null with a message naming the offset.
-  std::vector<std::uint8_t> SaveDocument(cinema::Document* document) const;
+  // Empty, with the reason in *error, when an object's geometry is unsound.
+  std::vector<std::uint8_t> SaveDocument(cinema::Document* document,
+                                         std::string* error = nullptr) const;
   cinema::Document* OpenDocument(const std::string& name, const std::uint8_t* data,
                                  std::size_t size, std::string* error);
 
@@ -222,6 +224,9 @@ class Host {
   void SetFontAvailable(bool on);
 
   void FailNext(FailKind kind);
+  // The injected failures no call has taken yet, by name (alloc, clone,
+  // resize, material).
+  std::vector<std::string> PendingFailures() const;
   // The call log: recorded calls and refusals, in order.
   const std::vector<std::string>& CallLog() const;
   void ClearCallLog();

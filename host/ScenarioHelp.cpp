@@ -1,0 +1,137 @@
+#include "ScenarioHelp.h"
+
+namespace headless {
+
+const std::vector<CommandHelp>& ScenarioCommandHelp() {
+  static const std::vector<CommandHelp> commands = {
+      // Plug-in.
+      {"load", "<library>", "load the plug-in library (instead of --plugin)",
+       "load ../build/plugin.so"},
+      {"start", "", "start the plug-in; prints its answer", "start"},
+      {"list", "", "print the registered plug-ins", "list"},
+      {"message", "<id>", "send a plug-in message; prints the answer", "message 1"},
+      {"fail", "alloc|clone|resize|material",
+       "make the next such host call fail; a failure no call takes fails the script", "fail alloc"},
+      // Documents.
+      {"new", "<document>", "make a document and make it active", "new d"},
+      {"use", "<document>", "make a document active", "use d"},
+      {"close", "<document>", "close a document; no document is active afterwards", "close d"},
+      {"open", "<file> as <document>",
+       "open a document file as a new active document; its objects get their names as script "
+       "names",
+       "open saved.doc as e"},
+      {"save", "<file>", "save the active document", "save saved.doc"},
+      {"mode", "objects|points|edges|polygons", "set the document mode", "mode polygons"},
+      {"snapping", "on|off", "switch snapping of the active document", "snapping on"},
+      {"undo", "", "undo the last step; prints the answer", "undo"},
+      // Objects.
+      {"add", "<kind> as <name> [under <object>] [at <x> <y> <z>]",
+       "add an object as the last child; kind: polygon, spline, instance, null, cube, circle, or "
+       "a plug-in object's name or id",
+       "add \"Test Object\" as o under n at 0 10 0"},
+      {"select", "<object> [add|remove] | none", "set the object selection", "select o add"},
+      {"set", "<object>|tool <id> int|real|bool|text|link|vec <value...>",
+       "set a parameter of an object or of the active tool", "set o 2001 real 25"},
+      {"get", "<object>|tool <id>", "print a parameter", "get o 2001"},
+      {"hide", "<object>", "hide an object in the editor", "hide o"},
+      {"show", "<object>", "show a hidden object in the editor", "show o"},
+      {"delete", "<object>", "remove an object with its children and free it", "delete o"},
+      {"describe", "<object>|tool [single <id>]", "print a description, or one element of it",
+       "describe o single 2001"},
+      {"send", "<object>|tool|hook <message> [<sub id>]",
+       "send a message; 18 and the plug-in sub-id message take a sub id", "send o 18 1"},
+      // Geometry.
+      {"mesh", "<object> <file.obj>", "replace a polygon object's mesh by an OBJ file",
+       "mesh m ngon.obj"},
+      {"spline", "<object> <interpolation> [closed] <x> <y> <z> ...",
+       "set a spline's points (one segment)", "spline s 0 closed 0 0 0 100 0 0 100 100 0"},
+      {"segments", "<object> <count>[c] ...",
+       "split a spline's points into segments (c: closed); the counts sum to the point count",
+       "segments s 2 2c"},
+      {"tangents", "<object> <lx> <ly> <lz> <rx> <ry> <rz> ...",
+       "set a spline's tangents, one pair per point", "tangents s 0 0 0 10 0 0"},
+      {"select-points", "<object> <index> ...", "select points (no index: select none)",
+       "select-points m 0 2"},
+      {"select-edges", "<object> <index> ...", "select edges (polygon * 4 + side)",
+       "select-edges m 1 5"},
+      {"select-polygons", "<object> <index> ...", "select polygons", "select-polygons m 0"},
+      {"redraw", "", "evaluate: build caches, draw the views, send the change message", "redraw"},
+      {"export", "obj <file>|-", "evaluate, then write the active document as OBJ (-: print it)",
+       "export obj -"},
+      // Plug-ins.
+      {"tool", "<name>|<id>", "make a tool active", "tool \"Test Tool A\""},
+      {"command", "<name>|<id>", "run a command; prints its answer", "command \"Test Command\""},
+      {"core-message", "<id>", "send a core message to the message plug-ins",
+       "core-message 100004"},
+      {"print", "tree|calls|undo|dialogs|views|console",
+       "print the tree, the host's call log, the undo list, the dialogs shown, the views or the "
+       "plug-in's console (calls and console are cleared)",
+       "print tree"},
+      {"dump", "drawlog [<view>]", "print and clear the drawing log", "dump drawlog Top"},
+      // Host settings.
+      {"unit", "km|m|cm|mm|um|nm|mi|yd|ft|in <scale>",
+       "the unit of new documents; before the plug-in starts", "unit mm 10"},
+      {"font", "on|off", "make the host's default font available or not", "font off"},
+      // Views and input.
+      {"view", "<name> <projection> [size <w> <h>] [camera <12 numbers>] [zoom <s> | focal <f>]",
+       "add or change a view; projection: perspective, parallel, left, right, front, back, top, "
+       "bottom or 0-7; camera: offset, then the three unit axes",
+       "view Side front size 400 300 zoom 2"},
+      {"active-view", "<view>", "make a view the active one", "active-view Top"},
+      {"down", "<view> <x> <y> | world <x> <y> <z> [right] [shift] [ctrl] [alt]",
+       "press the mouse: only drag and up lines may follow", "down Top 100 100 shift"},
+      {"drag", "<view> <x> <y> | world <x> <y> <z>", "move the pressed mouse", "drag Top 120 100"},
+      {"up", "", "release: the active tool gets the press with the drag steps", "up"},
+      {"move", "<view> <x> <y> | world <x> <y> <z> [shift] [ctrl] [alt]",
+       "hover; the active tool is asked for its cursor", "move Top 50 50 ctrl"},
+      {"leave", "<view>", "the cursor leaves the view", "leave Top"},
+      {"key", "<view> <key> [shift] [ctrl] [alt]",
+       "press a key (A-Z, 0-9, Esc, Tab, Del, Backspace); prints who took it", "key Top T"},
+      {"answer", "yes|no|close|cancel | ok [<text>] | file <path> | file-unconvertible",
+       "queue the answer for the next dialog; an unused answer fails the script", "answer yes"},
+  };
+  return commands;
+}
+
+std::string ScenarioHelpText() {
+  std::string text =
+      "usage: headless-host [--plugin <library>] <scenario>\n"
+      "       headless-host --help\n"
+      "\n"
+      "Runs a scenario against a plug-in library, one command per line. Words are\n"
+      "separated by spaces; \"quoted text\" keeps its spaces (\\\" and \\\\ inside);\n"
+      "# starts a comment. File names are taken from the scenario's folder. A\n"
+      "command that needs the plug-in loads and starts it first.\n"
+      "\n"
+      "Commands:\n";
+  for (const CommandHelp& c : ScenarioCommandHelp()) {
+    text += std::string("  ") + c.name;
+    if (*c.arguments) text += std::string(" ") + c.arguments;
+    text += std::string("\n      ") + c.what + "\n      e.g. " + c.example + "\n";
+  }
+  text +=
+      "\n"
+      "Exit codes:\n"
+      "  0  the scenario ran to its end\n"
+      "  2  an error in the scenario, told as <file>:<line>: error: <what>\n"
+      "  3  the library cannot be loaded, has no c4d_main or refuses the host's release\n"
+      "  4  bad program arguments, or the scenario is no readable regular file\n"
+      "\n"
+      "Good to know:\n"
+      "  - Generators' caches appear after redraw (or export), not when an object is\n"
+      "    added or changed.\n"
+      "  - An object added under a parent is placed at the world origin, not at its\n"
+      "    parent: matrices are global, and \"at\" takes world coordinates.\n"
+      "  - close leaves no active document: use or new one before the next command\n"
+      "    that needs one.\n"
+      "  - unit must come before the plug-in starts (before start or any command that\n"
+      "    starts it).\n"
+      "  - Every answer must be used and every injected failure taken by the end of\n"
+      "    the scenario.\n"
+      "  - Script names are the names given with add (or the objects' names after\n"
+      "    open); a name deleted or in another document is unknown.\n"
+      "  - open, mesh and the scenario itself read regular files of at most 256 MiB.\n";
+  return text;
+}
+
+}  // namespace headless
