@@ -1,6 +1,7 @@
 #include "geom/SegDraw.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 
 #include "base/SMBuff.h"
@@ -35,8 +36,11 @@ void BKnot<T>::SpanSamples(DynamicArray<T>& out, int count, bool periodic, int m
   const T start = this->items[p], end = this->items[m - 1 - p], period = end - start;
   const bool closing = mode == 0 || (mode == 2 && !periodic);
   const int bases = n > 0 ? n : 0;
-  const int total = count * bases + (closing ? 1 : 0);
-  if (total == 0 || !out.SetCount(total)) return;
+  // A sample density no list can hold gives none rather than overflow.
+  const std::int64_t wanted = std::int64_t{count} * bases + (closing ? 1 : 0);
+  if (wanted == 0 || wanted > INT32_MAX) return;
+  const int total = static_cast<int>(wanted);
+  if (!out.SetCount(total)) return;
   for (int j = 0; j < bases; ++j)
     out[j] = ParamInRange(Greville(j, periodic), start, end, periodic);
   if (periodic) SortRange<T>(out.GetItems(), 0, bases - 1);

@@ -86,6 +86,8 @@ TEST(SegDraw, SpanSamples) {
   ExpectValues(Samples(single, 3, false, 2), {1}, "single mode 2");
   EXPECT_TRUE(Samples(single, 3, false, 1).empty());
   EXPECT_TRUE(Samples(BKnot<double>(), 2, false, 0).empty());
+  // A density whose list would pass the int32 range gives nothing.
+  EXPECT_TRUE(Samples(bezier, INT32_MAX / 2, false, 0).empty());
 }
 
 TEST(SegDraw, Tessellate) {
