@@ -120,6 +120,16 @@ class BKnot : public DynamicArray<T> {
   // to themselves.
   static void Dump(const BKnot& knots);
 
+  // count (at least 1) parameters per interval between consecutive Greville
+  // parameters, ascending, into out (emptied first). The closing value (the
+  // range end; for a periodic vector the first value again) is added in
+  // mode 0, in mode 2 only when not periodic, in other modes never. A
+  // periodic vector without distinct points gives none.
+  void SpanSamples(DynamicArray<T>& out, int count, bool periodic, int mode) const;
+  // Basis function i (degree 0 to 3) at x; 0 outside [knots[i], knots[i + p
+  // + 1]) or for an i the knots do not hold.
+  static T BasisValue(int i, const BKnot& knots, T x);
+
   int PointCount() const { return this->count - degree - 1; }
   // Whether this vector (degree 0 to 3) serves exactly n control points, as
   // every evaluation needs.
