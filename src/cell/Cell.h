@@ -88,3 +88,13 @@ class Cell {
   virtual const Cell* GetParent() const;
   virtual const char* DisplayText() const;
 };
+
+// The cell as an As when its registered class is kindId or one derived from
+// it, else null: the test every cast from a Cell passes first, so that a copy
+// between cells of unrelated classes changes nothing.
+template <class As>
+const As* KindCast(const Cell* cell, std::uint64_t kindId) {
+  return cell != nullptr && ClassRegistry::IsKindOf(cell->ClassId(), kindId)
+             ? static_cast<const As*>(cell)
+             : nullptr;
+}
