@@ -12,8 +12,41 @@ namespace {
 
 constexpr std::size_t kPiece = 256;  // characters converted per stream call
 
+// ReadCountedString that also tells whether the text kept all its stored
+// characters: whole is false when a zero byte among them ends it early.
+bool ReadCountedText(MemReader& reader, DynamicString<char>& text, bool& whole) {
+  text.Clear();
+  whole = true;
+  std::int32_t count = 0;
+  if (!reader.Read(&count, sizeof count) || count < 0) return false;
+  const auto n = static_cast<std::size_t>(count);
+  if (n > reader.Remaining() / 2) return false;
+  if (n == 0) return true;
+  char local[kPiece + 1];
+  char* chars = n <= kPiece ? local : static_cast<char*>(MemAlloc(n + 1));
+  if (chars == nullptr) return false;
+  bool ok = true;
+  std::uint16_t piece[kPiece];
+  for (std::size_t at = 0; at < n && ok; at += kPiece) {
+    const std::size_t k = n - at < kPiece ? n - at : kPiece;
+    ok = reader.Read(piece, k * 2);
+    if (ok)
+      for (std::size_t i = 0; i < k; ++i) chars[at + i] = static_cast<char>(piece[i] & 0xFF);
+  }
+  chars[n] = 0;
+  if (ok) {
+    text.Set(chars);
+    whole = std::memchr(chars, 0, n) == nullptr;
+  }
+  if (chars != local) MemFree(chars);
+  return ok;
+}
+
 struct EntryHeader {
   DynamicString<char> name;
+  // False when a zero byte among the stored characters cut the name short:
+  // such a name equals no member's byte for byte, not even the shorter one.
+  bool nameWhole = true;
   std::uint64_t classId = 0;
   std::uint64_t size = 0;       // bytes after the size field, closing byte included
   std::uint64_t bodyStart = 0;  // reader position after the size field
@@ -21,7 +54,7 @@ struct EntryHeader {
 };
 
 bool ReadHeader(MemReader& reader, EntryHeader& header) {
-  if (!ReadCountedString(reader, header.name)) return false;
+  if (!ReadCountedText(reader, header.name, header.nameWhole)) return false;
   if (!reader.Read(&header.classId, sizeof header.classId)) return false;
   if (!reader.Read(&header.size, sizeof header.size)) return false;
   header.bodyStart = reader.Tell();
@@ -49,34 +82,15 @@ bool ReadBody(MemReader& reader, const EntryHeader& header, Tag& member) {
 // and the names match.
 bool Matches(const EntryHeader& header, const Tag& member) {
   const Cell* value = member.GetValue();
-  return value != nullptr && value->ClassId() == header.classId &&
+  return header.nameWhole && value != nullptr && value->ClassId() == header.classId &&
          TextsEqual(header.name, member.GetName());
 }
 
 }  // namespace
 
 bool ReadCountedString(MemReader& reader, DynamicString<char>& text) {
-  text.Clear();
-  std::int32_t count = 0;
-  if (!reader.Read(&count, sizeof count) || count < 0) return false;
-  const auto n = static_cast<std::size_t>(count);
-  if (n > reader.Remaining() / 2) return false;
-  if (n == 0) return true;
-  char local[kPiece + 1];
-  char* chars = n <= kPiece ? local : static_cast<char*>(MemAlloc(n + 1));
-  if (chars == nullptr) return false;
-  bool ok = true;
-  std::uint16_t piece[kPiece];
-  for (std::size_t at = 0; at < n && ok; at += kPiece) {
-    const std::size_t k = n - at < kPiece ? n - at : kPiece;
-    ok = reader.Read(piece, k * 2);
-    if (ok)
-      for (std::size_t i = 0; i < k; ++i) chars[at + i] = static_cast<char>(piece[i] & 0xFF);
-  }
-  chars[n] = 0;
-  if (ok) text.Set(chars);
-  if (chars != local) MemFree(chars);
-  return ok;
+  bool whole = true;
+  return ReadCountedText(reader, text, whole);
 }
 
 bool WriteCountedString(MemWriter& writer, const char* text, std::int32_t count) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "cell/CellStream.h"
 #include "cell/DblCell.h"
@@ -211,6 +212,29 @@ TEST(CellStreamReader, Rules) {
            .Entry("Text", StringCell::kClassId, StreamBytes().I32(-5).I32(0))
            .Entry("A", IntCell::kClassId, IntBody(4)),
        kOlder, true, [](FlatCell& f) { EXPECT_EQ(f.A().value, 4); }},
+      {"strict: a name cut by a zero byte is skipped, not read into the shorter name",
+       StreamBytes()
+           .I32(3)
+           .Entry(std::string_view("A\0x", 3), IntCell::kClassId, IntBody(1))
+           .Entry("B", IntCell::kClassId, IntBody(2))
+           .Entry("Text", StringCell::kClassId, StreamBytes().Text("t")),
+       kStrict, true,
+       [](FlatCell& f) {
+         EXPECT_EQ(f.A().value, 0);
+         EXPECT_FALSE(f.a->IsChanged());
+         EXPECT_EQ(f.B().value, 2);
+       }},
+      {"older: names cut by a zero byte match no member and are skipped by size",
+       StreamBytes()
+           .I32(2)
+           .Entry(std::string_view("A\0x", 3), IntCell::kClassId, IntBody(5))
+           .Entry(std::string_view("B\0", 2), IntCell::kClassId, IntBody(6)),
+       kOlder, true,
+       [unchanged](FlatCell& f) {
+         unchanged(f);
+         EXPECT_FALSE(f.a->IsChanged());
+         EXPECT_FALSE(f.b->IsChanged());
+       }},
       {"a negative count fails", StreamBytes().I32(-1), kOlder, false, nullptr},
       {"a short count fails", StreamBytes().U8(0).U8(0), kOlder, false, nullptr},
       {"a negative name length fails",
