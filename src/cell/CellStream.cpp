@@ -86,6 +86,90 @@ bool Matches(const EntryHeader& header, const Tag& member) {
          TextsEqual(header.name, member.GetName());
 }
 
+// The persistent members of a cell by name and value class, built once per
+// read of older data, so that each entry finds the first member of its name
+// and class in member order without scanning them all. Open addressing, at
+// most half full; small cells keep the table on the stack. Names and value
+// classes do not change while the members are read.
+class MemberIndex {
+ public:
+  explicit MemberIndex(const HCell& cell);
+  ~MemberIndex() {
+    if (slots != local) MemFree(slots);
+  }
+  MemberIndex(const MemberIndex&) = delete;
+  MemberIndex& operator=(const MemberIndex&) = delete;
+
+  // The first member in member order that the entry matches, or null.
+  Tag* Find(const EntryHeader& header) const;
+
+ private:
+  static constexpr std::size_t kLocalSlots = 64;
+
+  // FNV-1a over the name's bytes, then the class id mixed in.
+  static std::size_t Hash(const char* name, std::uint64_t classId) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const char* c = name; *c != '\0'; ++c)
+      h = (h ^ static_cast<unsigned char>(*c)) * 0x100000001B3ull;
+    h ^= classId + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull >> 32);
+  }
+
+  const HCell& cell;
+  std::int32_t local[kLocalSlots];
+  // Member index + 1 per slot, 0 for an empty slot; null when the table could
+  // not be allocated, and Find then scans the members.
+  std::int32_t* slots = nullptr;
+  std::size_t mask = 0;
+};
+
+MemberIndex::MemberIndex(const HCell& cell) : cell(cell) {
+  const auto n = static_cast<std::size_t>(cell.GetMemberCount());
+  std::size_t capacity = kLocalSlots;
+  while (capacity < 2 * n) capacity *= 2;
+  slots = capacity == kLocalSlots
+              ? local
+              : static_cast<std::int32_t*>(MemAlloc(capacity * sizeof(std::int32_t)));
+  if (slots == nullptr) return;
+  std::memset(slots, 0, capacity * sizeof(std::int32_t));
+  mask = capacity - 1;
+  for (std::int32_t i = 0; i < cell.GetMemberCount(); ++i) {
+    const Tag* member = cell.GetPersistentMember(i);
+    if (member == nullptr || member->GetValue() == nullptr) continue;
+    const std::uint64_t classId = member->GetValue()->ClassId();
+    for (std::size_t at = Hash(member->GetName().GetText(), classId) & mask;;
+         at = (at + 1) & mask) {
+      if (slots[at] == 0) {
+        slots[at] = i + 1;
+        break;
+      }
+      // An earlier member of this name and class is the one entries find.
+      const Tag* earlier = cell.GetPersistentMember(slots[at] - 1);
+      if (earlier->GetValue()->ClassId() == classId &&
+          TextsEqual(earlier->GetName(), member->GetName()))
+        break;
+    }
+  }
+}
+
+Tag* MemberIndex::Find(const EntryHeader& header) const {
+  if (slots == nullptr) {
+    for (std::int32_t i = 0; i < cell.GetMemberCount(); ++i) {
+      Tag* candidate = cell.GetPersistentMember(i);
+      if (candidate != nullptr && Matches(header, *candidate)) return candidate;
+    }
+    return nullptr;
+  }
+  if (!header.nameWhole) return nullptr;
+  for (std::size_t at = Hash(header.name.GetText(), header.classId) & mask; slots[at] != 0;
+       at = (at + 1) & mask) {
+    Tag* member = cell.GetPersistentMember(slots[at] - 1);
+    if (Matches(header, *member)) return member;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool ReadCountedString(MemReader& reader, DynamicString<char>& text) {
@@ -168,17 +252,14 @@ bool HCell::Read(MemReader& reader, double version) {
     }
   } else {
     // Older data: each entry goes to the first member of its name and class.
+    const MemberIndex index(*this);
     for (std::int32_t k = 0; k < count; ++k) {
       EntryHeader header;
       if (!ReadHeader(reader, header)) return false;
       // No class keeps a legacy map, so this answers -1 and the entry is
       // matched by name and class.
       FindLegacyEntry(header.name.GetText(), header.classId, version, DBL_MAX);
-      Tag* member = nullptr;
-      for (std::int32_t i = 0; i < GetMemberCount() && member == nullptr; ++i) {
-        Tag* candidate = GetPersistentMember(i);
-        if (candidate != nullptr && Matches(header, *candidate)) member = candidate;
-      }
+      Tag* member = index.Find(header);
       if (member == nullptr || !ReadBody(reader, header, *member)) reader.Seek(header.End());
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "cell/CellStream.h"
@@ -254,6 +255,53 @@ TEST(CellStreamReader, Rules) {
     f.ClearChangedRec();
     EXPECT_EQ(ReadCell(f, c.bytes.data, c.version), c.ok);
     if (c.check) c.check(f);
+  }
+}
+
+// Older data goes to the first member of the entry's name and class in member
+// order, checked against a plain scan in cells of a few to some hundred
+// members whose names (the empty one among them) and classes repeat.
+TEST(CellStreamReader, OlderEntriesGoToTheFirstMemberOfTheirNameAndClass) {
+  for (int n : {3, 40, 300}) {
+    SCOPED_TRACE(n);
+    const int names = n / 3 + 1;
+    const auto Name = [](int k) { return k == 0 ? std::string() : "m\xE9" + std::to_string(k); };
+    HCell cell;
+    for (int i = 0; i < n; ++i) {
+      Tag* t = nullptr;
+      const std::string name = Name(i % names);
+      if ((i / names) % 2 == 0)
+        cell.AddMember(t, name.c_str(), new IntCell);
+      else
+        cell.AddMember(t, name.c_str(), new DblCell);
+    }
+    // Every name in both classes, and two names no member has; entry values
+    // are all different.
+    StreamBytes s;
+    s.I32(2 * (names + 2));
+    for (int k = names + 1; k >= 0; --k) {
+      s.Entry(Name(k), DblCell::kClassId, StreamBytes().F64(1000.5 + k));
+      s.Entry(Name(k), IntCell::kClassId, IntBody(2000 + k));
+    }
+    cell.ClearChangedRec();
+    ASSERT_TRUE(ReadCell(cell, s.data, kOlder));
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      const Tag* member = cell.GetPersistentMember(i);
+      const Cell* value = member->GetValue();
+      bool first = true;
+      for (int j = 0; j < i && first; ++j) {
+        const Tag* earlier = cell.GetPersistentMember(j);
+        first = !(earlier->GetValue()->ClassId() == value->ClassId() &&
+                  std::string(earlier->GetName().GetText()) == member->GetName().GetText());
+      }
+      const int k = i % names;
+      EXPECT_EQ(member->IsChanged(), first);
+      if (value->ClassId() == IntCell::kClassId)
+        EXPECT_EQ(static_cast<const IntCell*>(value)->value, first ? 2000 + k : 0);
+      else
+        EXPECT_EQ(static_cast<const DblCell*>(value)->value, first ? 1000.5 + k : 0.0);
+    }
   }
 }
 
