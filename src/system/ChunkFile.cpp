@@ -66,7 +66,7 @@ std::uint64_t BlockChecksum(const MemBlock& block) {
   std::uint64_t left = block.GetSize();
   for (const MemChunk* c = block.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
     const std::uint64_t n = left < block.GetChunkSize() ? left : block.GetChunkSize();
-    crc = crc64we::Update(crc, c->data, static_cast<std::size_t>(n));
+    crc = crc64we::UpdateSliced(crc, c->data, static_cast<std::size_t>(n));
     left -= n;
   }
   return ~crc;
