@@ -41,6 +41,10 @@ constexpr std::uint64_t Update(std::uint64_t crc, const Byte* bytes, std::size_t
 // step through sliced tables: the run-time path for long inputs such as chunk
 // payloads. Any start address and length.
 std::uint64_t UpdateSliced(std::uint64_t crc, const void* bytes, std::size_t n);
+// The same register again, by carry-less multiplication, 64 bytes per step,
+// where the processor has it (x86-64 with PCLMULQDQ) and the input is long;
+// otherwise UpdateSliced. Chunk checksums use it.
+std::uint64_t UpdateWide(std::uint64_t crc, const void* bytes, std::size_t n);
 
 }  // namespace crc64we
 
