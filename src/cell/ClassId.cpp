@@ -62,10 +62,6 @@ constexpr std::uint64_t XPowMod(int d) {
 
 // Bytes per step: four lanes of sixteen bytes, each moved on by 512 bits.
 constexpr std::size_t kClmulStep = 64;
-constexpr std::uint64_t kX128 = XPowMod(128);
-constexpr std::uint64_t kX192 = XPowMod(192);
-constexpr std::uint64_t kX512 = XPowMod(512);
-constexpr std::uint64_t kX576 = XPowMod(576);
 
 // Sixteen bytes as a 128-bit big-endian number, the first byte on top.
 [[gnu::target("pclmul,ssse3")]] inline __m128i Load(__m128i reverse, const unsigned char* at) {
@@ -83,10 +79,12 @@ constexpr std::uint64_t kX576 = XPowMod(576);
 [[gnu::target("pclmul,ssse3")]] std::uint64_t ClmulSteps(std::uint64_t crc, const unsigned char* p,
                                                          std::size_t n) {
   const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i by512 =
-      _mm_set_epi64x(static_cast<long long>(XPowMod(576)), static_cast<long long>(XPowMod(512)));
-  const __m128i by128 =
-      _mm_set_epi64x(static_cast<long long>(XPowMod(192)), static_cast<long long>(XPowMod(128)));
+  constexpr auto kX128 = static_cast<long long>(XPowMod(128));
+  constexpr auto kX192 = static_cast<long long>(XPowMod(192));
+  constexpr auto kX512 = static_cast<long long>(XPowMod(512));
+  constexpr auto kX576 = static_cast<long long>(XPowMod(576));
+  const __m128i by512 = _mm_set_epi64x(kX576, kX512);
+  const __m128i by128 = _mm_set_epi64x(kX192, kX128);
   // The register meets the first eight bytes.
   __m128i a0 = _mm_xor_si128(Load(reverse, p), _mm_set_epi64x(static_cast<long long>(crc), 0));
   __m128i a1 = Load(reverse, p + 16);
