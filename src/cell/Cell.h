@@ -59,7 +59,8 @@ class Cell {
   virtual SSlave<Cell> ProcessObj(const Cell* input);
   // Answers a question named by a message class id.
   virtual bool Query(std::uint64_t classId) const;
-  // Full copy; the caller passes a cell of the same class.
+  // Full copy from a cell of this one's kind; a source of another kind
+  // changes nothing.
   virtual void CopyFrom(const Cell& source);
   // The values only: structure, names, flags and links stay.
   virtual void CopyValues(const Cell& source);
