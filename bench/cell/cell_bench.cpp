@@ -38,39 +38,41 @@ const bool registered = [] {
   return true;
 }();
 
-// n members: IntCell, DblCell and StringCell in turn.
-void AddScalars(HCell& cell, int n) {
+// n members: IntCell, DblCell and StringCell in turn; their values move with
+// salt (texts of one length).
+void AddScalars(HCell& cell, int n, int salt = 0) {
   for (int i = 0; i < n; ++i) {
     Tag* t = nullptr;
     const std::string name = "member" + std::to_string(i);
     switch (i % 3) {
       case 0:
-        cell.AddMember(t, name.c_str(), new IntCell(i));
+        cell.AddMember(t, name.c_str(), new IntCell(i + salt));
         break;
       case 1:
-        cell.AddMember(t, name.c_str(), new DblCell(i * 0.5));
+        cell.AddMember(t, name.c_str(), new DblCell(i * 0.5 + salt));
         break;
       default:
-        cell.AddMember(t, name.c_str(), new StringCell("some text value"));
+        cell.AddMember(t, name.c_str(),
+                       new StringCell(salt == 0 ? "some text value" : "another value!!"));
         break;
     }
   }
 }
 
-std::unique_ptr<HCell> FlatCell(int n) {
+std::unique_ptr<HCell> FlatCell(int n, int salt) {
   auto cell = std::make_unique<HCell>();
-  AddScalars(*cell, n);
+  AddScalars(*cell, n, salt);
   return cell;
 }
 
 // 16 x 16 x 16 leaves.
-std::unique_ptr<HCell> TreeCell() {
+std::unique_ptr<HCell> TreeCell(int salt) {
   auto root = std::make_unique<HCell>();
   for (int i = 0; i < 16; ++i) {
     auto* mid = new HCell;
     for (int j = 0; j < 16; ++j) {
       auto* leafCell = new HCell;
-      AddScalars(*leafCell, 16);
+      AddScalars(*leafCell, 16, salt);
       Tag* t = nullptr;
       mid->AddMember(t, ("inner" + std::to_string(j)).c_str(), leafCell);
     }
@@ -80,8 +82,8 @@ std::unique_ptr<HCell> TreeCell() {
   return root;
 }
 
-std::unique_ptr<HCell> MakeCell(int n) {
-  return n > 0 ? FlatCell(n) : TreeCell();
+std::unique_ptr<HCell> MakeCell(int n, int salt = 0) {
+  return n > 0 ? FlatCell(n, salt) : TreeCell(salt);
 }
 
 std::uint64_t StreamSize(const HCell& cell) {
@@ -102,11 +104,21 @@ void StreamWrite(benchmark::State& state) {
 }
 
 void StreamRead(benchmark::State& state, double version) {
-  const auto source = MakeCell(static_cast<int>(state.range(0)));
+  const auto source = MakeCell(static_cast<int>(state.range(0)), 1);
   MemBlock block;
   MemWriter writer(&block);
   source->Write(writer);
+  // Both modes must give back the cell that was written: the older read
+  // matches by name and class what the strict read takes in member order.
   auto target = MakeCell(static_cast<int>(state.range(0)));
+  target->ClearChangedRec();
+  {
+    MemReader reader(&block);
+    if (!target->Read(reader, version) || !target->IsEqual(*source) || !target->IsChanged()) {
+      state.SkipWithError("the read did not give the written cell");
+      return;
+    }
+  }
   for (auto _ : state) {
     MemReader reader(&block);
     benchmark::DoNotOptimize(target->Read(reader, version));
@@ -116,6 +128,8 @@ void StreamRead(benchmark::State& state, double version) {
 void StreamReadStrict(benchmark::State& state) {
   StreamRead(state, 2027.0);
 }
+// Older data matches each entry by name and class; the target is at most 2x
+// the strict read at 4096 members.
 void StreamReadOlder(benchmark::State& state) {
   StreamRead(state, 2026.5);
 }

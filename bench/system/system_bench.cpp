@@ -1,6 +1,7 @@
 // Chunk files and their checksum, each beside a baseline measured in the same
 // run: plain fread/fwrite of the same bytes (with a rename for the write, as
-// the gate replaces its file), and a byte sum for the CRC.
+// the gate replaces its file), and a byte sum and the byte-wise CRC for the
+// checksum.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "AllocCounter.h"
+#include "cell/ClassId.h"
 #include "cell/IntCell.h"
 #include "cell/RegisterCellClasses.h"
 #include "system/ChunkFile.h"
@@ -44,6 +46,24 @@ void OneChunk(ChunkList& records, std::int64_t payloadBytes) {
   records.Append(record);
 }
 
+std::vector<char> FreadAll(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(path)));
+  const std::size_t n = file != nullptr ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+  if (file != nullptr) std::fclose(file);
+  bytes.resize(n);
+  return bytes;
+}
+
+std::vector<char> PayloadBytes(const MemBlock& block) {
+  std::vector<char> bytes(static_cast<std::size_t>(block.GetSize()));
+  MemReader reader(&block);
+  if (!bytes.empty()) reader.Read(bytes.data(), bytes.size());
+  return bytes;
+}
+
+// A chunk file read, checksum included; the target is within 3x the fread
+// of the same file below.
 void BM_ReadChunkFile(benchmark::State& state) {
   const std::string path = TempPath("valdo-bench-read.nurbs");
   {
@@ -51,6 +71,20 @@ void BM_ReadChunkFile(benchmark::State& state) {
     OneChunk(records, state.range(0) * kMiB);
     HddGate gate(path.c_str());
     WriteChunkFile(gate, records);
+  }
+  {
+    // The payload read must be the bytes a plain fread finds at its end.
+    ChunkList records;
+    HddGate gate(path.c_str());
+    const std::vector<char> plain = FreadAll(path);
+    const std::uint64_t n = static_cast<std::uint64_t>(state.range(0) * kMiB);
+    if (!ReadChunkFile(gate, records) || records.GetCount() != 1 ||
+        records[0]->payload.GetSize() != n ||
+        PayloadBytes(records[0]->payload) !=
+            std::vector<char>(plain.end() - static_cast<std::ptrdiff_t>(n), plain.end())) {
+      state.SkipWithError("the read payload differs from the file's bytes");
+      return;
+    }
   }
   AllocCount count;
   for (auto _ : state) {
@@ -117,14 +151,40 @@ void BM_FwriteRenameBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_FwriteRenameBaseline)->Arg(1)->Arg(3)->Arg(32)->Unit(benchmark::kMillisecond);
 
+// The CRC one byte per table step, as class ids compute it at compile time.
+std::uint64_t ByteWiseChecksum(const MemBlock& block) {
+  std::uint64_t crc = crc64we::kInit;
+  std::uint64_t left = block.GetSize();
+  for (const MemChunk* c = block.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
+    const std::uint64_t n = left < block.GetChunkSize() ? left : block.GetChunkSize();
+    crc = crc64we::Update(crc, c->data, static_cast<std::size_t>(n));
+    left -= n;
+  }
+  return ~crc;
+}
+
+// The chunk checksum; the target is at least 4x the byte-wise CRC below.
 void BM_BlockChecksum(benchmark::State& state) {
   ChunkList records;
   OneChunk(records, 32 * kMiB);
   const MemBlock& block = records[0]->payload;
+  if (BlockChecksum(block) != ByteWiseChecksum(block)) {
+    state.SkipWithError("the checksum differs from the byte-wise CRC");
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(BlockChecksum(block));
   state.SetBytesProcessed(state.iterations() * 32 * kMiB);
 }
 BENCHMARK(BM_BlockChecksum)->Unit(benchmark::kMillisecond);
+
+void BM_ByteWiseCrcBaseline(benchmark::State& state) {
+  ChunkList records;
+  OneChunk(records, 32 * kMiB);
+  const MemBlock& block = records[0]->payload;
+  for (auto _ : state) benchmark::DoNotOptimize(ByteWiseChecksum(block));
+  state.SetBytesProcessed(state.iterations() * 32 * kMiB);
+}
+BENCHMARK(BM_ByteWiseCrcBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_ByteSumBaseline(benchmark::State& state) {
   ChunkList records;

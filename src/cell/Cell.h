@@ -59,7 +59,8 @@ class Cell {
   virtual SSlave<Cell> ProcessObj(const Cell* input);
   // Answers a question named by a message class id.
   virtual bool Query(std::uint64_t classId) const;
-  // Full copy; the caller passes a cell of the same class.
+  // Full copy from a cell of this one's kind; a source of another kind
+  // changes nothing.
   virtual void CopyFrom(const Cell& source);
   // The values only: structure, names, flags and links stay.
   virtual void CopyValues(const Cell& source);
@@ -88,3 +89,13 @@ class Cell {
   virtual const Cell* GetParent() const;
   virtual const char* DisplayText() const;
 };
+
+// The cell as an As when its registered class is kindId or one derived from
+// it, else null: the test every cast from a Cell passes first, so that a copy
+// between cells of unrelated classes changes nothing.
+template <class As>
+const As* KindCast(const Cell* cell, std::uint64_t kindId) {
+  return cell != nullptr && ClassRegistry::IsKindOf(cell->ClassId(), kindId)
+             ? static_cast<const As*>(cell)
+             : nullptr;
+}

@@ -29,13 +29,22 @@ inline constexpr std::array<std::uint64_t, 256> kTable = MakeTable();
 inline constexpr std::uint64_t kInit = ~std::uint64_t{0};
 
 // Feeds n bytes (char or unsigned char) into the register, one table step per
-// byte.
+// byte; usable at compile time.
 template <class Byte>
 constexpr std::uint64_t Update(std::uint64_t crc, const Byte* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
     crc = (crc << 8) ^ kTable[(crc >> 56) ^ static_cast<unsigned char>(bytes[i])];
   return crc;
 }
+
+// The same register as Update after the same n bytes, sixteen bytes per
+// step through sliced tables: the run-time path for long inputs such as chunk
+// payloads. Any start address and length.
+std::uint64_t UpdateSliced(std::uint64_t crc, const void* bytes, std::size_t n);
+// The same register again, by carry-less multiplication, 64 bytes per step,
+// where the processor has it (x86-64 with PCLMULQDQ) and the input is long;
+// otherwise UpdateSliced. Chunk checksums use it.
+std::uint64_t UpdateWide(std::uint64_t crc, const void* bytes, std::size_t n);
 
 }  // namespace crc64we
 

@@ -14,12 +14,13 @@ class ContVecCell : public Cell {
  public:
   // From a cell of this kind: the items become clones of the input's.
   SSlave<Cell> ProcessObj(const Cell* input) override {
-    if (input != nullptr && ClassRegistry::IsKindOf(input->ClassId(), Self::kClassId))
-      CopyFrom(*input);
+    if (input != nullptr) CopyFrom(*input);
     return SSlave<Cell>();
   }
+  // A source of another kind changes nothing.
   void CopyFrom(const Cell& source) override {
-    if (&source != this) Set(static_cast<const ContVecCell&>(source).items);
+    const ContVecCell* other = KindCast<ContVecCell>(&source, Self::kClassId);
+    if (other != nullptr && other != this) Set(other->items);
   }
   // Same class, count and items in order; a missing entry equals only a
   // missing entry.

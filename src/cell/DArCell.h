@@ -36,11 +36,14 @@ class DArCell : public Cell {
  public:
   // From a cell of this kind: the records become a copy of the input's.
   SSlave<Cell> ProcessObj(const Cell* input) override {
-    if (input != nullptr && ClassRegistry::IsKindOf(input->ClassId(), Self::kClassId))
-      CopyFrom(*input);
+    if (input != nullptr) CopyFrom(*input);
     return SSlave<Cell>();
   }
-  void CopyFrom(const Cell& source) override { Set(static_cast<const DArCell&>(source).array); }
+  // A source of another kind changes nothing.
+  void CopyFrom(const Cell& source) override {
+    const DArCell* other = KindCast<DArCell>(&source, Self::kClassId);
+    if (other != nullptr) Set(other->array);
+  }
   bool IsEqual(const Cell& other) const override {
     if (other.ClassId() != ClassId()) return false;
     const DynamicArray<T>& o = static_cast<const DArCell&>(other).array;

@@ -4,12 +4,13 @@
 #include "cell/TextsEqual.h"
 
 SSlave<Cell> StringContCell::ProcessObj(const Cell* input) {
-  if (input != nullptr && ClassRegistry::IsKindOf(input->ClassId(), kClassId)) CopyFrom(*input);
+  if (input != nullptr) CopyFrom(*input);
   return SSlave<Cell>();
 }
 
 void StringContCell::CopyFrom(const Cell& source) {
-  Assign(static_cast<const StringContCell&>(source).list);
+  if (const StringContCell* other = KindCast<StringContCell>(&source, kClassId))
+    Assign(other->list);
 }
 
 bool StringContCell::IsEqual(const Cell& other) const {

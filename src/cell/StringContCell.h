@@ -12,6 +12,7 @@ class StringContCell : public ClassContCell {
 
   // From a cell of this kind: the texts become copies of the input's.
   SSlave<Cell> ProcessObj(const Cell* input) override;
+  // A source of another kind changes nothing.
   void CopyFrom(const Cell& source) override;
   // Same class, count and texts in order. Two empty texts are equal, an
   // empty and a non-empty one are not; a missing entry equals only a missing

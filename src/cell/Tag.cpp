@@ -25,8 +25,7 @@ Tag::~Tag() {
 }
 
 const Tag* Tag::AsTag(const Cell& cell) {
-  return ClassRegistry::IsKindOf(cell.ClassId(), Tag::kClassId) ? static_cast<const Tag*>(&cell)
-                                                                : nullptr;
+  return KindCast<Tag>(&cell, Tag::kClassId);
 }
 
 HCell* Tag::StructuredValue(Tag& t) {

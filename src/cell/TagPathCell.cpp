@@ -1,12 +1,12 @@
 #include "cell/TagPathCell.h"
 
 SSlave<Cell> TagPathCell::ProcessObj(const Cell* input) {
-  if (input != nullptr && ClassRegistry::IsKindOf(input->ClassId(), kClassId)) CopyFrom(*input);
+  if (input != nullptr) CopyFrom(*input);
   return SSlave<Cell>();
 }
 
 void TagPathCell::CopyFrom(const Cell& source) {
-  path = static_cast<const TagPathCell&>(source).path;
+  if (const TagPathCell* other = KindCast<TagPathCell>(&source, kClassId)) path = other->path;
 }
 
 bool TagPathCell::IsEqual(const Cell& other) const {

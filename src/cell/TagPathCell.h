@@ -10,6 +10,7 @@ class TagPathCell : public Cell {
 
   // From a cell of this kind: the path becomes a copy of the input's.
   SSlave<Cell> ProcessObj(const Cell* input) override;
+  // A source of another kind changes nothing.
   void CopyFrom(const Cell& source) override;
   bool IsEqual(const Cell& other) const override;
   // The version is not used.

@@ -56,8 +56,7 @@ class ValueCell : public Cell {
 
  private:
   void TakeFrom(const Cell* input) {
-    if (input != nullptr && input != this &&
-        ClassRegistry::IsKindOf(input->ClassId(), Self::kClassId))
-      value = static_cast<const ValueCell*>(input)->value;
+    const ValueCell* other = KindCast<ValueCell>(input, Self::kClassId);
+    if (other != nullptr && other != this) value = other->value;
   }
 };

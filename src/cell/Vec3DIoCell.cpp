@@ -5,8 +5,7 @@
 void Vec3DIoCell::CopyFrom(const Cell& source) {
   if (&source == this) return;
   HCell::CopyFrom(source);
-  if (ClassRegistry::IsKindOf(source.ClassId(), kClassId))
-    point = static_cast<const Vec3DIoCell&>(source).point;
+  if (const Vec3DIoCell* other = KindCast<Vec3DIoCell>(&source, kClassId)) point = other->point;
 }
 
 bool Vec3DIoCell::IsEqual(const Cell& other) const {

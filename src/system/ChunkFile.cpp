@@ -66,7 +66,7 @@ std::uint64_t BlockChecksum(const MemBlock& block) {
   std::uint64_t left = block.GetSize();
   for (const MemChunk* c = block.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
     const std::uint64_t n = left < block.GetChunkSize() ? left : block.GetChunkSize();
-    crc = crc64we::Update(crc, c->data, static_cast<std::size_t>(n));
+    crc = crc64we::UpdateWide(crc, c->data, static_cast<std::size_t>(n));
     left -= n;
   }
   return ~crc;
@@ -90,13 +90,16 @@ bool ReadGateBlock(VirtualGate& gate, MemBlock& block, std::uint64_t n, std::uin
   if (buffer == nullptr) return false;
   MemWriter writer(&block);
   bool ok = true;
+  // Each piece is checked while it is still in the cache.
+  std::uint64_t crc = crc64we::kInit;
   for (std::uint64_t left = n; left > 0 && ok;) {
     const std::uint64_t k = left < piece ? left : piece;
     ok = gate.ReadBytes(buffer, k) && writer.Write(buffer, k);
+    if (ok && checksum != 0) crc = crc64we::UpdateWide(crc, buffer, static_cast<std::size_t>(k));
     left -= k;
   }
   MemFree(buffer);
-  return ok && (checksum == 0 || BlockChecksum(block) == checksum);
+  return ok && (checksum == 0 || ~crc == checksum);
 }
 
 bool WriteChunkFile(VirtualGate& gate, const ChunkList& records) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "cell/CellStream.h"
 #include "cell/DblCell.h"
@@ -211,6 +213,29 @@ TEST(CellStreamReader, Rules) {
            .Entry("Text", StringCell::kClassId, StreamBytes().I32(-5).I32(0))
            .Entry("A", IntCell::kClassId, IntBody(4)),
        kOlder, true, [](FlatCell& f) { EXPECT_EQ(f.A().value, 4); }},
+      {"strict: a name cut by a zero byte is skipped, not read into the shorter name",
+       StreamBytes()
+           .I32(3)
+           .Entry(std::string_view("A\0x", 3), IntCell::kClassId, IntBody(1))
+           .Entry("B", IntCell::kClassId, IntBody(2))
+           .Entry("Text", StringCell::kClassId, StreamBytes().Text("t")),
+       kStrict, true,
+       [](FlatCell& f) {
+         EXPECT_EQ(f.A().value, 0);
+         EXPECT_FALSE(f.a->IsChanged());
+         EXPECT_EQ(f.B().value, 2);
+       }},
+      {"older: names cut by a zero byte match no member and are skipped by size",
+       StreamBytes()
+           .I32(2)
+           .Entry(std::string_view("A\0x", 3), IntCell::kClassId, IntBody(5))
+           .Entry(std::string_view("B\0", 2), IntCell::kClassId, IntBody(6)),
+       kOlder, true,
+       [unchanged](FlatCell& f) {
+         unchanged(f);
+         EXPECT_FALSE(f.a->IsChanged());
+         EXPECT_FALSE(f.b->IsChanged());
+       }},
       {"a negative count fails", StreamBytes().I32(-1), kOlder, false, nullptr},
       {"a short count fails", StreamBytes().U8(0).U8(0), kOlder, false, nullptr},
       {"a negative name length fails",
@@ -230,6 +255,53 @@ TEST(CellStreamReader, Rules) {
     f.ClearChangedRec();
     EXPECT_EQ(ReadCell(f, c.bytes.data, c.version), c.ok);
     if (c.check) c.check(f);
+  }
+}
+
+// Older data goes to the first member of the entry's name and class in member
+// order, checked against a plain scan in cells of a few to some hundred
+// members whose names (the empty one among them) and classes repeat.
+TEST(CellStreamReader, OlderEntriesGoToTheFirstMemberOfTheirNameAndClass) {
+  for (int n : {3, 40, 300}) {
+    SCOPED_TRACE(n);
+    const int names = n / 3 + 1;
+    const auto Name = [](int k) { return k == 0 ? std::string() : "m\xE9" + std::to_string(k); };
+    HCell cell;
+    for (int i = 0; i < n; ++i) {
+      Tag* t = nullptr;
+      const std::string name = Name(i % names);
+      if ((i / names) % 2 == 0)
+        cell.AddMember(t, name.c_str(), new IntCell);
+      else
+        cell.AddMember(t, name.c_str(), new DblCell);
+    }
+    // Every name in both classes, and two names no member has; entry values
+    // are all different.
+    StreamBytes s;
+    s.I32(2 * (names + 2));
+    for (int k = names + 1; k >= 0; --k) {
+      s.Entry(Name(k), DblCell::kClassId, StreamBytes().F64(1000.5 + k));
+      s.Entry(Name(k), IntCell::kClassId, IntBody(2000 + k));
+    }
+    cell.ClearChangedRec();
+    ASSERT_TRUE(ReadCell(cell, s.data, kOlder));
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      const Tag* member = cell.GetPersistentMember(i);
+      const Cell* value = member->GetValue();
+      bool first = true;
+      for (int j = 0; j < i && first; ++j) {
+        const Tag* earlier = cell.GetPersistentMember(j);
+        first = !(earlier->GetValue()->ClassId() == value->ClassId() &&
+                  std::string(earlier->GetName().GetText()) == member->GetName().GetText());
+      }
+      const int k = i % names;
+      EXPECT_EQ(member->IsChanged(), first);
+      if (value->ClassId() == IntCell::kClassId)
+        EXPECT_EQ(static_cast<const IntCell*>(value)->value, first ? 2000 + k : 0);
+      else
+        EXPECT_EQ(static_cast<const DblCell*>(value)->value, first ? 1000.5 + k : 0.0);
+    }
   }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "cell/AngleCell.h"
 #include "cell/BoolCell.h"
 #include "cell/ClassId.h"
@@ -45,6 +49,84 @@ TEST(ClassId, IndependentCrcMeetsTheCheckValues) {
   // The standard check input of CRC-64/WE.
   EXPECT_EQ(TestCrc64We("123456789"), 0x62EC59E3F1A4F00Aull);
   EXPECT_EQ(TestCrc64We("Cell"), 0x002531B29CE02FC7ull);
+}
+
+// n bytes from a linear congruential sequence: every byte value, zeros
+// included.
+std::vector<unsigned char> MixedBytes(std::size_t n, std::uint32_t seed) {
+  std::vector<unsigned char> bytes(n);
+  for (unsigned char& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<unsigned char>(seed >> 16);
+  }
+  return bytes;
+}
+
+// The sliced run-time CRC against the byte-wise one: every length from 0 to
+// 40 (below, at and past one and two sixteen-byte steps) from every start
+// within a step, over bytes that include zeros and high bytes, from the
+// initial and from a running register, and split at every point.
+TEST(ClassId, SlicedCrcEqualsTheByteWiseOne) {
+  std::vector<unsigned char> bytes = MixedBytes(300, 12345);
+  bytes[3] = 0;
+  bytes[20] = 0xFF;
+  for (const std::uint64_t start : {crc64we::kInit, std::uint64_t{0x0123456789ABCDEF}}) {
+    for (std::size_t at = 0; at < 16; ++at) {
+      for (std::size_t n = 0; n <= 40; ++n) {
+        const unsigned char* p = bytes.data() + at;
+        const std::uint64_t expected = crc64we::Update(start, p, n);
+        EXPECT_EQ(crc64we::UpdateSliced(start, p, n), expected) << at << " " << n;
+        for (std::size_t k = 0; k <= n; ++k)
+          ASSERT_EQ(crc64we::UpdateSliced(crc64we::UpdateSliced(start, p, k), p + k, n - k),
+                    expected)
+              << at << " " << n << " split " << k;
+      }
+    }
+    for (const std::size_t n : {std::size_t{255}, std::size_t{256}, std::size_t{284}})
+      EXPECT_EQ(crc64we::UpdateSliced(start, bytes.data() + 1, n),
+                crc64we::Update(start, bytes.data() + 1, n))
+          << n;
+  }
+}
+
+// The wide path (carry-less multiplication where the processor has it) on
+// lengths below, at and past its threshold and its 64-byte steps, from every
+// start within a step, whole and split.
+TEST(ClassId, WideCrcEqualsTheByteWiseOne) {
+  std::vector<unsigned char> bytes = MixedBytes(1200, 777);
+  std::fill(bytes.begin() + 100, bytes.begin() + 140, 0);
+  std::fill(bytes.begin() + 200, bytes.begin() + 230, 0xFF);
+  const std::size_t lengths[] = {0, 1, 40, 63, 64, 255, 256, 257, 319, 320, 321, 511, 575, 1000};
+  for (const std::uint64_t start :
+       {crc64we::kInit, std::uint64_t{0}, std::uint64_t{0x8000000000000001}}) {
+    for (std::size_t at = 0; at < 16; ++at) {
+      for (const std::size_t n : lengths) {
+        const unsigned char* p = bytes.data() + at;
+        const std::uint64_t expected = crc64we::Update(start, p, n);
+        EXPECT_EQ(crc64we::UpdateWide(start, p, n), expected) << at << " " << n;
+        for (const std::size_t k : {std::size_t{1}, std::size_t{64}, std::size_t{300}})
+          if (k <= n) {
+            EXPECT_EQ(crc64we::UpdateWide(crc64we::UpdateWide(start, p, k), p + k, n - k), expected)
+                << at << " " << n << " split " << k;
+          }
+      }
+    }
+  }
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "class name \xE9 ";
+  EXPECT_EQ(~crc64we::UpdateWide(crc64we::kInit, text.data(), text.size()),
+            TestCrc64We(text.c_str()));
+}
+
+TEST(ClassId, SlicedCrcMeetsTheCheckValues) {
+  const char check[] = "123456789";
+  EXPECT_EQ(~crc64we::UpdateSliced(crc64we::kInit, check, 9), 0x62EC59E3F1A4F00Aull);
+  // Longer than a step: against the bit-serial CRC.
+  std::string text;
+  for (int i = 0; i < 9; ++i) text += "class name \xE9 ";
+  EXPECT_EQ(~crc64we::UpdateSliced(crc64we::kInit, text.data(), text.size()),
+            TestCrc64We(text.c_str()));
+  EXPECT_EQ(~crc64we::UpdateSliced(crc64we::kInit, "Cell", 4), Cell::kClassId);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
@@ -159,6 +160,46 @@ TEST(MessageCells, IdentityOfAllFiftyFour) {
   EXPECT_EQ(ids.size(), 54u);
   EXPECT_STREQ(Focus_IsGridSnap::Instance().ClassName(), "Focus_IsGridSnap");
   EXPECT_STREQ(Scene_IsCreatingShape2d::StaticClassName(), "Scene_IsCreatingShape2d");
+}
+
+// The class names typed out as the message tables list them, so that a
+// misspelt or missing name in the class lists shows (the lists generate both
+// the classes and the table above, which therefore cannot tell).
+TEST(MessageCells, NamesAreTheListedOnes) {
+  const char* const listed[] = {
+      // Scene commands.
+      "Scene_Del_msg", "Scene_Copy_msg", "Scene_Cut_msg", "Scene_Paste_msg", "Scene_SetJoinNTool",
+      "Scene_SetExplodeNTool", "Scene_SetDivideNTool", "Scene_SetMinimizeNTool",
+      "Scene_SetOffsetNTool", "Scene_SetRoundNTool", "Scene_SetSelNObjCur", "Scene_SetSelNObjSur",
+      "Scene_ReAllocUcs",
+      // Scene questions.
+      "Scene_IsCreatingEditable", "Scene_IsCreatingParamObj", "Scene_IsCreatingShape2d",
+      "Scene_IsCreatingWindows", "Scene_IsCreatingCurParamObj", "Scene_IsCreatingSurObj",
+      "Scene_IsCreatingDepthObj", "Scene_IsObjSelMode", "Scene_IsSelEditableObjCur",
+      "Scene_IsSelEditableObjSur", "Scene_IsSelNObjCur", "Scene_IsSelNObjSur",
+      // Focus questions and commands.
+      "Focus_IsChoicObj", "Focus_IsNotChoicObj", "Focus_IsGridSnap", "Focus_IsAngleSnap",
+      "Focus_IsEdgSnap", "Focus_IsSurfSnap", "Focus_IsPntSnap", "Focus_IsPerpSnap",
+      "Focus_IsTanSnap", "Focus_IsIntSnap", "Focus_IsPivSnap", "Focus_IsRulSnap",
+      "Focus_IsProjSnap", "Focus_IsProjPntCnt", "Focus_IsGridFixMode", "Focus_IsRulDivMode",
+      "Focus_IsAnglUserMode", "Focus_AddProjPnt", "Focus_ClrProjPnts",
+      // Tool and option messages.
+      "EditTool_Sel_All", "EditTool_Sel_Inv", "EditTool_Sel_Connect", "EditTool_Sel_Grow",
+      "EditTool_Sel_Shrink", "EditTool_IsSel", "NetTool_Close", "NetTool_DeleteLast",
+      "Opt_SetDefault", "Opt_SetPresetPathUser"};
+  const std::vector<MessageInfo> all = AllMessages();
+  ASSERT_EQ(std::size(listed), 54u);
+  ASSERT_EQ(all.size(), std::size(listed));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(listed[i]);
+    EXPECT_STREQ(all[i].name, listed[i]);
+    const std::uint64_t id = TestCrc64We(listed[i]);
+    EXPECT_EQ(all[i].id, id);
+    const ClassEntry* entry = ClassRegistry::Find(id);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->name(), listed[i]);
+    EXPECT_EQ(entry->parentId, Cell::kClassId);
+  }
 }
 
 TEST(MessageCells, SharedAndFactoryInstances) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/MemBlock.h"
@@ -15,9 +16,10 @@ class StreamBytes {
   StreamBytes& U64(std::uint64_t v) { return Raw(&v, sizeof v); }
   StreamBytes& F64(double v) { return Raw(&v, sizeof v); }
   StreamBytes& U8(std::uint8_t v) { return Raw(&v, 1); }
-  // A counted text of 16-bit characters, sign-extended from 8 bits.
-  StreamBytes& Text(const char* text) {
-    const auto n = static_cast<std::int32_t>(std::strlen(text));
+  // A counted text of 16-bit characters, sign-extended from 8 bits; a view
+  // may hold zero bytes.
+  StreamBytes& Text(std::string_view text) {
+    const auto n = static_cast<std::int32_t>(text.size());
     I32(n);
     for (std::int32_t i = 0; i < n; ++i) {
       const auto c = static_cast<std::int16_t>(static_cast<signed char>(text[i]));
@@ -31,7 +33,7 @@ class StreamBytes {
   }
   // One entry: name, class id, size, version text, body, closing byte. The
   // size field is the true size plus sizeDelta.
-  StreamBytes& Entry(const char* name, std::uint64_t classId, const StreamBytes& body,
+  StreamBytes& Entry(std::string_view name, std::uint64_t classId, const StreamBytes& body,
                      const char* version = "2027.000000", std::int64_t sizeDelta = 0) {
     Text(name);
     U64(classId);
