@@ -96,6 +96,18 @@ bool MemWriter::WriteAcross(const void* source, std::uint64_t n) {
   return true;
 }
 
+std::uint8_t* MemWriter::Extend(std::uint64_t n, std::uint64_t& got) {
+  got = 0;
+  MemBlock& b = *block;
+  if (n == 0) return nullptr;
+  if ((!b.last || b.fill == b.chunkSize) && !b.AppendChunk()) return nullptr;
+  got = b.chunkSize - b.fill;
+  if (got > n) got = n;
+  std::uint8_t* at = b.last->data + b.fill;
+  b.fill += got;
+  return at;
+}
+
 bool MemReader::ReadAcross(void* destination, std::uint64_t n) {
   if (!current) {
     if (!block->first) return n == 0;

@@ -79,6 +79,11 @@ class MemWriter {
     }
     return WriteAcross(source, n);
   }
+  // Appends up to n bytes that the caller fills in place: answers where they
+  // start and sets got to how many (the room left in the last chunk, or a new
+  // chunk's size, at most n). Saves a copy when a reader fills the block
+  // straight from a file. Null, and got 0, when n is 0 or storage runs out.
+  std::uint8_t* Extend(std::uint64_t n, std::uint64_t& got);
   // Absolute offset of the next byte to append: the size of the data.
   std::uint64_t Tell() const { return block->GetSize(); }
   // Overwrites n bytes of data already written at an absolute offset, across

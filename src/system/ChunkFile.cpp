@@ -1,6 +1,5 @@
 #include "system/ChunkFile.h"
 
-#include "base/Heap.h"
 #include "cell/CellStream.h"
 #include "cell/ClassId.h"
 #include "cell/ClassRegistry.h"
@@ -84,22 +83,19 @@ bool WriteGateBlock(VirtualGate& gate, const MemBlock& block) {
 
 bool ReadGateBlock(VirtualGate& gate, MemBlock& block, std::uint64_t n, std::uint64_t checksum) {
   if (n == 0) return true;
-  const std::uint64_t piece = n < kPiece ? n : kPiece;
-  block.SetChunkSize(piece);
-  void* buffer = MemAlloc(static_cast<std::size_t>(piece));
-  if (buffer == nullptr) return false;
+  block.SetChunkSize(n < kPiece ? n : kPiece);
   MemWriter writer(&block);
-  bool ok = true;
-  // Each piece is checked while it is still in the cache.
+  // The bytes go straight into the block's chunks, each piece checked while
+  // it is still in the cache.
   std::uint64_t crc = crc64we::kInit;
-  for (std::uint64_t left = n; left > 0 && ok;) {
-    const std::uint64_t k = left < piece ? left : piece;
-    ok = gate.ReadBytes(buffer, k) && writer.Write(buffer, k);
-    if (ok && checksum != 0) crc = crc64we::UpdateWide(crc, buffer, static_cast<std::size_t>(k));
+  for (std::uint64_t left = n; left > 0;) {
+    std::uint64_t k = 0;
+    std::uint8_t* to = writer.Extend(left, k);
+    if (to == nullptr || !gate.ReadBytes(to, k)) return false;
+    if (checksum != 0) crc = crc64we::UpdateWide(crc, to, static_cast<std::size_t>(k));
     left -= k;
   }
-  MemFree(buffer);
-  return ok && (checksum == 0 || ~crc == checksum);
+  return checksum == 0 || ~crc == checksum;
 }
 
 bool WriteChunkFile(VirtualGate& gate, const ChunkList& records) {

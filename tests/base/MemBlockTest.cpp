@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -177,6 +178,33 @@ TEST(MemBlock, ANewWriterContinuesAtTheLastChunk) {
   EXPECT_EQ(block.GetSize(), 3000u);
   EXPECT_EQ(block.GetChunkCount(), 3u);
   std::vector<std::uint8_t> back(3000);
+  ASSERT_TRUE(MemReader(&block).Read(back.data(), back.size()));
+  EXPECT_EQ(back, data);
+}
+
+// Filling in place: each extension stops at the end of a chunk, continues
+// after bytes written the usual way, and reads back as one stream.
+TEST(MemBlock, ExtendHandsOutRoomUpToTheChunkEnd) {
+  MemBlock block(100);
+  MemWriter writer(&block);
+  std::uint64_t got = 7;
+  EXPECT_EQ(writer.Extend(0, got), nullptr);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(block.GetFirstChunk(), nullptr);
+  const auto data = Pattern(330, 5);
+  ASSERT_TRUE(writer.Write(data.data(), 30));
+  std::uint64_t at = 30;
+  const std::uint64_t expected[] = {70, 100, 100, 30};
+  for (std::uint64_t want : expected) {
+    std::uint8_t* to = writer.Extend(330 - at, got);
+    ASSERT_NE(to, nullptr);
+    ASSERT_EQ(got, want);
+    std::memcpy(to, data.data() + at, static_cast<std::size_t>(got));
+    at += got;
+  }
+  EXPECT_EQ(block.GetSize(), 330u);
+  EXPECT_EQ(block.GetChunkCount(), 4u);
+  std::vector<std::uint8_t> back(330);
   ASSERT_TRUE(MemReader(&block).Read(back.data(), back.size()));
   EXPECT_EQ(back, data);
 }
