@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../tests/geom/DeBoorRef.h"
+#include "NewCount.h"
 #include "geom/BSeg3.h"
 #include "geom/NSeg3.h"
 
@@ -55,6 +56,10 @@ void operator delete[](void* p, std::size_t) noexcept {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+std::int64_t OperatorNewCalls() {
+  return allocations.load();
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "geom/IterVal.h"
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
+#include "geom/ParamRange.h"
 #include "geom/ViewAxis.h"
 
 template <class T>
@@ -347,11 +348,7 @@ void Seg3<T>::DrawStyled(Vpt<T>& vpt, unsigned dash, int style, int colour, cons
   const int n = periodic ? len - 2 * p : len - p - 1;
   if (n < 2) return;
   const T start = this->StartParam(), end = this->EndParam(), span = end - start;
-  auto inRange = [&](T t) {
-    if (t >= start && t <= end) return t;
-    if (periodic && span > 0) return start + std::fmod(std::fmod(t - start, span) + span, span);
-    return t < start ? start : end;
-  };
+  auto inRange = [&](T t) { return ParamInRange(t, start, end, periodic); };
   auto curve = [&](T t) {
     Vec3<T> q{0, 0, 0};
     PointAt(q, inRange(t));

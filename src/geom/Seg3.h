@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "base/BRay3.h"
+#include "base/Interval.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/DynamicString.h"
@@ -27,6 +28,7 @@
 #include "geom/CSys.h"
 #include "geom/CurFootPnt.h"
 #include "geom/KnotTopo.h"
+#include "geom/NewPntCnt.h"
 #include "geom/PRef.h"
 #include "geom/Points.h"
 #include "geom/Remap.h"
@@ -201,6 +203,53 @@ class Seg3 : public VSeg<T> {
   // points that give no finite screen distance draw nothing.
   void DrawStyled(Vpt<T>& vpt, unsigned dash, int style, int colour, const T* stretch,
                   const CSys<T>* frame) const;
+
+  // --- chains of segments (SegChain.cpp)
+
+  // Every distinct control point without a model point (index -1) takes the
+  // counter's next number (kind 3 when it is not negative); a periodic
+  // segment's wrapped points then copy their originals.
+  void NumberFreePoints(NewPntCnt& counter);
+  // Points a loop walk visits on this segment: periodic, the distinct ones;
+  // otherwise all but the last, which the next segment starts with, unless
+  // this is the last of an open chain.
+  int LoopPointCount(bool last) const;
+  // Makes the end of a and the start of b one point (a periodic segment with
+  // itself: its wrapped points copy their originals); true when a reference
+  // changed.
+  static bool LinkEnds(Seg3& a, Seg3& b);
+  // Control points into the frame's coordinates (flatten: z = 0), or out of
+  // them; bounds updated. The segment itself.
+  Seg3* ToLocal(const CSys<T>& frame, bool flatten);
+  Seg3* Transform(const CSys<T>& frame);
+  // The parameter that belongs to control point i, and where its basis
+  // function peaks; both kept in the segment's range.
+  T GrevilleParam(int i) const;
+  T PeakParam(int i) const;
+  // Pieces cut at the ascending parameters, appended to out (grown by step);
+  // new joints are numbered from the counter. The appended stretch of out.
+  Interval SplitAtParams(Container<Seg3>& out, NewPntCnt& counter, const DynamicArray<T>& params,
+                         int step) const;
+  // A copy without the control points whose model point is flagged (one
+  // byte per model point, non-zero = remove); null when too few remain.
+  Seg3* WithoutPoints(const DynamicArray<std::uint8_t>& flags) const;
+  // Straight extension of length d before the start (side 1) or after the
+  // end (side 0), flagged kExtensionFlag; null for another side.
+  Seg3* ExtensionLine(int side, T d) const;
+  static constexpr std::int32_t kExtensionFlag = 0x200000;
+
+  // --- tessellation and drawing (SegDraw.cpp)
+
+  // Points at count samples per Greville interval, appended to out; with
+  // omitEnd the end point is left to the next segment of a chain. The number
+  // appended.
+  int Tessellate(DynamicArray<Vec3<T>>& out, int count, bool omitEnd) const;
+  // The segment as a polyline in colour style, mapped by the frame when one
+  // is given, with an optional label beside its middle.
+  void Draw(Vpt<T>& vpt, int style, const char* label, const CSys<T>* frame) const;
+  // Markers at the Greville parameters of the inner control points (all
+  // distinct ones of a periodic segment).
+  void DrawGrevillePoints(Vpt<T>& vpt, int size, int style, const CSys<T>* frame) const;
 
   // Spatial tangent search on [t0, t1] (not an operation of the interface).
   bool TangentSearch(Foot& out, const Vec3<T>& p, T t0, T t1) const;

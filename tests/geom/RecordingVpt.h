@@ -1,7 +1,9 @@
 #pragma once
 // A viewport that records every drawing call as a line of text, for the
 // drawing tests. World to screen is x·10, −y·10 (z dropped); the screen is
-// 0..800 by 0..600.
+// 0..800 by 0..600. The view state is the test's to set; by default a top
+// view (1) with the world frame as view plane, pixel size 0.1, 8 curve
+// steps and 2 value digits.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,11 +43,55 @@ class RecordingVpt : public Vpt<double> {
   void DrawLabelAbove(const V3& p, int pixels, const char* text) override {
     Log(std::string("Label ") + text, {p.x, p.y, p.z}, {pixels});
   }
+  // "Text2D <text>" with the screen point, then anchor, font size, colour.
+  void DrawText2D(const V2& p, int anchor, const char* text, int fontSize, int colour) override {
+    Log(std::string("Text2D ") + text, {p.x, p.y}, {anchor, fontSize, colour});
+  }
+
+  CSys<double> GetViewPlane() const override { return viewPlane; }
+  int GetViewType() const override { return viewType; }
+  V3 GetEyePoint() const override { return eyePoint; }
+  double GetPixelSize() const override { return pixelSize; }
+  bool GetPixelSizeAt(double& out, const V3&) const override {
+    out = pixelSize;
+    return true;
+  }
+  // Axis views drop the component along the view's world axis; view 7 moves
+  // both points along the plane's Z onto it; others leave out unchanged.
+  void ProjectRayToViewPlane(BRay3<double>& out, const BRay3<double>& in) const override {
+    if (viewType >= 0 && viewType <= 5) {
+      out = in;
+      const int axis = viewType % 3;
+      Coord(out.origin, axis) = 0;
+      Coord(out.direction, axis) = 0;
+    } else if (viewType == 7) {
+      const V3 z = viewPlane.zAxis, o = viewPlane.origin;
+      const double zz = Dot(z, z);
+      auto onPlane = [&](const V3& p) { return zz == 0 ? p : p - z * (Dot(p - o, z) / zz); };
+      out.origin = onPlane(in.origin);
+      out.direction = onPlane(in.origin + in.direction) - out.origin;
+    } else {
+      return;
+    }
+    const double l = Length(out.direction);
+    out.direction = l > 0 ? out.direction / l : V3{0, 0, 0};
+  }
+  int GetCurveSteps() const override { return curveSteps; }
+  int GetValueDigits() const override { return valueDigits; }
 
   // One line per call: name, the coordinates (%g), then the integers.
   std::vector<std::string> calls;
 
+  int viewType = 1;
+  CSys<double> viewPlane;
+  V3 eyePoint{0, 0, 0};
+  double pixelSize = 0.1;
+  int curveSteps = 8;
+  int valueDigits = 2;
+
  private:
+  static double& Coord(V3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+
   void Log(const std::string& name, std::vector<double> values, std::vector<int> ints) {
     std::string line = name;
     char buf[64];

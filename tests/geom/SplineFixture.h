@@ -3,9 +3,11 @@
 // evaluation by the de Boor reference.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "geom/BSeg3.h"
 #include "geom/BSpline.h"
 #include "geom/DeBoorRef.h"
 #include "geom/Seg3.h"
@@ -102,4 +104,13 @@ inline V3 At(const Seg3<double>& s, double t) {
   V3 p;
   s.PointAt(p, t);
   return p;
+}
+
+// The curve as a B-spline segment with its bounds.
+inline std::unique_ptr<BSeg3<double>> MakeBSeg(const Spline& s) {
+  auto b = std::make_unique<BSeg3<double>>();
+  b->points.Copy(s.pts);
+  b->knots.Assign(s.knots);
+  b->UpdateBounds();
+  return b;
 }
