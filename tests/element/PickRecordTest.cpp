@@ -332,13 +332,31 @@ TEST(GeomEventPick, DrawsTheFirstConstructionLabelThenTheHitLabel) {
   EXPECT_TRUE(vpt.calls.empty()) << "a plain pick draws nothing";
 }
 
+// A viewport whose pixel at a point differs from the one at the view plane,
+// or that cannot tell it.
+class DepthVpt : public RecordingVpt {
+ public:
+  bool GetPixelSizeAt(double& out, const V3&) const override {
+    if (pixelAt <= 0) return false;
+    out = pixelAt;
+    return true;
+  }
+  double pixelAt = 0;
+};
+
 TEST(PickDrawing, AxisCrossAndTangentTick) {
-  RecordingVpt vpt;
+  DepthVpt vpt;
   vpt.pixelSize = 0.5;
   DrawAxisCross(vpt, {1, 1, 1}, 4, 3, nullptr);
   EXPECT_EQ(vpt.calls,
             (std::vector<std::string>{"Line3D -1 1 1 3 1 1 | 3", "Line3D 1 -1 1 1 3 1 | 3",
-                                      "Line3D 1 1 -1 1 1 3 | 3"}));
+                                      "Line3D 1 1 -1 1 1 3 | 3"}))
+      << "a view that cannot tell the pixel at the point gives the plane's";
+  vpt.calls.clear();
+  vpt.pixelAt = 0.25;
+  DrawAxisCross(vpt, {1, 1, 1}, 4, 3, nullptr);
+  EXPECT_EQ(vpt.calls, (std::vector<std::string>{"Line3D 0 1 1 2 1 1 | 3", "Line3D 1 0 1 1 2 1 | 3",
+                                                 "Line3D 1 1 0 1 1 2 | 3"}));
 
   // A diagonal line in the xy plane, mapped up by 1 in y: the tick follows
   // the screen's (1, -1) direction (screen y grows downwards).
