@@ -16,6 +16,7 @@
 
 #include "../../tests/geom/DeBoorRef.h"
 #include "NewCount.h"
+#include "UniformCubic.h"
 #include "geom/BSeg3.h"
 #include "geom/NSeg3.h"
 
@@ -66,28 +67,7 @@ namespace {
 constexpr int kDegree = 3;
 constexpr int kParams = 4096;
 
-// A clamped uniform cubic over `spans` spans with fixed-seed control points,
-// as a segment and as plain vectors.
-struct Cubic {
-  BSeg3<double> seg;
-  std::vector<double> knots;
-  std::vector<deboor::Pt> pts;
-
-  explicit Cubic(int spans) {
-    const int n = spans + kDegree;
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<double> coord(-100, 100);
-    seg.SetPointCount(n);
-    for (int i = 0; i < n; ++i) {
-      const Vec3<double> p{coord(rng), coord(rng), coord(rng)};
-      seg.points[i].SetFree(p);
-      pts.push_back({p.x, p.y, p.z});
-    }
-    seg.knots.Init(kDegree, false, n);
-    seg.UpdateBounds();
-    knots.assign(seg.knots.begin(), seg.knots.end());
-  }
-};
+using Cubic = UniformCubic;
 
 // kParams parameters over [0, 1] in a fixed shuffled order.
 const std::vector<double>& Params() {

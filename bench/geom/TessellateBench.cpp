@@ -18,34 +18,19 @@
 #include "../../tests/geom/DeBoorRef.h"
 #include "../system/AllocCounter.h"
 #include "NewCount.h"
+#include "UniformCubic.h"
 #include "geom/BSeg3.h"
 
 namespace {
 
-constexpr int kDegree = 3;
+constexpr int kDegree = UniformCubic::kDegree;
 constexpr int kSteps = 8;
 
-// A clamped uniform cubic of `spans` spans with fixed-seed control points,
-// as a segment and as plain vectors, with the segment's sample parameters.
-struct Cubic {
-  BSeg3<double> seg;
-  std::vector<double> knots;
-  std::vector<deboor::Pt> pts;
+// The cubic with the segment's sample parameters at the curve detail.
+struct Cubic : UniformCubic {
   std::vector<double> params;
 
-  explicit Cubic(int spans) {
-    const int n = spans + kDegree;
-    std::mt19937 rng(4321);
-    std::uniform_real_distribution<double> coord(-100, 100);
-    seg.SetPointCount(n);
-    for (int i = 0; i < n; ++i) {
-      const Vec3<double> p{coord(rng), coord(rng), coord(rng)};
-      seg.points[i].SetFree(p);
-      pts.push_back({p.x, p.y, p.z});
-    }
-    seg.knots.Init(kDegree, false, n);
-    seg.UpdateBounds();
-    knots.assign(seg.knots.begin(), seg.knots.end());
+  explicit Cubic(int spans) : UniformCubic(spans) {
     DynamicArray<double> samples;
     seg.knots.SpanSamples(samples, kSteps, false, 0);
     params.assign(samples.begin(), samples.end());
@@ -107,13 +92,15 @@ bool SamePoints(const DynamicArray<Vec3<double>>& a, const std::vector<deboor::P
 // operator new, each per call.
 class AllocProbe {
  public:
-  AllocProbe() : news(OperatorNewCalls()) { StartAllocCount(); }
+  AllocProbe() : news(OperatorNewCalls()), mallocs(AllocCalls()) { StartAllocCount(); }
   void Report(benchmark::State& state, std::int64_t points) {
     // Both read before the counters map takes its entries.
     const AllocCount heap = StopAllocCount();
     const std::int64_t made = OperatorNewCalls() - news;
+    const std::uint64_t taken = AllocCalls() - mallocs;
     const auto calls = static_cast<double>(state.iterations());
     state.counters["heapB/call"] = static_cast<double>(heap.allocated) / calls;
+    state.counters["malloc/call"] = static_cast<double>(taken) / calls;
     state.counters["new/call"] = static_cast<double>(made) / calls;
     state.counters["pt"] = benchmark::Counter(
         static_cast<double>(points),
@@ -122,6 +109,7 @@ class AllocProbe {
 
  private:
   std::int64_t news;
+  std::uint64_t mallocs;
 };
 
 void SegTessellate(benchmark::State& state) {

@@ -19,9 +19,12 @@ std::atomic<bool> counting{false};
 std::atomic<std::int64_t> inUse{0};
 std::atomic<std::int64_t> peak{0};
 std::atomic<std::uint64_t> allocated{0};
+std::atomic<std::uint64_t> calls{0};
 
 void Took(void* p) {
-  if (p == nullptr || !counting.load(std::memory_order_relaxed)) return;
+  if (p == nullptr) return;
+  calls.fetch_add(1, std::memory_order_relaxed);
+  if (!counting.load(std::memory_order_relaxed)) return;
   const auto n = static_cast<std::int64_t>(malloc_usable_size(p));
   allocated += static_cast<std::uint64_t>(n);
   const std::int64_t now = inUse += n;
@@ -72,11 +75,18 @@ AllocCount StopAllocCount() {
   return AllocCount{allocated.load(), static_cast<std::uint64_t>(peak.load())};
 }
 
+std::uint64_t AllocCalls() {
+  return calls.load(std::memory_order_relaxed);
+}
+
 #else
 
 void StartAllocCount() {}
 AllocCount StopAllocCount() {
   return AllocCount{};
+}
+std::uint64_t AllocCalls() {
+  return 0;
 }
 
 #endif

@@ -11,3 +11,6 @@ struct AllocCount {
 
 void StartAllocCount();
 AllocCount StopAllocCount();
+// Calls of malloc, calloc and realloc that returned storage, since the
+// program started, counting or not (0 where the family is not replaced).
+std::uint64_t AllocCalls();

@@ -81,16 +81,6 @@ class BKnot : public DynamicArray<T> {
   // span (step * j + knot), then the end parameter unless noEnd.
   void SpanParams(DynamicArray<T>& out, int perSpan, bool noEnd) const;
 
-  // count (at least 1) parameters per interval between consecutive Greville
-  // parameters, ascending, into out (emptied first). The closing value (the
-  // range end; for a periodic vector the first value again) is added in
-  // mode 0, in mode 2 only when not periodic, in other modes never. A
-  // periodic vector without distinct points gives none.
-  void SpanSamples(DynamicArray<T>& out, int count, bool periodic, int mode) const;
-  // Basis function i (degree 0 to 3) at x; 0 outside [knots[i], knots[i + p
-  // + 1]) or for an i the knots do not hold.
-  static T BasisValue(int i, const BKnot& knots, T x);
-
   // Span k with knots[k] <= u < knots[k + 1]; the last span at or beyond the
   // end, the first at or before the start. Needs count >= 2 * degree + 2.
   int FindSpan(T u) const;
@@ -129,6 +119,16 @@ class BKnot : public DynamicArray<T> {
   // Text form "[count] k0 k1 ..." for the diagnostic dumps, which keep it
   // to themselves.
   static void Dump(const BKnot& knots);
+
+  // count (at least 1) parameters per interval between consecutive Greville
+  // parameters, ascending, into out (emptied first). The closing value (the
+  // range end; for a periodic vector the first value again) is added in
+  // mode 0, in mode 2 only when not periodic, in other modes never. A
+  // periodic vector without distinct points gives none.
+  void SpanSamples(DynamicArray<T>& out, int count, bool periodic, int mode) const;
+  // Basis function i (degree 0 to 3) at x; 0 outside [knots[i], knots[i + p
+  // + 1]) or for an i the knots do not hold.
+  static T BasisValue(int i, const BKnot& knots, T x);
 
   int PointCount() const { return this->count - degree - 1; }
   // Whether this vector (degree 0 to 3) serves exactly n control points, as

@@ -348,6 +348,48 @@ TEST(SegChain, SplitAtParams) {
   ExpectNear(lines[2]->GetPoint(0)->Pos(), {3, 0, 0});
 }
 
+TEST(SegChain, SplitAtParamsClosesPeriodicAndClosedSegments) {
+  // A periodic cubic cut twice: two clamped pieces, one joint between them
+  // and one where the period closed.
+  auto periodic = MakeBSeg(PeriodicFixtures()[1]);
+  NewPntCnt counter;
+  DynamicArray<double> at;
+  at.Add(0.3);
+  at.Add(0.7);
+  Chain out;
+  Interval r = periodic->SplitAtParams(out, counter, at, 4);
+  ASSERT_EQ(r.count, 2);
+  EXPECT_EQ(counter.count, 2);
+  for (const Seg3<double>* piece : out) EXPECT_FALSE(piece->IsPeriodic());
+  EXPECT_DOUBLE_EQ(out[0]->StartParam(), 0.3);
+  EXPECT_DOUBLE_EQ(out[0]->EndParam(), 0.7);
+  EXPECT_DOUBLE_EQ(out[1]->EndParam(), 1.3);
+  EXPECT_TRUE(ChainIsLinked(out, true));
+  EXPECT_EQ(out[0]->GetPoint(0)->index, 1);
+  EXPECT_EQ(out[1]->GetPoint(0)->index, 0);
+  for (const Seg3<double>* piece : out) {
+    for (int k = 0; k <= 8; ++k) {
+      const double u = piece->StartParam() + (piece->EndParam() - piece->StartParam()) * k / 8;
+      ExpectNear(At(*piece, u), At(*periodic, u > 1 ? u - 1 : u), 1e-9);
+    }
+  }
+
+  // A closed clamped segment: its ends become one new point too.
+  Spline loop("loop", 2, {0, 0, 0, 0.5, 1, 1, 1}, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}});
+  auto closed = MakeBSeg(loop);
+  closed->points[0].index = closed->points[3].index = 5;
+  ASSERT_TRUE(closed->IsClosed());
+  Chain pieces;
+  at.Clear();
+  at.Add(0.25);
+  counter.Reset();
+  r = closed->SplitAtParams(pieces, counter, at, 4);
+  ASSERT_EQ(r.count, 2);
+  EXPECT_EQ(Ids(pieces).substr(0, 3), "3:1");
+  EXPECT_TRUE(ChainIsLinked(pieces, true));
+  ExpectSameCurve(*closed, pieces, 0);
+}
+
 TEST(SegChain, WithoutPoints) {
   // Clamped quadratic with its points 0, 1, 2 named 5, 6, 7.
   auto quad = MakeBSeg(Spline("q", 2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}));

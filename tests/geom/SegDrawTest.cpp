@@ -115,6 +115,25 @@ TEST(SegDraw, Tessellate) {
   }
 }
 
+TEST(SegDraw, TessellatePeriodicClosesOnItsStart) {
+  for (const Spline& s : PeriodicFixtures()) {
+    auto seg = MakeBSeg(s);
+    DynamicArray<V3> out;
+    const int n = seg->Tessellate(out, 4, false);
+    const int distinct = seg->GetUniquePointCount();
+    ASSERT_EQ(n, 4 * distinct + 1) << s.name;
+    DynamicArray<double> params;
+    s.knots.SpanSamples(params, 4, true, 0);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_GE(params[i], s.Start());
+      EXPECT_LE(params[i], s.End());
+      EXPECT_NEAR(Length(out[i] - s.At(params[i])), 0, s.Tol()) << s.name << " " << i;
+    }
+    EXPECT_EQ(out[n - 1], out[0]);
+    EXPECT_EQ(seg->Tessellate(out, 4, true), n - 1);
+  }
+}
+
 TEST(SegDraw, TessellateOnThreads) {
   // Each thread has its own scratch: the same answers side by side.
   auto seg = MakeBSeg(ClampedFixtures()[3]);
