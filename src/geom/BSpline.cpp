@@ -586,7 +586,8 @@ bool ReadCurveKnots(MemReader& reader, BKnot<T>& knots, int n) {
     run = knots[i] == knots[i - 1] ? run + 1 : 1;
     if (run > p + 1) return false;
   }
-  return true;
+  // A range of length 0 has no span to evaluate.
+  return knots.StartParam() < knots.EndParam();
 }
 
 template <class T>

@@ -134,7 +134,8 @@ void ReservePoints(ObjectArray<R>& points, int n) {
 
 // Reads a curve's degree word and knots for n control points and checks
 // that they make a curve: count n + degree + 1 with n > degree, finite
-// non-decreasing values, no value more than degree + 1 times.
+// non-decreasing values, no value more than degree + 1 times, a range of
+// positive length.
 template <class T>
 bool ReadCurveKnots(MemReader& reader, BKnot<T>& knots, int n);
 
