@@ -78,8 +78,12 @@ template <class T, class R>
 void InsertCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, bool periodic, int k, int grow,
                      std::type_identity_t<T> u);
 
-// Inserts the values in list order, each into its span (InsertCurveKnot);
-// the periodic rule follows the knots.
+// Inserts the values of the list that make a curve: a value outside the
+// range, or a copy that would make its run longer than degree + 1 (any copy
+// at a clamped end), is skipped. Clamped knots take all values in one pass in
+// sorted order (the points of one insertion after another in that order);
+// periodic ones take them in list order, each into its span
+// (InsertCurveKnot).
 template <class T, class R>
 void InsertCurveKnots(ObjectArray<R>& points, BKnot<T>& knots, const DynamicArray<T>& params);
 
