@@ -24,6 +24,21 @@ TEST(LenArc, ArcLength3) {
               4 * DBL_EPSILON);
   // A half circle.
   EXPECT_NEAR(Arc::ArcLength3({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}), std::numbers::pi, 8 * DBL_EPSILON);
+  // The middle point anywhere on the arc, also past a half circle: the arc
+  // of the circle through the three points.
+  struct Case {
+    double a, m, b;  // degrees on a circle of radius 3 about (1, -2, 5)
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 10, 90}, {0, 80, 90}, {0, 1, 90}, {-30, 100, 200}, {0, 300, 340}, {10, 11, 12}}) {
+    auto on = [](double deg) {
+      const double t = deg * std::numbers::pi / 180;
+      return V3{1 + 3 * std::cos(t), -2 + 3 * std::sin(t), 5};
+    };
+    const double expect = 3 * (c.b - c.a) * std::numbers::pi / 180;
+    EXPECT_NEAR(Arc::ArcLength3(on(c.a), on(c.m), on(c.b)), expect, 1e-13 * expect)
+        << c.a << " " << c.m << " " << c.b;
+  }
 }
 
 TEST(LenArc, StraightEvenCubic) {
