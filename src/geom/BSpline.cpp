@@ -607,7 +607,9 @@ void AppendCurve(ObjectArray<R>& points, BKnot<T>& knots, const ObjectArray<R>& 
     }
     // A zero end leg gives no speed to keep.
     if (!(std::isfinite(s) && s > 0)) s = 1;
-    for (int j = q + 1; j < otherKnots.GetCount(); ++j) knots.Add(otherKnots[j] * s + b);
+    // The other range continues from b, wherever it started.
+    const T from = otherKnots[q];
+    for (int j = q + 1; j < otherKnots.GetCount(); ++j) knots.Add((otherKnots[j] - from) * s + b);
   }
   points.Append(other.GetItems(), other.GetCount());
 }

@@ -115,7 +115,8 @@ template <class T, class R>
 ObjectArray<R>& SegmentPoints(const Seg3<T>& seg, ObjectArray<R>& out);
 
 // Appends a second curve of the same degree after the end of the first; its
-// knots are scaled to keep the parameter speed across the joint.
+// knots continue from the first end, measured from its own start and scaled
+// to keep the parameter speed across the joint.
 template <class T, class R>
 void AppendCurve(ObjectArray<R>& points, BKnot<T>& knots, const ObjectArray<R>& other,
                  const BKnot<T>& otherKnots);

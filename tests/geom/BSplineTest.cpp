@@ -265,6 +265,22 @@ TEST(BSpline, AppendKeepsTheJointSpeed) {
   Spline c("c", 1, {0, 0, 0.5, 1, 1}, {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}});
   AppendCurve(c.pts, c.knots, b.pts, b.knots);
   EXPECT_EQ(Values(c.knots), (std::vector<double>{0, 0, 0.5, 1, 1, 1.5, 2, 2}));
+  // A second curve whose range does not start at 0 keeps its shape: the
+  // joined curve past the joint is the cubic, stretched from its own start.
+  for (double shift : {0.0, 0.4, -3.0, 250.0}) {
+    Spline cubic = ClampedFixtures()[3];
+    for (double& k : cubic.knots) k += shift;
+    cubic.knots.degree = 3;
+    Spline line("line", 3, {0, 0, 0, 0, 1, 1, 1, 1},
+                {{-3, 0, 0}, {-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}});
+    AppendCurve(line.pts, line.knots, cubic.pts, cubic.knots);
+    const double scale = (line.End() - 1) / (cubic.End() - cubic.Start());
+    EXPECT_LE(MaxGap([&](double u) { return cubic.At(u); },
+                     [&](double u) { return line.At(1 + (u - cubic.Start()) * scale); },
+                     cubic.Start(), cubic.End()),
+              1e-12 * 16)
+        << shift;
+  }
   // Onto nothing: a copy.
   Spline e("e", 1, {}, {});
   AppendCurve(e.pts, e.knots, b.pts, b.knots);
