@@ -415,6 +415,21 @@ TEST(NSeg3, DragByWeight) {
       EXPECT_EQ(shared->points[i].w, shared->points[k].w);
     }
   }
+  // Free references of a periodic segment: the wrapped copy of the dragged
+  // point changes with it, so the curve stays closed at the seam.
+  for (const Spline& s : PeriodicFixtures()) {
+    const int q = s.knots.degree;
+    for (double t : {s.Start(), s.Start() + 0.02, s.End() - 0.02, s.End()}) {
+      auto free = MakeN(s);
+      const int n = free->GetPointCount(), dragged = free->DragByWeight({5, 5, 5}, 6, t);
+      ASSERT_GE(dragged, 0);
+      EXPECT_NE(free->points[dragged].w, 1) << s.name << " " << t;
+      for (int i = 0; i < q; ++i)
+        EXPECT_EQ(free->points[i].w, free->points[n - q + i].w) << s.name << " " << t << " " << i;
+      EXPECT_LT(Length(At(*free, free->StartParam()) - At(*free, free->EndParam())), 1e-12)
+          << s.name << " " << t;
+    }
+  }
 }
 
 TEST(NSeg3, SetPointWeightKeepsThePosition) {
