@@ -16,8 +16,9 @@ void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
   auto fit = [&](T v) {
     if (v < lo || v > hi) {
       if (iso.periodic) {
+        // Wrapped from the range start, which need not be 0.
         const T period = iso.period;
-        v = std::fmod(std::fmod(v, period) + period, period);
+        v = lo + std::fmod(std::fmod(v - lo, period) + period, period);
       } else {
         v = v < lo ? lo : hi;
       }
@@ -26,13 +27,22 @@ void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
     // past its storage.
     iso.Add(v, step);
   };
+  // A periodic vector walks the parameters of its control points in order,
+  // the first one included (Greville puts point 0 one period on, which
+  // would walk the first interval backwards).
+  auto greville = [&](int i) {
+    if (!iso.periodic) return knots.Greville(i, false);
+    T sum = 0;
+    for (int j = i + 1; j <= i + p; ++j) sum += knots[j];
+    return sum / p;
+  };
   for (int i = 0; i < c; ++i) {
-    const T g = knots.Greville(i, iso.periodic);
-    const T next = knots.Greville(i + 1, iso.periodic);
+    const T g = greville(i);
+    const T next = greville(i + 1);
     fit(g);
     for (int k = 1; k < a; ++k) fit(g + k * (next - g) / a);
   }
-  fit(knots.Greville(c, iso.periodic));
+  fit(greville(c));
 }
 
 template class KnotIso<double>;

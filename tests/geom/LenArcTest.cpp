@@ -173,6 +173,20 @@ TEST(KnotIso, SamplesBetweenGrevilleParameters) {
     EXPECT_GE(v, 0);
     EXPECT_LE(v, 1);
   }
+  // A periodic cubic over 4 points: the parameters of the points in order,
+  // point 0's wrapped from the range start, each interval walked forwards;
+  // the same moved with the range.
+  for (double start : {0.0, 2.0, -7.5}) {
+    BKnot<double> cubic;
+    cubic.Init(3, true, 7);
+    cubic.SetRange(true, start, start + 1);
+    KnotIso<double> wrapped;
+    KnotIso<double>::Build(wrapped, cubic, 2);
+    std::vector<double> expect;
+    for (double v : {0.75, 0.875, 0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75})
+      expect.push_back(start + v);
+    EXPECT_EQ(std::vector<double>(wrapped.begin(), wrapped.end()), expect) << start;
+  }
 }
 
 TEST(PointsText, CountIndicesWeightsAndUv) {
