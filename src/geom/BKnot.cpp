@@ -1,6 +1,7 @@
 #include "geom/BKnot.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "base/DynamicString.h"
 #include "base/SMBuff.h"
@@ -55,17 +56,22 @@ bool BKnot<T>::Write(MemWriter& writer) const {
 template <class T>
 void BKnot<T>::Init(int p, bool periodic, int n) {
   if (n < 0) n = 0;
+  // Sizes in 64 bits: a count near the int limit must not wrap.
+  const std::int64_t points = n;
   if (periodic) {
-    if (p >= n - 2) p = (n + 1) % 4;
+    if (p >= points - 2) p = static_cast<int>((points + 1) % 4);
   } else {
-    if (p >= n) p = (n + 3) % 4;
+    if (p >= points) p = static_cast<int>((points + 3) % 4);
   }
   if (p < 0) p = 0;
-  int len = n + p + 1;
-  // Fresh storage of exactly len knots.
+  const std::int64_t wanted = points + p + 1;
+  // Fresh storage of exactly len knots; a vector the count cannot hold stays
+  // empty.
   if (this->capacity > 0) MemFree(this->items);
   this->items = nullptr;
   this->count = this->capacity = 0;
+  if (wanted > INT32_MAX) return;
+  const int len = static_cast<int>(wanted);
   if (!this->SetCount(len)) return;
   degree = p;
   T* k = this->items;

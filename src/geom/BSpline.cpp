@@ -184,7 +184,9 @@ int RemoveCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, KnotRun which,
   const int r = which.first, num = which.count;
   if (r < 0 || num <= 0 || n - 2 * p - 2 < 1 || !Consistent(points, knots)) return 0;
   const int a = r > p + 1 ? r : p + 1;
-  const int e = r + num - 1 < n - p - 2 ? r + num - 1 : n - p - 2;
+  // In 64 bits: any count is taken, the largest as well.
+  const std::int64_t reach = std::int64_t{r} + num - 1;
+  const int e = reach < n - p - 2 ? static_cast<int>(reach) : n - p - 2;
   if (a > e) return 0;
   T* k = knots.GetItems();
   const T u = k[e];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +43,19 @@ TEST(BKnot, InitClamped) {
   k.Init(3, false, 6);
   EXPECT_EQ(Knots(k), (std::vector<double>{0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1}));
   EXPECT_FALSE(k.IsPeriodic());
+}
+
+// A point count whose knots an int cannot count leaves the vector empty
+// (the sizes are worked out in 64 bits, without wrapping).
+TEST(BKnot, InitRefusesCountsBeyondTheIntRange) {
+  for (bool periodic : {false, true}) {
+    for (int n : {INT_MAX, INT_MAX - 1, INT_MAX - 3}) {
+      BKnot<double> k;
+      k.Init(3, false, 4);
+      k.Init(3, periodic, n);
+      EXPECT_EQ(k.GetCount(), 0) << periodic << " " << n;
+    }
+  }
 }
 
 TEST(BKnot, InitLowersTheDegreeForFewPoints) {

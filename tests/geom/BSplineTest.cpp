@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <string>
@@ -172,6 +173,15 @@ TEST(BSpline, RemovalRefusals) {
   EXPECT_EQ(
       RemoveCurveKnot(s.pts, s.knots, KnotRun{-1, 1}, &kRemovePointsAndKnots, nullptr, nullptr), 0);
   EXPECT_EQ(s.knots.GetCount(), 11);
+  // The largest count reaches to the last interior knot, as a large one does.
+  for (int num : {INT_MAX, 1000}) {
+    Spline big = ClampedFixtures()[4];
+    EXPECT_EQ(RemoveCurveKnot(big.pts, big.knots, KnotRun{4, num}, &kRemovePointsAndKnots, nullptr,
+                              nullptr),
+              2)
+        << num;
+    EXPECT_EQ(Values(big.knots), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1})) << num;
+  }
   // A run of more than degree + 1 equal interior knots is refused outright.
   Spline run("run", 1, {0, 0, 0.5, 0.5, 0.5, 1, 1},
              {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}});
