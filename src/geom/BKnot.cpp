@@ -246,11 +246,16 @@ void BKnot<T>::Dump(const BKnot& knots) {
 
 template class BKnot<double>;
 
-const BKnot<double>& LineKnots() {
-  static const BKnot<double> knots = [] {
+BKnot<double>& SharedLineKnots() {
+  // Not const, so that the planar line's writable getter is well defined.
+  static BKnot<double> knots = [] {
     BKnot<double> k;
     k.Init(1, false, 2);
     return k;
   }();
   return knots;
+}
+
+const BKnot<double>& LineKnots() {
+  return SharedLineKnots();
 }

@@ -248,3 +248,6 @@ extern template class BKnot<double>;
 
 // The shared knot vector {0, 0, 1, 1} of degree 1 that lines answer with.
 const BKnot<double>& LineKnots();
+// The same vector for the planar line, whose writable getter hands it out;
+// no caller writes it.
+BKnot<double>& SharedLineKnots();

@@ -296,8 +296,12 @@ void SplineSeg3<T, R, D>::MovedInPlane() {
 template <class T, class R, class D>
 void SplineSeg3<T, R, D>::RemapPoints(Remap& remap) {
   if (remap.target == nullptr || remap.source == nullptr) return;
-  for (R& ref : points)
-    RemapPointRef(*remap.target, ref, remap.pointMap, *remap.source, points.GetCount());
+  for (R& ref : points) {
+    if constexpr (PointForm<R>::kWeighted)
+      RemapPointRefW(*remap.target, ref, remap.pointMap, *remap.source, points.GetCount());
+    else
+      RemapPointRef(*remap.target, ref, remap.pointMap, *remap.source, points.GetCount());
+  }
 }
 
 template <class T, class R, class D>

@@ -162,6 +162,52 @@ TEST(PRef, RemapSharesOneRecordPerOldPoint) {
   EXPECT_EQ(remap.pointMap[1], 0);
 }
 
+// The weighted twin: one record per old point, the weight and the weighted
+// coordinates kept; free references left alone.
+TEST(PRef, RemapWeightedSharesOneRecordPerOldPoint) {
+  Points<double> oldTable, newTable;
+  oldTable.points.Add(Pnt<double>::New(1, 2, 3));
+  oldTable.points.Add({4, 5, 6, -1, 0, 3, 2, 1, 1});
+  Remap remap(&newTable, &oldTable);
+  remap.ResetMap();
+  PntPw4<double> a(2, 4, 6, 2), b, free(1, 1, 1, 0.5);
+  SetIds(a, 3, 1, -1, 0);
+  SetIds(b, 0, 1, 2, 1);
+  for (PntPw4<double>* r : {&a, &b, &free})
+    RemapPointRefW(newTable, *r, remap.pointMap, oldTable, 3);
+  ASSERT_EQ(newTable.GetCount(), 1);
+  EXPECT_EQ(newTable.points.GetCapacity(), 3);
+  EXPECT_EQ(newTable.points[0].firstUv, 1);
+  ExpectIds(a, -1, 0, -1, 0);
+  ExpectIds(b, -1, 0, 2, 1);
+  ExpectIds(free, -1, -1, -1, 0);
+  EXPECT_EQ(a.w, 2);
+  EXPECT_EQ(a.wx, 2);
+  EXPECT_EQ(free.w, 0.5);
+}
+
+// Weighted reference arrays resize to exactly n: new entries freshly sized
+// (no ids, every coordinate 0, the weight too), entries beyond n gone.
+TEST(PRef, WeightedArraysResizeToFreshReferences) {
+  ObjectArray<PntPw4<double>> refs;
+  ASSERT_TRUE(refs.Resize(2));
+  refs[0] = PntPw4<double>(1, 2, 3, 4);
+  SetIds(refs[0], 3, 7, 1, 1);
+  ASSERT_TRUE(refs.Resize(5));
+  EXPECT_EQ(refs.GetCapacity(), 5);
+  EXPECT_EQ(refs[0].w, 4);
+  ExpectIds(refs[0], 3, 7, 1, 1);
+  for (int i = 1; i < 5; ++i) {
+    ExpectIds(refs[i], -1, -1, -1, 0);
+    EXPECT_EQ(refs[i].PosW(), (Vec4<double>{0, 0, 0, 0})) << i;
+  }
+  ASSERT_TRUE(refs.Resize(1));
+  EXPECT_EQ(refs.GetCount(), 1);
+  EXPECT_EQ(refs.GetCapacity(), 5);
+  EXPECT_FALSE(refs.Resize(-1));
+  EXPECT_EQ(refs.GetCount(), 1);
+}
+
 TEST(PRef, CollectFreePointAppendsANewPoint) {
   Points<double> table;
   table.points.Add(Pnt<double>::New(0, 0, 0), 1);
