@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "../../tests/geom/DeBoorRef.h"
@@ -15,21 +14,19 @@ namespace {
 
 constexpr int kRefineDegree = 3;
 
-// Clamped uniform cubic with n fixed-seed control points, and the midpoint
-// of every span as the knots to insert.
+// Clamped uniform cubic whose n control points wind around a helix of
+// radius 100, and the midpoint of every span as the knots to insert.
 struct Refinable {
   BSeg3<double> seg;
   std::vector<double> knots, inserted;
   std::vector<deboor::Pt> pts;
 
   explicit Refinable(int n) {
-    std::mt19937 rng(4321);
-    std::uniform_real_distribution<double> coord(-100, 100);
     seg.SetPointCount(n);
     for (int i = 0; i < n; ++i) {
-      const Vec3<double> p{coord(rng), coord(rng), coord(rng)};
-      seg.points[i].SetFree(p);
-      pts.push_back({p.x, p.y, p.z});
+      const double a = 0.7 * i;
+      pts.push_back({100 * std::cos(a), 100 * std::sin(a), 0.5 * i - 0.25 * n});
+      seg.points[i].SetFree({pts.back()[0], pts.back()[1], pts.back()[2]});
     }
     seg.knots.Init(kRefineDegree, false, n);
     seg.UpdateBounds();

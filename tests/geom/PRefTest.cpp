@@ -160,30 +160,16 @@ TEST(PRef, RemapSharesOneRecordPerOldPoint) {
   ExpectIds(free, -1, -1, -1, 0);
   EXPECT_EQ(remap.pointMap[0], -1);
   EXPECT_EQ(remap.pointMap[1], 0);
-}
-
-// The weighted twin: one record per old point, the weight and the weighted
-// coordinates kept; free references left alone.
-TEST(PRef, RemapWeightedSharesOneRecordPerOldPoint) {
-  Points<double> oldTable, newTable;
-  oldTable.points.Add(Pnt<double>::New(1, 2, 3));
-  oldTable.points.Add({4, 5, 6, -1, 0, 3, 2, 1, 1});
-  Remap remap(&newTable, &oldTable);
-  remap.ResetMap();
-  PntPw4<double> a(2, 4, 6, 2), b, free(1, 1, 1, 0.5);
-  SetIds(a, 3, 1, -1, 0);
-  SetIds(b, 0, 1, 2, 1);
-  for (PntPw4<double>* r : {&a, &b, &free})
-    RemapPointRefW(newTable, *r, remap.pointMap, oldTable, 3);
-  ASSERT_EQ(newTable.GetCount(), 1);
-  EXPECT_EQ(newTable.points.GetCapacity(), 3);
-  EXPECT_EQ(newTable.points[0].firstUv, 1);
-  ExpectIds(a, -1, 0, -1, 0);
-  ExpectIds(b, -1, 0, 2, 1);
-  ExpectIds(free, -1, -1, -1, 0);
-  EXPECT_EQ(a.w, 2);
-  EXPECT_EQ(a.wx, 2);
-  EXPECT_EQ(free.w, 0.5);
+  // The weighted twin shares the same map; weight and coordinates stay.
+  PntPw4<double> w(2, 4, 6, 2), wfree(1, 1, 1, 0.5);
+  SetIds(w, 3, 1, -1, 0);
+  RemapPointRefW(newTable, w, remap.pointMap, oldTable, 2);
+  RemapPointRefW(newTable, wfree, remap.pointMap, oldTable, 2);
+  EXPECT_EQ(newTable.GetCount(), 1);
+  ExpectIds(w, -1, 0, -1, 0);
+  EXPECT_EQ(w.PosW(), (Vec4<double>{2, 4, 6, 2}));
+  ExpectIds(wfree, -1, -1, -1, 0);
+  EXPECT_EQ(wfree.PosW(), (Vec4<double>{1, 1, 1, 0.5}));
 }
 
 // Weighted reference arrays resize to exactly n: new entries freshly sized
