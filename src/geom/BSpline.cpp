@@ -411,7 +411,9 @@ void RefineRecords(const DynamicArray<PntRec<V>>& src, const DynamicArray<T>& kn
     while (donePts <= k) q[donePts++] = in[fromPts++];
     q[donePts++] = q[k];
     for (int i = k; i >= k - p + 1; --i) {
-      const T al = (x - knot(i)) / (knot(i + p) - knot(i));
+      // Knots up to k are written out already, those beyond it not yet.
+      const T lo = w[i], hi = u[fromKnots + i + p - doneKnots];
+      const T al = (x - lo) / (hi - lo);
       q[i] = PntRec<V>{-1, -1, -1, 0, Lerp(q[i - 1].pos, q[i].pos, al)};
     }
     w[doneKnots++] = x;
@@ -463,7 +465,7 @@ void InsertCurveKnots(ObjectArray<R>& points, BKnot<T>& knots, const DynamicArra
     const T start = knots.StartParam(), end = knots.EndParam();
     for (const T& u : params)
       if (u >= start && u <= end) xs.Add(u, m);
-    std::sort(xs.begin(), xs.end());
+    if (!std::is_sorted(xs.begin(), xs.end())) std::sort(xs.begin(), xs.end());
     // Equal values beyond what their run may still take are dropped; the
     // runs of the knots are counted alongside, as Insertable counts them.
     int kept = 0;
