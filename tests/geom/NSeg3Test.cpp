@@ -648,3 +648,15 @@ TEST(NSeg3, AppendKeepsTheJointAndFiniteKnots) {
   EXPECT_EQ(withLine->GetPointCount(), 4);
   EXPECT_EQ(withLine->GetWeight(3), 1);
 }
+
+// The length table of an exact circular arc: its pieces' middle points do not
+// halve their arcs, and the length is still the arc's to rounding.
+TEST(NSeg3, ExactArcsMeasureTheirLength) {
+  for (double degrees : {30.0, 90.0, 150.0}) {
+    const double angle = degrees * std::numbers::pi / 180;
+    NSeg arc;
+    arc.InitArc({1, 0, 0}, {1, std::tan(angle / 2), 0}, {std::cos(angle), std::sin(angle), 0});
+    EXPECT_NEAR(arc.Length(), angle, 1e-13 * angle) << degrees;
+    EXPECT_NEAR(arc.LengthAt(arc.EndParam()), angle, 1e-13 * angle) << degrees;
+  }
+}
