@@ -194,7 +194,10 @@ void BKnot<T>::SpanParams(DynamicArray<T>& out, int perSpan, bool noEnd) const {
   if (p < 0 || len < 2 * p + 2) return;
   const T* k = this->items;
   const int spans = len - 2 * p - 1;
-  const int reserve = (perSpan > 0 ? perSpan * spans : 0) + 1;
+  // A list longer than an int counts is refused (empty).
+  const std::int64_t total = (perSpan > 0 ? std::int64_t{perSpan} * spans : 0) + 1;
+  if (total > INT32_MAX) return;
+  const int reserve = static_cast<int>(total);
   for (int i = p; i <= len - p - 2; ++i) {
     if (perSpan == 1) {
       out.Add(k[i], reserve);

@@ -1,6 +1,7 @@
 #include "geom/KnotIso.h"
 
 #include <cmath>
+#include <cstdint>
 
 template <class T>
 void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
@@ -12,7 +13,10 @@ void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
   iso.period = hi - lo;
   const int c = iso.periodic ? n - 2 * p - 1 : n - p - 2;
   if (c < 0) return;
-  const std::int32_t step = a * c + 1;
+  // More values than an int counts: none.
+  const std::int64_t total = std::int64_t{a} * c + 1;
+  if (total > INT32_MAX) return;
+  const std::int32_t step = static_cast<std::int32_t>(total);
   auto fit = [&](T v) {
     if (v < lo || v > hi) {
       if (iso.periodic) {

@@ -6,6 +6,7 @@
 
 #include "geom/BKnot.h"
 #include "geom/GeomTestUtil.h"
+#include "geom/KnotIso.h"
 
 namespace {
 
@@ -45,9 +46,10 @@ TEST(BKnot, InitClamped) {
   EXPECT_FALSE(k.IsPeriodic());
 }
 
-// A point count whose knots an int cannot count leaves the vector empty
-// (the sizes are worked out in 64 bits, without wrapping).
-TEST(BKnot, InitRefusesCountsBeyondTheIntRange) {
+// Sizes an int cannot count give empty results (they are worked out in 64
+// bits, without wrapping): the knots of a point count, the sample
+// parameters of a sample count, the iso parameters of a sample count.
+TEST(BKnot, CountsBeyondTheIntRangeGiveNothing) {
   for (bool periodic : {false, true}) {
     for (int n : {INT_MAX, INT_MAX - 1, INT_MAX - 3}) {
       BKnot<double> k;
@@ -56,6 +58,18 @@ TEST(BKnot, InitRefusesCountsBeyondTheIntRange) {
       EXPECT_EQ(k.GetCount(), 0) << periodic << " " << n;
     }
   }
+  BKnot<double> k;
+  k.Init(3, false, 7);
+  DynamicArray<double> params;
+  k.SpanParams(params, INT_MAX / 2, false);
+  EXPECT_EQ(params.GetCount(), 0);
+  k.SpanParams(params, 2, false);
+  EXPECT_EQ(params.GetCount(), 9);
+  KnotIso<double> iso;
+  KnotIso<double>::Build(iso, k, INT_MAX / 2);
+  EXPECT_EQ(iso.GetCount(), 0);
+  KnotIso<double>::Build(iso, k, 2);
+  EXPECT_EQ(iso.GetCount(), 13);
 }
 
 TEST(BKnot, InitLowersTheDegreeForFewPoints) {
