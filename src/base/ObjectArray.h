@@ -55,6 +55,8 @@ class ObjectArray {
 
   // Destroys every element; the storage stays.
   void Clear() { SetCount(0); }
+  // SetCount under the name the weighted control-point arrays are resized by.
+  bool Resize(std::int32_t n) { return SetCount(n); }
 
   // Appends copies of the n elements at source, each made by the element's
   // own copy constructor in its new place (one pass; a bytewise copy over a

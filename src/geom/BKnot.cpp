@@ -1,6 +1,7 @@
 #include "geom/BKnot.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "base/DynamicString.h"
 #include "base/SMBuff.h"
@@ -55,17 +56,22 @@ bool BKnot<T>::Write(MemWriter& writer) const {
 template <class T>
 void BKnot<T>::Init(int p, bool periodic, int n) {
   if (n < 0) n = 0;
+  // Sizes in 64 bits: a count near the int limit must not wrap.
+  const std::int64_t points = n;
   if (periodic) {
-    if (p >= n - 2) p = (n + 1) % 4;
+    if (p >= points - 2) p = static_cast<int>((points + 1) % 4);
   } else {
-    if (p >= n) p = (n + 3) % 4;
+    if (p >= points) p = static_cast<int>((points + 3) % 4);
   }
   if (p < 0) p = 0;
-  int len = n + p + 1;
-  // Fresh storage of exactly len knots.
+  const std::int64_t wanted = points + p + 1;
+  // Fresh storage of exactly len knots; a vector the count cannot hold stays
+  // empty.
   if (this->capacity > 0) MemFree(this->items);
   this->items = nullptr;
   this->count = this->capacity = 0;
+  if (wanted > INT32_MAX) return;
+  const int len = static_cast<int>(wanted);
   if (!this->SetCount(len)) return;
   degree = p;
   T* k = this->items;
@@ -188,7 +194,10 @@ void BKnot<T>::SpanParams(DynamicArray<T>& out, int perSpan, bool noEnd) const {
   if (p < 0 || len < 2 * p + 2) return;
   const T* k = this->items;
   const int spans = len - 2 * p - 1;
-  const int reserve = (perSpan > 0 ? perSpan * spans : 0) + 1;
+  // A list longer than an int counts is refused (empty).
+  const std::int64_t total = (perSpan > 0 ? std::int64_t{perSpan} * spans : 0) + 1;
+  if (total > INT32_MAX) return;
+  const int reserve = static_cast<int>(total);
   for (int i = p; i <= len - p - 2; ++i) {
     if (perSpan == 1) {
       out.Add(k[i], reserve);
@@ -240,11 +249,16 @@ void BKnot<T>::Dump(const BKnot& knots) {
 
 template class BKnot<double>;
 
-const BKnot<double>& LineKnots() {
-  static const BKnot<double> knots = [] {
+BKnot<double>& SharedLineKnots() {
+  // Not const, so that the planar line's writable getter is well defined.
+  static BKnot<double> knots = [] {
     BKnot<double> k;
     k.Init(1, false, 2);
     return k;
   }();
   return knots;
+}
+
+const BKnot<double>& LineKnots() {
+  return SharedLineKnots();
 }

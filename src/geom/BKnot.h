@@ -82,7 +82,9 @@ class BKnot : public DynamicArray<T> {
   void SpanParams(DynamicArray<T>& out, int perSpan, bool noEnd) const;
 
   // Span k with knots[k] <= u < knots[k + 1]; the last span at or beyond the
-  // end, the first at or before the start. Needs count >= 2 * degree + 2.
+  // end, the first at or before the start, where an end span that is empty
+  // (the range starts or ends on a repeated knot) gives way to the nearest
+  // non-empty one inside the range. Needs count >= 2 * degree + 2.
   int FindSpan(T u) const;
   // The degree + 1 basis values of span i at u (degree 3 at most; a higher
   // degree gives the four cubic values).
@@ -146,8 +148,17 @@ template <class T>
 inline int BKnot<T>::FindSpan(T u) const {
   const T* k = this->items;
   const int last = this->count - degree - 2;
-  if (u >= k[last + 1]) return last;
-  if (u <= k[degree]) return degree;
+  // An empty span has no basis (its functions divide 0 by 0).
+  if (u >= k[last + 1]) {
+    int s = last;
+    while (s > degree && !(k[s] < k[s + 1])) --s;
+    return s;
+  }
+  if (u <= k[degree]) {
+    int s = degree;
+    while (s < last && !(k[s] < k[s + 1])) ++s;
+    return s;
+  }
   // k[lo] <= u < k[hi] holds throughout, so this ends for any knot values.
   // Written to compile without branches: a bisection step is a coin toss.
   int lo = degree, hi = last + 1;
@@ -247,3 +258,6 @@ extern template class BKnot<double>;
 
 // The shared knot vector {0, 0, 1, 1} of degree 1 that lines answer with.
 const BKnot<double>& LineKnots();
+// The same vector for the planar line, whose writable getter hands it out;
+// no caller writes it.
+BKnot<double>& SharedLineKnots();

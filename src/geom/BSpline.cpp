@@ -1,5 +1,6 @@
 #include "geom/BSpline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -183,7 +184,9 @@ int RemoveCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, KnotRun which,
   const int r = which.first, num = which.count;
   if (r < 0 || num <= 0 || n - 2 * p - 2 < 1 || !Consistent(points, knots)) return 0;
   const int a = r > p + 1 ? r : p + 1;
-  const int e = r + num - 1 < n - p - 2 ? r + num - 1 : n - p - 2;
+  // In 64 bits: any count is taken, the largest as well.
+  const std::int64_t reach = std::int64_t{r} + num - 1;
+  const int e = reach < n - p - 2 ? static_cast<int>(reach) : n - p - 2;
   if (a > e) return 0;
   T* k = knots.GetItems();
   const T u = k[e];
@@ -369,6 +372,58 @@ void InsertCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, bool periodic, int
   InsertInto(rows, knots, periodic, k, grow, u);
 }
 
+namespace {
+
+// Whether u may go into the knots once more: inside the range, and its run
+// no longer than degree + 1 afterwards (a longer run makes no curve and the
+// reader refuses it; the full run at a clamped end takes nothing).
+template <class T>
+bool Insertable(const BKnot<T>& knots, T u, int already) {
+  if (!(u >= knots.StartParam() && u <= knots.EndParam())) return false;
+  return knots.Multiplicity(u) + already < knots.degree + 1;
+}
+
+// Clamped knots only, values sorted and insertable: every value in one pass
+// from the start, with the arithmetic of one insertion at a time in that
+// order. The vector so far is out[0, done) followed by the source from
+// `from` on; an insertion only touches the last degree + 1 rows of out, so
+// nothing behind it moves.
+template <class T, class V>
+void RefineRecords(const DynamicArray<PntRec<V>>& src, const DynamicArray<T>& knots, int p,
+                   const DynamicArray<T>& xs, PntRec<V>* q, T* w) {
+  const int n = src.GetCount(), kc = knots.GetCount(), m = xs.GetCount();
+  const T* u = knots.GetItems();
+  const PntRec<V>* in = src.GetItems();
+  int donePts = 0, fromPts = 0, doneKnots = 0, fromKnots = 0;
+  auto knot = [&](int i) { return i < doneKnots ? w[i] : u[fromKnots + i - doneKnots]; };
+  int k = p;
+  for (int j = 0; j < m; ++j) {
+    const T x = xs[j];
+    // The span as the search finds it in the whole vector so far: the last
+    // knot not above x, below the end.
+    const int last = kc + j - p - 2;
+    if (x >= knot(last + 1)) {
+      k = last;
+    } else {
+      while (k < last && knot(k + 1) <= x) ++k;
+    }
+    while (doneKnots <= k) w[doneKnots++] = u[fromKnots++];
+    while (donePts <= k) q[donePts++] = in[fromPts++];
+    q[donePts++] = q[k];
+    for (int i = k; i >= k - p + 1; --i) {
+      // Knots up to k are written out already, those beyond it not yet.
+      const T lo = w[i], hi = u[fromKnots + i + p - doneKnots];
+      const T al = (x - lo) / (hi - lo);
+      q[i] = PntRec<V>{-1, -1, -1, 0, Lerp(q[i - 1].pos, q[i].pos, al)};
+    }
+    w[doneKnots++] = x;
+  }
+  while (fromKnots < kc) w[doneKnots++] = u[fromKnots++];
+  while (fromPts < n) q[donePts++] = in[fromPts++];
+}
+
+}  // namespace
+
 template <class T, class R>
 void InsertCurveKnots(ObjectArray<R>& points, BKnot<T>& knots, const DynamicArray<T>& params) {
   using F = PointForm<R>;
@@ -376,30 +431,72 @@ void InsertCurveKnots(ObjectArray<R>& points, BKnot<T>& knots, const DynamicArra
   const int m = params.GetCount();
   if (m == 0 || !knots.Fits(points.GetCount())) return;
   if (m == 1) {
-    InsertCurveKnot(points, knots, knots.IsPeriodic(), knots.FindSpan(params[0]), 1, params[0]);
+    if (Insertable(knots, params[0], 0))
+      InsertCurveKnot(points, knots, knots.IsPeriodic(), knots.FindSpan(params[0]), 1, params[0]);
     return;
   }
-  // Many insertions move the tail many times: they run on plain records in
-  // the thread's scratch array, with the same arithmetic in the same order.
-  static thread_local ThreadLocal<SMBuff<DynamicArray<Rec>>> scratch;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Rec>>> scratch, refined;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<T>>> values, oldKnots;
   SSlave<SMBuff<DynamicArray<Rec>>> hold = scratch->Take();
+  SSlave<SMBuff<DynamicArray<Rec>>> holdOut = refined->Take();
   DynamicArray<Rec>& recs = hold.Get()->buffer;
   const int n = points.GetCount(), kc = knots.GetCount();
-  if (!recs.SetCount(n + m) || !knots.SetCount(kc + m)) return;
-  recs.SetCount(n);
-  knots.SetCount(kc);
+  if (!recs.SetCount(n)) return;
   for (int i = 0; i < n; ++i) {
     const R& r = points[i];
     recs[i] = Rec{r.kind, r.index, r.uvFirst, r.uvCount, F::Get(r)};
   }
-  RecRows<typename F::V> rows{recs};
-  for (const T& u : params) {
-    if (!knots.Fits(rows.Count())) break;
-    InsertInto(rows, knots, knots.IsPeriodic(), knots.FindSpan(u), m, u);
+  const DynamicArray<Rec>* result = &recs;
+  if (knots.IsPeriodic()) {
+    // Insertions near either end rewrap the vector: one at a time, in list
+    // order, each judged against the knots as they are then.
+    if (!recs.SetCount(n + m) || !knots.SetCount(kc + m)) return;
+    recs.SetCount(n);
+    knots.SetCount(kc);
+    RecRows<typename F::V> rows{recs};
+    for (const T& u : params) {
+      if (!knots.Fits(rows.Count())) break;
+      if (Insertable(knots, u, 0)) InsertInto(rows, knots, true, knots.FindSpan(u), m, u);
+    }
+  } else {
+    SSlave<SMBuff<DynamicArray<T>>> holdValues = values->Take();
+    DynamicArray<T>& xs = holdValues.Get()->buffer;
+    xs.Clear();
+    const T start = knots.StartParam(), end = knots.EndParam();
+    for (const T& u : params)
+      if (u >= start && u <= end) xs.Add(u, m);
+    if (!std::is_sorted(xs.begin(), xs.end())) std::sort(xs.begin(), xs.end());
+    // Equal values beyond what their run may still take are dropped; the
+    // runs of the knots are counted alongside, as Insertable counts them.
+    int kept = 0;
+    const int room = knots.degree + 1;
+    for (int i = 0, run = 0, at = 0, equal = 0; i < xs.GetCount(); ++i) {
+      const T x = xs[i];
+      if (i > 0 && x == xs[i - 1]) {
+        ++run;
+      } else {
+        run = 0;
+        while (at < kc && knots[at] < x) ++at;
+        equal = 0;
+        while (at + equal < kc && knots[at + equal] == x) ++equal;
+      }
+      if (equal + run < room) xs[kept++] = x;
+    }
+    xs.SetCount(kept);
+    if (kept == 0) return;
+    DynamicArray<Rec>& out = holdOut.Get()->buffer;
+    // The old knots are read from a copy while the vector takes the new.
+    SSlave<SMBuff<DynamicArray<T>>> holdOld = oldKnots->Take();
+    DynamicArray<T>& old = holdOld.Get()->buffer;
+    if (!out.SetCount(n + kept) || !old.SetCount(kc)) return;
+    for (int i = 0; i < kc; ++i) old[i] = knots[i];
+    if (!knots.SetCount(kc + kept)) return;
+    RefineRecords(recs, old, knots.degree, xs, out.GetItems(), knots.GetItems());
+    result = &out;
   }
-  if (!points.SetCount(recs.GetCount())) return;
-  for (int i = 0; i < recs.GetCount(); ++i) {
-    const Rec& r = recs[i];
+  if (!points.SetCount(result->GetCount())) return;
+  for (int i = 0; i < result->GetCount(); ++i) {
+    const Rec& r = (*result)[i];
     R& ref = points[i];
     F::SetFree(ref, r.pos);
     ref.kind = r.kind;
@@ -514,7 +611,9 @@ void AppendCurve(ObjectArray<R>& points, BKnot<T>& knots, const ObjectArray<R>& 
     }
     // A zero end leg gives no speed to keep.
     if (!(std::isfinite(s) && s > 0)) s = 1;
-    for (int j = q + 1; j < otherKnots.GetCount(); ++j) knots.Add(otherKnots[j] * s + b);
+    // The other range continues from b, wherever it started.
+    const T from = otherKnots[q];
+    for (int j = q + 1; j < otherKnots.GetCount(); ++j) knots.Add((otherKnots[j] - from) * s + b);
   }
   points.Append(other.GetItems(), other.GetCount());
 }
@@ -586,7 +685,8 @@ bool ReadCurveKnots(MemReader& reader, BKnot<T>& knots, int n) {
     run = knots[i] == knots[i - 1] ? run + 1 : 1;
     if (run > p + 1) return false;
   }
-  return true;
+  // A range of length 0 has no span to evaluate.
+  return knots.StartParam() < knots.EndParam();
 }
 
 template <class T>

@@ -78,8 +78,12 @@ template <class T, class R>
 void InsertCurveKnot(ObjectArray<R>& points, BKnot<T>& knots, bool periodic, int k, int grow,
                      std::type_identity_t<T> u);
 
-// Inserts the values in list order, each into its span (InsertCurveKnot);
-// the periodic rule follows the knots.
+// Inserts the values of the list that make a curve: a value outside the
+// range, or a copy that would make its run longer than degree + 1 (any copy
+// at a clamped end), is skipped. Clamped knots take all values in one pass in
+// sorted order (the points of one insertion after another in that order);
+// periodic ones take them in list order, each into its span
+// (InsertCurveKnot).
 template <class T, class R>
 void InsertCurveKnots(ObjectArray<R>& points, BKnot<T>& knots, const DynamicArray<T>& params);
 
@@ -111,7 +115,8 @@ template <class T, class R>
 ObjectArray<R>& SegmentPoints(const Seg3<T>& seg, ObjectArray<R>& out);
 
 // Appends a second curve of the same degree after the end of the first; its
-// knots are scaled to keep the parameter speed across the joint.
+// knots continue from the first end, measured from its own start and scaled
+// to keep the parameter speed across the joint.
 template <class T, class R>
 void AppendCurve(ObjectArray<R>& points, BKnot<T>& knots, const ObjectArray<R>& other,
                  const BKnot<T>& otherKnots);
@@ -134,7 +139,8 @@ void ReservePoints(ObjectArray<R>& points, int n) {
 
 // Reads a curve's degree word and knots for n control points and checks
 // that they make a curve: count n + degree + 1 with n > degree, finite
-// non-decreasing values, no value more than degree + 1 times.
+// non-decreasing values, no value more than degree + 1 times, a range of
+// positive length.
 template <class T>
 bool ReadCurveKnots(MemReader& reader, BKnot<T>& knots, int n);
 

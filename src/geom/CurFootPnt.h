@@ -21,8 +21,13 @@ struct CurFootPnt {
   // kUnset: not measured.
   T dist;
 
-  // The state of a miss: no point, no parameter, no distance.
-  void Reset() { *this = Fresh(); }
+  // The state of a miss: no parameter, no distance; the point stays as it
+  // was (callers read it after a miss).
+  void Reset() {
+    const V kept = point;
+    *this = Fresh();
+    point = kept;
+  }
   static CurFootPnt Fresh() { return {V{}, kUnset, -1, 1, {-1, -1}, kUnset}; }
   // A hit as the searches append it to a list.
   static CurFootPnt Hit(const V& p, T t) { return {p, t, -1, 1, {-1, -1}, kUnset}; }

@@ -1,6 +1,7 @@
 #include "geom/KnotIso.h"
 
 #include <cmath>
+#include <cstdint>
 
 template <class T>
 void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
@@ -12,12 +13,16 @@ void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
   iso.period = hi - lo;
   const int c = iso.periodic ? n - 2 * p - 1 : n - p - 2;
   if (c < 0) return;
-  const std::int32_t step = a * c + 1;
+  // More values than an int counts: none.
+  const std::int64_t total = std::int64_t{a} * c + 1;
+  if (total > INT32_MAX) return;
+  const std::int32_t step = static_cast<std::int32_t>(total);
   auto fit = [&](T v) {
     if (v < lo || v > hi) {
       if (iso.periodic) {
+        // Wrapped from the range start, which need not be 0.
         const T period = iso.period;
-        v = std::fmod(std::fmod(v, period) + period, period);
+        v = lo + std::fmod(std::fmod(v - lo, period) + period, period);
       } else {
         v = v < lo ? lo : hi;
       }
@@ -26,13 +31,22 @@ void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
     // past its storage.
     iso.Add(v, step);
   };
+  // A periodic vector walks the parameters of its control points in order,
+  // the first one included (Greville puts point 0 one period on, which
+  // would walk the first interval backwards).
+  auto greville = [&](int i) {
+    if (!iso.periodic) return knots.Greville(i, false);
+    T sum = 0;
+    for (int j = i + 1; j <= i + p; ++j) sum += knots[j];
+    return sum / p;
+  };
   for (int i = 0; i < c; ++i) {
-    const T g = knots.Greville(i, iso.periodic);
-    const T next = knots.Greville(i + 1, iso.periodic);
+    const T g = greville(i);
+    const T next = greville(i + 1);
     fit(g);
     for (int k = 1; k < a; ++k) fit(g + k * (next - g) / a);
   }
-  fit(knots.Greville(c, iso.periodic));
+  fit(greville(c));
 }
 
 template class KnotIso<double>;

@@ -72,8 +72,13 @@ T LenArc<T, S>::ArcLength3(const Vec3<T>& a, const Vec3<T>& m, const Vec3<T>& b)
   const T lambda = ab2 == 0 ? T(0) : Dot(m - a, ab) / ab2;
   const T d = Length(m - (a + lambda * ab));
   if (d < 1e-10) return 2 * h;
-  const T s = d * d + h * h;
-  return std::asin(2 * h * d / s) * s / d;
+  // The circle through the three points: the arc turns by twice the angle
+  // psi between the legs a-m and m-b, and the chord is 2 R sin(psi), so the
+  // arc is the chord times psi / sin(psi). m need not halve the arc.
+  const Vec3<T> am = m - a, mb = b - m;
+  const T cross = Length(Cross(am, mb));
+  const T psi = std::atan2(cross, Dot(am, mb));
+  return 2 * h * psi * (Length(am) * Length(mb) / cross);
 }
 
 template <class T, class S>

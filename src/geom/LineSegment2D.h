@@ -18,6 +18,8 @@ class LineSegment2D : public LineAnswers<T, Seg2<T>> {
   ~LineSegment2D() override = default;
 
   const PRef<T>* GetPoint(int i) const override { return End(i); }
+  // The shared line knots, as GetKnots gives them; callers only read them.
+  BKnot<T>* GetKnotsRef() override { return &SharedLineKnots(); }
   PRef<T>* GetPointRef(int i) override { return End(i); }
 
   void InitLinePoints(const Vec2<T>& a, const Vec2<T>& b) override;

@@ -257,9 +257,15 @@ int NSeg3<T>::DragByWeight(const Vec3<T>& target, int view, T t) {
   // Never 0 or below: the weight must keep the position and the evaluation.
   if (!(w >= Base::kMinWeight)) w = Base::kMinWeight;
   const int index = points[k].index;
-  if (index == -1) {
-    points[k].SetWeight(w);
-  } else {
+  points[k].SetWeight(w);
+  // A periodic segment's tail repeats its head: the copy of k changes too,
+  // free or not, or the curve would open at the seam.
+  if (knots.IsPeriodic() && p > 0) {
+    const int unique = count - p;
+    if (k < p) points[k + unique].SetWeight(w);
+    if (k >= unique) points[k - unique].SetWeight(w);
+  }
+  if (index != -1) {
     for (PntPw4<T>& ref : points)
       if (ref.index == index) ref.SetWeight(w);
   }

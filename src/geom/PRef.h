@@ -10,6 +10,7 @@
 
 #include "base/DynamicArray.h"
 #include "base/MemBlock.h"
+#include "base/ObjectArray.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "base/Vec4.h"
@@ -230,6 +231,12 @@ class PntPw3 final : public PRef<T> {
 template <class T>
 void RemapPointRef(Points<T>& newTable, PRef<T>& ref, DynamicArray<std::int32_t>& map,
                    const Points<T>& oldTable, int growBy);
+// The same for a weighted reference (its weight stays with it).
+template <class T>
+void RemapPointRefW(Points<T>& newTable, PntPw4<T>& ref, DynamicArray<std::int32_t>& map,
+                    const Points<T>& oldTable, int growBy) {
+  RemapPointRef(newTable, ref, map, oldTable, growBy);
+}
 
 // Position from the table record at the reference's index; a free
 // reference, or one whose index the table does not hold, keeps its own.
@@ -253,3 +260,13 @@ extern template class PntPos<double>;
 extern template class PntP2<double>;
 extern template class PntPw4<double>;
 extern template class PntPw3<double>;
+
+// Weighted references resize as freshly sized ones: ids -1, every
+// coordinate 0, the weight included (as SetPointCount makes them).
+template <>
+inline bool ObjectArray<PntPw4<double>>::Resize(std::int32_t n) {
+  const std::int32_t old = count;
+  if (!SetCount(n)) return false;
+  for (std::int32_t i = old; i < n; ++i) items[i].w = 0;
+  return true;
+}

@@ -331,6 +331,9 @@ void Seg3<T>::DrawStyled(Vpt<T>& vpt, unsigned dash, int style, int colour, cons
     // nothing.
     const T pieces = ::Length(d) / step;
     if (!(pieces <= view.max.x - view.min.x)) return;
+    // A screen wider than an int counts: more pieces than that are not
+    // drawn, and their number would not convert.
+    if (!(pieces < T(std::numeric_limits<int>::max()))) return;
     const int count = pieces >= 1 ? static_cast<int>(pieces) : 1;
     const T part = T(1) / count;
     if (style == 0) {

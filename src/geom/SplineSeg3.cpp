@@ -206,9 +206,10 @@ Seg3<T>* SplineSeg3<T, R, D>::CopyElevated(int degree) const {
 template <class T, class R, class D>
 Seg3<T>* SplineSeg3<T, R, D>::CopyInserted(const DynamicArray<T>& params) const {
   auto* c = new D();
-  // Room for the inserted knots from the start.
+  // Room for the inserted knots and points from the start.
   const int m = params.GetCount(), k = knots.GetCount();
   if (c->knots.SetCount(k + m)) c->knots.SetCount(0);
+  ReservePoints(c->points, points.GetCount() + m);
   c->Assign(*this, false);
   c->InsertKnots(params);
   return c;
@@ -296,8 +297,12 @@ void SplineSeg3<T, R, D>::MovedInPlane() {
 template <class T, class R, class D>
 void SplineSeg3<T, R, D>::RemapPoints(Remap& remap) {
   if (remap.target == nullptr || remap.source == nullptr) return;
-  for (R& ref : points)
-    RemapPointRef(*remap.target, ref, remap.pointMap, *remap.source, points.GetCount());
+  for (R& ref : points) {
+    if constexpr (PointForm<R>::kWeighted)
+      RemapPointRefW(*remap.target, ref, remap.pointMap, *remap.source, points.GetCount());
+    else
+      RemapPointRef(*remap.target, ref, remap.pointMap, *remap.source, points.GetCount());
+  }
 }
 
 template <class T, class R, class D>

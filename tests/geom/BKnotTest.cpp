@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
 #include "geom/BKnot.h"
 #include "geom/GeomTestUtil.h"
+#include "geom/KnotIso.h"
 
 namespace {
 
@@ -42,6 +44,32 @@ TEST(BKnot, InitClamped) {
   k.Init(3, false, 6);
   EXPECT_EQ(Knots(k), (std::vector<double>{0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1}));
   EXPECT_FALSE(k.IsPeriodic());
+}
+
+// Sizes an int cannot count give empty results (they are worked out in 64
+// bits, without wrapping): the knots of a point count, the sample
+// parameters of a sample count, the iso parameters of a sample count.
+TEST(BKnot, CountsBeyondTheIntRangeGiveNothing) {
+  for (bool periodic : {false, true}) {
+    for (int n : {INT_MAX, INT_MAX - 1, INT_MAX - 3}) {
+      BKnot<double> k;
+      k.Init(3, false, 4);
+      k.Init(3, periodic, n);
+      EXPECT_EQ(k.GetCount(), 0) << periodic << " " << n;
+    }
+  }
+  BKnot<double> k;
+  k.Init(3, false, 7);
+  DynamicArray<double> params;
+  k.SpanParams(params, INT_MAX / 2, false);
+  EXPECT_EQ(params.GetCount(), 0);
+  k.SpanParams(params, 2, false);
+  EXPECT_EQ(params.GetCount(), 9);
+  KnotIso<double> iso;
+  KnotIso<double>::Build(iso, k, INT_MAX / 2);
+  EXPECT_EQ(iso.GetCount(), 0);
+  KnotIso<double>::Build(iso, k, 2);
+  EXPECT_EQ(iso.GetCount(), 13);
 }
 
 TEST(BKnot, InitLowersTheDegreeForFewPoints) {

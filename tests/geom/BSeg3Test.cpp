@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -539,6 +540,8 @@ TEST(BSeg3, ReadRefusesBodiesThatMakeNoCurve) {
       {"infinite knot", body(3, 2, 6, {0, 0, 0, 1, 1, inf})},
       {"falling knots", body(3, 2, 6, {0, 0, 0.5, 0.4, 1, 1})},
       {"short body", body(3, 2, 6, {0, 0, 0, 1})},
+      // Accepted once, though no span of it can be evaluated.
+      {"empty range", body(3, 2, 6, {-2, -1, 0, 0, 1, 2})},
   };
   Points<double> table;
   for (const Case& c : cases) {
@@ -705,4 +708,76 @@ TEST(BSeg3, RangeTree) {
   arch->Rotate2D(std::numbers::pi / 2);
   EXPECT_NEAR(arch->box.max.x, -1, 1e-12);
   EXPECT_EQ(arch->tree.Get(), nullptr);
+}
+
+// Ranges that start or end on a repeated knot: an insertion at the start or
+// end of a periodic segment, and stored bodies with such knots. The curve is
+// the same, so every answer is finite and agrees with the plain curve.
+TEST(BSeg3, RangesOnRepeatedKnotsEvaluate) {
+  struct Case {
+    std::string what;
+    std::unique_ptr<BSeg> plain, edited;
+  };
+  std::vector<Case> cases;
+  for (const Spline& s : PeriodicFixtures()) {
+    const int p = s.knots.degree;
+    for (int copies = 1; copies <= p + 1; ++copies) {
+      for (double at : {s.Start(), s.End()}) {
+        DynamicArray<double> list;
+        for (int i = 0; i < copies; ++i) list.Add(at);
+        auto edited = Make(s);
+        edited->InsertKnots(list);
+        cases.push_back(
+            {s.name + (at == s.Start() ? " start x" : " end x") + std::to_string(copies), Make(s),
+             std::move(edited)});
+      }
+    }
+  }
+  // Stored bodies, read back as the curve element reads them.
+  const std::vector<Spline> stored = {
+      Spline("stored start", 2, {-0.5, -0.25, 0, 0, 0.5, 1, 1.25, 1.5},
+             {{0, 0, 0}, {2, 0, 1}, {3, 2, 0}, {1, 3, 1}, {0, 0, 0}}),
+      Spline("stored end", 2, {-0.5, -0.25, 0, 0.5, 1, 1, 1.25, 1.5},
+             {{0, 0, 0}, {2, 0, 1}, {3, 2, 0}, {1, 3, 1}, {0, 0, 0}}),
+      Spline("stored both", 3, {-1, -0.5, 0, 0, 0, 0.5, 1, 1, 1.5, 2, 2.5},
+             {{0, 0, 0}, {2, 0, 1}, {3, 2, 0}, {1, 3, 1}, {0, 1, 0}, {-1, 0, 1}, {0, 0, 2}}),
+  };
+  for (const Spline& s : stored) {
+    MemBlock block(16);
+    MemWriter writer(&block);
+    ASSERT_TRUE(WriteSegment(writer, *Make(s)));
+    MemReader reader(&block);
+    Points<double> table;
+    std::unique_ptr<Seg> read(ReadSegment(reader, table));
+    ASSERT_NE(read, nullptr) << s.name;
+    std::unique_ptr<BSeg> edited(AsB(read.release()));
+    edited->points.Copy(s.pts);
+    edited->UpdateBounds();
+    cases.push_back({s.name, Make(s), std::move(edited)});
+  }
+  for (const Case& c : cases) {
+    const BSeg& e = *c.edited;
+    const double a = e.StartParam(), b = e.EndParam();
+    for (int i = 0; i <= 16; ++i) {
+      const double t = a + (b - a) * i / 16;
+      V3 p;
+      e.PointAt(p, t);
+      Seg::Derivs3 d;
+      e.Derivs3At(d, t);
+      for (const V3& v : {p, d.row[1], d.row[2], d.row[3]})
+        ASSERT_TRUE(std::isfinite(v.x + v.y + v.z)) << c.what << " t " << t;
+      // Inside the range, the plain curve's own span evaluation; at the
+      // ends, the limit from inside.
+      const double inner = std::clamp(t, a + 1e-9, b - 1e-9);
+      EXPECT_LT(Length(p - Spline::At(c.plain->points, c.plain->knots, inner)), 1e-6)
+          << c.what << " t " << t;
+      Seg::Derivs3 ref;
+      c.plain->Derivs3At(ref, inner);
+      EXPECT_LT(Length(d.row[1] - ref.row[1]), 1e-5 * (1 + Length(ref.row[1])))
+          << c.what << " t " << t;
+    }
+    const double length = e.Length();
+    ASSERT_TRUE(std::isfinite(length)) << c.what;
+    EXPECT_NEAR(length, c.plain->Length(), 1e-7 * c.plain->Length()) << c.what;
+  }
 }

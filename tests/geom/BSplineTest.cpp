@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "geom/BSpline.h"
@@ -169,6 +173,15 @@ TEST(BSpline, RemovalRefusals) {
   EXPECT_EQ(
       RemoveCurveKnot(s.pts, s.knots, KnotRun{-1, 1}, &kRemovePointsAndKnots, nullptr, nullptr), 0);
   EXPECT_EQ(s.knots.GetCount(), 11);
+  // The largest count reaches to the last interior knot, as a large one does.
+  for (int num : {INT_MAX, 1000}) {
+    Spline big = ClampedFixtures()[4];
+    EXPECT_EQ(RemoveCurveKnot(big.pts, big.knots, KnotRun{4, num}, &kRemovePointsAndKnots, nullptr,
+                              nullptr),
+              2)
+        << num;
+    EXPECT_EQ(Values(big.knots), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1})) << num;
+  }
   // A run of more than degree + 1 equal interior knots is refused outright.
   Spline run("run", 1, {0, 0, 0.5, 0.5, 0.5, 1, 1},
              {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}});
@@ -262,6 +275,22 @@ TEST(BSpline, AppendKeepsTheJointSpeed) {
   Spline c("c", 1, {0, 0, 0.5, 1, 1}, {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}});
   AppendCurve(c.pts, c.knots, b.pts, b.knots);
   EXPECT_EQ(Values(c.knots), (std::vector<double>{0, 0, 0.5, 1, 1, 1.5, 2, 2}));
+  // A second curve whose range does not start at 0 keeps its shape: the
+  // joined curve past the joint is the cubic, stretched from its own start.
+  for (double shift : {0.0, 0.4, -3.0, 250.0}) {
+    Spline cubic = ClampedFixtures()[3];
+    for (double& k : cubic.knots) k += shift;
+    cubic.knots.degree = 3;
+    Spline line("line", 3, {0, 0, 0, 0, 1, 1, 1, 1},
+                {{-3, 0, 0}, {-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}});
+    AppendCurve(line.pts, line.knots, cubic.pts, cubic.knots);
+    const double scale = (line.End() - 1) / (cubic.End() - cubic.Start());
+    EXPECT_LE(MaxGap([&](double u) { return cubic.At(u); },
+                     [&](double u) { return line.At(1 + (u - cubic.Start()) * scale); },
+                     cubic.Start(), cubic.End()),
+              1e-12 * 16)
+        << shift;
+  }
   // Onto nothing: a copy.
   Spline e("e", 1, {}, {});
   AppendCurve(e.pts, e.knots, b.pts, b.knots);
@@ -331,4 +360,112 @@ TEST(BSpline, ShiftPeriodicContinuesThePeriod) {
   u.degree = 2;
   BKnot<double>::ShiftPeriodic(u, 1);
   EXPECT_EQ(Values(u), (std::vector<double>{-0.25, 0.0, 0.5, 0.75, 1.0, 1.5, 1.75, 2.0}));
+}
+
+namespace {
+
+// Numbers every control point i as the model point 10 + i.
+void NumberPoints(Spline& s) {
+  for (int i = 0; i < s.pts.GetCount(); ++i) SetIds(s.pts[i], 3, 10 + i);
+}
+
+// The knots a reader accepts: non-decreasing, no run above degree + 1.
+bool Readable(const BKnot<double>& k) {
+  int run = 1;
+  for (int i = 1; i < k.GetCount(); ++i) {
+    if (k[i] < k[i - 1]) return false;
+    run = k[i] == k[i - 1] ? run + 1 : 1;
+    if (run > k.degree + 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Values outside the range and copies beyond a full run are refused; the
+// rest of the list goes in, and the result stays a curve the reader accepts.
+TEST(BSpline, InsertionRefusesWhatMakesNoCurve) {
+  std::vector<Spline> all = ClampedFixtures();
+  for (const Spline& s : PeriodicFixtures()) all.push_back(s);
+  for (const Spline& s : all) {
+    const int p = s.knots.degree;
+    const bool periodic = s.knots.IsPeriodic();
+    struct Case {
+      std::string what;
+      std::vector<double> list;
+      int added;
+    };
+    const double a = s.Start(), b = s.End(), mid = (a + b) / 2;
+    std::vector<Case> cases = {
+        {"below the range", {a - 0.1}, 0},
+        {"beyond the range", {b + 0.1}, 0},
+        {"NaN", {std::nan("")}, 0},
+        {"start", std::vector<double>(p + 2, a), periodic ? p + 1 - s.knots.Multiplicity(a) : 0},
+        {"end", std::vector<double>(p + 2, b), periodic ? p + 1 - s.knots.Multiplicity(b) : 0},
+        {"inside", std::vector<double>(p + 3, mid), p + 1 - s.knots.Multiplicity(mid)},
+        {"mixed", {b + 1, mid, a - 1, mid}, std::min(2, p + 1 - s.knots.Multiplicity(mid))},
+    };
+    for (const Case& c : cases) {
+      for (bool one : {false, true}) {
+        if (one && c.list.size() > 1) continue;
+        Spline t = s;
+        DynamicArray<double> list;
+        for (double x : c.list) list.Add(x);
+        InsertCurveKnots(t.pts, t.knots, list);
+        const std::string what = s.name + " " + c.what;
+        EXPECT_EQ(t.knots.GetCount(), s.knots.GetCount() + c.added) << what;
+        EXPECT_TRUE(t.knots.Fits(t.pts.GetCount())) << what;
+        EXPECT_TRUE(Readable(t.knots)) << what;
+        EXPECT_LE(MaxGap([&](double u) { return s.At(u); }, [&](double u) { return t.At(u); },
+                         s.Start() + 1e-9, s.End() - 1e-9),
+                  1e-9)
+            << what;
+      }
+    }
+  }
+}
+
+// Many knots at once give the curve of one insertion after another, in
+// sorted order: the same knots, the same points to 1e-12 and the same
+// kept ids, whatever the list's order.
+TEST(BSpline, InsertingManyKnotsIsInsertingEachInTurn) {
+  std::mt19937 rng(7);
+  for (Spline s : ClampedFixtures()) {
+    NumberPoints(s);
+    const int p = s.knots.degree;
+    std::vector<double> list;
+    // Span midpoints, existing inner knots, a full run and close pairs.
+    for (int i = p; i + p + 1 < s.knots.GetCount(); ++i) {
+      list.push_back((s.knots[i] + s.knots[i + 1]) / 2);
+      if (i > p) list.push_back(s.knots[i]);
+    }
+    for (int i = 0; i < p + 1; ++i) list.push_back(0.3125);
+    list.push_back(0.7);
+    list.push_back(std::nextafter(0.7, 1.0));
+    std::shuffle(list.begin(), list.end(), rng);
+
+    Spline many = s;
+    DynamicArray<double> all;
+    for (double x : list) all.Add(x);
+    InsertCurveKnots(many.pts, many.knots, all);
+
+    Spline each = s;
+    std::vector<double> sorted = list;
+    std::sort(sorted.begin(), sorted.end());
+    for (double x : sorted) {
+      DynamicArray<double> one;
+      one.Add(x);
+      InsertCurveKnots(each.pts, each.knots, one);
+    }
+    ASSERT_EQ(Values(many.knots), Values(each.knots)) << s.name;
+    ASSERT_EQ(many.pts.GetCount(), each.pts.GetCount()) << s.name;
+    for (int i = 0; i < many.pts.GetCount(); ++i) {
+      EXPECT_LE(Length(many.pts[i].pos - each.pts[i].pos), s.Tol()) << s.name << " " << i;
+      EXPECT_EQ(many.pts[i].kind, each.pts[i].kind) << s.name << " " << i;
+      EXPECT_EQ(many.pts[i].index, each.pts[i].index) << s.name << " " << i;
+    }
+    EXPECT_LE(MaxGap([&](double u) { return s.At(u); }, [&](double u) { return many.At(u); }, 0, 1),
+              s.Tol())
+        << s.name;
+  }
 }

@@ -81,6 +81,29 @@ TEST(DrawStyled, UndefinedInputDrawsNothing) {
   EXPECT_TRUE(vpt.calls.empty());
 }
 
+// A screen wider than an int counts: a line of more pieces than that draws
+// nothing (their number would not convert), one of fewer draws as usual.
+TEST(DrawStyled, ScreensWiderThanAnIntCounts) {
+  class WideVpt : public RecordingVpt {
+   public:
+    Box2<double> GetScreenBox() const override {
+      Box2<double> b;
+      b.SetPoint({0, 0});
+      b.Add({1e15, 600});
+      return b;
+    }
+  };
+  WideVpt vpt;
+  for (double x : {3e9, 1e13}) {
+    LSeg3<double> line({0, 0, 0}, {x, 0, 0});
+    for (int style : {0, 1}) line.DrawStyled(vpt, 4, style, 1, nullptr, nullptr);
+    EXPECT_TRUE(vpt.calls.empty()) << x;
+  }
+  LSeg3<double> line({0, 0, 0}, {4, 0, 0});
+  line.DrawStyled(vpt, 10, 0, 1, nullptr, nullptr);
+  EXPECT_EQ(vpt.calls, (std::vector<std::string>{"Line2D 0 0 10 0 | 1", "Line2D 20 0 30 0 | 1"}));
+}
+
 TEST(DrawStyled, CurvesFollowTheScreenLength) {
   // A small quadratic: each Greville interval is shorter than two dashes
   // and is sampled at 3 points.

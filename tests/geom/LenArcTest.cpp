@@ -24,6 +24,21 @@ TEST(LenArc, ArcLength3) {
               4 * DBL_EPSILON);
   // A half circle.
   EXPECT_NEAR(Arc::ArcLength3({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}), std::numbers::pi, 8 * DBL_EPSILON);
+  // The middle point anywhere on the arc, also past a half circle: the arc
+  // of the circle through the three points.
+  struct Case {
+    double a, m, b;  // degrees on a circle of radius 3 about (1, -2, 5)
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 10, 90}, {0, 80, 90}, {0, 1, 90}, {-30, 100, 200}, {0, 300, 340}, {10, 11, 12}}) {
+    auto on = [](double deg) {
+      const double t = deg * std::numbers::pi / 180;
+      return V3{1 + 3 * std::cos(t), -2 + 3 * std::sin(t), 5};
+    };
+    const double expect = 3 * (c.b - c.a) * std::numbers::pi / 180;
+    EXPECT_NEAR(Arc::ArcLength3(on(c.a), on(c.m), on(c.b)), expect, 1e-13 * expect)
+        << c.a << " " << c.m << " " << c.b;
+  }
 }
 
 TEST(LenArc, StraightEvenCubic) {
@@ -157,6 +172,20 @@ TEST(KnotIso, SamplesBetweenGrevilleParameters) {
   for (double v : iso) {
     EXPECT_GE(v, 0);
     EXPECT_LE(v, 1);
+  }
+  // A periodic cubic over 4 points: the parameters of the points in order,
+  // point 0's wrapped from the range start, each interval walked forwards;
+  // the same moved with the range.
+  for (double start : {0.0, 2.0, -7.5}) {
+    BKnot<double> cubic;
+    cubic.Init(3, true, 7);
+    cubic.SetRange(true, start, start + 1);
+    KnotIso<double> wrapped;
+    KnotIso<double>::Build(wrapped, cubic, 2);
+    std::vector<double> expect;
+    for (double v : {0.75, 0.875, 0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75})
+      expect.push_back(start + v);
+    EXPECT_EQ(std::vector<double>(wrapped.begin(), wrapped.end()), expect) << start;
   }
 }
 

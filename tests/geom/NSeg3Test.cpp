@@ -415,6 +415,21 @@ TEST(NSeg3, DragByWeight) {
       EXPECT_EQ(shared->points[i].w, shared->points[k].w);
     }
   }
+  // Free references of a periodic segment: the wrapped copy of the dragged
+  // point changes with it, so the curve stays closed at the seam.
+  for (const Spline& s : PeriodicFixtures()) {
+    const int q = s.knots.degree;
+    for (double t : {s.Start(), s.Start() + 0.02, s.End() - 0.02, s.End()}) {
+      auto free = MakeN(s);
+      const int n = free->GetPointCount(), dragged = free->DragByWeight({5, 5, 5}, 6, t);
+      ASSERT_GE(dragged, 0);
+      EXPECT_NE(free->points[dragged].w, 1) << s.name << " " << t;
+      for (int i = 0; i < q; ++i)
+        EXPECT_EQ(free->points[i].w, free->points[n - q + i].w) << s.name << " " << t << " " << i;
+      EXPECT_LT(Length(At(*free, free->StartParam()) - At(*free, free->EndParam())), 1e-12)
+          << s.name << " " << t;
+    }
+  }
 }
 
 TEST(NSeg3, SetPointWeightKeepsThePosition) {
@@ -632,4 +647,16 @@ TEST(NSeg3, AppendKeepsTheJointAndFiniteKnots) {
   withLine->Append(line, 1);
   EXPECT_EQ(withLine->GetPointCount(), 4);
   EXPECT_EQ(withLine->GetWeight(3), 1);
+}
+
+// The length table of an exact circular arc: its pieces' middle points do not
+// halve their arcs, and the length is still the arc's to rounding.
+TEST(NSeg3, ExactArcsMeasureTheirLength) {
+  for (double degrees : {30.0, 90.0, 150.0}) {
+    const double angle = degrees * std::numbers::pi / 180;
+    NSeg arc;
+    arc.InitArc({1, 0, 0}, {1, std::tan(angle / 2), 0}, {std::cos(angle), std::sin(angle), 0});
+    EXPECT_NEAR(arc.Length(), angle, 1e-13 * angle) << degrees;
+    EXPECT_NEAR(arc.LengthAt(arc.EndParam()), angle, 1e-13 * angle) << degrees;
+  }
 }

@@ -160,6 +160,38 @@ TEST(PRef, RemapSharesOneRecordPerOldPoint) {
   ExpectIds(free, -1, -1, -1, 0);
   EXPECT_EQ(remap.pointMap[0], -1);
   EXPECT_EQ(remap.pointMap[1], 0);
+  // The weighted twin shares the same map; weight and coordinates stay.
+  PntPw4<double> w(2, 4, 6, 2), wfree(1, 1, 1, 0.5);
+  SetIds(w, 3, 1, -1, 0);
+  RemapPointRefW(newTable, w, remap.pointMap, oldTable, 2);
+  RemapPointRefW(newTable, wfree, remap.pointMap, oldTable, 2);
+  EXPECT_EQ(newTable.GetCount(), 1);
+  ExpectIds(w, -1, 0, -1, 0);
+  EXPECT_EQ(w.PosW(), (Vec4<double>{2, 4, 6, 2}));
+  ExpectIds(wfree, -1, -1, -1, 0);
+  EXPECT_EQ(wfree.PosW(), (Vec4<double>{1, 1, 1, 0.5}));
+}
+
+// Weighted reference arrays resize to exactly n: new entries freshly sized
+// (no ids, every coordinate 0, the weight too), entries beyond n gone.
+TEST(PRef, WeightedArraysResizeToFreshReferences) {
+  ObjectArray<PntPw4<double>> refs;
+  ASSERT_TRUE(refs.Resize(2));
+  refs[0] = PntPw4<double>(1, 2, 3, 4);
+  SetIds(refs[0], 3, 7, 1, 1);
+  ASSERT_TRUE(refs.Resize(5));
+  EXPECT_EQ(refs.GetCapacity(), 5);
+  EXPECT_EQ(refs[0].w, 4);
+  ExpectIds(refs[0], 3, 7, 1, 1);
+  for (int i = 1; i < 5; ++i) {
+    ExpectIds(refs[i], -1, -1, -1, 0);
+    EXPECT_EQ(refs[i].PosW(), (Vec4<double>{0, 0, 0, 0})) << i;
+  }
+  ASSERT_TRUE(refs.Resize(1));
+  EXPECT_EQ(refs.GetCount(), 1);
+  EXPECT_EQ(refs.GetCapacity(), 5);
+  EXPECT_FALSE(refs.Resize(-1));
+  EXPECT_EQ(refs.GetCount(), 1);
 }
 
 TEST(PRef, CollectFreePointAppendsANewPoint) {

@@ -42,8 +42,9 @@ TEST(Seg2, LineFromA3DLine) {
     EXPECT_TRUE(s->box.IsValid());
     EXPECT_EQ(s->box.max, (V2{4, 6}));
     EXPECT_EQ(*s->LastEnd(), (V2{4, 6}));
-    // The shared knots are read, never handed out for writing.
-    EXPECT_EQ(s->GetKnotsRef(), nullptr);
+    // Both getters give the shared line knots.
+    EXPECT_EQ(s->GetKnotsRef(), &LineKnots());
+    EXPECT_EQ(s->GetKnots(), &LineKnots());
   }
 }
 
@@ -181,4 +182,29 @@ TEST(Seg2, RationalQuarterCircle) {
   s.PointAt(mid, 0.5);
   EXPECT_NEAR(mid.x, w, 1e-15);
   EXPECT_EQ(s.box.max, (V2{1, 1}));
+}
+
+// A reset hit record holds no parameter and no distance, but keeps its point,
+// in both forms; a search that misses resets it that way.
+TEST(Seg2, FootRecordResetKeepsThePoint) {
+  Seg2<double>::Foot f2 = Seg2<double>::Foot::Hit({1, 2}, 0.5);
+  f2.dist = 3;
+  f2.flag0 = 7;
+  f2.vertex = {3, 9};
+  f2.Reset();
+  EXPECT_EQ(f2.point, (V2{1, 2}));
+  EXPECT_EQ(f2.param, kUnset);
+  EXPECT_EQ(f2.dist, kUnset);
+  EXPECT_EQ(f2.flag0, -1);
+  EXPECT_EQ(f2.flag1, 1);
+  EXPECT_EQ(f2.vertex.kind, -1);
+  EXPECT_EQ(f2.vertex.index, -1);
+
+  LSeg3<double> line({0, 0, 0}, {4, 0, 0});
+  Seg3<double>::Foot f3 = Seg3<double>::Foot::Hit({5, 6, 7}, 0.25);
+  f3.dist = 1;
+  EXPECT_FALSE(line.FootPointView(f3, {1, 1, 1}, 17, 10, 0));
+  EXPECT_EQ(f3.point, (Vec3<double>{5, 6, 7}));
+  EXPECT_EQ(f3.param, kUnset);
+  EXPECT_EQ(f3.dist, kUnset);
 }
