@@ -1,5 +1,7 @@
 #include "geom/KnotIso.h"
 
+#include "geom/ParamRange.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -18,15 +20,7 @@ void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
   if (total > INT32_MAX) return;
   const std::int32_t step = static_cast<std::int32_t>(total);
   auto fit = [&](T v) {
-    if (v < lo || v > hi) {
-      if (iso.periodic) {
-        // Wrapped from the range start, which need not be 0.
-        const T period = iso.period;
-        v = lo + std::fmod(std::fmod(v - lo, period) + period, period);
-      } else {
-        v = v < lo ? lo : hi;
-      }
-    }
+    v = ParamInRange(v, lo, hi, iso.periodic);
     // Appended with growth: a table that still holds values is not written
     // past its storage.
     iso.Add(v, step);
