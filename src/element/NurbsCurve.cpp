@@ -609,16 +609,9 @@ void NurbsCurve::DrawEdgeKnots(Viewport& vpt, const EdgTopo& edge, int colour, d
   if (s == nullptr || s->IsLine()) return;
   const BKnot<double>* k = s->GetKnots();
   if (k == nullptr) return;
-  const int p = k->degree;
-  const double half = vpt.GetPixelSize() * size;
-  for (int j = p; j <= k->GetCount() - p - 1; ++j) {
-    Vec c{0, 0, 0};
-    s->PointAt(c, (*k)[j]);
-    c = Mapped(transform, c);
-    vpt.DrawLine3D({c.x - half, c.y, c.z}, {c.x + half, c.y, c.z}, colour);
-    vpt.DrawLine3D({c.x, c.y - half, c.z}, {c.x, c.y + half, c.z}, colour);
-    vpt.DrawLine3D({c.x, c.y, c.z - half}, {c.x, c.y, c.z + half}, colour);
-  }
+  // Sizes are whole pixels, as the crosses of the styled marks take them.
+  for (int j = k->degree; j <= k->GetCount() - k->degree - 1; ++j)
+    DrawPointCross(*s, vpt, static_cast<int>(size), colour, transform, (*k)[j]);
 }
 
 void NurbsCurve::DrawEdgeKnotValues(Viewport& vpt, const EdgTopo& edge, int offset, int colour,
