@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "element/BaseCurve.h"
+#include "geom/Seg3.h"
 
 class NurbsCurve : public BaseCurve {
  public:
