@@ -1,11 +1,17 @@
 #include "element/NurbsCurve.h"
 
+#include <cfloat>
 #include <cinttypes>
 #include <cstdint>
 
 #include "base/MemBlock.h"
 #include "base/SMBuff.h"
+#include "element/Event.h"
+#include "element/EventPick.h"
+#include "element/GeomPick.h"
 #include "element/Nurbs.h"
+#include "element/PickFlags.h"
+#include "element/ScreenPick.h"
 #include "geom/CSys.h"
 #include "geom/LSeg3.h"
 #include "geom/PRef.h"
@@ -426,14 +432,62 @@ void NurbsCurve::GetCenter(Vec& out) const {
 
 // --- picking
 
-Element::Seg* NurbsCurve::NewPickedEdgeSeg(const GeomPick&) const {
-  return nullptr;
+Element::Seg* NurbsCurve::NewPickedEdgeSeg(const GeomPick& pick) const {
+  const Seg* s = SegAt(pick.GetEdgeIndex());
+  return s != nullptr ? s->Clone() : nullptr;
 }
-GeomPick* NurbsCurve::NewPick(std::int32_t) const {
-  return nullptr;
+
+GeomPick* NurbsCurve::NewPick(std::int32_t elemI) const {
+  return new CurPick(elemI, -1, -1, DBL_MAX);
 }
-GeomPick* NurbsCurve::NewEdgePick(const EdgTopo&) const {
-  return nullptr;
+
+GeomPick* NurbsCurve::NewEdgePick(const EdgTopo& edge) const {
+  return new CurPick(edge.elemI, edge.edgI, -1, DBL_MAX);
+}
+
+Interval NurbsCurve::Pick(Container<EventPick>& picks, const Event<double>& event,
+                          std::uint32_t* kinds, std::int32_t elemI, double radius) const {
+  const std::int32_t first = picks.GetCount();
+  const std::uint32_t asked = kinds != nullptr ? *kinds : 0;
+  auto hit = [&](GeomPick* g, std::int32_t flag, const Vec& p) {
+    Vec2<double> screen{0, 0};
+    ProjectToScreen(event, screen, p);
+    if (!CheckPickRadius(event, p, screen, radius)) return delete g;
+    GeomEventPick* pick = MakeGeomEventPick(event, g, flag, p, nullptr);
+    if (!picks.Append(pick)) delete pick;
+  };
+  if ((asked & kPickCurPoint) != 0) {
+    // From the start, every distinct point once; nothing when the chain has
+    // no point there.
+    PntTopo at;
+    at.pntI = -1;
+    while (NextLoopPoint(at)) {
+      Vec p{0, 0, 0};
+      segments[at.edgI]->GetControlPoint(p, at.pntI);
+      hit(new CurPick(elemI, at.edgI, at.pntI, DBL_MAX), kPickCurPoint, p);
+    }
+  }
+  if ((asked & (kPickCurEdge | kPickCurve)) != 0) {
+    const std::int32_t view = event.viewType;
+    const BRay3<double> ray = event.GetPickRay();
+    for (std::int32_t i = 0; i < segments.GetCount(); ++i) {
+      const Seg* s = segments[i];
+      if (s == nullptr) continue;
+      Seg::Foot foot = Seg::Foot::Fresh();
+      foot.param = DBL_MAX;
+      if (view >= 0 && view <= 5) {
+        s->FootPointView(foot, ray.origin, view, radius, 1e-10);
+      } else if (view == 6 || view == 7) {
+        const Vec centre = (s->box.min + s->box.max) * 0.5;
+        s->ClosestToLine(foot, ray, PickRadiusAt(event, centre, radius));
+      }
+      if (foot.param == DBL_MAX) continue;
+      Vec p{0, 0, 0};
+      s->PointAt(p, foot.param);
+      hit(new CurPick(elemI, i, -1, foot.param), kPickCurEdge, p);
+    }
+  }
+  return Interval{first, picks.GetCount() - first};
 }
 
 // --- questions

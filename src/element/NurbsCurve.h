@@ -97,6 +97,13 @@ class NurbsCurve : public BaseCurve {
   void GetCenter(Vec& out) const override;
 
   // --- picking
+  // Control points (kind bit 0x20000 asked), then the nearest parameter of
+  // each segment (0x1000 or 0x80 asked) within the radius; hits are records
+  // of CurPick, points with the largest double as parameter, segment hits
+  // with point -1. Only reads the curve (segments build their range trees
+  // on first use) and appends to picks.
+  Interval Pick(Container<EventPick>& picks, const Event<double>& event, std::uint32_t* kinds,
+                std::int32_t elemI, double radius) const override;
   GeomPick* NewPick(std::int32_t elemI) const override;
   GeomPick* NewEdgePick(const EdgTopo& edge) const override;
 
