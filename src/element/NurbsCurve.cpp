@@ -18,6 +18,7 @@
 #include "geom/Seg3.h"
 #include "geom/SegChain.h"
 #include "geom/SegDraw.h"
+#include "geom/ViewAxis.h"
 
 namespace {
 
@@ -432,6 +433,39 @@ void NurbsCurve::GetCenter(Vec& out) const {
 
 // --- picking
 
+namespace {
+
+// Whether the segment cannot come within reach of the pick: its box holds
+// the curve (lines and B-splines lie in their control points' hull), and
+// the box widened by reach misses the pick point in the axis view's plane,
+// or the sphere around it misses the ray's line in space. Rational segments
+// (weights may be negative) and stale boxes are always searched.
+bool OutOfReach(const Seg3<double>& s, int view, const BRay3<double>& ray, double reach) {
+  if (s.GetKind() == 2 || !s.box.IsValid() || !(reach >= 0)) return false;
+  const Vec3<double>& lo = s.box.min;
+  const Vec3<double>& hi = s.box.max;
+  if (view >= 0 && view <= 5) {
+    double gap2 = 0;
+    for (int axis : ViewAxisPair[view]) {
+      const double v = axis == 0 ? ray.origin.x : axis == 1 ? ray.origin.y : ray.origin.z;
+      const double a = axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z;
+      const double b = axis == 0 ? hi.x : axis == 1 ? hi.y : hi.z;
+      const double d = v < a ? a - v : (v > b ? v - b : 0);
+      gap2 += d * d;
+    }
+    return gap2 > reach * reach;
+  }
+  const double dirLen2 = Length2(ray.direction);
+  if (!(dirLen2 > 0)) return false;
+  const Vec3<double> c = (lo + hi) * 0.5;
+  const Vec3<double> off = c - ray.origin;
+  const double along = Dot(off, ray.direction) / dirLen2;
+  const double fromLine = Length(off - ray.direction * along);
+  return fromLine > Length(hi - lo) * 0.5 + reach;
+}
+
+}  // namespace
+
 Element::Seg* NurbsCurve::NewPickedEdgeSeg(const GeomPick& pick) const {
   const Seg* s = SegAt(pick.GetEdgeIndex());
   return s != nullptr ? s->Clone() : nullptr;
@@ -476,10 +510,12 @@ Interval NurbsCurve::Pick(Container<EventPick>& picks, const Event<double>& even
       Seg::Foot foot = Seg::Foot::Fresh();
       foot.param = DBL_MAX;
       if (view >= 0 && view <= 5) {
-        s->FootPointView(foot, ray.origin, view, radius, 1e-10);
+        if (!OutOfReach(*s, view, ray, radius))
+          s->FootPointView(foot, ray.origin, view, radius, 1e-10);
       } else if (view == 6 || view == 7) {
         const Vec centre = (s->box.min + s->box.max) * 0.5;
-        s->ClosestToLine(foot, ray, PickRadiusAt(event, centre, radius));
+        const double reach = PickRadiusAt(event, centre, radius);
+        if (!OutOfReach(*s, view, ray, reach)) s->ClosestToLine(foot, ray, reach);
       }
       if (foot.param == DBL_MAX) continue;
       Vec p{0, 0, 0};
