@@ -101,26 +101,26 @@ Element* NurbsCurve::Clone(Nurbs* owner) const {
   return c;
 }
 
-Element* NurbsCurve::NewToLocal(Nurbs* owner, const Frame& frame, int mode) const {
+NurbsCurve* NurbsCurve::NewMapped(Nurbs* owner, const Frame& frame, int mode, bool toLocal) const {
   Container<Seg> out;
   for (const Seg* s : segments) {
-    Seg* copy = s != nullptr ? s->CopyToLocal(frame, mode) : nullptr;
+    Seg* copy = s == nullptr ? nullptr
+                : toLocal    ? s->CopyToLocal(frame, mode)
+                             : s->CopyToGlobal(frame, mode);
     if (copy == nullptr || !out.Add(copy, segments.GetCount())) return delete copy, nullptr;
   }
+  // The constructor unites the new segments' boxes.
   auto* c = new NurbsCurve(owner, out, closed);
   c->id = id, c->matI = matI, c->attr = attr, c->srcI = srcI;
   return c;
 }
 
+Element* NurbsCurve::NewToLocal(Nurbs* owner, const Frame& frame, int mode) const {
+  return NewMapped(owner, frame, mode, true);
+}
+
 Element* NurbsCurve::NewTransformed(Nurbs* owner, const Frame& frame, int mode) const {
-  Container<Seg> out;
-  for (const Seg* s : segments) {
-    Seg* copy = s != nullptr ? s->CopyToGlobal(frame, mode) : nullptr;
-    if (copy == nullptr || !out.Add(copy, segments.GetCount())) return delete copy, nullptr;
-  }
-  auto* c = new NurbsCurve(owner, out, closed);
-  c->id = id, c->matI = matI, c->attr = attr, c->srcI = srcI;
-  return c;
+  return NewMapped(owner, frame, mode, false);
 }
 
 void NurbsCurve::CopyFrom(const Element& other) {

@@ -198,6 +198,9 @@ class NurbsCurve : public BaseCurve {
   // The twin pair at a cursor, as indices: {seg, pnt} of the reference and
   // of its twin ({-1, -1} none).
   bool TwinAt(const PntTopo& at, std::int32_t ref[2], std::int32_t twin[2]) const;
+  // A copy of the owner with every segment mapped into the frame (toLocal)
+  // or out of it; null when a segment cannot be mapped in that mode.
+  NurbsCurve* NewMapped(Nurbs* owner, const Frame& frame, int mode, bool toLocal) const;
   // The header fields and closed of another curve.
   void CopyHeaderOf(const NurbsCurve& other);
 };

@@ -101,26 +101,40 @@ TEST(CurvePick, ControlPointsAndSegmentsInTheTopView) {
   const Interval empty = c->Pick(far, away.event, &both, 0, 0.1);
   EXPECT_EQ(empty.first, 0);
   EXPECT_EQ(empty.count, 0);
-  // A point exactly at the radius is taken.
+  // A point exactly at the radius is taken, and so is the line there: the
+  // box test lets through what lies at the radius.
   TopView edge(4, 0.25);
   EXPECT_EQ(c->Pick(far, edge.event, &points, 0, 0.25).count, 1);
+  Container<EventPick> atRadius;
+  TopView beside(2, 0.25);
+  EXPECT_EQ(c->Pick(atRadius, beside.event, &curves, 0, 0.25).count, 1);
+  EXPECT_EQ(c->Pick(atRadius, beside.event, &curves, 0, 0.2499).count, 0);
 }
+
+// A view of the plane y = 0 from above (X along x, Y = X x Z along z), of
+// the given type, with the eye and the pick ray.
+struct SpaceView {
+  RecordingVpt vpt;
+  FakeEvent event;
+  SpaceView(int type, V3 eye, BRay3<double> ray, Vec2<double> cursor) {
+    vpt.viewType = type;
+    vpt.viewPlane = CSys<double>({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0});
+    event.viewport = &vpt;
+    event.viewType = type;
+    event.eye = eye;
+    event.ray = ray;
+    event.planePos = cursor;
+  }
+};
 
 TEST(CurvePick, ThePerspectiveViewScalesTheRadiusByDepth) {
   // A line twice as deep as the view plane y = 0, seen from the eye at y 10.
   auto m = Model({{0, -10, 0}, {4, -10, 0}});
   auto c = Curve(*m, {Line(*m, 0, 1)}, false);
-  RecordingVpt vpt;
-  vpt.viewType = 6;
-  vpt.viewPlane = CSys<double>({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0});
-  FakeEvent ev;
-  ev.viewport = &vpt;
-  ev.viewType = 6;
-  ev.eye = {2, 10, 0};
   // The ray through the cursor starts on the view plane, 0.15 off the
   // line's image; at the line's depth it passes 0.3 off the line.
-  ev.planePos = {2, 0.15};
-  ev.ray = {{2, 0, 0.15}, Unit(V3{0, -10, 0.15})};
+  SpaceView view(6, {2, 10, 0}, {{2, 0, 0.15}, Unit(V3{0, -10, 0.15})}, {2, 0.15});
+  const FakeEvent& ev = view.event;
   Container<EventPick> picks;
   std::uint32_t curves = kPickCurEdge;
   // Twice the radius at twice the depth reaches the line.
@@ -133,16 +147,9 @@ TEST(CurvePick, ThePerspectiveViewScalesTheRadiusByDepth) {
 TEST(CurvePick, ARayFromTheEyeKeepsTheRadius) {
   auto m = Model({{0, 0, 0}, {4, 0, 0}});
   auto c = Curve(*m, {Line(*m, 0, 1)}, false);
-  RecordingVpt vpt;
-  vpt.viewType = 7;
-  vpt.viewPlane = CSys<double>({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0});
-  FakeEvent ev;
-  ev.viewport = &vpt;
-  ev.viewType = 7;
   // Eye and ray origin at the line's middle, the segment box's centre.
-  ev.eye = {2, 0, 0};
-  ev.ray = {{2, 0, 0}, {0, -1, 0}};
-  ev.planePos = {2, 0.05};
+  SpaceView view(7, {2, 0, 0}, {{2, 0, 0}, {0, -1, 0}}, {2, 0.05});
+  const FakeEvent& ev = view.event;
   Container<EventPick> picks;
   std::uint32_t curves = kPickCurEdge;
   ASSERT_EQ(c->Pick(picks, ev, &curves, 0, 0.1).count, 1);
