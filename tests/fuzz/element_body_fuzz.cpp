@@ -9,8 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "../element/SceneFakes.h"
+#include "../geom/RecordingVpt.h"
 #include "FuzzSupport.h"
 #include "base/MemBlock.h"
+#include "element/EventPick.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 
@@ -55,6 +58,21 @@ void Exercise(const Element& e) {
   e.AppendPolyline(pts, prs, 2);
   Check(pts.GetCount() == points && prs.GetCount() == pairs);
   for (std::int32_t i = 0; i < prs.GetCount(); ++i) Check(prs[i] >= 0 && prs[i] < pts.GetCount());
+  // Picks in the top view and in perspective append only their own records.
+  for (int view : {1, 6}) {
+    RecordingVpt vpt;
+    vpt.viewType = view;
+    FakeEvent event;
+    event.viewport = &vpt;
+    event.viewType = view;
+    event.planePos = {1, 0.5};
+    event.eye = {1, 20, 0.5};
+    event.ray = {{1, view == 6 ? 0.0 : 20.0, 0.5}, {0, -1, 0}};
+    Container<EventPick> picks;
+    std::uint32_t kinds = 0x20000 | 0x1000;
+    const Interval got = e.Pick(picks, event, &kinds, 0, 0.5);
+    Check(got.first == 0 && got.count == picks.GetCount());
+  }
 }
 
 }  // namespace
