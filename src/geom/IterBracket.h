@@ -130,8 +130,11 @@ bool IterBracketListMin(IterBracketList<T, C>& list, const DynamicArray<T>& para
   for (int pass = 0; pass < 64; ++pass) {
     for (int j = list.GetCount() - 1; j >= 0; --j) {
       IterBracket<T, C>& b = *list[j];
+      // A collapsed bracket (a zero-length span, or one that has converged)
+      // keeps its answer; the others go on shrinking.
+      if (b.x[1] == b.x[3]) continue;
       IterShrink(b.s, b.x);
-      if (b.x[1] == b.x[3]) break;
+      if (b.x[1] == b.x[3]) continue;
       if (!b.s[0]->BracketOk(*b.s[4])) {
         IterRemoveBracket(list, j);
         if (list.GetCount() == 0) return false;
