@@ -7,7 +7,8 @@
 namespace {
 
 // Turning by more than this many radians in one sense splits a piece.
-constexpr double kTurnLimit = 0.08726646259971647;  // 5 degrees
+constexpr double kTurnLimit = 0.08726646259971647;    // 5 degrees
+constexpr double kCosTurnLimit = 0.9961946980917455;  // its cosine
 
 template <class T>
 BRay3<T> RayAt(const Seg3<T>& seg, T t) {
@@ -61,12 +62,17 @@ template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg3<T>& seg, const R& s, const R& e,
                                        T t0, T t1) {
   if (Length2(s.origin - e.origin) > 1e-10) {
-    const T tm = (t0 + t1) / 2;
-    const R m = RayAt(seg, tm);
-    const V us = Unit(s.direction), um = Unit(m.direction), ue = Unit(e.direction);
+    const V us = Unit(s.direction), ue = Unit(e.direction);
     // Not clamped: a cosine just beyond 1 gives NaN, which keeps the piece.
-    const T theta = std::acos(Dot(us, ue));
-    if (theta > kTurnLimit) {
+    // The angle itself is taken only near the limit, or for a split.
+    const T cosine = Dot(us, ue);
+    const bool turns = cosine < kCosTurnLimit - 1e-12 ||
+                       (!(cosine > kCosTurnLimit + 1e-12) && std::acos(cosine) > kTurnLimit);
+    if (turns) {
+      const T theta = std::acos(cosine);
+      const T tm = (t0 + t1) / 2;
+      const R m = RayAt(seg, tm);
+      const V um = Unit(m.direction);
       const T theta1 = std::acos(Dot(us, um)), theta2 = std::acos(Dot(um, ue));
       if (theta >= theta1 + theta2 - 1e-10) {
         AddRange(ranges, seg, s, m, t0, tm);
@@ -107,6 +113,18 @@ void SegBB<T, V, R, B, S, O>::AddPointRange(Ranges& ranges, const Seg3<T>& seg) 
 
 template <class T, class V, class R, class B, class S, class O>
 const S& SegBB<T, V, R, B, S, O>::BuildNode(Node& node, const Ranges& ranges, int first, int last) {
+  node.children.Clear();
+  // A balanced tree over n leaves has 2n - 2 nodes below its root.
+  Node* block = last > first ? new Node[2 * (last - first)] : nullptr;
+  int used = 0;
+  const S& bubble = FillNode(node, block, used, ranges, first, last);
+  if (block != nullptr) node.children.Lend(block, 2, block);
+  return bubble;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, const Ranges& ranges,
+                                           int first, int last) {
   if (first == last) {
     const S& b = ranges[first].bubble;
     node.bubble.kind = b.kind;
@@ -116,12 +134,11 @@ const S& SegBB<T, V, R, B, S, O>::BuildNode(Node& node, const Ranges& ranges, in
     node.index = first;
   } else {
     const int mid = first + (last - first) / 2;
-    auto* a = new Node();
-    auto* b = new Node();
-    node.children.Add(a, 2);
-    node.children.Add(b, 2);
-    node.bubble = BuildNode(*a, ranges, first, mid);
-    S::Enclose(node.bubble, BuildNode(*b, ranges, mid + 1, last));
+    Node* pair = block + used;
+    used += 2;
+    if (pair != block) node.children.Lend(pair, 2, nullptr);
+    node.bubble = FillNode(pair[0], block, used, ranges, first, mid);
+    S::Enclose(node.bubble, FillNode(pair[1], block, used, ranges, mid + 1, last));
   }
   const S& bb = node.bubble;
   for (int i = 0; i < 3; ++i) {

@@ -42,11 +42,16 @@ class SegBB {
   // One range over the whole segment at its first control point.
   static void AddPointRange(Ranges& ranges, const Seg3<T>& seg);
   // Balanced split of the ranges first ... last by index; returns the
-  // node's sphere.
+  // node's sphere. The nodes below `node` come in one block that node owns.
   static const S& BuildNode(Node& node, const Ranges& ranges, int first, int last);
 
   Ranges ranges;
   Node root;
+
+ private:
+  // One node of the split; the children take the next two nodes of block.
+  static const S& FillNode(Node& node, Node* block, int& used, const Ranges& ranges, int first,
+                           int last);
 };
 
 template <class T>
