@@ -41,10 +41,13 @@ void NearSpans(const S& seg, const BKnot<T>& knots, C& probe, DynamicArray<std::
   const int p = knots.degree, spans = knots.GetCount() - 2 * p - 1;
   keep.SetCount(spans > 0 ? spans : 0);
   if (spans <= 0) return;
+  for (int i = 0; i < spans; ++i) keep[i] = 1;
+  // Knots that do not match the points: no box is known.
+  if (seg.GetPointCount() != spans + p) return;
   if constexpr (requires(const C& c, const Box3<T>& b) { c.HullDist(b); }) {
     SSlave<SMBuff<DynamicArray<T>>> hold = SearchParams().Take();
     DynamicArray<T>& gap = hold.Get()->buffer;
-    gap.SetCount(spans);
+    if (!gap.SetCount(spans)) return;
     int nearest = -1;
     for (int i = 0; i < spans; ++i) {
       Box3<T> box;
@@ -58,14 +61,11 @@ void NearSpans(const S& seg, const BKnot<T>& knots, C& probe, DynamicArray<std::
       gap[i] = probe.HullDist(box);
       if (knots[p + i + 1] > knots[p + i] && (nearest < 0 || gap[i] < gap[nearest])) nearest = i;
     }
-    T reach = kUnset;
-    if (nearest >= 0) {
-      probe.Eval((knots[p + nearest] + knots[p + nearest + 1]) * T(0.5));
-      if (probe.value == probe.value) reach = probe.value * (1 + T(1e-12)) + kGeomSlack;
-    }
+    if (nearest < 0) return;
+    probe.Eval((knots[p + nearest] + knots[p + nearest + 1]) * T(0.5));
+    if (!(probe.value == probe.value)) return;
+    const T reach = probe.value * (1 + T(1e-12)) + kGeomSlack;
     for (int i = 0; i < spans; ++i) keep[i] = gap[i] <= reach ? 1 : 0;
-  } else {
-    for (int i = 0; i < spans; ++i) keep[i] = 1;
   }
 }
 
