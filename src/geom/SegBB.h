@@ -6,6 +6,8 @@
 // The planar twin runs over Vec2, BRay2, Box2, Bubble2 and SegObb2.
 #include <cstdint>
 
+#include "base/DynamicArray.h"
+#include "base/SMBuff.h"
 #include "geom/BBtree.h"
 #include "geom/BRay2.h"
 #include "geom/Box2.h"
@@ -49,6 +51,18 @@ class SegBB {
   Node root;
 
  private:
+  // A piece's parameters and end rays, before its range is made.
+  struct Piece {
+    T t0, t1;
+    R s, e;
+  };
+  static SMBuff<DynamicArray<Piece>>& PieceScratch();
+  // Appends [t0, t1] to list, halved while its tangent turns by more than 5
+  // degrees in one sense.
+  static void SplitPiece(DynamicArray<Piece>& list, const Seg3<T>& seg, const R& s, const R& e,
+                         T t0, T t1);
+  // A range per piece, in storage grown once.
+  static void AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list);
   // One node of the split; the children take the next two nodes of block.
   static const S& FillNode(Node& node, Node* block, int& used, const Ranges& ranges, int first,
                            int last);
