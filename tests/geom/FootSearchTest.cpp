@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geom/BSeg3.h"
@@ -121,5 +122,35 @@ TEST(FootSearch, GlobalSearchesFindTheNearestPoint) {
     Foot v = Foot::Fresh();
     ASSERT_TRUE(seg.FootPointView(v, c.query, 2, 100.0, 1e-10)) << i;
     EXPECT_NEAR(v.dist, Scan(seg, inPlane), 1e-6) << i;
+  }
+}
+
+// Spans are left out when their control points all lie farther than a point
+// found: a rational curve (a heavy weight pulls it to one control point)
+// and a periodic one still give the nearest point of a dense scan.
+TEST(FootSearch, KindsAgainstAScan) {
+  std::vector<V3> pts;
+  for (int i = 0; i < 9; ++i) pts.push_back({i * 1.0, (i % 3) * 2.0 - 2, (i % 2) * 1.5});
+  BSeg3<double> open;
+  Curve(open, {3, {}, pts, {}});
+  open.knots.Init(3, false, 9);
+  std::unique_ptr<Seg3<double>> rational(Seg3<double>::CopyAsKind(open, 2, 0));
+  rational->SetPointWeight(4, 20);
+  rational->SetPointWeight(6, 0.1);
+  rational->UpdateBounds();
+  BSeg3<double> closed;
+  Curve(closed, {2, {}, pts, {}});
+  closed.knots.Init(2, true, 9);
+  closed.points[7].SetFree(pts[0]);
+  closed.points[8].SetFree(pts[1]);
+  closed.UpdateBounds();
+  const std::vector<const Seg3<double>*> kinds{&open, rational.get(), &closed};
+  for (const Seg3<double>* seg : kinds) {
+    for (int i = 0; i < 12; ++i) {
+      const V3 q{i * 0.77 - 0.5, std::sin(i * 1.7) * 3, std::cos(i * 0.9) * 2};
+      Foot f = Foot::Fresh();
+      ASSERT_TRUE(seg->FootPoint(f, q, 100.0, 1e-10)) << i;
+      EXPECT_NEAR(f.dist, Scan(*seg, [&](const V3& p) { return Length(p - q); }), 1e-6) << i;
+    }
   }
 }
