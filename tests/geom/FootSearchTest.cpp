@@ -154,3 +154,60 @@ TEST(FootSearch, KindsAgainstAScan) {
     }
   }
 }
+
+// The plane search runs the same brackets: past the zero-length span it
+// reaches the crossing nearest to the plane's origin.
+TEST(FootSearch, PlaneCrossingPastARepeatedKnot) {
+  const std::vector<FootCase> cases = {
+      {3,
+       {0, 0, 0, 0, 0.0816, 0.0816, 0.561, 0.8477, 1, 1, 1, 1},
+       {{8.4, -8.1, -1.88},
+        {0.77, 2.99, -3.8},
+        {6.83, -0.07, 4.07},
+        {3.58, 2.47, 9.96},
+        {-6.81, 6.39, -3.95},
+        {-7.88, -4.27, 4.27},
+        {-5.23, 3.95, -9.49},
+        {8.57, -2.74, 6}},
+       {4.39, 2.05, 0}},
+      {3,
+       {0, 0, 0, 0, 0.0862, 0.0862, 0.3427, 0.8555, 1, 1, 1, 1},
+       {{-9.88, -8.98, 9.11},
+        {5.64, 0.8, 9.95},
+        {7.78, -8.34, -5.59},
+        {7.02, 7.68, -0.38},
+        {-5.46, 5.35, -8.78},
+        {-6.62, -3.94, -9.26},
+        {9.97, 2.71, -1.49},
+        {-1.47, 0.47, 4.8}},
+       {6.54, -1.13, 0}},
+      {2,
+       {0, 0, 0, 0.0276, 0.0276, 1, 1, 1},
+       {{-7.94, -0.78, -2.45},
+        {2.36, 7.78, 4.06},
+        {-9.12, -6.88, -7.57},
+        {4.24, -2.5, 1.28},
+        {8.61, 5.27, -0.58}},
+       {-9.12, 0.25, 0}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    BSeg3<double> seg;
+    Curve(seg, cases[i]);
+    const V3 o = cases[i].query;
+    // Crossings of x = o.x by sign change; the one nearest to o.
+    double nearest = 1e300;
+    V3 prev;
+    seg.PointAt(prev, 0);
+    for (int k = 1; k <= 20000; ++k) {
+      V3 p;
+      seg.PointAt(p, k / 20000.0);
+      if ((p.x - o.x) * (prev.x - o.x) <= 0) nearest = std::min(nearest, Length(p - o));
+      prev = p;
+    }
+    Foot f = Foot::Fresh();
+    ASSERT_TRUE(seg.PlaneCrossing(f, BRay3<double>{o, {1, 0, 0}}, 100.0, 1e-10)) << i;
+    EXPECT_LE(f.dist, 1e-9) << i;
+    EXPECT_NEAR(f.point.x, o.x, 1e-9) << i;
+    EXPECT_NEAR(Length(f.point - o), nearest, 1e-2) << i;
+  }
+}
