@@ -25,6 +25,8 @@ BRay3<T> RayAt(const Seg3<T>& seg, T t) {
 // by the angles themselves otherwise (NaN: false).
 template <class T>
 bool OneSense(T c, T c1, T c2) {
+  // Halves that sum to more than a half turn by far: no angle reaches them.
+  if (c1 + c2 < T(-1e-6) && std::fabs(c1) <= 1 && std::fabs(c2) <= 1) return false;
   if (c1 + c2 > T(1e-6) && std::fabs(c1) <= 1 && std::fabs(c2) <= 1) {
     // sin from (1 - c)(1 + c), accurate for cosines near 1.
     const T s1 = std::sqrt((1 - c1) * (1 + c1)), s2 = std::sqrt((1 - c2) * (1 + c2));
