@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "../system/AllocCounter.h"
 #include "base/SMBuff.h"
 #include "geom/BSeg3.h"
 #include "geom/LSeg3.h"
@@ -117,6 +118,23 @@ void IntersectTree(benchmark::State& state) {
   state.counters["per crossing"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * crossings,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Building one segment's range tree: per range, time and heap calls. The
+// box update that releases the tree is timed with it.
+void RangeTreeBuild(benchmark::State& state) {
+  ZigzagPair z(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const int ranges = z.a->GetSegBB()->ranges.GetCount();
+  const std::uint64_t before = AllocCalls();
+  for (auto _ : state) {
+    z.a->UpdateBounds();
+    benchmark::DoNotOptimize(z.a->GetSegBB());
+  }
+  const double built = static_cast<double>(state.iterations()) * ranges;
+  state.counters["ranges"] = ranges;
+  state.counters["heap calls/range"] = static_cast<double>(AllocCalls() - before) / built;
+  state.counters["per range"] =
+      benchmark::Counter(built, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void IntersectLoops(benchmark::State& state) {
@@ -285,6 +303,7 @@ void NearestScan(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(IntersectTree)->ArgsProduct({{16, 64, 256}, {0, 1}, {0, 1}});
+BENCHMARK(RangeTreeBuild)->ArgsProduct({{16, 64, 256}, {0, 1}});
 BENCHMARK(IntersectLoops)->ArgsProduct({{16, 64, 256}, {0, 1}});
 BENCHMARK(NearestTree)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(NearestScan)->Arg(1024)->Arg(4096)->Arg(16384);

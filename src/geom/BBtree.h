@@ -20,6 +20,59 @@
 #include "geom/Bubble2.h"
 #include "geom/Bubble3.h"
 
+// The children of a tree node: nodes appended one by one, which the list
+// owns, or consecutive nodes of one block that a tree built in one go keeps
+// (the root's list owns the block and deletes it with the tree).
+template <class N>
+class BBkids {
+ public:
+  BBkids() = default;
+  BBkids(const BBkids&) = delete;
+  BBkids& operator=(const BBkids&) = delete;
+  ~BBkids() { Clear(); }
+
+  // Appends a node the list then owns; false for a list lent from a block.
+  bool Append(N* child) { return Add(child, 0); }
+  bool Add(N* child, std::int32_t step) { return lent == nullptr && owned.Add(child, step); }
+  // The children are first[0 .. count - 1]; block, when given, came from
+  // new N[] and is deleted with this list.
+  void Lend(N* first, std::int32_t count, N* block) {
+    Clear();
+    lent = first;
+    lentCount = count;
+    ownBlock = block;
+  }
+  void Clear() {
+    owned.Clear();
+    delete[] ownBlock;
+    ownBlock = nullptr;
+    lent = nullptr;
+    lentCount = 0;
+  }
+
+  std::int32_t GetCount() const { return lent != nullptr ? lentCount : owned.GetCount(); }
+  N* operator[](std::int32_t i) const { return lent != nullptr ? lent + i : owned[i]; }
+
+  struct Iter {
+    const BBkids* list;
+    std::int32_t i;
+    N* operator*() const { return (*list)[i]; }
+    Iter& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator!=(const Iter& o) const { return i != o.i; }
+  };
+  Iter begin() const { return {this, 0}; }
+  Iter end() const { return {this, GetCount()}; }
+
+ private:
+  Container<N> owned;
+  N* lent = nullptr;
+  std::int32_t lentCount = 0;
+  N* ownBlock = nullptr;
+};
+
 // Two leaves that came close, one of each tree.
 struct BBpair {
   std::int32_t first;
@@ -56,7 +109,7 @@ class BBtree {
   std::int32_t index = -1;
   B box;
   S bubble;
-  Container<BBtree> children;
+  BBkids<BBtree> children;
 };
 
 template <class T>

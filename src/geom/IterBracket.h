@@ -110,45 +110,106 @@ void IterRemoveBracket(IterBracketList<T, C>& list, int i) {
   list.Remove(last);
 }
 
-// Many brackets, bracket j over [params[j], params[j + 1]]; the answer is
-// s[2] of the bracket at position 0. C derives from IterFootPos.
+// Five samples held in the bracket itself, for lists kept in one block of
+// storage; moving a bracket copies its samples and parameters.
 template <class T, class C>
-bool IterBracketListMin(IterBracketList<T, C>& list, const DynamicArray<T>& params, T tol) {
-  for (int j = list.GetCount() - 1; j >= 0; --j) {
-    IterBracket<T, C>& b = *list[j];
-    b.x[0] = params[j];
-    b.x[4] = params[j + 1];
+struct IterFlatBracket {
+  explicit IterFlatBracket(const C& proto) : c{proto, proto, proto, proto, proto} {}
+  IterFlatBracket(const IterFlatBracket&) = delete;
+  IterFlatBracket& operator=(const IterFlatBracket& o) {
+    for (int i = 0; i < 5; ++i) {
+      c[i] = o.c[i];
+      x[i] = o.x[i];
+    }
+    return *this;
+  }
+
+  C c[5];
+  C* s[5] = {&c[0], &c[1], &c[2], &c[3], &c[4]};
+  T x[5] = {0, 0, 0, 0, 0};
+};
+
+// The two list forms the passes run on: At(j), GetCount(), and Remove(j),
+// which moves the last bracket into the gap.
+template <class T, class C>
+struct IterHeapList {
+  IterBracketList<T, C>& list;
+  int GetCount() const { return list.GetCount(); }
+  IterBracket<T, C>& At(int j) { return *list[j]; }
+  void Remove(int j) { IterRemoveBracket(list, j); }
+};
+
+template <class T, class C>
+struct IterFlatList {
+  IterFlatBracket<T, C>* items;
+  int count;
+  int GetCount() const { return count; }
+  IterFlatBracket<T, C>& At(int j) { return items[j]; }
+  void Remove(int j) {
+    const int last = count - 1;
+    if (j != last) items[j] = items[last];
+    items[last].~IterFlatBracket();
+    count = last;
+  }
+};
+
+// The passes over brackets whose ends x[0], x[4] are set; the answer is
+// s[2] of the bracket at position 0. A parameter where one bracket ends and
+// the next begins is evaluated once.
+template <class T, class L>
+bool IterListMin(L& list, T tol) {
+  const int n = list.GetCount();
+  for (int j = n - 1; j >= 0; --j) {
+    auto& b = list.At(j);
     b.s[0]->Eval(b.x[0]);
-    b.s[4]->Eval(b.x[4]);
+    if (j + 1 < n && list.At(j + 1).x[0] == b.x[4])
+      b.s[4]->CopyFrom(*list.At(j + 1).s[0]);
+    else
+      b.s[4]->Eval(b.x[4]);
+  }
+  for (int j = n - 1; j >= 0; --j) {
+    auto& b = list.At(j);
     if (b.s[0]->BracketOk(*b.s[4])) {
       IterInterior(b.x);
       for (int i = 1; i <= 3; ++i) b.s[i]->Eval(b.x[i]);
     } else {
-      IterRemoveBracket(list, j);
+      list.Remove(j);
     }
   }
   for (int pass = 0; pass < 64; ++pass) {
     for (int j = list.GetCount() - 1; j >= 0; --j) {
-      IterBracket<T, C>& b = *list[j];
+      auto& b = list.At(j);
+      // A collapsed bracket (a zero-length span, or one that has converged)
+      // keeps its answer; the others go on shrinking.
+      if (b.x[1] == b.x[3]) continue;
       IterShrink(b.s, b.x);
-      if (b.x[1] == b.x[3]) break;
+      if (b.x[1] == b.x[3]) continue;
       if (!b.s[0]->BracketOk(*b.s[4])) {
-        IterRemoveBracket(list, j);
+        list.Remove(j);
         if (list.GetCount() == 0) return false;
       }
     }
     if (list.GetCount() == 1) {
-      const IterBracket<T, C>& b = *list[0];
+      auto& b = list.At(0);
       if (tol >= std::fabs(b.s[3]->value - b.s[1]->value)) return true;
     }
   }
   if (list.GetCount() == 0) return false;
   while (list.GetCount() > 1) {
     const int last = list.GetCount() - 1;
-    if (list[0]->s[2]->IsBetter(*list[last]->s[2]))
-      list.Remove(last);
-    else
-      IterRemoveBracket(list, 0);
+    list.Remove(list.At(0).s[2]->IsBetter(*list.At(last).s[2]) ? last : 0);
   }
   return true;
+}
+
+// Many brackets, bracket j over [params[j], params[j + 1]]; the answer is
+// s[2] of the bracket at position 0. C derives from IterFootPos.
+template <class T, class C>
+bool IterBracketListMin(IterBracketList<T, C>& list, const DynamicArray<T>& params, T tol) {
+  for (int j = 0; j < list.GetCount(); ++j) {
+    list[j]->x[0] = params[j];
+    list[j]->x[4] = params[j + 1];
+  }
+  IterHeapList<T, C> heap{list};
+  return IterListMin(heap, tol);
 }

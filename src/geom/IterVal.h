@@ -11,6 +11,9 @@ template <class T>
 class Seg3;
 
 template <class T>
+class IterFootPos;
+
+template <class T>
 struct IterEval {
   bool ok;
   T value;
@@ -40,6 +43,8 @@ class IterVal {
   virtual IterEval<T> Value(T at) = 0;
   // Asked of sample 0 with sample 4: false abandons the bracket.
   virtual bool BracketOk(const IterVal&) { return true; }
+  // This sample as one that keeps its point, or null.
+  virtual const IterFootPos<T>* AsFootPos() const { return nullptr; }
 
   T t = kUnset;
   std::uint8_t ok = 0;
@@ -51,6 +56,7 @@ template <class T>
 class IterFootPos : public IterVal<T> {
  public:
   void CopyFrom(const IterVal<T>& src) override;
+  const IterFootPos* AsFootPos() const override { return this; }
   // Whether this sample is a better answer than other (strictly).
   virtual bool IsBetter(const IterFootPos& other) const = 0;
 
@@ -60,7 +66,7 @@ class IterFootPos : public IterVal<T> {
 template <class T>
 void IterFootPos<T>::CopyFrom(const IterVal<T>& src) {
   IterVal<T>::CopyFrom(src);
-  if (auto* foot = dynamic_cast<const IterFootPos*>(&src)) point = foot->point;
+  if (const IterFootPos* foot = src.AsFootPos()) point = foot->point;
 }
 
 // Tangent and perpendicular conditions from a source point: theta is the

@@ -2,18 +2,39 @@
 
 #include <cmath>
 
+#include "base/SMBuff.h"
 #include "geom/Seg3.h"
 
 namespace {
 
 // Turning by more than this many radians in one sense splits a piece.
-constexpr double kTurnLimit = 0.08726646259971647;  // 5 degrees
+constexpr double kTurnLimit = 0.08726646259971647;    // 5 degrees
+constexpr double kCosTurnLimit = 0.9961946980917455;  // its cosine
 
 template <class T>
 BRay3<T> RayAt(const Seg3<T>& seg, T t) {
   PntVec<T> pv;
   seg.PointDerivAt(pv, t);
   return {pv.p, pv.v};
+}
+
+// Whether the middle tangent lies between the end tangents: the angle
+// between the ends (cosine c) is at least the sum of the two halves (c1,
+// c2), less 1e-10. Compared through cosines where the halves sum to less
+// than a half turn and the answer is clear by far more than the rounding;
+// by the angles themselves otherwise (NaN: false).
+template <class T>
+bool OneSense(T c, T c1, T c2) {
+  // Halves that sum to more than a half turn by far: no angle reaches them.
+  if (c1 + c2 < T(-1e-6) && std::fabs(c1) <= 1 && std::fabs(c2) <= 1) return false;
+  if (c1 + c2 > T(1e-6) && std::fabs(c1) <= 1 && std::fabs(c2) <= 1) {
+    // sin from (1 - c)(1 + c), accurate for cosines near 1.
+    const T s1 = std::sqrt((1 - c1) * (1 + c1)), s2 = std::sqrt((1 - c2) * (1 + c2));
+    const T sum = c1 * c2 - s1 * s2;  // cosine of the two halves' sum
+    if (c < sum - T(1e-9)) return true;
+    if (c > sum + T(1e-9)) return false;
+  }
+  return std::acos(c) >= std::acos(c1) + std::acos(c2) - 1e-10;
 }
 
 }  // namespace
@@ -40,7 +61,10 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg3<T>& seg) 
   const int spans = n - 2 * p - 1;
   if (p < 0 || spans < 1) return;
   const int pieces = count == 2 ? 1 : 8;
-  ranges.Reserve(pieces * spans);
+  // The pieces first, in the calling thread's scratch list; then the ranges,
+  // each made once in storage of the final size.
+  SSlave<SMBuff<DynamicArray<Piece>>> hold = PieceScratch().Take();
+  DynamicArray<Piece>& list = hold.Get()->buffer;
   R s = RayAt(seg, seg.StartParam());
   for (int j = 0; j < spans; ++j) {
     const T a = (*k)[j + p], b = (*k)[j + p + 1];
@@ -51,41 +75,69 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg3<T>& seg) 
       T t1 = a + i * h;
       if (t1 > b) t1 = b;
       const R e = RayAt(seg, t1);
-      AddRange(ranges, seg, s, e, t0, t1);
+      SplitPiece(list, seg, s, e, t0, t1);
       s = e;
     }
+  }
+  AppendRanges(ranges, list);
+}
+
+template <class T, class V, class R, class B, class S, class O>
+SMBuff<DynamicArray<typename SegBB<T, V, R, B, S, O>::Piece>>&
+SegBB<T, V, R, B, S, O>::PieceScratch() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Piece>>> scratch;
+  return *scratch;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list) {
+  if (!ranges.Reserve(ranges.GetCount() + list.GetCount())) return;
+  for (const Piece& piece : list) {
+    Range r;
+    r.t0 = piece.t0;
+    r.t1 = piece.t1;
+    r.startRay = piece.s;
+    r.endRay = piece.e;
+    r.bubble.kind = 6;
+    r.bubble.centre = (piece.s.origin + piece.e.origin) / T(2);
+    r.bubble.radius = Length(r.bubble.centre - piece.s.origin);
+    r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
+    r.obb.Set(piece.s, piece.e);
+    ranges.Add(r);
   }
 }
 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg3<T>& seg, const R& s, const R& e,
                                        T t0, T t1) {
+  SSlave<SMBuff<DynamicArray<Piece>>> hold = PieceScratch().Take();
+  DynamicArray<Piece>& list = hold.Get()->buffer;
+  SplitPiece(list, seg, s, e, t0, t1);
+  AppendRanges(ranges, list);
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg3<T>& seg, const R& s,
+                                         const R& e, T t0, T t1) {
   if (Length2(s.origin - e.origin) > 1e-10) {
-    const T tm = (t0 + t1) / 2;
-    const R m = RayAt(seg, tm);
-    const V us = Unit(s.direction), um = Unit(m.direction), ue = Unit(e.direction);
+    const V us = Unit(s.direction), ue = Unit(e.direction);
     // Not clamped: a cosine just beyond 1 gives NaN, which keeps the piece.
-    const T theta = std::acos(Dot(us, ue));
-    if (theta > kTurnLimit) {
-      const T theta1 = std::acos(Dot(us, um)), theta2 = std::acos(Dot(um, ue));
-      if (theta >= theta1 + theta2 - 1e-10) {
-        AddRange(ranges, seg, s, m, t0, tm);
-        AddRange(ranges, seg, m, e, tm, t1);
+    // The angle itself is taken only near the limit.
+    const T cosine = Dot(us, ue);
+    const bool turns = cosine < kCosTurnLimit - 1e-12 ||
+                       (!(cosine > kCosTurnLimit + 1e-12) && std::acos(cosine) > kTurnLimit);
+    if (turns) {
+      const T tm = (t0 + t1) / 2;
+      const R m = RayAt(seg, tm);
+      const V um = Unit(m.direction);
+      if (OneSense(cosine, Dot(us, um), Dot(um, ue))) {
+        SplitPiece(list, seg, s, m, t0, tm);
+        SplitPiece(list, seg, m, e, tm, t1);
         return;
       }
     }
   }
-  Range r;
-  r.t0 = t0;
-  r.t1 = t1;
-  r.startRay = s;
-  r.endRay = e;
-  r.bubble.kind = 6;
-  r.bubble.centre = (s.origin + e.origin) / T(2);
-  r.bubble.radius = Length(r.bubble.centre - s.origin);
-  r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
-  r.obb.Set(s, e);
-  ranges.Add(r);
+  list.Add(Piece{t0, t1, s, e});
 }
 
 template <class T, class V, class R, class B, class S, class O>
@@ -107,6 +159,18 @@ void SegBB<T, V, R, B, S, O>::AddPointRange(Ranges& ranges, const Seg3<T>& seg) 
 
 template <class T, class V, class R, class B, class S, class O>
 const S& SegBB<T, V, R, B, S, O>::BuildNode(Node& node, const Ranges& ranges, int first, int last) {
+  node.children.Clear();
+  // A balanced tree over n leaves has 2n - 2 nodes below its root.
+  Node* block = last > first ? new Node[2 * (last - first)] : nullptr;
+  int used = 0;
+  const S& bubble = FillNode(node, block, used, ranges, first, last);
+  if (block != nullptr) node.children.Lend(block, 2, block);
+  return bubble;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, const Ranges& ranges,
+                                           int first, int last) {
   if (first == last) {
     const S& b = ranges[first].bubble;
     node.bubble.kind = b.kind;
@@ -116,12 +180,11 @@ const S& SegBB<T, V, R, B, S, O>::BuildNode(Node& node, const Ranges& ranges, in
     node.index = first;
   } else {
     const int mid = first + (last - first) / 2;
-    auto* a = new Node();
-    auto* b = new Node();
-    node.children.Add(a, 2);
-    node.children.Add(b, 2);
-    node.bubble = BuildNode(*a, ranges, first, mid);
-    S::Enclose(node.bubble, BuildNode(*b, ranges, mid + 1, last));
+    Node* pair = block + used;
+    used += 2;
+    if (pair != block) node.children.Lend(pair, 2, nullptr);
+    node.bubble = FillNode(pair[0], block, used, ranges, first, mid);
+    S::Enclose(node.bubble, FillNode(pair[1], block, used, ranges, mid + 1, last));
   }
   const S& bb = node.bubble;
   for (int i = 0; i < 3; ++i) {

@@ -6,6 +6,8 @@
 // The planar twin runs over Vec2, BRay2, Box2, Bubble2 and SegObb2.
 #include <cstdint>
 
+#include "base/DynamicArray.h"
+#include "base/SMBuff.h"
 #include "geom/BBtree.h"
 #include "geom/BRay2.h"
 #include "geom/Box2.h"
@@ -42,11 +44,28 @@ class SegBB {
   // One range over the whole segment at its first control point.
   static void AddPointRange(Ranges& ranges, const Seg3<T>& seg);
   // Balanced split of the ranges first ... last by index; returns the
-  // node's sphere.
+  // node's sphere. The nodes below `node` come in one block that node owns.
   static const S& BuildNode(Node& node, const Ranges& ranges, int first, int last);
 
   Ranges ranges;
   Node root;
+
+ private:
+  // A piece's parameters and end rays, before its range is made.
+  struct Piece {
+    T t0, t1;
+    R s, e;
+  };
+  static SMBuff<DynamicArray<Piece>>& PieceScratch();
+  // Appends [t0, t1] to list, halved while its tangent turns by more than 5
+  // degrees in one sense.
+  static void SplitPiece(DynamicArray<Piece>& list, const Seg3<T>& seg, const R& s, const R& e,
+                         T t0, T t1);
+  // A range per piece, in storage grown once.
+  static void AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list);
+  // One node of the split; the children take the next two nodes of block.
+  static const S& FillNode(Node& node, Node* block, int& used, const Ranges& ranges, int first,
+                           int last);
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "geom/SegCutEdg.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "base/SMBuff.h"
 #include "geom/Seg3.h"
@@ -102,6 +103,50 @@ SMBuff<DynamicArray<std::int32_t>>& LeafScratch() {
 SMBuff<DynamicArray<Vec3<double>>>& FoundScratch() {
   static thread_local ThreadLocal<SMBuff<DynamicArray<Vec3<double>>>> s;
   return *s;
+}
+
+// A meeting point already taken by one intersection call: its parameters
+// and the ranges it was found in (-1 on a line).
+struct Meeting {
+  double ta, tb;
+  std::int32_t ra, rb;
+};
+
+SMBuff<DynamicArray<Meeting>>& MeetingScratch() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Meeting>>> s;
+  return *s;
+}
+
+// Whether b stays within tol of a between the parameters of two meeting
+// points: samples of a against b's foot points over b's stretch.
+template <class T>
+bool StaysWithin(const Seg3<T>& a, T ta0, T ta1, const Seg3<T>& b, T tb0, T tb1, T tol) {
+  const T lo = tb0 < tb1 ? tb0 : tb1, hi = tb0 < tb1 ? tb1 : tb0;
+  // The middle first: two crossings apart fail there.
+  for (int k : {4, 2, 6, 1, 3, 5, 7}) {
+    Vec3<T> p{0, 0, 0};
+    a.PointAt(p, ta0 + (ta1 - ta0) * k / 8);
+    CurFootPnt<T, Vec3<T>> foot = CurFootPnt<T, Vec3<T>>::Fresh();
+    if (!(lo < hi)) {
+      b.PointAt(foot.point, lo);
+    } else if (!b.FootPointIn(foot, p, lo, hi, kUnset)) {
+      return false;
+    }
+    if (!(Length2(foot.point - p) <= tol * tol)) return false;
+  }
+  return true;
+}
+
+// One touch found again: a meeting point of ranges next to this one's that
+// the curves do not leave between.
+template <class T>
+bool SameTouch(const DynamicArray<Meeting>& meetings, const Seg3<T>& a, T ta, std::int32_t ra,
+               const Seg3<T>& b, T tb, std::int32_t rb, T tol) {
+  auto near = [](std::int32_t r, std::int32_t s) { return r < 0 || s < 0 || std::abs(r - s) <= 1; };
+  for (const Meeting& m : meetings)
+    if (near(m.ra, ra) && near(m.rb, rb) && StaysWithin(a, T(m.ta), ta, b, T(m.tb), tb, tol))
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -260,6 +305,8 @@ int SegCutEdg<T>::IntersectCurves(IntSegApprox<T>& strategy, NewPntCnt& counter,
   // their common end) is one meeting point.
   SSlave<SMBuff<DynamicArray<Vec3<double>>>> holdFound = FoundScratch().Take();
   DynamicArray<Vec3<T>>& found = holdFound.Get()->buffer;
+  SSlave<SMBuff<DynamicArray<Meeting>>> holdMeetings = MeetingScratch().Take();
+  DynamicArray<Meeting>& meetings = holdMeetings.Get()->buffer;
   for (const BBpair& pair : pairs) {
     const Range* ra = ta != nullptr && pair.first >= 0 ? &ta->ranges[pair.first] : nullptr;
     const Range* rb = tb != nullptr && pair.second >= 0 ? &tb->ranges[pair.second] : nullptr;
@@ -290,6 +337,11 @@ int SegCutEdg<T>::IntersectCurves(IntSegApprox<T>& strategy, NewPntCnt& counter,
       if (again) continue;
       while (end > at && found[end - 1].x > m.x) --end;
       found.InsertAt(m, end);
+      // A tangential touch: the pair searches settle anywhere on the stretch
+      // where the curves stay within tol, and that stretch is one meeting.
+      if (SameTouch(meetings, *a.seg, pa.param, pair.first, *b.seg, pb.param, pair.second, tol))
+        continue;
+      meetings.Add(Meeting{pa.param, pb.param, pair.first, pair.second});
       // Curves that only share an end point are not cut there.
       std::int32_t ea[2], eb[2];
       if (a.seg->EndPointIdAt(pa.point, tol, ea) && b.seg->EndPointIdAt(pb.point, tol, eb) &&

@@ -42,6 +42,12 @@ inline bool IterChordBound(T* bound, T nearD, T farD) {
   return *bound + kGeomSlack >= nearD;
 }
 
+// Distance from q to the box lo-hi along one axis.
+template <class T>
+inline T BoxGap(T q, T lo, T hi) {
+  return q < lo ? lo - q : (q > hi ? q - hi : T(0));
+}
+
 // Distance of the segment point to Q.
 template <class T, class S>
 class SegPntDistF : public IterFootPos<T> {
@@ -57,6 +63,13 @@ class SegPntDistF : public IterFootPos<T> {
     return IterChordBound(bound, d - r, r + d);
   }
   bool IsBetter(const IterFootPos<T>& other) const override { return this->value < other.value; }
+  // No point inside the box can have a smaller value.
+  T HullDist(const Box3<T>& box) const {
+    const Vec3<T>& q = *query;
+    const T dx = BoxGap(q.x, box.min.x, box.max.x), dy = BoxGap(q.y, box.min.y, box.max.y),
+            dz = BoxGap(q.z, box.min.z, box.max.z);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
 
   const S* seg;
   const Vec3<T>* query;
@@ -184,6 +197,12 @@ class SegPntDistAxisF : public IterFootPos<T> {
     return IterChordBound(bound, d - r, r + d);
   }
   bool IsBetter(const IterFootPos<T>& other) const override { return this->value < other.value; }
+  T HullDist(const Box3<T>& box) const {
+    const Vec3<T>& q = *query;
+    const T da = BoxGap(q[axisA], box.min[axisA], box.max[axisA]),
+            db = BoxGap(q[axisB], box.min[axisB], box.max[axisB]);
+    return std::sqrt(da * da + db * db);
+  }
 
   const S* seg;
   const Vec3<T>* query;

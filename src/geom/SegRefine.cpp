@@ -14,10 +14,14 @@ Vec3<T> At(const Seg3<T>& seg, T t) {
   return p;
 }
 
+// The tangent at t as a parameter step. A line side (no range) runs over
+// [0, 1]: its step is the end-minus-start vector, not the unit direction
+// that a line's derivative gives.
 template <class T>
-BRay3<T> DerivRay(const Seg3<T>& seg, T t) {
+BRay3<T> DerivRay(const SegRefine<T>& s, T t) {
+  if (s.range == nullptr) return {At(*s.seg, t), At(*s.seg, T(1)) - At(*s.seg, T(0))};
   PntVec<T> d{};
-  seg.PointDerivAt(d, t);
+  s.seg->PointDerivAt(d, t);
   return {d.p, d.v};
 }
 
@@ -70,20 +74,20 @@ bool SegRefine<T>::GetBox(const SegRefine& s, int& kind, T limits[2], BRay3<T>& 
     kind = kRayChord;
     limits[0] = -kUnset;
     limits[1] = kUnset;
-    ray = DerivRay(*s.seg, s.hi);
+    ray = DerivRay(s, s.hi);
     return true;
   }
   if (s.lo != s.bounds[0]) {
     kind = kRayEndTangent;
     limits[0] = s.footParams[1];
     limits[1] = kUnset;
-    ray = s.range != nullptr ? s.range->endRay : DerivRay(*s.seg, T(1));
+    ray = s.range != nullptr ? s.range->endRay : DerivRay(s, T(1));
     return true;
   }
   kind = kRayStartTangent;
   limits[0] = -kUnset;
   limits[1] = s.footParams[0];
-  ray = s.range != nullptr ? s.range->startRay : DerivRay(*s.seg, T(0));
+  ray = s.range != nullptr ? s.range->startRay : DerivRay(s, T(0));
   return true;
 }
 

@@ -7,7 +7,9 @@
 // every span; local ones (SegFootPointIn, SegFootPointViewIn) one range; line
 // searches (SegClosestToLineIn, SegCrossXYIn) one bracket per interval, each
 // on its own, keeping the answer nearest to the line's origin.
+#include <climits>
 #include <cstdint>
+#include <new>
 
 #include "base/SMBuff.h"
 #include "geom/BKnot.h"
@@ -28,23 +30,80 @@ void Answer(CurFootPnt<T, Vec3<T>>& out, const C& s) {
   if (s.value != kUnset) out.dist = s.value;
 }
 
-// Make(bound) gives a criterion by value.
+// Spans of a segment whose curve lies farther from the query than a point
+// already found: each span lies in the box of its control points (weights
+// are positive), so a criterion that can bound its value over a box
+// (HullDist) drops a span whose box is farther than the value at the middle
+// of the nearest box. keep[i] tells for the span that starts at knot
+// degree + i.
+template <class T, class S, class C>
+void NearSpans(const S& seg, const BKnot<T>& knots, C& probe, DynamicArray<std::uint8_t>& keep) {
+  const int p = knots.degree, spans = knots.GetCount() - 2 * p - 1;
+  keep.SetCount(spans > 0 ? spans : 0);
+  if (spans <= 0) return;
+  for (int i = 0; i < spans; ++i) keep[i] = 1;
+  // Knots that do not match the points: no box is known.
+  if (seg.GetPointCount() != spans + p) return;
+  if constexpr (requires(const C& c, const Box3<T>& b) { c.HullDist(b); }) {
+    SSlave<SMBuff<DynamicArray<T>>> hold = SearchParams().Take();
+    DynamicArray<T>& gap = hold.Get()->buffer;
+    if (!gap.SetCount(spans)) return;
+    int nearest = -1;
+    for (int i = 0; i < spans; ++i) {
+      Box3<T> box;
+      Vec3<T> c{0, 0, 0};
+      seg.GetControlPoint(c, i);
+      box.SetPoint(c);
+      for (int k = 1; k <= p; ++k) {
+        seg.GetControlPoint(c, i + k);
+        box.Add(c);
+      }
+      gap[i] = probe.HullDist(box);
+      if (knots[p + i + 1] > knots[p + i] && (nearest < 0 || gap[i] < gap[nearest])) nearest = i;
+    }
+    if (nearest < 0) return;
+    probe.Eval((knots[p + nearest] + knots[p + nearest + 1]) * T(0.5));
+    if (!(probe.value == probe.value)) return;
+    const T reach = probe.value * (1 + T(1e-12)) + kGeomSlack;
+    for (int i = 0; i < spans; ++i) keep[i] = gap[i] <= reach ? 1 : 0;
+  }
+}
+
+// Make(bound) gives a criterion by value. The brackets live in one block of
+// the calling thread's scratch storage.
 template <class T, class S, class Make>
 bool Global(const S& seg, CurFootPnt<T, Vec3<T>>& out, T maxDist, T tol, Make make) {
   using C = decltype(make(static_cast<T*>(nullptr)));
+  using B = IterFlatBracket<T, C>;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<unsigned char>>> store;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> near;
+  const BKnot<T>* knots = seg.GetKnots();
+  T bound = maxDist;
+  C probe = make(&bound);
+  SSlave<SMBuff<DynamicArray<std::uint8_t>>> holdKeep = near->Take();
+  DynamicArray<std::uint8_t>& keep = holdKeep.Get()->buffer;
+  if (knots != nullptr && knots->degree >= 1) NearSpans(seg, *knots, probe, keep);
   SSlave<SMBuff<DynamicArray<T>>> hold = SearchParams().Take();
   DynamicArray<T>& params = hold.Get()->buffer;
-  const BKnot<T>* knots = seg.GetKnots();
   if (knots != nullptr) knots->SpanParams(params, knots->degree, false);
   const int n = params.GetCount() - 1;
   bool found = false;
-  if (n >= 1) {
-    T bound = maxDist;
-    IterBracketList<T, C> list;
-    for (int i = 0; i < n; ++i)
-      list.Add(new IterBracket<T, C>([&] { return new C(make(&bound)); }), n);
-    found = IterBracketListMin(list, params, tol);
-    if (found) Answer(out, *list[0]->s[2]);
+  SSlave<SMBuff<DynamicArray<unsigned char>>> holdStore = store->Take();
+  DynamicArray<unsigned char>& bytes = holdStore.Get()->buffer;
+  const std::int64_t size = static_cast<std::int64_t>(sizeof(B)) * (n > 0 ? n : 0);
+  if (n >= 1 && size <= INT32_MAX && bytes.SetCount(static_cast<std::int32_t>(size))) {
+    const C proto = make(&bound);
+    IterFlatList<T, C> list{reinterpret_cast<B*>(bytes.GetItems()), 0};
+    const int p = knots->degree;
+    for (int j = 0; j < n; ++j) {
+      if (keep.GetCount() == n / p && keep[j / p] == 0) continue;
+      B* b = new (list.items + list.count++) B(proto);
+      b->x[0] = params[j];
+      b->x[4] = params[j + 1];
+    }
+    found = list.count > 0 && IterListMin(list, tol);
+    if (found) Answer(out, *list.At(0).s[2]);
+    for (int j = 0; j < list.count; ++j) list.items[j].~B();
   }
   if (!found) out.Reset();
   return found;

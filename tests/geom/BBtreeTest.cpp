@@ -268,3 +268,32 @@ TEST(SegObb3, FrameAndBox) {
   EXPECT_EQ(f.xAxis, (V3{0, 1, 0}));
   EXPECT_EQ(f.zAxis, (V3{1, 0, 0}));
 }
+
+TEST(SegBB, NodesBelowTheRootLieInOneBlock) {
+  TestCurve c = Arch();
+  const SegBB<double>& bb = *c.GetSegBB();
+  const int n = bb.ranges.GetCount();
+  ASSERT_GE(n, 2);
+  ASSERT_EQ(bb.root.children.GetCount(), 2);
+  // 2n - 2 nodes from the root's first child on; each inner node's two
+  // children are neighbours in the block.
+  const Tree* first = bb.root.children[0];
+  int leaves = 0;
+  std::vector<const Tree*> open{&bb.root};
+  while (!open.empty()) {
+    const Tree* node = open.back();
+    open.pop_back();
+    if (node->IsLeaf()) {
+      ++leaves;
+      continue;
+    }
+    ASSERT_EQ(node->children.GetCount(), 2);
+    EXPECT_EQ(node->children[1], node->children[0] + 1);
+    for (const Tree* child : node->children) {
+      EXPECT_GE(child - first, 0);
+      EXPECT_LT(child - first, 2 * n - 2);
+      open.push_back(child);
+    }
+  }
+  EXPECT_EQ(leaves, n);
+}

@@ -254,10 +254,9 @@ TEST(SegCutEdg, SharedEndsTouchesAndArcs) {
   SegPtr floor = Line({-2, 0, 0}, {2, 0, 0});
   Edge ec(cup.get()), ef(floor.get());
   // The curve stays within tol of the line over a stretch around the
-  // touch; each range pair settles somewhere on it.
+  // touch; each range pair settles somewhere on it, and it is one touch.
   const int touches = ec.Intersect(counter, ef, 1e-6);
-  EXPECT_GE(touches, 1);
-  EXPECT_LE(touches, 2);
+  EXPECT_EQ(touches, 1);
   ASSERT_EQ(Cuts(ec), touches);
   ASSERT_EQ(Cuts(ef), touches);
   for (const Cut& c : ec.cuts) {
