@@ -527,6 +527,24 @@ TEST(CurveEdit, DivideSegmentsGivesEqualLengthPiecesOnTheSameShape) {
   }
 }
 
+// A joint numbered by an earlier edit (kind 3) is no model point: a piece
+// copied whole must not turn it into one, or the joint comes apart.
+TEST(CurveEdit, DivideSegmentsKeepsAJointOfNewPointsShared) {
+  auto m = TenPoints();
+  auto curve = Curve(*m, {Cubic(*m, 0, 1, 2, 3), Line(*m, 3, 4)}, false);
+  curve->segments[0]->GetPointRef(3)->kind = 3;
+  curve->segments[1]->GetPointRef(0)->kind = 3;
+  NewPntCnt counter;
+  counter.count = 100;
+  for (auto counts : {IntList({1, 2}), IntList({2, 1})}) {
+    auto out = Own(static_cast<NurbsCurve*>(curve->DivideSegments(m.get(), counter, counts, 0)));
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->GetSegmentCount(), 3);
+    ExpectJointsShared(*out, false);
+    EXPECT_EQ(Last(*out->segments[counts[0] - 1]).kind, 3);
+  }
+}
+
 // --- minimizing
 
 TEST(CurveEdit, MinimizeWithoutTolerancesClonesWithKindZero) {
@@ -737,6 +755,23 @@ TEST(CurveEdit, OffsetPointsCutsAtTheDistanceAndExtendsOpenEnds) {
       for (const Ref* r : {&First(s), &Last(s)}) EXPECT_EQ(r->kind, r->index >= 100 ? 3 : 0);
     }
   }
+}
+
+TEST(CurveEdit, OffsetPointsKeepsAJointOfNewPointsShared) {
+  auto m = CornerModel();
+  auto curve = Corner(*m);
+  curve->segments[0]->GetPointRef(1)->kind = 3;
+  curve->segments[1]->GetPointRef(0)->kind = 3;
+  NewPntCnt counter;
+  counter.count = 100;
+  // The first line is copied whole, the second cut before its end.
+  auto out = Own(static_cast<NurbsCurve*>(
+      curve->OffsetPoints(m.get(), counter, IntList({-1, -1, -1, 0}), 2, false, 0.25)));
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(Sig(*out), "L 0 1 | L 1 100 | L 100 2");
+  ExpectJointsShared(*out, false);
+  EXPECT_EQ(Last(*out->segments[0]).kind, 3);
+  EXPECT_EQ(First(*out->segments[0]).kind, 0);
 }
 
 TEST(CurveEdit, OffsetPointsPlacesNewPointsAtTheDistance) {
