@@ -362,5 +362,7 @@ BaseCurve* NurbsCurve::OffsetPoints(Nurbs* owner, NewPntCnt& counter,
     }
     if (i == n - 1 && !closed && extend && after && lastMarked) extension(s, 0);
   }
+  // Cuts keep every joint, the closing one too.
+  curve->closed = closed;
   return curve;
 }

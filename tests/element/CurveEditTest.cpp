@@ -674,6 +674,8 @@ TEST(CurveEdit, MinimizeRemovesKnotsWithinToleranceAndLogsThem) {
   ASSERT_EQ(out->GetSegmentCount(), 1);
   const Seg& reduced = *out->segments[0];
   EXPECT_EQ(reduced.GetPointCount(), 4);
+  EXPECT_EQ(First(reduced).index, 0);
+  EXPECT_EQ(Last(reduced).index, 3);
   ExpectOnSource(reduced, *original, 1e-9);
   ASSERT_EQ(log.GetCount(), 1);
   EXPECT_EQ(log[0].element, 5);
@@ -744,6 +746,7 @@ TEST(CurveEdit, OffsetPointsCutsAtTheDistanceAndExtendsOpenEnds) {
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(Deep(*curve), before);
     EXPECT_EQ(Sig(*out), c.sig);
+    EXPECT_FALSE(out->closed);
     ExpectJointsShared(*out, false);
     const std::vector<std::int32_t> made = NewIndices(*out);
     EXPECT_EQ(counter.count, 100 + static_cast<int>(made.size()));
@@ -822,6 +825,7 @@ TEST(CurveEdit, OffsetPointsOnCurvedChainsKeepsTheShape) {
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(Deep(*curve), before);
     ASSERT_EQ(out->GetSegmentCount(), c.pieces);
+    EXPECT_TRUE(out->closed);
     ExpectJointsShared(*out, true);
     for (const Seg* s : out->segments) EXPECT_EQ(s->tag0 & Seg::kExtensionFlag, 0);
     // Every piece lies on the segment it came from; the first piece of the
