@@ -34,11 +34,16 @@ Flags ByteFlags(std::int32_t count, std::initializer_list<std::int32_t> set) {
   return f;
 }
 
-Ints IntList(std::initializer_list<std::int32_t> values) {
+Ints IntList(const std::vector<std::int32_t>& values) {
   Ints out;
   for (std::int32_t v : values) out.Add(v);
   return out;
 }
+
+// A counter whose next number is 100.
+struct Counter100 : NewPntCnt {
+  Counter100() { count = 100; }
+};
 
 std::vector<std::int32_t> Vector(const Ints& a) {
   return {a.begin(), a.end()};
@@ -177,6 +182,12 @@ std::unique_ptr<NurbsCurve> FourClosed(Nurbs& m) {
   return Curve(
       m, {Line(m, 0, 1), Cubic(m, 1, 2, 3, 4), Rational(m, 2, {4, 5, 6}, {1, 2, 1}), Line(m, 6, 0)},
       true);
+}
+
+// Closed: cubic 0-1-2-3, line 3-4, rational quadratic 4-5-6-0.
+std::unique_ptr<NurbsCurve> ClosedWithRational(Nurbs& m) {
+  return Curve(
+      m, {Cubic(m, 0, 1, 2, 3), Line(m, 3, 4), Rational(m, 2, {4, 5, 6, 0}, {1, 2, 0.5, 1})}, true);
 }
 
 template <class T>
@@ -407,8 +418,7 @@ TEST(CurveEdit, DeleteSegmentsKeepsConnectedRunsTogether) {
     auto m = TenPoints();
     auto curve = c.build(*m);
     const std::vector<double> before = Deep(*curve);
-    Ints equiv;
-    for (std::int32_t v : c.equiv) equiv.Add(v);
+    Ints equiv = IntList(c.equiv);
     auto out = Own(curve->DeleteSegments(m.get(), c.flags, c.equiv.empty() ? nullptr : &equiv));
     EXPECT_EQ(Deep(*curve), before);
     if (c.sigs == nullptr) {
@@ -479,14 +489,7 @@ TEST(CurveEdit, DivideSegmentsGivesEqualLengthPiecesOnTheSameShape) {
   };
   const Case cases[] = {
       {"open line, cubic, line", OpenChain, {2, 3, 1}, 3},
-      {"closed with a rational",
-       [](Nurbs& m) {
-         return Curve(
-             m, {Cubic(m, 0, 1, 2, 3), Line(m, 3, 4), Rational(m, 2, {4, 5, 6, 0}, {1, 2, 0.5, 1})},
-             true);
-       },
-       {2, 1, 3},
-       3},
+      {"closed with a rational", ClosedWithRational, {2, 1, 3}, 3},
       // Opened at its start: one new point there, one per further cut.
       {"periodic", PeriodicChain, {2}, 2},
   };
@@ -495,10 +498,8 @@ TEST(CurveEdit, DivideSegmentsGivesEqualLengthPiecesOnTheSameShape) {
     auto m = TenPoints();
     auto curve = c.build(*m);
     const std::vector<double> before = Deep(*curve);
-    NewPntCnt counter;
-    counter.count = 100;
-    Ints counts;
-    for (std::int32_t v : c.counts) counts.Add(v);
+    Counter100 counter;
+    Ints counts = IntList(c.counts);
     // The real is not used: NaN changes nothing.
     auto out = Own(static_cast<NurbsCurve*>(
         curve->DivideSegments(m.get(), counter, counts, std::numeric_limits<double>::quiet_NaN())));
@@ -534,8 +535,7 @@ TEST(CurveEdit, DivideSegmentsKeepsAJointOfNewPointsShared) {
   auto curve = Curve(*m, {Cubic(*m, 0, 1, 2, 3), Line(*m, 3, 4)}, false);
   curve->segments[0]->GetPointRef(3)->kind = 3;
   curve->segments[1]->GetPointRef(0)->kind = 3;
-  NewPntCnt counter;
-  counter.count = 100;
+  Counter100 counter;
   for (auto counts : {IntList({1, 2}), IntList({2, 1})}) {
     auto out = Own(static_cast<NurbsCurve*>(curve->DivideSegments(m.get(), counter, counts, 0)));
     ASSERT_NE(out, nullptr);
@@ -625,8 +625,7 @@ TEST(CurveEdit, MinimizeMergesLinesAndDropsDegenerateSegments) {
     auto m = LineModel();
     auto curve = c.build(*m);
     const std::vector<double> before = Deep(*curve);
-    Ints flags;
-    for (std::int32_t v : c.flags) flags.Add(v);
+    Ints flags = IntList(c.flags);
     auto out = Own(curve->Minimize(m.get(), flags, nullptr, c.angleTol, c.knotTol));
     EXPECT_EQ(Deep(*curve), before);
     EXPECT_EQ(Vector(flags), c.flagsAfter);
@@ -737,10 +736,8 @@ TEST(CurveEdit, OffsetPointsCutsAtTheDistanceAndExtendsOpenEnds) {
     auto m = CornerModel();
     auto curve = Corner(*m);
     const std::vector<double> before = Deep(*curve);
-    NewPntCnt counter;
-    counter.count = 100;
-    Ints marks;
-    for (std::int32_t v : c.marks) marks.Add(v);
+    Counter100 counter;
+    Ints marks = IntList(c.marks);
     auto out = Own(static_cast<NurbsCurve*>(
         curve->OffsetPoints(m.get(), counter, marks, c.sides, c.extend, 0.25)));
     ASSERT_NE(out, nullptr);
@@ -765,8 +762,7 @@ TEST(CurveEdit, OffsetPointsKeepsAJointOfNewPointsShared) {
   auto curve = Corner(*m);
   curve->segments[0]->GetPointRef(1)->kind = 3;
   curve->segments[1]->GetPointRef(0)->kind = 3;
-  NewPntCnt counter;
-  counter.count = 100;
+  Counter100 counter;
   // The first line is copied whole, the second cut before its end.
   auto out = Own(static_cast<NurbsCurve*>(
       curve->OffsetPoints(m.get(), counter, IntList({-1, -1, -1, 0}), 2, false, 0.25)));
@@ -801,14 +797,7 @@ TEST(CurveEdit, OffsetPointsOnCurvedChainsKeepsTheShape) {
   };
   const Case cases[] = {
       // Cubic: 4 marks, line: 2, rational: 4. First and last chain point.
-      {"closed: no extensions",
-       [](Nurbs& m) {
-         return Curve(
-             m, {Cubic(m, 0, 1, 2, 3), Line(m, 3, 4), Rational(m, 3, {4, 5, 6, 0}, {1, 2, 0.5, 1})},
-             true);
-       },
-       {0, -1, -1, -1, -1, -1, -1, -1, -1, 0},
-       5},
+      {"closed: no extensions", ClosedWithRational, {0, -1, -1, -1, -1, -1, -1, -1, -1, 0}, 5},
       {"periodic opened beside its start", PeriodicChain, {0, -1, -1, -1}, 1},
   };
   for (const Case& c : cases) {
@@ -816,10 +805,8 @@ TEST(CurveEdit, OffsetPointsOnCurvedChainsKeepsTheShape) {
     auto m = TenPoints();
     auto curve = c.build(*m);
     const std::vector<double> before = Deep(*curve);
-    NewPntCnt counter;
-    counter.count = 100;
-    Ints marks;
-    for (std::int32_t v : c.marks) marks.Add(v);
+    Counter100 counter;
+    Ints marks = IntList(c.marks);
     auto out = Own(
         static_cast<NurbsCurve*>(curve->OffsetPoints(m.get(), counter, marks, 1 | 2, true, 0.25)));
     ASSERT_NE(out, nullptr);
