@@ -1,16 +1,14 @@
 // The B-spline segment against plain references in the same run: point
 // evaluation (de Boor on std::vector) and knot insertion (Boehm with
 // std::vector::insert). Allocations are counted by the replaced global
-// operator new; evaluation must make none.
+// operator new (NewCount.cpp); evaluation must make none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -19,48 +17,6 @@
 #include "UniformCubic.h"
 #include "geom/BSeg3.h"
 #include "geom/NSeg3.h"
-
-namespace {
-
-std::atomic<std::int64_t> allocations{0};
-
-}  // namespace
-
-// The replacement pair serves new from malloc and delete from free, which
-// GCC cannot tell from a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-std::int64_t OperatorNewCalls() {
-  return allocations.load();
-}
 
 namespace {
 
@@ -91,14 +47,14 @@ void SetPerPoint(benchmark::State& state, std::int64_t allocs) {
 void TimePointAt(benchmark::State& state, const Seg3<double>& seg) {
   const std::vector<double>& params = Params();
   Vec3<double> out;
-  const std::int64_t before = allocations.load();
+  const std::int64_t before = OperatorNewCalls();
   for (auto _ : state) {
     for (double t : params) {
       seg.PointAt(out, t);
       benchmark::DoNotOptimize(out);
     }
   }
-  SetPerPoint(state, allocations.load() - before);
+  SetPerPoint(state, OperatorNewCalls() - before);
 }
 
 void SegPointAt(benchmark::State& state) {
@@ -119,14 +75,14 @@ void RationalPointAt(benchmark::State& state) {
 void DeBoorPointAt(benchmark::State& state) {
   Cubic c(static_cast<int>(state.range(0)));
   const std::vector<double>& params = Params();
-  const std::int64_t before = allocations.load();
+  const std::int64_t before = OperatorNewCalls();
   for (auto _ : state) {
     for (double t : params) {
       deboor::Pt p = deboor::Point(c.knots, c.pts, kDegree, t);
       benchmark::DoNotOptimize(p);
     }
   }
-  SetPerPoint(state, allocations.load() - before);
+  SetPerPoint(state, OperatorNewCalls() - before);
 }
 
 // Boehm's insertion of u into copies of the vectors.

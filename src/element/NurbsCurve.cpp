@@ -1,17 +1,24 @@
 #include "element/NurbsCurve.h"
 
+#include <cfloat>
 #include <cinttypes>
 #include <cstdint>
 
 #include "base/MemBlock.h"
 #include "base/SMBuff.h"
+#include "element/Event.h"
+#include "element/EventPick.h"
+#include "element/GeomPick.h"
 #include "element/Nurbs.h"
+#include "element/PickFlags.h"
+#include "element/ScreenPick.h"
 #include "geom/CSys.h"
 #include "geom/LSeg3.h"
 #include "geom/PRef.h"
 #include "geom/Seg3.h"
 #include "geom/SegChain.h"
 #include "geom/SegDraw.h"
+#include "geom/ViewAxis.h"
 
 namespace {
 
@@ -94,26 +101,26 @@ Element* NurbsCurve::Clone(Nurbs* owner) const {
   return c;
 }
 
-Element* NurbsCurve::NewToLocal(Nurbs* owner, const Frame& frame, int mode) const {
+NurbsCurve* NurbsCurve::NewMapped(Nurbs* owner, const Frame& frame, int mode, bool toLocal) const {
   Container<Seg> out;
   for (const Seg* s : segments) {
-    Seg* copy = s != nullptr ? s->CopyToLocal(frame, mode) : nullptr;
+    Seg* copy = s == nullptr ? nullptr
+                : toLocal    ? s->CopyToLocal(frame, mode)
+                             : s->CopyToGlobal(frame, mode);
     if (copy == nullptr || !out.Add(copy, segments.GetCount())) return delete copy, nullptr;
   }
+  // The constructor unites the new segments' boxes.
   auto* c = new NurbsCurve(owner, out, closed);
   c->id = id, c->matI = matI, c->attr = attr, c->srcI = srcI;
   return c;
 }
 
+Element* NurbsCurve::NewToLocal(Nurbs* owner, const Frame& frame, int mode) const {
+  return NewMapped(owner, frame, mode, true);
+}
+
 Element* NurbsCurve::NewTransformed(Nurbs* owner, const Frame& frame, int mode) const {
-  Container<Seg> out;
-  for (const Seg* s : segments) {
-    Seg* copy = s != nullptr ? s->CopyToGlobal(frame, mode) : nullptr;
-    if (copy == nullptr || !out.Add(copy, segments.GetCount())) return delete copy, nullptr;
-  }
-  auto* c = new NurbsCurve(owner, out, closed);
-  c->id = id, c->matI = matI, c->attr = attr, c->srcI = srcI;
-  return c;
+  return NewMapped(owner, frame, mode, false);
 }
 
 void NurbsCurve::CopyFrom(const Element& other) {
@@ -426,14 +433,97 @@ void NurbsCurve::GetCenter(Vec& out) const {
 
 // --- picking
 
-Element::Seg* NurbsCurve::NewPickedEdgeSeg(const GeomPick&) const {
-  return nullptr;
+namespace {
+
+// Whether the segment cannot come within reach of the pick: its box holds
+// the curve (lines and B-splines lie in their control points' hull), and
+// the box widened by reach misses the pick point in the axis view's plane,
+// or the sphere around it misses the ray's line in space. Rational segments
+// (weights may be negative) and stale boxes are always searched.
+bool OutOfReach(const Seg3<double>& s, int view, const BRay3<double>& ray, double reach) {
+  if (s.GetKind() == 2 || !s.box.IsValid() || !(reach >= 0)) return false;
+  const Vec3<double>& lo = s.box.min;
+  const Vec3<double>& hi = s.box.max;
+  if (view >= 0 && view <= 5) {
+    double gap2 = 0;
+    for (int axis : ViewAxisPair[view]) {
+      const double v = axis == 0 ? ray.origin.x : axis == 1 ? ray.origin.y : ray.origin.z;
+      const double a = axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z;
+      const double b = axis == 0 ? hi.x : axis == 1 ? hi.y : hi.z;
+      const double d = v < a ? a - v : (v > b ? v - b : 0);
+      gap2 += d * d;
+    }
+    return gap2 > reach * reach;
+  }
+  const double dirLen2 = Length2(ray.direction);
+  if (!(dirLen2 > 0)) return false;
+  const Vec3<double> c = (lo + hi) * 0.5;
+  const Vec3<double> off = c - ray.origin;
+  const double along = Dot(off, ray.direction) / dirLen2;
+  const double fromLine = Length(off - ray.direction * along);
+  return fromLine > Length(hi - lo) * 0.5 + reach;
 }
-GeomPick* NurbsCurve::NewPick(std::int32_t) const {
-  return nullptr;
+
+}  // namespace
+
+Element::Seg* NurbsCurve::NewPickedEdgeSeg(const GeomPick& pick) const {
+  const Seg* s = SegAt(pick.GetEdgeIndex());
+  return s != nullptr ? s->Clone() : nullptr;
 }
-GeomPick* NurbsCurve::NewEdgePick(const EdgTopo&) const {
-  return nullptr;
+
+GeomPick* NurbsCurve::NewPick(std::int32_t elemI) const {
+  return new CurPick(elemI, -1, -1, DBL_MAX);
+}
+
+GeomPick* NurbsCurve::NewEdgePick(const EdgTopo& edge) const {
+  return new CurPick(edge.elemI, edge.edgI, -1, DBL_MAX);
+}
+
+Interval NurbsCurve::Pick(Container<EventPick>& picks, const Event<double>& event,
+                          std::uint32_t* kinds, std::int32_t elemI, double radius) const {
+  const std::int32_t first = picks.GetCount();
+  const std::uint32_t asked = kinds != nullptr ? *kinds : 0;
+  auto hit = [&](GeomPick* g, std::int32_t flag, const Vec& p) {
+    Vec2<double> screen{0, 0};
+    ProjectToScreen(event, screen, p);
+    if (!CheckPickRadius(event, p, screen, radius)) return delete g;
+    GeomEventPick* pick = MakeGeomEventPick(event, g, flag, p, nullptr);
+    if (!picks.Append(pick)) delete pick;
+  };
+  if ((asked & kPickCurPoint) != 0) {
+    // From the start, every distinct point once; nothing when the chain has
+    // no point there.
+    PntTopo at;
+    at.pntI = -1;
+    while (NextLoopPoint(at)) {
+      Vec p{0, 0, 0};
+      segments[at.edgI]->GetControlPoint(p, at.pntI);
+      hit(new CurPick(elemI, at.edgI, at.pntI, DBL_MAX), kPickCurPoint, p);
+    }
+  }
+  if ((asked & (kPickCurEdge | kPickCurve)) != 0) {
+    const std::int32_t view = event.viewType;
+    const BRay3<double> ray = event.GetPickRay();
+    for (std::int32_t i = 0; i < segments.GetCount(); ++i) {
+      const Seg* s = segments[i];
+      if (s == nullptr) continue;
+      Seg::Foot foot = Seg::Foot::Fresh();
+      foot.param = DBL_MAX;
+      if (view >= 0 && view <= 5) {
+        if (!OutOfReach(*s, view, ray, radius))
+          s->FootPointView(foot, ray.origin, view, radius, 1e-10);
+      } else if (view == 6 || view == 7) {
+        const Vec centre = (s->box.min + s->box.max) * 0.5;
+        const double reach = PickRadiusAt(event, centre, radius);
+        if (!OutOfReach(*s, view, ray, reach)) s->ClosestToLine(foot, ray, reach);
+      }
+      if (foot.param == DBL_MAX) continue;
+      Vec p{0, 0, 0};
+      s->PointAt(p, foot.param);
+      hit(new CurPick(elemI, i, -1, foot.param), kPickCurEdge, p);
+    }
+  }
+  return Interval{first, picks.GetCount() - first};
 }
 
 // --- questions
@@ -609,16 +699,9 @@ void NurbsCurve::DrawEdgeKnots(Viewport& vpt, const EdgTopo& edge, int colour, d
   if (s == nullptr || s->IsLine()) return;
   const BKnot<double>* k = s->GetKnots();
   if (k == nullptr) return;
-  const int p = k->degree;
-  const double half = vpt.GetPixelSize() * size;
-  for (int j = p; j <= k->GetCount() - p - 1; ++j) {
-    Vec c{0, 0, 0};
-    s->PointAt(c, (*k)[j]);
-    c = Mapped(transform, c);
-    vpt.DrawLine3D({c.x - half, c.y, c.z}, {c.x + half, c.y, c.z}, colour);
-    vpt.DrawLine3D({c.x, c.y - half, c.z}, {c.x, c.y + half, c.z}, colour);
-    vpt.DrawLine3D({c.x, c.y, c.z - half}, {c.x, c.y, c.z + half}, colour);
-  }
+  // Sizes are whole pixels, as the crosses of the styled marks take them.
+  for (int j = k->degree; j <= k->GetCount() - k->degree - 1; ++j)
+    DrawPointCross(*s, vpt, static_cast<int>(size), colour, transform, (*k)[j]);
 }
 
 void NurbsCurve::DrawEdgeKnotValues(Viewport& vpt, const EdgTopo& edge, int offset, int colour,

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "element/BaseCurve.h"
+#include "geom/Seg3.h"
 
 class NurbsCurve : public BaseCurve {
  public:
@@ -110,6 +111,13 @@ class NurbsCurve : public BaseCurve {
   void GetCenter(Vec& out) const override;
 
   // --- picking
+  // Control points (kind bit 0x20000 asked), then the nearest parameter of
+  // each segment (0x1000 or 0x80 asked) within the radius; hits are records
+  // of CurPick, points with the largest double as parameter, segment hits
+  // with point -1. Only reads the curve (segments build their range trees
+  // on first use) and appends to picks.
+  Interval Pick(Container<EventPick>& picks, const Event<double>& event, std::uint32_t* kinds,
+                std::int32_t elemI, double radius) const override;
   GeomPick* NewPick(std::int32_t elemI) const override;
   GeomPick* NewEdgePick(const EdgTopo& edge) const override;
 
@@ -204,6 +212,9 @@ class NurbsCurve : public BaseCurve {
   // The twin pair at a cursor, as indices: {seg, pnt} of the reference and
   // of its twin ({-1, -1} none).
   bool TwinAt(const PntTopo& at, std::int32_t ref[2], std::int32_t twin[2]) const;
+  // A copy of the owner with every segment mapped into the frame (toLocal)
+  // or out of it; null when a segment cannot be mapped in that mode.
+  NurbsCurve* NewMapped(Nurbs* owner, const Frame& frame, int mode, bool toLocal) const;
   // The header fields and closed of another curve.
   void CopyHeaderOf(const NurbsCurve& other);
 };
