@@ -78,6 +78,14 @@ void KindZero(Seg& s, bool all) {
   }
 }
 
+// Every segment is there with the two points any kind has at least (a
+// compacted chain, no empty body): what the edits build on. Others give null.
+bool Whole(const Container<Seg>& segs) {
+  for (const Seg* s : segs)
+    if (s == nullptr || s->GetPointCount() < 2) return false;
+  return true;
+}
+
 // A line between copies of two references.
 Seg* Bridge(const Ref& a, const Ref& b) {
   auto* line = new LSeg3<double>();
@@ -98,6 +106,7 @@ void AppendAll(NurbsCurve& curve, Container<Seg>& list, std::int32_t step) {
 }  // namespace
 
 Element* NurbsCurve::NewWithoutPoints(Nurbs* owner, const Flags& pointFlags) const {
+  if (!Whole(segments)) return nullptr;
   auto* curve = new NurbsCurve(owner);
   const std::int32_t step = segments.GetCount();
   // The end the next kept point continues from.
@@ -107,7 +116,6 @@ Element* NurbsCurve::NewWithoutPoints(Nurbs* owner, const Flags& pointFlags) con
     if (hasPrev && !SamePoint(prev, target)) curve->AppendSegment(Bridge(prev, target), step);
   };
   for (const Seg* s : segments) {
-    if (s == nullptr) continue;
     if (Seg* reduced = s->WithoutPoints(pointFlags)) {
       if (const Ref* first = FirstRef(*reduced)) bridgeTo(*first);
       const bool open = reduced->IsOpen();
@@ -140,8 +148,7 @@ Container<Element>* NurbsCurve::SplitAtPoints(Nurbs* owner, DynamicArray<std::in
                                               const Flags& pointFlags) const {
   const std::int32_t n = segments.GetCount();
   if (n == 0) return nullptr;
-  for (const Seg* s : segments)
-    if (s == nullptr || s->GetPointCount() == 0) return nullptr;
+  if (!Whole(segments)) return nullptr;
   constexpr std::uint8_t kAny = 0xff;
   // A closed chain starts after the last segment that ends on a split point.
   std::int32_t start = 0;
@@ -186,8 +193,7 @@ Container<Element>* NurbsCurve::SplitAtPoints(Nurbs* owner, DynamicArray<std::in
 Container<BaseCurve>* NurbsCurve::DeleteSegments(Nurbs* owner, const Flags& segFlags,
                                                  const DynamicArray<std::int32_t>* equiv) const {
   const std::int32_t n = segments.GetCount();
-  for (const Seg* s : segments)
-    if (s == nullptr || s->GetPointCount() == 0) return nullptr;
+  if (!Whole(segments)) return nullptr;
   auto deleted = [&](std::int32_t i) { return Flagged(segFlags, i, std::uint8_t{0xff}); };
   std::int32_t start = 0;
   if (closed) {
@@ -237,8 +243,7 @@ BaseCurve* NurbsCurve::DivideSegments(Nurbs* owner, NewPntCnt& counter,
                                       const DynamicArray<std::int32_t>& counts, double) const {
   const std::int32_t n = segments.GetCount();
   if (n == 0 || counts.GetCount() != n) return nullptr;
-  for (const Seg* s : segments)
-    if (s == nullptr) return nullptr;
+  if (!Whole(segments)) return nullptr;
   // The list grows once by the number of pieces (a count below 1 gives one).
   std::int64_t total = 0;
   for (std::int32_t c : counts) total += std::max<std::int32_t>(c, 1);
@@ -253,8 +258,7 @@ BaseCurve* NurbsCurve::Minimize(Nurbs* owner, DynamicArray<std::int32_t>& pointF
                                 DynamicArray<KnotTopo<double>>* log, double angleTol,
                                 double knotTol) const {
   const std::int32_t n = segments.GetCount();
-  for (const Seg* s : segments)
-    if (s == nullptr) return nullptr;
+  if (!Whole(segments)) return nullptr;
   constexpr std::int32_t kSelected = 1, kInUse = 2;
   Container<Seg> work;
   const bool reduce = knotTol > 0;
@@ -317,8 +321,7 @@ BaseCurve* NurbsCurve::OffsetPoints(Nurbs* owner, NewPntCnt& counter,
                                     bool extend, double d) const {
   const std::int32_t n = segments.GetCount();
   if (d == 0 || n == 0) return nullptr;
-  for (const Seg* s : segments)
-    if (s == nullptr || s->GetPointCount() == 0) return nullptr;
+  if (!Whole(segments)) return nullptr;
   const bool after = (sides & 1) != 0, before = (sides & 2) != 0;
   const std::int32_t step = static_cast<std::int32_t>(std::min<std::int64_t>(2LL * n, INT32_MAX));
   auto* curve = new NurbsCurve(owner);

@@ -853,4 +853,25 @@ TEST(CurveEdit, OffsetPointsCopiesShortSegmentsWithResetHeader) {
   EXPECT_EQ(Own(empty->OffsetPoints(m.get(), counter, IntList({}), 3, true, 1)), nullptr);
 }
 
+// A segment without points (an empty body) is no chain to edit: every edit
+// answers null without reading past its references.
+TEST(CurveEdit, SegmentsWithoutPointsAreSurvived) {
+  auto m = TenPoints();
+  auto curve = Curve(*m, {Line(*m, 0, 1), Seg::NewOfKind(1), Line(*m, 1, 2)}, false);
+  Flags flags = ByteFlags(10, {1});
+  Ints words = IntList({1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  Ints origins;
+  NewPntCnt counter;
+  EXPECT_EQ(Own(curve->NewWithoutPoints(m.get(), flags)), nullptr);
+  EXPECT_EQ(Own(curve->SplitAtPoints(m.get(), origins, flags)), nullptr);
+  EXPECT_EQ(Own(curve->DeleteSegments(m.get(), ByteFlags(3, {0}), nullptr)), nullptr);
+  EXPECT_EQ(Own(curve->DivideSegments(m.get(), counter, IntList({2, 2, 2}), 0)), nullptr);
+  EXPECT_EQ(Own(curve->Minimize(m.get(), words, nullptr, 0.1, 1e-6)), nullptr);
+  EXPECT_EQ(Own(curve->OffsetPoints(m.get(), counter, IntList({0, 0, 0, 0}), 3, true, 0.25)),
+            nullptr);
+  EXPECT_EQ(origins.GetCount(), 0);
+  EXPECT_EQ(counter.count, 0);
+  EXPECT_EQ(Vector(words)[0], 1);
+}
+
 }  // namespace
