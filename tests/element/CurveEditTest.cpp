@@ -110,6 +110,23 @@ std::vector<double> Deep(const NurbsCurve& c) {
   return out;
 }
 
+// Each segment's weighted points and knots, sorted: which shapes a set of
+// segments holds, whatever their order and point ids.
+std::vector<std::vector<double>> Shapes(const std::vector<const Seg*>& segs) {
+  std::vector<std::vector<double>> out;
+  for (const Seg* s : segs) {
+    std::vector<double> shape{double(s->GetKind())};
+    for (int i = 0; i < s->GetPointCount(); ++i) {
+      const Vec4<double> w = s->GetPoint(i)->PosW();
+      shape.insert(shape.end(), {w.x, w.y, w.z, w.w});
+    }
+    if (const BKnot<double>* k = s->GetKnots()) shape.insert(shape.end(), k->begin(), k->end());
+    out.push_back(shape);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Sorted distinct indices of kind 3.
 std::vector<std::int32_t> NewIndices(const NurbsCurve& c) {
   std::set<std::int32_t> seen;
@@ -356,6 +373,11 @@ TEST(CurveEdit, SplitAtPointsCutsJointsIntoFreeEndsAndReportsTheirPoints) {
       if (c.linked) ExpectJointsShared(piece, false);
     }
     EXPECT_EQ(sigs, c.sigs);
+    // The pieces hold every segment once, shape unchanged.
+    std::vector<const Seg*> pieces;
+    for (int i = 0; i < out->GetCount(); ++i)
+      for (const Seg* s : CurveAt(*out, i).segments) pieces.push_back(s);
+    EXPECT_EQ(Shapes(pieces), Shapes({curve->segments.begin(), curve->segments.end()}));
   }
 }
 
