@@ -896,4 +896,31 @@ TEST(CurveEdit, SegmentsWithoutPointsAreSurvived) {
   EXPECT_EQ(Vector(words)[0], 1);
 }
 
+// Lists grow by the fixed steps, never one at a time: curves of deleted
+// segments by the segment count, cut chains by twice it, the origins by
+// twice the flag table.
+TEST(CurveEdit, ListsGrowByTheirSteps) {
+  auto m = TenPoints();
+  auto four = FourClosed(*m);
+  auto kept = Own(four->DeleteSegments(m.get(), ByteFlags(4, {1}), nullptr));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(static_cast<const NurbsCurve&>(*(*kept)[0]).segments.GetCapacity(), 4);
+
+  auto corner = CornerModel();
+  auto curve = Corner(*corner);
+  NewPntCnt counter;
+  auto cut = Own(static_cast<NurbsCurve*>(
+      curve->OffsetPoints(corner.get(), counter, IntList({0, -1, -1, 0}), 3, true, 0.25)));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->segments.GetCapacity(), 8);
+
+  auto open = OpenChain(*m);
+  Ints origins;
+  origins.Add(-9);
+  ASSERT_EQ(origins.GetCapacity(), 1);
+  auto split = Own(open->SplitAtPoints(m.get(), origins, ByteFlags(10, {4})));
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(origins.GetCapacity(), 21);
+}
+
 }  // namespace
