@@ -70,7 +70,8 @@ void MarkInUse(DynamicArray<std::int32_t>& flags, const Container<Seg>& segs, st
   }
 }
 
-// References that name a model point and had no kind get kind 0.
+// References that name a model point get kind 0: all of them, or only those
+// without a kind yet (-1), so that a new point's number (kind 3) stays one.
 void KindZero(Seg& s, bool all) {
   for (int i = 0; i < s.GetPointCount(); ++i) {
     Ref* r = s.GetPointRef(i);
