@@ -80,6 +80,24 @@ TEST(CurveStream, BeforeTheAttributeVersionTheHeaderHasNoAttribute) {
   EXPECT_EQ(newer.GetSegmentCount(), 0);
 }
 
+TEST(CurveStream, RationalSegmentsCarryTheirWeights) {
+  auto m = TenPoints();
+  // Kind 2, three weighted points of a quadratic arc, then the knots.
+  Bytes b;
+  b.I32(-1).I32(0).I32(1).I32(2).I32(3);
+  const double w[3] = {1, 0.5, 1};
+  for (int i = 0; i < 3; ++i) b.I32(i).F64(w[i]).I32(-1).I32(0);
+  b.I32(2).I32(6);
+  for (double k : {0, 0, 0, 1, 1, 1}) b.F64(k);
+  NurbsCurve c(m.get());
+  ASSERT_TRUE(ReadInto(c, b.data, 2027));
+  ASSERT_EQ(c.GetSegmentCount(), 1);
+  EXPECT_EQ(c.segments[0]->GetKind(), 2);
+  EXPECT_EQ(c.segments[0]->GetWeight(1), 0.5);
+  EXPECT_EQ(c.segments[0]->GetPoint(2)->Pos(), PosOf(*m, 2));
+  EXPECT_EQ(Written(c), b.data);
+}
+
 TEST(CurveStream, ClosedComesFromTheChain) {
   auto m = TenPoints();
   auto c = Curve(*m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 0)}, false);

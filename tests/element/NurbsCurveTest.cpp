@@ -336,6 +336,23 @@ TEST(CurveEdits, ReverseAndNumberPoints) {
   EXPECT_EQ(free->segments[1]->GetPoint(0)->kind, 3);
 }
 
+TEST(CurveCopies, BubblesOfTheCurveAndItsSegments) {
+  auto m = TenPoints();
+  auto c = OpenChain(*m);
+  c->UpdateBubble(7);
+  EXPECT_EQ(c->bubble.kind, 6);
+  EXPECT_EQ(c->bubble.centre, (V3{2.5, 0.5, 0.5}));
+  for (const Seg3<double>* s : c->segments) EXPECT_EQ(s->bubble.kind, 6);
+  EXPECT_EQ(c->segments[0]->bubble.centre, (V3{0.5, 0, 0}));
+  c->ResetBounds();
+  EXPECT_EQ(c->bubble.kind, -1);
+  EXPECT_EQ(c->segments[2]->bubble.kind, -1);
+  // Without segments nothing is set.
+  NurbsCurve empty(m.get());
+  empty.UpdateBubble(6);
+  EXPECT_EQ(empty.bubble.kind, -1);
+}
+
 TEST(CurveEdits, AppendSegmentWidensTheBox) {
   auto m = TenPoints();
   NurbsCurve c(m.get());
