@@ -44,6 +44,20 @@ class NurbsCurve : public BaseCurve {
   // Appends clones of other's segments after this curve's own.
   void CopyFrom(const Element& other) override;
 
+  // --- edits (NurbsCurveEdit.cpp): new curves of the owner, this one unchanged
+  Element* NewWithoutPoints(Nurbs* owner, const Flags& pointFlags) const override;
+  Container<Element>* SplitAtPoints(Nurbs* owner, DynamicArray<std::int32_t>& origins,
+                                    const Flags& pointFlags) const override;
+  Container<BaseCurve>* DeleteSegments(Nurbs* owner, const Flags& segFlags,
+                                       const DynamicArray<std::int32_t>* equiv) const override;
+  BaseCurve* DivideSegments(Nurbs* owner, NewPntCnt& counter,
+                            const DynamicArray<std::int32_t>& counts, double) const override;
+  BaseCurve* Minimize(Nurbs* owner, DynamicArray<std::int32_t>& pointFlags,
+                      DynamicArray<KnotTopo<double>>* log, double angleTol,
+                      double knotTol) const override;
+  BaseCurve* OffsetPoints(Nurbs* owner, NewPntCnt& counter, const DynamicArray<std::int32_t>& marks,
+                          std::int32_t sides, bool extend, double d) const override;
+
   // --- bounds and geometry changes
   void ResetBounds() override;
   void UpdateFlags() override;

@@ -213,9 +213,10 @@ Interval Seg3<T>::SplitAtParams(Container<Seg3>& out, NewPntCnt& counter,
   if (params.GetCount() == 0) {
     Seg3* c = Clone();
     if (c == nullptr) return {first, 0};
+    // As in the cut pieces: a new point's number (kind 3) is no model point.
     for (int i = 0; i < c->GetPointCount(); ++i) {
       PRef<T>* r = c->GetPointRef(i);
-      if (r != nullptr && r->index >= 0) r->kind = 0;
+      if (r != nullptr && r->index >= 0 && r->kind == -1) r->kind = 0;
     }
     if (!out.Add(c, step)) {
       delete c;
