@@ -143,6 +143,41 @@ TEST(CurvePick, ThePerspectiveViewScalesTheRadiusByDepth) {
   EXPECT_EQ(c->Pick(picks, ev, &curves, 0, 0.14).count, 0);
 }
 
+// The same joint and the same miss in the top, perspective and other views:
+// the plane y = 0 is each view's plane, the eye 10 above the cursor.
+TEST(CurvePick, JointAndMissInTheTopPerspectiveAndOtherViews) {
+  auto m = FlatModel();
+  auto c = FlatCurve(*m);
+  for (int type : {1, 6, 7}) {
+    SCOPED_TRACE(type);
+    auto view = [type](double x, double z) {
+      return std::make_unique<SpaceView>(type, V3{x, 10, z}, BRay3<double>{{x, 0, z}, {0, -1, 0}},
+                                         Vec2<double>{x, z});
+    };
+    Container<EventPick> picks;
+    picks.Append(new EventPick);
+    std::uint32_t both = kPickCurPoint | kPickCurEdge;
+    // In (x, z) the cubic is (4 + 3t, 6t - 6t^2): nearest to (4.02, 0.01)
+    // where 3(3t - 0.02) + (6 - 12t)(6t - 6t^2 - 0.01) = 0, t = 0.00267669338.
+    auto joint = view(4.02, 0.01);
+    const Interval got = c->Pick(picks, joint->event, &both, 7, 0.1);
+    EXPECT_EQ(got.first, 1);
+    EXPECT_EQ(got.count, 3);
+    EXPECT_EQ(Records(picks, 1), "20000 1:0@max 1000 0:-1@1.000 1000 1:-1@0.003 ");
+    ASSERT_EQ(picks.GetCount(), 4);
+    EXPECT_EQ(picks[1]->GetGeomPick()->GetElementIndex(), 7);
+    EXPECT_EQ(picks[1]->pos, (V3{4, 0, 0}));
+    EXPECT_NEAR(picks[3]->GetGeomPick()->GetParam(), 0.00267669338, 1e-6);
+
+    // Half a unit beside the line: nothing, and the run starts at the end.
+    auto away = view(2, 0.5);
+    const Interval none = c->Pick(picks, away->event, &both, 7, 0.1);
+    EXPECT_EQ(none.first, 4);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(picks.GetCount(), 4);
+  }
+}
+
 // In view 7 the ray may start at the eye; the radius then stays as given.
 TEST(CurvePick, ARayFromTheEyeKeepsTheRadius) {
   auto m = Model({{0, 0, 0}, {4, 0, 0}});

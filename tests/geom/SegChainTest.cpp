@@ -207,6 +207,7 @@ TEST(SegChain, GrevilleAndPeakParams) {
   LSeg3<double> line({0, 0, 0}, {1, 0, 0});
   EXPECT_EQ(line.GrevilleParam(0), 0);
   EXPECT_EQ(line.GrevilleParam(1), 1);
+  EXPECT_EQ(line.PeakParam(0), 0);
   EXPECT_EQ(line.PeakParam(1), 1);
   auto bezier = MakeBSeg(ClampedFixtures()[2]);
   const double third = 1.0 / 3;
@@ -225,6 +226,15 @@ TEST(SegChain, GrevilleAndPeakParams) {
     for (int s = 0; s <= 400; ++s)
       EXPECT_LE(BKnot<double>::BasisValue(i, k, s / 400.0), top + 1e-12) << i << " " << s;
   }
+  // A clamped cubic over [1, 3]: the abscissae are knot averages and the
+  // end points peak at the range ends.
+  auto moved = MakeBSeg(
+      Spline("moved", 3, {1, 1, 1, 1, 3, 3, 3, 3}, {{0, 0, 0}, {1, 3, 0}, {2, 3, 1}, {3, 0, 2}}));
+  const double movedWant[4] = {1, 5.0 / 3, 7.0 / 3, 3};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(moved->GrevilleParam(i), movedWant[i], 1e-15) << i;
+  EXPECT_EQ(moved->PeakParam(0), 1);
+  EXPECT_EQ(moved->PeakParam(3), 3);
+
   // Degree 1: the hat's top is the knot between its two spans.
   auto hat = MakeBSeg(ClampedFixtures()[0]);
   EXPECT_DOUBLE_EQ(hat->PeakParam(1), 0.4);
