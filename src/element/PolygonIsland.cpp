@@ -141,19 +141,24 @@ void PolygonIsland::RemapPoints(Remap& remap) {
 
 // --- cursors
 
+namespace {
+
+// Steps a point cursor's edge by an edge walk; the cursor's point within
+// the edge stays as the caller set it.
+template <class Step>
+bool StepCursorEdge(PntTopo& at, Step step) {
+  EdgTopo edge{at.elemI, at.loopI, at.edgI};
+  const bool more = step(edge);
+  at.loopI = edge.loopI;
+  at.edgI = edge.edgI;
+  return more;
+}
+
+}  // namespace
+
+// The corners of a loop are its edges' first points.
 bool PolygonIsland::NextPoint(PntTopo& at) const {
-  if (at.loopI >= 0 && at.loopI < loops.GetCount() && at.edgI + 1 < loops[at.loopI].count) {
-    ++at.edgI;
-    return true;
-  }
-  const std::int32_t next = LoopWithRefs(at.loopI + 1 > 0 ? at.loopI + 1 : 0, 1);
-  at.edgI = 0;
-  if (next < 0 || next <= at.loopI) {
-    at.loopI = 0;
-    return false;
-  }
-  at.loopI = next;
-  return true;
+  return StepCursorEdge(at, [this](EdgTopo& e) { return NextEdge(e); });
 }
 bool PolygonIsland::NextLoopPoint(PntTopo& at) const {
   return NextPoint(at);
@@ -179,11 +184,7 @@ bool PolygonIsland::PrevEdgePoint(PntTopo& at) const {
 bool PolygonIsland::NextBoundaryPoint(PntTopo& at) const {
   if (at.pntI == 0) return at.pntI = 1, true;
   at.pntI = 0;
-  EdgTopo edge{at.elemI, at.loopI, at.edgI};
-  const bool more = NextEdge(edge);
-  at.loopI = edge.loopI;
-  at.edgI = edge.edgI;
-  return more;
+  return StepCursorEdge(at, [this](EdgTopo& e) { return NextEdge(e); });
 }
 bool PolygonIsland::NextBoundaryUniquePoint(PntTopo& at) const {
   return NextBoundaryPoint(at);
@@ -191,11 +192,7 @@ bool PolygonIsland::NextBoundaryUniquePoint(PntTopo& at) const {
 bool PolygonIsland::PrevBoundaryPoint(PntTopo& at) const {
   if (at.pntI == 1) return at.pntI = 0, true;
   at.pntI = 1;
-  EdgTopo edge{at.elemI, at.loopI, at.edgI};
-  const bool more = PrevEdge(edge);
-  at.loopI = edge.loopI;
-  at.edgI = edge.edgI;
-  return more;
+  return StepCursorEdge(at, [this](EdgTopo& e) { return PrevEdge(e); });
 }
 
 bool PolygonIsland::NextEdge(EdgTopo& edge) const {
