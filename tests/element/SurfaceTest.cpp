@@ -127,6 +127,30 @@ TEST(SurfaceDefaults, InwardDirectionsFollowTheWinding) {
   }
 }
 
+TEST(SurfaceDefaults, FlatCentreAndEdgeNormals) {
+  auto m = SquareModel();
+  auto square = Island(*m, {{0, 1, 2, 3}}, 1);
+  // The edge point mirrors t when the side is set and is not the winding.
+  struct Row {
+    std::int32_t side;
+    V3 point;
+  } rows[] = {{1, {1, 0, 0}}, {-1, {1, 0, 0}}, {0, {3, 0, 0}}};
+  for (const Row& row : rows) {
+    Vec3<double> p{0, 0, 0}, n{0, 0, 0};
+    ASSERT_TRUE(square->EdgePointNormal(p, n, EdgSide{{-1, 0, 0}, row.side}, 0.25));
+    EXPECT_EQ(p, row.point) << row.side;
+    EXPECT_EQ(n, (V3{0, 0, 1}));
+  }
+  // The box centre of a tilted triangle dropped onto its plane.
+  auto tilted = FreeIsland(m.get(), {{{0, 0, 0}, {4, 0, 1}, {0, 4, 1}}});
+  Vec3<double> c{0, 0, 0}, n{0, 0, 0};
+  ASSERT_TRUE(tilted->GetCenterNormal(c, n));
+  EXPECT_NEAR(Dot(c, n), 0, 1e-12);
+  const Vec3<double> off = Cross(c - V3{2, 2, 0.5}, n);
+  EXPECT_NEAR(Length(off), 0, 1e-12);
+  EXPECT_GT(Length(c - V3{2, 2, 0.5}), 0.1);
+}
+
 PntPos<double> Ref(std::int32_t kind, std::int32_t index, V3 p) {
   PntPos<double> r(p.x, p.y, p.z);
   r.kind = kind;
