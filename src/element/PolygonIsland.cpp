@@ -326,18 +326,31 @@ bool PolygonIsland::Read(MemReader& reader, double version) {
   if (!Element::Read(reader, version)) return false;
   std::int32_t storedWinding = winding;
   if (version >= kIslandWindingSinceVersion && !reader.Read(&storedWinding, 4)) return false;
+  loops.SetCount(0);
+  refs.SetCount(0);
+  ClearCaches();
+  if (!ReadLoopsAndRefs(reader)) {
+    // A refused body leaves no loops that would index past the references.
+    loops.SetCount(0);
+    refs.SetCount(0);
+    return false;
+  }
+  winding = storedWinding;
+  UpdateBox();
+  return true;
+}
 
+bool PolygonIsland::ReadLoopsAndRefs(MemReader& reader) {
   // Counts the rest of the stream cannot hold are refused before anything
   // is reserved.
   std::int32_t loopCount = 0;
   if (!reader.Read(&loopCount, 4)) return false;
   if (loopCount < 0 || static_cast<std::uint64_t>(loopCount) * kLoopBytes > reader.Remaining())
     return false;
-  DynamicArray<Interval> readLoops;
-  if (!readLoops.SetCount(loopCount)) return false;
+  if (!loops.SetCount(loopCount)) return false;
   // The loops tile the references in order, as every writer lays them out.
   std::int64_t next = 0;
-  for (Interval& run : readLoops) {
+  for (Interval& run : loops) {
     if (!reader.Read(&run.first, 4) || !reader.Read(&run.count, 4)) return false;
     if (run.first != next || run.count < 0) return false;
     next += run.count;
@@ -347,10 +360,8 @@ bool PolygonIsland::Read(MemReader& reader, double version) {
   if (refCount != next) return false;
   if (refCount < 0 || static_cast<std::uint64_t>(refCount) * kRefBytes > reader.Remaining())
     return false;
-
-  ObjectArray<PntPos<double>> readRefs;
-  if (!readRefs.SetCount(refCount)) return false;
-  for (PntPos<double>& r : readRefs) {
+  if (!refs.SetCount(refCount)) return false;
+  for (PntPos<double>& r : refs) {
     if (!reader.Read(&r.index, 4) || !ReadIntPair(reader, &r.uvFirst)) return false;
     // References outside the model's tables are refused before any position
     // is fetched through them.
@@ -358,11 +369,6 @@ bool PolygonIsland::Read(MemReader& reader, double version) {
     r.kind = -1;
     if (nurbs != nullptr) PositionFromTable(r, nurbs->points);
   }
-  winding = storedWinding;
-  std::swap(loops, readLoops);
-  refs.Copy(readRefs);
-  ClearCaches();
-  UpdateBox();
   return true;
 }
 

@@ -146,4 +146,6 @@ class PolygonIsland : public LinearSurface {
   // The next loop from loopI on (inclusive) that has references; -1 none.
   std::int32_t LoopWithRefs(std::int32_t loopI, int step) const;
   void CopyDataOf(const PolygonIsland& other);
+  // The body after the header and the winding; false at the first refusal.
+  bool ReadLoopsAndRefs(MemReader& reader);
 };

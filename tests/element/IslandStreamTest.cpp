@@ -165,8 +165,27 @@ TEST(IslandBody, RefusesSpoiledBodies) {
     // A refused body leaves the island as it was.
     if (!good) {
       EXPECT_EQ(s.PointCount(), 0) << row.what;
+      EXPECT_EQ(s.LoopCount(), 0) << row.what;
     }
   }
+}
+
+// Counts the rest of the stream cannot hold used to be reserved before
+// anything else was read.
+TEST(IslandBody, CountsAreCheckedBeforeAnythingIsReserved) {
+  auto m = UvModel();
+  Bytes manyLoops = Body(true, true);
+  Set(manyLoops, 12, 1000000);
+  PolygonIsland a(m.get());
+  EXPECT_FALSE(ReadInto(a, manyLoops.data, 2027));
+  EXPECT_EQ(a.loops.GetCapacity(), 0);
+  // Loops that tile a million references the stream does not hold.
+  Bytes manyRefs = Body(true, true);
+  Set(manyRefs, 28, 999996);
+  Set(manyRefs, 32, 1000000);
+  PolygonIsland b(m.get());
+  EXPECT_FALSE(ReadInto(b, manyRefs.data, 2027));
+  EXPECT_EQ(b.refs.GetCapacity(), 0);
 }
 
 }  // namespace
