@@ -149,6 +149,12 @@ bool UvRangeFits(std::int32_t first, std::int32_t count, std::int32_t entryCount
   return count > 0 && first >= 0 && std::int64_t{first} + count <= entryCount;
 }
 
+bool RefFitsModel(const PRef<double>& ref, const Nurbs* model) {
+  const std::int32_t points = model != nullptr ? model->points.GetCount() : 0;
+  const std::int32_t uvs = model != nullptr ? model->points.uvs.GetCount() : 0;
+  return ref.index >= -1 && ref.index < points && UvRangeFits(ref.uvFirst, ref.uvCount, uvs);
+}
+
 bool Element::CheckPointRefs() const {
   // The walk starts on the default cursor's point: without one there is
   // nothing to visit (and nothing to read there).

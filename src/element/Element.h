@@ -300,3 +300,7 @@ class Element {
 // entryCount entries. Negative counts and negative starts of non-empty runs
 // are refused.
 bool UvRangeFits(std::int32_t first, std::int32_t count, std::int32_t entryCount);
+
+// A reference a stored body may carry: a model point of the model's table or
+// free (-1), with an own UV range inside the model's UV entries.
+bool RefFitsModel(const PRef<double>& ref, const Nurbs* model);

@@ -1,6 +1,6 @@
 // Element bodies read into a small model of a few points, at the file
 // version before the header's attribute and at a current one. The first
-// byte picks the element kind (1 a curve). What reads must write back into
+// byte picks the element kind (1 a curve, 4 a polygon island). What reads must write back into
 // bytes that read again to the same bytes, pass the model's checks without
 // reading outside its tables, and walk, evaluate and tessellate within the
 // counts it gives.
@@ -16,11 +16,15 @@
 #include "element/EventPick.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "element/PolygonIsland.h"
+#include "geom/CSys.h"
+#include "geom/NewPntCnt.h"
 
 namespace {
 
 std::unique_ptr<Element> NewOfType(std::uint8_t kind, Nurbs* model) {
   if (kind == kTypeNurbsCurve) return std::make_unique<NurbsCurve>(model);
+  if (kind == kTypePolygonIsland) return std::make_unique<PolygonIsland>(model);
   return nullptr;
 }
 
@@ -75,6 +79,47 @@ void Exercise(const Element& e) {
   }
 }
 
+// The surface routines over what reads: the edge list in running order, the
+// plane, the start ray, and a linear face cut into halves along every edge.
+void ExerciseSurface(const Surface& s) {
+  const Container<Seg3<double>>& segs = Surface::GetEdgeSegs(s);
+  std::int64_t edges = 0;
+  for (std::int32_t l = 0; l < s.LoopCount(); ++l) edges += s.EdgeCount(l);
+  Check(segs.GetCount() == edges);
+  EdgTopo e{-1, 0, 0};
+  std::int64_t visits = 0;
+  do {
+    if (s.EdgePointCount(e) == 0) continue;
+    Check(s.GetEdgeSeg(e) != nullptr);
+    s.EdgeLength(e);
+    Check(++visits <= edges);
+  } while (s.NextEdge(e));
+  Check(visits == edges);
+  CSys<double> plane;
+  Surface::GetPlane(s, plane);
+  Vec3<double> p{0, 0, 0}, d{0, 0, 0};
+  s.GetStartRay(p, d);
+  Surface::CheckLoops(s);
+  if (!s.IsLinear() || edges > 4096) return;
+  Surface::DivCounts counts;
+  Surface::EdgeGroups groups;
+  Surface::PieceLists pieces;
+  pieces.Append(new Container<Seg3<double>>());
+  counts.SetCount(static_cast<std::int32_t>(edges));
+  groups.SetCount(static_cast<std::int32_t>(edges));
+  for (std::int32_t i = 0; i < counts.GetCount(); ++i) {
+    counts[i] = 2;
+    groups[i] = ShaEtpI{0, 0, i == 0 ? 0 : -1, 0};
+  }
+  NewPntCnt counter;
+  std::unique_ptr<PolygonIsland> cut(LinearSurface::CutByEdges(
+      s.nurbs, counter, pieces, groups, static_cast<const LinearSurface&>(s), counts));
+  Check(cut->PointCount() == 2 * edges);
+  // One number per free point of the grouped edge: its middle, and its ends
+  // when they are free.
+  Check(counter.count <= (edges > 0 ? 3 : 0));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemReader reader(&block);
     if (!e->Read(reader, version)) continue;
     Exercise(*e);
+    if (e->GetTypeId() >= kTypeTriangle && e->GetTypeId() <= kTypeCurSurface)
+      ExerciseSurface(static_cast<const Surface&>(*e));
     const std::vector<std::uint8_t> once = Written(*e);
     std::unique_ptr<Element> again = NewOfType(kind, &model);
     MemBlock back(64);

@@ -1,0 +1,21 @@
+#pragma once
+// The base of the flat surfaces (the linear kinds and the curve-bounded
+// face): one normal for the whole face, so the point and edge normals are
+// that normal, and the centre is the box centre dropped onto the plane.
+#include "element/Surface.h"
+
+class FSur : public Surface {
+ public:
+  explicit FSur(Nurbs* owner = nullptr) : Surface(owner) {}
+  ~FSur() override;
+
+  // The box centre projected onto the plane (Surface::GetPlane); out
+  // untouched when the surface has no plane.
+  void GetCenter(Vec& out) const override;
+  // GetCenter, then GetNormal; answers GetNormal's answer.
+  bool GetCenterNormal(Vec& center, Vec& normal) const override;
+  bool NormalAtPoint(Vec& normal, const PntTopo& at) const override;
+  bool EdgePointNormal(Vec& point, Vec& normal, const EdgSide& edge, double t) const override;
+  // GetPointPos, then GetNormal.
+  bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
+};

@@ -1,0 +1,487 @@
+#include "element/PolygonIsland.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <utility>
+
+#include "base/BRay3.h"
+#include "base/MemBlock.h"
+#include "element/GeomPick.h"
+#include "element/Nurbs.h"
+#include "geom/CSys.h"
+#include "geom/EdgeRay.h"
+#include "geom/LSeg3.h"
+#include "geom/NewPntCnt.h"
+#include "geom/Remap.h"
+#include "geom/Solvers.h"
+
+PolygonIsland::PolygonIsland(Nurbs* owner, std::int32_t id,
+                             const Container<Container<Ref>>& loopRefs, std::int32_t winding)
+    : LinearSurface(owner), winding(winding) {
+  this->id = id;
+  std::int64_t total = 0;
+  for (const Container<Ref>* loop : loopRefs)
+    if (loop != nullptr) total += loop->GetCount();
+  if (total <= INT32_MAX) refs.Reserve(static_cast<std::int32_t>(total));
+  for (const Container<Ref>* loop : loopRefs) {
+    Interval run{refs.GetCount(), 0};
+    if (loop != nullptr) {
+      for (const Ref* r : *loop) {
+        if (r == nullptr) continue;
+        PntPos<double> copy;
+        copy.CopyFrom(*r);
+        if (!refs.Append(&copy, 1)) break;
+        ++run.count;
+      }
+    }
+    loops.Add(run, loopRefs.GetCount());
+  }
+  UpdateBox();
+}
+
+PolygonIsland::~PolygonIsland() = default;
+
+// --- loops and corners
+
+std::int32_t PolygonIsland::CornerIndex(std::int32_t loopI, std::int64_t corner) const {
+  if (loopI < 0 || loopI >= loops.GetCount()) return -1;
+  const Interval run = loops[loopI];
+  if (run.count <= 0) return -1;
+  std::int64_t k = corner % run.count;
+  if (k < 0) k += run.count;
+  const std::int64_t i = run.first + k;
+  return i >= 0 && i < refs.GetCount() ? static_cast<std::int32_t>(i) : -1;
+}
+
+bool PolygonIsland::HoldsEdge(const EdgTopo& edge) const {
+  return edge.loopI >= 0 && edge.loopI < loops.GetCount() && edge.edgI >= 0 &&
+         edge.edgI < loops[edge.loopI].count;
+}
+
+std::int32_t PolygonIsland::LoopWithRefs(std::int32_t loopI, int step) const {
+  for (std::int32_t l = loopI; l >= 0 && l < loops.GetCount(); l += step)
+    if (loops[l].count > 0) return l;
+  return -1;
+}
+
+// --- making elements
+
+Element* PolygonIsland::New(Nurbs* owner) const {
+  return new PolygonIsland(owner);
+}
+
+Element* PolygonIsland::NewCopy(Nurbs* owner) const {
+  auto* copy = new PolygonIsland(owner);
+  copy->id = id;
+  return copy;
+}
+
+Element* PolygonIsland::NumberPoints(NewPntCnt& counter) {
+  for (PntPos<double>& r : refs) {
+    if (r.index != -1) continue;
+    r.index = counter.Take();
+    if (r.index >= 0) r.kind = 3;
+  }
+  return this;
+}
+
+void PolygonIsland::CopyDataOf(const PolygonIsland& other) {
+  id = other.id;
+  matI = other.matI;
+  attr = other.attr;
+  srcI = other.srcI;
+  box = other.box;
+  winding = other.winding;
+  loops.SetCount(0);
+  for (const Interval& run : other.loops) loops.Add(run, other.loops.GetCount());
+  refs.Copy(other.refs);
+  ClearCaches();
+}
+
+Element* PolygonIsland::Clone(Nurbs* owner) const {
+  auto* copy = new PolygonIsland(owner);
+  copy->CopyDataOf(*this);
+  return copy;
+}
+
+Element* PolygonIsland::NewTransformed(Nurbs* owner, const Frame& frame, int mode) const {
+  auto* copy = new PolygonIsland(owner);
+  copy->CopyDataOf(*this);
+  copy->winding = GetWinding();
+  for (std::int32_t i = 0; i < refs.GetCount(); ++i)
+    copy->refs[i].SetTransformed(refs[i], frame, mode);
+  copy->UpdateBox();
+  return copy;
+}
+
+void PolygonIsland::CopyFrom(const Element& other) {
+  if (other.GetTypeId() != kTypePolygonIsland) return;
+  CopyDataOf(static_cast<const PolygonIsland&>(other));
+}
+
+// --- bounds
+
+void PolygonIsland::UpdateBox() {
+  box.min = {DBL_MAX, DBL_MAX, DBL_MAX};
+  box.max = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+  box.valid = 1;
+  if (loops.GetCount() > 0 && loops[0].count >= 3) {
+    for (std::int32_t k = 0; k < loops[0].count; ++k) {
+      const std::int32_t i = CornerIndex(0, k);
+      if (i >= 0) box.Add(refs[i].pos);
+    }
+  }
+}
+
+void PolygonIsland::RemapPoints(Remap& remap) {
+  if (remap.target == nullptr || remap.source == nullptr) return;
+  for (PntPos<double>& r : refs)
+    RemapPointRef(*remap.target, r, remap.pointMap, *remap.source, refs.GetCount());
+}
+
+// --- cursors
+
+namespace {
+
+// Steps a point cursor's edge by an edge walk; the cursor's point within
+// the edge stays as the caller set it.
+template <class Step>
+bool StepCursorEdge(PntTopo& at, Step step) {
+  EdgTopo edge{at.elemI, at.loopI, at.edgI};
+  const bool more = step(edge);
+  at.loopI = edge.loopI;
+  at.edgI = edge.edgI;
+  return more;
+}
+
+}  // namespace
+
+// The corners of a loop are its edges' first points.
+bool PolygonIsland::NextPoint(PntTopo& at) const {
+  return StepCursorEdge(at, [this](EdgTopo& e) { return NextEdge(e); });
+}
+bool PolygonIsland::NextLoopPoint(PntTopo& at) const {
+  return NextPoint(at);
+}
+bool PolygonIsland::NextSurfacePoint(PntTopo& at) const {
+  return NextPoint(at);
+}
+
+bool PolygonIsland::NextEdgeUniquePoint(PntTopo& at) const {
+  return NextEdgePoint(at);
+}
+bool PolygonIsland::NextEdgePoint(PntTopo& at) const {
+  if (at.pntI == 0) return at.pntI = 1, true;
+  at.pntI = 0;
+  return false;
+}
+bool PolygonIsland::PrevEdgePoint(PntTopo& at) const {
+  if (at.pntI == 1) return at.pntI = 0, true;
+  at.pntI = 1;
+  return false;
+}
+
+bool PolygonIsland::NextBoundaryPoint(PntTopo& at) const {
+  if (at.pntI == 0) return at.pntI = 1, true;
+  at.pntI = 0;
+  return StepCursorEdge(at, [this](EdgTopo& e) { return NextEdge(e); });
+}
+bool PolygonIsland::NextBoundaryUniquePoint(PntTopo& at) const {
+  return NextBoundaryPoint(at);
+}
+bool PolygonIsland::PrevBoundaryPoint(PntTopo& at) const {
+  if (at.pntI == 1) return at.pntI = 0, true;
+  at.pntI = 1;
+  return StepCursorEdge(at, [this](EdgTopo& e) { return PrevEdge(e); });
+}
+
+bool PolygonIsland::NextEdge(EdgTopo& edge) const {
+  if (HoldsEdge(EdgTopo{edge.elemI, edge.loopI, edge.edgI + 1})) return ++edge.edgI, true;
+  const std::int32_t next = LoopWithRefs(edge.loopI + 1 > 0 ? edge.loopI + 1 : 0, 1);
+  edge.edgI = 0;
+  if (next < 0 || next <= edge.loopI) {
+    edge.loopI = 0;
+    return false;
+  }
+  edge.loopI = next;
+  return true;
+}
+
+bool PolygonIsland::PrevEdge(EdgTopo& edge) const {
+  if (edge.edgI > 0 && HoldsEdge(EdgTopo{edge.elemI, edge.loopI, edge.edgI - 1}))
+    return --edge.edgI, true;
+  const std::int32_t before =
+      edge.loopI - 1 < loops.GetCount() ? edge.loopI - 1 : loops.GetCount() - 1;
+  std::int32_t prev = LoopWithRefs(before, -1);
+  const bool more = prev >= 0;
+  if (!more) prev = LoopWithRefs(loops.GetCount() - 1, -1);
+  if (prev < 0) {
+    edge.loopI = 0;
+    edge.edgI = 0;
+    return false;
+  }
+  edge.loopI = prev;
+  edge.edgI = loops[prev].count - 1;
+  return more;
+}
+
+bool PolygonIsland::NextLoopEdge(EdgTopo& edge) const {
+  if (HoldsEdge(EdgTopo{edge.elemI, edge.loopI, edge.edgI + 1})) return ++edge.edgI, true;
+  edge.edgI = 0;
+  return false;
+}
+
+bool PolygonIsland::PrevLoopEdge(EdgTopo& edge) const {
+  if (edge.edgI > 0 && HoldsEdge(EdgTopo{edge.elemI, edge.loopI, edge.edgI - 1}))
+    return --edge.edgI, true;
+  const std::int32_t n = EdgeCount(edge.loopI);
+  edge.edgI = n > 0 ? n - 1 : 0;
+  return false;
+}
+
+// --- evaluation
+
+void PolygonIsland::GetPointPos(Vec& out, const PntTopo& at) const {
+  if (const Ref* r = GetPointRef(at)) out = r->Pos();
+}
+
+Element::Seg* PolygonIsland::NewEdgeSeg(const EdgTopo& edge) const {
+  if (!HoldsEdge(edge)) return nullptr;
+  auto* seg = new LSeg3<double>();
+  seg->InitLine(refs[CornerIndex(edge.loopI, edge.edgI)],
+                refs[CornerIndex(edge.loopI, std::int64_t{edge.edgI} + 1)]);
+  return seg;
+}
+
+Element::Seg* PolygonIsland::NewEdgeSegDir(const EdgSide& edge) const {
+  Seg* seg = NewEdgeSeg(edge);
+  if (seg != nullptr && edge.side != winding) seg->Reverse();
+  return seg;
+}
+
+Element::Seg* PolygonIsland::NewPickedEdgeSeg(const GeomPick& pick) const {
+  return NewEdgeSeg(EdgTopo{-1, pick.GetLoopIndex(), pick.GetEdgeIndex()});
+}
+
+double PolygonIsland::PointParam(const PntTopo& at) const {
+  return at.pntI == 0 ? 0.0 : 1.0;
+}
+
+void PolygonIsland::EdgeParamRange(const EdgTopo&, double& start, double& end) const {
+  start = 0;
+  end = 1;
+}
+
+void PolygonIsland::EdgeFrameAt(Vec& point, Vec& dir, const EdgTopo& edge,
+                                std::int32_t code) const {
+  if (!HoldsEdge(edge)) return;
+  BRay3<double> ray{point, dir};
+  const int kind = code;
+  EdgeRay(ray, refs[CornerIndex(edge.loopI, edge.edgI)].pos,
+          refs[CornerIndex(edge.loopI, std::int64_t{edge.edgI} + 1)].pos, kind);
+  point = ray.origin;
+  dir = ray.direction;
+}
+
+bool PolygonIsland::PointTangent(Vec& point, Vec& tangent, const PntTopo& at) const {
+  const std::int64_t corner = std::int64_t{at.edgI} + at.pntI;
+  const std::int32_t i = CornerIndex(at.loopI, corner);
+  if (i < 0) return false;
+  point = refs[i].pos;
+  tangent = Unit(refs[CornerIndex(at.loopI, corner + 1)].pos - point);
+  return true;
+}
+
+// --- picking records
+
+GeomPick* PolygonIsland::NewPick(std::int32_t elemI) const {
+  return new PolPick(elemI, -1, -1, -1, DBL_MAX, {DBL_MAX, 0, 0});
+}
+
+GeomPick* PolygonIsland::NewEdgePick(const EdgTopo& edge) const {
+  return new PolPick(edge.elemI, edge.loopI, edge.edgI, 0, DBL_MAX, {DBL_MAX, 0, 0});
+}
+
+// --- questions
+
+bool PolygonIsland::IsEqual(const Element& other) const {
+  if (other.GetTypeId() != kTypePolygonIsland || matI != other.matI) return false;
+  const auto& o = static_cast<const PolygonIsland&>(other);
+  if (refs.GetCount() != o.refs.GetCount() || loops.GetCount() != o.loops.GetCount()) return false;
+  for (std::int32_t i = 0; i < refs.GetCount(); ++i) {
+    const PntPos<double>& a = refs[i];
+    const PntPos<double>& b = o.refs[i];
+    if (a.kind != b.kind || a.index == -1 || a.index != b.index || a.uvFirst != b.uvFirst ||
+        a.uvCount != b.uvCount || !(a.pos == b.pos))
+      return false;
+  }
+  for (std::int32_t l = 0; l < loops.GetCount(); ++l)
+    if (loops[l].first != o.loops[l].first || loops[l].count != o.loops[l].count) return false;
+  return true;
+}
+
+// --- stream body
+
+bool PolygonIsland::Read(MemReader& reader, double version) {
+  if (!Element::Read(reader, version)) return false;
+  std::int32_t storedWinding = winding;
+  if (version >= kIslandWindingSinceVersion && !reader.Read(&storedWinding, 4)) return false;
+  loops.SetCount(0);
+  refs.SetCount(0);
+  ClearCaches();
+  if (!ReadLoopsAndRefs(reader)) {
+    // A refused body leaves no loops that would index past the references.
+    loops.SetCount(0);
+    refs.SetCount(0);
+    return false;
+  }
+  winding = storedWinding;
+  UpdateBox();
+  return true;
+}
+
+bool PolygonIsland::ReadLoopsAndRefs(MemReader& reader) {
+  // Counts the rest of the stream cannot hold are refused before anything
+  // is reserved.
+  std::int32_t loopCount = 0;
+  if (!reader.Read(&loopCount, 4)) return false;
+  if (loopCount < 0 || static_cast<std::uint64_t>(loopCount) * kLoopBytes > reader.Remaining())
+    return false;
+  if (!loops.SetCount(loopCount)) return false;
+  // The loops tile the references in order, as every writer lays them out.
+  std::int64_t next = 0;
+  for (Interval& run : loops) {
+    if (!reader.Read(&run.first, 4) || !reader.Read(&run.count, 4)) return false;
+    if (run.first != next || run.count < 0) return false;
+    next += run.count;
+  }
+  std::int32_t refCount = 0;
+  if (!reader.Read(&refCount, 4)) return false;
+  if (refCount != next) return false;
+  if (refCount < 0 || static_cast<std::uint64_t>(refCount) * kRefBytes > reader.Remaining())
+    return false;
+  if (!refs.SetCount(refCount)) return false;
+  for (PntPos<double>& r : refs) {
+    if (!reader.Read(&r.index, 4) || !ReadIntPair(reader, &r.uvFirst)) return false;
+    // References outside the model's tables are refused before any position
+    // is fetched through them.
+    if (!RefFitsModel(r, nurbs)) return false;
+    r.kind = -1;
+    if (nurbs != nullptr) PositionFromTable(r, nurbs->points);
+  }
+  return true;
+}
+
+bool PolygonIsland::Write(MemWriter& writer) const {
+  if (!Element::Write(writer) || !writer.Write(&winding, 4)) return false;
+  const std::int32_t loopCount = loops.GetCount();
+  if (!writer.Write(&loopCount, 4)) return false;
+  for (const Interval& run : loops)
+    if (!writer.Write(&run.first, 4) || !writer.Write(&run.count, 4)) return false;
+  const std::int32_t refCount = refs.GetCount();
+  if (!writer.Write(&refCount, 4)) return false;
+  for (const PntPos<double>& r : refs)
+    if (!writer.Write(&r.index, 4) || !writer.Write(&r.uvFirst, 4) || !writer.Write(&r.uvCount, 4))
+      return false;
+  return true;
+}
+
+// --- drawing
+
+void PolygonIsland::Draw(Viewport& vpt, int colour, const Frame* transform) const {
+  EdgTopo edge{-1, 0, 0};
+  do {
+    if (HoldsEdge(edge)) DrawEdge(vpt, edge, colour, nullptr, transform);
+  } while (NextEdge(edge));
+}
+
+void PolygonIsland::DrawEdge(Viewport& vpt, const EdgTopo& edge, int colour, const char* label,
+                             const Frame* transform) const {
+  if (!HoldsEdge(edge)) return;
+  LSeg3<double> seg;
+  seg.InitLine(refs[CornerIndex(edge.loopI, edge.edgI)],
+               refs[CornerIndex(edge.loopI, std::int64_t{edge.edgI} + 1)]);
+  seg.Draw(vpt, colour, label, transform);
+}
+
+// --- references and edges
+
+std::int32_t PolygonIsland::GetPointIndex(const PntTopo& at) const {
+  const Ref* r = GetPointRef(at);
+  return r != nullptr ? r->index : -1;
+}
+
+const Element::Ref* PolygonIsland::GetPointRef(const PntTopo& at) const {
+  const std::int32_t i = CornerIndex(at.loopI, std::int64_t{at.edgI} + at.pntI);
+  return i >= 0 ? &refs[i] : nullptr;
+}
+
+Element::Ref* PolygonIsland::GetPointRefMut(const PntTopo& at) {
+  const std::int32_t i = CornerIndex(at.loopI, std::int64_t{at.edgI} + at.pntI);
+  return i >= 0 ? &refs[i] : nullptr;
+}
+
+std::int32_t PolygonIsland::EdgeCount(std::int32_t loopI) const {
+  return loopI >= 0 && loopI < loops.GetCount() && loops[loopI].count > 0 ? loops[loopI].count : 0;
+}
+std::int32_t PolygonIsland::EdgePointCount(const EdgTopo& edge) const {
+  return HoldsEdge(edge) ? 2 : 0;
+}
+std::int32_t PolygonIsland::EdgeUniquePointCount(const EdgTopo& edge) const {
+  return HoldsEdge(edge) ? 2 : 0;
+}
+std::int32_t PolygonIsland::EdgeDegree(const EdgTopo& edge) const {
+  return HoldsEdge(edge) ? 1 : 0;
+}
+
+// --- surface operations
+
+Container<Element>* PolygonIsland::Divide(Nurbs* owner, NewPntCnt& counter, PieceLists& pieces,
+                                          const EdgeGroups& groups, const DivCounts& counts) const {
+  PolygonIsland* cut = CutByEdges(owner, counter, pieces, groups, *this, counts);
+  cut->srcI = srcI;
+  auto* list = new Container<Element>();
+  list->Append(cut);
+  return list;
+}
+
+void PolygonIsland::CollectFreePoints(Points<double>& table) {
+  for (PntPos<double>& r : refs) CollectFreePoint(table, r, refs.GetCount());
+}
+
+void PolygonIsland::Reverse() {
+  for (std::int32_t l = 0; l < loops.GetCount(); ++l) {
+    const Interval run = loops[l];
+    // The outer loop keeps its first corner.
+    std::int32_t a = run.first + (l == 0 ? 1 : 0);
+    std::int32_t b = run.first + run.count - 1;
+    for (; a < b; ++a, --b) std::swap(refs[a], refs[b]);
+  }
+  ClearCaches();
+}
+
+bool PolygonIsland::RotateStart(std::int32_t loopI) {
+  if (loopI < 0 || loopI >= loops.GetCount()) return false;
+  const Interval run = loops[loopI];
+  for (std::int32_t i = run.first + run.count - 1; i > run.first; --i)
+    std::swap(refs[i], refs[i - 1]);
+  ClearCaches();
+  return true;
+}
+
+bool PolygonIsland::GetStartRay(Vec& point, Vec& dir) const {
+  dir = {0, 0, 0};
+  const std::int32_t first = CornerIndex(0, 0);
+  if (first < 0) return false;
+  point = refs[first].pos;
+  if (loops[0].count < 2) return false;
+  dir = Unit(refs[CornerIndex(0, 1)].pos - point);
+  return !(dir == Vec{0, 0, 0});
+}
+
+bool PolygonIsland::GetNormal(Vec& out) const {
+  if (loops.GetCount() < 1 || loops[0].count <= 2) return false;
+  const Interval run = loops[0];
+  return NormalFrom3Points(out, refs[run.first].pos, refs[run.first + 1].pos,
+                           refs[run.first + run.count - 1].pos, 0.001);
+}

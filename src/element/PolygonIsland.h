@@ -1,0 +1,151 @@
+#pragma once
+// The flat polygon face: an outer loop (loop 0) and any number of hole
+// loops, each a closed chain of straight edges between control-point
+// references. The loops lie one after another in one reference array, loop
+// 0 first: edge i of loop k runs from reference first_k + i to first_k +
+// (i + 1) mod count_k. A cursor's corner is (edgI + pntI) mod its loop's
+// count; a loop without references has no corner and no edge, and every walk
+// passes over it.
+//
+// Stream body after the element header: int32 winding (from version
+// 2018.4947 on), int32 loop count, (first, count) per loop, int32 reference
+// count, (point index, UV first, UV count) per reference. The reader
+// refuses, before reserving anything, counts the rest of the stream cannot
+// hold; then loops that do not tile the references in order, and references
+// outside the model's points table or UV entries.
+#include <cstdint>
+
+#include "base/DynamicArray.h"
+#include "base/Interval.h"
+#include "base/ObjectArray.h"
+#include "element/LinearSurface.h"
+#include "geom/PRef.h"
+
+// The file version from which the island's body carries its winding.
+inline constexpr double kIslandWindingSinceVersion = 2018.4947;
+
+class PolygonIsland : public LinearSurface {
+ public:
+  // Copies of each loop's references in order (kind, ids, UV range,
+  // position); ids -1 but id; the box from the references.
+  PolygonIsland(Nurbs* owner, std::int32_t id, const Container<Container<Ref>>& loopRefs,
+                std::int32_t winding);
+  explicit PolygonIsland(Nurbs* owner = nullptr) : LinearSurface(owner) {}
+  ~PolygonIsland() override;
+
+  // The least bytes a stored loop and a stored reference take.
+  static constexpr std::uint64_t kLoopBytes = 8;
+  static constexpr std::uint64_t kRefBytes = 12;
+
+  // --- making elements
+  Element* New(Nurbs* owner) const override;
+  Element* NewCopy(Nurbs* owner) const override;
+  // Free references take the counter's numbers, kind 3.
+  Element* NumberPoints(NewPntCnt& counter) override;
+  Element* Clone(Nurbs* owner) const override;
+  Element* NewTransformed(Nurbs* owner, const Frame& frame, int mode) const override;
+  // From another island; anything else leaves this one unchanged.
+  void CopyFrom(const Element& other) override;
+
+  // --- bounds and geometry changes
+  // Over loop 0's references; with fewer than three the box stays empty
+  // (min the largest double, max the lowest), valid in every case.
+  void UpdateBox() override;
+  void RemapPoints(Remap& remap) override;
+
+  // --- cursors
+  bool NextPoint(PntTopo& at) const override;
+  bool NextEdgeUniquePoint(PntTopo& at) const override;
+  bool NextEdgePoint(PntTopo& at) const override;
+  bool PrevEdgePoint(PntTopo& at) const override;
+  bool NextBoundaryPoint(PntTopo& at) const override;
+  bool PrevBoundaryPoint(PntTopo& at) const override;
+  bool NextBoundaryUniquePoint(PntTopo& at) const override;
+  bool NextLoopPoint(PntTopo& at) const override;
+  bool NextSurfacePoint(PntTopo& at) const override;
+  bool NextEdge(EdgTopo& edge) const override;
+  bool PrevEdge(EdgTopo& edge) const override;
+  bool NextLoopEdge(EdgTopo& edge) const override;
+  bool PrevLoopEdge(EdgTopo& edge) const override;
+
+  // --- evaluation
+  std::int32_t PointCount() const override { return refs.GetCount(); }
+  void GetPointPos(Vec& out, const PntTopo& at) const override;
+  // Null for an edge the island does not hold.
+  Seg* NewEdgeSeg(const EdgTopo& edge) const override;
+  Seg* NewEdgeSegDir(const EdgSide& edge) const override;
+  Seg* NewPickedEdgeSeg(const GeomPick& pick) const override;
+  double PointParam(const PntTopo& at) const override;
+  void EdgeParamRange(const EdgTopo& edge, double& start, double& end) const override;
+  void EdgeFrameAt(Vec& point, Vec& dir, const EdgTopo& edge, std::int32_t code) const override;
+  bool PointTangent(Vec& point, Vec& tangent, const PntTopo& at) const override;
+
+  // --- picking records
+  GeomPick* NewPick(std::int32_t elemI) const override;
+  GeomPick* NewEdgePick(const EdgTopo& edge) const override;
+
+  // --- questions
+  bool HasWinding() const override { return winding != -1; }
+  bool IsEdgePeriodic(const EdgTopo&) const override { return false; }
+  bool IsEdgeClosed(const EdgTopo&) const override { return false; }
+  bool IsEqual(const Element& other) const override;
+
+  // --- stream body
+  bool Read(MemReader& reader, double version) override;
+  bool Write(MemWriter& writer) const override;
+
+  // --- drawing
+  void Draw(Viewport& vpt, int colour, const Frame* transform) const override;
+  void DrawEdge(Viewport& vpt, const EdgTopo& edge, int colour, const char* label,
+                const Frame* transform) const override;
+  void WriteLog(DynamicString<char>&) const override {}
+
+  // --- kind constants
+  std::int32_t GetTypeId() const override { return kTypePolygonIsland; }
+  std::uint32_t GetKindBit() const override { return 16; }
+  std::uint32_t GetClassMask() const override { return 64; }
+  std::int32_t GetWinding() const override { return winding; }
+
+  // --- references and edges
+  std::int32_t GetPointIndex(const PntTopo& at) const override;
+  const Ref* GetPointRef(const PntTopo& at) const override;
+  Ref* GetPointRefMut(const PntTopo& at) override;
+  std::int32_t EdgeCount(std::int32_t loopI) const override;
+  // 2, 2 and 1 for an edge the island holds; 0 for any other.
+  std::int32_t EdgePointCount(const EdgTopo& edge) const override;
+  std::int32_t EdgeUniquePointCount(const EdgTopo& edge) const override;
+  std::int32_t EdgeDegree(const EdgTopo& edge) const override;
+  std::int32_t LoopCount() const override { return loops.GetCount(); }
+
+  // --- surface operations
+  // One island: the cut of this one along the counts, with its srcI.
+  Container<Element>* Divide(Nurbs* owner, NewPntCnt& counter, PieceLists& pieces,
+                             const EdgeGroups& groups, const DivCounts& counts) const override;
+  void CollectFreePoints(Points<double>& table) override;
+  // Loop 0 keeps its first reference and reverses the others; holes reverse
+  // entirely.
+  void Reverse() override;
+  // The loop's last reference becomes its first.
+  bool RotateStart(std::int32_t loopI) override;
+  // Loop 0's first reference and the unit direction to its second.
+  bool GetStartRay(Vec& point, Vec& dir) const override;
+  // At loop 0's first corner, from its second and last; none for a corner
+  // within 0.001 rad of straight.
+  bool GetNormal(Vec& out) const override;
+
+  // -1 while undefined.
+  std::int32_t winding = -1;
+  // (first reference, reference count) per loop; loop 0 the outer one.
+  DynamicArray<Interval> loops;
+  ObjectArray<PntPos<double>> refs;
+
+ private:
+  // The reference index of a loop's corner, or -1 for a loop without one.
+  std::int32_t CornerIndex(std::int32_t loopI, std::int64_t corner) const;
+  bool HoldsEdge(const EdgTopo& edge) const;
+  // The next loop from loopI on (inclusive) that has references; -1 none.
+  std::int32_t LoopWithRefs(std::int32_t loopI, int step) const;
+  void CopyDataOf(const PolygonIsland& other);
+  // The body after the header and the winding; false at the first refusal.
+  bool ReadLoopsAndRefs(MemReader& reader);
+};
