@@ -44,12 +44,9 @@ Vec Mapped(const CSys<double>* frame, const Vec& p) {
 // The references a stored segment may carry: a model point of the table or
 // free (-1), and an own UV range inside the table's entries.
 bool RefsFit(const Seg& seg, const Nurbs* model) {
-  const std::int32_t points = model != nullptr ? model->points.GetCount() : 0;
-  const std::int32_t uvs = model != nullptr ? model->points.uvs.GetCount() : 0;
   for (int i = 0; i < seg.GetPointCount(); ++i) {
     const PRef<double>* r = seg.GetPoint(i);
-    if (r == nullptr || r->index < -1 || r->index >= points) return false;
-    if (!UvRangeFits(r->uvFirst, r->uvCount, uvs)) return false;
+    if (r == nullptr || !RefFitsModel(*r, model)) return false;
   }
   return true;
 }
