@@ -187,7 +187,7 @@ void SegRefine<T, V>::UpdateBounds(SegRefine& s) {
 template <class T, class V>
 bool SegRefine<T, V>::RefinePair(V& m, Foot& outA, const Seg* a, const Range* ra, const T boxA[2],
                                  Foot& outB, const Seg* b, const Range* rb, const T boxB[2],
-                                 IntSegApprox<T>& strategy) requires(Space::kDim == 3) {
+                                 IntSegApprox<T>& strategy) requires(SegSpace<V>::kDim == 3) {
   SegRefine sa, sb;
   Init(sa, a, ra, boxA);
   Init(sb, b, rb, boxB);
@@ -273,4 +273,15 @@ bool SegRefine<T, V>::Run(Foot& out, SegRefine& s, Approx<T, V>& strategy,
 }
 
 template struct SegRefine<double>;
-template struct SegRefine<double, Vec2<double>>;
+// The planar instance has no pair search: its members one by one.
+using SegRefine2d = SegRefine<double, Vec2<double>>;
+template void SegRefine2d::Init(SegRefine2d&, const Seg2<double>*, const Range*, const double*);
+template bool SegRefine2d::GetBox(const SegRefine2d&, int&, double*, BRay2<double>&);
+template bool SegRefine2d::Refine(SegRefine2d&, Approx<double, Vec2<double>>&);
+template bool SegRefine2d::PairStep(Vec2<double>&, SegRefine2d&, SegRefine2d&);
+template bool SegRefine2d::TryPoint(SegRefine2d&, Foot&, const Approx<double, Vec2<double>>&);
+template void SegRefine2d::UpdateBounds(SegRefine2d&);
+template bool SegRefine2d::Run(Foot&, SegRefine2d&, Approx<double, Vec2<double>>&,
+                               const IterDebugCtx*);
+template bool SegRefine2d::Draw(const SegRefine2d&, const IterDebugCtx*,
+                                const Approx<double, Vec2<double>>&, int);

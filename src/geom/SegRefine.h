@@ -57,7 +57,7 @@ struct SegRefine {
   // closer.
   static bool RefinePair(V& m, Foot& outA, const Seg* a, const Range* ra, const T boxA[2],
                          Foot& outB, const Seg* b, const Range* rb, const T boxB[2],
-                         IntSegApprox<T>& strategy) requires(Space::kDim == 3);
+                         IntSegApprox<T>& strategy) requires(SegSpace<V>::kDim == 3);
   // Debug drawing at the step limit of the context; true there (the search
   // stops), false before it or without a context.
   static bool Draw(const SegRefine& s, const IterDebugCtx* debug, const Approx<T, V>& strategy,
@@ -85,4 +85,3 @@ template <class T>
 using SegRefine2D = SegRefine<T, Vec2<T>>;
 
 extern template struct SegRefine<double>;
-extern template struct SegRefine<double, Vec2<double>>;
