@@ -49,10 +49,14 @@ class Seg2 : public VSeg<T> {
   virtual const Vec2<T>* FirstEnd() const { return nullptr; }
   virtual const Vec2<T>* LastEnd() const { return nullptr; }
 
-  void ReleaseTree() { tree.Detach(); }
+  // The tree of parameter ranges, built on first use without a lock (one
+  // segment is queried by one thread at a time) and kept until the next
+  // UpdateBounds; none for a line.
+  SegBB2<T>* GetSegBB() const;
+  void ReleaseTree() const { tree.Detach(); }
 
   Box2<T> box;
-  SMaster<SegBB2<T>> tree;
+  mutable SMaster<SegBB2<T>> tree;
 };
 
 extern template class Seg2<double>;

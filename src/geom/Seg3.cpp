@@ -161,12 +161,7 @@ SegBB<T>* Seg3<T>::GetSegBB() const {
   if (SegBB<T>* built = tree.Get()) return built;
   // Held once more while building.
   SSlave<SegBB<T>> hold(tree);
-  auto* bb = new SegBB<T>();
-  SegBB<T>::CollectRanges(bb->ranges, *this);
-  // Spans that all have zero length give no range: the segment is answered
-  // as its first point.
-  if (bb->ranges.GetCount() == 0) SegBB<T>::AddPointRange(bb->ranges, *this);
-  SegBB<T>::BuildNode(bb->root, bb->ranges, 0, bb->ranges.GetCount() - 1);
+  SegBB<T>* bb = SegBB<T>::Build(*this);
   tree.Set(bb);
   return bb;
 }

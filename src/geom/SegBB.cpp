@@ -1,8 +1,10 @@
 #include "geom/SegBB.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "base/SMBuff.h"
+#include "geom/Seg2.h"
 #include "geom/Seg3.h"
 
 namespace {
@@ -11,9 +13,9 @@ namespace {
 constexpr double kTurnLimit = 0.08726646259971647;    // 5 degrees
 constexpr double kCosTurnLimit = 0.9961946980917455;  // its cosine
 
-template <class T>
-BRay3<T> RayAt(const Seg3<T>& seg, T t) {
-  PntVec<T> pv;
+template <class R, class Seg, class T>
+R RayAt(const Seg& seg, T t) {
+  typename SegSpace<std::remove_cvref_t<decltype(R::origin)>>::PV pv;
   seg.PointDerivAt(pv, t);
   return {pv.p, pv.v};
 }
@@ -39,8 +41,33 @@ bool OneSense(T c, T c1, T c2) {
 
 }  // namespace
 
+template <class T>
+void SegSpace<Vec2<T>>::Enclose(Bubble2<T>& a, const Bubble2<T>& b) {
+  const Vec2<T> d = b.centre - a.centre;
+  const T g = Length(d);
+  if (a.radius >= b.radius + g) return;
+  if (b.radius >= a.radius + g) {
+    a.centre = b.centre;
+    a.radius = b.radius;
+  } else {
+    const T r = (a.radius + b.radius + g) / 2;
+    if (g > T(1e-10)) a.centre += (r - a.radius) * (d / g);
+    a.radius = r;
+  }
+  a.radius2 = a.radius * a.radius;
+}
+
 template <class T, class V, class R, class B, class S, class O>
-void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg3<T>& seg) {
+SegBB<T, V, R, B, S, O>* SegBB<T, V, R, B, S, O>::Build(const Seg& seg) {
+  auto* bb = new SegBB();
+  CollectRanges(bb->ranges, seg);
+  if (bb->ranges.GetCount() == 0) AddPointRange(bb->ranges, seg);
+  BuildNode(bb->root, bb->ranges, 0, bb->ranges.GetCount() - 1);
+  return bb;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg& seg) {
   const int count = seg.GetPointCount();
   bool collapsed = count < 2;
   if (!collapsed) {
@@ -65,7 +92,7 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg3<T>& seg) 
   // each made once in storage of the final size.
   SSlave<SMBuff<DynamicArray<Piece>>> hold = PieceScratch().Take();
   DynamicArray<Piece>& list = hold.Get()->buffer;
-  R s = RayAt(seg, seg.StartParam());
+  R s = RayAt<R>(seg, seg.StartParam());
   for (int j = 0; j < spans; ++j) {
     const T a = (*k)[j + p], b = (*k)[j + p + 1];
     const T h = (b - a) / pieces;
@@ -74,7 +101,7 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg3<T>& seg) 
       const T t0 = a + (i - 1) * h;
       T t1 = a + i * h;
       if (t1 > b) t1 = b;
-      const R e = RayAt(seg, t1);
+      const R e = RayAt<R>(seg, t1);
       SplitPiece(list, seg, s, e, t0, t1);
       s = e;
     }
@@ -98,7 +125,7 @@ void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Pi
     r.t1 = piece.t1;
     r.startRay = piece.s;
     r.endRay = piece.e;
-    r.bubble.kind = 6;
+    Space::MarkSphere(r.bubble);
     r.bubble.centre = (piece.s.origin + piece.e.origin) / T(2);
     r.bubble.radius = Length(r.bubble.centre - piece.s.origin);
     r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
@@ -108,8 +135,8 @@ void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Pi
 }
 
 template <class T, class V, class R, class B, class S, class O>
-void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg3<T>& seg, const R& s, const R& e,
-                                       T t0, T t1) {
+void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg& seg, const R& s, const R& e, T t0,
+                                       T t1) {
   SSlave<SMBuff<DynamicArray<Piece>>> hold = PieceScratch().Take();
   DynamicArray<Piece>& list = hold.Get()->buffer;
   SplitPiece(list, seg, s, e, t0, t1);
@@ -117,10 +144,10 @@ void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg3<T>& seg, const
 }
 
 template <class T, class V, class R, class B, class S, class O>
-void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg3<T>& seg, const R& s,
+void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s,
                                          const R& e, T t0, T t1) {
   if (Length2(s.origin - e.origin) > 1e-10) {
-    const V us = Unit(s.direction), ue = Unit(e.direction);
+    const V us = Space::Dir(s.direction), ue = Space::Dir(e.direction);
     // Not clamped: a cosine just beyond 1 gives NaN, which keeps the piece.
     // The angle itself is taken only near the limit.
     const T cosine = Dot(us, ue);
@@ -128,8 +155,8 @@ void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg3<T
                        (!(cosine > kCosTurnLimit + 1e-12) && std::acos(cosine) > kTurnLimit);
     if (turns) {
       const T tm = (t0 + t1) / 2;
-      const R m = RayAt(seg, tm);
-      const V um = Unit(m.direction);
+      const R m = RayAt<R>(seg, tm);
+      const V um = Space::Dir(m.direction);
       if (OneSense(cosine, Dot(us, um), Dot(um, ue))) {
         SplitPiece(list, seg, s, m, t0, tm);
         SplitPiece(list, seg, m, e, tm, t1);
@@ -141,15 +168,15 @@ void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg3<T
 }
 
 template <class T, class V, class R, class B, class S, class O>
-void SegBB<T, V, R, B, S, O>::AddPointRange(Ranges& ranges, const Seg3<T>& seg) {
-  V at{0, 0, 0};
+void SegBB<T, V, R, B, S, O>::AddPointRange(Ranges& ranges, const Seg& seg) {
+  V at{};
   seg.GetControlPoint(at, 0);
   Range r;
   r.t0 = seg.StartParam();
   r.t1 = seg.EndParam();
-  r.startRay = {at, {0, 0, 0}};
+  r.startRay = {at, V{}};
   r.endRay = r.startRay;
-  r.bubble.kind = 6;
+  Space::MarkSphere(r.bubble);
   r.bubble.centre = at;
   r.bubble.radius = 0;
   r.bubble.radius2 = 0;
@@ -172,11 +199,7 @@ template <class T, class V, class R, class B, class S, class O>
 const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, const Ranges& ranges,
                                            int first, int last) {
   if (first == last) {
-    const S& b = ranges[first].bubble;
-    node.bubble.kind = b.kind;
-    node.bubble.centre = b.centre;
-    node.bubble.radius = b.radius;
-    node.bubble.radius2 = b.radius2;
+    node.bubble = ranges[first].bubble;
     node.index = first;
   } else {
     const int mid = first + (last - first) / 2;
@@ -184,10 +207,10 @@ const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, c
     used += 2;
     if (pair != block) node.children.Lend(pair, 2, nullptr);
     node.bubble = FillNode(pair[0], block, used, ranges, first, mid);
-    S::Enclose(node.bubble, FillNode(pair[1], block, used, ranges, mid + 1, last));
+    Space::Enclose(node.bubble, FillNode(pair[1], block, used, ranges, mid + 1, last));
   }
   const S& bb = node.bubble;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < Space::kDim; ++i) {
     node.box.min[i] = bb.centre[i] - bb.radius;
     node.box.max[i] = bb.centre[i] + bb.radius;
   }
@@ -196,3 +219,6 @@ const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, c
 }
 
 template class SegBB<double>;
+template struct SegSpace<Vec2<double>>;
+template class SegBB<double, Vec2<double>, BRay2<double>, Box2<double>, Bubble2<double>,
+                     SegObb2<double>>;

@@ -3,7 +3,8 @@
 // order, each with its end rays, chord sphere and oriented box, and a
 // balanced tree of bounding spheres over them. Built on first use
 // (Seg3::GetSegBB) and released by every change of the segment's geometry.
-// The planar twin runs over Vec2, BRay2, Box2, Bubble2 and SegObb2.
+// The planar twin (SegBB2, Seg2::GetSegBB) runs over Vec2, BRay2, Box2,
+// Bubble2 and SegObb2.
 #include <cstdint>
 
 #include "base/DynamicArray.h"
@@ -19,6 +20,44 @@
 
 template <class T>
 class Seg3;
+template <class T>
+class Seg2;
+template <class T>
+struct PntVec;
+template <class T>
+struct PntVec2;
+
+// What the tree and the searches on it take from the dimension: the segment
+// and evaluation types, the unit tangent and the merge of two bounding
+// spheres (circles).
+template <class V>
+struct SegSpace;
+
+template <class T>
+struct SegSpace<Vec3<T>> {
+  using Seg = Seg3<T>;
+  using PV = PntVec<T>;
+  static constexpr int kDim = 3;
+  static Vec3<T> Dir(const Vec3<T>& d) { return Unit(d); }
+  static void MarkSphere(Bubble3<T>& b) { b.kind = 6; }
+  static void Enclose(Bubble3<T>& a, const Bubble3<T>& b) { Bubble3<T>::Enclose(a, b); }
+};
+
+template <class T>
+struct SegSpace<Vec2<T>> {
+  using Seg = Seg2<T>;
+  using PV = PntVec2<T>;
+  static constexpr int kDim = 2;
+  // Zero when at most 1e-10 long.
+  static Vec2<T> Dir(const Vec2<T>& d) {
+    const T l = Length(d);
+    return l > T(1e-10) ? d / l : Vec2<T>{0, 0};
+  }
+  // A circle has no kind.
+  static void MarkSphere(Bubble2<T>&) {}
+  // The smallest circle around both; centres closer than 1e-10 keep a's.
+  static void Enclose(Bubble2<T>& a, const Bubble2<T>& b);
+};
 
 template <class T, class V = Vec3<T>, class R = BRay3<T>, class B = Box3<T>, class S = Bubble3<T>,
           class O = SegObb3<T>>
@@ -27,22 +66,28 @@ class SegBB {
   using Range = SegRange<T, V, R, S, O>;
   using Ranges = RecordArray<Range>;
   using Node = BBtree<T, V, R, B, S>;
+  using Space = SegSpace<V>;
+  using Seg = typename Space::Seg;
 
   SegBB() = default;
   SegBB(const SegBB&) = delete;
   SegBB& operator=(const SegBB&) = delete;
 
-  // The build of a 3D segment's tree, step by step.
+  // The whole tree of seg, never empty: a segment without a span of
+  // positive length is answered as its first point.
+  static SegBB* Build(const Seg& seg);
+
+  // The build, step by step.
   //
   // Cuts the segment into pieces per knot span (one for two control points,
   // else eight) and adds each; a segment collapsed onto one model point gets
   // one point range.
-  static void CollectRanges(Ranges& ranges, const Seg3<T>& seg);
+  static void CollectRanges(Ranges& ranges, const Seg& seg);
   // Appends [t0, t1], halved while its tangent turns by more than 5 degrees
   // in one sense.
-  static void AddRange(Ranges& ranges, const Seg3<T>& seg, const R& s, const R& e, T t0, T t1);
+  static void AddRange(Ranges& ranges, const Seg& seg, const R& s, const R& e, T t0, T t1);
   // One range over the whole segment at its first control point.
-  static void AddPointRange(Ranges& ranges, const Seg3<T>& seg);
+  static void AddPointRange(Ranges& ranges, const Seg& seg);
   // Balanced split of the ranges first ... last by index; returns the
   // node's sphere. The nodes below `node` come in one block that node owns.
   static const S& BuildNode(Node& node, const Ranges& ranges, int first, int last);
@@ -59,8 +104,8 @@ class SegBB {
   static SMBuff<DynamicArray<Piece>>& PieceScratch();
   // Appends [t0, t1] to list, halved while its tangent turns by more than 5
   // degrees in one sense.
-  static void SplitPiece(DynamicArray<Piece>& list, const Seg3<T>& seg, const R& s, const R& e,
-                         T t0, T t1);
+  static void SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e, T t0,
+                         T t1);
   // A range per piece, in storage grown once.
   static void AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list);
   // One node of the split; the children take the next two nodes of block.
@@ -72,3 +117,6 @@ template <class T>
 using SegBB2 = SegBB<T, Vec2<T>, BRay2<T>, Box2<T>, Bubble2<T>, SegObb2<T>>;
 
 extern template class SegBB<double>;
+extern template class SegBB<double, Vec2<double>, BRay2<double>, Box2<double>, Bubble2<double>,
+                            SegObb2<double>>;
+extern template struct SegSpace<Vec2<double>>;

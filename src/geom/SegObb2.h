@@ -5,9 +5,14 @@
 #include <cstdint>
 
 #include "base/Vec2.h"
+#include "geom/BRay2.h"
 
 template <class T>
 struct SegObb2 {
+  // s and e: points and first derivatives at the piece's ends. Invalid when
+  // the tangents are parallel or their meeting point runs off to infinity.
+  void Set(const BRay2<T>& s, const BRay2<T>& e);
+
   std::uint8_t valid = 0;
   Vec2<T> a{0, 0};
   Vec2<T> b{0, 0};
@@ -19,3 +24,11 @@ struct SegObb2 {
   Vec2<T> heightOrigin{0, 0};
   Vec2<T> height{0, 0};
 };
+
+// Parameters along line a and along line b (origin + u · direction) of
+// their meeting point; false, u untouched, for parallel lines.
+template <class T>
+bool LineClosestParams(const BRay2<T>& a, const BRay2<T>& b, T u[2]);
+
+extern template struct SegObb2<double>;
+extern template bool LineClosestParams(const BRay2<double>&, const BRay2<double>&, double*);

@@ -1,5 +1,7 @@
 #include "geom/SegObb3.h"
 
+#include "geom/RayMeet.h"
+
 template <class T>
 void SegObb3<T>::Set(const BRay3<T>& s, const BRay3<T>& e) {
   start = s.origin;
@@ -37,15 +39,7 @@ bool SegObb3<T>::Overlaps(const SegObb3& o, const SegObb3& p, T tol) {
 
 template <class T>
 bool LineClosestParams(const BRay3<T>& a, const BRay3<T>& b, T u[2]) {
-  const Vec3<T>& d0 = a.direction;
-  const Vec3<T>& d1 = b.direction;
-  const T aa = Length2(d0), bb = Dot(d0, d1), cc = Length2(d1);
-  const T det = aa * cc - bb * bb;
-  if (det == 0) return false;
-  const Vec3<T> w = a.origin - b.origin;
-  u[0] = (bb * Dot(w, d1) - cc * Dot(w, d0)) / det;
-  u[1] = (Dot(w, d1) * aa - Dot(w, d0) * bb) / det;
-  return true;
+  return RayMeetParams(a, b, u);
 }
 
 template class SegObb3<double>;

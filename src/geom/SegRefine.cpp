@@ -1,5 +1,6 @@
 #include "geom/SegRefine.h"
 
+#include "geom/Seg2.h"
 #include "geom/Seg3.h"
 
 namespace {
@@ -14,21 +15,28 @@ Vec3<T> At(const Seg3<T>& seg, T t) {
   return p;
 }
 
+template <class T>
+Vec2<T> At(const Seg2<T>& seg, T t) {
+  Vec2<T> p{0, 0};
+  seg.PointAt(p, t);
+  return p;
+}
+
 // The tangent at t as a parameter step. A line side (no range) runs over
 // [0, 1]: its step is the end-minus-start vector, not the unit direction
 // that a line's derivative gives.
-template <class T>
-BRay3<T> DerivRay(const SegRefine<T>& s, T t) {
+template <class T, class V>
+typename SegRefine<T, V>::Ray DerivRay(const SegRefine<T, V>& s, T t) {
   if (s.range == nullptr) return {At(*s.seg, t), At(*s.seg, T(1)) - At(*s.seg, T(0))};
-  PntVec<T> d{};
+  typename SegSpace<V>::PV d{};
   s.seg->PointDerivAt(d, t);
   return {d.p, d.v};
 }
 
 }  // namespace
 
-template <class T>
-void SegRefine<T>::Init(SegRefine& s, const Seg3<T>* seg, const Range* range, const T box[2]) {
+template <class T, class V>
+void SegRefine<T, V>::Init(SegRefine& s, const Seg* seg, const Range* range, const T box[2]) {
   s = SegRefine();
   s.seg = seg;
   s.range = range;
@@ -61,8 +69,8 @@ void SegRefine<T>::Init(SegRefine& s, const Seg3<T>* seg, const Range* range, co
   s.pHi = At(*seg, s.hi);
 }
 
-template <class T>
-bool SegRefine<T>::GetBox(const SegRefine& s, int& kind, T limits[2], BRay3<T>& ray) {
+template <class T, class V>
+bool SegRefine<T, V>::GetBox(const SegRefine& s, int& kind, T limits[2], Ray& ray) {
   if (s.lo < s.hi) {
     kind = kRayChord;
     limits[0] = -kUnset;
@@ -93,8 +101,8 @@ bool SegRefine<T>::GetBox(const SegRefine& s, int& kind, T limits[2], BRay3<T>& 
 
 namespace {
 
-template <class T>
-void StepTo(SegRefine<T>& s, T x) {
+template <class T, class V>
+void StepTo(SegRefine<T, V>& s, T x) {
   s.rawParam = s.lo < s.hi ? s.lo + (s.hi - s.lo) * x : s.hi + x;
   T p = s.rawParam;
   if (p < s.bounds[0]) p = s.bounds[0];
@@ -105,11 +113,11 @@ void StepTo(SegRefine<T>& s, T x) {
 
 }  // namespace
 
-template <class T>
-bool SegRefine<T>::PairStep(Vec3<T>& m, SegRefine& a, SegRefine& b) {
+template <class T, class V>
+bool SegRefine<T, V>::PairStep(V& m, SegRefine& a, SegRefine& b) {
   int ka = 0, kb = 0;
   T la[2], lb[2];
-  BRay3<T> ra, rb;
+  Ray ra, rb;
   GetBox(a, ka, la, ra);
   GetBox(b, kb, lb, rb);
   T u[2] = {0, 0};
@@ -125,8 +133,8 @@ bool SegRefine<T>::PairStep(Vec3<T>& m, SegRefine& a, SegRefine& b) {
   return true;
 }
 
-template <class T>
-bool SegRefine<T>::TryPoint(SegRefine& s, Foot& out, const Approx<T, Vec3<T>>& strategy) {
+template <class T, class V>
+bool SegRefine<T, V>::TryPoint(SegRefine& s, Foot& out, const Approx<T, V>& strategy) {
   const bool clamped = s.param != s.rawParam;
   if (s.lo == s.hi && clamped) {
     if (strategy.AcceptClamped()) {
@@ -147,8 +155,8 @@ bool SegRefine<T>::TryPoint(SegRefine& s, Foot& out, const Approx<T, Vec3<T>>& s
   return false;
 }
 
-template <class T>
-void SegRefine<T>::UpdateBounds(SegRefine& s) {
+template <class T, class V>
+void SegRefine<T, V>::UpdateBounds(SegRefine& s) {
   if (s.range == nullptr) return;
   const T x = s.rawParam;
   if (x <= s.bounds[0]) {
@@ -176,10 +184,10 @@ void SegRefine<T>::UpdateBounds(SegRefine& s) {
   }
 }
 
-template <class T>
-bool SegRefine<T>::RefinePair(Vec3<T>& m, Foot& outA, const Seg3<T>* a, const Range* ra,
-                              const T boxA[2], Foot& outB, const Seg3<T>* b, const Range* rb,
-                              const T boxB[2], IntSegApprox<T>& strategy) {
+template <class T, class V>
+bool SegRefine<T, V>::RefinePair(V& m, Foot& outA, const Seg* a, const Range* ra, const T boxA[2],
+                                 Foot& outB, const Seg* b, const Range* rb, const T boxB[2],
+                                 IntSegApprox<T>& strategy) requires(SegSpace<V>::kDim == 3) {
   SegRefine sa, sb;
   Init(sa, a, ra, boxA);
   Init(sb, b, rb, boxB);
@@ -206,28 +214,29 @@ bool SegRefine<T>::RefinePair(Vec3<T>& m, Foot& outA, const Seg3<T>* a, const Ra
   return false;
 }
 
-template <class T>
-bool SegRefine<T>::Draw(const SegRefine& s, const IterDebugCtx* debug,
-                        const Approx<T, Vec3<T>>& strategy, int iteration) {
+template <class T, class V>
+bool SegRefine<T, V>::Draw(const SegRefine& s, const IterDebugCtx* debug,
+                           const Approx<T, V>& strategy, int iteration) {
   if (debug == nullptr || iteration < debug->maxIterCnt) return false;
   Vpt<T>* vpt = debug->vpt;
   if (vpt == nullptr || debug->single == 0) return true;
   const T scale = static_cast<T>(debug->drawMultiply);
-  Vec3<T> b1 = s.pLo, b2 = s.pHi;
+  auto at = [scale](const V& p) { return ApproxSpace<V>::To3(p) * scale; };
+  V b1 = s.pLo, b2 = s.pHi;
   if (debug->singleShowChord != 0) {
     const bool atStart = s.lo == s.hi && s.lo == s.bounds[0];
     const bool atEnd = s.lo == s.hi && s.hi == s.bounds[1];
     if (s.lo < s.hi) {
-      vpt->DrawLabelAbove(s.pLo * scale, 15, "A");
-      vpt->DrawLabelAbove(s.pHi * scale, 15, "B");
+      vpt->DrawLabelAbove(at(s.pLo), 15, "A");
+      vpt->DrawLabelAbove(at(s.pHi), 15, "B");
     } else if (s.range != nullptr && (atStart || atEnd)) {
       // The tangent's foot, where a clamped step along it may go.
-      const BRay3<T>& ray = atEnd ? s.range->endRay : s.range->startRay;
+      const Ray& ray = atEnd ? s.range->endRay : s.range->startRay;
       const T u = atEnd ? s.footParams[1] : s.footParams[0];
       if (u != kUnset && u != -kUnset) {
         b1 = ray.origin + u * ray.direction;
         b2 = ray.origin;
-        vpt->DrawPoint3D(b1 * scale, 3, 13);
+        vpt->DrawPoint3D(at(b1), 3, 13);
       }
     }
   }
@@ -236,4 +245,43 @@ bool SegRefine<T>::Draw(const SegRefine& s, const IterDebugCtx* debug,
   return true;
 }
 
+template <class T, class V>
+bool SegRefine<T, V>::Refine(SegRefine& s, Approx<T, V>& strategy) {
+  int kind = kRayChord;
+  T limits[2];
+  Ray ray;
+  GetBox(s, kind, limits, ray);
+  T c = 0;
+  if (!strategy.RayParam(c, ray, kind)) return false;
+  if (c < limits[0]) c = limits[0];
+  if (c > limits[1]) c = limits[1];
+  s.target = ray.origin + c * ray.direction;
+  StepTo(s, c);
+  return true;
+}
+
+template <class T, class V>
+bool SegRefine<T, V>::Run(Foot& out, SegRefine& s, Approx<T, V>& strategy,
+                          const IterDebugCtx* debug) {
+  for (int i = 1; i <= kRefineSteps; ++i) {
+    if (!Refine(s, strategy)) return false;
+    if (debug != nullptr && Draw(s, debug, strategy, i)) return false;
+    if (TryPoint(s, out, strategy)) return out.param != kUnset;
+    UpdateBounds(s);
+  }
+  return false;
+}
+
 template struct SegRefine<double>;
+// The planar instance has no pair search: its members one by one.
+using SegRefine2d = SegRefine<double, Vec2<double>>;
+template void SegRefine2d::Init(SegRefine2d&, const Seg2<double>*, const Range*, const double*);
+template bool SegRefine2d::GetBox(const SegRefine2d&, int&, double*, BRay2<double>&);
+template bool SegRefine2d::Refine(SegRefine2d&, Approx<double, Vec2<double>>&);
+template bool SegRefine2d::PairStep(Vec2<double>&, SegRefine2d&, SegRefine2d&);
+template bool SegRefine2d::TryPoint(SegRefine2d&, Foot&, const Approx<double, Vec2<double>>&);
+template void SegRefine2d::UpdateBounds(SegRefine2d&);
+template bool SegRefine2d::Run(Foot&, SegRefine2d&, Approx<double, Vec2<double>>&,
+                               const IterDebugCtx*);
+template bool SegRefine2d::Draw(const SegRefine2d&, const IterDebugCtx*,
+                                const Approx<double, Vec2<double>>&, int);
