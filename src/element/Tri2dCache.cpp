@@ -152,3 +152,16 @@ void Tri2dCache::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<dou
   rayParam = Dot(m, pA - ray.origin) / vm;
   ClosestPoint(out, ray.origin + ray.direction * rayParam, tol);
 }
+
+void Tri2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, double r1, double r2) const {
+  if (r1 + r2 > 1) {
+    r1 = 1 - r1;
+    r2 = 1 - r2;
+  }
+  const V2 g = b2 * r1 + c2 * r2;
+  const Vec q = pA + X * g.x + Y * g.y;
+  const bool moved = offset.x != 0 || offset.y != 0 || offset.z != 0;
+  out.pos = moved ? q + offset : q;
+  out.uv = g;
+  out.dist = moved ? Length(offset) : 0.0;
+}

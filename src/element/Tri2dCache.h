@@ -45,6 +45,12 @@ class Tri2dCache final : public FSurObb3 {
   // parallel to the plane writes nothing.
   void IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray, double tol) const;
 
+  // The point of the two draws r1 and r2 (r1 first, each in [0, 1)),
+  // folded into the triangle when r1 + r2 > 1, at g = r1 b2 + r2 c2; moved
+  // by a non-zero offset (dist |offset|), else dist 0. kind is left as the
+  // caller set it.
+  void RandomPoint(SurFootPnt& out, const Vec& offset, double r1, double r2) const;
+
   // The corners, held by address; their positions copied.
   const PntPos<double>* refs[3];
   Vec pA{0, 0, 0}, pB{0, 0, 0}, pC{0, 0, 0};
