@@ -163,6 +163,32 @@ TEST(Tri2dCacheTest, ClosestPointsAndRays) {
   EXPECT_EQ(hit.pos, (V3{0, 4, 0}));
 }
 
+TEST(Tri2dCacheTest, RandomPointsFoldIntoTheTriangle) {
+  auto m = FourPoints();
+  auto t = Tri(*m, 0, 1, 2);
+  struct Row {
+    double r1, r2;
+    V3 offset;
+    V2 uv;
+    V3 pos;
+    double dist;
+  } rows[] = {
+      {0.25, 0.5, {0, 0, 0}, {1, 2}, {1, 2, 0}, 0},
+      // Beyond the diagonal: both folded.
+      {0.75, 0.5, {0, 0, 0}, {4 * (1 - 0.75), 4 * (1 - 0.5)}, {1, 2, 0}, 0},
+      {0.25, 0.5, {0, 0, 3}, {1, 2}, {1, 2, 3}, 3},
+  };
+  for (const Row& r : rows) {
+    SurFootPnt f;
+    f.kind = 0;
+    t->Cache().RandomPoint(f, r.offset, r.r1, r.r2);
+    EXPECT_EQ(f.uv, r.uv) << r.r1;
+    EXPECT_EQ(f.pos, r.pos) << r.r1;
+    EXPECT_EQ(f.dist, r.dist) << r.r1;
+    EXPECT_EQ(f.kind, 0) << r.r1;
+  }
+}
+
 // The triangle in the top view's screen plane (x, z) or across it.
 struct TopView {
   RecordingVpt vpt;

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "element/PolygonIsland.h"
 #include "element/TriangleFixture.h"
 #include "geom/NewPntCnt.h"
+#include "geom/RecordingVpt.h"
+#include "geom/Remap.h"
 #include "geom/Seg3.h"
 
 namespace {
@@ -263,6 +266,36 @@ TEST(TriangleEdits, CopiesTransformsAndNumbering) {
   EXPECT_EQ(Indices(*loose), (std::vector<std::int32_t>{10, 3, 11}));
   EXPECT_EQ(loose->pnt[0].kind, 3);
   EXPECT_EQ(loose->pnt[1].kind, -1);
+}
+
+TEST(TriangleEdits, FreePointsRemapsAndDrawing) {
+  auto m = FourPoints();
+  auto t = FreeTri(m.get(), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  t->pnt[1] = At(*m, 3);
+  t->CollectFreePoints(m->points);
+  EXPECT_EQ(Indices(*t), (std::vector<std::int32_t>{5, 3, 6}));
+  EXPECT_EQ(curvefix::PosOf(*m, 6), (V3{0, 1, 0}));
+
+  // Into a new table: each model point copied once, kind -1.
+  Points<double> target;
+  Remap remap(&target, &m->points);
+  remap.ResetMap();
+  t->pnt[2] = At(*m, 3);
+  t->pnt[2].kind = 0;
+  t->RemapPoints(remap);
+  EXPECT_EQ(Indices(*t), (std::vector<std::int32_t>{0, 1, 1}));
+  EXPECT_EQ(t->pnt[2].kind, -1);
+  EXPECT_EQ(target.GetCount(), 2);
+
+  RecordingVpt vpt;
+  auto r = Tri(*m, 0, 1, 2);
+  r->Draw(vpt, 4, nullptr);
+  std::int32_t lines = 0;
+  for (const std::string& c : vpt.calls) lines += c.rfind("Line3D", 0) == 0;
+  EXPECT_EQ(lines, 3);
+  vpt.calls.clear();
+  r->DrawEdge(vpt, EdgTopo{-1, 0, 3}, 4, nullptr, nullptr);
+  EXPECT_TRUE(vpt.calls.empty());
 }
 
 // The pieces of a division as lists of corner indices.
