@@ -9,6 +9,10 @@
 #include "base/Vec3.h"
 #include "geom/Points.h"
 
+class Nurbs;
+template <class T>
+class PRef;
+
 class ElemRemapUv {
  public:
   ElemRemapUv() = default;
@@ -23,3 +27,22 @@ class ElemRemapUv {
   // The UV map indices this remap answers, in the order collected.
   DynamicArray<std::int32_t> maps;
 };
+
+// The UV maps of a reference into maps (emptied first): its own entries'
+// maps in order, then those of its model point not listed yet. A free
+// reference has no model point entries; entries outside the model's list
+// are passed over.
+void CollectPointUvs(const Nurbs* model, DynamicArray<std::int32_t>& maps, const PRef<double>& ref);
+
+// The reference's entry of UV map `map`: its own entries first, then its
+// model point's. False, out untouched, when it has none.
+bool FindPointUv(PntUv<double>& out, const Nurbs* model, const PRef<double>& ref, std::int32_t map);
+
+// The UV at q weighted by q's barycentric coordinates in the triangle
+// p0 p1 p2 (extrapolating outside it), under w0's map. Strict refuses
+// (map -1, false) weights of p1 or p0 outside [-1e-10, 1.0000000001]. Corners
+// that span no triangle, or weights that are not finite, give the UV of the
+// corner nearest to q (the first on a tie); strict refuses them.
+bool BarycentricUv(PntUv<double>& out, const PntUv<double>& w0, const PntUv<double>& w1,
+                   const PntUv<double>& w2, const Vec3<double>& p0, const Vec3<double>& p1,
+                   const Vec3<double>& p2, const Vec3<double>& q, bool strict);

@@ -37,3 +37,7 @@ bool FSur::PointNormal(Vec& point, Vec& normal, const PntTopo& at) const {
   GetPointPos(point, at);
   return GetNormal(normal);
 }
+
+const FSurObb3* FSur::Get2dCache() const {
+  return nullptr;
+}

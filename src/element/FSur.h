@@ -4,6 +4,8 @@
 // that normal, and the centre is the box centre dropped onto the plane.
 #include "element/Surface.h"
 
+class FSurObb3;
+
 class FSur : public Surface {
  public:
   explicit FSur(Nurbs* owner = nullptr) : Surface(owner) {}
@@ -18,4 +20,7 @@ class FSur : public Surface {
   bool EdgePointNormal(Vec& point, Vec& normal, const EdgSide& edge, double t) const override;
   // GetPointPos, then GetNormal.
   bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
+  // The face's 2D projection cache, made on first use and kept until
+  // ClearCaches; null for a kind without one.
+  virtual const FSurObb3* Get2dCache() const;
 };

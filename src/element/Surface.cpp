@@ -107,6 +107,21 @@ Container<Element>* Surface::Divide(Nurbs*, NewPntCnt&, PieceLists&, const EdgeG
 bool Surface::RotateStart(std::int32_t) {
   return false;
 }
+Element* Surface::DeletePoints(Nurbs*, const Flags&, const DynamicArray<std::int32_t>*) const {
+  return nullptr;
+}
+std::int32_t Surface::GetEdgeEnd(SurFootPnt&, const EdgTopo&, std::int32_t) const {
+  return 0;
+}
+bool Surface::EdgeParamPoint(SurFootPnt&, const EdgTopo&, double) const {
+  return false;
+}
+bool Surface::ClosestPoint(SurFootPnt&, const Vec&, double) const {
+  return false;
+}
+bool Surface::IntersectRay(SurFootPnt&, double&, const BRay3<double>&, double) const {
+  return false;
+}
 void Surface::StepGridEdge(EdgTopo&) const {}
 void Surface::GridSize(const EdgTopo&, std::int32_t& rows, std::int32_t& columns) const {
   rows = 0;

@@ -23,6 +23,9 @@
 #include "element/ShaEtpI.h"
 #include "geom/Seg3.h"
 
+struct SurFootPnt;
+template <class T>
+struct BRay3;
 template <class T>
 class Points;
 
@@ -86,6 +89,25 @@ class Surface : public Element {
   virtual bool HasEdgeSegs() const;
   // Unit normal of a flat surface; false when it has none.
   virtual bool GetNormal(Vec& out) const = 0;
+  // A new surface without the flagged edges (one byte per edge in running
+  // order, as FindCollapsedEdges fills it; empty = none flagged): a clone
+  // when none is flagged, else what the kind makes of it, or null.
+  virtual Element* DeletePoints(Nurbs* owner, const Flags& perEdge,
+                                const DynamicArray<std::int32_t>* pointMap) const;
+
+  // --- position queries: the kinds answer them; by default nothing is
+  // written and the answer is 0 or false.
+  // One end of an edge (end 0 start, 1 end); answers out.kind.
+  virtual std::int32_t GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const;
+  // The boundary point at t on the edge; true when one was found.
+  virtual bool EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) const;
+  // The surface point closest to p within tol; true when the record holds
+  // a position.
+  virtual bool ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const;
+  // The ray's hit: its parameter and the record; a ray that misses the
+  // surface's plane writes nothing. Callers read only the outputs.
+  virtual bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
+                            double tol) const;
 
   // --- shared routines
   // The edge segment list, built when empty.

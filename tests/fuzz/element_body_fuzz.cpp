@@ -1,9 +1,8 @@
 // Element bodies read into a small model of a few points, at the file
 // version before the header's attribute and at a current one. The first
-// byte picks the element kind (1 a curve, 4 a polygon island). What reads must write back into
-// bytes that read again to the same bytes, pass the model's checks without
-// reading outside its tables, and walk, evaluate and tessellate within the
-// counts it gives.
+// byte picks the element kind (1 a curve, 2 a triangle, 4 a polygon island). What reads must write
+// back into bytes that read again to the same bytes, pass the model's checks without reading
+// outside its tables, and walk, evaluate and tessellate within the counts it gives.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +16,8 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
+#include "element/SurFootPnt.h"
+#include "element/Triangle.h"
 #include "geom/CSys.h"
 #include "geom/NewPntCnt.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 std::unique_ptr<Element> NewOfType(std::uint8_t kind, Nurbs* model) {
   if (kind == kTypeNurbsCurve) return std::make_unique<NurbsCurve>(model);
+  if (kind == kTypeTriangle) return std::make_unique<Triangle>(model);
   if (kind == kTypePolygonIsland) return std::make_unique<PolygonIsland>(model);
   return nullptr;
 }
@@ -73,7 +75,7 @@ void Exercise(const Element& e) {
     event.eye = {1, 20, 0.5};
     event.ray = {{1, view == 6 ? 0.0 : 20.0, 0.5}, {0, -1, 0}};
     Container<EventPick> picks;
-    std::uint32_t kinds = 0x20000 | 0x1000;
+    std::uint32_t kinds = 0x20000 | 0x1000 | 0x10000 | 0x800 | 0x40;
     const Interval got = e.Pick(picks, event, &kinds, 0, 0.5);
     Check(got.first == 0 && got.count == picks.GetCount());
   }
@@ -100,6 +102,15 @@ void ExerciseSurface(const Surface& s) {
   Vec3<double> p{0, 0, 0}, d{0, 0, 0};
   s.GetStartRay(p, d);
   Surface::CheckLoops(s);
+  // The position queries stay within the face's edges.
+  SurFootPnt foot;
+  s.ClosestPoint(foot, {1, 0.5, 0.5}, 0.5);
+  double rayParam = 0;
+  s.IntersectRay(foot, rayParam, BRay3<double>{{1, 20, 0.5}, {0, -1, 0}}, 0.5);
+  for (std::int32_t k = 0; k < s.EdgeCount(0) && k < 8; ++k) {
+    s.GetEdgeEnd(foot, EdgTopo{-1, 0, k}, 1);
+    s.EdgeParamPoint(foot, EdgTopo{-1, 0, k}, 0.5);
+  }
   if (!s.IsLinear() || edges > 4096) return;
   Surface::DivCounts counts;
   Surface::EdgeGroups groups;
