@@ -16,6 +16,7 @@
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
 #include "element/SceneFakes.h"
+#include "element/TopView.h"
 #include "geom/RecordingVpt.h"
 
 namespace {
@@ -53,17 +54,6 @@ std::string Records(const Container<EventPick>& picks, std::int32_t first = 0) {
   }
   return out;
 }
-
-struct TopView {
-  RecordingVpt vpt;
-  FakeEvent event;
-  TopView(double x, double z) {
-    event.viewport = &vpt;
-    event.viewType = 1;
-    event.planePos = {x, z};
-    event.ray = {{x, 50, z}, {0, -1, 0}};
-  }
-};
 
 TEST(CurvePick, ControlPointsAndSegmentsInTheTopView) {
   auto m = FlatModel();

@@ -14,6 +14,7 @@
 #include "element/InsideTriangle2D.h"
 #include "element/PickFlags.h"
 #include "element/SceneFakes.h"
+#include "element/TopView.h"
 #include "element/TriRemapUv.h"
 #include "element/TriangleFixture.h"
 #include "geom/RecordingVpt.h"
@@ -188,18 +189,6 @@ TEST(Tri2dCacheTest, RandomPointsFoldIntoTheTriangle) {
     EXPECT_EQ(f.kind, 0) << r.r1;
   }
 }
-
-// The triangle in the top view's screen plane (x, z) or across it.
-struct TopView {
-  RecordingVpt vpt;
-  FakeEvent event;
-  TopView(double x, double z) {
-    event.viewport = &vpt;
-    event.viewType = 1;
-    event.planePos = {x, z};
-    event.ray = {{x, 50, z}, {0, -1, 0}};
-  }
-};
 
 std::string Records(const Container<EventPick>& picks) {
   std::string out;
