@@ -52,6 +52,12 @@ void CollectPointUvs(const Nurbs* model, DynamicArray<std::int32_t>& maps,
     if (!Listed(maps, uvs[i].map)) maps.Add(uvs[i].map, step);
 }
 
+void PointUvRanges(const Nurbs* model, const PRef<double>& ref, std::int32_t& ownLo,
+                   std::int32_t& ownHi, std::int32_t& pntLo, std::int32_t& pntHi) {
+  OwnRange(model, ref, ownLo, ownHi);
+  PointRange(model, ref, pntLo, pntHi);
+}
+
 bool FindPointUv(PntUv<double>& out, const Nurbs* model, const PRef<double>& ref,
                  std::int32_t map) {
   std::int32_t lo, hi;

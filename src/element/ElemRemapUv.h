@@ -34,6 +34,12 @@ class ElemRemapUv {
 // are passed over.
 void CollectPointUvs(const Nurbs* model, DynamicArray<std::int32_t>& maps, const PRef<double>& ref);
 
+// The model's UV entries a reference reads: its own [ownLo, ownHi), then
+// its model point's [pntLo, pntHi), each clipped to the entry list; a free
+// reference has no model point entries.
+void PointUvRanges(const Nurbs* model, const PRef<double>& ref, std::int32_t& ownLo,
+                   std::int32_t& ownHi, std::int32_t& pntLo, std::int32_t& pntHi);
+
 // The reference's entry of UV map `map`: its own entries first, then its
 // model point's. False, out untouched, when it has none.
 bool FindPointUv(PntUv<double>& out, const Nurbs* model, const PRef<double>& ref, std::int32_t map);

@@ -6,6 +6,7 @@
 
 #include "base/BRay3.h"
 #include "base/MemBlock.h"
+#include "element/FlatRemapUv.h"
 #include "element/GeomPick.h"
 #include "element/Nurbs.h"
 #include "geom/CSys.h"
@@ -447,6 +448,10 @@ Container<Element>* PolygonIsland::Divide(Nurbs* owner, NewPntCnt& counter, Piec
 
 void PolygonIsland::CollectFreePoints(Points<double>& table) {
   for (PntPos<double>& r : refs) CollectFreePoint(table, r, refs.GetCount());
+}
+
+ElemRemapUv* PolygonIsland::NewRemapUv(std::int32_t mapCount) const {
+  return new FlatRemapUv(*this, mapCount);
 }
 
 void PolygonIsland::Reverse() {

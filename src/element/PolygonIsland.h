@@ -122,6 +122,8 @@ class PolygonIsland : public LinearSurface {
   Container<Element>* Divide(Nurbs* owner, NewPntCnt& counter, PieceLists& pieces,
                              const EdgeGroups& groups, const DivCounts& counts) const override;
   void CollectFreePoints(Points<double>& table) override;
+  // A FlatRemapUv over the island's points for maps 0 to mapCount - 1.
+  ElemRemapUv* NewRemapUv(std::int32_t mapCount) const override;
   // Loop 0 keeps its first reference and reverses the others; holes reverse
   // entirely.
   void Reverse() override;
