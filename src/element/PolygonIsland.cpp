@@ -14,6 +14,7 @@
 #include "geom/LSeg3.h"
 #include "geom/NewPntCnt.h"
 #include "geom/Remap.h"
+#include "geom/SegChain.h"
 #include "geom/Solvers.h"
 
 PolygonIsland::PolygonIsland(Nurbs* owner, std::int32_t id,
@@ -79,9 +80,7 @@ Element* PolygonIsland::NewCopy(Nurbs* owner) const {
 
 Element* PolygonIsland::NumberPoints(NewPntCnt& counter) {
   for (PntPos<double>& r : refs) {
-    if (r.index != -1) continue;
-    r.index = counter.Take();
-    if (r.index >= 0) r.kind = 3;
+    if (r.index == -1) NumberRef(r, counter);
   }
   return this;
 }

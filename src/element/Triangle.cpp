@@ -21,6 +21,7 @@
 #include "geom/LSeg3.h"
 #include "geom/NewPntCnt.h"
 #include "geom/Remap.h"
+#include "geom/SegChain.h"
 #include "geom/Solvers.h"
 
 namespace {
@@ -60,9 +61,7 @@ Element* Triangle::NewCopy(Nurbs* owner) const {
 
 Element* Triangle::NumberPoints(NewPntCnt& counter) {
   for (PntPos<double>& c : pnt) {
-    if (c.index != -1) continue;
-    c.index = counter.Take();
-    if (c.index >= 0) c.kind = 3;
+    if (c.index == -1) NumberRef(c, counter);
   }
   return this;
 }

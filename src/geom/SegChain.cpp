@@ -53,12 +53,6 @@ void CopyWrapped(Seg3<T>& s) {
   }
 }
 
-template <class T>
-void NumberRef(PRef<T>& ref, NewPntCnt& counter) {
-  ref.index = counter.Take();
-  if (ref.index >= 0) ref.kind = 3;
-}
-
 // A reference numbered with an index of its own: the joint of two pieces.
 template <class T>
 void NumberJoint(PRef<T>* a, PRef<T>* b, NewPntCnt& counter) {

@@ -13,6 +13,14 @@
 #include "geom/NewPntCnt.h"
 #include "geom/Seg3.h"
 
+// Gives one reference the counter's next number, as a point the current
+// operation makes (kind 3); a counter that has run out leaves the kind.
+template <class T>
+void NumberRef(PRef<T>& ref, NewPntCnt& counter) {
+  ref.index = counter.Take();
+  if (ref.index >= 0) ref.kind = 3;
+}
+
 // Gives the free control points of a chain model point numbers from the
 // counter, joints first linked so that each joint gets one number.
 template <class T>
