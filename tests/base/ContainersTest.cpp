@@ -326,6 +326,89 @@ TEST_F(GridTest, SizesAndRefusals) {
   EXPECT_EQ(grid.GetColumnCount(), 0);
 }
 
+TEST_F(GridTest, CountChangesKeepValuesAndZeroNewOnes) {
+  DynamicGrid<int> grid;
+  ASSERT_TRUE(grid.SetSize(2, 2));
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) grid(r, c) = 10 * r + c + 1;
+  ASSERT_TRUE(grid.SetColumnCount(4));  // rows reallocated, values kept
+  ASSERT_TRUE(grid.SetRowCount(3));
+  const int want[3][4] = {{1, 2, 0, 0}, {11, 12, 0, 0}, {0, 0, 0, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(grid(r, c), want[r][c]) << r << "," << c;
+  // Shrinking keeps storage; growing again reads zero, not the old values.
+  ASSERT_TRUE(grid.SetColumnCount(1));
+  ASSERT_TRUE(grid.SetRowCount(1));
+  EXPECT_EQ(grid.GetColumnCapacity(), 4);
+  EXPECT_EQ(grid.GetRowCapacity(), 3);
+  ASSERT_TRUE(grid.SetColumnCount(2));
+  ASSERT_TRUE(grid.SetRowCount(2));
+  EXPECT_EQ(grid(0, 0), 1);
+  EXPECT_EQ(grid(0, 1), 0);
+  EXPECT_EQ(grid(1, 0), 0);
+  EXPECT_FALSE(grid.SetRowCount(-1));
+  EXPECT_FALSE(grid.SetColumnCount(-1));
+  EXPECT_EQ(grid.GetRowCount(), 2);
+}
+
+TEST_F(GridTest, ReserveRowsThenGrowWithoutMovingRows) {
+  DynamicGrid<double> grid;
+  ASSERT_TRUE(grid.SetSize(1, 3));
+  grid(0, 2) = 2.5;
+  ASSERT_TRUE(grid.ReserveRows(5));
+  EXPECT_EQ(grid.GetRowCount(), 1);
+  EXPECT_EQ(grid.GetRowCapacity(), 5);
+  const double* row0 = grid.GetRow(0);
+  ASSERT_TRUE(grid.SetRowCount(5));
+  EXPECT_EQ(grid.GetRow(0), row0);  // rows added within the reserve
+  EXPECT_EQ(grid(0, 2), 2.5);
+  EXPECT_EQ(grid(4, 2), 0.0);
+  EXPECT_TRUE(grid.ReserveRows(2));  // never shrinks
+  EXPECT_EQ(grid.GetRowCapacity(), 5);
+  // Reserved rows take part in a column growth too.
+  ASSERT_TRUE(grid.SetRowCount(2));
+  ASSERT_TRUE(grid.SetColumnCount(6));
+  ASSERT_TRUE(grid.SetRowCount(5));
+  EXPECT_EQ(grid(4, 5), 0.0);
+
+  DynamicGrid<double> copy;
+  ASSERT_TRUE(copy.Assign(grid));
+  EXPECT_EQ(copy.GetRowCount(), 5);
+  EXPECT_EQ(copy.GetColumnCount(), 6);
+  EXPECT_EQ(copy(0, 2), 2.5);
+  DynamicGrid<double> none;
+  ASSERT_TRUE(copy.Assign(none));
+  EXPECT_EQ(copy.GetRowCount(), 0);
+  EXPECT_EQ(copy.GetColumnCount(), 0);
+}
+
+TEST_F(GridTest, ObjectGridConstructsAddedAndDestroysDroppedEntries) {
+  {
+    ObjectGrid<Counted> grid;
+    ASSERT_TRUE(grid.SetSize(2, 2));
+    grid(1, 1).value = 7;
+    Counted::Reset();
+    ASSERT_TRUE(grid.SetColumnCount(3));  // 2 new entries
+    ASSERT_TRUE(grid.SetRowCount(3));     // 3 new entries
+    EXPECT_EQ(Counted::constructed, 5);
+    EXPECT_EQ(grid(1, 1).value, 7);
+    ASSERT_TRUE(grid.SetRowCount(1));  // 6 dropped
+    ASSERT_TRUE(grid.SetColumnCount(2));  // 1 dropped
+    EXPECT_EQ(Counted::destroyed, 7);
+
+    ObjectGrid<Counted> copy;
+    ASSERT_TRUE(grid.SetRowCount(2));
+    EXPECT_EQ(grid(1, 1).value, 0);  // a dropped row comes back new
+    grid(0, 1).value = 9;
+    Counted::Reset();
+    ASSERT_TRUE(copy.Assign(grid));
+    EXPECT_EQ(Counted::constructed, 4);  // copies only, no default places
+    EXPECT_EQ(copy(0, 1).value, 9);
+    Counted::Reset();
+  }
+  EXPECT_EQ(Counted::destroyed, 0);  // the destructors free storage only
+}
+
 // ---- BStack ----
 
 using BStackTest = CountedTest;
