@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/MemBlock.h"
 #include "element/EventPick.h"
 #include "element/GeomPick.h"
 #include "element/IslandFixture.h"
@@ -469,6 +470,25 @@ TEST(IslandEmptyLoops, NothingIsReadOutsideTheReferences) {
     const std::string what = std::to_string(loops.size()) + " loops, first of " +
                              std::to_string(loops.empty() ? 0 : loops[0].size());
     auto s = Island(*m, loops);
+    // Read back as written, byte for byte.
+    MemBlock block;
+    MemWriter w(&block);
+    ASSERT_TRUE(s->Write(w)) << what;
+    const std::vector<unsigned char> bytes = curvefix::BlockBytes(block);
+    PolygonIsland back(m.get());
+    MemReader r(&block);
+    ASSERT_TRUE(back.Read(r, 2027)) << what;
+    EXPECT_EQ(back.LoopCount(), s->LoopCount()) << what;
+    MemBlock again;
+    MemWriter w2(&again);
+    ASSERT_TRUE(back.Write(w2)) << what;
+    EXPECT_EQ(curvefix::BlockBytes(again), bytes) << what;
+    // Walks from the default cursor.
+    PntTopo at;
+    std::int32_t visits = 0;
+    do visits += s->GetPointRef(at) != nullptr;
+    while (s->NextPoint(at) && visits < 64);
+    EXPECT_EQ(visits, s->PointCount()) << what;
     EXPECT_FALSE(s->CheckPointRefs()) << what;
     SurFootPnt f;
     f.Reset();
@@ -478,8 +498,8 @@ TEST(IslandEmptyLoops, NothingIsReadOutsideTheReferences) {
     DynamicArray<std::uint8_t> flags;
     EXPECT_FALSE(s->FindCollapsedEdges(flags)) << what;
     Container<EventPick> picks;
-    TopView at(0.5, 0.5);
-    s->Pick(picks, at.event, &all, 0, 0.1);
+    TopView view(0.5, 0.5);
+    s->Pick(picks, view.event, &all, 0, 0.1);
     if (loops.size() == 2 && loops[0].size() == 4) {
       // The outer loop still answers.
       EXPECT_EQ(f.kind, 2) << what;
