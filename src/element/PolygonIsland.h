@@ -7,6 +7,12 @@
 // count; a loop without references has no corner and no edge, and every walk
 // passes over it.
 //
+// Plane queries (edge ends and points, closest point, ray hit, random point)
+// go through a Pol2dCache made on first use and dropped by ClearCaches,
+// which every edit of corner order or positions calls; a point in a hole is
+// outside the island. Pick, DeletePoints and ProjectToPlane use lists of the
+// calling thread.
+//
 // Stream body after the element header: int32 winding (from version
 // 2018.4947 on), int32 loop count, (first, count) per loop, int32 reference
 // count, (point index, UV first, UV count) per reference. The reader
