@@ -48,7 +48,7 @@ bool Frame2dCache::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<d
   return true;
 }
 
-bool Frame2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const {
+void Frame2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const {
   const bool moved = offset.x != 0 || offset.y != 0 || offset.z != 0;
   // An empty box has no rectangle to draw from.
   const bool empty = !(box.min.x <= box.max.x && box.min.y <= box.max.y);
@@ -62,13 +62,12 @@ bool Frame2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) c
       out.pos = moved ? q + offset : q;
       out.uv = g;
       out.dist = moved ? Length(offset) : 0.0;
-      return true;
+      return;
     }
     ClosestPoint(out, q, kRandomTol);
-    if (out.kind != 1) return true;
+    if (out.kind != 1) return;
     out.Reset();
   }
   out.Reset();
   out.kind = 1;
-  return false;
 }

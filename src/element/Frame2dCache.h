@@ -51,9 +51,9 @@ class Frame2dCache : public FSurObb3 {
   // for u, then r2 for v), moved by a non-zero offset (dist |offset|), else
   // on the plane (dist 0). With a zero offset and retry, redrawn until
   // ClosestPoint puts it inside or on the boundary, at most kMaxRandomDraws
-  // times; then, as for an empty box at once, the reset record with kind 1
-  // and false. kind is otherwise left as the caller set it.
-  bool RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
+  // times; then, as for an empty box at once, the reset record with kind 1.
+  // kind is otherwise left as the caller set it.
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
 
   CSys<double> frame;
   Box3<double> box;

@@ -712,8 +712,8 @@ bool PolygonIsland::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<
   return out.uv.x != DBL_MAX;
 }
 
-bool PolygonIsland::RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const {
-  return Cache().RandomPoint(out, offset, retry);
+void PolygonIsland::RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const {
+  Cache().RandomPoint(out, offset, retry);
 }
 
 // --- projection

@@ -171,7 +171,7 @@ class PolygonIsland : public LinearSurface {
   // Over the cache's box; with retry and a zero offset, drawn again until
   // the point lies in the island or on its boundary (kind 0 or 2), at most
   // Frame2dCache::kMaxRandomDraws times.
-  bool RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const override;
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const override;
 
   // The concrete cache, made on first use on the island's plane
   // (Surface::GetPlane; the default frame when it has none).

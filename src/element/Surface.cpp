@@ -123,9 +123,7 @@ bool Surface::ClosestPoint(SurFootPnt&, const Vec&, double) const {
 bool Surface::IntersectRay(SurFootPnt&, double&, const BRay3<double>&, double) const {
   return false;
 }
-bool Surface::RandomPoint(SurFootPnt&, const Vec&, bool) const {
-  return false;
-}
+void Surface::RandomPoint(SurFootPnt&, const Vec&, bool) const {}
 void Surface::StepGridEdge(EdgTopo&) const {}
 void Surface::GridSize(const EdgTopo&, std::int32_t& rows, std::int32_t& columns) const {
   rows = 0;

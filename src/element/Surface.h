@@ -117,9 +117,9 @@ class Surface : public Element {
   // A random point of the surface from the shared random sequence
   // (RandomPair): moved by a non-zero offset (dist |offset|), else on the
   // surface (dist 0). With retry, kinds whose draw may miss the region draw
-  // again until the point lies inside or on the boundary. True when out
-  // holds a point.
-  virtual bool RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
+  // again until the point lies inside or on the boundary (kind 0 or 2), or
+  // give up with kind 1. By default nothing is written.
+  virtual void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
 
   // --- shared routines
   // The edge segment list, built when empty.

@@ -191,7 +191,7 @@ TEST(IslandRandom, DrawsOverTheBoxThenRetriesIntoTheFace) {
   SurFootPnt f;
   f.kind = 5;
   const double r1 = own.Next(), r2 = own.Next();
-  ASSERT_TRUE(s->RandomPoint(f, V3{0, 0, 0}, false));
+  s->RandomPoint(f, V3{0, 0, 0}, false);
   const V2 g = boxPoint(r1, r2);
   EXPECT_EQ(f.uv, g);
   EXPECT_EQ(f.pos, c.To3D(g));
@@ -199,7 +199,7 @@ TEST(IslandRandom, DrawsOverTheBoxThenRetriesIntoTheFace) {
   EXPECT_EQ(f.kind, 5);
   // An offset moves it.
   const double o1 = own.Next(), o2 = own.Next();
-  ASSERT_TRUE(s->RandomPoint(f, V3{0, 0, 2}, true));
+  s->RandomPoint(f, V3{0, 0, 2}, true);
   EXPECT_EQ(f.pos, c.To3D(boxPoint(o1, o2)) + (V3{0, 0, 2}));
   EXPECT_EQ(f.dist, 2);
   // With retry: the first of the test's own draws inside x + y <= 4.
@@ -211,7 +211,7 @@ TEST(IslandRandom, DrawsOverTheBoxThenRetriesIntoTheFace) {
     } while (want.x - want.y > 4);
     SurFootPnt r;
     r.Reset();
-    ASSERT_TRUE(s->RandomPoint(r, V3{0, 0, 0}, true)) << call;
+    s->RandomPoint(r, V3{0, 0, 0}, true);
     EXPECT_TRUE(r.kind == 0 || r.kind == 2) << call;
     EXPECT_EQ(r.uv, want) << call;
   }
@@ -226,13 +226,15 @@ TEST(IslandRandom, AFaceWithoutAreaGivesKindOneAfterTheCap) {
   OwnSequence own;
   for (std::int32_t i = 0; i < 2 * Frame2dCache::kMaxRandomDraws; ++i) own.Next();
   SurFootPnt f;
-  EXPECT_FALSE(s->RandomPoint(f, V3{0, 0, 0}, true));
+  const Surface& face = *s;
+  face.RandomPoint(f, V3{0, 0, 0}, true);
   EXPECT_EQ(f.kind, 1);
   EXPECT_EQ(f.uv.x, DBL_MAX);
   EXPECT_EQ(GeomRandomState::Peek(), own.s);
   // An island without corners draws nothing.
   auto empty = Island(*m, {{}});
-  EXPECT_FALSE(empty->RandomPoint(f, V3{0, 0, 0}, false));
+  f.kind = 5;
+  empty->RandomPoint(f, V3{0, 0, 0}, false);
   EXPECT_EQ(f.kind, 1);
   EXPECT_EQ(GeomRandomState::Peek(), own.s);
 }
