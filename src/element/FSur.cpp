@@ -1,5 +1,9 @@
 #include "element/FSur.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "geom/CSys.h"
 #include "geom/Seg3.h"
 
@@ -40,4 +44,33 @@ bool FSur::PointNormal(Vec& point, Vec& normal, const PntTopo& at) const {
 
 const FSurObb3* FSur::Get2dCache() const {
   return nullptr;
+}
+
+namespace {
+
+// The angle between a and b; pi when either has no length.
+double AngleBetween(const Element::Vec& a, const Element::Vec& b) {
+  const double la = Length(a), lb = Length(b);
+  const double c = la * lb != 0 ? std::clamp(Dot(a, b) / (la * lb), -1.0, 1.0) : -1.0;
+  return std::acos(c);
+}
+
+}  // namespace
+
+bool FSur::FaceToward(FSur& s, const Vec& d, bool update) {
+  if (s.LoopCount() < 1) return false;
+  const std::int32_t tries = s.EdgeCount(0);
+  constexpr double kRightAngle = std::numbers::pi / 2;
+  for (std::int32_t i = 0; i < tries; ++i) {
+    Vec n{0, 0, 0};
+    if (s.GetNormal(n)) {
+      if (AngleBetween(n, d) <= kRightAngle) return true;
+      s.Reverse();
+      if (update) s.UpdateBox();
+      if (s.GetNormal(n) && AngleBetween(n, d) < kRightAngle) return true;
+    }
+    if (!s.RotateStart(0)) return false;
+    if (update) s.UpdateBox();
+  }
+  return false;
 }

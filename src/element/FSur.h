@@ -23,4 +23,12 @@ class FSur : public Surface {
   // The face's 2D projection cache, made on first use and kept until
   // ClearCaches; null for a kind without one.
   virtual const FSurObb3* Get2dCache() const;
+
+  // Turns s so that its normal makes an angle of at most 90 degrees with d:
+  // reversed where that helps, and rotated by one corner of loop 0 (the
+  // normal comes from the first corner, which may be reflex or straight)
+  // before each further try, at most once per edge of loop 0. With update,
+  // the box follows each change. False when no try succeeds (s may be left
+  // reversed or rotated) or s has no edge in loop 0.
+  static bool FaceToward(FSur& s, const Vec& d, bool update);
 };

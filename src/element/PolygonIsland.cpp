@@ -6,11 +6,18 @@
 
 #include "base/BRay3.h"
 #include "base/MemBlock.h"
+#include "base/SMBuff.h"
+#include "element/Event.h"
+#include "element/EventPick.h"
 #include "element/FlatRemapUv.h"
 #include "element/GeomPick.h"
 #include "element/Nurbs.h"
+#include "element/PickFlags.h"
+#include "element/PointInLoop2D.h"
+#include "element/ScreenPick.h"
 #include "geom/CSys.h"
 #include "geom/EdgeRay.h"
+#include "geom/GeomConst.h"
 #include "geom/LSeg3.h"
 #include "geom/NewPntCnt.h"
 #include "geom/Remap.h"
@@ -44,6 +51,15 @@ PolygonIsland::PolygonIsland(Nurbs* owner, std::int32_t id,
 PolygonIsland::~PolygonIsland() = default;
 
 // --- loops and corners
+
+Interval PolygonIsland::LoopRun(std::int32_t loopI) const {
+  if (loopI < 0 || loopI >= loops.GetCount()) return Interval{0, 0};
+  const Interval run = loops[loopI];
+  if (run.first < 0 || run.count <= 0 ||
+      std::int64_t{run.first} + run.count > std::int64_t{refs.GetCount()})
+    return Interval{run.first, 0};
+  return run;
+}
 
 std::int32_t PolygonIsland::CornerIndex(std::int32_t loopI, std::int64_t corner) const {
   if (loopI < 0 || loopI >= loops.GetCount()) return -1;
@@ -488,4 +504,307 @@ bool PolygonIsland::GetNormal(Vec& out) const {
   const Interval run = loops[0];
   return NormalFrom3Points(out, refs[run.first].pos, refs[run.first + 1].pos,
                            refs[run.first + run.count - 1].pos, 0.001);
+}
+
+// --- collapsed edges and deletion
+
+namespace {
+
+// Both ends are one model point.
+bool SamePoint(const PntPos<double>& a, const PntPos<double>& b) {
+  return a.index >= 0 && a.kind == b.kind && a.index == b.index;
+}
+
+// The point map sends both ends to one new model point.
+bool JoinedByMap(const PntPos<double>& a, const PntPos<double>& b,
+                 const DynamicArray<std::int32_t>* map) {
+  if (map == nullptr) return false;
+  const std::int32_t n = map->GetCount();
+  if (a.index < 0 || b.index < 0 || a.index >= n || b.index >= n) return false;
+  const std::int32_t to = (*map)[a.index];
+  return to >= 0 && to == (*map)[b.index];
+}
+
+}  // namespace
+
+bool PolygonIsland::FindCollapsedEdges(Flags& perEdge) const {
+  for (std::int32_t l = 0; l < loops.GetCount(); ++l) {
+    const Interval run = LoopRun(l);
+    for (std::int32_t i = 0; i < run.count; ++i) {
+      const std::int32_t a = run.first + i;
+      if (!SamePoint(refs[a], refs[run.first + (i + 1) % run.count])) continue;
+      if (perEdge.GetCount() == 0) {
+        if (!perEdge.SetCount(refs.GetCount())) return false;
+        for (std::uint8_t& f : perEdge) f = 0;
+      }
+      if (a < perEdge.GetCount()) perEdge[a] = 1;
+    }
+  }
+  if (perEdge.GetCount() == 0) return false;
+  // A loop left with two edges or fewer cannot close: all of it goes.
+  for (std::int32_t l = 0; l < loops.GetCount(); ++l) {
+    const Interval run = LoopRun(l);
+    if (std::int64_t{run.first} + run.count > perEdge.GetCount()) continue;
+    std::int32_t unflagged = 0;
+    for (std::int32_t i = 0; i < run.count; ++i) unflagged += perEdge[run.first + i] == 0;
+    if (unflagged > 2) continue;
+    for (std::int32_t i = 0; i < run.count; ++i) perEdge[run.first + i] = 1;
+  }
+  return true;
+}
+
+Element* PolygonIsland::DeletePoints(Nurbs* owner, const Flags& perEdge,
+                                     const DynamicArray<std::int32_t>* pointMap) const {
+  bool any = false;
+  for (std::uint8_t f : perEdge) any = any || f != 0;
+  if (!any) return Clone(owner);
+  Vec normal{0, 0, 0};
+  if (!GetNormal(normal)) return nullptr;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> scratch;
+  SSlave<SMBuff<DynamicArray<std::uint8_t>>> hold = scratch->Take();
+  DynamicArray<std::uint8_t>& drop = hold.Get()->buffer;
+  if (!drop.SetCount(refs.GetCount())) return nullptr;
+  for (std::uint8_t& d : drop) d = 0;
+  for (std::int32_t l = 0; l < loops.GetCount(); ++l) {
+    const Interval run = LoopRun(l);
+    for (std::int32_t i = 0; i < run.count; ++i) {
+      const std::int32_t a = run.first + i;
+      if (a >= perEdge.GetCount() || perEdge[a] == 0) continue;
+      const std::int32_t b = run.first + (i + 1) % run.count;
+      // An edge that is one point already loses only its end.
+      if (!SamePoint(refs[a], refs[b]) && !JoinedByMap(refs[a], refs[b], pointMap)) drop[a] = 1;
+      drop[b] = 1;
+    }
+  }
+  auto* out = new PolygonIsland(owner);
+  out->id = id;
+  out->matI = matI;
+  out->attr = attr;
+  for (std::int32_t l = 0; l < loops.GetCount(); ++l) {
+    const Interval run = LoopRun(l);
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < run.count; ++i) kept += drop[run.first + i] == 0;
+    if (kept <= 2) {
+      if (l > 0) continue;
+      delete out;
+      return nullptr;
+    }
+    Interval copied{out->refs.GetCount(), 0};
+    for (std::int32_t i = 0; i < run.count; ++i) {
+      if (drop[run.first + i] != 0) continue;
+      PntPos<double> copy;
+      copy.CopyFrom(refs[run.first + i]);
+      if (out->refs.Append(&copy, 1)) ++copied.count;
+    }
+    out->loops.Add(copied, loops.GetCount());
+  }
+  if (out->loops.GetCount() == 0) {
+    delete out;
+    return nullptr;
+  }
+  out->UpdateBox();
+  FSur::FaceToward(*out, normal, true);
+  return out;
+}
+
+bool PolygonIsland::CheckPointRefs() const {
+  return Surface::CheckPointRefs() && ProjectToPlane(*this, Projection::kRefs, nullptr);
+}
+
+// --- picking
+
+Interval PolygonIsland::Pick(Container<EventPick>& picks, const Event<double>& event,
+                             std::uint32_t* kinds, std::int32_t elemI, double radius) const {
+  const std::int32_t first = picks.GetCount();
+  const std::uint32_t asked = kinds != nullptr ? *kinds : 0;
+  Vec n{0, 0, 0};
+  if (!GetNormal(n)) return Interval{first, 0};
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Vec2<double>>>> scratch;
+  SSlave<SMBuff<DynamicArray<Vec2<double>>>> hold = scratch->Take();
+  DynamicArray<Vec2<double>>& screen = hold.Get()->buffer;
+  if (!screen.SetCount(refs.GetCount())) return Interval{first, 0};
+  for (std::int32_t j = 0; j < refs.GetCount(); ++j) ProjectToScreen(event, screen[j], refs[j].pos);
+  auto add = [&](GeomPick* g, std::int32_t flag, const Vec& p) {
+    GeomEventPick* pick = MakeGeomEventPick(event, g, flag, p, &n);
+    if (!picks.Append(pick)) delete pick;
+  };
+  const Vec unsetPos{DBL_MAX, 0, 0};
+  if ((asked & kPickPolPoint) != 0) {
+    // A hole's corner too is named by its place in the whole array.
+    for (std::int32_t j = 0; j < refs.GetCount(); ++j)
+      if (CheckPickRadius(event, refs[j].pos, screen[j], radius))
+        add(new PolPick(elemI, 0, j, 0, DBL_MAX, unsetPos), kPickPolPoint, refs[j].pos);
+    if (picks.GetCount() > first) return Interval{first, picks.GetCount() - first};
+  }
+  const BRay3<double> ray = event.GetPickRay();
+  if ((asked & kPickPolEdge) != 0) {
+    for (std::int32_t k = 0; k < loops.GetCount(); ++k) {
+      const Interval run = LoopRun(k);
+      for (std::int32_t i = 0; i < run.count; ++i) {
+        const Vec& a = refs[run.first + i].pos;
+        const Vec& b = refs[run.first + (i + 1) % run.count].pos;
+        // A ray parallel to the edge tests its end.
+        double u = SegLineParam(ray, a, b);
+        u = u == kUnset ? 1.0 : (u < 0 ? 0.0 : (u > 1 ? 1.0 : u));
+        const Vec d = a + (b - a) * u;
+        Vec2<double> sd{0, 0};
+        ProjectToScreen(event, sd, d);
+        if (CheckPickRadius(event, d, sd, radius))
+          add(new PolPick(elemI, k, i, -1, u, unsetPos), kPickPolEdge, d);
+      }
+    }
+  }
+  if ((asked & kPickPolygon) == 0 || picks.GetCount() > first || loops.GetCount() == 0)
+    return Interval{first, picks.GetCount() - first};
+  // Inside the outer loop and in no hole: an odd number of containing loops.
+  const Vec2<double> cursor = event.GetPlanePos();
+  std::int32_t containing = 0;
+  for (std::int32_t k = 0; k < loops.GetCount(); ++k) {
+    const Interval run = LoopRun(k);
+    if (run.count == 0) continue;
+    containing +=
+        PointInLoop2D(screen.GetItems() + run.first, run.count, cursor, 0) != kLoopOutside;
+  }
+  const double nv = Dot(n, ray.direction);
+  if (containing % 2 == 1 && (nv > 1e-10 || nv < -1e-10)) {
+    const Vec& on = refs[LoopRun(0).first].pos;
+    const Vec d = ray.origin + ray.direction * (Dot(n, on - ray.origin) / nv);
+    add(new PolPick(elemI, -1, -1, -1, DBL_MAX, d), kPickPolygon, d);
+  }
+  return Interval{first, picks.GetCount() - first};
+}
+
+// --- plane queries
+
+void PolygonIsland::ClearCaches() {
+  Surface::ClearCaches();
+  cache.Clear();
+}
+
+const Pol2dCache& PolygonIsland::Cache() const {
+  if (cache.Get() == nullptr) {
+    Frame plane;
+    Surface::GetPlane(*this, plane);
+    cache.Set(new Pol2dCache(refs, loops, plane));
+  }
+  return *cache.Get();
+}
+
+std::int32_t PolygonIsland::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge,
+                                       std::int32_t end) const {
+  Cache().GetEdgeEnd(out, edge, end);
+  return out.kind;
+}
+
+bool PolygonIsland::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) const {
+  Cache().EdgeParamPoint(out, edge, t);
+  return out.uv.x != DBL_MAX;
+}
+
+bool PolygonIsland::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
+  Cache().ClosestPoint(out, p, tol);
+  return out.uv.x != DBL_MAX;
+}
+
+bool PolygonIsland::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
+                                 double tol) const {
+  Cache().IntersectRay(out, rayParam, ray, tol);
+  return out.uv.x != DBL_MAX;
+}
+
+void PolygonIsland::RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const {
+  Cache().RandomPoint(out, offset, retry);
+}
+
+// --- projection
+
+DynamicArray<Vec2<double>>& PolygonIsland::ProjectedPoints() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Vec2<double>>>> list;
+  return list->buffer;
+}
+
+bool PolygonIsland::ProjectToPlane(const PolygonIsland& s, Projection mode,
+                                   const DynamicArray<std::int32_t>* list) {
+  const Points<double>* table = s.nurbs != nullptr ? &s.nurbs->points : nullptr;
+  const std::int32_t tableCount = table != nullptr ? table->GetCount() : 0;
+  auto inTable = [tableCount](std::int32_t i) { return i >= 0 && i < tableCount; };
+  auto tablePos = [table](std::int32_t i) {
+    const Pnt<double>& p = table->points[i];
+    return Vec{p.x, p.y, p.z};
+  };
+  Vec o{0, 0, 0}, x{0, 0, 0}, n{0, 0, 0};
+  if (list == nullptr) {
+    const Interval outer = s.LoopRun(0);
+    if (outer.count <= 2 || !s.GetNormal(n)) return false;
+    o = s.refs[outer.first].pos;
+    x = Unit(s.refs[outer.first + 1].pos - o);
+  } else {
+    // The first entry whose point and its neighbours in the loop span a
+    // plane; entries outside the table give none.
+    const std::int32_t m = list->GetCount();
+    if (m < 3 || !inTable((*list)[0]) || !inTable((*list)[1])) return false;
+    bool found = false;
+    for (std::int32_t l = 0; l < m && !found; ++l) {
+      const std::int32_t at = (*list)[l], next = (*list)[(l + 1) % m],
+                         prev = (*list)[(l + m - 1) % m];
+      found = inTable(at) && inTable(next) && inTable(prev) &&
+              NormalFrom3Points(n, tablePos(at), tablePos(next), tablePos(prev), 0.001);
+    }
+    if (!found) return false;
+    o = tablePos((*list)[0]);
+    x = Unit(tablePos((*list)[1]) - o);
+  }
+  const Vec y = Unit(Cross(x, n));
+  auto to2D = [&](const Vec& p) {
+    const Vec d = p - o;
+    return Vec2<double>{Dot(x, d), Dot(y, d)};
+  };
+  DynamicArray<Vec2<double>>& out = ProjectedPoints();
+  // Entries the call sizes in but does not write start at the origin.
+  auto sizeTo = [&out](std::int32_t count) {
+    const std::int32_t old = out.GetCount();
+    if (!out.SetCount(count)) return false;
+    for (std::int32_t i = old; i < count; ++i) out[i] = {0, 0};
+    return true;
+  };
+  switch (mode) {
+    case Projection::kModelPointsOfRefs: {
+      if (!sizeTo(tableCount)) return false;
+      PntTopo at;
+      do {
+        // Free references and points new to the model have no table entry.
+        const Ref* r = s.GetPointRef(at);
+        if (r != nullptr && inTable(r->index)) out[r->index] = to2D(tablePos(r->index));
+      } while (s.NextPoint(at));
+      break;
+    }
+    case Projection::kRefs:
+      if (!out.SetCount(s.refs.GetCount())) return false;
+      for (std::int32_t i = 0; i < s.refs.GetCount(); ++i) out[i] = to2D(s.refs[i].pos);
+      break;
+    case Projection::kOuterRefs: {
+      const Interval outer = s.LoopRun(0);
+      if (!out.SetCount(outer.count)) return false;
+      for (std::int32_t i = 0; i < outer.count; ++i) out[i] = to2D(s.refs[outer.first + i].pos);
+      break;
+    }
+    case Projection::kListedAtIndex:
+      if (!sizeTo(tableCount)) return false;
+      if (list != nullptr)
+        for (std::int32_t i : *list)
+          if (inTable(i)) out[i] = to2D(tablePos(i));
+      break;
+    case Projection::kListed:
+      out.SetCount(0);
+      if (list == nullptr || !out.SetCount(list->GetCount())) return false;
+      for (std::int32_t i = 0; i < list->GetCount(); ++i) {
+        if (!inTable((*list)[i])) {
+          out.SetCount(0);
+          return false;
+        }
+        out[i] = to2D(tablePos((*list)[i]));
+      }
+      break;
+  }
+  return out.GetCount() > 0;
 }

@@ -7,6 +7,12 @@
 // count; a loop without references has no corner and no edge, and every walk
 // passes over it.
 //
+// Plane queries (edge ends and points, closest point, ray hit, random point)
+// go through a Pol2dCache made on first use and dropped by ClearCaches,
+// which every edit of corner order or positions calls; a point in a hole is
+// outside the island. Pick, DeletePoints and ProjectToPlane use lists of the
+// calling thread.
+//
 // Stream body after the element header: int32 winding (from version
 // 2018.4947 on), int32 loop count, (first, count) per loop, int32 reference
 // count, (point index, UV first, UV count) per reference. The reader
@@ -18,7 +24,10 @@
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
 #include "base/ObjectArray.h"
+#include "base/SObject.h"
+#include "base/Vec2.h"
 #include "element/LinearSurface.h"
+#include "element/Pol2dCache.h"
 #include "geom/PRef.h"
 
 // The file version from which the island's body carries its winding.
@@ -79,8 +88,15 @@ class PolygonIsland : public LinearSurface {
   void EdgeParamRange(const EdgTopo& edge, double& start, double& end) const override;
   void EdgeFrameAt(Vec& point, Vec& dir, const EdgTopo& edge, std::int32_t code) const override;
   bool PointTangent(Vec& point, Vec& tangent, const PntTopo& at) const override;
+  // One byte per reference in array order (byte i names the edge that
+  // starts at reference i): each edge between one model point set, and
+  // every edge of a loop left with two or fewer unset.
+  bool FindCollapsedEdges(Flags& perEdge) const override;
 
-  // --- picking records
+  // --- picking: corners (which end the pick), else every edge, else the
+  // face where the cursor lies in an odd number of loops.
+  Interval Pick(Container<EventPick>& picks, const Event<double>& event, std::uint32_t* kinds,
+                std::int32_t elemI, double radius) const override;
   GeomPick* NewPick(std::int32_t elemI) const override;
   GeomPick* NewEdgePick(const EdgTopo& edge) const override;
 
@@ -89,6 +105,8 @@ class PolygonIsland : public LinearSurface {
   bool IsEdgePeriodic(const EdgTopo&) const override { return false; }
   bool IsEdgeClosed(const EdgTopo&) const override { return false; }
   bool IsEqual(const Element& other) const override;
+  // The surface's checks, then a plane in projection mode 1.
+  bool CheckPointRefs() const override;
 
   // --- stream body
   bool Read(MemReader& reader, double version) override;
@@ -118,6 +136,15 @@ class PolygonIsland : public LinearSurface {
   std::int32_t LoopCount() const override { return loops.GetCount(); }
 
   // --- surface operations
+  // The edge segments and the 2D cache.
+  void ClearCaches() override;
+  // A clone when no edge is flagged; else the loops without the flagged
+  // edges' references (a collapsed edge, or one whose ends the point map
+  // joins, loses only its end), holes of two or fewer left out, winding -1,
+  // turned toward this island's normal. Null when loop 0 keeps two or fewer
+  // or this island has no normal.
+  Element* DeletePoints(Nurbs* owner, const Flags& perEdge,
+                        const DynamicArray<std::int32_t>* pointMap) const override;
   // One island: the cut of this one along the counts, with its srcI.
   Container<Element>* Divide(Nurbs* owner, NewPntCnt& counter, PieceLists& pieces,
                              const EdgeGroups& groups, const DivCounts& counts) const override;
@@ -134,14 +161,60 @@ class PolygonIsland : public LinearSurface {
   // At loop 0's first corner, from its second and last; none for a corner
   // within 0.001 rad of straight.
   bool GetNormal(Vec& out) const override;
+  // On the 2D cache.
+  const FSurObb3* Get2dCache() const override { return &Cache(); }
+  std::int32_t GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const override;
+  bool EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) const override;
+  bool ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const override;
+  bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
+                    double tol) const override;
+  // Over the cache's box; with retry and a zero offset, drawn again until
+  // the point lies in the island or on its boundary (kind 0 or 2), at most
+  // Frame2dCache::kMaxRandomDraws times.
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const override;
+
+  // The concrete cache, made on first use on the island's plane
+  // (Surface::GetPlane; the default frame when it has none).
+  const Pol2dCache& Cache() const;
+
+  // What ProjectToPlane projects, and how it sizes the thread's list.
+  enum class Projection : int {
+    // At each reference's model point index, into a list of the model's
+    // point count, from the points table.
+    kModelPointsOfRefs = 0,
+    // One entry per reference, array order, from the cached positions.
+    kRefs = 1,
+    // One entry per reference of loop 0.
+    kOuterRefs = 2,
+    // At each listed point's index, into a list of the model's point count.
+    kListedAtIndex = 3,
+    // One entry per list entry, in list order.
+    kListed = 4,
+  };
+  // Fills the calling thread's 2D list (ProjectedPoints) with (X.(P - O),
+  // Y.(P - O)) in a frame of the island's plane: at loop 0's first
+  // reference toward its second, or, with a list of model points (a closed
+  // loop), at its entry 0 toward entry 1 with the first normal its
+  // consecutive triples give. The indexed modes skip point indices outside
+  // the table and keep the entries they do not write; kListed fails on one.
+  // True when the list holds an entry. The list stays valid until the same
+  // thread calls again.
+  static bool ProjectToPlane(const PolygonIsland& s, Projection mode,
+                             const DynamicArray<std::int32_t>* list);
+  // The calling thread's list of projected points.
+  static DynamicArray<Vec2<double>>& ProjectedPoints();
 
   // -1 while undefined.
   std::int32_t winding = -1;
   // (first reference, reference count) per loop; loop 0 the outer one.
   DynamicArray<Interval> loops;
   ObjectArray<PntPos<double>> refs;
+  // Null until first needed.
+  mutable SObject<Pol2dCache> cache;
 
  private:
+  // The loop's run of references; count 0 for a loop outside the array.
+  Interval LoopRun(std::int32_t loopI) const;
   // The reference index of a loop's corner, or -1 for a loop without one.
   std::int32_t CornerIndex(std::int32_t loopI, std::int64_t corner) const;
   bool HoldsEdge(const EdgTopo& edge) const;

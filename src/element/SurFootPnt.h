@@ -17,6 +17,15 @@ struct SurFootPnt {
     kind = -1;
     pntKind = -1;
   }
+  // A point on the boundary at parameter t of an edge: kind 2, dist 0.
+  void SetOnEdge(std::int32_t surface, std::int32_t loop, std::int32_t edge, double param) {
+    dist = 0;
+    kind = 2;
+    surfI = surface;
+    ih = loop;
+    edgI = edge;
+    t = param;
+  }
 
   // 2D coordinates in the frame of the surface's cache.
   Vec2<double> uv{DBL_MAX, DBL_MAX};

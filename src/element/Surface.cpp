@@ -5,6 +5,7 @@
 
 #include "base/BRay3.h"
 #include "geom/CSys.h"
+#include "geom/GeomRandomState.h"
 #include "geom/LSeg3.h"
 #include "geom/NewPntCnt.h"
 #include "geom/PRef.h"
@@ -122,10 +123,16 @@ bool Surface::ClosestPoint(SurFootPnt&, const Vec&, double) const {
 bool Surface::IntersectRay(SurFootPnt&, double&, const BRay3<double>&, double) const {
   return false;
 }
+void Surface::RandomPoint(SurFootPnt&, const Vec&, bool) const {}
 void Surface::StepGridEdge(EdgTopo&) const {}
 void Surface::GridSize(const EdgTopo&, std::int32_t& rows, std::int32_t& columns) const {
   rows = 0;
   columns = 0;
+}
+GridPntTopo Surface::GridPntTopoAt(const EdgTopo& edge, std::int32_t, std::int32_t) const {
+  GridPntTopo at;
+  at.elemI = edge.elemI;
+  return at;
 }
 bool Surface::HasEdgeSegs() const {
   return edgSegs.GetCount() > 0;
@@ -204,6 +211,11 @@ bool Surface::CheckLoops(const Surface& s) {
       return false;
   }
   return true;
+}
+
+void Surface::RandomPair(double& r1, double& r2) {
+  r1 = GeomRandomState::Draw();
+  r2 = GeomRandomState::Draw();
 }
 
 // --- joining and sharing

@@ -19,6 +19,7 @@
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "cell/GridPntTopo.h"
 #include "element/Element.h"
 #include "element/ShaEtpI.h"
 #include "geom/Seg3.h"
@@ -75,6 +76,11 @@ class Surface : public Element {
   virtual void StepGridEdge(EdgTopo& edge) const;
   // Control grid rows and columns seen from an edge; (0, 0) without a grid.
   virtual void GridSize(const EdgTopo& edge, std::int32_t& rows, std::int32_t& columns) const;
+  // The grid cursor of a position given along and inward from an edge. Only
+  // the kinds with a control grid answer it; the others give the default
+  // grid cursor of the edge's element (loop 0, edge 0, point 0, mode 1).
+  virtual GridPntTopo GridPntTopoAt(const EdgTopo& edge, std::int32_t along,
+                                    std::int32_t inward) const;
   virtual bool GetCenterNormal(Vec& center, Vec& normal) const = 0;
   // The first boundary point and the unit direction to the next one; a zero
   // direction and false when there is none.
@@ -108,6 +114,12 @@ class Surface : public Element {
   // surface's plane writes nothing. Callers read only the outputs.
   virtual bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                             double tol) const;
+  // A random point of the surface from the shared random sequence
+  // (RandomPair): moved by a non-zero offset (dist |offset|), else on the
+  // surface (dist 0). With retry, kinds whose draw may miss the region draw
+  // again until the point lies inside or on the boundary (kind 0 or 2), or
+  // give up with kind 1. By default nothing is written.
+  virtual void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
 
   // --- shared routines
   // The edge segment list, built when empty.
@@ -120,6 +132,9 @@ class Surface : public Element {
   // Every loop has an edge; a loop of one edge is closed, a loop of two is
   // not two straight edges. False without loops.
   static bool CheckLoops(const Surface& s);
+  // The next two numbers of the geometry kernel's random sequence, r1
+  // first, each in [0, 1).
+  static void RandomPair(double& r1, double& r2);
 
   // One segment per edge in running order; empty until asked for.
   mutable Container<Seg> edgSegs;

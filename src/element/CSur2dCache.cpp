@@ -1,0 +1,305 @@
+#include "element/CSur2dCache.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "base/SMBuff.h"
+#include "element/NurbsCurve.h"
+#include "geom/ClosestOnCurve2D.h"
+#include "geom/GeomRandomState.h"
+#include "geom/Seg3.h"
+
+namespace {
+
+using Foot2 = CurFootPnt<double, Vec2<double>>;
+
+// The crossing list of one segment, reused by every query of the thread.
+SMBuff<DynamicArray<Foot2>>& CrossingScratch() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Foot2>>> scratch;
+  return *scratch;
+}
+
+// The sign of the segment's direction across the ray at t.
+int CrossSign(const Seg2<double>& seg, double t) {
+  Vec2<double> d{0, 0};
+  seg.TangentAt(d, t);
+  return d.y > 0 ? 1 : (d.y < 0 ? -1 : 0);
+}
+
+}  // namespace
+
+CSur2dCache::CSur2dCache(const Container<NurbsCurve>& loopList, const CSys<double>& plane)
+    : loops(&loopList), frame(plane) {
+  box.min = {DBL_MAX, DBL_MAX, DBL_MAX};
+  box.max = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+  box.valid = 1;
+  const std::int32_t n = loopList.GetCount();
+  for (std::int32_t l = 0; l < n; ++l) {
+    auto* list = new Loop2();
+    if (!planar.Add(list, n)) {
+      delete list;
+      break;
+    }
+    const NurbsCurve* loop = loopList[l];
+    if (loop == nullptr) continue;
+    const std::int32_t segCount = loop->segments.GetCount();
+    for (const Seg3<double>* s : loop->segments) {
+      // A slot stays for every segment, so segment k of loop l is planar[l][k].
+      Seg2<double>* flat = s != nullptr ? s->New2D(frame, 0) : nullptr;
+      if (flat != nullptr) flat->UpdateBounds();
+      if (!list->Add(flat, segCount)) delete flat;
+      if (s == nullptr) continue;
+      for (int i = 0; i < s->GetPointCount(); ++i) {
+        Vec p{0, 0, 0};
+        s->GetControlPoint(p, i);
+        const Vec d = p - frame.origin;
+        const Vec w{Dot(frame.xAxis, d), Dot(frame.yAxis, d), Dot(frame.zAxis, d)};
+        box.min = {w.x < box.min.x ? w.x : box.min.x, w.y < box.min.y ? w.y : box.min.y,
+                   w.z < box.min.z ? w.z : box.min.z};
+        box.max = {w.x > box.max.x ? w.x : box.max.x, w.y > box.max.y ? w.y : box.max.y,
+                   w.z > box.max.z ? w.z : box.max.z};
+      }
+    }
+  }
+}
+
+CSur2dCache::V2 CSur2dCache::To2D(const Vec& p) const {
+  const Vec d = p - frame.origin;
+  return {Dot(frame.xAxis, d), Dot(frame.yAxis, d)};
+}
+
+bool CSur2dCache::ContainsPoint(const Vec& p, double tol) const {
+  const Vec d = p - frame.origin;
+  const double u = Dot(frame.xAxis, d), v = Dot(frame.yAxis, d), w = Dot(frame.zAxis, d);
+  return box.min.x - tol <= u && u <= box.max.x + tol && box.min.y - tol <= v &&
+         v <= box.max.y + tol && box.min.z - tol <= w && w <= box.max.z + tol;
+}
+
+std::int32_t CSur2dCache::ClassifySegment(const Vec& p, const Vec& q, double tol) const {
+  const double w1 = Dot(frame.zAxis, p - frame.origin), w2 = Dot(frame.zAxis, q - frame.origin);
+  const double lo = w1 < w2 ? w1 : w2, hi = w1 < w2 ? w2 : w1;
+  if (lo >= box.min.z - tol && hi <= box.max.z + tol) return 1;
+  if (lo <= box.max.z + tol && hi >= box.min.z - tol) return 0;
+  return 2;
+}
+
+// --- classification
+
+std::int32_t CSur2dCache::ClassifyPoint(double u, double v, double tol, CSurLoopHit& hit) const {
+  if (u < box.min.x - tol || u > box.max.x + tol || v < box.min.y - tol || v > box.max.y + tol)
+    return 1;
+  hit.loop = 0;
+  hit.seg = -1;
+  hit.t = DBL_MAX;
+  const V2 p{u, v};
+  const std::int32_t n = planar.GetCount();
+  if (n == 0 || planar[0] == nullptr) return 1;
+  const std::int32_t island = ClassifyLoop(*planar[0], p, tol, hit.seg, hit.t);
+  if (island != 0) return island;
+  for (std::int32_t l = 1; l < n; ++l) {
+    hit.loop = l;
+    if (planar[l] == nullptr) continue;
+    const std::int32_t hole = ClassifyLoop(*planar[l], p, tol, hit.seg, hit.t);
+    if (hole == 0) return 1;
+    if (hole == 2) return 2;
+  }
+  return 0;
+}
+
+std::int32_t CSur2dCache::ClassifyLoop(const Loop2& segs, const V2& p, double tol,
+                                       std::int32_t& segOut, double& tOut) {
+  std::int64_t s = 0;
+  SSlave<SMBuff<DynamicArray<Foot2>>> hold = CrossingScratch().Take();
+  DynamicArray<Foot2>& crossings = hold.Get()->buffer;
+  auto onBoundary = [&](std::int32_t i, double t) {
+    segOut = i;
+    tOut = t;
+    return std::int32_t{2};
+  };
+  for (std::int32_t i = 0; i < segs.GetCount(); ++i) {
+    const Seg2<double>* seg = segs[i];
+    if (seg == nullptr) continue;
+    const Box2<double>& b = seg->box;
+    // Segments that miss the band or lie left of the point do no curve work.
+    if (b.min.y > p.y + tol || b.max.y < p.y - tol || b.max.x < p.x - tol) continue;
+    bool startOn = false, endOn = false;
+    if (!seg->IsPeriodic()) {
+      V2 a{0, 0}, e{0, 0};
+      seg->GetControlPoint(a, 0);
+      seg->GetControlPoint(e, seg->GetPointCount() - 1);
+      auto onRay = [&](const V2& q) { return std::fabs(q.y - p.y) <= tol && q.x >= p.x - tol; };
+      const bool aOn = onRay(a), eOn = onRay(e);
+      if (aOn && a.x <= p.x + tol) return onBoundary(i, seg->StartParam());
+      if (eOn && e.x <= p.x + tol) return onBoundary(i, seg->EndParam());
+      if (aOn && eOn) continue;
+      startOn = aOn;
+      endOn = eOn;
+      // An end on the ray of a segment wholly to the right is settled from
+      // its box: which side of the band the rest of it lies on.
+      const bool right = b.min.x > p.x + tol;
+      if (endOn && right) {
+        if (b.max.y <= p.y + tol) {
+          ++s;
+          continue;
+        }
+        if (b.min.y >= p.y - tol) {
+          --s;
+          continue;
+        }
+      } else if (startOn && right) {
+        if (b.min.y >= p.y - tol) {
+          ++s;
+          continue;
+        }
+        if (b.max.y <= p.y + tol) {
+          --s;
+          continue;
+        }
+      }
+    }
+    crossings.Clear();
+    RayXApprox<double> ray(p, tol);
+    ClosestOnCurve2D(ray, crossings, *seg);
+    const std::int32_t count = crossings.GetCount();
+    if (count == 0) continue;
+    for (const Foot2& c : crossings)
+      if (std::fabs(c.point.x - p.x) < tol && std::fabs(c.point.y - p.y) < tol)
+        return onBoundary(i, c.param);
+    const double first = crossings[0].param, last = crossings[count - 1].param;
+    if (startOn) {
+      const int sl = CrossSign(*seg, last);
+      if (sl != 0) {
+        s += sl;
+        continue;
+      }
+    } else if (endOn) {
+      s += CrossSign(*seg, first);
+      continue;
+    }
+    // A single crossing counts twice.
+    s += CrossSign(*seg, first) + CrossSign(*seg, last);
+  }
+  return s == 0 ? 1 : 0;
+}
+
+// --- face queries
+
+const Seg2<double>* CSur2dCache::PlanarAt(const EdgTopo& edge) const {
+  if (edge.loopI < 0 || edge.loopI >= planar.GetCount() || planar[edge.loopI] == nullptr)
+    return nullptr;
+  const Loop2& list = *planar[edge.loopI];
+  return edge.edgI >= 0 && edge.edgI < list.GetCount() ? list[edge.edgI] : nullptr;
+}
+
+std::int32_t CSur2dCache::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const {
+  const Seg2<double>* flat = PlanarAt(edge);
+  const NurbsCurve* loop = flat != nullptr ? (*loops)[edge.loopI] : nullptr;
+  const Seg3<double>* seg = loop != nullptr && edge.edgI < loop->segments.GetCount()
+                                ? loop->segments[edge.edgI]
+                                : nullptr;
+  if (seg == nullptr || seg->GetPointCount() <= 0) {
+    out.Reset();
+    return -1;
+  }
+  const int i = end == 0 ? 0 : seg->GetPointCount() - 1;
+  seg->GetControlPoint(out.pos, i);
+  flat->GetControlPoint(out.uv, i);
+  out.t = end == 0 ? flat->StartParam() : flat->EndParam();
+  out.dist = 0;
+  out.kind = 2;
+  out.surfI = edge.elemI;
+  out.ih = edge.loopI;
+  out.edgI = edge.edgI;
+  // Kind and index of the face's own reference: the planar copy's points
+  // are free.
+  const PRef<double>* r = seg->GetPoint(i);
+  out.pntKind = r != nullptr ? r->kind : -1;
+  out.pntI = r != nullptr ? r->index : -1;
+  return out.pntI;
+}
+
+void CSur2dCache::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) const {
+  const Seg2<double>* flat = PlanarAt(edge);
+  if (flat == nullptr) return out.Reset();
+  flat->PointAt(out.uv, t);
+  out.pos = To3D(out.uv);
+  out.dist = 0;
+  out.kind = 2;
+  out.surfI = edge.elemI;
+  out.ih = edge.loopI;
+  out.edgI = edge.edgI;
+  out.t = t;
+}
+
+void CSur2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
+  const V2 uv = To2D(p);
+  CSurLoopHit hit;
+  const std::int32_t where = ClassifyPoint(uv.x, uv.y, tol, hit);
+  if (where == 2) {
+    const Seg2<double>* flat = PlanarAt(EdgTopo{-1, hit.loop, hit.seg});
+    V2 c{0, 0};
+    if (flat != nullptr) flat->PointAt(c, hit.t);
+    const Vec q = To3D(c);
+    const double dist = Length(p - q);
+    if (flat == nullptr || dist > tol) {
+      out.kind = 1;
+      return;
+    }
+    out.uv = c;
+    out.pos = q;
+    out.dist = dist;
+    out.kind = 2;
+    out.surfI = -1;
+    out.ih = hit.loop;
+    out.edgI = hit.seg;
+    out.t = hit.t;
+    return;
+  }
+  const Vec q = To3D(uv);
+  const double dist = Length(p - q);
+  if (where == 0 && dist > tol) {
+    out.kind = 1;
+    return;
+  }
+  out.uv = uv;
+  out.pos = q;
+  out.dist = dist;
+  out.kind = where;
+}
+
+std::int32_t CSur2dCache::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
+                                       double tol) const {
+  const double zd = Dot(frame.zAxis, ray.direction);
+  if (zd >= -1e-10 && zd <= 1e-10) return 0;
+  rayParam = Dot(frame.zAxis, frame.origin - ray.origin) / zd;
+  ClosestPoint(out, ray.origin + ray.direction * rayParam, tol);
+  return out.kind;
+}
+
+void CSur2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const {
+  const bool moved = offset.x != 0 || offset.y != 0 || offset.z != 0;
+  for (std::int32_t draw = 0; draw < kMaxRandomDraws; ++draw) {
+    const double r1 = GeomRandomState::Draw();
+    const double r2 = GeomRandomState::Draw();
+    const V2 g{box.min.x + (box.max.x - box.min.x) * r1, box.min.y + (box.max.y - box.min.y) * r2};
+    const Vec q = To3D(g);
+    if (moved) {
+      out.pos = q + offset;
+      out.uv = g;
+      out.dist = Length(offset);
+      return;
+    }
+    if (!retry) {
+      out.pos = q;
+      out.uv = g;
+      out.dist = 0;
+      return;
+    }
+    ClosestPoint(out, q, 1e-10);
+    if (out.kind != 1) return;
+    out.Reset();
+  }
+  // A face whose region fills (next to) none of its box.
+  out.Reset();
+  out.kind = 1;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The planar cache of a curve-bounded face: the face's plane frame, every
+// boundary segment copied into the frame's first two coordinates (one list
+// per loop, loop 0 the island), and the box of the boundary's control
+// points in frame coordinates. Inside and outside are decided by signed
+// crossings of the horizontal ray from the point towards growing u with
+// each loop (twice the winding number, non-zero rule), so the loops'
+// directions do not matter; holes are not nested further.
+//
+// Life cycle: built by the face on its first region query and kept until
+// the face's ClearCaches; it holds the face's loop list by address and is
+// valid only while the boundary and plane are unchanged. The planar copies
+// build their range trees on their first crossing query, without a lock:
+// a face is queried by one thread at a time.
+#include <cstdint>
+
+#include "base/BRay3.h"
+#include "base/Container.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
+#include "cell/EdgTopo.h"
+#include "element/FSurObb3.h"
+#include "element/SurFootPnt.h"
+#include "geom/Box3.h"
+#include "geom/CSys.h"
+#include "geom/Seg2.h"
+
+class NurbsCurve;
+
+// Where a point classification ended: the loop it was last tested against
+// and, on the boundary, the segment and its parameter there.
+struct CSurLoopHit {
+  std::int32_t loop = 0;
+  std::int32_t seg = -1;
+  double t = 1.7976931348623157e308;
+};
+
+class CSur2dCache final : public FSurObb3 {
+ public:
+  using Vec = Vec3<double>;
+  using V2 = Vec2<double>;
+  using Loop2 = Container<Seg2<double>>;
+
+  // The draws a retrying RandomPoint makes before it gives up (kind 1).
+  static constexpr std::int32_t kMaxRandomDraws = 10000;
+
+  CSur2dCache(const Container<NurbsCurve>& loops, const CSys<double>& frame);
+  ~CSur2dCache() = default;
+
+  // umin - tol <= X.d <= umax + tol, the same for v and w, d = p - O.
+  bool ContainsPoint(const Vec& p, double tol) const override;
+  // By the heights w of both ends against [wmin - tol, wmax + tol].
+  std::int32_t ClassifySegment(const Vec& p, const Vec& q, double tol) const override;
+
+  // (X . (p - O), Y . (p - O)).
+  V2 To2D(const Vec& p) const;
+  Vec To3D(const V2& c) const { return frame.origin + frame.xAxis * c.x + frame.yAxis * c.y; }
+
+  // 0 inside, 1 outside, 2 on the boundary (hit names loop, segment and
+  // parameter); outside the box's rectangle widened by tol without any loop
+  // test.
+  std::int32_t ClassifyPoint(double u, double v, double tol, CSurLoopHit& hit) const;
+  // One loop's planar segments: 0 inside, 1 outside, 2 on the boundary
+  // (segment and parameter into seg and t). A loop without segments is
+  // outside.
+  static std::int32_t ClassifyLoop(const Loop2& segs, const V2& p, double tol, std::int32_t& seg,
+                                   double& t);
+
+  // The edge's first (end 0) or last control point, kind 2; answers its
+  // model point index. An edge the face does not hold gives the reset record
+  // and -1.
+  std::int32_t GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const;
+  // The boundary point at t, kind 2; the reset record for an edge the face
+  // does not hold.
+  void EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) const;
+  // A boundary point within tol (kind 2), else the foot of p inside within
+  // tol (kind 0), else kind 1 (the foot outside is written with it; any
+  // other miss writes only the kind).
+  void ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const;
+  // The plane hit's ray parameter and its ClosestPoint; answers the
+  // classification. A ray parallel to the plane writes nothing and answers 0.
+  std::int32_t IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
+                            double tol) const;
+  // A point of the box drawn from the shared random sequence (r1 then r2),
+  // moved by a non-zero offset; with a zero offset and retry, redrawn until
+  // it lies in the face or on its boundary, at most kMaxRandomDraws times
+  // (then the reset record with kind 1).
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
+
+  // The face's loops, held by address.
+  const Container<NurbsCurve>* loops;
+  CSys<double> frame;
+  // One list per loop, one planar segment per boundary segment.
+  Container<Loop2> planar;
+  // Frame coordinates (u, v, w) of every control point.
+  Box3<double> box;
+
+ private:
+  const Seg2<double>* PlanarAt(const EdgTopo& edge) const;
+};
