@@ -120,6 +120,10 @@ TEST(GridElevate, RefusesDegreesOutsideTheCurrentToThree) {
     EXPECT_EQ(Entries(out), (std::vector<std::vector<V3>>{{kB}})) << q;
     EXPECT_EQ(Values(ok), (std::vector<double>{5, 6})) << q;
   }
+  // The current degree: the same grid and knots.
+  ASSERT_TRUE(ElevateGridU(out, ok, g, k, 2));
+  EXPECT_EQ(Entries(out), Entries(g));
+  EXPECT_EQ(Values(ok), Values(k));
   BKnot<double> in = k;
   EXPECT_FALSE(ElevateGridUInPlace(g, in, 4));
   EXPECT_EQ(g.GetRowCount(), 3);
