@@ -86,6 +86,36 @@ void BKnot<T>::Init(int p, bool periodic, int n) {
 }
 
 template <class T>
+void BKnot<T>::InitForCount(const DynamicArray<T>& params, int n, int requestedDegree,
+                            bool periodic, bool startDerivative, bool endDerivative) {
+  if (periodic) startDerivative = endDerivative = false;
+  const int s = startDerivative ? 1 : 0, e = endDerivative ? 1 : 0;
+  const int m = n + s + e;
+  this->count = 0;
+  degree = 0;
+  if (m < 2) return;
+  int p = m == 2 ? 1 : (m == 3 ? 2 : 3);
+  if (requestedDegree >= 2 && requestedDegree < p) p = requestedDegree;
+  const int len = periodic ? m + 2 * p + 1 : m + p + 1;
+  if (!this->SetCount(len)) return;
+  degree = p;
+  T* k = this->items;
+  if (periodic) {
+    for (int i = 0; i <= m; ++i) k[p + i] = params[i];
+    for (int i = 0; i < p; ++i) k[i] = k[m + i] - k[m + p];
+    for (int i = 1; i <= p; ++i) k[m + p + i] = k[m + p] + k[p + i];
+    return;
+  }
+  for (int i = 0; i <= p; ++i) k[i] = 0;
+  for (int i = len - 1 - p; i < len; ++i) k[i] = 1;
+  for (int j = 1 - s; j <= n - 1 + e - p; ++j) {
+    T sum = 0;
+    for (int i = j; i < j + p; ++i) sum += params[i];
+    k[j + p + s] = sum / p;
+  }
+}
+
+template <class T>
 void BKnot<T>::SetRange(bool periodic, T a, T b) {
   const int p = degree, len = this->count, e = len - p - 1;
   if (p < 0 || e < p) return;

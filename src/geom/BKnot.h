@@ -66,6 +66,17 @@ class BKnot : public DynamicArray<T> {
   // Generated vector for count points (degree capped for small counts),
   // mapped onto [0, 1].
   void Init(int p, bool periodic, int n);
+  // Knots (values replaced) and degree for interpolating n points at the
+  // given parameters: degree 1, 2 or 3 for 2, 3 or more conditions, lowered
+  // to a requested degree of 2 or more. Each derivative flag adds one
+  // condition at its end. Clamped: the interior knots average degree
+  // consecutive parameters. Periodic: params holds n + 1 values (the last
+  // one closes the loop) that become the knots of the range, the outer
+  // knots repeat the spacing across the seam; a closed curve has no ends,
+  // so the derivative flags are ignored. Fewer than 2 conditions give an
+  // empty vector.
+  void InitForCount(const DynamicArray<T>& params, int n, int requestedDegree, bool periodic,
+                    bool startDerivative, bool endDerivative);
   // Maps the parameter range onto [a, b]; the outer knots of a periodic
   // vector repeat the spacing inside the other end.
   void SetRange(bool periodic, T a, T b);

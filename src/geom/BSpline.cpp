@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "base/SMBuff.h"
+#include "geom/KnotInsertRows.h"
 #include "geom/Seg3.h"
 
 namespace {
@@ -85,7 +86,7 @@ bool ElevateCurveDegree(ObjectArray<R>& out, BKnot<T>& outKnots, const ObjectArr
     for (int j = i - t > 0 ? i - t : 0; j <= (p < i ? p : i); ++j) bez[i][j] = bez[ph - i][p - j];
 
   out.SetCount(1);
-  out[0].CopyFrom(points[0]);
+  F::Copy(out[0], points[0]);
   ReservePoints(out, points.GetCount() + t * (n - 2 * p));
   outKnots.Clear();
   for (int i = 0; i <= ph; ++i) {
@@ -170,7 +171,7 @@ bool ElevateCurveDegree(ObjectArray<R>& out, BKnot<T>& outKnots, const ObjectArr
       }
     }
   }
-  if (!knots.IsPeriodic()) out[out.GetCount() - 1].CopyFrom(points[count - 1]);
+  if (!knots.IsPeriodic()) F::Copy(out[out.GetCount() - 1], points[count - 1]);
   outKnots.degree = (ph + 4) % 4;
   return outKnots.GetCount() == out.GetCount() + ph + 1;
 }
@@ -333,34 +334,11 @@ struct RecRows {
 // One insertion of u into span k on any rows.
 template <class T, class Rows>
 void InsertInto(Rows& rows, BKnot<T>& knots, bool periodic, int k, int grow, T u) {
-  const int p = knots.degree, n = knots.GetCount();
   if (!knots.Fits(rows.Count())) return;
-  int span = u >= knots[n - p - 1] ? n - p - 2 : k;
-  if (span < p) span = p;
-  if (span > n - p - 2) span = n - p - 2;
-  const int count = rows.Count();
+  const int span = InsertionSpan(knots, k, u);
   if (!rows.GrowOne(grow)) return;
-  rows.ShiftUp(span);
-  for (int i = span; i >= span - p + 1; --i) {
-    const T al = (u - knots[i]) / (knots[i + p] - knots[i]);
-    rows.SetFree(i, Lerp(rows.Pos(i - 1), rows.Pos(i), al));
-  }
-  if (!knots.Add(knots[n - 1], grow)) return;
-  T* kk = knots.GetItems();
-  for (int i = n; i > span + 1; --i) kk[i] = kk[i - 1];
-  kk[span + 1] = u;
-  if (!periodic || p < 1) return;
-  const int nn = n + 1, cc = count + 1;
-  if (span - p + 1 < p) {
-    for (int i = 0; i < p; ++i) rows.Copy(cc - p + i, i);
-  } else if (span >= cc - p) {
-    for (int i = 0; i < p; ++i) rows.Copy(i, cc - p + i);
-  }
-  if (!(span - p >= p && nn - (span - p) - 2 * p - 3 >= p)) {
-    const T w = kk[p], end = kk[nn - p - 1];
-    for (int j = 0; j < p; ++j) kk[nn - p + j] = kk[p + 1 + j] - w + end;
-    for (int j = 0; j < p; ++j) kk[j] = w - (end - kk[nn - 2 * p - 1 + j]);
-  }
+  InsertKnotRows(rows, knots, periodic, span, u);
+  InsertKnotValue(knots, periodic, span, grow, u);
 }
 
 }  // namespace
@@ -728,3 +706,7 @@ void MirrorKnots(BKnot<T>& knots) {
   template void ArcBezierPoints(Vec3<T>*, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&);
 
 GEOM_BSPLINE(double)
+
+// Working grids of bare points raise their degree line by line.
+template bool ElevateCurveDegree(ObjectArray<Vec3<double>>&, BKnot<double>&,
+                                 const ObjectArray<Vec3<double>>&, const BKnot<double>&, int);

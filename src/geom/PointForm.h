@@ -1,8 +1,9 @@
 #pragma once
-// The coordinates the B-spline algorithms run on, per reference kind: the
-// position (x, y, z) of a plain control point, and the homogeneous
-// (w·x, w·y, w·z, w) of a weighted one. One algorithm body serves both; only
-// a Cartesian result divides by the weight.
+// The coordinates the B-spline algorithms run on, per entry kind: the
+// position (x, y, z) of a plain control point or of a bare point, and the
+// homogeneous (w·x, w·y, w·z, w) of a weighted one. One algorithm body
+// serves all; only a Cartesian result divides by the weight. Copy moves an
+// entry whole (a reference with its ids).
 #include "base/Vec3.h"
 #include "base/Vec4.h"
 #include "geom/PRef.h"
@@ -26,6 +27,7 @@ struct PointForm<PntPos<T>> {
   static V Zero() { return {0, 0, 0}; }
   // A computed position: a fresh free reference.
   static void SetFree(PntPos<T>& r, const V& v) { r.SetFree(v); }
+  static void Copy(PntPos<T>& to, const PntPos<T>& from) { to.CopyFrom(from); }
   static Vec3<T> Cart(const V& v) { return v; }
 };
 
@@ -50,5 +52,20 @@ struct PointForm<PntPw4<T>> {
     r.wz = v.z;
     r.w = v.w;
   }
+  static void Copy(PntPw4<T>& to, const PntPw4<T>& from) { to.CopyFrom(from); }
   static Vec3<T> Cart(const V& v) { return {v.x / v.w, v.y / v.w, v.z / v.w}; }
+};
+
+// A bare point of a working grid: the entry is its own position, and a copy
+// assigns it.
+template <class T>
+struct PointForm<Vec3<T>> {
+  using V = Vec3<T>;
+  static constexpr bool kWeighted = false;
+  static constexpr int kDim = 3;
+  static V Get(const Vec3<T>& r) { return r; }
+  static V Zero() { return {0, 0, 0}; }
+  static void SetFree(Vec3<T>& r, const V& v) { r = v; }
+  static void Copy(Vec3<T>& to, const Vec3<T>& from) { to = from; }
+  static Vec3<T> Cart(const V& v) { return v; }
 };

@@ -46,4 +46,15 @@ inline Pt Deriv(const std::vector<double>& knots, const std::vector<Pt>& pts, in
   return Point(inner, q, p - 1, t);
 }
 
+// Tensor-product surface point: grid[i][j] is the control point with U index
+// i and V index j; each row is evaluated as a curve in v, then those points
+// as a curve in u.
+inline Pt SurfacePoint(const std::vector<double>& knotsU, int pU, const std::vector<double>& knotsV,
+                       int pV, const std::vector<std::vector<Pt>>& grid, double u, double v) {
+  std::vector<Pt> column;
+  column.reserve(grid.size());
+  for (const std::vector<Pt>& row : grid) column.push_back(Point(knotsV, row, pV, v));
+  return Point(knotsU, column, pU, u);
+}
+
 }  // namespace deboor

@@ -1,0 +1,91 @@
+#include "surface/ChordParams.h"
+
+#include "base/SMBuff.h"
+
+namespace {
+
+// c points along one line of the grid, point i at (r0 + i·dr, c0 + i·dc).
+template <class T>
+struct GridLine {
+  const DynamicGrid<Vec3<T>>& grid;
+  int r0, c0, dr, dc, count;
+
+  const Vec3<T>& At(int i) const { return grid(r0 + i * dr, c0 + i * dc); }
+};
+
+template <class T>
+bool LineChordParams(DynamicArray<T>& params, const GridLine<T>& line, bool closed) {
+  const int c = line.count;
+  const int n = closed ? c + 1 : c;
+  params.Clear();
+  if (c < 1 || !params.SetCount(n)) return false;
+  params[0] = 0;
+  for (int j = 1; j < n; ++j) params[j] = Length(line.At(j % c) - line.At(j - 1));
+  T total = 0;
+  for (int j = 1; j < n; ++j) total += params[j];
+  if (c < 2 || total == 0) return false;
+  for (int j = 1; j < n - 1; ++j) params[j] = params[j] / total + params[j - 1];
+  params[n - 1] = 1;
+  return true;
+}
+
+template <class T>
+void AverageParams(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, bool closed,
+                   bool alongRows) {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<T>>> scratch;
+  SSlave<SMBuff<DynamicArray<T>>> hold = scratch->Take();
+  DynamicArray<T>& line = hold.Get()->buffer;
+  params.Clear();
+  const int lines = alongRows ? grid.GetRowCount() : grid.GetColumnCount();
+  const int length = alongRows ? grid.GetColumnCount() : grid.GetRowCount();
+  int used = 0;
+  for (int l = 0; l < lines; ++l) {
+    const GridLine<T> at =
+        alongRows ? GridLine<T>{grid, l, 0, 0, 1, length} : GridLine<T>{grid, 0, l, 1, 0, length};
+    if (!LineChordParams(line, at, closed)) continue;
+    if (used == 0) {
+      if (!params.SetCount(line.GetCount())) return;
+      for (T& v : params) v = 0;
+    }
+    for (int j = 0; j < params.GetCount(); ++j) params[j] += line[j];
+    ++used;
+  }
+  for (T& v : params) v /= used;
+}
+
+}  // namespace
+
+template <class T>
+bool RowChordParams(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, int row,
+                    bool closed) {
+  if (row < 0 || row >= grid.GetRowCount()) {
+    params.Clear();
+    return false;
+  }
+  return LineChordParams(params, GridLine<T>{grid, row, 0, 0, 1, grid.GetColumnCount()}, closed);
+}
+
+template <class T>
+bool ColumnChordParams(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, int column,
+                       bool closed) {
+  if (column < 0 || column >= grid.GetColumnCount()) {
+    params.Clear();
+    return false;
+  }
+  return LineChordParams(params, GridLine<T>{grid, 0, column, 1, 0, grid.GetRowCount()}, closed);
+}
+
+template <class T>
+void GridParamsV(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, bool closed) {
+  AverageParams(params, grid, closed, true);
+}
+
+template <class T>
+void GridParamsU(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, bool closed) {
+  AverageParams(params, grid, closed, false);
+}
+
+template bool RowChordParams(DynamicArray<double>&, const DynamicGrid<Vec3<double>>&, int, bool);
+template bool ColumnChordParams(DynamicArray<double>&, const DynamicGrid<Vec3<double>>&, int, bool);
+template void GridParamsV(DynamicArray<double>&, const DynamicGrid<Vec3<double>>&, bool);
+template void GridParamsU(DynamicArray<double>&, const DynamicGrid<Vec3<double>>&, bool);
