@@ -128,8 +128,9 @@ bool BezierSurface::ReadGrid(MemReader& reader) {
   // Sizes the rest of the stream cannot hold are refused before anything is
   // reserved.
   if (cntU < 1 || cntV < 1) return false;
-  const std::uint64_t bytes = static_cast<std::uint64_t>(cntU) * cntV * kEntryBytes;
-  if (bytes > reader.Remaining()) return false;
+  // The entry count fits 64 bits; its byte count might not.
+  const std::uint64_t entries = static_cast<std::uint64_t>(cntU) * static_cast<std::uint64_t>(cntV);
+  if (entries > reader.Remaining() / kEntryBytes) return false;
   if (!grid.SetSize(cntU, cntV)) return false;
   for (std::int32_t i = 0; i < cntU; ++i) {
     for (std::int32_t j = 0; j < cntV; ++j) {
