@@ -5,7 +5,6 @@
 // points. Free functions that take the grid first, so that the grid template
 // stays a plain container.
 #include <cstdint>
-#include <cstring>
 
 #include "base/DynamicString.h"
 #include "base/ObjectGrid.h"
@@ -13,6 +12,7 @@
 #include "geom/PointForm.h"
 #include "geom/Points.h"
 #include "geom/PointsText.h"
+#include "geom/Seg3.h"
 
 // Same size, and every pair of entries with equal kinds, equal point indices
 // that name a model point, equal UV ranges and exactly equal coordinates (the
@@ -67,31 +67,18 @@ void NumberFreePoints(Points<double>& table, ObjectGrid<R>& grid, std::int32_t w
 }
 
 // Folds every entry, row by row, into hash: each coordinate x, y, z (and the
-// weight of a weighted entry) as the bit pattern of its 32-bit float, mixed
-// by an integer hash; h = rotate-left(h, 1) + mixed. Coordinates equal as
-// floats hash equally.
+// weight of a weighted entry) through HashCoord, so that coordinates equal
+// as 32-bit floats hash equally.
 template <class R>
 void HashGridRefs(const ObjectGrid<R>& grid, std::uint32_t& hash) {
-  auto fold = [&hash](double x) {
-    const float f = static_cast<float>(x);
-    std::uint32_t w = 0;
-    std::memcpy(&w, &f, sizeof w);
-    w += ~(w << 15);
-    w ^= w >> 10;
-    w += w << 3;
-    w ^= w >> 6;
-    w += ~(w << 11);
-    w ^= w >> 16;
-    hash = ((hash << 1) | (hash >> 31)) + w;
-  };
   for (std::int32_t i = 0; i < grid.GetRowCount(); ++i) {
     for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) {
       const R& r = grid(i, j);
       const Vec3<double> p = r.Pos();
-      fold(p.x);
-      fold(p.y);
-      fold(p.z);
-      if constexpr (PointForm<R>::kWeighted) fold(r.Weight());
+      HashCoord(hash, p.x);
+      HashCoord(hash, p.y);
+      HashCoord(hash, p.z);
+      if constexpr (PointForm<R>::kWeighted) HashCoord(hash, r.Weight());
     }
   }
 }
