@@ -67,6 +67,7 @@ class BezierSurface : public GSur {
   std::uint32_t GetClassMask() const override { return 48; }
 
   // --- references at cursors
+  using GSur::GetPointIndex;
   std::int32_t GetPointIndex(const PntTopo& at) const override;
   const Ref* GetPointRef(const PntTopo& at) const override;
   Ref* GetPointRefMut(const PntTopo& at) override;
