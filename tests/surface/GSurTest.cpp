@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "cell/GridPntTopo.h"
 #include "element/SurFootPnt.h"
 #include "geom/GeomRandomState.h"
 #include "surface/SurfaceFixture.h"
@@ -305,6 +306,61 @@ TEST(GSur, EdgeIsOnePoint) {
   // Fewer than two points along the edge.
   Fixture line(Knots(0, {0, 1}), Knots(1, {0, 0, 1, 1}));
   EXPECT_TRUE(GSur::EdgeIsOnePoint(*line.surf, 0));
+}
+
+TEST(GSur, PointReferencesAtCursors) {
+  Fixture f(Cubic01(), Knots(2, {0, 0, 0, 1, 1, 1}));  // 4 rows, 3 columns
+  BezierSurface& s = *f.surf;
+  GridPntTopo grid;
+  grid.UpntI = 2;
+  grid.VpntI = 1;
+  EXPECT_EQ(s.GetPointRef(grid), &s.grid(2, 1));
+  EXPECT_EQ(s.GetPointIndex(grid), 7);
+  grid.VpntI = 3;
+  EXPECT_EQ(s.GetPointRef(grid), nullptr);
+  EXPECT_EQ(s.GetPointIndex(grid), -1);
+  // Edge mode: point k of edge e by the boundary table.
+  const int want[4][2] = {{2, 0}, {3, 2}, {1, 2}, {0, 0}};
+  for (int e = 0; e < 4; ++e) {
+    PntTopo at;
+    at.edgI = e;
+    at.pntI = 2;
+    EXPECT_EQ(s.GetPointRefMut(at), &s.grid(want[e][0], want[e][1])) << e;
+  }
+  // Trimmed: point 0 is the segment's start, any other its end.
+  s.trims.Append(new TrimCur);
+  s.trims[0]->segs.SetCount(2);
+  PntTopo at;
+  at.edgI = 1;
+  EXPECT_EQ(s.GetPointRef(at), &s.trims[0]->segs[1].pnt0);
+  at.pntI = 5;
+  EXPECT_EQ(s.GetPointRef(at), &s.trims[0]->segs[1].pnt1);
+  at.edgI = 2;
+  EXPECT_EQ(s.GetPointRef(at), nullptr);
+  // Grid mode still reaches the grid.
+  grid.VpntI = 0;
+  EXPECT_EQ(s.GetPointRef(grid), &s.grid(2, 0));
+}
+
+TEST(GSur, ParameterRangesAndTheirNormalisation) {
+  Fixture f(Knots(2, {1, 1, 1, 2, 5, 5, 5}), Knots(1, {-3, -1, 0, 2, 4}));  // V closed
+  BezierSurface& s = *f.surf;
+  double a = 0, b = 0;
+  s.EdgeParamRange(EdgTopo{-1, 0, 2}, a, b);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 5);
+  s.EdgeParamRange(EdgTopo{-1, 0, 3}, a, b);
+  EXPECT_EQ(a, -1);
+  EXPECT_EQ(b, 2);
+  s.NormalizeEdgeParams(EdgTopo{-1, 0, 1});
+  EXPECT_EQ(s.knotV.StartParam(), 0);
+  EXPECT_EQ(s.knotV.EndParam(), 1);
+  EXPECT_EQ(s.knotU[3], 2);
+  EXPECT_TRUE(s.ClosedV());
+  s.NormalizeParams();
+  EXPECT_EQ(s.knotU.StartParam(), 0);
+  EXPECT_EQ(s.knotU[3], 0.25);
+  EXPECT_EQ(s.knotU.EndParam(), 1);
 }
 
 TEST(GSur, NeutralAnswersUntilTheQueriesArrive) {
