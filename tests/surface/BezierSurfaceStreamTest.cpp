@@ -158,7 +158,7 @@ TEST(SurfaceBody, AFreeIndexReadsAsAFreeReference) {
   BezierSurface s(model.get());
   ASSERT_TRUE(ReadInto(s, body.Make().data));
   EXPECT_EQ(s.grid(2, 1).index, -1);
-  EXPECT_EQ(s.grid(2, 1).pos, V3(0, 0, 0));
+  EXPECT_EQ(s.grid(2, 1).pos, P3(0, 0, 0));
   EXPECT_EQ(s.grid(2, 2).pos, Wave(2, 2));
 }
 
@@ -200,7 +200,7 @@ TEST(SurfaceBody, RefusesBodiesThatMakeNoSurface) {
     EXPECT_EQ(s.GetPointCountU(), 0) << c.what;
     V3 p{1, 1, 1};
     s.PointAt(p, 0.5, 0.5);
-    EXPECT_EQ(p, V3(0, 0, 0)) << c.what;
+    EXPECT_EQ(p, P3(0, 0, 0)) << c.what;
   }
   // Every short stream fails too.
   const std::vector<unsigned char> good = Body().Make().data;

@@ -91,11 +91,11 @@ TEST(SurfaceCopies, NewEmptyHasNothing) {
   EXPECT_EQ(e->GetPointCountU(), 0);
   V3 p{1, 1, 1}, n{1, 1, 1};
   e->PointAt(p, 0, 0);
-  EXPECT_EQ(p, V3(0, 0, 0));
+  EXPECT_EQ(p, P3(0, 0, 0));
   EXPECT_FALSE(e->NormalAt(p, n, 0, 0));
   V3 d[9];
   e->SecondDerivativesAt(d, 0, 0);
-  EXPECT_EQ(d[8], V3(0, 0, 0));
+  EXPECT_EQ(d[8], P3(0, 0, 0));
   std::unique_ptr<Element> copy(f.surf->NewCopy(f.model.get()));
   EXPECT_EQ(copy->id, 3);
 }
@@ -111,7 +111,7 @@ TEST(SurfaceCopies, NewTransformedMapsPositionsAndModeOneKeepsIds) {
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 3; ++j) {
         const V3 p = Wave(i, j);
-        EXPECT_EQ(t.grid(i, j).pos, V3(10 - p.y, p.x, p.z));
+        EXPECT_EQ(t.grid(i, j).pos, P3(10 - p.y, p.x, p.z));
         EXPECT_EQ(t.grid(i, j).index, mode == 1 ? i * 3 + j : -1) << mode;
       }
     EXPECT_EQ(t.grid(0, 1).uvFirst, mode == 1 ? 1 : -1);

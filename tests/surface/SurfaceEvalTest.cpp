@@ -98,15 +98,15 @@ TEST(SurfaceEval, CornersEndsAndExtrapolation) {
 
 TEST(SurfaceEval, NormalOfABilinearPatchIsSvCrossSu) {
   Fixture f(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}),
-            [](int i, int j) { return V3(i, j, 0); });
+            [](int i, int j) { return P3(i, j, 0); });
   V3 p{0, 0, 0}, n{0, 0, 0};
   EXPECT_TRUE(f.surf->NormalAt(p, n, 0.25, 0.5));
-  EXPECT_EQ(n, V3(0, 0, -1));
-  EXPECT_EQ(p, V3(0.25, 0.5, 0));
+  EXPECT_EQ(n, P3(0, 0, -1));
+  EXPECT_EQ(p, P3(0.25, 0.5, 0));
   V3 c{0, 0, 0};
   EXPECT_TRUE(f.surf->GetCenterNormal(c, n));
-  EXPECT_EQ(c, V3(0.5, 0.5, 0));
-  EXPECT_EQ(n, V3(0, 0, -1));
+  EXPECT_EQ(c, P3(0.5, 0.5, 0));
+  EXPECT_EQ(n, P3(0, 0, -1));
 }
 
 // A cone over rows along U: row 0 one model point (the apex, at the origin
@@ -135,7 +135,7 @@ TEST(SurfaceEval, ACollapsedRowGivesTheControlNetNormal) {
   EXPECT_GT(Dot(n, m), 0.5);
   // Each end and each direction: the first case that applies wins.
   Fixture g(Knots(2, {0, 0, 0, 1, 1, 1}), Knots(1, {0, 0, 0.5, 1, 1}),
-            [](int i, int j) { return V3(i, j * j, 0.3 * i * j); });
+            [](int i, int j) { return P3(i, j * j, 0.3 * i * j); });
   BezierSurface& t = *g.surf;
   const int r = 3, last = 2;
   for (int j = 0; j < 3; ++j) t.grid(2, j) = t.grid(2, 0);  // last row
@@ -162,17 +162,17 @@ TEST(SurfaceEval, WithoutThePoleCaseADegeneratePointHasNoNormal) {
   s.trims[0]->segs.SetCount(1);
   V3 p{0, 0, 0}, n{1, 1, 1};
   EXPECT_FALSE(s.NormalAt(p, n, 0, 0.3));
-  EXPECT_EQ(n, V3(0, 0, 0));
+  EXPECT_EQ(n, P3(0, 0, 0));
   EXPECT_LE(Dist(p, Cone(0, 0)), 1e-15);
   // Untrimmed but with a free apex reference: no pole either.
   Fixture g(Knots(2, {0, 0, 0, 1, 1, 1}), Cubic01(), Cone);
   for (int j = 0; j < 4; ++j) g.surf->grid(0, j).Unlink();
   EXPECT_FALSE(g.surf->NormalAt(p, n, 0, 0.3));
   // A single row has no row next to it: no pole case, S_u is zero.
-  Fixture line(Knots(0, {0, 1}), Cubic01(), [](int, int j) { return V3(j, j * j, 0); });
+  Fixture line(Knots(0, {0, 1}), Cubic01(), [](int, int j) { return P3(j, j * j, 0); });
   for (int j = 1; j < 4; ++j) line.surf->grid(0, j) = line.surf->grid(0, 0);
   EXPECT_FALSE(line.surf->NormalAt(p, n, 0, 0.5));
-  EXPECT_EQ(n, V3(0, 0, 0));
+  EXPECT_EQ(n, P3(0, 0, 0));
 }
 
 TEST(SurfaceDrag, MovePointToLandsOnTheTarget) {
@@ -183,14 +183,14 @@ TEST(SurfaceDrag, MovePointToLandsOnTheTarget) {
     const double v = 0.81 * s.knotV.StartParam() + 0.19 * s.knotV.EndParam();
     V3 p{0, 0, 0};
     s.PointAt(p, u, v);
-    const V3 target = p + V3(0.3, -0.2, 0.5);
+    const V3 target = p + P3(0.3, -0.2, 0.5);
     const double d = s.MovePointTo(SurfTarget{u, v, target});
     EXPECT_EQ(d, Length(target - p)) << sh.what;
     s.PointAt(p, u, v);
     EXPECT_LE(Dist(p, target), 1e-12 * 10) << sh.what;
     // Within the slack nothing moves.
     const V3 before = s.grid(1, 1).pos;
-    EXPECT_EQ(s.MovePointTo(SurfTarget{u, v, p + V3(5e-11, 0, 0)}), 0) << sh.what;
+    EXPECT_EQ(s.MovePointTo(SurfTarget{u, v, p + P3(5e-11, 0, 0)}), 0) << sh.what;
     EXPECT_EQ(s.grid(1, 1).pos, before);
   }
 }
@@ -202,7 +202,7 @@ TEST(SurfaceDrag, MoveControlPointToReachesTheTargetThroughOnePoint) {
   ASSERT_TRUE(s.BasisAt(b, 0.4, 0.6));
   V3 p{0, 0, 0};
   s.PointAt(p, 0.4, 0.6);
-  const V3 target = p + V3(0, 0, 0.25);
+  const V3 target = p + P3(0, 0, 0.25);
   // Row 3 and column 2 lie in the support of (0.4, 0.6).
   s.MoveControlPointTo(SurfControlTarget{b, target, 3, 2});
   s.PointAt(p, 0.4, 0.6);
@@ -221,7 +221,7 @@ TEST(SurfaceDrag, MoveControlPointToMovesNothingOutsideTheSupport) {
   ASSERT_TRUE(s.BasisAt(b, 0.8, 0.75));  // U span 5: rows 2 to 5; V span 3: columns 1 to 3
   V3 p{0, 0, 0};
   s.PointAt(p, 0.8, 0.75);
-  const V3 target = p + V3(1, 0, 0);
+  const V3 target = p + P3(1, 0, 0);
   struct Case {
     const char* what;
     int row, column;

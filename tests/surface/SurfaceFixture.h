@@ -17,6 +17,12 @@ namespace surffix {
 
 using V3 = Vec3<double>;
 
+// A point from its coordinates (brace-free, so that it reads inside the test
+// macros).
+inline V3 P3(double x, double y, double z) {
+  return {x, y, z};
+}
+
 // A knot vector of degree p from its values.
 inline BKnot<double> Knots(int p, std::initializer_list<double> values) {
   BKnot<double> k;
