@@ -271,10 +271,15 @@ void BKnot<T>::ShiftPeriodic(BKnot& knots, int s) {
 template <class T>
 void BKnot<T>::Dump(const BKnot& knots) {
   DynamicString<char> text;
-  text.Format(16, "[%d]", knots.count);
-  for (const T& k : knots) text.AppendFormat(400, " %.2f", static_cast<double>(k));
+  DumpText(text, knots);
   KnotIso<T> iso;
   KnotIso<T>::Build(iso, knots, 1);
+}
+
+template <class T>
+void BKnot<T>::DumpText(DynamicString<char>& text, const BKnot& knots) {
+  text.AppendFormat(16, "[%d]", knots.count);
+  for (const T& k : knots) text.AppendFormat(400, " %.2f", static_cast<double>(k));
 }
 
 template class BKnot<double>;

@@ -9,6 +9,9 @@
 #include "base/DynamicGrid.h"
 #include "base/MemBlock.h"
 
+template <class C>
+class DynamicString;
+
 // A run of equal knots: index of the first and their number ({-1, 0}: none).
 struct KnotRun {
   std::int32_t first;
@@ -132,6 +135,8 @@ class BKnot : public DynamicArray<T> {
   // Text form "[count] k0 k1 ..." for the diagnostic dumps, which keep it
   // to themselves.
   static void Dump(const BKnot& knots);
+  // That text, appended to text.
+  static void DumpText(DynamicString<char>& text, const BKnot& knots);
 
   // count (at least 1) parameters per interval between consecutive Greville
   // parameters, ascending, into out (emptied first). The closing value (the

@@ -533,27 +533,8 @@ void ReversePoints(ObjectArray<R>& points) {
 
 template <class R>
 void RotatePoints(ObjectArray<R>& points, int n, int k) {
-  if (n <= 1 || k == 0 || n > points.GetCount()) return;
-  const int e = ((-k) % n + n) % n;
-  if (e == 0) return;
-  // new[i] = old[i + e mod n], one cycle per common divisor of n and e.
-  int cycles = n, b = e;
-  while (b != 0) {
-    const int rest = cycles % b;
-    cycles = b;
-    b = rest;
-  }
-  for (int start = 0; start < cycles; ++start) {
-    R held = points[start];
-    int i = start;
-    for (;;) {
-      const int from = (i + e) % n;
-      if (from == start) break;
-      points[i] = points[from];
-      i = from;
-    }
-    points[i] = held;
-  }
+  if (n > points.GetCount()) return;
+  RotateCyclic(n, k, [&points](int i) -> R& { return points[i]; });
 }
 
 template <class T, class R>

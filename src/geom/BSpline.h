@@ -109,6 +109,33 @@ void ReversePoints(ObjectArray<R>& points);
 template <class R>
 void RotatePoints(ObjectArray<R>& points, int n, int k);
 
+// The same rotation over any n entries reached through at(i), in place:
+// along each cycle (one per common divisor of n and k) through one saved
+// entry, every entry copied once.
+template <class At>
+void RotateCyclic(int n, int k, At&& at) {
+  if (n <= 1 || k == 0) return;
+  const int e = ((-k) % n + n) % n;
+  if (e == 0) return;
+  int cycles = n, b = e;
+  while (b != 0) {
+    const int rest = cycles % b;
+    cycles = b;
+    b = rest;
+  }
+  for (int start = 0; start < cycles; ++start) {
+    auto held = at(start);
+    int i = start;
+    for (;;) {
+      const int from = (i + e) % n;
+      if (from == start) break;
+      at(i) = at(from);
+      i = from;
+    }
+    at(i) = held;
+  }
+}
+
 // One reference per control point of any segment kind (weighted: weight 1
 // for the non-rational kinds).
 template <class T, class R>

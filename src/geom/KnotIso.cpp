@@ -43,4 +43,23 @@ void KnotIso<T>::Build(KnotIso& iso, const BKnot<T>& knots, int a) {
   fit(greville(c));
 }
 
+template <class T>
+void KnotIso<T>::SnapToKnots(KnotIso& iso, const BKnot<T>& knots, T tol) {
+  const int n = knots.GetCount(), p = knots.degree;
+  for (T& value : iso) {
+    for (int k = 0; k < n; ++k) {
+      if (knots[k] - tol < value && value < knots[k] + tol) {
+        value = knots[k];
+        break;
+      }
+    }
+  }
+  if (p >= 0 && n >= 2 * p + 2 && knots.IsPeriodic()) {
+    const T start = knots.StartParam(), end = knots.EndParam();
+    for (T& value : iso)
+      if (value == end) value = start;
+  }
+  iso.ownerFlag = 1;
+}
+
 template class KnotIso<double>;

@@ -24,6 +24,10 @@ class KnotIso : public DynamicArray<T> {
   // A periodic vector wraps values beyond its range into it, a clamped one
   // moves them to the nearer end.
   static void Build(KnotIso& iso, const BKnot<T>& knots, int samples);
+  // Moves each value lying strictly within tol of a knot onto the first such
+  // knot; a periodic vector then takes its range start for a value at its
+  // end, so the seam is sampled once. Sets ownerFlag (the table is snapped).
+  static void SnapToKnots(KnotIso& iso, const BKnot<T>& knots, T tol);
 
   std::int32_t samples = 0;
   bool periodic = false;

@@ -58,3 +58,42 @@ inline Pt SurfacePoint(const std::vector<double>& knotsU, int pU, const std::vec
 }
 
 }  // namespace deboor
+
+// Tensor-product surface on a row-major grid (rows = U control points):
+// each row's V curve at v gives one point of a U curve, evaluated at u; the
+// k-th derivative in U and l-th in V come from the curves' derivative
+// curves, formed order by order.
+inline deboor::Pt DeBoorCurveDeriv(std::vector<double> knots, std::vector<deboor::Pt> pts, int p,
+                                   double t, int order) {
+  for (int o = 0; o < order; ++o) {
+    if (p == 0 || pts.size() < 2) return {0, 0, 0};
+    std::vector<deboor::Pt> q(pts.size() - 1);
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      const double den = knots[i + p + 1] - knots[i + 1];
+      for (int c = 0; c < 3; ++c) q[i][c] = den == 0 ? 0 : p * (pts[i + 1][c] - pts[i][c]) / den;
+    }
+    knots = std::vector<double>(knots.begin() + 1, knots.end() - 1);
+    pts = q;
+    --p;
+  }
+  return deboor::Point(knots, pts, p, t);
+}
+
+inline deboor::Pt DeBoorSurfaceDeriv(const std::vector<double>& knotsU,
+                                     const std::vector<double>& knotsV,
+                                     const std::vector<deboor::Pt>& grid, int rows, int columns,
+                                     int p, int q, double u, double v, int k, int l) {
+  std::vector<deboor::Pt> column(rows);
+  for (int i = 0; i < rows; ++i) {
+    const std::vector<deboor::Pt> row(grid.begin() + i * columns, grid.begin() + (i + 1) * columns);
+    column[i] = DeBoorCurveDeriv(knotsV, row, q, v, l);
+  }
+  return DeBoorCurveDeriv(knotsU, column, p, u, k);
+}
+
+inline deboor::Pt DeBoorSurfacePoint(const std::vector<double>& knotsU,
+                                     const std::vector<double>& knotsV,
+                                     const std::vector<deboor::Pt>& grid, int rows, int columns,
+                                     int p, int q, double u, double v) {
+  return DeBoorSurfaceDeriv(knotsU, knotsV, grid, rows, columns, p, q, u, v, 0, 0);
+}

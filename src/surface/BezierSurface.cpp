@@ -1,0 +1,443 @@
+#include "surface/BezierSurface.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "base/DynamicString.h"
+#include "base/MemBlock.h"
+#include "element/Nurbs.h"
+#include "geom/BSpline.h"
+#include "geom/CSys.h"
+#include "geom/GridRefs.h"
+#include "geom/Remap.h"
+
+BezierSurface::~BezierSurface() = default;
+
+// --- making elements
+
+Element* BezierSurface::New(Nurbs* owner) const {
+  return new BezierSurface(owner);
+}
+
+Element* BezierSurface::NewCopy(Nurbs* owner) const {
+  auto* s = new BezierSurface(owner);
+  s->id = id;
+  return s;
+}
+
+Element* BezierSurface::Clone(Nurbs* owner) const {
+  auto* s = new BezierSurface(owner);
+  s->CopyTrimsAndKnots(*this);
+  if (!s->grid.Assign(grid)) {
+    delete s;
+    return nullptr;
+  }
+  return s;
+}
+
+Element* BezierSurface::NewTransformed(Nurbs* owner, const Frame& frame, int mode) const {
+  auto* s = static_cast<BezierSurface*>(Clone(owner));
+  if (s == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < grid.GetRowCount(); ++i)
+    for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j)
+      s->grid(i, j).SetTransformed(grid(i, j), frame, mode);
+  s->UpdateBox();
+  return s;
+}
+
+void BezierSurface::CopyFrom(const Element& other) {
+  if (other.GetTypeId() != kTypeBezierSurface || &other == this) return;
+  const auto& o = static_cast<const BezierSurface&>(other);
+  CopyTrimsAndKnots(o);
+  if (!grid.SetRowCount(o.grid.GetRowCount()) || !grid.SetColumnCount(o.grid.GetColumnCount()))
+    return;
+  for (std::int32_t i = 0; i < grid.GetRowCount(); ++i)
+    for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) grid(i, j) = o.grid(i, j);
+}
+
+GSur* BezierSurface::NewEmpty() const {
+  return new BezierSurface(nurbs);
+}
+
+// --- bounds and references
+
+void BezierSurface::UpdateBox() {
+  box.min = {DBL_MAX, DBL_MAX, DBL_MAX};
+  box.max = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+  box.valid = 1;
+  for (std::int32_t i = 0; i < grid.GetRowCount(); ++i)
+    for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) box.Add(grid(i, j).pos);
+}
+
+void BezierSurface::RemapPoints(Remap& remap) {
+  if (remap.target == nullptr || remap.source == nullptr) return;
+  const std::int64_t n = std::int64_t{grid.GetRowCount()} * grid.GetColumnCount();
+  const int growBy = n > INT32_MAX ? INT32_MAX : static_cast<int>(n);
+  for (std::int32_t i = 0; i < grid.GetRowCount(); ++i)
+    for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j)
+      RemapPointRef(*remap.target, grid(i, j), remap.pointMap, *remap.source, growBy);
+}
+
+bool BezierSurface::IsEqual(const Element& other) const {
+  if (!GSur::IsEqual(other)) return false;
+  return IsSame(grid, static_cast<const BezierSurface&>(other).grid);
+}
+
+void BezierSurface::CollectFreePoints(Points<double>& table) {
+  NumberFreePoints(table, grid, ClosedU() ? knotU.degree : 0, ClosedV() ? knotV.degree : 0);
+}
+
+void BezierSurface::WriteLog(DynamicString<char>& out) const {
+  for (std::int32_t c = grid.GetColumnCount() - 1; c >= 0; --c) {
+    DumpColumn(out, grid, c);
+    out.AppendCString("\n");
+  }
+  out.AppendCString("U ");
+  BKnot<double>::DumpText(out, knotU);
+  out.AppendCString("\nV ");
+  BKnot<double>::DumpText(out, knotV);
+  out.AppendCString("\n");
+}
+
+// --- stream body
+
+bool BezierSurface::Read(MemReader& reader, double version) {
+  if (!Element::Read(reader, version)) return false;
+  // Loops are never stored: whatever reads is untrimmed.
+  trims.Clear();
+  ClearCaches();
+  tree.Clear();
+  if (!ReadGrid(reader)) {
+    // A refused body leaves no grid that the knots would index past.
+    grid.SetSize(0, 0);
+    knotU.Clear();
+    knotV.Clear();
+    return false;
+  }
+  UpdateBox();
+  bubble.SetFromBox(box, 6);
+  BuildKnotIso(1);
+  return true;
+}
+
+bool BezierSurface::ReadGrid(MemReader& reader) {
+  std::int32_t counts[2] = {0, 0};
+  if (!ReadIntPair(reader, counts)) return false;
+  const std::int32_t cntU = counts[0], cntV = counts[1];
+  // Sizes the rest of the stream cannot hold are refused before anything is
+  // reserved.
+  if (cntU < 1 || cntV < 1) return false;
+  // The entry count fits 64 bits; its byte count might not.
+  const std::uint64_t entries = static_cast<std::uint64_t>(cntU) * static_cast<std::uint64_t>(cntV);
+  if (entries > reader.Remaining() / kEntryBytes) return false;
+  if (!grid.SetSize(cntU, cntV)) return false;
+  for (std::int32_t i = 0; i < cntU; ++i) {
+    for (std::int32_t j = 0; j < cntV; ++j) {
+      Entry& r = grid(i, j);
+      if (!reader.Read(&r.index, 4) || !ReadIntPair(reader, &r.uvFirst)) return false;
+      // References outside the model's tables are refused before any
+      // position is fetched through them.
+      if (!RefFitsModel(r, nurbs)) return false;
+      r.kind = -1;
+      if (nurbs != nullptr) PositionFromTable(r, nurbs->points);
+    }
+  }
+  return ReadCurveKnots(reader, knotU, cntU) && ReadCurveKnots(reader, knotV, cntV);
+}
+
+bool BezierSurface::Write(MemWriter& writer) const {
+  if (!Element::Write(writer)) return false;
+  const std::int32_t counts[2] = {grid.GetRowCount(), grid.GetColumnCount()};
+  if (!writer.Write(counts, sizeof counts)) return false;
+  for (std::int32_t i = 0; i < counts[0]; ++i) {
+    for (std::int32_t j = 0; j < counts[1]; ++j) {
+      const Entry& r = grid(i, j);
+      if (!writer.Write(&r.index, 4) || !writer.Write(&r.uvFirst, 4) ||
+          !writer.Write(&r.uvCount, 4))
+        return false;
+    }
+  }
+  return knotU.Write(writer) && knotV.Write(writer);
+}
+
+// --- references at cursors
+
+std::int32_t BezierSurface::GetPointIndex(const PntTopo& at) const {
+  const Ref* r = GetPointRef(at);
+  return r != nullptr ? r->index : -1;
+}
+
+const Element::Ref* BezierSurface::GetPointRef(const PntTopo& at) const {
+  if (at.GetMode() == 1) return GetGridRef(at.UpntI, at.VpntI);
+  return BoundaryRef(at);
+}
+
+Element::Ref* BezierSurface::GetPointRefMut(const PntTopo& at) {
+  return const_cast<Ref*>(static_cast<const BezierSurface*>(this)->GetPointRef(at));
+}
+
+const Element::Ref* BezierSurface::GetGridRef(std::int32_t row, std::int32_t column) const {
+  if (row < 0 || column < 0 || row >= grid.GetRowCount() || column >= grid.GetColumnCount())
+    return nullptr;
+  return &grid(row, column);
+}
+
+Element::Ref* BezierSurface::GetGridRefEdit(std::int32_t row, std::int32_t column) {
+  if (row < 0 || column < 0 || row >= grid.GetRowCount() || column >= grid.GetColumnCount())
+    return nullptr;
+  return &grid(row, column);
+}
+
+// --- grid blocks and the constructions
+
+bool BezierSurface::CopyGridBlock(const GSur& source, Interval rows, Interval columns) {
+  auto inside = [](Interval run, std::int32_t n) {
+    return run.first >= 0 && run.count >= 0 && std::int64_t{run.first} + run.count <= n;
+  };
+  if (!inside(rows, source.GetPointCountU()) || !inside(columns, source.GetPointCountV()))
+    return false;
+  // Built aside, so that a block of this very grid reads unchanged entries.
+  Grid block;
+  if (!block.SetSize(rows.count, columns.count)) return false;
+  for (std::int32_t i = 0; i < rows.count; ++i)
+    for (std::int32_t j = 0; j < columns.count; ++j)
+      block(i, j).CopyFrom(*source.GetGridRef(rows.first + i, columns.first + j));
+  return grid.Assign(block);
+}
+
+// The constructions, elevation and knot edits run on the grid routines,
+// which arrive with the knot-editing work.
+bool BezierSurface::LoftSections(const Segs&, bool, const Vecs*, const Vecs*) {
+  return false;
+}
+bool BezierSurface::BuildFromBoundaries(const Segs&, const Segs&) {
+  return false;
+}
+bool BezierSurface::BuildFromCurveLists(const Segs&, const Segs&) {
+  return false;
+}
+bool BezierSurface::BuildFromNetwork(const Segs&, const Segs&, const DynamicGrid<Vec>&, bool,
+                                     double) {
+  return false;
+}
+GSur* BezierSurface::NewElevatedU(std::int32_t) const {
+  return nullptr;
+}
+GSur* BezierSurface::NewElevatedV(std::int32_t) const {
+  return nullptr;
+}
+GSur* BezierSurface::NewWithKnots(const DynamicArray<double>*, const DynamicArray<double>*) const {
+  return nullptr;
+}
+GSur* BezierSurface::NewWithoutKnots(std::int32_t, const DynamicArray<std::int32_t>&) const {
+  return nullptr;
+}
+void BezierSurface::MatchKnotsU(const BKnot<double>&) {}
+void BezierSurface::MatchKnotsV(const BKnot<double>&) {}
+
+// --- dragging
+
+double BezierSurface::MovePointTo(const SurfTarget& drag) {
+  SurfBasis b;
+  if (!BasisAt(b, drag.u, drag.v)) return 0;
+  const Vec p = SurfPoint(grid, b);
+  const Vec d = drag.target - p;
+  const double dist = Length(d);
+  // NaN compares false too: nothing moves.
+  if (!(dist >= kDragSlack)) return 0;
+  const Vec e = d / dist;
+  double w = 0;
+  for (int a = 0; a <= b.u.degree; ++a)
+    for (int c = 0; c <= b.v.degree; ++c) {
+      const double nm = b.u.basis[a] * b.v.basis[c];
+      w += nm * nm;
+    }
+  const int r0 = b.u.span - b.u.degree, c0 = b.v.span - b.v.degree;
+  for (int a = 0; a <= b.u.degree; ++a)
+    for (int c = 0; c <= b.v.degree; ++c) {
+      const double nm = b.u.basis[a] * b.v.basis[c];
+      grid(r0 + a, c0 + c).pos += (nm * dist / w) * e;
+    }
+  return dist;
+}
+
+namespace {
+
+// The record fits a grid of n lines: its span's lines exist and its values
+// number degree + 1.
+bool DirFits(const SurfBasisDir& d, std::int32_t n) {
+  return d.degree >= 0 && d.degree <= 3 && d.count == d.degree + 1 && d.span - d.degree >= 0 &&
+         d.span < n && d.unique >= 1;
+}
+
+// Index of line i among the record's degree + 1 basis values, across the
+// seam of a closed direction; above the degree when i is outside the
+// support.
+int BasisIndex(const SurfBasisDir& d, std::int32_t i) {
+  const std::int64_t k = (std::int64_t{i} - (d.span - d.degree)) % d.unique;
+  return static_cast<int>(k < 0 ? k + d.unique : k);
+}
+
+bool IsFinite(const Vec3<double>& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+void BezierSurface::MoveControlPointTo(const SurfControlTarget& drag) {
+  const SurfBasis& b = drag.basis;
+  const std::int32_t rows = grid.GetRowCount(), columns = grid.GetColumnCount();
+  if (!DirFits(b.u, rows) || !DirFits(b.v, columns)) return;
+  if (drag.row < 0 || drag.row >= rows || drag.column < 0 || drag.column >= columns) return;
+  const int a = BasisIndex(b.u, drag.row), c = BasisIndex(b.v, drag.column);
+  // Outside the support the record holds no value for the point.
+  if (a > b.u.degree || c > b.v.degree) return;
+  const Vec d = drag.target - SurfPoint(grid, b);
+  const double dist = Length(d);
+  const Vec e = dist > 0 ? d / dist : Vec{0, 0, 0};
+  const Vec move = (dist / (b.u.basis[a] * b.v.basis[c])) * e;
+  // A zero basis value (the point's support ends here) makes no move.
+  if (!IsFinite(move)) return;
+  grid(drag.row, drag.column).pos += move;
+}
+
+// --- seams
+
+std::int32_t BezierSurface::ShiftSeamU(std::int32_t k) {
+  return ShiftSeam(true, k);
+}
+
+std::int32_t BezierSurface::ShiftSeamV(std::int32_t k) {
+  return ShiftSeam(false, k);
+}
+
+std::int32_t BezierSurface::ShiftSeam(bool alongU, std::int32_t k) {
+  const std::int32_t rows = grid.GetRowCount(), columns = grid.GetColumnCount();
+  const std::int32_t answer = alongU ? columns : rows;
+  BKnot<double>& knots = alongU ? knotU : knotV;
+  const std::int32_t lines = alongU ? rows : columns, across = alongU ? columns : rows;
+  // The knots shift only for k >= 1: rows must not move without them.
+  if (k < 1 || rows == 0 || columns == 0 || !KnotsServe(knots, lines) || !knots.IsPeriodic())
+    return answer;
+  const int p = knots.degree;
+  const std::int32_t m = lines - p;
+  if (m < 1) return answer;
+  BKnot<double>::ShiftPeriodic(knots, k);
+  for (std::int32_t j = 0; j < across; ++j) {
+    auto at = [&](int i) -> Entry& { return alongU ? grid(i, j) : grid(j, i); };
+    // New entry i = old entry (i + k) mod m.
+    RotateCyclic(m, -(k % m), at);
+    for (int i = 0; i < p; ++i) at(m + i) = at(i);
+  }
+  return answer;
+}
+
+// --- evaluation
+
+bool BezierSurface::BasisAt(SurfBasis& out, double u, double v) const {
+  if (!CanEvaluate()) return false;
+  FillSurfBasis(out, knotU, knotV, u, v);
+  return true;
+}
+
+void BezierSurface::PointAt(Vec& out, double u, double v) const {
+  SurfBasis b;
+  if (!BasisAt(b, u, v)) {
+    out = {0, 0, 0};
+    return;
+  }
+  out = SurfPoint(grid, b);
+}
+
+template <int R>
+bool BezierSurface::DerivTable(Vec* out, double u, double v, int orderU, int orderV) const {
+  if (!CanEvaluate()) {
+    for (int i = 0; i < R * R; ++i) out[i] = {0, 0, 0};
+    return false;
+  }
+  SurfBasisDerivs<R> d;
+  FillSurfBasisDerivs<R>(d, knotU, knotV, u, v, orderU, orderV);
+  SurfDerivTable<Entry, R>(out, grid, d);
+  return true;
+}
+
+void BezierSurface::DerivativesAt(Vec out[4], double u, double v) const {
+  DerivTable<2>(out, u, v, 1, 1);
+}
+
+void BezierSurface::DerivativeUAt(Vec out[2], double u, double v) const {
+  Vec t[4];
+  DerivTable<2>(t, u, v, 1, 0);
+  out[0] = t[0];
+  out[1] = t[2];
+}
+
+void BezierSurface::DerivativeVAt(Vec out[2], double u, double v) const {
+  Vec t[4];
+  DerivTable<2>(t, u, v, 0, 1);
+  out[0] = t[0];
+  out[1] = t[1];
+}
+
+void BezierSurface::SecondDerivativesAt(Vec out[9], double u, double v) const {
+  DerivTable<3>(out, u, v, 2, 2);
+}
+
+bool BezierSurface::PoleNormal(Vec& point, Vec& normal, double u, double v) const {
+  if (IsTrimmed() || ClosedU() || ClosedV()) return false;
+  const std::int32_t r = grid.GetRowCount(), c = grid.GetColumnCount();
+  const std::int32_t last = c - 1;
+  auto same = [](const Entry& a, const Entry& b) { return a.kind == b.kind && a.index == b.index; };
+  auto rowIsPoint = [&](std::int32_t i) {
+    if (grid(i, 0).index < 0) return false;
+    for (std::int32_t j = 1; j < c; ++j)
+      if (!same(grid(i, j), grid(i, 0))) return false;
+    return true;
+  };
+  auto columnIsPoint = [&](std::int32_t j) {
+    if (grid(0, j).index < 0) return false;
+    for (std::int32_t i = 1; i < r; ++i)
+      if (!same(grid(i, j), grid(0, j))) return false;
+    return true;
+  };
+  auto P = [&](std::int32_t i, std::int32_t j) -> const Vec& { return grid(i, j).pos; };
+  Vec n{0, 0, 0};
+  // A direction of a single line has no neighbour line to take the normal
+  // from.
+  if (r >= 2 && u == knotU.StartParam() && rowIsPoint(0)) {
+    point = P(0, 0);
+    n = Cross(P(1, last) - P(0, last), P(1, 0) - P(0, 0));
+  } else if (r >= 2 && u == knotU.EndParam() && rowIsPoint(r - 1)) {
+    point = P(r - 1, 0);
+    n = Cross(P(r - 1, 0) - P(r - 2, 0), P(r - 1, last) - P(r - 2, last));
+  } else if (c >= 2 && v == knotV.StartParam() && columnIsPoint(0)) {
+    point = P(0, 0);
+    n = Cross(P(0, 1) - P(0, 0), P(r - 1, 1) - P(r - 1, 0));
+  } else if (c >= 2 && v == knotV.EndParam() && columnIsPoint(last)) {
+    point = P(0, last);
+    n = Cross(P(r - 1, last) - P(r - 1, last - 1), P(0, last) - P(0, last - 1));
+  } else {
+    return false;
+  }
+  normal = Unit(n);
+  return true;
+}
+
+bool BezierSurface::NormalAt(Vec& point, Vec& normal, double u, double v) const {
+  normal = {0, 0, 0};
+  if (!CanEvaluate()) return false;
+  if (PoleNormal(point, normal, u, v)) return true;
+  Vec d[4];
+  DerivTable<2>(d, u, v, 1, 1);
+  point = d[0];
+  const Vec n = Cross(Unit(d[1]), Unit(d[2]));
+  const double length = Length(n);
+  if (!(length > kNormalSlack)) return false;
+  normal = n / length;
+  return true;
+}
+
+void BezierSurface::HashGrid(std::uint32_t& hash) const {
+  HashGridRefs(grid, hash);
+}

@@ -1,0 +1,466 @@
+#include "surface/GSur.h"
+
+#include <cfloat>
+#include <cstdint>
+
+#include "base/BRay3.h"
+#include "element/Nurbs.h"
+#include "element/SurFootPnt.h"
+#include "geom/BSpline.h"
+#include "geom/GeomRandomState.h"
+#include "geom/PRef.h"
+#include "geom/Seg3.h"
+
+GSur::~GSur() {
+  // The patch tree goes first, then the iso tables and loops with the members.
+  tree.Clear();
+}
+
+namespace {
+
+// The range of a direction; false when its knots make none.
+bool RangeOf(const BKnot<double>& knots, double& start, double& end) {
+  const int p = knots.degree;
+  if (p < 0 || knots.GetCount() < 2 * p + 2) return false;
+  start = knots.StartParam();
+  end = knots.EndParam();
+  return true;
+}
+
+double MiddleOf(const BKnot<double>& knots) {
+  double a = 0, b = 0;
+  if (!RangeOf(knots, a, b)) return 0;
+  return 0.5 * (a + b);
+}
+
+bool SamePoint(const PRef<double>* a, const PRef<double>* b) {
+  return a != nullptr && b != nullptr && a->index >= 0 && a->kind == b->kind &&
+         a->index == b->index;
+}
+
+}  // namespace
+
+// --- element and surface bodies
+
+void GSur::BuildKnotIso(std::int32_t samplesPerSpan) {
+  isoU.Clear();
+  KnotIso<double>::Build(isoU, knotU, samplesPerSpan);
+  isoV.Clear();
+  KnotIso<double>::Build(isoV, knotV, samplesPerSpan);
+}
+
+void GSur::Update() {
+  Surface::Update();
+  tree.Clear();
+}
+
+void GSur::SnapIsoToKnots() {
+  double a = 0, b = 0;
+  if (RangeOf(knotU, a, b)) KnotIso<double>::SnapToKnots(isoU, knotU, kIsoSnapRatio * (b - a));
+  if (RangeOf(knotV, a, b)) KnotIso<double>::SnapToKnots(isoV, knotV, kIsoSnapRatio * (b - a));
+}
+
+void GSur::NormalizeParams() {
+  knotU.SetRange(ClosedU(), 0, 1);
+  knotV.SetRange(ClosedV(), 0, 1);
+}
+
+void GSur::NormalizeEdgeParams(const EdgTopo& edge) {
+  if ((edge.edgI & 1) != 0)
+    knotV.SetRange(ClosedV(), 0, 1);
+  else
+    knotU.SetRange(ClosedU(), 0, 1);
+}
+
+std::int32_t GSur::PointCount() const {
+  const std::int64_t n = std::int64_t{GetPointCountU()} * GetPointCountV();
+  return n > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(n);
+}
+
+void GSur::EdgeParamRange(const EdgTopo& edge, double& start, double& end) const {
+  RangeOf((edge.edgI & 1) != 0 ? knotV : knotU, start, end);
+}
+
+void GSur::GetCenter(Vec& out) const {
+  PointAt(out, MiddleOf(knotU), MiddleOf(knotV));
+}
+
+bool GSur::CheckPointRefs() const {
+  if (!Element::CheckPointRefs()) return false;
+  const bool trimmed = IsTrimmed();
+  if (!trimmed && (LoopCount() != 1 || EdgeCount(0) != 4)) return false;
+  const bool closedU = ClosedU(), closedV = ClosedV();
+  if (closedU && closedV) return false;
+  if ((closedU || closedV) && trimmed) return false;
+  if (trimmed) return true;
+  int collapsed = 0;
+  for (std::int32_t k = 0; k < 4; ++k)
+    if (EdgeIsOnePoint(*this, k)) ++collapsed;
+  return collapsed < 3;
+}
+
+Element* GSur::DeletePoints(Nurbs* owner, const Flags&, const DynamicArray<std::int32_t>*) const {
+  return Clone(owner);
+}
+
+void GSur::Reverse() {
+  if (knotU.GetCount() > 1) MirrorKnots(knotU);
+  const std::int32_t rows = GetPointCountU(), columns = GetPointCountV();
+  for (std::int32_t i = 0; i < rows / 2; ++i) {
+    for (std::int32_t j = 0; j < columns; ++j) {
+      Ref* a = GetGridRefEdit(i, j);
+      Ref* b = GetGridRefEdit(rows - 1 - i, j);
+      if (a != nullptr && b != nullptr) a->Swap(*b);
+    }
+  }
+  ClearCaches();
+  tree.Clear();
+}
+
+bool GSur::GetCenterNormal(Vec& center, Vec& normal) const {
+  return NormalAt(center, normal, MiddleOf(knotU), MiddleOf(knotV));
+}
+
+bool GSur::GetStartRay(Vec& point, Vec& dir) const {
+  const Ref* a = GetGridRef(0, 0);
+  const Ref* b = GetGridRef(1, 0);
+  dir = {0, 0, 0};
+  if (a == nullptr) return false;
+  point = a->Pos();
+  if (b == nullptr) return false;
+  dir = Unit(b->Pos() - point);
+  return Length2(dir) > 0;
+}
+
+bool GSur::EdgePointNormal(Vec&, Vec&, const EdgSide&, double) const {
+  return false;
+}
+
+bool GSur::ClosestPoint(SurFootPnt&, const Vec&, double) const {
+  return false;
+}
+
+bool GSur::IntersectRay(SurFootPnt& out, double&, const BRay3<double>&, double) const {
+  out.uv = {DBL_MAX, DBL_MAX};
+  out.dist = DBL_MAX;
+  out.kind = -1;
+  out.pntKind = -1;
+  out.pntI = -1;
+  return false;
+}
+
+bool GSur::IsLinear() const {
+  return knotU.degree == 1 && knotV.degree == 1;
+}
+
+bool GSur::GetNormal(Vec&) const {
+  return false;
+}
+
+bool GSur::IsEqual(const Element& other) const {
+  if (other.GetTypeId() != GetTypeId() || !Element::IsEqual(other)) return false;
+  const auto& o = static_cast<const GSur&>(other);
+  if (ClosedU() != o.ClosedU() || ClosedV() != o.ClosedV()) return false;
+  auto same = [](const BKnot<double>& a, const BKnot<double>& b) {
+    if (a.GetCount() != b.GetCount() || a.degree != b.degree) return false;
+    for (std::int32_t i = 0; i < a.GetCount(); ++i)
+      if (!(a[i] == b[i])) return false;
+    return true;
+  };
+  return same(knotU, o.knotU) && same(knotV, o.knotV);
+}
+
+// --- counts and properties
+
+std::int32_t GSur::LoopCount() const {
+  return IsTrimmed() ? trims.GetCount() : 1;
+}
+
+std::int32_t GSur::EdgeCount(std::int32_t loopI) const {
+  if (!IsTrimmed()) return 4;
+  if (loopI < 0 || loopI >= trims.GetCount() || trims[loopI] == nullptr) return 0;
+  return trims[loopI]->segs.GetCount();
+}
+
+std::int32_t GSur::EdgePointCount(const EdgTopo& edge) const {
+  if (IsTrimmed()) return 2;
+  return (edge.edgI & 1) != 0 ? GetPointCountV() : GetPointCountU();
+}
+
+std::int32_t GSur::EdgeUniquePointCount(const EdgTopo& edge) const {
+  if (IsTrimmed()) return 1;
+  const bool alongV = (edge.edgI & 1) != 0;
+  const BKnot<double>& knots = alongV ? knotV : knotU;
+  const std::int32_t n = alongV ? GetPointCountV() : GetPointCountU();
+  return knots.IsPeriodic() ? n - knots.degree : n;
+}
+
+std::int32_t GSur::EdgeDegree(const EdgTopo& edge) const {
+  if (IsTrimmed()) return 3;
+  return (edge.edgI & 1) != 0 ? knotV.degree : knotU.degree;
+}
+
+bool GSur::HasPoints() const {
+  return GetPointCountU() >= 1 && GetPointCountV() >= 1;
+}
+
+bool GSur::IsEdgePeriodic(const EdgTopo& edge) const {
+  return (edge.edgI & 1) != 0 ? ClosedV() : ClosedU();
+}
+
+bool GSur::IsEdgeClosed(const EdgTopo& edge) const {
+  if (IsEdgePeriodic(edge)) return true;
+  const std::int32_t n = EdgePointCount(edge);
+  if (n < 1) return false;
+  PntTopo first;
+  first.elemI = edge.elemI;
+  first.loopI = edge.loopI;
+  first.edgI = edge.edgI;
+  PntTopo last = first;
+  last.pntI = n - 1;
+  return SamePoint(BoundaryRef(first), BoundaryRef(last));
+}
+
+bool GSur::IsEdgeCollapsed(const EdgTopo& edge) const {
+  if (IsTrimmed()) return false;
+  const bool odd = (edge.edgI & 1) != 0;
+  // An edge on the seam of a closed direction.
+  if (odd ? ClosedU() : ClosedV()) return true;
+  return EdgeIsOnePoint(*this, edge.edgI & 3);
+}
+
+bool GSur::IsEdgeWrapped(const EdgTopo& edge) const {
+  if (IsTrimmed()) return false;
+  return (edge.edgI & 1) != 0 ? ClosedU() : ClosedV();
+}
+
+void GSur::GridSize(const EdgTopo& edge, std::int32_t& rows, std::int32_t& columns) const {
+  if ((edge.edgI & 1) != 0) {
+    rows = GetPointCountV();
+    columns = GetPointCountU();
+  } else {
+    rows = GetPointCountU();
+    columns = GetPointCountV();
+  }
+}
+
+// --- bodies the later queries complete
+
+bool GSur::NextPoint(PntTopo&) const {
+  return false;
+}
+bool GSur::NextEdgeUniquePoint(PntTopo&) const {
+  return false;
+}
+bool GSur::NextEdgePoint(PntTopo&) const {
+  return false;
+}
+bool GSur::PrevEdgePoint(PntTopo&) const {
+  return false;
+}
+bool GSur::NextBoundaryPoint(PntTopo&) const {
+  return false;
+}
+bool GSur::PrevBoundaryPoint(PntTopo&) const {
+  return false;
+}
+bool GSur::NextBoundaryUniquePoint(PntTopo&) const {
+  return false;
+}
+bool GSur::NextLoopPoint(PntTopo&) const {
+  return false;
+}
+bool GSur::NextSurfacePoint(PntTopo&) const {
+  return false;
+}
+bool GSur::NextEdge(EdgTopo&) const {
+  return false;
+}
+bool GSur::PrevEdge(EdgTopo&) const {
+  return false;
+}
+void GSur::GetPointPos(Vec&, const PntTopo&) const {}
+GSur::Seg* GSur::NewEdgeSeg(const EdgTopo&) const {
+  return nullptr;
+}
+GSur::Seg* GSur::NewEdgeSegDir(const EdgSide&) const {
+  return nullptr;
+}
+GSur::Seg* GSur::NewPickedEdgeSeg(const GeomPick&) const {
+  return nullptr;
+}
+double GSur::PointParam(const PntTopo&) const {
+  return 0;
+}
+void GSur::EdgeFrameAt(Vec&, Vec&, const EdgTopo&, std::int32_t) const {}
+bool GSur::PointTangent(Vec&, Vec&, const PntTopo&) const {
+  return false;
+}
+bool GSur::NormalAtPoint(Vec&, const PntTopo&) const {
+  return false;
+}
+bool GSur::PointNormal(Vec&, Vec&, const PntTopo&) const {
+  return false;
+}
+GeomPick* GSur::NewPick(std::int32_t) const {
+  return nullptr;
+}
+GeomPick* GSur::NewEdgePick(const EdgTopo&) const {
+  return nullptr;
+}
+void GSur::DrawEdge(Viewport&, const EdgTopo&, int, const char*, const Frame*) const {}
+void GSur::DrawEdgeStyled(Viewport&, const KnotTopo<double>&, const char*, std::int32_t, double,
+                          int) const {}
+
+// --- freeform operations with a body here
+
+std::int32_t GSur::ShiftSeamU(std::int32_t) {
+  return GetPointCountV();
+}
+std::int32_t GSur::ShiftSeamV(std::int32_t) {
+  return GetPointCountU();
+}
+void GSur::DerivativeUAt(Vec*, double, double) const {}
+void GSur::DerivativeVAt(Vec*, double, double) const {}
+
+std::int32_t GSur::GetPointIndex(GridPos at) const {
+  return GetPointIndexAt(at.row, at.column);
+}
+
+std::int32_t GSur::GetPointIndexAt(std::int32_t row, std::int32_t column) const {
+  const Ref* r = GetGridRef(row, column);
+  return r != nullptr ? r->index : -1;
+}
+
+const GSur::Ref* GSur::GetCornerRef(std::int32_t corner) const {
+  GridPos at{0, 0};
+  if (corner < 0 || corner > 3 || !EdgeGridPos(at, corner, 0, 0)) return nullptr;
+  return GetGridRef(at.row, at.column);
+}
+
+GSur::Ref* GSur::GetCornerRefEdit(std::int32_t corner) {
+  GridPos at{0, 0};
+  if (corner < 0 || corner > 3 || !EdgeGridPos(at, corner, 0, 0)) return nullptr;
+  return GetGridRefEdit(at.row, at.column);
+}
+
+const GSur::Ref* GSur::GetEdgeRef(std::int32_t e, std::int32_t k, std::int32_t m) const {
+  GridPos at{0, 0};
+  if (!EdgeGridPos(at, e, k, m)) at = {0, 0};
+  return GetGridRef(at.row, at.column);
+}
+
+void GSur::GetPosition(Vec& out, GridPos at) const {
+  const Ref* r = GetGridRef(at.row, at.column);
+  if (r != nullptr) out = r->Pos();
+}
+
+void GSur::CopyGridRef(Ref& out, GridPos at) const {
+  const Ref* r = GetGridRef(at.row, at.column);
+  if (r != nullptr) out.CopyFrom(*r);
+}
+
+double GSur::GetWeight(GridPos at) const {
+  const Ref* r = GetGridRef(at.row, at.column);
+  return r != nullptr ? r->Weight() : 1.0;
+}
+
+void GSur::RandomPoint(SurFootPnt& out, const Vec& offset) const {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  RangeOf(knotU, u0, u1);
+  RangeOf(knotV, v0, v1);
+  const double u = u0 + GeomRandomState::Draw() * (u1 - u0);
+  const double v = v0 + GeomRandomState::Draw() * (v1 - v0);
+  Vec p{0, 0, 0};
+  PointAt(p, u, v);
+  out.uv = {u, v};
+  out.pos = p + offset;
+  out.dist = Length(offset);
+}
+
+// --- shared routines
+
+bool GSur::EdgeIsOnePoint(const GSur& s, std::int32_t k) {
+  const std::int32_t rows = s.GetPointCountU(), columns = s.GetPointCountV();
+  const std::int32_t lastRow = rows - 1, lastColumn = columns - 1;
+  const Ref* first = nullptr;
+  std::int32_t n = 0;
+  GridPos at{0, 0};
+  // Entry i of the edge, compared with the edge's first entry.
+  auto entry = [&](std::int32_t i) -> GridPos {
+    switch (k) {
+      case 0:
+        return {i, 0};
+      case 1:
+        return {lastRow, i};
+      case 2:
+        return {i, lastColumn};
+      default:
+        return {0, i};
+    }
+  };
+  switch (k) {
+    case 0:
+    case 2:
+      n = rows;
+      break;
+    case 1:
+    case 3:
+      n = columns;
+      break;
+    default:
+      return true;
+  }
+  if (n < 2) return true;
+  at = entry(0);
+  first = s.GetGridRef(at.row, at.column);
+  for (std::int32_t i = 1; i < n; ++i) {
+    at = entry(i);
+    if (!SamePoint(first, s.GetGridRef(at.row, at.column))) return false;
+  }
+  return true;
+}
+
+void GSur::CopyTrimsAndKnots(const GSur& other) {
+  id = other.id;
+  matI = other.matI;
+  attr = other.attr;
+  srcI = other.srcI;
+  box = other.box;
+  trims.Clear();
+  trims.AppendAll(other.trims);
+  knotU.Assign(other.knotU);
+  knotV.Assign(other.knotV);
+}
+
+bool GSur::EdgeGridPos(GridPos& out, std::int32_t e, std::int32_t k, std::int32_t m) const {
+  const std::int32_t lastRow = GetPointCountU() - 1, lastColumn = GetPointCountV() - 1;
+  switch (e) {
+    case 0:
+      out = {k, m};
+      return true;
+    case 1:
+      out = {lastRow - m, k};
+      return true;
+    case 2:
+      out = {lastRow - k, lastColumn - m};
+      return true;
+    case 3:
+      out = {m, lastColumn - k};
+      return true;
+    default:
+      return false;
+  }
+}
+
+const GSur::Ref* GSur::BoundaryRef(const PntTopo& at) const {
+  if (IsTrimmed()) {
+    if (at.loopI < 0 || at.loopI >= trims.GetCount() || trims[at.loopI] == nullptr) return nullptr;
+    const ObjectArray<TrimSeg>& segs = trims[at.loopI]->segs;
+    if (at.edgI < 0 || at.edgI >= segs.GetCount()) return nullptr;
+    return at.pntI == 0 ? &segs[at.edgI].pnt0 : &segs[at.edgI].pnt1;
+  }
+  GridPos g{0, 0};
+  if (!EdgeGridPos(g, at.edgI, at.pntI, 0)) return nullptr;
+  return GetGridRef(g.row, g.column);
+}

@@ -1,0 +1,278 @@
+#pragma once
+// The freeform surface: a tensor-product B-spline surface with a control grid
+// of U x V point references (row i = control point i in U, column j = control
+// point j in V), one knot vector per direction and optional trimming loops.
+// The kinds store the grid (BezierSurface: plain references; the rational
+// kind: weighted ones); every body here reaches it only through the grid
+// accessors, which take and answer PRef, so both kinds share them.
+//
+// A direction is closed when its knot vector is not clamped; nothing else
+// stores it. A closed direction repeats its first p rows (columns) at its
+// end, reference for reference. The surface is trimmed when its first loop
+// holds a segment; a trimmed surface shows its loops as its boundary, an
+// untrimmed one one loop of four edges along the grid's border (edge e runs
+// from corner e to corner e + 1; odd edges run along V):
+//
+//   corner 0 (0, 0)        edge 0: (k, 0)
+//   corner 1 (last, 0)     edge 1: (last row, k)
+//   corner 2 (last, last)  edge 2: (last row - k, last column)
+//   corner 3 (0, last)     edge 3: (0, last column - k)
+//
+// Life cycle: made by its kind (empty, as a copy, read, or built from
+// curves) and owned by its model. The iso tables are rebuilt on every read
+// and by BuildKnotIso; the patch tree is built on first use by the queries
+// and dropped by Update and Reverse. Operations that change the grid or the
+// knots in place leave Update to their caller unless they say otherwise.
+//
+// Threads: evaluation reads the grid and knots only and may run on several
+// threads at once on an unchanged surface; the lazily built caches make a
+// surface under query one thread's at a time. RandomPoint draws from the
+// process-wide GeomRandomState.
+#include <cstdint>
+
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "base/SObject.h"
+#include "element/Surface.h"
+#include "geom/BKnot.h"
+#include "geom/KnotIso.h"
+#include "surface/SurTree.h"
+#include "surface/SurfBasis.h"
+#include "surface/TrimCur.h"
+
+template <class T>
+class DynamicGrid;
+
+// A grid entry: row (U) and column (V).
+struct GridPos {
+  std::int32_t row;
+  std::int32_t column;
+};
+
+// MovePointTo: the surface point at (u, v) is to reach target.
+struct SurfTarget {
+  double u;
+  double v;
+  Vec3<double> target;
+};
+
+// MoveControlPointTo: the basis record at the surface point, the target and
+// the one control point that moves.
+struct SurfControlTarget {
+  SurfBasis basis;
+  Vec3<double> target;
+  std::int32_t row;
+  std::int32_t column;
+};
+
+// Closeness below which MovePointTo leaves the surface alone (model units).
+inline constexpr double kDragSlack = 1e-10;
+// A normal whose normalised cross product is not longer than this is none.
+inline constexpr double kNormalSlack = 1e-10;
+// Iso parameters this close to a knot, relative to the range length, snap.
+inline constexpr double kIsoSnapRatio = 1e-4;
+
+class GSur : public Surface {
+ public:
+  using Segs = Container<Seg>;
+  using Vecs = DynamicArray<Vec>;
+
+  explicit GSur(Nurbs* owner = nullptr) : Surface(owner) {}
+  ~GSur() override;
+
+  // --- element and surface bodies shared by the kinds
+  void BuildKnotIso(std::int32_t samplesPerSpan) override;
+  // Drops the patch tree too.
+  void Update() override;
+  void SnapIsoToKnots() override;
+  void NormalizeParams() override;
+  void NormalizeEdgeParams(const EdgTopo& edge) override;
+  // Rows x columns, wrapped copies included.
+  std::int32_t PointCount() const override;
+  void EdgeParamRange(const EdgTopo& edge, double& start, double& end) const override;
+  void GetCenter(Vec& out) const override;
+  // At most one direction closed, a closed direction untrimmed, one loop of
+  // four edges when untrimmed and fewer than three of them collapsed to one
+  // point, after the element's check of every reference.
+  bool CheckPointRefs() const override;
+  std::int32_t GetWinding() const override { return 1; }
+  // Always a clone into owner: a grid loses no edge.
+  Element* DeletePoints(Nurbs* owner, const Flags& perEdge,
+                        const DynamicArray<std::int32_t>* pointMap) const override;
+  // Reverses U, which flips the normal: knots mirrored within the range, rows
+  // swapped end for end. Iso tables and box stay.
+  void Reverse() override;
+  bool GetCenterNormal(Vec& center, Vec& normal) const override;
+  bool GetStartRay(Vec& point, Vec& dir) const override;
+  bool EdgePointNormal(Vec& point, Vec& normal, const EdgSide& edge, double t) const override;
+  bool ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const override;
+  // The hit's record; the none record until the surface queries arrive.
+  bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
+                    double tol) const override;
+  bool IsLinear() const override;
+  bool GetNormal(Vec& out) const override;
+  // The materials, the closed directions and both knot vectors are equal;
+  // the kind adds its grid.
+  bool IsEqual(const Element& other) const override;
+
+  // --- counts and properties of the boundary
+  std::int32_t LoopCount() const override;
+  std::int32_t EdgeCount(std::int32_t loopI) const override;
+  std::int32_t EdgePointCount(const EdgTopo& edge) const override;
+  std::int32_t EdgeUniquePointCount(const EdgTopo& edge) const override;
+  std::int32_t EdgeDegree(const EdgTopo& edge) const override;
+  bool HasWinding() const override { return true; }
+  bool HasPoints() const override;
+  bool IsEdgePeriodic(const EdgTopo& edge) const override;
+  bool IsEdgeClosed(const EdgTopo& edge) const override;
+  bool IsEdgeCurved(const EdgTopo&) const override { return true; }
+  bool IsEdgeCollapsed(const EdgTopo& edge) const override;
+  bool IsEdgeWrapped(const EdgTopo& edge) const override;
+  void GridSize(const EdgTopo& edge, std::int32_t& rows, std::int32_t& columns) const override;
+
+  // --- bodies that the surface queries, drawing and picking complete; until
+  // then they give the neutral answer (nothing, false, 0, null).
+  bool NextPoint(PntTopo& at) const override;
+  bool NextEdgeUniquePoint(PntTopo& at) const override;
+  bool NextEdgePoint(PntTopo& at) const override;
+  bool PrevEdgePoint(PntTopo& at) const override;
+  bool NextBoundaryPoint(PntTopo& at) const override;
+  bool PrevBoundaryPoint(PntTopo& at) const override;
+  bool NextBoundaryUniquePoint(PntTopo& at) const override;
+  bool NextLoopPoint(PntTopo& at) const override;
+  bool NextSurfacePoint(PntTopo& at) const override;
+  bool NextEdge(EdgTopo& edge) const override;
+  bool PrevEdge(EdgTopo& edge) const override;
+  void GetPointPos(Vec& out, const PntTopo& at) const override;
+  Seg* NewEdgeSeg(const EdgTopo& edge) const override;
+  Seg* NewEdgeSegDir(const EdgSide& edge) const override;
+  Seg* NewPickedEdgeSeg(const GeomPick& pick) const override;
+  double PointParam(const PntTopo& at) const override;
+  void EdgeFrameAt(Vec& point, Vec& dir, const EdgTopo& edge, std::int32_t code) const override;
+  bool PointTangent(Vec& point, Vec& tangent, const PntTopo& at) const override;
+  bool NormalAtPoint(Vec& normal, const PntTopo& at) const override;
+  bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
+  GeomPick* NewPick(std::int32_t elemI) const override;
+  GeomPick* NewEdgePick(const EdgTopo& edge) const override;
+  void DrawEdge(Viewport& vpt, const EdgTopo& edge, int colour, const char* label,
+                const Frame* transform) const override;
+  void DrawEdgeStyled(Viewport& vpt, const KnotTopo<double>& at, const char* text,
+                      std::int32_t count, double length, int colour) const override;
+
+  // --- freeform operations, in slot order
+  // This grid becomes a copy of the block of source's grid (references with
+  // their ids and positions); the knot vectors stay. False, the grid
+  // unchanged, for a negative count or a block that leaves the source.
+  virtual bool CopyGridBlock(const GSur& source, Interval rows, Interval columns) = 0;
+  // Skins the surface through at least two sections of equal point count;
+  // derivative lists (one vector per section point) or null.
+  virtual bool LoftSections(const Segs& sections, bool closed, const Vecs* startDerivs,
+                            const Vecs* endDerivs) = 0;
+  // Coons patch from the boundaries along U (at the V start, at the V end)
+  // and along V (at the U start, at the U end).
+  virtual bool BuildFromBoundaries(const Segs& pairA, const Segs& pairB) = 0;
+  // From segments running along U (ordered in V) and along V (ordered in U).
+  virtual bool BuildFromCurveLists(const Segs& listA, const Segs& listB) = 0;
+  // Through a curve network: family A along U, family B along V, their
+  // crossings (one row per B segment, one column per A segment).
+  virtual bool BuildFromNetwork(const Segs& familyA, const Segs& familyB,
+                                const DynamicGrid<Vec>& crossings, bool attachRefs, double tol) = 0;
+  // Same kind and model, no grid, no knots, ids -1.
+  virtual GSur* NewEmpty() const = 0;
+  // A copy with the U (V) degree raised to degree; null above 3 or below
+  // the current degree.
+  virtual GSur* NewElevatedU(std::int32_t degree) const = 0;
+  virtual GSur* NewElevatedV(std::int32_t degree) const = 0;
+  // A clone with one knot inserted at each listed parameter inside the
+  // range; null lists insert nothing.
+  virtual GSur* NewWithKnots(const DynamicArray<double>* uParams,
+                             const DynamicArray<double>* vParams) const = 0;
+  // A clone with the listed knots of direction 0 (U) or 1 (V) removed, from
+  // the last entry to the first.
+  virtual GSur* NewWithoutKnots(std::int32_t direction,
+                                const DynamicArray<std::int32_t>& knots) const = 0;
+  // Refines U (V) in place until its knots equal target's.
+  virtual void MatchKnotsU(const BKnot<double>& target) = 0;
+  virtual void MatchKnotsV(const BKnot<double>& target) = 0;
+  // Moves the control points under (u, v) so that the surface passes
+  // through the target; answers the distance moved, 0 when within
+  // kDragSlack (nothing moves).
+  virtual double MovePointTo(const SurfTarget& drag) = 0;
+  // Moves the one control point so that the recorded surface point reaches
+  // the target; nothing for a point outside the record's support.
+  virtual void MoveControlPointTo(const SurfControlTarget& drag) = 0;
+  // A closed U (V) direction starts k spans on; answers the column (row)
+  // count. Nothing here.
+  virtual std::int32_t ShiftSeamU(std::int32_t k);
+  virtual std::int32_t ShiftSeamV(std::int32_t k);
+  virtual void PointAt(Vec& out, double u, double v) const = 0;
+  // S, S_v, S_u, S_uv (entry k * 2 + l: k-th derivative in U, l-th in V).
+  virtual void DerivativesAt(Vec out[4], double u, double v) const = 0;
+  // S and S_u (S_v); nothing here.
+  virtual void DerivativeUAt(Vec out[2], double u, double v) const;
+  virtual void DerivativeVAt(Vec out[2], double u, double v) const;
+  // Derivatives up to second order in each direction, entry k * 3 + l.
+  virtual void SecondDerivativesAt(Vec out[9], double u, double v) const = 0;
+  // The point and unit normal S_v x S_u (the control net's normal at a
+  // collapsed boundary of an untrimmed surface clamped both ways); false
+  // with a zero normal where none is defined.
+  virtual bool NormalAt(Vec& point, Vec& normal, double u, double v) const = 0;
+  // Folds every grid coordinate (and weight) into hash.
+  virtual void HashGrid(std::uint32_t& hash) const = 0;
+  virtual std::int32_t GetPointCountU() const = 0;
+  virtual std::int32_t GetPointCountV() const = 0;
+  using Element::GetPointIndex;
+  // -1 for an entry the grid does not hold.
+  virtual std::int32_t GetPointIndex(GridPos at) const;
+  virtual std::int32_t GetPointIndexAt(std::int32_t row, std::int32_t column) const;
+  // The entry itself; null for one the grid does not hold.
+  virtual const Ref* GetGridRef(std::int32_t row, std::int32_t column) const = 0;
+  virtual Ref* GetGridRefEdit(std::int32_t row, std::int32_t column) = 0;
+  // Corner 0 to 3 by the table above; null for another value.
+  virtual const Ref* GetCornerRef(std::int32_t corner) const;
+  virtual Ref* GetCornerRefEdit(std::int32_t corner);
+  // Edge e, index k along it, index m inward from it; another edge gives
+  // entry (0, 0).
+  virtual const Ref* GetEdgeRef(std::int32_t e, std::int32_t k, std::int32_t m) const;
+  virtual void GetPosition(Vec& out, GridPos at) const;
+  // The entry's ids, UV range and position (and weight) into out.
+  virtual void CopyGridRef(Ref& out, GridPos at) const;
+  virtual double GetWeight(GridPos at) const;
+
+  // --- further freeform queries
+  // A random surface point, two draws of the shared sequence, offset; the
+  // record's uv, pos and dist are written.
+  virtual void RandomPoint(SurFootPnt& out, const Vec& offset) const;
+
+  // --- shared routines
+  // Every grid point along edge k (0 to 3) names one model point (equal
+  // kinds and equal valid indices); true for fewer than two points or
+  // another k.
+  static bool EdgeIsOnePoint(const GSur& s, std::int32_t k);
+
+  bool ClosedU() const { return knotU.IsPeriodic(); }
+  bool ClosedV() const { return knotV.IsPeriodic(); }
+  bool IsTrimmed() const {
+    return trims.GetCount() > 0 && trims[0] != nullptr && trims[0]->segs.GetCount() > 0;
+  }
+
+  BKnot<double> knotU;
+  BKnot<double> knotV;
+  // Owned; empty for an untrimmed surface.
+  Container<TrimCur> trims;
+  KnotIso<double> isoU;
+  KnotIso<double> isoV;
+  // Empty until the queries build it.
+  SObject<SurTree> tree;
+
+ protected:
+  // The header fields, the trimming loops (deep) and both knot vectors of
+  // other; the kind copies its grid after.
+  void CopyTrimsAndKnots(const GSur& other);
+  // The grid position of point k of edge e on the untrimmed boundary, or
+  // false for another edge.
+  bool EdgeGridPos(GridPos& out, std::int32_t e, std::int32_t k, std::int32_t m) const;
+  // The reference at a boundary cursor: a trimming segment's end, or the
+  // grid entry of point k of edge e.
+  const Ref* BoundaryRef(const PntTopo& at) const;
+};

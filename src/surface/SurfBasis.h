@@ -1,0 +1,110 @@
+#pragma once
+// Evaluation of a freeform surface at (u, v): the basis records of both
+// directions and the sums over the control grid, written once over the grid
+// entry's point form (PointForm: positions of plain references, homogeneous
+// coordinates of weighted ones), so that both surface kinds share them; a
+// weighted kind applies its quotient rule to the sums.
+//
+// The records live on the caller's stack: degrees are 0 to 3, so every row
+// holds at most four values and nothing is allocated. The span search never
+// clamps the parameter: outside the range the first or last span's
+// polynomial is extrapolated. Grid rows s - p ... s of the U span and the
+// columns of the V span take part; a closed direction's stored wrap makes
+// index wrapping unnecessary.
+#include <cstdint>
+
+#include "base/ObjectGrid.h"
+#include "geom/BKnot.h"
+#include "geom/PointForm.h"
+
+// One direction of a basis record.
+struct SurfBasisDir {
+  // degree + 1 values in use.
+  std::int32_t count;
+  double basis[4];
+  std::int32_t degree;
+  std::int32_t span;
+  // Distinct control points: count - p when closed, else count.
+  std::int32_t unique;
+};
+
+struct SurfBasis {
+  SurfBasisDir u;
+  SurfBasisDir v;
+};
+
+// Basis values and derivatives up to order R - 1 in each direction.
+template <int R>
+struct SurfBasisDerivs {
+  BasisDerivTable<double, R> u;
+  BasisDerivTable<double, R> v;
+};
+
+// Whether the knots of a direction serve n grid lines, as evaluation needs.
+inline bool KnotsServe(const BKnot<double>& knots, std::int32_t n) {
+  return knots.Fits(n);
+}
+
+// The record of one direction at t; the knots must serve their lines.
+inline void FillBasisDir(SurfBasisDir& out, const BKnot<double>& knots, double t) {
+  const int p = knots.degree;
+  out.count = p + 1;
+  out.degree = p;
+  out.span = knots.FindSpan(t);
+  out.unique = knots.PointCount() - (knots.IsPeriodic() ? p : 0);
+  BKnot<double>::BasisFuns(out.basis, out.span, knots, t);
+}
+
+inline void FillSurfBasis(SurfBasis& out, const BKnot<double>& knotU, const BKnot<double>& knotV,
+                          double u, double v) {
+  FillBasisDir(out.u, knotU, u);
+  FillBasisDir(out.v, knotV, v);
+}
+
+// Derivative tables of both directions: orderU (orderV) at most R - 1.
+template <int R>
+inline void FillSurfBasisDerivs(SurfBasisDerivs<R>& out, const BKnot<double>& knotU,
+                                const BKnot<double>& knotV, double u, double v, int orderU,
+                                int orderV) {
+  const int su = knotU.FindSpan(u), sv = knotV.FindSpan(v);
+  out.u.Prepare(knotU.degree, su);
+  out.v.Prepare(knotV.degree, sv);
+  BKnot<double>::BasisDerivs<R>(su, orderU, knotU, out.u, u);
+  BKnot<double>::BasisDerivs<R>(sv, orderV, knotV, out.v, v);
+}
+
+// The surface point (homogeneous for a weighted grid): per row of the span
+// the sum over its columns, then the sum of the rows.
+template <class E>
+inline typename PointForm<E>::V SurfPoint(const ObjectGrid<E>& grid, const SurfBasis& b) {
+  using F = PointForm<E>;
+  typename F::V sum = F::Zero();
+  const int r0 = b.u.span - b.u.degree, c0 = b.v.span - b.v.degree;
+  for (int a = 0; a <= b.u.degree; ++a) {
+    const E* row = grid.GetRow(r0 + a) + c0;
+    typename F::V line = F::Zero();
+    for (int c = 0; c <= b.v.degree; ++c) line += b.v.basis[c] * F::Get(row[c]);
+    sum += b.u.basis[a] * line;
+  }
+  return sum;
+}
+
+// The R x R table of mixed derivatives, entry k * R + l the k-th in U and
+// the l-th in V; rows beyond a direction's order or degree are zero.
+template <class E, int R>
+inline void SurfDerivTable(typename PointForm<E>::V* out, const ObjectGrid<E>& grid,
+                           const SurfBasisDerivs<R>& d) {
+  using F = PointForm<E>;
+  for (int i = 0; i < R * R; ++i) out[i] = F::Zero();
+  const int p = d.u.degree, q = d.v.degree;
+  for (int a = 0; a <= p; ++a) {
+    const E* row = grid.GetRow(d.u.first + a) + d.v.first;
+    typename F::V line[R];
+    for (int l = 0; l < R; ++l) {
+      line[l] = F::Zero();
+      for (int c = 0; c <= q; ++c) line[l] += d.v.row[l].values[c] * F::Get(row[c]);
+    }
+    for (int k = 0; k < R; ++k)
+      for (int l = 0; l < R; ++l) out[k * R + l] += d.u.row[k].values[a] * line[l];
+  }
+}

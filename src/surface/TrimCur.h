@@ -1,0 +1,34 @@
+#pragma once
+// A trimming loop of a freeform surface: its segments in order (each ends
+// where the next starts, the last joins the first) and the loop's image in
+// the (u, v) parameter plane as cubic Bezier pieces. The cutting operations
+// build the loops on a clone of the surface; the surface owns them, copies
+// them deeply with itself and never stores them in the model stream.
+#include <cstdint>
+
+#include "base/DynamicArray.h"
+#include "base/ObjectArray.h"
+#include "base/Vec2.h"
+#include "geom/PRef.h"
+
+// Four control points of one cubic piece in the parameter plane.
+struct Bezier2 {
+  Vec2<double> p[4];
+};
+
+// One segment of a loop.
+struct TrimSeg {
+  // First piece of the segment in the loop's pieces; -1 when fresh.
+  std::int32_t pieceI = -1;
+  // Consecutive pieces; 0: the segment lies on a boundary edge of the grid.
+  std::int32_t pieceCnt = 0;
+  PntPos<double> pnt0;
+  PntPos<double> pnt1;
+  Vec2<double> uv0{0, 0};
+  Vec2<double> uv1{0, 0};
+};
+
+struct TrimCur {
+  ObjectArray<TrimSeg> segs;
+  DynamicArray<Bezier2> pieces;
+};
