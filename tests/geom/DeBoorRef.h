@@ -34,40 +34,12 @@ inline Pt Point(const std::vector<double>& knots, const std::vector<Pt>& pts, in
   return d[p];
 }
 
-// First derivative: the derivative curve of degree p - 1 over the inner knots.
-inline Pt Deriv(const std::vector<double>& knots, const std::vector<Pt>& pts, int p, double t) {
-  if (p == 0) return {0, 0, 0};
-  std::vector<Pt> q(pts.size() - 1);
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-    const double den = knots[i + p + 1] - knots[i + 1];
-    for (int c = 0; c < 3; ++c) q[i][c] = den == 0 ? 0 : p * (pts[i + 1][c] - pts[i][c]) / den;
-  }
-  std::vector<double> inner(knots.begin() + 1, knots.end() - 1);
-  return Point(inner, q, p - 1, t);
-}
-
-// Tensor-product surface point: grid[i][j] is the control point with U index
-// i and V index j; each row is evaluated as a curve in v, then those points
-// as a curve in u.
-inline Pt SurfacePoint(const std::vector<double>& knotsU, int pU, const std::vector<double>& knotsV,
-                       int pV, const std::vector<std::vector<Pt>>& grid, double u, double v) {
-  std::vector<Pt> column;
-  column.reserve(grid.size());
-  for (const std::vector<Pt>& row : grid) column.push_back(Point(knotsV, row, pV, v));
-  return Point(knotsU, column, pU, u);
-}
-
-}  // namespace deboor
-
-// Tensor-product surface on a row-major grid (rows = U control points):
-// each row's V curve at v gives one point of a U curve, evaluated at u; the
-// k-th derivative in U and l-th in V come from the curves' derivative
-// curves, formed order by order.
-inline deboor::Pt DeBoorCurveDeriv(std::vector<double> knots, std::vector<deboor::Pt> pts, int p,
-                                   double t, int order) {
+// The order-th derivative: the derivative curve formed order by order, each
+// of one degree less over the inner knots; order 0 is the point itself.
+inline Pt CurveDeriv(std::vector<double> knots, std::vector<Pt> pts, int p, double t, int order) {
   for (int o = 0; o < order; ++o) {
     if (p == 0 || pts.size() < 2) return {0, 0, 0};
-    std::vector<deboor::Pt> q(pts.size() - 1);
+    std::vector<Pt> q(pts.size() - 1);
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
       const double den = knots[i + p + 1] - knots[i + 1];
       for (int c = 0; c < 3; ++c) q[i][c] = den == 0 ? 0 : p * (pts[i + 1][c] - pts[i][c]) / den;
@@ -76,24 +48,31 @@ inline deboor::Pt DeBoorCurveDeriv(std::vector<double> knots, std::vector<deboor
     pts = q;
     --p;
   }
-  return deboor::Point(knots, pts, p, t);
+  return Point(knots, pts, p, t);
 }
 
-inline deboor::Pt DeBoorSurfaceDeriv(const std::vector<double>& knotsU,
-                                     const std::vector<double>& knotsV,
-                                     const std::vector<deboor::Pt>& grid, int rows, int columns,
-                                     int p, int q, double u, double v, int k, int l) {
-  std::vector<deboor::Pt> column(rows);
+inline Pt Deriv(const std::vector<double>& knots, const std::vector<Pt>& pts, int p, double t) {
+  return CurveDeriv(knots, pts, p, t, 1);
+}
+
+// Tensor-product surface on a row-major grid (rows = U control points, p and
+// q the U and V degrees): each row's V curve at v (its l-th derivative) gives
+// one point of a U curve, whose k-th derivative at u is the answer.
+inline Pt SurfaceDeriv(const std::vector<double>& knotsU, const std::vector<double>& knotsV,
+                       const std::vector<Pt>& grid, int rows, int columns, int p, int q, double u,
+                       double v, int k, int l) {
+  std::vector<Pt> column(rows);
   for (int i = 0; i < rows; ++i) {
-    const std::vector<deboor::Pt> row(grid.begin() + i * columns, grid.begin() + (i + 1) * columns);
-    column[i] = DeBoorCurveDeriv(knotsV, row, q, v, l);
+    const std::vector<Pt> row(grid.begin() + i * columns, grid.begin() + (i + 1) * columns);
+    column[i] = CurveDeriv(knotsV, row, q, v, l);
   }
-  return DeBoorCurveDeriv(knotsU, column, p, u, k);
+  return CurveDeriv(knotsU, column, p, u, k);
 }
 
-inline deboor::Pt DeBoorSurfacePoint(const std::vector<double>& knotsU,
-                                     const std::vector<double>& knotsV,
-                                     const std::vector<deboor::Pt>& grid, int rows, int columns,
-                                     int p, int q, double u, double v) {
-  return DeBoorSurfaceDeriv(knotsU, knotsV, grid, rows, columns, p, q, u, v, 0, 0);
+inline Pt SurfacePoint(const std::vector<double>& knotsU, const std::vector<double>& knotsV,
+                       const std::vector<Pt>& grid, int rows, int columns, int p, int q, double u,
+                       double v) {
+  return SurfaceDeriv(knotsU, knotsV, grid, rows, columns, p, q, u, v, 0, 0);
 }
+
+}  // namespace deboor

@@ -96,18 +96,17 @@ inline std::vector<std::vector<V3>> Transposed(const std::vector<std::vector<V3>
 template <class E>
 inline std::vector<V3> Sample(const DynamicGrid<E>& g, const BKnot<double>& ku,
                               const BKnot<double>& kv, int n = 20) {
-  std::vector<std::vector<deboor::Pt>> pts;
-  for (const auto& row : Entries(g)) {
-    pts.emplace_back();
-    for (const V3& p : row) pts.back().push_back({p.x, p.y, p.z});
-  }
+  std::vector<deboor::Pt> pts;  // row-major
+  for (const auto& row : Entries(g))
+    for (const V3& p : row) pts.push_back({p.x, p.y, p.z});
   const std::vector<double> u = Values(ku), v = Values(kv);
   std::vector<V3> out;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       const double s = ku.StartParam() + (ku.EndParam() - ku.StartParam()) * i / (n - 1);
       const double t = kv.StartParam() + (kv.EndParam() - kv.StartParam()) * j / (n - 1);
-      const deboor::Pt p = deboor::SurfacePoint(u, ku.degree, v, kv.degree, pts, s, t);
+      const deboor::Pt p = deboor::SurfacePoint(u, v, pts, g.GetRowCount(), g.GetColumnCount(),
+                                                ku.degree, kv.degree, s, t);
       out.push_back({p[0], p[1], p[2]});
     }
   return out;

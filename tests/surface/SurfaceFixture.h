@@ -73,7 +73,7 @@ struct Fixture {
     return std::vector<double>(k.GetItems(), k.GetItems() + k.GetCount());
   }
   V3 RefDeriv(double u, double v, int k, int l) const {
-    const deboor::Pt p = DeBoorSurfaceDeriv(KnotList(surf->knotU), KnotList(surf->knotV), RefGrid(),
+    const deboor::Pt p = deboor::SurfaceDeriv(KnotList(surf->knotU), KnotList(surf->knotV), RefGrid(),
                                             surf->grid.GetRowCount(), surf->grid.GetColumnCount(),
                                             surf->knotU.degree, surf->knotV.degree, u, v, k, l);
     return {p[0], p[1], p[2]};
