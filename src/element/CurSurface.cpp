@@ -249,23 +249,30 @@ bool CurSurface::NextSurfacePoint(PntTopo& at) const {
   return NextLoopPoint(at);
 }
 
-bool CurSurface::NextEdgeUniquePoint(PntTopo& at) const {
-  const NurbsCurve* l = LoopAt(at.loopI);
-  if (l != nullptr) return l->NextEdgeUniquePoint(at);
+namespace {
+
+// A step within the cursor's edge, taken by its loop; a cursor off every
+// loop goes back to point 0.
+template <class Step>
+bool StepInEdge(const NurbsCurve* loop, PntTopo& at, Step step) {
+  if (loop != nullptr) return step(*loop, at);
   at.pntI = 0;
   return false;
+}
+
+}  // namespace
+
+bool CurSurface::NextEdgeUniquePoint(PntTopo& at) const {
+  return StepInEdge(LoopAt(at.loopI), at,
+                    [](const NurbsCurve& l, PntTopo& c) { return l.NextEdgeUniquePoint(c); });
 }
 bool CurSurface::NextEdgePoint(PntTopo& at) const {
-  const NurbsCurve* l = LoopAt(at.loopI);
-  if (l != nullptr) return l->NextEdgePoint(at);
-  at.pntI = 0;
-  return false;
+  return StepInEdge(LoopAt(at.loopI), at,
+                    [](const NurbsCurve& l, PntTopo& c) { return l.NextEdgePoint(c); });
 }
 bool CurSurface::PrevEdgePoint(PntTopo& at) const {
-  const NurbsCurve* l = LoopAt(at.loopI);
-  if (l != nullptr) return l->PrevEdgePoint(at);
-  at.pntI = 0;
-  return false;
+  return StepInEdge(LoopAt(at.loopI), at,
+                    [](const NurbsCurve& l, PntTopo& c) { return l.PrevEdgePoint(c); });
 }
 
 bool CurSurface::PrevBoundaryPoint(PntTopo& at) const {

@@ -6,7 +6,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "element/CurSurface.h"
@@ -449,6 +451,33 @@ TEST(CurSurface, EdgeFrameAtTakesTheCodeAsAParameterLikeTheCurve) {
   V3 p{0, 0, 0}, d{0, 0, 0};
   f->EdgeFrameAt(p, d, EdgTopo{-1, 0, 0}, 1);
   EXPECT_EQ(p, (V3{6, 0, 0}));
+}
+
+TEST(CurSurface, EdgeKnotMarksLieInThePlaneOnTheWindingsSide) {
+  auto m = FaceModel();
+  auto f = Face(*m);
+  std::vector<std::string> sides[2];
+  for (std::int32_t w : {0, 1}) {
+    f->winding = w;
+    RecordingVpt vpt;
+    f->DrawEdgeKnots(vpt, EdgTopo{-1, 0, 0}, 3, 10, nullptr);
+    // A cubic Bezier: knots 3 and 4, its two ends; marks 10 pixels of 0.1.
+    ASSERT_EQ(vpt.calls.size(), 2u) << w;
+    sides[w] = vpt.calls;
+  }
+  // At (0, 0) the bottom edge leaves along (2, -1): the perpendicular
+  // (-1, -2) / sqrt(5) for winding 1, (1, 2) / sqrt(5) for 0.
+  const double s5 = std::sqrt(5.0);
+  char want[2][96];
+  std::snprintf(want[1], sizeof want[1], "Line3D 0 0 0 %g %g 0 | 3", -1 / s5, -2 / s5);
+  std::snprintf(want[0], sizeof want[0], "Line3D 0 0 0 %g %g 0 | 3", 1 / s5, 2 / s5);
+  EXPECT_EQ(sides[1][0], want[1]);
+  EXPECT_EQ(sides[0][0], want[0]);
+  f->winding = -1;
+  RecordingVpt none;
+  f->DrawEdgeKnots(none, EdgTopo{-1, 0, 0}, 3, 10, nullptr);
+  f->DrawEdgeStyled(none, KnotTopo<double>{0, 0, 0, -1, 3, 0}, "x", 1, 10, 3);
+  EXPECT_TRUE(none.calls.empty());
 }
 
 // --- shared division
