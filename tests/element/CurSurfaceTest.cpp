@@ -480,6 +480,31 @@ TEST(CurSurface, EdgeKnotMarksLieInThePlaneOnTheWindingsSide) {
   EXPECT_TRUE(none.calls.empty());
 }
 
+TEST(CurSurface, CollectFreePointsGivesEachJointOneRecord) {
+  // Two free cubics closing on each other: 2 joints and 4 inner points.
+  auto free = [](V3 a, V3 b, V3 c, V3 d) {
+    auto* s = new BSeg3<double>();
+    s->SetPointCount(4);
+    const V3 p[4] = {a, b, c, d};
+    for (int k = 0; k < 4; ++k) s->points[k].SetFree(p[k]);
+    s->knots.Init(3, false, 4);
+    s->UpdateBounds();
+    return s;
+  };
+  Container<Seg> segs;
+  segs.Append(free({0, 0, 0}, {1, -1, 0}, {2, -1, 0}, {3, 0, 0}));
+  segs.Append(free({3, 0, 0}, {2, 2, 0}, {1, 2, 0}, {0, 0, 0}));
+  CurSurface f(nullptr, 0, new NurbsCurve(nullptr, segs, true), 1);
+  Points<double> table;
+  f.CollectFreePoints(table);
+  EXPECT_EQ(table.GetCount(), 6);
+  const Container<Seg>& s = f.loops[0]->segments;
+  EXPECT_GE(s[0]->GetPoint(3)->index, 0);
+  EXPECT_EQ(s[0]->GetPoint(3)->index, s[1]->GetPoint(0)->index);
+  EXPECT_EQ(s[1]->GetPoint(3)->index, s[0]->GetPoint(0)->index);
+  EXPECT_NE(s[0]->GetPoint(0)->index, s[0]->GetPoint(3)->index);
+}
+
 // --- shared division
 
 // Two squares side by side sharing the cubic 1-(4)-(5)-2: the left one runs
