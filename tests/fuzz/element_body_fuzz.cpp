@@ -12,6 +12,7 @@
 #include "../geom/RecordingVpt.h"
 #include "FuzzSupport.h"
 #include "base/MemBlock.h"
+#include "element/CurSurface.h"
 #include "element/EventPick.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
@@ -27,6 +28,7 @@ std::unique_ptr<Element> NewOfType(std::uint8_t kind, Nurbs* model) {
   if (kind == kTypeNurbsCurve) return std::make_unique<NurbsCurve>(model);
   if (kind == kTypeTriangle) return std::make_unique<Triangle>(model);
   if (kind == kTypePolygonIsland) return std::make_unique<PolygonIsland>(model);
+  if (kind == kTypeCurSurface) return std::make_unique<CurSurface>(model);
   return nullptr;
 }
 
@@ -111,7 +113,7 @@ void ExerciseSurface(const Surface& s) {
     s.GetEdgeEnd(foot, EdgTopo{-1, 0, k}, 1);
     s.EdgeParamPoint(foot, EdgTopo{-1, 0, k}, 0.5);
   }
-  if (!s.IsLinear() || edges > 4096) return;
+  if (s.GetTypeId() == kTypeCurSurface || !s.IsLinear() || edges > 4096) return;
   Surface::DivCounts counts;
   Surface::EdgeGroups groups;
   Surface::PieceLists pieces;
