@@ -6,7 +6,6 @@
 #include "base/SMBuff.h"
 #include "element/NurbsCurve.h"
 #include "geom/ClosestOnCurve2D.h"
-#include "geom/GeomRandomState.h"
 #include "geom/Seg3.h"
 
 namespace {
@@ -29,10 +28,7 @@ int CrossSign(const Seg2<double>& seg, double t) {
 }  // namespace
 
 CSur2dCache::CSur2dCache(const Container<NurbsCurve>& loopList, const CSys<double>& plane)
-    : loops(&loopList), frame(plane) {
-  box.min = {DBL_MAX, DBL_MAX, DBL_MAX};
-  box.max = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
-  box.valid = 1;
+    : Frame2dCache(plane), loops(&loopList) {
   const std::int32_t n = loopList.GetCount();
   for (std::int32_t l = 0; l < n; ++l) {
     auto* list = new Loop2();
@@ -52,35 +48,10 @@ CSur2dCache::CSur2dCache(const Container<NurbsCurve>& loopList, const CSys<doubl
       for (int i = 0; i < s->GetPointCount(); ++i) {
         Vec p{0, 0, 0};
         s->GetControlPoint(p, i);
-        const Vec d = p - frame.origin;
-        const Vec w{Dot(frame.xAxis, d), Dot(frame.yAxis, d), Dot(frame.zAxis, d)};
-        box.min = {w.x < box.min.x ? w.x : box.min.x, w.y < box.min.y ? w.y : box.min.y,
-                   w.z < box.min.z ? w.z : box.min.z};
-        box.max = {w.x > box.max.x ? w.x : box.max.x, w.y > box.max.y ? w.y : box.max.y,
-                   w.z > box.max.z ? w.z : box.max.z};
+        Widen(p);
       }
     }
   }
-}
-
-CSur2dCache::V2 CSur2dCache::To2D(const Vec& p) const {
-  const Vec d = p - frame.origin;
-  return {Dot(frame.xAxis, d), Dot(frame.yAxis, d)};
-}
-
-bool CSur2dCache::ContainsPoint(const Vec& p, double tol) const {
-  const Vec d = p - frame.origin;
-  const double u = Dot(frame.xAxis, d), v = Dot(frame.yAxis, d), w = Dot(frame.zAxis, d);
-  return box.min.x - tol <= u && u <= box.max.x + tol && box.min.y - tol <= v &&
-         v <= box.max.y + tol && box.min.z - tol <= w && w <= box.max.z + tol;
-}
-
-std::int32_t CSur2dCache::ClassifySegment(const Vec& p, const Vec& q, double tol) const {
-  const double w1 = Dot(frame.zAxis, p - frame.origin), w2 = Dot(frame.zAxis, q - frame.origin);
-  const double lo = w1 < w2 ? w1 : w2, hi = w1 < w2 ? w2 : w1;
-  if (lo >= box.min.z - tol && hi <= box.max.z + tol) return 1;
-  if (lo <= box.max.z + tol && hi >= box.min.z - tol) return 0;
-  return 2;
 }
 
 // --- classification
@@ -265,41 +236,4 @@ void CSur2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const 
   out.pos = q;
   out.dist = dist;
   out.kind = where;
-}
-
-std::int32_t CSur2dCache::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
-                                       double tol) const {
-  const double zd = Dot(frame.zAxis, ray.direction);
-  if (zd >= -1e-10 && zd <= 1e-10) return 0;
-  rayParam = Dot(frame.zAxis, frame.origin - ray.origin) / zd;
-  ClosestPoint(out, ray.origin + ray.direction * rayParam, tol);
-  return out.kind;
-}
-
-void CSur2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const {
-  const bool moved = offset.x != 0 || offset.y != 0 || offset.z != 0;
-  for (std::int32_t draw = 0; draw < kMaxRandomDraws; ++draw) {
-    const double r1 = GeomRandomState::Draw();
-    const double r2 = GeomRandomState::Draw();
-    const V2 g{box.min.x + (box.max.x - box.min.x) * r1, box.min.y + (box.max.y - box.min.y) * r2};
-    const Vec q = To3D(g);
-    if (moved) {
-      out.pos = q + offset;
-      out.uv = g;
-      out.dist = Length(offset);
-      return;
-    }
-    if (!retry) {
-      out.pos = q;
-      out.uv = g;
-      out.dist = 0;
-      return;
-    }
-    ClosestPoint(out, q, 1e-10);
-    if (out.kind != 1) return;
-    out.Reset();
-  }
-  // A face whose region fills (next to) none of its box.
-  out.Reset();
-  out.kind = 1;
 }

@@ -19,7 +19,7 @@
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "cell/EdgTopo.h"
-#include "element/FSurObb3.h"
+#include "element/Frame2dCache.h"
 #include "element/SurFootPnt.h"
 #include "geom/Box3.h"
 #include "geom/CSys.h"
@@ -35,26 +35,12 @@ struct CSurLoopHit {
   double t = 1.7976931348623157e308;
 };
 
-class CSur2dCache final : public FSurObb3 {
+class CSur2dCache final : public Frame2dCache {
  public:
-  using Vec = Vec3<double>;
-  using V2 = Vec2<double>;
   using Loop2 = Container<Seg2<double>>;
-
-  // The draws a retrying RandomPoint makes before it gives up (kind 1).
-  static constexpr std::int32_t kMaxRandomDraws = 10000;
 
   CSur2dCache(const Container<NurbsCurve>& loops, const CSys<double>& frame);
   ~CSur2dCache() = default;
-
-  // umin - tol <= X.d <= umax + tol, the same for v and w, d = p - O.
-  bool ContainsPoint(const Vec& p, double tol) const override;
-  // By the heights w of both ends against [wmin - tol, wmax + tol].
-  std::int32_t ClassifySegment(const Vec& p, const Vec& q, double tol) const override;
-
-  // (X . (p - O), Y . (p - O)).
-  V2 To2D(const Vec& p) const;
-  Vec To3D(const V2& c) const { return frame.origin + frame.xAxis * c.x + frame.yAxis * c.y; }
 
   // 0 inside, 1 outside, 2 on the boundary (hit names loop, segment and
   // parameter); outside the box's rectangle widened by tol without any loop
@@ -76,24 +62,12 @@ class CSur2dCache final : public FSurObb3 {
   // A boundary point within tol (kind 2), else the foot of p inside within
   // tol (kind 0), else kind 1 (the foot outside is written with it; any
   // other miss writes only the kind).
-  void ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const;
-  // The plane hit's ray parameter and its ClosestPoint; answers the
-  // classification. A ray parallel to the plane writes nothing and answers 0.
-  std::int32_t IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
-                            double tol) const;
-  // A point of the box drawn from the shared random sequence (r1 then r2),
-  // moved by a non-zero offset; with a zero offset and retry, redrawn until
-  // it lies in the face or on its boundary, at most kMaxRandomDraws times
-  // (then the reset record with kind 1).
-  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
+  void ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const override;
 
   // The face's loops, held by address.
   const Container<NurbsCurve>* loops;
-  CSys<double> frame;
   // One list per loop, one planar segment per boundary segment.
   Container<Loop2> planar;
-  // Frame coordinates (u, v, w) of every control point.
-  Box3<double> box;
 
  private:
   const Seg2<double>* PlanarAt(const EdgTopo& edge) const;

@@ -755,29 +755,6 @@ void CurSurface::ClearCaches() {
 
 namespace {
 
-// A closed flat face turned to look along dir: reversed when its normal
-// points away, its island's start rotated while no normal is found.
-bool FaceAlong(CurSurface& face, const Vec& dir) {
-  const std::int32_t tries = face.EdgeCount(0);
-  for (std::int32_t i = 0; i < tries; ++i) {
-    Vec n{0, 0, 0};
-    if (face.GetNormal(n)) {
-      auto angle = [&dir](const Vec& v) {
-        const double len = Length(v) * Length(dir);
-        double c = len != 0 ? Dot(v, dir) / len : -1.0;
-        return std::acos(c < -1 ? -1.0 : (c > 1 ? 1.0 : c));
-      };
-      if (angle(n) <= 1.5707963267948966) return true;
-      face.Reverse();
-      face.UpdateBox();
-      if (face.GetNormal(n) && angle(n) < 1.5707963267948966) return true;
-    }
-    if (!face.RotateStart(0)) return false;
-    face.UpdateBox();
-  }
-  return false;
-}
-
 SMBuff<DynamicArray<std::uint8_t>>& FlagScratch() {
   static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> scratch;
   return *scratch;
@@ -819,7 +796,7 @@ Element* CurSurface::DeletePoints(Nurbs* owner, const Flags& perEdge,
   if (made == nullptr) return nullptr;
   made->UpdateBox();
   Vec n{0, 0, 0};
-  if (GetNormal(n)) FaceAlong(*made, n);
+  if (GetNormal(n)) FSur::FaceToward(*made, n, true);
   return made;
 }
 

@@ -194,7 +194,7 @@ class CurSurface : public FSur {
   bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                     double tol) const override;
   // CSur2dCache::RandomPoint on the face's cache.
-  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const override;
 
   // The planar cache, made on first use from Surface::GetPlane (the
   // identity frame when the face has no plane).

@@ -206,7 +206,7 @@ TEST(CSur2dCache, RayHitsAndParallelRays) {
   SurFootPnt out;
   out.Reset();
   double s = -7;
-  EXPECT_EQ(f.cache->IntersectRay(out, s, BRay3<double>{{5, 2, 3}, {0, 0, -1}}, kTol), 0);
+  EXPECT_TRUE(f.cache->IntersectRay(out, s, BRay3<double>{{5, 2, 3}, {0, 0, -1}}, kTol));
   EXPECT_EQ(s, 3);
   EXPECT_EQ(out.kind, 0);
   EXPECT_EQ(out.pos, (V3{5, 2, 0}));
@@ -214,7 +214,7 @@ TEST(CSur2dCache, RayHitsAndParallelRays) {
   SurFootPnt none;
   none.Reset();
   s = -7;
-  EXPECT_EQ(f.cache->IntersectRay(none, s, BRay3<double>{{5, 2, 3}, {1, 0, 1e-11}}, kTol), 0);
+  EXPECT_FALSE(f.cache->IntersectRay(none, s, BRay3<double>{{5, 2, 3}, {1, 0, 1e-11}}, kTol));
   EXPECT_EQ(s, -7);
   EXPECT_EQ(none.kind, -1);
 }
@@ -262,8 +262,8 @@ TEST(CSur2dCache, RandomPointsDrawOverTheBox) {
   }
 }
 
-TEST(CSur2dCache, RandomPointGivesUpOnAFaceWithoutArea) {
-  // Without loops the box is empty: no draw lands inside.
+TEST(CSur2dCache, RandomPointGivesUpOnAFaceWithoutLoops) {
+  // Without loops the box is empty: there is nothing to draw from.
   Container<NurbsCurve> none;
   CSur2dCache cache(none, CSys<double>());
   GeomRandomState::Reset();
@@ -272,10 +272,8 @@ TEST(CSur2dCache, RandomPointGivesUpOnAFaceWithoutArea) {
   cache.RandomPoint(out, {0, 0, 0}, true);
   EXPECT_EQ(out.kind, 1);
   EXPECT_EQ(out.uv.x, DBL_MAX);
-  // The cap: exactly kMaxRandomDraws pairs were drawn.
-  std::uint64_t s = 0x9E3779B97F4A7C15ull;
-  for (int i = 0; i < 2 * CSur2dCache::kMaxRandomDraws; ++i) NextDraw(s);
-  EXPECT_EQ(GeomRandomState::Peek(), s);
+  // No draw was taken; the cap itself is the shared planar cache's.
+  EXPECT_EQ(GeomRandomState::Peek(), 0x9E3779B97F4A7C15ull);
 }
 
 }  // namespace
