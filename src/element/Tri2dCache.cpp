@@ -9,8 +9,9 @@ constexpr double kTinySquare = 2.220446049250313e-16;  // 2^-52
 
 using Vec = Vec3<double>;
 
-// Parameter of the point of a-b nearest to p, clamped; 0 on a zero edge.
-double NearestParam(const Vec& p, const Vec& a, const Vec& b) {
+}  // namespace
+
+double Tri2dCache::NearestParam(const Vec& p, const Vec& a, const Vec& b) {
   const Vec e = b - a;
   const double len2 = Length2(e);
   if (len2 == 0) return 0;
@@ -18,7 +19,23 @@ double NearestParam(const Vec& p, const Vec& a, const Vec& b) {
   return s < 0 ? 0.0 : (s > 1 ? 1.0 : s);
 }
 
-}  // namespace
+bool Tri2dCache::Holds(const V2& uv) const {
+  // Barycentric coordinates in (a2, b2, c2), a2 at the origin; without
+  // area the weights are not finite and fail every test.
+  const double den = b2.x * c2.y - b2.y * c2.x;
+  const double w1 = (uv.x * c2.y - uv.y * c2.x) / den;
+  const double w2 = (b2.x * uv.y - b2.y * uv.x) / den;
+  const double w0 = 1 - w1 - w2;
+  return w0 >= -1e-10 && w1 >= -1e-10 && w2 >= -1e-10;
+}
+
+bool Tri2dCache::PlaneHit(const BRay3<double>& ray, double& s) const {
+  const Vec m = Cross(pB - pA, pC - pA);
+  const double vm = Dot(ray.direction, m);
+  if (vm > -kTinySquare && vm < kTinySquare) return false;
+  s = Dot(m, pA - ray.origin) / vm;
+  return true;
+}
 
 Tri2dCache::Tri2dCache(const PntPos<double>& a, const PntPos<double>& b, const PntPos<double>& c)
     : refs{&a, &b, &c} {
@@ -86,7 +103,7 @@ void Tri2dCache::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) 
 
 void Tri2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
   const V2 uv = To2D(p);
-  const Vec f = pA + X * uv.x + Y * uv.y;
+  const Vec f = At(uv);
   double s[3], e[3];
   Vec at[3];
   for (int i = 0; i < 3; ++i) {
@@ -122,13 +139,7 @@ void Tri2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
     out.t = s[edge];
     return;
   }
-  // Barycentric coordinates of (u, v) in (a2, b2, c2), a2 at the origin; a
-  // triangle without area holds no point (the weights are not finite).
-  const double den = b2.x * c2.y - b2.y * c2.x;
-  const double w1 = (uv.x * c2.y - uv.y * c2.x) / den;
-  const double w2 = (b2.x * uv.y - b2.y * uv.x) / den;
-  const double w0 = 1 - w1 - w2;
-  if (w0 >= -1e-10 && w1 >= -1e-10 && w2 >= -1e-10) {
+  if (Holds(uv)) {
     const double dist = Length(p - f);
     if (dist > tol) {
       out.kind = 1;
@@ -146,10 +157,7 @@ void Tri2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
 
 void Tri2dCache::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                               double tol) const {
-  const Vec m = Cross(pB - pA, pC - pA);
-  const double vm = Dot(ray.direction, m);
-  if (vm > -kTinySquare && vm < kTinySquare) return;
-  rayParam = Dot(m, pA - ray.origin) / vm;
+  if (!PlaneHit(ray, rayParam)) return;
   ClosestPoint(out, ray.origin + ray.direction * rayParam, tol);
 }
 
@@ -159,7 +167,7 @@ void Tri2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, double r1, doub
     r2 = 1 - r2;
   }
   const V2 g = b2 * r1 + c2 * r2;
-  const Vec q = pA + X * g.x + Y * g.y;
+  const Vec q = At(g);
   const bool moved = offset.x != 0 || offset.y != 0 || offset.z != 0;
   out.pos = moved ? q + offset : q;
   out.uv = g;
