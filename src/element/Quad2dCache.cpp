@@ -23,13 +23,6 @@ EdgeFoot NearestOnEdge(const Vec& f, const Vec& from, const Vec& to) {
   return r;
 }
 
-void Inside(SurFootPnt& out, const Vec& pos, const Vec2<double>& uv, double dist) {
-  out.pos = pos;
-  out.uv = uv;
-  out.dist = dist;
-  out.kind = 0;
-}
-
 }  // namespace
 
 Quad2dCache::Quad2dCache(const PntPos<double>& c0, const PntPos<double>& c1,
@@ -61,14 +54,8 @@ void Quad2dCache::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t 
   const Tri2dCache& half = inB ? b : a;
   const std::int32_t place = PlaceOf(corner);
   const V2& uv = half.Corner2(place);
-  out.pos = half.Corner(place);
-  out.uv = inB ? V2{uv.x, -uv.y} : uv;
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
-  out.t = end == 1 ? 1.0 : 0.0;
+  Tri2dCache::OnEdge(out, edge, half.Corner(place), inB ? V2{uv.x, -uv.y} : uv,
+                     end == 1 ? 1.0 : 0.0);
   out.pntKind = half.refs[place]->kind;
   out.pntI = half.refs[place]->index;
 }
@@ -81,14 +68,8 @@ void Quad2dCache::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t)
   const Tri2dCache& half = inB ? b : a;
   const Vec& p = half.Corner(PlaceOf(from));
   const Vec& q = half.Corner(PlaceOf(to));
-  out.pos = p + (q - p) * t;
-  out.uv = inB ? ToB(out.pos) : ToA(out.pos);
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
-  out.t = t;
+  const Vec pos = p + (q - p) * t;
+  Tri2dCache::OnEdge(out, edge, pos, inB ? ToB(pos) : ToA(pos), t);
 }
 
 void Quad2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
@@ -129,33 +110,24 @@ void Quad2dCache::ClosestPoint(SurFootPnt& out, const Vec& pa, const Vec& pb, do
     out.t = f.s;
     return;
   }
-  if (a.Holds(uvA)) {
-    const double dist = Length(pa - fA);
-    if (dist > tol)
+  // An inside answer within tol of its point, else kind 1.
+  auto inside = [&](const Vec& from, const Vec& pos, const V2& uv) {
+    const double dist = Length(from - pos);
+    if (dist > tol) {
       out.kind = 1;
-    else
-      Inside(out, fA, uvA, dist);
-    return;
-  }
-  if (b.Holds(uvB)) {
-    const double dist = Length(pb - fB);
-    if (dist > tol)
-      out.kind = 1;
-    else
-      Inside(out, fB, {uvB.x, -uvB.y}, dist);
-    return;
-  }
+      return;
+    }
+    out.pos = pos;
+    out.uv = uv;
+    out.dist = dist;
+    out.kind = 0;
+  };
+  if (a.Holds(uvA)) return inside(pa, fA, uvA);
+  if (b.Holds(uvB)) return inside(pb, fB, {uvB.x, -uvB.y});
   // Outside both halves in 2D but on the diagonal: the crease of a folded
   // quad is inside.
   const EdgeFoot d = NearestOnEdge(fB, b.pA, b.pB);
-  if (d.e2 <= tol2) {
-    const double dist = Length(pb - d.at);
-    if (dist > tol)
-      out.kind = 1;
-    else
-      Inside(out, d.at, {Dot(d.at - a.pA, a.X), 0}, dist);
-    return;
-  }
+  if (d.e2 <= tol2) return inside(pb, d.at, {Dot(d.at - a.pA, a.X), 0});
   out.Reset();
   out.kind = 1;
 }

@@ -11,6 +11,18 @@ using Vec = Vec3<double>;
 
 }  // namespace
 
+void Tri2dCache::OnEdge(SurFootPnt& out, const EdgTopo& edge, const Vec& pos, const V2& uv,
+                        double t) {
+  out.pos = pos;
+  out.uv = uv;
+  out.dist = 0;
+  out.kind = 2;
+  out.surfI = edge.elemI;
+  out.ih = edge.loopI;
+  out.edgI = edge.edgI;
+  out.t = t;
+}
+
 double Tri2dCache::NearestParam(const Vec& p, const Vec& a, const Vec& b) {
   const Vec e = b - a;
   const double len2 = Length2(e);
@@ -75,14 +87,7 @@ std::int32_t Tri2dCache::ClassifySegment(const Vec& p, const Vec& q, double tol)
 void Tri2dCache::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const {
   if (edge.edgI < 0 || edge.edgI > 2) return out.Reset();
   const std::int32_t corner = (edge.edgI + (end == 1 ? 1 : 0)) % 3;
-  out.pos = Corner(corner);
-  out.uv = Corner2(corner);
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
-  out.t = end == 1 ? 1.0 : 0.0;
+  OnEdge(out, edge, Corner(corner), Corner2(corner), end == 1 ? 1.0 : 0.0);
   out.pntKind = refs[corner]->kind;
   out.pntI = refs[corner]->index;
 }
@@ -91,14 +96,8 @@ void Tri2dCache::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) 
   if (edge.edgI < 0 || edge.edgI > 2) return out.Reset();
   const Vec& a = Corner(edge.edgI);
   const Vec& b = Corner((edge.edgI + 1) % 3);
-  out.pos = a + (b - a) * t;
-  out.uv = To2D(out.pos);
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
-  out.t = t;
+  const Vec pos = a + (b - a) * t;
+  OnEdge(out, edge, pos, To2D(pos), t);
 }
 
 void Tri2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {

@@ -60,6 +60,10 @@ class Tri2dCache final : public FSurObb3 {
   bool Holds(const V2& uv) const;
   // The position of 2D coordinates: pA + u X + v Y.
   Vec At(const V2& uv) const { return pA + X * uv.x + Y * uv.y; }
+  // A boundary answer of a flat face's edge queries: the point, its 2D
+  // coordinates and its edge parameter, kind 2 at distance 0 on the edge
+  // the address names.
+  static void OnEdge(SurFootPnt& out, const EdgTopo& edge, const Vec& pos, const V2& uv, double t);
   // Parameter of the point of a-b nearest to p, clamped to [0, 1]; 0 on a
   // zero edge.
   static double NearestParam(const Vec& p, const Vec& a, const Vec& b);
