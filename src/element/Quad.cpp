@@ -4,6 +4,7 @@
 
 #include "base/ObjectArray.h"
 #include "element/PickFlags.h"
+#include "element/PointInLoop2D.h"
 #include "element/PolygonIsland.h"
 #include "element/QuadRemapUv.h"
 #include "element/Triangle.h"
@@ -19,32 +20,6 @@ bool SameMappedPoint(const PntPos<double>& a, const PntPos<double>& b,
   const std::int32_t n = map.GetCount();
   if (a.index < 0 || b.index < 0 || a.index >= n || b.index >= n) return false;
   return map[a.index] >= 0 && map[a.index] == map[b.index];
-}
-
-// The crossing test of a point against a closed polygon in the screen plane,
-// with no tolerance: strictly inside (0), outside (1) or on an edge (2).
-// Crossings through a vertex count half from each of its edges.
-std::int32_t ScreenPointInLoop(const Vec2<double>* q, std::int32_t n, const Vec2<double>& p) {
-  if (n < 3) return 1;
-  std::int32_t s = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Vec2<double>& a = q[i];
-    const Vec2<double>& b = q[(i + 1) % n];
-    if ((a.y > p.y && b.y > p.y) || (a.y < p.y && b.y < p.y) || (a.x < p.x && b.x < p.x)) continue;
-    const Vec2<double> e = b - a;
-    const double len2 = e.x * e.x + e.y * e.y;
-    double t = len2 == 0 ? 0.0 : ((p.x - a.x) * e.x + (p.y - a.y) * e.y) / len2;
-    t = t < 0 ? 0.0 : (t > 1 ? 1.0 : t);
-    const Vec2<double> f = a + e * t;
-    if (f.x == p.x && f.y == p.y) return 2;
-    if (b.y == a.y) continue;
-    const double x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
-    if (p.x > x) continue;
-    const bool atEnd = (x == a.x && p.y == a.y) || (x == b.x && p.y == b.y);
-    const std::int32_t w = atEnd ? 1 : 2;
-    s += b.y > a.y ? w : -w;
-  }
-  return s == 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -80,7 +55,7 @@ std::uint32_t Quad::FaceBits() const {
 }
 
 bool Quad::ScreenHolds(const Vec2<double> (&s)[4], const Vec2<double>& p) const {
-  return ScreenPointInLoop(s, 4, p) == 0;
+  return PointInLoop2D(s, 4, p, 0.0) == kLoopInside;
 }
 
 Element* Quad::DeletePoints(Nurbs* owner, const Flags& perEdge,

@@ -53,6 +53,6 @@ class Quad : public LinearFace<4, Quad2dCache> {
  protected:
   // Either face bit asks for the face.
   std::uint32_t FaceBits() const override;
-  // Strictly inside the screen outline, by its crossings.
+  // Strictly inside the screen outline (no tolerance, not on an edge).
   bool ScreenHolds(const Vec2<double> (&s)[4], const Vec2<double>& p) const override;
 };

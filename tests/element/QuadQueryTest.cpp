@@ -332,6 +332,11 @@ TEST(QuadPick, CornersThenEdgesThenTheFace) {
       if (reversed) q->Reverse();
     }
   }
+  // Exactly on the outline is not inside it.
+  std::uint32_t faceOnly = kPickPolygon;
+  Container<EventPick> rim;
+  TopView onEdge(0, 2);
+  EXPECT_EQ(q->Pick(rim, onEdge.event, &faceOnly, 7, 0.1).count, 0);
   // Nothing asked, nothing found; edges alone do not reach the face.
   std::uint32_t nothing = 0, edges = kPickPolEdge;
   Container<EventPick> none;
