@@ -12,6 +12,7 @@
 #include "element/EventPick.h"
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
+#include "element/PolPickText.h"
 #include "element/QuadFixture.h"
 #include "element/QuadRemapUv.h"
 #include "element/TopView.h"
@@ -286,18 +287,6 @@ TEST(Quad2dCacheTest, RandomPointsTakeAHalfByBit32ThenTheTriangleRule) {
   EXPECT_GT(inB, 0);
 }
 
-std::string Records(const Container<EventPick>& picks) {
-  std::string out;
-  char buf[96];
-  for (const EventPick* p : picks) {
-    const auto* g = static_cast<const PolPick*>(p->GetGeomPick());
-    std::snprintf(buf, sizeof buf, "%x %d:%d:%d@%s ", static_cast<unsigned>(p->flags), g->polIh,
-                  g->poledgI, g->edgpntI, g->t == DBL_MAX ? "max" : std::to_string(g->t).c_str());
-    out += buf;
-  }
-  return out;
-}
-
 TEST(QuadPick, CornersThenEdgesThenTheFace) {
   // The square in the top view's plane: screen (x, z).
   auto m = curvefix::Model({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}});
@@ -306,14 +295,14 @@ TEST(QuadPick, CornersThenEdgesThenTheFace) {
   Container<EventPick> picks;
   TopView corner(3.98, 3.99);
   EXPECT_EQ(q->Pick(picks, corner.event, &all, 7, 0.1).count, 1);
-  EXPECT_EQ(Records(picks), "10000 0:2:0@max ");
+  EXPECT_EQ(PolPickText(picks), "10000 0:2:0@max ");
   EXPECT_EQ(picks[0]->pos, (V3{4, 0, 4}));
   EXPECT_EQ(picks[0]->GetGeomPick()->GetElementIndex(), 7);
 
   Container<EventPick> edge;
   TopView side(0.05, 1);
   EXPECT_EQ(q->Pick(edge, side.event, &all, 7, 0.1).count, 1);
-  EXPECT_EQ(Records(edge), "800 0:3:-1@0.750000 ");
+  EXPECT_EQ(PolPickText(edge), "800 0:3:-1@0.750000 ");
   EXPECT_EQ(edge[0]->pos, (V3{0, 0, 1}));
 
   // The face answers either face bit, and records a polygon hit.
@@ -323,7 +312,7 @@ TEST(QuadPick, CornersThenEdgesThenTheFace) {
       Container<EventPick> face;
       TopView in(1, 2.5);
       EXPECT_EQ(q->Pick(face, in.event, &asked, 7, 0.1).count, 1) << asked << reversed;
-      EXPECT_EQ(Records(face), "40 -1:-1:-1@max ") << asked;
+      EXPECT_EQ(PolPickText(face), "40 -1:-1:-1@max ") << asked;
       EXPECT_EQ(face[0]->pos, (V3{1, 0, 2.5}));
       EXPECT_EQ(static_cast<const PolPick*>(face[0]->GetGeomPick())->pntpos, (V3{1, 0, 2.5}));
       Container<EventPick> outside;
