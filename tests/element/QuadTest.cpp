@@ -18,24 +18,12 @@
 namespace {
 
 using namespace quadfix;
-using curvefix::BlockBytes;
 using curvefix::Bytes;
-using curvefix::Fill;
+using curvefix::ReadBody;
+using curvefix::WrittenBody;
+using trifix::Corners;
+using trifix::Counts;
 using Lists = std::vector<std::vector<std::int32_t>>;
-
-std::vector<unsigned char> Written(const Quad& q) {
-  MemBlock block;
-  MemWriter w(&block);
-  EXPECT_TRUE(q.Write(w));
-  return BlockBytes(block);
-}
-
-bool ReadInto(Quad& q, const std::vector<unsigned char>& bytes, double version) {
-  MemBlock block;
-  Fill(block, bytes);
-  MemReader r(&block);
-  return q.Read(r, version);
-}
 
 TEST(QuadData, KindConstantsAndCounts) {
   Quad q;
@@ -79,11 +67,11 @@ TEST(QuadBody, TwelveInt32OneCornerAfterAnotherByteForByte) {
   Bytes body;
   body.I32(3).I32(5).I32(0).I32(-1).I32(0).I32(1).I32(-1).I32(0).I32(2).I32(0).I32(2);
   body.I32(3).I32(-1).I32(0);
-  EXPECT_EQ(Written(*q), body.data);
+  EXPECT_EQ(WrittenBody(*q), body.data);
   EXPECT_EQ(body.data.size(), 8 + Quad::kBodyBytes);
 
   Quad back(m.get());
-  ASSERT_TRUE(ReadInto(back, body.data, 2027));
+  ASSERT_TRUE(ReadBody(back, body.data, 2027));
   EXPECT_TRUE(back.IsEqual(*q));
   EXPECT_EQ(back.pnt[3].pos, (V3{0, 4, 0}));
   EXPECT_EQ(back.pnt[1].kind, -1);
@@ -91,13 +79,13 @@ TEST(QuadBody, TwelveInt32OneCornerAfterAnotherByteForByte) {
   EXPECT_EQ(back.box.max, (V3{4, 4, 0}));
   EXPECT_TRUE(back.box.valid);
   EXPECT_TRUE(back.CheckPointRefs());
-  EXPECT_EQ(Written(back), body.data);
+  EXPECT_EQ(WrittenBody(back), body.data);
 
   // Before the attribute's version the header is matI alone.
   Bytes old;
   old.I32(3).Ref(0).Ref(1).Ref(2, 0, 2).Ref(3);
   Quad early(m.get());
-  ASSERT_TRUE(ReadInto(early, old.data, 2018.493));
+  ASSERT_TRUE(ReadBody(early, old.data, 2018.493));
   EXPECT_EQ(early.attr, -1);
   EXPECT_EQ(Indices(early), (std::vector<std::int32_t>{0, 1, 2, 3}));
 
@@ -105,10 +93,10 @@ TEST(QuadBody, TwelveInt32OneCornerAfterAnotherByteForByte) {
   Bytes free;
   free.I32(3).I32(5).Ref(0).Ref(1).Ref(2).Ref(-1);
   Quad loose(m.get());
-  ASSERT_TRUE(ReadInto(loose, free.data, 2027));
+  ASSERT_TRUE(ReadBody(loose, free.data, 2027));
   EXPECT_EQ(loose.pnt[3].index, -1);
   EXPECT_EQ(loose.pnt[3].pos, (V3{0, 0, 0}));
-  EXPECT_EQ(Written(loose), free.data);
+  EXPECT_EQ(WrittenBody(loose), free.data);
 }
 
 TEST(QuadBody, RefusesCornersOutsideTheModelAndShortBodies) {
@@ -130,7 +118,7 @@ TEST(QuadBody, RefusesCornersOutsideTheModelAndShortBodies) {
     Bytes b;
     b.I32(0).I32(0).Ref(4).Ref(5).Ref(2).Ref(row.index, row.uvFirst, row.uvCount);
     auto q = MakeQuad(*m, 0, 1, 2, 3);
-    EXPECT_FALSE(ReadInto(*q, b.data, 2027)) << row.what;
+    EXPECT_FALSE(ReadBody(*q, b.data, 2027)) << row.what;
     // A refused body leaves the quad as it was.
     EXPECT_EQ(Indices(*q), (std::vector<std::int32_t>{0, 1, 2, 3})) << row.what;
     EXPECT_EQ(q->pnt[0].pos, (V3{0, 0, 0})) << row.what;
@@ -140,10 +128,10 @@ TEST(QuadBody, RefusesCornersOutsideTheModelAndShortBodies) {
   for (std::size_t cut = 0; cut < whole.data.size(); cut += 4) {
     Quad q(m.get());
     const std::vector<unsigned char> part(whole.data.begin(), whole.data.begin() + cut);
-    EXPECT_FALSE(ReadInto(q, part, 2027)) << cut;
+    EXPECT_FALSE(ReadBody(q, part, 2027)) << cut;
   }
   Quad q(m.get());
-  EXPECT_TRUE(ReadInto(q, whole.data, 2027));
+  EXPECT_TRUE(ReadBody(q, whole.data, 2027));
 }
 
 TEST(QuadCursors, WalkCornersEdgesAndBoundary) {
@@ -409,33 +397,10 @@ TEST(QuadEdits, CopiesTransformsNumberingAndDrawing) {
   EXPECT_TRUE(vpt.calls.empty());
 }
 
-// The pieces of a division as lists of corner indices.
-Lists Corners(const Container<Element>& list) {
-  Lists out;
-  for (const Element* e : list) {
-    std::vector<std::int32_t> c;
-    PntTopo at;
-    if (e->GetTypeId() == kTypePolygonIsland)
-      for (const PntPos<double>& r : static_cast<const PolygonIsland*>(e)->refs)
-        c.push_back(r.index);
-    else
-      do c.push_back(e->GetPointIndex(at));
-      while (e->NextLoopPoint(at));
-    out.push_back(c);
-  }
-  return out;
-}
-
 std::vector<std::int32_t> Types(const Container<Element>& list) {
   std::vector<std::int32_t> out;
   for (const Element* e : list) out.push_back(e->GetTypeId());
   return out;
-}
-
-Surface::DivCounts Counts(std::initializer_list<std::uint32_t> k) {
-  Surface::DivCounts c;
-  for (std::uint32_t v : k) c.Add(v);
-  return c;
 }
 
 // The bilinear grid point (column j of C, row k of R) of the square 0-1-2-3.
