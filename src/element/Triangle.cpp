@@ -52,7 +52,7 @@ namespace {
 // corners at the ends, n - 1 free points between them at i x (1/n).
 bool EdgeDivisionPoints(ObjectArray<PntPos<double>>& points, const PntPos<double>& from,
                         const PntPos<double>& to, std::int32_t n) {
-  if (!points.SetCount(n + 1)) return false;
+  if (n < 1 || n == INT32_MAX || !points.SetCount(n + 1)) return false;
   points[0] = Triangle::PieceCorner(from);
   points[n] = Triangle::PieceCorner(to);
   const Vec3<double> p0 = points[0].pos, pn = points[n].pos;

@@ -548,6 +548,16 @@ TEST(TriangleDivide, StripsMakeATriangleAndQuads) {
     }
   }
   EXPECT_EQ(counter.count, 32);
+  // Counts no point list can hold give no pieces, and no new numbers.
+  for (auto counts : {Counts({UINT32_MAX, 1, 1}), Counts({UINT32_MAX, UINT32_MAX, 1})}) {
+    std::unique_ptr<Container<Element>> none(t->Divide(m.get(), counter, pieces, groups, counts));
+    EXPECT_EQ(none->GetCount(), 0);
+  }
+  auto square = MakeQuad(*m, 0, 1, 3, 2);
+  std::unique_ptr<Container<Element>> none(
+      square->Divide(m.get(), counter, pieces, groups, Counts({UINT32_MAX, 1, UINT32_MAX, 1})));
+  EXPECT_EQ(none->GetCount(), 0);
+  EXPECT_EQ(counter.count, 32);
   // Inner points at i x (1/n) along each edge; corners marked as taken.
   std::unique_ptr<Container<Element>> strip(
       t->Divide(m.get(), counter, pieces, groups, Counts({3, 3, 1})));
