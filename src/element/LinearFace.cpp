@@ -452,5 +452,10 @@ bool LinearFace<N, C>::IntersectRay(SurFootPnt& out, double& rayParam, const BRa
   return out.uv.x != DBL_MAX;
 }
 
+template <int N, class C>
+void LinearFace<N, C>::RandomPoint(SurFootPnt& out, const Vec& offset, bool) const {
+  Cache().RandomPoint(out, offset);
+}
+
 template class LinearFace<3, Tri2dCache>;
 template class LinearFace<4, Quad2dCache>;

@@ -134,6 +134,11 @@ class LinearFace : public LinearSurface {
   bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                     double tol) const override;
 
+  // A random point of the face from the geometry random sequence (the
+  // cache's draws), moved by a non-zero offset; kind is left as the caller
+  // set it. The draw never misses the face, so retry changes nothing.
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
+
   // The concrete cache, made on first use.
   const Cache2d& Cache() const;
   // A corner copied into a piece of a division: a model point is marked as

@@ -173,6 +173,11 @@ bool Quad::PointNormal(Vec& point, Vec& normal, const PntTopo& at) const {
   return NormalAtPoint(normal, at);
 }
 
-void Quad::RandomPoint(SurFootPnt& out, const Vec& offset) const {
-  Cache().RandomPoint(out, offset);
+GridPntTopo Quad::GridPntTopoAt(const EdgTopo& edge, std::int32_t, std::int32_t) const {
+  GridPntTopo at;
+  at.elemI = edge.elemI;
+  at.loopI = 0;
+  at.edgI = 1;
+  at.pntI = 0;
+  return at;
 }

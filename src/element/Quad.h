@@ -5,6 +5,7 @@
 // split along the diagonal from corner 0 to corner 2.
 #include <cstdint>
 
+#include "cell/GridPntTopo.h"
 #include "element/LinearFace.h"
 #include "element/Quad2dCache.h"
 
@@ -46,9 +47,9 @@ class Quad : public LinearFace<4, Quad2dCache> {
   // normal where they span none; false when the quad has no normal.
   bool NormalAtPoint(Vec& normal, const PntTopo& at) const override;
   bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
-  // A random point of one half, drawn from the geometry random sequence;
-  // moved by a non-zero offset. kind is left as the caller set it.
-  void RandomPoint(SurFootPnt& out, const Vec& offset) const;
+  // The grid cursor of any position: edge 1, point 0, grid addressing, on
+  // the element the edge names.
+  GridPntTopo GridPntTopoAt(const EdgTopo& edge, std::int32_t along, std::int32_t inward) const;
 
  protected:
   // Either face bit asks for the face.

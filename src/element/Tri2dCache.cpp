@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "geom/GeomRandomState.h"
+
 namespace {
 
 constexpr double kTinySquare = 2.220446049250313e-16;  // 2^-52
@@ -171,4 +173,10 @@ void Tri2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, double r1, doub
   out.pos = moved ? q + offset : q;
   out.uv = g;
   out.dist = moved ? Length(offset) : 0.0;
+}
+
+void Tri2dCache::RandomPoint(SurFootPnt& out, const Vec& offset) const {
+  const double r1 = GeomRandomState::Draw();
+  const double r2 = GeomRandomState::Draw();
+  RandomPoint(out, offset, r1, r2);
 }

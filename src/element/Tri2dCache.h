@@ -50,6 +50,8 @@ class Tri2dCache final : public FSurObb3 {
   // by a non-zero offset (dist |offset|), else dist 0. kind is left as the
   // caller set it.
   void RandomPoint(SurFootPnt& out, const Vec& offset, double r1, double r2) const;
+  // The same with r1 and then r2 drawn from the geometry random sequence.
+  void RandomPoint(SurFootPnt& out, const Vec& offset) const;
 
   // The plane hit's ray parameter s; false, s untouched, for a ray
   // parallel to the plane (|V . M| below 2^-52 with the unnormalised

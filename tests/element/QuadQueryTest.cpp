@@ -271,7 +271,7 @@ TEST(Quad2dCacheTest, RandomPointsTakeAHalfByBit32ThenTheTriangleRule) {
     if (!halfA) want.uv.y = -want.uv.y;
     SurFootPnt got;
     got.kind = 0;
-    q->RandomPoint(got, offset);
+    q->RandomPoint(got, offset, i % 2 == 0);
     EXPECT_EQ(got.pos, want.pos) << i;
     EXPECT_EQ(got.uv, want.uv) << i;
     EXPECT_EQ(got.dist, want.dist) << i;
@@ -285,6 +285,18 @@ TEST(Quad2dCacheTest, RandomPointsTakeAHalfByBit32ThenTheTriangleRule) {
   }
   EXPECT_GT(inA, 0);
   EXPECT_GT(inB, 0);
+
+  // A triangle takes r1, then r2, and no extra step.
+  auto t = trifix::FreeTri(nullptr, {0, 0, 0}, {4, 0, 0}, {0, 4, 0});
+  for (int i = 0; i < 4; ++i) {
+    const double r1 = step(), r2 = step();
+    SurFootPnt want, got;
+    t->Cache().RandomPoint(want, {0, 0, 0}, r1, r2);
+    t->RandomPoint(got, {0, 0, 0}, true);
+    EXPECT_EQ(got.pos, want.pos) << i;
+    EXPECT_EQ(got.uv, want.uv) << i;
+    EXPECT_EQ(GeomRandomState::Peek(), state) << i;
+  }
 }
 
 TEST(QuadPick, CornersThenEdgesThenTheFace) {

@@ -52,6 +52,16 @@ TEST(QuadData, KindConstantsAndCounts) {
   EXPECT_EQ(g.edgI, 3);
   q.StepGridEdge(g);
   EXPECT_EQ(g.edgI, 2);
+  // Any grid position names edge 1's first point in grid addressing.
+  const GridPntTopo at = q.GridPntTopoAt(EdgTopo{5, 0, 2}, 7, 9);
+  EXPECT_EQ(at.elemI, 5);
+  EXPECT_EQ(at.loopI, 0);
+  EXPECT_EQ(at.edgI, 1);
+  EXPECT_EQ(at.pntI, 0);
+  EXPECT_EQ(at.auxI, -1);
+  EXPECT_EQ(at.UpntI, 0);
+  EXPECT_EQ(at.VpntI, 0);
+  EXPECT_EQ(at.mode, 1);
 }
 
 TEST(QuadBody, TwelveInt32OneCornerAfterAnotherByteForByte) {
