@@ -124,14 +124,15 @@ Container<Element>* Quad::Divide(Nurbs* owner, NewPntCnt& counter, PieceLists& p
   for (PntPos<double>& g : grid)
     if (g.index == -1) NumberRef(g, counter);
 
+  // Each piece's own edge counts: the outline of an undivided direction
+  // keeps its edges' counts.
+  DivCounts own;
+  if (!own.SetCount(4)) return list;
   for (std::int32_t k = 0; k < rows; ++k) {
     for (std::int32_t j = 0; j < cols; ++j) {
       auto* piece = new Quad(owner, at(k, j), at(k, j + 1), at(k + 1, j + 1), at(k + 1, j));
       piece->id = id;
       piece->srcI = srcI;
-      // The outline of an undivided direction keeps its edges' counts.
-      DivCounts own;
-      own.SetCount(4);
       own[0] = !splitU && k == 0 ? d[0] : 1;
       own[1] = !splitV && j == cols - 1 ? d[1] : 1;
       own[2] = !splitU && k == rows - 1 ? d[2] : 1;
