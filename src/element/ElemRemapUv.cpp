@@ -36,6 +36,14 @@ void OwnRange(const Nurbs* model, const PRef<double>& ref, std::int32_t& lo, std
   if (model != nullptr) ClampRange(ref.uvFirst, ref.uvCount, model->points.uvs.GetCount(), lo, hi);
 }
 
+// Whether three points span a triangle whose weights BarycentricUv can form:
+// a triangle's own first corner passes the strict test exactly then.
+bool SpansTriangle(const Vec3<double>& p0, const Vec3<double>& p1, const Vec3<double>& p2) {
+  const PntUv<double> w{0, 0, 0};
+  PntUv<double> out;
+  return BarycentricUv(out, w, w, w, p0, p1, p2, p0, true);
+}
+
 }  // namespace
 
 void CollectPointUvs(const Nurbs* model, DynamicArray<std::int32_t>& maps,
@@ -99,4 +107,29 @@ bool BarycentricUv(PntUv<double>& out, const PntUv<double>& w0, const PntUv<doub
   }
   out = {w0.map, b0 * w0.u + b1 * w1.u + b2 * w2.u, b0 * w0.v + b1 * w1.v + b2 * w2.v};
   return true;
+}
+
+void TwoTriangleUv(PntUv<double>& out, const PntUv<double> (&w)[4], const Vec3<double> (&p)[4],
+                   const Vec3<double>& q, const int (&second)[3]) {
+  if (BarycentricUv(out, w[0], w[1], w[2], p[0], p[1], p[2], q, true)) return;
+  const int i = second[0], j = second[1], k = second[2];
+  if (SpansTriangle(p[i], p[j], p[k])) {
+    BarycentricUv(out, w[i], w[j], w[k], p[i], p[j], p[k], q, false);
+    out.map = w[0].map;
+    return;
+  }
+  // The fourth corner on the line of the others: the first triangle still
+  // follows the affine map, outside it too.
+  if (SpansTriangle(p[0], p[1], p[2])) {
+    BarycentricUv(out, w[0], w[1], w[2], p[0], p[1], p[2], q, false);
+    return;
+  }
+  // All four on one line: no affine map to follow, the nearest one's UV.
+  int best = 0;
+  double bestD = Length2(q - p[0]);
+  for (int c = 1; c < 4; ++c) {
+    const double d = Length2(q - p[c]);
+    if (d < bestD) best = c, bestD = d;
+  }
+  out = {w[0].map, w[best].u, w[best].v};
 }

@@ -52,3 +52,12 @@ bool FindPointUv(PntUv<double>& out, const Nurbs* model, const PRef<double>& ref
 bool BarycentricUv(PntUv<double>& out, const PntUv<double>& w0, const PntUv<double>& w1,
                    const PntUv<double>& w2, const Vec3<double>& p0, const Vec3<double>& p1,
                    const Vec3<double>& p2, const Vec3<double>& q, bool strict);
+
+// The UV at q over four corners w/p[0..3] seen as two triangles: (0, 1, 2)
+// when q's weights of corners 1 and 0 lie within it (the strict test),
+// otherwise extrapolated from the triangle second names. A second triangle
+// without area leaves the first, extrapolated; corners that span neither
+// give the UV of the corner nearest to q (the first on a tie). Always
+// finite for finite input, under w[0]'s map.
+void TwoTriangleUv(PntUv<double>& out, const PntUv<double> (&w)[4], const Vec3<double> (&p)[4],
+                   const Vec3<double>& q, const int (&second)[3]);

@@ -14,14 +14,6 @@ PntUv<double> UvOf(const FlatUv::Extreme& e, std::int32_t map) {
   return {map, e.u, e.v};
 }
 
-// Whether three points span a triangle whose weights BarycentricUv can form:
-// a triangle's own first corner passes the strict test exactly then.
-bool SpansTriangle(const Vec3<double>& p0, const Vec3<double>& p1, const Vec3<double>& p2) {
-  const PntUv<double> w{0, 0, 0};
-  PntUv<double> out;
-  return BarycentricUv(out, w, w, w, p0, p1, p2, p0, true);
-}
-
 }  // namespace
 
 void FlatUv::Add(const PntTopo& at, double u, double v) {
@@ -90,24 +82,8 @@ void FlatRemapUv::Remap(PntUv<double>& out, const Vec3<double>& p, std::int32_t 
     return;
   }
   const FlatUv::Extreme* e = rec->ext;
-  const PntUv<double> w1 = UvOf(e[0], map), w2 = UvOf(e[1], map), w3 = UvOf(e[2], map);
-  if (BarycentricUv(out, w1, w2, w3, e[0].pos, e[1].pos, e[2].pos, p, true)) return;
-  if (SpansTriangle(e[2].pos, e[0].pos, e[3].pos)) {
-    BarycentricUv(out, w3, w1, UvOf(e[3], map), e[2].pos, e[0].pos, e[3].pos, p, false);
-    return;
-  }
-  // E4 on the line through E3 and E1 (a point that is two extremes): the
-  // first triangle still follows the affine map, outside it too.
-  if (SpansTriangle(e[0].pos, e[1].pos, e[2].pos)) {
-    BarycentricUv(out, w1, w2, w3, e[0].pos, e[1].pos, e[2].pos, p, false);
-    return;
-  }
-  // All four on one line: no affine map to follow, the nearest one's UV.
-  int best = 0;
-  double bestD = Length2(p - e[0].pos);
-  for (int k = 1; k < 4; ++k) {
-    const double d = Length2(p - e[k].pos);
-    if (d < bestD) best = k, bestD = d;
-  }
-  out = UvOf(e[best], map);
+  const PntUv<double> w[4] = {UvOf(e[0], map), UvOf(e[1], map), UvOf(e[2], map), UvOf(e[3], map)};
+  const Vec3<double> at[4] = {e[0].pos, e[1].pos, e[2].pos, e[3].pos};
+  // Beyond (E1, E2, E3): extrapolated from (E3, E1, E4).
+  TwoTriangleUv(out, w, at, p, {2, 0, 3});
 }

@@ -3,14 +3,29 @@
 #include <cfloat>
 #include <cmath>
 
+#include "geom/GeomRandomState.h"
+
 namespace {
 
 constexpr double kTinySquare = 2.220446049250313e-16;  // 2^-52
 
 using Vec = Vec3<double>;
 
-// Parameter of the point of a-b nearest to p, clamped; 0 on a zero edge.
-double NearestParam(const Vec& p, const Vec& a, const Vec& b) {
+}  // namespace
+
+void Tri2dCache::OnEdge(SurFootPnt& out, const EdgTopo& edge, const Vec& pos, const V2& uv,
+                        double t) {
+  out.pos = pos;
+  out.uv = uv;
+  out.dist = 0;
+  out.kind = 2;
+  out.surfI = edge.elemI;
+  out.ih = edge.loopI;
+  out.edgI = edge.edgI;
+  out.t = t;
+}
+
+double Tri2dCache::NearestParam(const Vec& p, const Vec& a, const Vec& b) {
   const Vec e = b - a;
   const double len2 = Length2(e);
   if (len2 == 0) return 0;
@@ -18,7 +33,23 @@ double NearestParam(const Vec& p, const Vec& a, const Vec& b) {
   return s < 0 ? 0.0 : (s > 1 ? 1.0 : s);
 }
 
-}  // namespace
+bool Tri2dCache::Holds(const V2& uv) const {
+  // Barycentric coordinates in (a2, b2, c2), a2 at the origin; without
+  // area the weights are not finite and fail every test.
+  const double den = b2.x * c2.y - b2.y * c2.x;
+  const double w1 = (uv.x * c2.y - uv.y * c2.x) / den;
+  const double w2 = (b2.x * uv.y - b2.y * uv.x) / den;
+  const double w0 = 1 - w1 - w2;
+  return w0 >= -1e-10 && w1 >= -1e-10 && w2 >= -1e-10;
+}
+
+bool Tri2dCache::PlaneHit(const BRay3<double>& ray, double& s) const {
+  const Vec m = Cross(pB - pA, pC - pA);
+  const double vm = Dot(ray.direction, m);
+  if (vm > -kTinySquare && vm < kTinySquare) return false;
+  s = Dot(m, pA - ray.origin) / vm;
+  return true;
+}
 
 Tri2dCache::Tri2dCache(const PntPos<double>& a, const PntPos<double>& b, const PntPos<double>& c)
     : refs{&a, &b, &c} {
@@ -58,14 +89,7 @@ std::int32_t Tri2dCache::ClassifySegment(const Vec& p, const Vec& q, double tol)
 void Tri2dCache::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const {
   if (edge.edgI < 0 || edge.edgI > 2) return out.Reset();
   const std::int32_t corner = (edge.edgI + (end == 1 ? 1 : 0)) % 3;
-  out.pos = Corner(corner);
-  out.uv = Corner2(corner);
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
-  out.t = end == 1 ? 1.0 : 0.0;
+  OnEdge(out, edge, Corner(corner), Corner2(corner), end == 1 ? 1.0 : 0.0);
   out.pntKind = refs[corner]->kind;
   out.pntI = refs[corner]->index;
 }
@@ -74,19 +98,13 @@ void Tri2dCache::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) 
   if (edge.edgI < 0 || edge.edgI > 2) return out.Reset();
   const Vec& a = Corner(edge.edgI);
   const Vec& b = Corner((edge.edgI + 1) % 3);
-  out.pos = a + (b - a) * t;
-  out.uv = To2D(out.pos);
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
-  out.t = t;
+  const Vec pos = a + (b - a) * t;
+  OnEdge(out, edge, pos, To2D(pos), t);
 }
 
 void Tri2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
   const V2 uv = To2D(p);
-  const Vec f = pA + X * uv.x + Y * uv.y;
+  const Vec f = At(uv);
   double s[3], e[3];
   Vec at[3];
   for (int i = 0; i < 3; ++i) {
@@ -122,13 +140,7 @@ void Tri2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
     out.t = s[edge];
     return;
   }
-  // Barycentric coordinates of (u, v) in (a2, b2, c2), a2 at the origin; a
-  // triangle without area holds no point (the weights are not finite).
-  const double den = b2.x * c2.y - b2.y * c2.x;
-  const double w1 = (uv.x * c2.y - uv.y * c2.x) / den;
-  const double w2 = (b2.x * uv.y - b2.y * uv.x) / den;
-  const double w0 = 1 - w1 - w2;
-  if (w0 >= -1e-10 && w1 >= -1e-10 && w2 >= -1e-10) {
+  if (Holds(uv)) {
     const double dist = Length(p - f);
     if (dist > tol) {
       out.kind = 1;
@@ -146,10 +158,7 @@ void Tri2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
 
 void Tri2dCache::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                               double tol) const {
-  const Vec m = Cross(pB - pA, pC - pA);
-  const double vm = Dot(ray.direction, m);
-  if (vm > -kTinySquare && vm < kTinySquare) return;
-  rayParam = Dot(m, pA - ray.origin) / vm;
+  if (!PlaneHit(ray, rayParam)) return;
   ClosestPoint(out, ray.origin + ray.direction * rayParam, tol);
 }
 
@@ -159,9 +168,15 @@ void Tri2dCache::RandomPoint(SurFootPnt& out, const Vec& offset, double r1, doub
     r2 = 1 - r2;
   }
   const V2 g = b2 * r1 + c2 * r2;
-  const Vec q = pA + X * g.x + Y * g.y;
+  const Vec q = At(g);
   const bool moved = offset.x != 0 || offset.y != 0 || offset.z != 0;
   out.pos = moved ? q + offset : q;
   out.uv = g;
   out.dist = moved ? Length(offset) : 0.0;
+}
+
+void Tri2dCache::RandomPoint(SurFootPnt& out, const Vec& offset) const {
+  const double r1 = GeomRandomState::Draw();
+  const double r2 = GeomRandomState::Draw();
+  RandomPoint(out, offset, r1, r2);
 }

@@ -50,14 +50,32 @@ class Tri2dCache final : public FSurObb3 {
   // by a non-zero offset (dist |offset|), else dist 0. kind is left as the
   // caller set it.
   void RandomPoint(SurFootPnt& out, const Vec& offset, double r1, double r2) const;
+  // The same with r1 and then r2 drawn from the geometry random sequence.
+  void RandomPoint(SurFootPnt& out, const Vec& offset) const;
+
+  // The plane hit's ray parameter s; false, s untouched, for a ray
+  // parallel to the plane (|V . M| below 2^-52 with the unnormalised
+  // normal M = (pB - pA) x (pC - pA)).
+  bool PlaneHit(const BRay3<double>& ray, double& s) const;
+  // (u, v) lies in the 2D triangle: every barycentric weight >= -1e-10. A
+  // triangle without area holds no point.
+  bool Holds(const V2& uv) const;
+  // The position of 2D coordinates: pA + u X + v Y.
+  Vec At(const V2& uv) const { return pA + X * uv.x + Y * uv.y; }
+  // A boundary answer of a flat face's edge queries: the point, its 2D
+  // coordinates and its edge parameter, kind 2 at distance 0 on the edge
+  // the address names.
+  static void OnEdge(SurFootPnt& out, const EdgTopo& edge, const Vec& pos, const V2& uv, double t);
+  // Parameter of the point of a-b nearest to p, clamped to [0, 1]; 0 on a
+  // zero edge.
+  static double NearestParam(const Vec& p, const Vec& a, const Vec& b);
+
+  const Vec& Corner(std::int32_t i) const { return i == 0 ? pA : (i == 1 ? pB : pC); }
+  const V2& Corner2(std::int32_t i) const { return i == 0 ? a2 : (i == 1 ? b2 : c2); }
 
   // The corners, held by address; their positions copied.
   const PntPos<double>* refs[3];
   Vec pA{0, 0, 0}, pB{0, 0, 0}, pC{0, 0, 0};
   V2 a2{0, 0}, b2{0, 0}, c2{0, 0};
   Vec X{1, 0, 0}, Y{0, 1, 0}, N{0, 0, 1};
-
- private:
-  const Vec& Corner(std::int32_t i) const { return i == 0 ? pA : (i == 1 ? pB : pC); }
-  const V2& Corner2(std::int32_t i) const { return i == 0 ? a2 : (i == 1 ? b2 : c2); }
 };

@@ -134,4 +134,19 @@ inline void Fill(MemBlock& block, const std::vector<unsigned char>& bytes) {
   if (!bytes.empty()) w.Write(bytes.data(), bytes.size());
 }
 
+// The element's stored header and body, byte for byte.
+inline std::vector<unsigned char> WrittenBody(const Element& e) {
+  MemBlock block;
+  MemWriter w(&block);
+  if (!e.Write(w)) return {};
+  return BlockBytes(block);
+}
+
+inline bool ReadBody(Element& e, const std::vector<unsigned char>& bytes, double version) {
+  MemBlock block;
+  Fill(block, bytes);
+  MemReader r(&block);
+  return e.Read(r, version);
+}
+
 }  // namespace curvefix

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include <initializer_list>
+#include <vector>
+
 #include "element/CurveFixture.h"
+#include "element/PolygonIsland.h"
 #include "element/Triangle.h"
 
 namespace trifix {
@@ -31,6 +35,29 @@ inline std::unique_ptr<Triangle> FreeTri(Nurbs* m, const V3& a, const V3& b, con
 // 0 (0,0,0), 1 (4,0,0), 2 (0,4,0), 3 (4,4,0), 4 (0,0,4).
 inline std::unique_ptr<Nurbs> FourPoints() {
   return curvefix::Model({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}, {0, 0, 4}});
+}
+
+// The pieces of a division as lists of corner indices.
+inline std::vector<std::vector<std::int32_t>> Corners(const Container<Element>& list) {
+  std::vector<std::vector<std::int32_t>> out;
+  for (const Element* e : list) {
+    std::vector<std::int32_t> c;
+    PntTopo at;
+    if (e->GetTypeId() == kTypePolygonIsland)
+      for (const PntPos<double>& r : static_cast<const PolygonIsland*>(e)->refs)
+        c.push_back(r.index);
+    else
+      do c.push_back(e->GetPointIndex(at));
+      while (e->NextLoopPoint(at));
+    out.push_back(c);
+  }
+  return out;
+}
+
+inline Surface::DivCounts Counts(std::initializer_list<std::uint32_t> k) {
+  Surface::DivCounts c;
+  for (std::uint32_t v : k) c.Add(v);
+  return c;
 }
 
 }  // namespace trifix

@@ -13,6 +13,7 @@
 #include "element/GeomPick.h"
 #include "element/InsideTriangle2D.h"
 #include "element/PickFlags.h"
+#include "element/PolPickText.h"
 #include "element/SceneFakes.h"
 #include "element/TopView.h"
 #include "element/TriRemapUv.h"
@@ -190,18 +191,6 @@ TEST(Tri2dCacheTest, RandomPointsFoldIntoTheTriangle) {
   }
 }
 
-std::string Records(const Container<EventPick>& picks) {
-  std::string out;
-  char buf[96];
-  for (const EventPick* p : picks) {
-    const auto* g = static_cast<const PolPick*>(p->GetGeomPick());
-    std::snprintf(buf, sizeof buf, "%x %d:%d:%d@%s ", static_cast<unsigned>(p->flags), g->polIh,
-                  g->poledgI, g->edgpntI, g->t == DBL_MAX ? "max" : std::to_string(g->t).c_str());
-    out += buf;
-  }
-  return out;
-}
-
 TEST(TrianglePick, CornersHideEdgesAndTheFace) {
   auto m = curvefix::Model({{0, 0, 0}, {4, 0, 0}, {0, 0, 4}});
   auto t = Tri(*m, 0, 1, 2);
@@ -210,7 +199,7 @@ TEST(TrianglePick, CornersHideEdgesAndTheFace) {
   TopView corner(3.98, 0.01);
   const Interval got = t->Pick(picks, corner.event, &all, 7, 0.1);
   EXPECT_EQ(got.count, 1);
-  EXPECT_EQ(Records(picks), "10000 0:1:0@max ");
+  EXPECT_EQ(PolPickText(picks), "10000 0:1:0@max ");
   EXPECT_EQ(picks[0]->pos, (V3{4, 0, 0}));
   EXPECT_EQ(picks[0]->GetGeomPick()->GetElementIndex(), 7);
   EXPECT_EQ(std::fabs(picks[0]->normal.y), 1.0);
@@ -219,7 +208,7 @@ TEST(TrianglePick, CornersHideEdgesAndTheFace) {
   Container<EventPick> edge;
   TopView side(2, 0.05);
   EXPECT_EQ(t->Pick(edge, side.event, &all, 7, 0.1).count, 1);
-  EXPECT_EQ(Records(edge), "800 0:0:-1@0.500000 ");
+  EXPECT_EQ(PolPickText(edge), "800 0:0:-1@0.500000 ");
   EXPECT_EQ(edge[0]->pos, (V3{2, 0, 0}));
 
   // Inside, away from the boundary: the face at the ray's plane hit, in
@@ -229,7 +218,7 @@ TEST(TrianglePick, CornersHideEdgesAndTheFace) {
     Container<EventPick> face;
     TopView in(1, 1);
     EXPECT_EQ(t->Pick(face, in.event, &all, 7, 0.1).count, 1) << reversed;
-    EXPECT_EQ(Records(face), "40 -1:-1:-1@max ");
+    EXPECT_EQ(PolPickText(face), "40 -1:-1:-1@max ");
     EXPECT_EQ(face[0]->pos, (V3{1, 0, 1}));
     EXPECT_EQ(static_cast<const PolPick*>(face[0]->GetGeomPick())->pntpos, (V3{1, 0, 1}));
     Container<EventPick> outside;
@@ -251,7 +240,7 @@ TEST(TrianglePick, RayAlongAnEdgeTestsItsEnd) {
   Container<EventPick> picks;
   TopView at(1, 1);
   EXPECT_EQ(t->Pick(picks, at.event, &edges, 0, 0.1).count, 3);
-  EXPECT_EQ(Records(picks), "800 0:0:-1@1.000000 800 0:1:-1@0.000000 800 0:2:-1@1.000000 ");
+  EXPECT_EQ(PolPickText(picks), "800 0:0:-1@1.000000 800 0:1:-1@0.000000 800 0:2:-1@1.000000 ");
   EXPECT_EQ(picks[0]->pos, (V3{1, 2, 1}));
   // Without a normal nothing is picked.
   auto line = FreeTri(nullptr, {0, 0, 0}, {1, 0, 0}, {2, 0, 0});

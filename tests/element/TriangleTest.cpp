@@ -16,23 +16,9 @@
 namespace {
 
 using namespace trifix;
-using curvefix::BlockBytes;
 using curvefix::Bytes;
-using curvefix::Fill;
-
-std::vector<unsigned char> Written(const Triangle& t) {
-  MemBlock block;
-  MemWriter w(&block);
-  EXPECT_TRUE(t.Write(w));
-  return BlockBytes(block);
-}
-
-bool ReadInto(Triangle& t, const std::vector<unsigned char>& bytes, double version) {
-  MemBlock block;
-  Fill(block, bytes);
-  MemReader r(&block);
-  return t.Read(r, version);
-}
+using curvefix::ReadBody;
+using curvefix::WrittenBody;
 
 std::vector<std::int32_t> Indices(const Triangle& t) {
   return {t.pnt[0].index, t.pnt[1].index, t.pnt[2].index};
@@ -68,22 +54,22 @@ TEST(TriangleBody, NineInt32RoundTripByteForByte) {
   t->pnt[1].uvCount = 2;
   Bytes body;
   body.I32(3).I32(5).Ref(0).Ref(1, 0, 2).Ref(2);
-  EXPECT_EQ(Written(*t), body.data);
+  EXPECT_EQ(WrittenBody(*t), body.data);
 
   Triangle back(m.get());
-  ASSERT_TRUE(ReadInto(back, body.data, 2027));
+  ASSERT_TRUE(ReadBody(back, body.data, 2027));
   EXPECT_TRUE(back.IsEqual(*t));
   EXPECT_EQ(back.pnt[2].pos, (V3{0, 4, 0}));
   EXPECT_EQ(back.pnt[0].kind, -1);
   EXPECT_EQ(back.box.max, (V3{4, 4, 0}));
   EXPECT_TRUE(back.CheckPointRefs());
-  EXPECT_EQ(Written(back), body.data);
+  EXPECT_EQ(WrittenBody(back), body.data);
 
   // Before the attribute's version the header is matI alone.
   Bytes old;
   old.I32(3).Ref(0).Ref(1, 0, 2).Ref(2);
   Triangle early(m.get());
-  ASSERT_TRUE(ReadInto(early, old.data, 2018.493));
+  ASSERT_TRUE(ReadBody(early, old.data, 2018.493));
   EXPECT_EQ(early.attr, -1);
   EXPECT_EQ(Indices(early), (std::vector<std::int32_t>{0, 1, 2}));
 
@@ -91,9 +77,9 @@ TEST(TriangleBody, NineInt32RoundTripByteForByte) {
   Bytes free;
   free.I32(3).I32(5).Ref(-1).Ref(1).Ref(2);
   Triangle loose(m.get());
-  ASSERT_TRUE(ReadInto(loose, free.data, 2027));
+  ASSERT_TRUE(ReadBody(loose, free.data, 2027));
   EXPECT_EQ(loose.pnt[0].index, -1);
-  EXPECT_EQ(Written(loose), free.data);
+  EXPECT_EQ(WrittenBody(loose), free.data);
 }
 
 TEST(TriangleBody, RefusesCornersOutsideTheModelAndShortBodies) {
@@ -113,17 +99,17 @@ TEST(TriangleBody, RefusesCornersOutsideTheModelAndShortBodies) {
     Bytes b;
     b.I32(0).I32(0).Ref(0).Ref(row.index, row.uvFirst, row.uvCount).Ref(2);
     Triangle t(m.get());
-    EXPECT_FALSE(ReadInto(t, b.data, 2027)) << row.what;
+    EXPECT_FALSE(ReadBody(t, b.data, 2027)) << row.what;
   }
   Bytes whole;
   whole.I32(0).I32(0).Ref(0).Ref(1, 0, 1).Ref(2);
   for (std::size_t cut = 0; cut < whole.data.size(); cut += 4) {
     Triangle t(m.get());
     const std::vector<unsigned char> part(whole.data.begin(), whole.data.begin() + cut);
-    EXPECT_FALSE(ReadInto(t, part, 2027)) << cut;
+    EXPECT_FALSE(ReadBody(t, part, 2027)) << cut;
   }
   Triangle t(m.get());
-  EXPECT_TRUE(ReadInto(t, whole.data, 2027));
+  EXPECT_TRUE(ReadBody(t, whole.data, 2027));
 }
 
 TEST(TriangleCursors, WalkCornersEdgesAndBoundary) {
@@ -296,29 +282,6 @@ TEST(TriangleEdits, FreePointsRemapsAndDrawing) {
   vpt.calls.clear();
   r->DrawEdge(vpt, EdgTopo{-1, 0, 3}, 4, nullptr, nullptr);
   EXPECT_TRUE(vpt.calls.empty());
-}
-
-// The pieces of a division as lists of corner indices.
-std::vector<std::vector<std::int32_t>> Corners(const Container<Element>& list) {
-  std::vector<std::vector<std::int32_t>> out;
-  for (const Element* e : list) {
-    std::vector<std::int32_t> c;
-    PntTopo at;
-    if (e->GetTypeId() == kTypePolygonIsland)
-      for (const PntPos<double>& r : static_cast<const PolygonIsland*>(e)->refs)
-        c.push_back(r.index);
-    else
-      do c.push_back(e->GetPointIndex(at));
-      while (e->NextLoopPoint(at));
-    out.push_back(c);
-  }
-  return out;
-}
-
-Surface::DivCounts Counts(std::initializer_list<std::uint32_t> k) {
-  Surface::DivCounts c;
-  for (std::uint32_t v : k) c.Add(v);
-  return c;
 }
 
 TEST(TriangleDivide, FansAndTheIslandCut) {

@@ -1,6 +1,6 @@
 // Element bodies read into a small model of a few points, at the file
 // version before the header's attribute and at a current one. The first
-// byte picks the element kind (1 a curve, 2 a triangle, 4 a polygon island). What reads must write
+// byte picks the element kind (1 curve, 2 triangle, 3 quad, 4 island). What reads must write
 // back into bytes that read again to the same bytes, pass the model's checks without reading
 // outside its tables, and walk, evaluate and tessellate within the counts it gives.
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
+#include "element/Quad.h"
 #include "element/SurFootPnt.h"
 #include "element/Triangle.h"
 #include "geom/CSys.h"
@@ -27,6 +28,7 @@ namespace {
 std::unique_ptr<Element> NewOfType(std::uint8_t kind, Nurbs* model) {
   if (kind == kTypeNurbsCurve) return std::make_unique<NurbsCurve>(model);
   if (kind == kTypeTriangle) return std::make_unique<Triangle>(model);
+  if (kind == kTypeQuad) return std::make_unique<Quad>(model);
   if (kind == kTypePolygonIsland) return std::make_unique<PolygonIsland>(model);
   if (kind == kTypeCurSurface) return std::make_unique<CurSurface>(model);
   return nullptr;
