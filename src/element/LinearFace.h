@@ -137,7 +137,7 @@ class LinearFace : public LinearSurface {
   // A random point of the face from the geometry random sequence (the
   // cache's draws), moved by a non-zero offset; kind is left as the caller
   // set it. The draw never misses the face, so retry changes nothing.
-  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const;
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const override;
 
   // The concrete cache, made on first use.
   const Cache2d& Cache() const;

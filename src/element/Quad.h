@@ -49,7 +49,8 @@ class Quad : public LinearFace<4, Quad2dCache> {
   bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
   // The grid cursor of any position: edge 1, point 0, grid addressing, on
   // the element the edge names.
-  GridPntTopo GridPntTopoAt(const EdgTopo& edge, std::int32_t along, std::int32_t inward) const;
+  GridPntTopo GridPntTopoAt(const EdgTopo& edge, std::int32_t along,
+                            std::int32_t inward) const override;
 
  protected:
   // Either face bit asks for the face.

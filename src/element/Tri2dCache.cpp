@@ -17,12 +17,7 @@ void Tri2dCache::OnEdge(SurFootPnt& out, const EdgTopo& edge, const Vec& pos, co
                         double t) {
   out.pos = pos;
   out.uv = uv;
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
-  out.t = t;
+  out.SetOnEdge(edge.elemI, edge.loopI, edge.edgI, t);
 }
 
 double Tri2dCache::NearestParam(const Vec& p, const Vec& a, const Vec& b) {

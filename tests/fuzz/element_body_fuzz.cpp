@@ -1,8 +1,9 @@
 // Element bodies read into a small model of a few points, at the file
 // version before the header's attribute and at a current one. The first
-// byte picks the element kind (1 curve, 2 triangle, 3 quad, 4 island). What reads must write
-// back into bytes that read again to the same bytes, pass the model's checks without reading
-// outside its tables, and walk, evaluate and tessellate within the counts it gives.
+// byte picks the element kind (1 curve, 2 triangle, 3 quad, 4 island, 5
+// curve-bounded face). What reads must write back into bytes that read again
+// to the same bytes, pass the model's checks without reading outside its
+// tables, and walk, evaluate and tessellate within the counts it gives.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -114,6 +115,14 @@ void ExerciseSurface(const Surface& s) {
   for (std::int32_t k = 0; k < s.EdgeCount(0) && k < 8; ++k) {
     s.GetEdgeEnd(foot, EdgTopo{-1, 0, k}, 1);
     s.EdgeParamPoint(foot, EdgTopo{-1, 0, k}, 0.5);
+  }
+  // A random point without retry takes one draw; collapsed edges flagged by
+  // the face are what its point deletion takes.
+  s.RandomPoint(foot, {0, 0, 0}, false);
+  Element::Flags collapsed;
+  if (s.FindCollapsedEdges(collapsed)) {
+    std::unique_ptr<Element> kept(s.DeletePoints(s.nurbs, collapsed, nullptr));
+    if (kept != nullptr) kept->CheckPointRefs();
   }
   if (s.GetTypeId() == kTypeCurSurface || !s.IsLinear() || edges > 4096) return;
   Surface::DivCounts counts;
