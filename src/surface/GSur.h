@@ -245,8 +245,9 @@ class GSur : public Surface {
 
   // --- further freeform queries
   // A random surface point, two draws of the shared sequence, offset; the
-  // record's uv, pos and dist are written.
-  virtual void RandomPoint(SurFootPnt& out, const Vec& offset) const;
+  // record's uv, pos and dist are written. Every draw lies on the surface,
+  // so retry changes nothing.
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const override;
 
   // --- shared routines
   // Every grid point along edge k (0 to 3) names one model point (equal
