@@ -406,12 +406,11 @@ bool BezierSurface::BasisAt(SurfBasis& out, double u, double v) const {
 }
 
 void BezierSurface::PointAt(Vec& out, double u, double v) const {
-  SurfBasis b;
-  if (!BasisAt(b, u, v)) {
+  if (!CanEvaluate()) {
     out = {0, 0, 0};
     return;
   }
-  out = SurfPoint(grid, b);
+  out = SurfPointAt(grid, knotU, knotV, u, v);
 }
 
 template <int R>
