@@ -121,6 +121,8 @@ class BezierSurface : public GSur {
   bool DerivTable(Vec* out, double u, double v, int orderU, int orderV) const;
   // The pole normal at a collapsed boundary, when one applies.
   bool PoleNormal(Vec& point, Vec& normal, double u, double v) const;
+  // The copy with U (alongU) or V raised to degree.
+  GSur* NewElevated(bool alongU, std::int32_t degree) const;
   // Rotates the seam of U (alongU) or V by k spans.
   std::int32_t ShiftSeam(bool alongU, std::int32_t k);
   bool ReadGrid(MemReader& reader);

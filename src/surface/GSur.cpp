@@ -365,7 +365,7 @@ double GSur::GetWeight(GridPos at) const {
   return r != nullptr ? r->Weight() : 1.0;
 }
 
-void GSur::RandomPoint(SurFootPnt& out, const Vec& offset) const {
+void GSur::RandomPoint(SurFootPnt& out, const Vec& offset, bool) const {
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
   RangeOf(knotU, u0, u1);
   RangeOf(knotV, v0, v1);

@@ -179,8 +179,10 @@ class GSur : public Surface {
                                 const DynamicGrid<Vec>& crossings, bool attachRefs, double tol) = 0;
   // Same kind and model, no grid, no knots, ids -1.
   virtual GSur* NewEmpty() const = 0;
-  // A copy with the U (V) degree raised to degree; null above 3 or below
-  // the current degree.
+  // A copy with the U (V) degree raised to degree, the lines' end
+  // references kept; the current degree gives the plain copy. Null above 3,
+  // below the current degree, and for a closed direction, which the
+  // elevation does not take.
   virtual GSur* NewElevatedU(std::int32_t degree) const = 0;
   virtual GSur* NewElevatedV(std::int32_t degree) const = 0;
   // A clone with one knot inserted at each listed parameter inside the
@@ -188,10 +190,12 @@ class GSur : public Surface {
   virtual GSur* NewWithKnots(const DynamicArray<double>* uParams,
                              const DynamicArray<double>* vParams) const = 0;
   // A clone with the listed knots of direction 0 (U) or 1 (V) removed, from
-  // the last entry to the first.
+  // the last entry to the first; any index of a run names its knot.
   virtual GSur* NewWithoutKnots(std::int32_t direction,
                                 const DynamicArray<std::int32_t>& knots) const = 0;
-  // Refines U (V) in place until its knots equal target's.
+  // Refines U (V) in place until its knots equal target's; nothing changes
+  // for a target of degree outside 0 to 3, a closed direction or target, or
+  // end knots that differ after the snap.
   virtual void MatchKnotsU(const BKnot<double>& target) = 0;
   virtual void MatchKnotsV(const BKnot<double>& target) = 0;
   // Moves the control points under (u, v) so that the surface passes
@@ -241,8 +245,9 @@ class GSur : public Surface {
 
   // --- further freeform queries
   // A random surface point, two draws of the shared sequence, offset; the
-  // record's uv, pos and dist are written.
-  virtual void RandomPoint(SurFootPnt& out, const Vec& offset) const;
+  // record's uv, pos and dist are written. Every draw lies on the surface,
+  // so retry changes nothing.
+  void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const override;
 
   // --- shared routines
   // Every grid point along edge k (0 to 3) names one model point (equal

@@ -70,6 +70,12 @@ int RemoveKnot(ObjectGrid<E>& grid, int line, BKnot<T>& knots, KnotRun which,
 template <class D, class T, class E>
 int RemoveFromGrid(ObjectGrid<E>& grid, BKnot<T>& knots, int index) {
   const int lines = D::Lines(grid);
+  // Any index of a run names its knot; the removal works back from the
+  // run's last index and would take another index for a different knot.
+  if (index >= 0 && index < knots.GetCount()) {
+    const KnotRun run = knots.FindKnot(knots[index]);
+    index = run.first + run.count - 1;
+  }
   for (int l = 0; l < lines; ++l) {
     const std::uint8_t flags = l == lines - 1 ? kRemovePointsAndKnots : kRemoveWritePoints;
     // Every line meets the same knots, so the first refusal is every line's.

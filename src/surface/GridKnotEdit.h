@@ -40,9 +40,9 @@ int RemoveKnotV(ObjectGrid<E>& grid, int line, BKnot<T>& knots, KnotRun which,
                 const std::uint8_t* flags, const std::type_identity_t<T>* tol,
                 const bool* periodic);
 
-// Removes the knot at index once from every column (direction 0, U) or row
-// (other directions, V) without a tolerance, the knot vector with the last
-// line, and drops the freed row (column). Returns 1, or 0 when the removal
-// is refused (grid and knots unchanged).
+// Removes the knot at index (any index of its run) once from every column
+// (direction 0, U) or row (other directions, V) without a tolerance, the
+// knot vector with the last line, and drops the freed row (column). Returns
+// 1, or 0 when the removal is refused (grid and knots unchanged).
 template <class T, class E>
 int RemoveGridKnot(ObjectGrid<E>& grid, BKnot<T>& knots, int direction, int index);

@@ -45,14 +45,26 @@ inline bool KnotsServe(const BKnot<double>& knots, std::int32_t n) {
   return knots.Fits(n);
 }
 
-// The record of one direction at t; the knots must serve their lines.
-inline void FillBasisDir(SurfBasisDir& out, const BKnot<double>& knots, double t) {
+// Span and basis values of one direction at t, all that a point needs; the
+// distinct count, which only point editing reads, is left 0. The knots must
+// serve their lines.
+inline void FillSpanBasis(SurfBasisDir& out, const BKnot<double>& knots, double t) {
   const int p = knots.degree;
   out.count = p + 1;
   out.degree = p;
   out.span = knots.FindSpan(t);
-  out.unique = knots.PointCount() - (knots.IsPeriodic() ? p : 0);
-  BKnot<double>::BasisFuns(out.basis, out.span, knots, t);
+  out.unique = 0;
+  // Worked out in a local array, which no knot can alias, so the recurrence
+  // stays in registers; then stored.
+  double n[4];
+  BKnot<double>::BasisFuns(n, out.span, knots, t);
+  for (int i = 0; i <= p; ++i) out.basis[i] = n[i];
+}
+
+// The whole record of one direction at t; the knots must serve their lines.
+inline void FillBasisDir(SurfBasisDir& out, const BKnot<double>& knots, double t) {
+  FillSpanBasis(out, knots, t);
+  out.unique = knots.PointCount() - (knots.IsPeriodic() ? knots.degree : 0);
 }
 
 inline void FillSurfBasis(SurfBasis& out, const BKnot<double>& knotU, const BKnot<double>& knotV,
@@ -74,19 +86,40 @@ inline void FillSurfBasisDerivs(SurfBasisDerivs<R>& out, const BKnot<double>& kn
 }
 
 // The surface point (homogeneous for a weighted grid): per row of the span
-// the sum over its columns, then the sum of the rows.
-template <class E>
-inline typename PointForm<E>::V SurfPoint(const ObjectGrid<E>& grid, const SurfBasis& b) {
+// the sum over its columns, then the sum of the rows. Degree is the degree
+// of both directions when known at compile time (the loops unroll), else
+// -1; the sums are the same either way.
+template <class E, int Degree>
+inline typename PointForm<E>::V SurfPointSum(const ObjectGrid<E>& grid, const SurfBasis& b) {
   using F = PointForm<E>;
+  const int p = Degree >= 0 ? Degree : b.u.degree, q = Degree >= 0 ? Degree : b.v.degree;
   typename F::V sum = F::Zero();
-  const int r0 = b.u.span - b.u.degree, c0 = b.v.span - b.v.degree;
-  for (int a = 0; a <= b.u.degree; ++a) {
+  const int r0 = b.u.span - p, c0 = b.v.span - q;
+  for (int a = 0; a <= p; ++a) {
     const E* row = grid.GetRow(r0 + a) + c0;
     typename F::V line = F::Zero();
-    for (int c = 0; c <= b.v.degree; ++c) line += b.v.basis[c] * F::Get(row[c]);
+    for (int c = 0; c <= q; ++c) line += b.v.basis[c] * F::Get(row[c]);
     sum += b.u.basis[a] * line;
   }
   return sum;
+}
+
+template <class E>
+inline typename PointForm<E>::V SurfPoint(const ObjectGrid<E>& grid, const SurfBasis& b) {
+  // The bicubic is the common surface.
+  if (b.u.degree == 3 && b.v.degree == 3) return SurfPointSum<E, 3>(grid, b);
+  return SurfPointSum<E, -1>(grid, b);
+}
+
+// The surface point (homogeneous for a weighted grid) at (u, v), from the
+// span and basis values alone; the knots must serve the grid.
+template <class E>
+inline typename PointForm<E>::V SurfPointAt(const ObjectGrid<E>& grid, const BKnot<double>& knotU,
+                                            const BKnot<double>& knotV, double u, double v) {
+  SurfBasis b;
+  FillSpanBasis(b.u, knotU, u);
+  FillSpanBasis(b.v, knotV, v);
+  return SurfPoint(grid, b);
 }
 
 // The R x R table of mixed derivatives, entry k * R + l the k-th in U and

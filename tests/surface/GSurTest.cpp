@@ -84,7 +84,9 @@ TEST(GSur, RandomPointDrawsTwiceAndLiesOnTheSurface) {
   const std::uint64_t s1 = GeomRandomState::Step(s0), s2 = GeomRandomState::Step(s1);
   SurFootPnt foot;
   foot.kind = 7;
-  f.surf->RandomPoint(foot, {0, 0, 0});
+  // Through the element's interface; retry draws no more.
+  const Surface& asSurface = *f.surf;
+  asSurface.RandomPoint(foot, {0, 0, 0}, true);
   EXPECT_EQ(GeomRandomState::Peek(), s2);
   const double u = 0 + static_cast<double>(s1 >> 32) * (1.0 / 4294967296.0) * 2;
   const double v = 1 + static_cast<double>(s2 >> 32) * (1.0 / 4294967296.0) * 2;
@@ -97,7 +99,7 @@ TEST(GSur, RandomPointDrawsTwiceAndLiesOnTheSurface) {
   EXPECT_EQ(foot.kind, 7);  // other fields keep what they held
   // An offset is added and measured.
   SurFootPnt moved;
-  f.surf->RandomPoint(moved, {0, 3, 4});
+  f.surf->RandomPoint(moved, {0, 3, 4}, false);
   EXPECT_EQ(GeomRandomState::Peek(), GeomRandomState::Step(GeomRandomState::Step(s2)));
   EXPECT_EQ(moved.dist, 5);
   EXPECT_NE(moved.uv.x, foot.uv.x);
