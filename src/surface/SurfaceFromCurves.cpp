@@ -58,6 +58,9 @@ const DynamicGrid<Vec3<double>>& Cartesian(const DynamicGrid<V>& data,
   }
 }
 
+// Column `line` (alongU) or row `line` takes over the references of seg's
+// points that name model points: all of them when the line holds as many
+// entries as seg points, else only its two ends.
 template <class E>
 void TakeRefs(ObjectGrid<E>& grid, bool alongU, int line, const Seg3<double>* seg) {
   const int length = alongU ? grid.GetRowCount() : grid.GetColumnCount();
@@ -81,6 +84,21 @@ bool SameKnots(const BKnot<double>& a, const BKnot<double>& b) {
   for (int i = 0; i < a.GetCount(); ++i)
     if (!(a[i] == b[i])) return false;
   return true;
+}
+
+template <class E>
+void TakeBoundaryRefs(ObjectGrid<E>& grid, const BKnot<double>& knotU, const BKnot<double>& knotV,
+                      const Seg3<double>* aFirst, const Seg3<double>* aLast,
+                      const Seg3<double>* bFirst, const Seg3<double>* bLast) {
+  const int rows = grid.GetRowCount(), columns = grid.GetColumnCount();
+  if (!knotV.IsPeriodic()) {
+    if (aFirst != nullptr) TakeRefs(grid, true, 0, aFirst);
+    if (aLast != nullptr) TakeRefs(grid, true, columns - 1, aLast);
+  }
+  if (!knotU.IsPeriodic()) {
+    if (bFirst != nullptr) TakeRefs(grid, false, 0, bFirst);
+    if (bLast != nullptr) TakeRefs(grid, false, rows - 1, bLast);
+  }
 }
 
 template <class E>
@@ -176,10 +194,7 @@ bool LoftSections(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& knot
   if (!FreeGrid(result, solved.GetRowCount(), solved.GetColumnCount(),
                 [&](int i, int j) { return solved(i, j); }))
     return false;
-  if (!closedV) {
-    curvegrid::TakeRefs(result, true, 0, sections[0]);
-    curvegrid::TakeRefs(result, true, result.GetColumnCount() - 1, sections[n - 1]);
-  }
+  curvegrid::TakeBoundaryRefs(result, ku, kv, sections[0], sections[n - 1], nullptr, nullptr);
   return curvegrid::Commit(grid, knotU, knotV, result, ku, kv);
 }
 
@@ -224,14 +239,7 @@ bool BuildFromBoundaries(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
   if (!FreeGrid(result, r1.GetRowCount(), r1.GetColumnCount(),
                 [&](int i, int j) { return r1(i, j) + r2(i, j) - t(i, j); }))
     return false;
-  if (!kv.IsPeriodic()) {
-    curvegrid::TakeRefs(result, true, 0, pairA[0]);
-    curvegrid::TakeRefs(result, true, result.GetColumnCount() - 1, pairA[1]);
-  }
-  if (!ku.IsPeriodic()) {
-    curvegrid::TakeRefs(result, false, 0, pairB[0]);
-    curvegrid::TakeRefs(result, false, result.GetRowCount() - 1, pairB[1]);
-  }
+  curvegrid::TakeBoundaryRefs(result, ku, kv, pairA[0], pairA[1], pairB[0], pairB[1]);
   return curvegrid::Commit(grid, knotU, knotV, result, ku, kv);
 }
 
@@ -263,14 +271,8 @@ bool BuildFromCurveLists(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
   if (!FreeGrid(result, s1.GetRowCount(), s1.GetColumnCount(),
                 [&](int i, int j) { return (s1(i, j) + s2(i, j)) * 0.5; }))
     return false;
-  if (!kv.IsPeriodic()) {
-    curvegrid::TakeRefs(result, true, 0, listA[0]);
-    curvegrid::TakeRefs(result, true, result.GetColumnCount() - 1, listA[needV - 1]);
-  }
-  if (!ku.IsPeriodic()) {
-    curvegrid::TakeRefs(result, false, 0, listB[0]);
-    curvegrid::TakeRefs(result, false, result.GetRowCount() - 1, listB[needU - 1]);
-  }
+  curvegrid::TakeBoundaryRefs(result, ku, kv, listA[0], listA[needV - 1], listB[0],
+                              listB[needU - 1]);
   return curvegrid::Commit(grid, knotU, knotV, result, ku, kv);
 }
 
@@ -290,7 +292,9 @@ bool BuildFromCurveLists(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
                                           const Container<Seg3<double>>&, int, int);        \
   template const DynamicGrid<Vec3<double>>& curvegrid::Cartesian(                           \
       const DynamicGrid<PointForm<E>::V>&, DynamicGrid<Vec3<double>>&);                     \
-  template void curvegrid::TakeRefs(ObjectGrid<E>&, bool, int, const Seg3<double>*);        \
+  template void curvegrid::TakeBoundaryRefs(                                                \
+      ObjectGrid<E>&, const BKnot<double>&, const BKnot<double>&, const Seg3<double>*,      \
+      const Seg3<double>*, const Seg3<double>*, const Seg3<double>*);                       \
   template bool curvegrid::Commit(ObjectGrid<E>&, BKnot<double>&, BKnot<double>&,           \
                                   const ObjectGrid<E>&, const BKnot<double>&,               \
                                   const BKnot<double>&);

@@ -86,11 +86,14 @@ template <class V>
 const DynamicGrid<Vec3<double>>& Cartesian(const DynamicGrid<V>& data,
                                            DynamicGrid<Vec3<double>>& scratch);
 
-// Column `column` (alongU) or row `column` takes over the references of
-// seg's points that name model points: all of them when the line holds as
-// many entries as seg points, else only its two ends.
+// The boundary references: when V is clamped, column 0 takes aFirst's and
+// the last column aLast's; when U is clamped, row 0 takes bFirst's and the
+// last row bLast's (in that order, so rows win at the corners). A null
+// segment gives none.
 template <class E>
-void TakeRefs(ObjectGrid<E>& grid, bool alongU, int line, const Seg3<double>* seg);
+void TakeBoundaryRefs(ObjectGrid<E>& grid, const BKnot<double>& knotU, const BKnot<double>& knotV,
+                      const Seg3<double>* aFirst, const Seg3<double>* aLast,
+                      const Seg3<double>* bFirst, const Seg3<double>* bLast);
 
 // Free entries at f(i, j) over rows x columns.
 template <class E, class F>

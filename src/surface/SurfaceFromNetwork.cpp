@@ -161,16 +161,9 @@ bool BuildFromNetwork(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& 
           result, t.grid.GetRowCount(), t.grid.GetColumnCount(),
           [&](int i, int j) { return s1.grid(i, j) + s2.grid(i, j) - t.grid(i, j); }))
     return false;
-  if (attachReferences) {
-    if (!t.v.IsPeriodic()) {
-      curvegrid::TakeRefs(result, true, 0, familyA[0]);
-      curvegrid::TakeRefs(result, true, result.GetColumnCount() - 1, familyA[nA - 1]);
-    }
-    if (!t.u.IsPeriodic()) {
-      curvegrid::TakeRefs(result, false, 0, familyB[0]);
-      curvegrid::TakeRefs(result, false, result.GetRowCount() - 1, familyB[nB - 1]);
-    }
-  }
+  if (attachReferences)
+    curvegrid::TakeBoundaryRefs(result, t.u, t.v, familyA[0], familyA[nA - 1], familyB[0],
+                                familyB[nB - 1]);
   return curvegrid::Commit(grid, knotU, knotV, result, t.u, t.v);
 }
 

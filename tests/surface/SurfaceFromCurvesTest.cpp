@@ -57,6 +57,33 @@ V3 CurveAt(const Seg3<double>& s, double t) {
   return p;
 }
 
+// A refusal table over two lists: each case spoils the good lists that
+// make() gives; build must refuse it and leave its outputs, and must take
+// the good lists.
+struct ListsCase {
+  std::string what;
+  std::function<void(Segs&, Segs&)> spoil;
+};
+template <class Build>
+void ExpectRefusals(const std::vector<ListsCase>& cases,
+                    const std::function<void(Segs&, Segs&)>& make, Build build) {
+  for (const ListsCase& c : cases) {
+    Segs a, b;
+    make(a, b);
+    c.spoil(a, b);
+    Grid g;
+    BKnot<double> ku, kv;
+    segtest::Mark(g, ku, kv);
+    EXPECT_FALSE(build(g, ku, kv, a, b)) << c.what;
+    EXPECT_TRUE(segtest::Marked(g, ku, kv)) << c.what;
+  }
+  Segs a, b;
+  make(a, b);
+  Grid g;
+  BKnot<double> ku, kv;
+  EXPECT_TRUE(build(g, ku, kv, a, b));
+}
+
 }  // namespace
 
 TEST(LoftSections, TwoLinesGiveTheRuledSurfaceWithTheirReferences) {
@@ -320,12 +347,8 @@ TEST(BuildFromBoundaries, CoonsPatchKeepsItsFourBoundaries) {
 }
 
 TEST(BuildFromBoundaries, RefusalsLeaveGridAndKnotsUntouched) {
-  struct Case {
-    std::string what;
-    std::function<void(Segs&, Segs&)> spoil;
-  };
   const std::vector<double> q = {0, 0, 0, 1, 1, 1};
-  const std::vector<Case> cases = {
+  const std::vector<ListsCase> cases = {
       {"three in a pair",
        [](Segs& a, Segs&) {
          a.Append(Line({0, 2, 0}, {1, 2, 0}));
@@ -361,21 +384,7 @@ TEST(BuildFromBoundaries, RefusalsLeaveGridAndKnotsUntouched) {
     Add(a, {Line({0, 0, 0}, {1, 0, 0}), Line({0, 1, 0}, {1, 1, 0})});
     Add(b, {Line({0, 0, 0}, {0, 1, 0}), Line({1, 0, 0}, {1, 1, 0})});
   };
-  for (const Case& c : cases) {
-    Segs a, b;
-    square(a, b);
-    c.spoil(a, b);
-    Grid g;
-    BKnot<double> ku, kv;
-    segtest::Mark(g, ku, kv);
-    EXPECT_FALSE(BuildFromBoundaries(g, ku, kv, a, b)) << c.what;
-    EXPECT_TRUE(segtest::Marked(g, ku, kv)) << c.what;
-  }
-  Segs a, b;
-  square(a, b);
-  Grid g;
-  BKnot<double> ku, kv;
-  EXPECT_TRUE(BuildFromBoundaries(g, ku, kv, a, b));
+  ExpectRefusals(cases, square, BuildFromBoundaries<PntPos<double>>);
 }
 
 TEST(BuildFromCurveLists, SquareListsGiveItsCornersWithTheirReferences) {
@@ -403,11 +412,7 @@ TEST(BuildFromCurveLists, RefusalsLeaveGridAndKnotsUntouched) {
     Add(a, {along(0), along(1 / 3.0), along(2 / 3.0), along(1)});
     Add(b, {across(0), across(0.5), across(1)});
   };
-  struct Case {
-    std::string what;
-    std::function<void(Segs&, Segs&)> spoil;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ListsCase> cases = {
       {"listA of one",
        [](Segs& a, Segs&) {
          while (a.GetCount() > 1) a.Remove(1);
@@ -425,16 +430,7 @@ TEST(BuildFromCurveLists, RefusalsLeaveGridAndKnotsUntouched) {
          b[1] = Seg(2, kq, {{0.5, 0, 0}, {0.5, 0.5, 0}, {0.5, 1, 0}});
        }},
   };
-  for (const Case& c : cases) {
-    Segs a, b;
-    lists(a, b);
-    c.spoil(a, b);
-    Grid g;
-    BKnot<double> ku, kv;
-    segtest::Mark(g, ku, kv);
-    EXPECT_FALSE(BuildFromCurveLists(g, ku, kv, a, b)) << c.what;
-    EXPECT_TRUE(segtest::Marked(g, ku, kv)) << c.what;
-  }
+  ExpectRefusals(cases, lists, BuildFromCurveLists<PntPos<double>>);
   Segs a, b;
   lists(a, b);
   Grid g;
