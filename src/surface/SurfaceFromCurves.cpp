@@ -101,15 +101,6 @@ void TakeBoundaryRefs(ObjectGrid<E>& grid, const BKnot<double>& knotU, const BKn
   }
 }
 
-template <class E>
-bool Commit(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& knotV,
-            const ObjectGrid<E>& result, const BKnot<double>& ku, const BKnot<double>& kv) {
-  if (!grid.Assign(result)) return false;
-  knotU.Assign(ku);
-  knotV.Assign(kv);
-  return true;
-}
-
 }  // namespace curvegrid
 
 namespace {
@@ -190,12 +181,14 @@ bool LoftSections(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& knot
   if (!InterpolateGridV(solved, params, ku, kv, data, startDerivatives, endDerivatives))
     return false;
 
-  ObjectGrid<E> result;
-  if (!FreeGrid(result, solved.GetRowCount(), solved.GetColumnCount(),
+  // Every refusal lies behind: the outputs are written from here on.
+  if (!FreeGrid(grid, solved.GetRowCount(), solved.GetColumnCount(),
                 [&](int i, int j) { return solved(i, j); }))
     return false;
-  curvegrid::TakeBoundaryRefs(result, ku, kv, sections[0], sections[n - 1], nullptr, nullptr);
-  return curvegrid::Commit(grid, knotU, knotV, result, ku, kv);
+  curvegrid::TakeBoundaryRefs(grid, ku, kv, sections[0], sections[n - 1], nullptr, nullptr);
+  knotU.Assign(ku);
+  knotV.Assign(kv);
+  return true;
 }
 
 template <class E>
@@ -235,12 +228,14 @@ bool BuildFromBoundaries(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
   for (double x : list) InsertKnotU(t, tu, tu.IsPeriodic(), x, list.GetCount());
 
   if (!SameSize(r1, r2) || !SameSize(r1, t)) return false;
-  ObjectGrid<E> result;
-  if (!FreeGrid(result, r1.GetRowCount(), r1.GetColumnCount(),
+  // Every refusal lies behind: the outputs are written from here on.
+  if (!FreeGrid(grid, r1.GetRowCount(), r1.GetColumnCount(),
                 [&](int i, int j) { return r1(i, j) + r2(i, j) - t(i, j); }))
     return false;
-  curvegrid::TakeBoundaryRefs(result, ku, kv, pairA[0], pairA[1], pairB[0], pairB[1]);
-  return curvegrid::Commit(grid, knotU, knotV, result, ku, kv);
+  curvegrid::TakeBoundaryRefs(grid, ku, kv, pairA[0], pairA[1], pairB[0], pairB[1]);
+  knotU.Assign(ku);
+  knotV.Assign(kv);
+  return true;
 }
 
 template <class E>
@@ -267,13 +262,14 @@ bool BuildFromCurveLists(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
   if (!InterpolateGridU(s2, paramsU, ku, kv, db, nullptr, nullptr)) return false;
   if (!SameSize(s1, s2)) return false;
 
-  ObjectGrid<E> result;
-  if (!FreeGrid(result, s1.GetRowCount(), s1.GetColumnCount(),
+  // Every refusal lies behind: the outputs are written from here on.
+  if (!FreeGrid(grid, s1.GetRowCount(), s1.GetColumnCount(),
                 [&](int i, int j) { return (s1(i, j) + s2(i, j)) * 0.5; }))
     return false;
-  curvegrid::TakeBoundaryRefs(result, ku, kv, listA[0], listA[needV - 1], listB[0],
-                              listB[needU - 1]);
-  return curvegrid::Commit(grid, knotU, knotV, result, ku, kv);
+  curvegrid::TakeBoundaryRefs(grid, ku, kv, listA[0], listA[needV - 1], listB[0], listB[needU - 1]);
+  knotU.Assign(ku);
+  knotV.Assign(kv);
+  return true;
 }
 
 #define SURFACE_FROM_CURVES(E)                                                              \
@@ -294,9 +290,6 @@ bool BuildFromCurveLists(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
       const DynamicGrid<PointForm<E>::V>&, DynamicGrid<Vec3<double>>&);                     \
   template void curvegrid::TakeBoundaryRefs(                                                \
       ObjectGrid<E>&, const BKnot<double>&, const BKnot<double>&, const Seg3<double>*,      \
-      const Seg3<double>*, const Seg3<double>*, const Seg3<double>*);                       \
-  template bool curvegrid::Commit(ObjectGrid<E>&, BKnot<double>&, BKnot<double>&,           \
-                                  const ObjectGrid<E>&, const BKnot<double>&,               \
-                                  const BKnot<double>&);
+      const Seg3<double>*, const Seg3<double>*, const Seg3<double>*);
 
 SURFACE_FROM_CURVES(PntPos<double>)

@@ -12,7 +12,8 @@
 // when that names a model point.
 //
 // Answers: true when grid, knotU and knotV were replaced together; false
-// leaves all three untouched. Besides each routine's own refusals, every
+// leaves all three untouched (but for running out of storage while the
+// grid is written, which leaves it empty). Besides each routine's own refusals, every
 // routine refuses a missing segment, a segment whose knot vector does not
 // fit its points, and a segment with another point count than the first of
 // its list or pair.
@@ -111,11 +112,5 @@ bool SameSize(const DynamicGrid<V>& a, const DynamicGrid<V>& b) {
 
 // Same degree and knot values, exactly.
 bool SameKnots(const BKnot<double>& a, const BKnot<double>& b);
-
-// grid, knotU and knotV replaced by the results; false (the grid may then
-// be emptied) only when the grid cannot be copied.
-template <class E>
-bool Commit(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& knotV,
-            const ObjectGrid<E>& result, const BKnot<double>& ku, const BKnot<double>& kv);
 
 }  // namespace curvegrid

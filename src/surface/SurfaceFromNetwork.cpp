@@ -156,15 +156,17 @@ bool BuildFromNetwork(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& 
   // such grids do not line up and are not combined.
   if (!SameShape(t, s1) || !SameShape(t, s2)) return false;
 
-  ObjectGrid<E> result;
-  if (!curvegrid::FreeGrid(
-          result, t.grid.GetRowCount(), t.grid.GetColumnCount(),
-          [&](int i, int j) { return s1.grid(i, j) + s2.grid(i, j) - t.grid(i, j); }))
+  // Every refusal lies behind: the outputs are written from here on.
+  if (!curvegrid::FreeGrid(grid, t.grid.GetRowCount(), t.grid.GetColumnCount(), [&](int i, int j) {
+        return s1.grid(i, j) + s2.grid(i, j) - t.grid(i, j);
+      }))
     return false;
   if (attachReferences)
-    curvegrid::TakeBoundaryRefs(result, t.u, t.v, familyA[0], familyA[nA - 1], familyB[0],
+    curvegrid::TakeBoundaryRefs(grid, t.u, t.v, familyA[0], familyA[nA - 1], familyB[0],
                                 familyB[nB - 1]);
-  return curvegrid::Commit(grid, knotU, knotV, result, t.u, t.v);
+  knotU.Assign(t.u);
+  knotV.Assign(t.v);
+  return true;
 }
 
 template bool BuildFromNetwork(ObjectGrid<PntPos<double>>&, BKnot<double>&, BKnot<double>&,
