@@ -13,7 +13,7 @@
 //
 // Answers: true when grid, knotU and knotV were replaced together; false
 // leaves all three untouched (but for running out of storage while the
-// grid is written, which leaves it empty). Besides each routine's own refusals, every
+// grid is written, which leaves it empty). Besides its own refusals, every
 // routine refuses a missing segment, a segment whose knot vector does not
 // fit its points, and a segment with another point count than the first of
 // its list or pair.
