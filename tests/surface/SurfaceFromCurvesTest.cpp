@@ -183,6 +183,11 @@ TEST(LoftSections, ClosedNeedsThreeSectionsAndIgnoresDerivatives) {
   ASSERT_EQ(closed.GetColumnCount(), 7);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 2; ++i) EXPECT_EQ(closed(i, j + 4).pos, closed(i, j).pos);
+  // The closed chords are all 1: the sections lie at v = 0, 0.25, 0.5, 0.75.
+  const double tol = gridtest::ShapeTol(closed);
+  for (int k = 0; k < 4; ++k)
+    for (double u : {0.0, 0.4, 1.0})
+      EXPECT_LE(Length(SurfaceAt(closed, cu, cv, u, 0.25 * k) - CurveAt(*ring[k], u)), tol) << k;
   EXPECT_EQ(Entries(with), Entries(closed));
   EXPECT_EQ(Values(wv), Values(cv));
   EXPECT_EQ(wv.degree, cv.degree);
