@@ -14,6 +14,8 @@
 #include "surface/GridElevate.h"
 #include "surface/GridKnotEdit.h"
 #include "surface/GridRefine.h"
+#include "surface/SurfaceFromCurves.h"
+#include "surface/SurfaceFromNetwork.h"
 
 BezierSurface::~BezierSurface() = default;
 
@@ -209,20 +211,34 @@ bool BezierSurface::CopyGridBlock(const GSur& source, Interval rows, Interval co
   return grid.Assign(block);
 }
 
-// The constructions, elevation and knot edits run on the grid routines,
-// which arrive with the knot-editing work.
-bool BezierSurface::LoftSections(const Segs&, bool, const Vecs*, const Vecs*) {
-  return false;
+// The constructions write knots and grid together, only on success; the
+// box then comes from the control grid, which holds the surface even where
+// a loft bulges beyond its sections.
+bool BezierSurface::Built(bool made) {
+  if (!made) return false;
+  UpdateFlags();
+  UpdateBox();
+  return true;
 }
-bool BezierSurface::BuildFromBoundaries(const Segs&, const Segs&) {
-  return false;
+
+bool BezierSurface::LoftSections(const Segs& sections, bool closed, const Vecs* startDerivs,
+                                 const Vecs* endDerivs) {
+  return Built(::LoftSections(grid, knotU, knotV, sections, closed, startDerivs, endDerivs));
 }
-bool BezierSurface::BuildFromCurveLists(const Segs&, const Segs&) {
-  return false;
+
+bool BezierSurface::BuildFromBoundaries(const Segs& pairA, const Segs& pairB) {
+  return Built(::BuildFromBoundaries(grid, knotU, knotV, pairA, pairB));
 }
-bool BezierSurface::BuildFromNetwork(const Segs&, const Segs&, const DynamicGrid<Vec>&, bool,
-                                     double) {
-  return false;
+
+bool BezierSurface::BuildFromCurveLists(const Segs& listA, const Segs& listB) {
+  return Built(::BuildFromCurveLists(grid, knotU, knotV, listA, listB));
+}
+
+bool BezierSurface::BuildFromNetwork(const Segs& familyA, const Segs& familyB,
+                                     const DynamicGrid<Vec>& crossings, bool attachReferences,
+                                     double tolerance) {
+  return Built(::BuildFromNetwork(grid, knotU, knotV, familyA, familyB, crossings, attachReferences,
+                                  tolerance));
 }
 
 // --- knot and degree edits

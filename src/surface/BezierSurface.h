@@ -112,6 +112,8 @@ class BezierSurface : public GSur {
   Grid grid;
 
  private:
+  // After a construction: flags and the box from the new grid; passes made on.
+  bool Built(bool made);
   // Both knot vectors serve the grid.
   bool CanEvaluate() const {
     return KnotsServe(knotU, grid.GetRowCount()) && KnotsServe(knotV, grid.GetColumnCount());

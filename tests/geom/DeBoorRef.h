@@ -75,4 +75,14 @@ inline Pt SurfacePoint(const std::vector<double>& knotsU, const std::vector<doub
   return SurfaceDeriv(knotsU, knotsV, grid, rows, columns, p, q, u, v, 0, 0);
 }
 
+// The same on a grid of rows, grid[i][j] with U index i and V index j.
+inline Pt SurfacePoint(const std::vector<double>& knotsU, int pU, const std::vector<double>& knotsV,
+                       int pV, const std::vector<std::vector<Pt>>& grid, double u, double v) {
+  std::vector<Pt> flat;
+  for (const std::vector<Pt>& row : grid) flat.insert(flat.end(), row.begin(), row.end());
+  const int rows = static_cast<int>(grid.size());
+  return SurfacePoint(knotsU, knotsV, flat, rows, rows > 0 ? static_cast<int>(grid[0].size()) : 0,
+                      pU, pV, u, v);
+}
+
 }  // namespace deboor
