@@ -1,0 +1,14 @@
+#pragma once
+// The process-wide source of element edge ids: each draw takes the current
+// value and advances it, so no id is handed out twice while the plug-in
+// stays loaded. Not synchronised: ids are drawn by one thread at a time.
+#include <cstdint>
+
+class EdgeIdCounter {
+ public:
+  static std::int32_t Next() { return value++; }
+  static std::int32_t Peek() { return value; }
+
+ private:
+  static inline std::int32_t value = 0;
+};
