@@ -6,7 +6,12 @@
 
 class EdgeIdCounter {
  public:
-  static std::int32_t Next() { return value++; }
+  // Wraps past the largest int32 instead of overflowing.
+  static std::int32_t Next() {
+    const std::int32_t id = value;
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
+    return id;
+  }
   static std::int32_t Peek() { return value; }
 
  private:
