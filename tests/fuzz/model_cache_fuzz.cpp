@@ -15,21 +15,6 @@
 
 namespace {
 
-bool ReadCache(NurbsCache& c, const std::uint8_t* data, std::size_t size, double version) {
-  MemBlock block(64);
-  MemWriter writer(&block);
-  if (size > 0) Check(writer.Write(data, size));
-  MemReader reader(&block);
-  return c.Read(reader, version);
-}
-
-std::vector<std::uint8_t> Written(const NurbsCache& c) {
-  MemBlock block(256);
-  MemWriter writer(&block);
-  Check(c.Write(writer));
-  return Bytes(block);
-}
-
 // An empty model with an empty tail.
 const std::uint8_t kGood[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -41,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)registered;
   for (double version : {2024.0, 2027.0}) {
     NurbsCache c;
-    Check(ReadCache(c, kGood, sizeof kGood, 2027));
+    Check(ReadFrom(c, kGood, sizeof kGood, 2027));
     const Nurbs* before = c.model.Get();
-    if (!ReadCache(c, data, size, version)) {
+    if (!ReadFrom(c, data, size, version)) {
       Check(c.model.Get() == before && c.changeCounter == 1 && c.params.GetCount() == 0);
       continue;
     }
@@ -52,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t p : c.pointSelection.array) Check(p >= 0 && p < m.points.GetCount());
     for (std::int32_t e : c.elementSelection.array) Check(e >= 0 && e < m.elements.GetCount());
     for (const EdgTopo& e : c.edgeSelection.array) Check(ModelHoldsEdge(m, e));
-    const std::vector<std::uint8_t> once = Written(c);
+    const std::vector<std::uint8_t> once = WrittenBy(c);
     NurbsCache again;
-    Check(ReadCache(again, once.data(), once.size(), 2027));
-    Check(Written(again) == once);
+    Check(ReadFrom(again, once.data(), once.size(), 2027));
+    Check(WrittenBy(again) == once);
   }
   return 0;
 }

@@ -11,31 +11,12 @@
 #include "element/Nurbs.h"
 #include "model/RegisterModelClasses.h"
 
-namespace {
-
-bool ReadModel(Nurbs& m, const std::uint8_t* data, std::size_t size, double version) {
-  MemBlock block(64);
-  MemWriter writer(&block);
-  if (size > 0) Check(writer.Write(data, size));
-  MemReader reader(&block);
-  return m.Read(reader, version);
-}
-
-std::vector<std::uint8_t> Written(const Nurbs& m) {
-  MemBlock block(256);
-  MemWriter writer(&block);
-  Check(m.Write(writer));
-  return Bytes(block);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = RegisterModelClasses();
   (void)registered;
   for (double version : {2018.493, 2027.0}) {
     Nurbs m;
-    if (!ReadModel(m, data, size, version)) continue;
+    if (!ReadFrom(m, data, size, version)) continue;
     for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) Check(m.elements[i]->srcI == i);
     Check(m.points.topo.GetCount() == 0);
     m.CheckTopology();
@@ -54,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DynamicArray<EdgTopo> edges;
     m.CollectEdgTopo(edges, nullptr);
     for (const EdgTopo& e : edges) Check(e.elemI >= 0 && e.elemI < m.elements.GetCount());
-    const std::vector<std::uint8_t> once = Written(m);
+    const std::vector<std::uint8_t> once = WrittenBy(m);
     Nurbs again;
-    Check(ReadModel(again, once.data(), once.size(), 2027));
-    Check(Written(again) == once);
+    Check(ReadFrom(again, once.data(), once.size(), 2027));
+    Check(WrittenBy(again) == once);
   }
   return 0;
 }
