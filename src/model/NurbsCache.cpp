@@ -70,12 +70,13 @@ bool NurbsCache::Read(MemReader& reader, double version) {
   edgeSelection.array.Assign(edges);
   elementSelection.array.Assign(elements);
   selectionCounter = 1;
-  if (withParams) {
-    params.Clear();
-    for (std::int32_t i = 0; i < readParams.GetCount(); ++i) {
-      CacheParam* p = readParams.Take(i);
-      if (!params.Append(p)) delete p;
-    }
+  // Older data carries no list: the cache keeps its own, and no ids are
+  // drawn.
+  if (!withParams) return true;
+  params.Clear();
+  for (std::int32_t i = 0; i < readParams.GetCount(); ++i) {
+    CacheParam* p = readParams.Take(i);
+    if (!params.Append(p)) delete p;
   }
   for (CacheParam* p : params) {
     if (p == nullptr) continue;

@@ -119,6 +119,18 @@ TEST(NurbsCache, ParameterListOnlyFromVersion202501) {
     ASSERT_EQ(c.pointSelection.array.GetCount(), 1);
     ASSERT_EQ(c.elementSelection.array.GetCount(), 1);
   }
+  // Older data leaves the cache's own list in place and draws no ids.
+  const Stream keyed = CacheStream(modelfix::Written(*TrianglesAndCurve()),
+                                   {{}, {}, {}, {{kTestParamId, {{2, 0, 1, 0}}}}});
+  NurbsCache c;
+  ASSERT_TRUE(ReadCache(c, keyed, 2027));
+  const CacheParam* kept = c.params[0];
+  const std::int32_t ids = EdgeIdCounter::Peek();
+  ASSERT_TRUE(ReadCache(c, keyed, 2024));
+  ASSERT_EQ(c.params.GetCount(), 1);
+  EXPECT_EQ(c.params[0], kept);
+  EXPECT_EQ(EdgeIdCounter::Peek(), ids);
+  EXPECT_EQ(c.changeCounter, 2);
 }
 
 TEST(NurbsCache, KeysDrawConsecutiveIdsInListOrderAndOutsideKeysNone) {
