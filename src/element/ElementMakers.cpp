@@ -1,7 +1,9 @@
 #include "element/ElementMakers.h"
 
+#include "element/CurSurface.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
+#include "element/Quad.h"
 #include "element/Triangle.h"
 
 namespace {
@@ -16,9 +18,9 @@ ElementMaker makers[kMaxElementTypeId + 1] = {
     nullptr,               // 0: none
     &Make<NurbsCurve>,     // kTypeNurbsCurve
     &Make<Triangle>,       // kTypeTriangle
-    nullptr,               // kTypeQuad
+    &Make<Quad>,           // kTypeQuad
     &Make<PolygonIsland>,  // kTypePolygonIsland
-    nullptr,               // kTypeCurSurface
+    &Make<CurSurface>,     // kTypeCurSurface
     nullptr,               // kTypeBezierSurface: the surface module's
     nullptr,               // kTypeNurbsSurface: the surface module's
 };

@@ -1,10 +1,11 @@
 #include "model/RegisterModelClasses.h"
 
 #include "element/Nurbs.h"
+#include "surface/SurfaceMakers.h"
 
 bool RegisterModelClasses() {
   bool ok = BaseNurbs::Register();
   ok = Nurbs::Register() && ok;
-  // The freeform surface kinds register their element makers here.
+  ok = RegisterSurfaceMakers() && ok;
   return ok;
 }
