@@ -1,6 +1,9 @@
 #include "element/Nurbs.h"
 
+#include <algorithm>
+
 #include "element/ElementMakers.h"
+#include "element/PolygonIsland.h"
 #include "element/TopoScratch.h"
 
 namespace {
@@ -236,6 +239,94 @@ bool Nurbs::Read(MemReader& reader, double version) {
   if (largestMaterial >= materialNames.GetCount())
     for (Element* e : elements) e->matI = -1;
   return true;
+}
+
+void Nurbs::AddPolygonIslands(Container<PolygonIsland>& islands, bool emptyArray) {
+  const std::int32_t had = elements.GetCount();
+  const std::int32_t step = std::max(had > 0 ? 2 * had : 1, islands.GetCount());
+  for (PolygonIsland*& island : islands) {
+    if (island == nullptr) continue;
+    if (!elements.Add(island, step)) continue;
+    island = nullptr;
+  }
+  // Only taken entries are null: clearing deletes what could not be added.
+  if (emptyArray) islands.Clear();
+  points.topo.Clear();
+}
+
+namespace {
+
+const Element* ElementAt(const Container<Element>& elements, std::int32_t i) {
+  return i >= 0 && i < elements.GetCount() ? elements[i] : nullptr;
+}
+
+}  // namespace
+
+bool Nurbs::IsSamePointLoop(const EdgTopo& a, const EdgTopo& b) const {
+  if (a.elemI == b.elemI) return a.loopI == b.loopI && a.edgI == b.edgI;
+  const Element* ea = ElementAt(elements, a.elemI);
+  const Element* eb = ElementAt(elements, b.elemI);
+  if (ea == nullptr || eb == nullptr) return false;
+  const std::int32_t n = ea->EdgePointCount(a);
+  if (n <= 0 || eb->EdgePointCount(b) != n) return false;
+  PntTopo ca;
+  ca.elemI = a.elemI;
+  ca.loopI = a.loopI;
+  ca.edgI = a.edgI;
+  ca.pntI = 0;
+  PntTopo cb = ca;
+  cb.elemI = b.elemI;
+  cb.loopI = b.loopI;
+  cb.edgI = b.edgI;
+  const bool forwards = ea->GetPointIndex(ca) == eb->GetPointIndex(cb);
+  if (!forwards) cb.pntI = n - 1;
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::int32_t pa = ea->GetPointIndex(ca);
+    if (pa < 0 || pa != eb->GetPointIndex(cb)) return false;
+    if (k + 1 == n) break;
+    ea->NextEdgePoint(ca);
+    if (forwards) {
+      eb->NextEdgePoint(cb);
+    } else {
+      eb->PrevEdgePoint(cb);
+    }
+  }
+  return true;
+}
+
+bool Nurbs::FindNeighbourEdge(EdgSide& out, const EdgSide& ref) const {
+  const Element* e = ElementAt(elements, ref.elemI);
+  if (e == nullptr) return false;
+  PntTopo start;
+  start.elemI = ref.elemI;
+  start.loopI = ref.loopI;
+  start.edgI = ref.edgI;
+  start.pntI = 0;
+  const std::int32_t p = e->GetPointIndex(start);
+  if (p < 0 || p >= points.GetCount()) return false;
+  const Pnt<double>& pt = points.points[p];
+  if (!UvRangeFits(pt.firstTopo, pt.topoCount, points.topo.GetCount())) return false;
+  for (std::int32_t k = 0; k < pt.topoCount; ++k) {
+    const PntTopo& entry = points.topo[pt.firstTopo + k];
+    const Element* n = ElementAt(elements, entry.elemI);
+    if (n == nullptr || (n->GetKindBit() & ~3u) == 0) continue;
+    if (entry.elemI == ref.elemI && entry.loopI == ref.loopI && entry.edgI == ref.edgI) continue;
+    const EdgTopo edge{entry.elemI, entry.loopI, entry.edgI};
+    if (!IsSamePointLoop(edge, ref)) continue;
+    out.elemI = edge.elemI;
+    out.loopI = edge.loopI;
+    out.edgI = edge.edgI;
+    out.side = -1;
+    if (ref.side != -1) {
+      PntTopo first = entry;
+      first.pntI = 0;
+      const bool reversed = n->GetPointIndex(first) != p;
+      const std::int32_t g = n->GetWinding();
+      out.side = reversed ? (g == 0 ? 1 : 0) : g;
+    }
+    return true;
+  }
+  return false;
 }
 
 void Nurbs::Destroy() {

@@ -13,6 +13,7 @@
 #include "base/Container.h"
 #include "base/SMaster.h"
 #include "cell/Cell.h"
+#include "cell/EdgSide.h"
 #include "cell/EdgTopo.h"
 #include "cell/StringList.h"
 #include "element/Element.h"
@@ -20,6 +21,7 @@
 #include "geom/Box3.h"
 #include "geom/Points.h"
 
+class PolygonIsland;
 class VaultObj;
 template <class T>
 class Vpt;
@@ -103,6 +105,22 @@ class Nurbs : public BaseNurbs {
   // Appends one record per edge of every element, or of those whose kind
   // bit shares a bit with *mask. Elements without edges add nothing.
   void CollectEdgTopo(DynamicArray<EdgTopo>& out, const std::int32_t* mask) const;
+
+  // Moves every non-null island of the array to the end of the elements,
+  // in order, nulling its entry; a full element list grows by the larger of
+  // twice its count at the start (1 when empty) and the array's count. With
+  // emptyArray the array ends empty. The incidence is dropped.
+  void AddPolygonIslands(Container<PolygonIsland>& islands, bool emptyArray);
+
+  // Whether edges a and b (element, loop, edge; the side is not read) run
+  // through the same model points, forwards together or against each other.
+  // Within one element only an edge matches itself.
+  bool IsSamePointLoop(const EdgTopo& a, const EdgTopo& b) const;
+  // A surface edge other than ref that runs through ref's points, found
+  // through the incidence of ref's first point (built by the caller). out's
+  // side is -1 when ref's is, else the neighbour's winding, negated when
+  // the neighbour's edge does not start at that point.
+  bool FindNeighbourEdge(EdgSide& out, const EdgSide& ref) const;
 
   // The teardown every model class's destructor runs: the element tree is
   // let go (and deleted when no one else holds it), then the material names,
