@@ -12,7 +12,9 @@
 #include "cell/ClassRegistry.h"
 #include "element/Nurbs.h"
 #include "model/CacheParam.h"
+#include "model/FreezeNurbs.h"
 #include "model/ModelFixture.h"
+#include "model/VaultObj.h"
 
 namespace {
 
@@ -25,8 +27,10 @@ TEST(ModelRegistry, IdsAreTheChecksumsOfTheNamesWithTheirParents) {
     const char* parent;
     std::uint64_t staticId;
   };
-  const Row rows[] = {{"BNURBSD", "Cell", BaseNurbs::kClassId},
-                      {"NURBSD", "BNURBSD", Nurbs::kClassId}};
+  const Row rows[] = {
+      {"BNURBSD", "Cell", BaseNurbs::kClassId},     {"NURBSD", "BNURBSD", Nurbs::kClassId},
+      {"EDITNURBD", "NURBSD", EditNurbs::kClassId}, {"FREEZED", "EDITNURBD", FreezeNurbs::kClassId},
+      {"FreezeOpt", "HCell", FreezeOpt::kClassId},  {"VaultObj", "Cell", VaultObj::kClassId}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(r.staticId, TestCrc64We(r.name));
@@ -37,6 +41,7 @@ TEST(ModelRegistry, IdsAreTheChecksumsOfTheNamesWithTheirParents) {
   }
   EXPECT_TRUE(ClassRegistry::IsKindOf(Nurbs::kClassId, BaseNurbs::kClassId));
   EXPECT_FALSE(ClassRegistry::IsKindOf(BaseNurbs::kClassId, Nurbs::kClassId));
+  EXPECT_TRUE(ClassRegistry::IsKindOf(FreezeNurbs::kClassId, Nurbs::kClassId));
   // The parameter caches' parent: an id without an entry.
   EXPECT_EQ(CacheParam::kClassId, TestCrc64We("CacheParam"));
   EXPECT_EQ(ClassRegistry::Find(CacheParam::kClassId), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "model/TestCacheParam.h"
 
@@ -10,6 +11,7 @@ namespace {
 class RegisterClasses : public ::testing::Environment {
  public:
   void SetUp() override {
+    RegisterCellClasses();
     RegisterModelClasses();
     RegisterTestCacheParam();
   }
