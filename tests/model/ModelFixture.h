@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "base/DynamicString.h"
+#include "element/CurSurface.h"
 #include "element/CurveFixture.h"
 #include "element/IslandFixture.h"
 #include "element/Nurbs.h"
+#include "element/QuadFixture.h"
 #include "element/TriangleFixture.h"
+#include "surface/BezierSurface.h"
 
 namespace modelfix {
 
@@ -45,9 +48,28 @@ inline void AddUvs(Nurbs& m, std::int32_t p, const std::vector<std::int32_t>& ma
   for (std::int32_t map : maps) m.points.uvs.Add(PntUv<double>{map, 0.25, 0.75});
 }
 
+// A bilinear freeform patch over points a, b (first row) and c, d.
+inline BezierSurface* Patch(Nurbs& m, std::int32_t a, std::int32_t b, std::int32_t c,
+                            std::int32_t d) {
+  auto* s = new BezierSurface(&m);
+  for (double k : {0.0, 0.0, 1.0, 1.0}) {
+    s->knotU.Add(k);
+    s->knotV.Add(k);
+  }
+  s->knotU.degree = 1;
+  s->knotV.degree = 1;
+  s->grid.SetSize(2, 2);
+  const std::int32_t ids[2][2] = {{a, b}, {c, d}};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) s->grid(i, j).SetPosIndex(curvefix::PosOf(m, ids[i][j]), ids[i][j]);
+  s->UpdateBox();
+  return s;
+}
+
 // A model of every element kind there is, with UV entries, UV map names and
 // material names that have absent entries: points 0 to 7, a curve (material
-// 1), two triangles, a polygon island.
+// 1), two triangles, a polygon island, a quad, a face bounded by four lines
+// and a bilinear freeform patch.
 inline std::unique_ptr<Nurbs> AllKinds() {
   auto m = curvefix::Model(
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}, {4, 0, 2}, {5, 2, 0}});
@@ -61,6 +83,13 @@ inline std::unique_ptr<Nurbs> AllKinds() {
   m->elements.Append(trifix::Tri(*m, 0, 1, 2).release());
   m->elements.Append(trifix::Tri(*m, 1, 3, 2).release());
   m->elements.Append(islandfix::Island(*m, {{0, 1, 3, 2}}).release());
+  m->elements.Append(quadfix::MakeQuad(*m, 0, 1, 3, 2).release());
+  using curvefix::Line;
+  Container<Seg3<double>> square;
+  for (Seg3<double>* s : {Line(*m, 0, 1), Line(*m, 1, 3), Line(*m, 3, 2), Line(*m, 2, 0)})
+    square.Append(s);
+  m->elements.Append(new CurSurface(m.get(), 4, new NurbsCurve(m.get(), square, true), 1));
+  m->elements.Append(Patch(*m, 4, 5, 6, 7));
   m->uvMapNames.Append(Name("uvA"));
   m->uvMapNames.Append(nullptr);
   m->uvMapNames.Append(Name("uvC"));

@@ -75,6 +75,9 @@ TEST(ModelStream, GoldenBytes) {
 
 TEST(ModelStream, RoundTripKeepsEveryTableAndRewritesTheSameBytes) {
   auto source = modelfix::AllKinds();
+  std::vector<std::int32_t> kinds;
+  for (const Element* e : source->elements) kinds.push_back(e->GetTypeId());
+  EXPECT_EQ(kinds, (std::vector<std::int32_t>{1, 2, 2, 4, 3, 5, 6}));
   source->points.points[2].state = -1;
   source->points.points[2].origin = 5;
   for (Element* e : source->elements) e->srcI = 9;
