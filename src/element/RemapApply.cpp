@@ -59,15 +59,15 @@ void Remap::Apply(Container<Element>& elements, std::int32_t first,
   for (std::int32_t i = from; i < end; ++i) {
     Element* e = elements[i];
     if (e == nullptr) continue;
-    if (sources != nullptr && uvMaps != 0 && e->srcI >= 0 && e->srcI < sources->GetCount() &&
-        (*sources)[e->srcI] != nullptr)
-      e->remapUv.Set((*sources)[e->srcI]->NewRemapUv(uvMaps));
-    const std::int32_t maps = MapCount(*e);
+    // References the element's UV remap serves: free ones, and new points
+    // without entries of their own. Only an element that has some takes the
+    // remap of its source element (a bounded srcI): no other would read it.
+    std::int64_t served = 0;
     ForEachRef(*e, i, [&](const PntTopo& at, PRef<double>& r) {
       const std::int32_t own = std::max(r.uvCount, 0);
       if (r.index < 0) {
         ++newPoints;
-        newUv += maps;
+        ++served;
         return;
       }
       switch (r.kind) {
@@ -95,12 +95,20 @@ void Remap::Apply(Container<Element>& elements, std::int32_t first,
           break;
         case 3:
           maxTemp = std::max(maxTemp, r.index + 1);
-          newUv += maps > 0 && (r.uvFirst < 0 || r.uvCount < 1) ? maps : own;
+          if (r.uvFirst < 0 || r.uvCount < 1) {
+            ++served;
+          } else {
+            newUv += own;
+          }
           break;
         default:
           break;
       }
     });
+    if (served > 0 && sources != nullptr && uvMaps != 0 && e->srcI >= 0 &&
+        e->srcI < sources->GetCount() && (*sources)[e->srcI] != nullptr)
+      e->remapUv.Set((*sources)[e->srcI]->NewRemapUv(uvMaps));
+    newUv += served * MapCount(*e);
   }
 
   std::int32_t n = maxTemp;

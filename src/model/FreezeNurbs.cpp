@@ -123,6 +123,9 @@ void FreezeNurbs::RemapMaterials(const Nurbs& source) {
 
 void FreezeNurbs::FindSharedEdges(Container<ShaEdg<double>>& shared,
                                   Container<FrezeESur<double>>& surfaces, Nurbs& source) {
+  bool any = false;
+  for (const FrezeESur<double>* s : surfaces) any = any || s != nullptr;
+  if (!any) return;
   std::int32_t step = 0;
   for (const Element* e : source.elements) {
     if (e == nullptr || e->GetTypeId() <= 1) continue;
