@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/InstanceCounter.h"
 #include "element/ElementMakers.h"
 #include "element/PolygonIsland.h"
 #include "element/TriangleFixture.h"
@@ -270,6 +271,23 @@ TEST(VaultObj, StoredFormAndHolders) {
     MemReader reader(&shortBlock);
     EXPECT_FALSE(r.Read(reader, 2020));
   }
+}
+
+// A model that counts its instances.
+struct CountedNurbs : Nurbs {
+  Counted counted;
+};
+
+TEST(VaultObj, DeletesTheModelsItHolds) {
+  Counted::Reset();
+  {
+    VaultObj v;
+    v.holders[3].Set(new CountedNurbs);
+    v.holders[4].Set(new CountedNurbs);
+    EXPECT_EQ(Counted::live, 2);
+  }
+  EXPECT_EQ(Counted::live, 0);
+  EXPECT_EQ(Counted::destroyed, 2);
 }
 
 TEST(VaultObj, FreezeSnapshotHoldsOptionsSourceAndResult) {
