@@ -163,7 +163,7 @@ TEST(FreezeOptions, DefaultsResetAndClone) {
   FreezeOpt opt;
   EXPECT_EQ(opt.GetMode(), 0);
   EXPECT_EQ(opt.GetDiv(), 8);
-  EXPECT_EQ(opt.GetAngle(), M_PI / 18);
+  EXPECT_EQ(opt.GetAngle(), 3.14159265358979323846 / 18);
   EXPECT_EQ(opt.GetShowIso(), 0);
   ASSERT_EQ(opt.GetMemberCount(), 4);
   const char* names[] = {"Mode", "Div", "Angle", "ShowIso"};
