@@ -101,7 +101,9 @@ TEST(FrozenFace, EmittedIslandFacesTheSourceNormal) {
     EXPECT_GT(want.x * got.x + want.y * got.y + want.z * got.z, 0);
     orders.push_back(Indices(island->refs));
     // Facing already: the ring as sampled.
-    if (!flipped) EXPECT_EQ(orders.back(), Indices(f.frozen->points));
+    if (!flipped) {
+      EXPECT_EQ(orders.back(), Indices(f.frozen->points));
+    }
   }
   // The opposite normal reverses the ring (up to where it starts).
   std::vector<std::int32_t> back = orders[1];
