@@ -12,7 +12,16 @@ function(valdo_module name)
     # The plug-in's own code reports errors as results and never throws.
     target_compile_options(${target} PRIVATE -fno-exceptions)
     foreach(dep ${ARG_DEPS})
-      target_link_libraries(${target} PUBLIC valdo_${dep})
+      # A module without sources yet passes its own dependencies on: the
+      # plug-in links every archive whole once, which a library reached
+      # through an interface target would repeat.
+      get_target_property(type valdo_${dep} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(inner valdo_${dep} INTERFACE_LINK_LIBRARIES)
+        target_link_libraries(${target} PUBLIC ${inner})
+      else()
+        target_link_libraries(${target} PUBLIC valdo_${dep})
+      endif()
     endforeach()
     target_link_libraries(${target} PUBLIC valdo_allocator)
   else()

@@ -35,6 +35,18 @@ struct EdgTopoT {
   T t;
 };
 
+// An edge reference with an int32 value (the index of that edge's value in a
+// parameter cache). 16 bytes, the same in memory and in the stream.
+struct IdEtp {
+  std::int32_t elemI;
+  std::int32_t loopI;
+  std::int32_t edgI;
+  std::int32_t value;
+};
+
+static_assert(std::is_trivially_copyable_v<IdEtp> && sizeof(IdEtp) == 16 &&
+                  std::has_unique_object_representations_v<IdEtp>,
+              "keyed edge records are stored as their bytes");
 static_assert(sizeof(EdgTopo) == 12 && std::has_unique_object_representations_v<EdgTopo>,
               "edge records are stored as their bytes");
 static_assert(std::is_trivially_copyable_v<EdgTopoT<double>> && sizeof(EdgTopoT<double>) == 24);

@@ -17,6 +17,7 @@
 #include "cell/DArSEtpCell.h"
 #include "cell/DblCell.h"
 #include "cell/DistCell.h"
+#include "cell/EnumICell.h"
 #include "cell/EtpsCell.h"
 #include "cell/FlagsCell.h"
 #include "cell/FloatCell.h"
@@ -77,6 +78,8 @@ bool RegisterCellClasses() {
   EtpsCell::Register();
   DArPtCell::Register();
   TagPathCell::Register();
+  EnumICell::Register();
+  ec_FreezeDelete::Register();
   VALDO_SCENE_MESSAGES(VALDO_REGISTER_MESSAGE)
   VALDO_FOCUS_MESSAGES(VALDO_REGISTER_MESSAGE)
   VALDO_TOOL_MESSAGES(VALDO_REGISTER_MESSAGE)

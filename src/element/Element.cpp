@@ -144,11 +144,6 @@ bool Element::IsEqual(const Element& other) const {
   return matI == other.matI;
 }
 
-bool UvRangeFits(std::int32_t first, std::int32_t count, std::int32_t entryCount) {
-  if (count == 0) return true;
-  return count > 0 && first >= 0 && std::int64_t{first} + count <= entryCount;
-}
-
 bool RefFitsModel(const PRef<double>& ref, const Nurbs* model) {
   const std::int32_t points = model != nullptr ? model->points.GetCount() : 0;
   const std::int32_t uvs = model != nullptr ? model->points.uvs.GetCount() : 0;

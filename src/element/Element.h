@@ -34,6 +34,7 @@
 #include "geom/Box3.h"
 #include "geom/Bubble3.h"
 #include "geom/KnotTopo.h"
+#include "geom/Points.h"
 
 class EventPick;
 class GeomPick;
@@ -294,12 +295,6 @@ class Element {
   // Made by the last edit's renumbering.
   SObject<ElemRemapUv> remapUv;
 };
-
-// The UV range rule every reader and check applies to a reference's own
-// entries: empty (count 0, wherever it starts), or inside a table of
-// entryCount entries. Negative counts and negative starts of non-empty runs
-// are refused.
-bool UvRangeFits(std::int32_t first, std::int32_t count, std::int32_t entryCount);
 
 // A reference a stored body may carry: a model point of the model's table or
 // free (-1), with an own UV range inside the model's UV entries.

@@ -1,22 +1,30 @@
 #pragma once
-// The NURBS model as far as its elements need it: the points table that
-// their references index, the element list that owns them, the UV map and
-// material names, the bounds and the link to a shared tree over the
-// elements. A model is a cell that owns itself: other objects hold weak
-// links on its self master (SSlave<Nurbs, Cell>), which read null once it is
-// gone. A model is used by one thread at a time.
+// The NURBS model: the points table that element references index, the
+// element list that owns them, the UV map and material names, the bounds and
+// the link to a shared tree over the elements. A model is a cell that owns
+// itself: other objects hold weak links on its self master
+// (SSlave<Nurbs, Cell>), which read null once it is gone. A model is used by
+// one thread at a time.
 //
-// Class tree: Cell <- BaseNurbs ("BNURBSD") <- Nurbs ("NURBSD", since 2020).
+// Class tree: Cell <- BaseNurbs ("BNURBSD") <- Nurbs ("NURBSD", since 2020)
+// <- the editing classes.
 #include <cstdint>
 
 #include "base/Container.h"
 #include "base/SMaster.h"
 #include "cell/Cell.h"
+#include "cell/EdgSide.h"
+#include "cell/EdgTopo.h"
 #include "cell/StringList.h"
 #include "element/Element.h"
 #include "geom/BBtree.h"
 #include "geom/Box3.h"
 #include "geom/Points.h"
+
+class PolygonIsland;
+class VaultObj;
+template <class T>
+class Vpt;
 
 class BaseNurbs : public Cell {
   CELL_CLASS_NAMED(BaseNurbs, "BNURBSD", Cell::kClassId)
@@ -28,6 +36,12 @@ class BaseNurbs : public Cell {
 
   SMaster<Cell>* GetMaster() override { return &master; }
   const SMaster<Cell>* GetMaster() const override { return &master; }
+
+  // Operations and builders make their result here; a plain model has
+  // nothing to rebuild.
+  virtual void Rebuild();
+  // Builders draw their construction hints; a plain model draws nothing.
+  virtual void DrawAnnotations(Vpt<double>& vpt);
 
  private:
   SMaster<Cell> master;
@@ -51,6 +65,62 @@ class Nurbs : public BaseNurbs {
   ~Nurbs() override { Destroy(); }
 
   double SinceVersion() const override { return kSinceVersion; }
+
+  // A model source is copied as CopyFrom(const Nurbs&) does; any other cell
+  // changes nothing.
+  void CopyFrom(const Cell& source) override;
+  // The model stream: points, UV entries, elements by type id, the UV map
+  // names, the material names. Read only into an empty model (false and
+  // nothing changed otherwise); what a failed read took in stays, and the
+  // caller discards the model. Incidence is never stored: a read model has
+  // none.
+  bool Read(MemReader& reader, double version) override;
+  bool Write(MemWriter& writer) const override;
+
+  // A new model for a part kind, owned by the caller: the plain model
+  // ignores the kind and answers a full copy.
+  virtual Nurbs* NewPart(std::uint32_t kind) const;
+  // An undo snapshot of an operation, owned by the caller; none for a plain
+  // model.
+  virtual VaultObj* NewVaultObj() const;
+
+  // Makes this model a copy of source: the axis plane when the source has
+  // one, the names, the points table, and clones of the elements appended
+  // after this model's own. Tolerance, bounds and tree stay.
+  void CopyFrom(const Nurbs& source);
+
+  // The model is consistent: point and incidence ranges, each element's
+  // references, the UV maps and the materials, checked in that order.
+  bool CheckTopology() const;
+  // Every UV entry names a UV map, and every UV map has an entry.
+  bool CheckUvMaps() const;
+  // Every material index of an element names a material, and every
+  // material is used.
+  bool CheckMaterials() const;
+
+  // (Re)builds the incidence array: for each point its element positions,
+  // contiguous, in element and walk order. Positions whose reference names
+  // no model point are left out.
+  void BuildPointTopology();
+  // Appends one record per edge of every element, or of those whose kind
+  // bit shares a bit with *mask. Elements without edges add nothing.
+  void CollectEdgTopo(DynamicArray<EdgTopo>& out, const std::int32_t* mask) const;
+
+  // Moves every non-null island of the array to the end of the elements,
+  // in order, nulling its entry; a full element list grows by the larger of
+  // twice its count at the start (1 when empty) and the array's count. With
+  // emptyArray the array ends empty. The incidence is dropped.
+  void AddPolygonIslands(Container<PolygonIsland>& islands, bool emptyArray);
+
+  // Whether edges a and b (element, loop, edge; the side is not read) run
+  // through the same model points, forwards together or against each other.
+  // Within one element only an edge matches itself.
+  bool IsSamePointLoop(const EdgTopo& a, const EdgTopo& b) const;
+  // A surface edge other than ref that runs through ref's points, found
+  // through the incidence of ref's first point (built by the caller). out's
+  // side is -1 when ref's is, else the neighbour's winding, negated when
+  // the neighbour's edge does not start at that point.
+  bool FindNeighbourEdge(EdgSide& out, const EdgSide& ref) const;
 
   // The teardown every model class's destructor runs: the element tree is
   // let go (and deleted when no one else holds it), then the material names,

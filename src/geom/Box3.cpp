@@ -27,4 +27,10 @@ void Box3<T>::SetFrom4(const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2, 
   Add(p3);
 }
 
+template <class T>
+void Box3<T>::SetFromTwoPoints(const Vec3<T>& a, const Vec3<T>& b) {
+  SetPoint(a);
+  Add(b);
+}
+
 template class Box3<double>;

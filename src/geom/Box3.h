@@ -18,6 +18,8 @@ class Box3 {
   // Bounds of a point set: the first point starts a valid box, every further
   // point widens it.
   void Add(const Vec3<T>& p);
+  // The box spanned by a and b (componentwise minimum and maximum), valid.
+  void SetFromTwoPoints(const Vec3<T>& a, const Vec3<T>& b);
   void Invalidate() { valid = 0; }
   bool IsValid() const { return valid != 0; }
 

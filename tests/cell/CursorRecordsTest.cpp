@@ -8,6 +8,7 @@
 
 #include "base/MemBlock.h"
 #include "cell/EdgSide.h"
+#include "cell/EdgTopo.h"
 #include "cell/GridPntTopo.h"
 #include "cell/PntTopo.h"
 
@@ -51,6 +52,27 @@ TEST(CursorRecords, PointCursorStoresFiveIndicesInThirtyTwoBytes) {
   EXPECT_EQ(r.UpntI, 0);
   EXPECT_EQ(r.VpntI, 0);
   EXPECT_EQ(r.GetMode(), 0);
+}
+
+TEST(CursorRecords, KeyedEdgeIsSixteenBytesOfFourIndices) {
+  DynamicArray<IdEtp> list;
+  list.Add(IdEtp{4, 1, 2, -3});
+  MemBlock block(5);
+  MemWriter writer(&block);
+  ASSERT_TRUE(list.Write(writer));
+  const std::vector<std::uint8_t> expected = Le32({1, 4, 1, 2, 0xFFFFFFFDu});
+  std::vector<std::uint8_t> got(static_cast<std::size_t>(block.GetSize()));
+  MemReader reader(&block);
+  ASSERT_TRUE(reader.Read(got.data(), got.size()));
+  EXPECT_EQ(got, expected);
+  DynamicArray<IdEtp> back;
+  MemReader again(&block);
+  ASSERT_TRUE(back.Read(again));
+  ASSERT_EQ(back.GetCount(), 1);
+  EXPECT_EQ(back[0].elemI, 4);
+  EXPECT_EQ(back[0].loopI, 1);
+  EXPECT_EQ(back[0].edgI, 2);
+  EXPECT_EQ(back[0].value, -3);
 }
 
 TEST(CursorRecords, CursorsStartWhereTheElementOperationsExpect) {

@@ -115,6 +115,11 @@ TEST(Box3, BoundsOfPoints) {
   set.Add({0, 2, 1});
   EXPECT_EQ(set.min, (V3{0, 1, 1}));
   EXPECT_EQ(set.max, (V3{1, 2, 1}));
+  Box3<double> two;
+  two.SetFromTwoPoints({3, -1, 2}, {1, 4, 2});
+  EXPECT_TRUE(two.IsValid());
+  EXPECT_EQ(two.min, (V3{1, -1, 2}));
+  EXPECT_EQ(two.max, (V3{3, 4, 2}));
 }
 
 TEST(Bubble3, KindFromBox) {

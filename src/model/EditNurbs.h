@@ -1,0 +1,60 @@
+#pragma once
+// The base of every modelling operation and builder: a model (the result)
+// that keeps a weak link to the model it is made from, an owned result cell
+// and the indexes of the source elements and points it worked on. A rebuild
+// fills the result's elements with references into the source (or free
+// ones) and ends with RemapFromSource, which turns them into result points.
+#include <cstdint>
+
+#include "base/DynamicArray.h"
+#include "base/SObject.h"
+#include "base/SSlave.h"
+#include "element/Nurbs.h"
+
+class EditNurbs : public Nurbs {
+  CELL_CLASS_NAMED(EditNurbs, "EDITNURBD", Nurbs::kClassId)
+  static Cell* New() { return new EditNurbs; }
+
+  // Flags of RemapFromSource: compact the UV map names afterwards.
+  static constexpr int kCompactNames = 1;
+
+  EditNurbs() = default;
+  // Over source: its incidence is built when it has none.
+  explicit EditNurbs(Nurbs& source);
+  ~EditNurbs() override { Destroy(); }
+
+  // A model cell becomes the source unless a live source is held already.
+  // Answers an empty link.
+  SSlave<Cell> ProcessObj(const Cell* input) override;
+
+  virtual bool HasSource() const { return source.Get() != nullptr; }
+  virtual bool DeletesSource() const { return true; }
+  // Callers test HasSource first.
+  virtual Nurbs* GetSource() const { return source.Get(); }
+  virtual Nurbs* GetResultStage() { return this; }
+  virtual EditNurbs* GetEdit() { return this; }
+  virtual Cell* GetOwnedResult() const { return ownedResult.Get(); }
+  virtual DynamicArray<std::int32_t>& GetSourceElements() { return sourceElements; }
+  virtual DynamicArray<std::int32_t>& GetSourcePoints() { return sourcePoints; }
+
+  // Maps every element's references from the source into this model (flags
+  // as Remap::Apply's, bit 0: CompactNames afterwards).
+  void RemapFromSource(int flags);
+  // Without UV map names of its own, and with a source that has some: the
+  // UV entries' map indexes are renumbered in order of first use and the
+  // names become copies of the used source names (empty for an index the
+  // source does not name).
+  void CompactNames();
+
+  // Lists, owned result and source link go, then the model.
+  void Destroy();
+
+ protected:
+  // Takes the model as the source: incidence built when empty, link set.
+  void TakeSource(Nurbs& model);
+
+  SSlave<Nurbs, Cell> source;
+  SObject<Cell> ownedResult;
+  DynamicArray<std::int32_t> sourceElements;
+  DynamicArray<std::int32_t> sourcePoints;
+};

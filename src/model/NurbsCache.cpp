@@ -1,0 +1,113 @@
+#include "model/NurbsCache.h"
+
+#include <memory>
+
+#include "model/EdgeKeys.h"
+
+namespace {
+
+// Keeps, in order, the entries that hold.
+template <class T, class Holds>
+void KeepIf(DynamicArray<T>& list, Holds holds) {
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < list.GetCount(); ++i)
+    if (holds(list[i])) list[kept++] = list[i];
+  list.SetCount(kept);
+}
+
+}  // namespace
+
+bool NurbsCache::ReadCacheParams(Container<CacheParam>& list, MemReader& reader, double version) {
+  std::int32_t n = 0;
+  if (!reader.Read(&n, sizeof n)) return false;
+  if (n < 1) return true;
+  if (static_cast<std::uint64_t>(n) * sizeof(std::uint64_t) > reader.Remaining()) return false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::uint64_t id = 0;
+    if (!reader.Read(&id, sizeof id)) return false;
+    // Only kinds of parameter cache: a model or option id is no parameter.
+    if (!ClassRegistry::IsKindOf(id, CacheParam::kClassId)) return false;
+    Cell* made = ClassRegistry::Create(id);
+    if (made == nullptr) return false;
+    auto* param = static_cast<CacheParam*>(made);
+    if (!param->Read(reader, version) || !list.Append(param)) {
+      delete param;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NurbsCache::Read(MemReader& reader, double version) {
+  std::unique_ptr<Nurbs> fresh(new Nurbs);
+  if (!fresh->Read(reader, version)) return false;
+  DynamicArray<std::int32_t> points, elements;
+  DynamicArray<EdgTopo> edges;
+  if (!points.Read(reader) || !edges.Read(reader) || !elements.Read(reader)) return false;
+  const bool withParams = version >= kParamsSinceVersion;
+  Container<CacheParam> readParams;
+  if (withParams && !ReadCacheParams(readParams, reader, version)) return false;
+
+  Nurbs& m = *fresh;
+  DynamicArray<Pnt<double>>& pts = m.points.points;
+  for (std::int32_t i = 0; i < pts.GetCount(); ++i) {
+    pts[i].state = -1;
+    pts[i].origin = i;
+  }
+  for (std::int32_t j = 0; j < m.elements.GetCount(); ++j) {
+    m.elements[j]->srcI = j;
+    m.elements[j]->id = j;
+  }
+  const std::int32_t pointCount = pts.GetCount(), elementCount = m.elements.GetCount();
+  KeepIf(points, [&](std::int32_t p) { return p >= 0 && p < pointCount; });
+  KeepIf(elements, [&](std::int32_t e) { return e >= 0 && e < elementCount; });
+  KeepIf(edges, [&](const EdgTopo& e) { return ModelHoldsEdge(m, e); });
+
+  model.Set(fresh.release());
+  ++changeCounter;
+  selectionCounter = 0;
+  pointSelection.array.Assign(points);
+  edgeSelection.array.Assign(edges);
+  elementSelection.array.Assign(elements);
+  selectionCounter = 1;
+  // Older data carries no list: the cache keeps its own, and no ids are
+  // drawn.
+  if (!withParams) return true;
+  params.Clear();
+  for (std::int32_t i = 0; i < readParams.GetCount(); ++i) {
+    CacheParam* p = readParams.Take(i);
+    if (!params.Append(p)) delete p;
+  }
+  for (CacheParam* p : params) {
+    if (p == nullptr) continue;
+    for (const IdEtp& key : p->entries) GiveEdgeId(*model.Get(), key.elemI, key.loopI, key.edgI);
+  }
+  return true;
+}
+
+bool NurbsCache::Write(MemWriter& writer) const {
+  const Nurbs* m = model.Get();
+  if (m == nullptr) return false;
+  if (!m->Write(writer) || !pointSelection.array.Write(writer) ||
+      !edgeSelection.array.Write(writer) || !elementSelection.array.Write(writer))
+    return false;
+  std::int32_t n = 0;
+  for (const CacheParam* p : params)
+    if (p != nullptr) ++n;
+  if (!writer.Write(&n, sizeof n)) return false;
+  for (const CacheParam* p : params) {
+    if (p == nullptr) continue;
+    const std::uint64_t id = p->ClassId();
+    if (!writer.Write(&id, sizeof id) || !p->Write(writer)) return false;
+  }
+  return true;
+}
+
+void NurbsCache::Destroy() {
+  params.Clear();
+  elementSelection.array.Clear();
+  edgeSelection.array.Clear();
+  pointSelection.array.Clear();
+  model.Clear();
+  master.Release();
+}

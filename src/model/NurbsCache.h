@@ -1,0 +1,72 @@
+#pragma once
+// The cell in which an object keeps its model: the owned model, the point,
+// edge and element selections, and the parameter caches that key per-edge
+// values to the model's edges. It answers Cell's identity (class "Cell",
+// since-version 0) and has no registry entry.
+//
+// Stream: the model stream; the point, edge and element selections (int32
+// count and records each); from version 2025.01 int32 P and P times a u64
+// class id and that cache parameter's payload.
+#include <cstdint>
+
+#include "base/Container.h"
+#include "base/SMaster.h"
+#include "base/SObject.h"
+#include "cell/Cell.h"
+#include "cell/DArElemICell.h"
+#include "cell/DArEtpCell.h"
+#include "cell/DArPntICell.h"
+#include "element/Nurbs.h"
+#include "model/CacheParam.h"
+
+// The process-wide serial number that a cache copies when it is made. The
+// object code advances it; nothing here does.
+inline std::int32_t nurbsCacheSerial = 0;
+
+class NurbsCache : public Cell {
+ public:
+  // The first version whose caches carry the parameter list.
+  static constexpr double kParamsSinceVersion = 2025.01;
+
+  NurbsCache() : master(SelfOwned, this), serial(nurbsCacheSerial) {}
+  ~NurbsCache() override { Destroy(); }
+
+  SMaster<Cell>* GetMaster() override { return &master; }
+  const SMaster<Cell>* GetMaster() const override { return &master; }
+
+  // Reads model, selections and (from 2025.01) the parameter list into fresh
+  // objects. Only when all of it reads: every point becomes its own origin
+  // (state -1), every element its own id and source, selection entries the
+  // model does not hold are dropped, the three parts replace the cache's,
+  // the change counter grows by one, the selection counter is 1, and every
+  // parameter key the model holds draws a fresh edge id, in list and key
+  // order. On any failure the cache is left exactly as it was.
+  bool Read(MemReader& reader, double version) override;
+  // False, nothing written, without a model.
+  bool Write(MemWriter& writer) const override;
+
+  // Appends the stored parameter caches to list. P < 1 is an empty list; an
+  // id that is not a registered, creatable kind of CacheParam, or a failed
+  // payload, fails.
+  static bool ReadCacheParams(Container<CacheParam>& list, MemReader& reader, double version);
+
+  // Parameters, then the element, edge and point selections, then the model
+  // go; the self master last.
+  void Destroy();
+
+ private:
+  SMaster<Cell> master;
+
+ public:
+  std::int32_t serial;
+  // +1 for each model read into the cache.
+  std::int32_t changeCounter = 0;
+  // 1 once selections have been read.
+  std::int32_t selectionCounter = 0;
+  SObject<Nurbs> model;
+  DArPntICell pointSelection;
+  DArEtpCell edgeSelection;
+  DArElemICell elementSelection;
+  // Owning.
+  Container<CacheParam> params;
+};

@@ -1,0 +1,19 @@
+#include "model/RegisterModelClasses.h"
+
+#include "element/Nurbs.h"
+#include "model/EditNurbs.h"
+#include "model/FreezeNurbs.h"
+#include "model/FreezeOpt.h"
+#include "model/VaultObj.h"
+#include "surface/SurfaceMakers.h"
+
+bool RegisterModelClasses() {
+  bool ok = BaseNurbs::Register();
+  ok = Nurbs::Register() && ok;
+  ok = EditNurbs::Register() && ok;
+  ok = FreezeNurbs::Register() && ok;
+  ok = FreezeOpt::Register() && ok;
+  ok = VaultObj::Register() && ok;
+  ok = RegisterSurfaceMakers() && ok;
+  return ok;
+}
