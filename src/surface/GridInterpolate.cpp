@@ -24,7 +24,7 @@ bool FactorLines(DynamicGrid<double>& a, DynamicGrid<double>& l,
 
 namespace {
 
-// x / 1 is x, to the bit, for every x: the unit diagonal of the lower
+// A number divided by 1 is itself, to the bit: the unit diagonal of the lower
 // factor costs no division.
 void DivideRow(double* row, int width, double d) {
   if (d == 1) return;
@@ -132,7 +132,7 @@ struct LineInterpolation {
     if (start != nullptr && start->GetCount() < lines) return false;
     if (end != nullptr && end->GetCount() < lines) return false;
 
-    // Both start at zero.
+    // Both sized to zeros.
     DynamicGrid<double>& m = w.m;
     if (!SizeKeepingStorage(m, a, a + p) || !SizeKeepingStorage(w.lower, a, a)) return false;
     for (int r = 0; r < a; ++r) {
