@@ -1,7 +1,10 @@
 #include "surface/GridInterpolate.h"
 
 #include <cmath>
+#include <cstddef>
+#include <limits>
 
+#include "base/SMBuff.h"
 #include "base/Vec3.h"
 #include "geom/DenseSolve.h"
 #include "surface/GridLines.h"
@@ -19,21 +22,51 @@ bool FactorLines(DynamicGrid<double>& a, DynamicGrid<double>& l,
   return true;
 }
 
-bool SolveFactored(const DynamicGrid<double>& u, const DynamicGrid<double>& l,
-                   const DynamicArray<std::int32_t>& order, const DynamicArray<double>& rhs,
-                   DynamicArray<double>& y, DynamicArray<double>& x) {
-  const int n = order.GetCount();
-  if (!y.SetCount(n)) return false;
-  // Forward substitution on the exchanged rows, as the solver's own does.
+namespace {
+
+// A number divided by 1 is itself, to the bit: the unit diagonal of the lower
+// factor costs no division.
+void DivideRow(double* row, int width, double d) {
+  if (d == 1) return;
+  for (int k = 0; k < width; ++k) row[k] = row[k] / d;
+}
+
+}  // namespace
+
+bool SolveFactored(const DynamicGrid<double>& u, const DynamicGrid<double>& l, double* b,
+                   int width) {
+  const int n = l.GetRowCount();
+  if (u.GetRowCount() < n || u.GetColumnCount() < n || l.GetColumnCount() < n || width < 0)
+    return false;
+  // Row by row over the whole block: every right-hand side sees the
+  // operations of a lone forward substitution, in the same order.
   for (int i = 0; i < n; ++i) {
-    double sum = rhs[order[i]];
-    for (int j = 0; j < i; ++j) sum -= l(i, j) * y[j];
-    y[i] = sum / l(i, i);
+    double* bi = b + static_cast<std::ptrdiff_t>(i) * width;
+    const double* li = l.GetRow(i);
+    for (int j = 0; j < i; ++j) {
+      const double f = li[j];
+      const double* bj = b + static_cast<std::ptrdiff_t>(j) * width;
+      for (int k = 0; k < width; ++k) bi[k] -= f * bj[k];
+    }
+    DivideRow(bi, width, li[i]);
   }
-  BackSubstitute(u, x, y);
-  for (int i = 0; i < n; ++i)
-    if (!std::isfinite(x[i])) return false;
-  return x.GetCount() == n;
+  // And those of BackSubstitute, last row first.
+  for (int i = n - 1; i >= 0; --i) {
+    double* bi = b + static_cast<std::ptrdiff_t>(i) * width;
+    const double* ui = u.GetRow(i);
+    for (int j = i + 1; j < n; ++j) {
+      const double f = ui[j];
+      const double* bj = b + static_cast<std::ptrdiff_t>(j) * width;
+      for (int k = 0; k < width; ++k) bi[k] -= f * bj[k];
+    }
+    DivideRow(bi, width, ui[i]);
+  }
+  // Branch-free, so that it runs over the block in vector steps.
+  const std::ptrdiff_t all = static_cast<std::ptrdiff_t>(n) * width;
+  int finite = 1;
+  for (std::ptrdiff_t k = 0; k < all; ++k)
+    finite &= static_cast<int>(std::fabs(b[k]) <= std::numeric_limits<double>::max());
+  return finite != 0;
 }
 
 namespace {
@@ -41,6 +74,19 @@ namespace {
 // Equation kinds besides a data index.
 constexpr int kStartDerivative = -1;
 constexpr int kEndDerivative = -2;
+
+// Working storage of one call, kept per thread from call to call.
+struct SolveScratch {
+  DynamicGrid<double> m, lower;
+  DynamicArray<std::int32_t> eq, order;
+  DynamicArray<double> block;
+  // The grids are sized afresh by each use.
+  void Clear() {
+    eq.Clear();
+    order.Clear();
+    block.Clear();
+  }
+};
 
 template <class V>
 constexpr int kCoords = static_cast<int>(sizeof(V) / sizeof(double));
@@ -67,8 +113,12 @@ struct LineInterpolation {
     if (periodic) start = end = nullptr;
     const int a = periodic ? D::Points(data) : knots.PointCount();
     if (a < 1 || (periodic && (a <= p || knots.PointCount() != a + p))) return false;
+    static thread_local ThreadLocal<SMBuff<SolveScratch>> scratch;
+    SSlave<SMBuff<SolveScratch>> hold = scratch->Take();
+    SolveScratch& w = hold.Get()->buffer;
     // The equation order, the same for every line.
-    DynamicArray<std::int32_t> eq(a);
+    DynamicArray<std::int32_t>& eq = w.eq;
+    if (!eq.SetCount(a)) return false;
     int g = 0;
     for (int l = 0; l < a; ++l) {
       if (start != nullptr && l == 1)
@@ -82,10 +132,9 @@ struct LineInterpolation {
     if (start != nullptr && start->GetCount() < lines) return false;
     if (end != nullptr && end->GetCount() < lines) return false;
 
-    DynamicGrid<double> m, lower;
-    if (!m.SetSize(a, a + p) || !lower.SetSize(a, a)) return false;
-    for (int r = 0; r < a; ++r)
-      for (int c = 0; c < a + p; ++c) m(r, c) = 0;
+    // Both sized to zeros.
+    DynamicGrid<double>& m = w.m;
+    if (!SizeKeepingStorage(m, a, a + p) || !SizeKeepingStorage(w.lower, a, a)) return false;
     for (int r = 0; r < a; ++r) {
       if (eq[r] == kStartDerivative) {
         m(1, 0) = -1;
@@ -104,35 +153,40 @@ struct LineInterpolation {
     if (periodic && p >= 1)
       for (int r = 0; r < a; ++r)
         for (int i = 0; i < p; ++i) m(r, i) += m(r, i + a);
-    DynamicArray<std::int32_t> order;
-    if (!FactorLines(m, lower, order)) return false;
+    DynamicArray<std::int32_t>& order = w.order;
+    if (!FactorLines(m, w.lower, order)) return false;
 
-    // Solved lines first, the output only once every value is finite.
-    DynamicArray<V> solved(lines * a);
-    DynamicArray<double> rhs(a), y(a), x(a);
-    if (solved.GetCount() != lines * a || rhs.GetCount() != a) return false;
-    for (int line = 0; line < lines; ++line) {
-      for (int c = 0; c < kCoords<V>; ++c) {
-        for (int r = 0; r < a; ++r) {
-          const int e = eq[r];
-          const V& v = e == kStartDerivative ? (*start)[line]
-                       : e == kEndDerivative ? (*end)[line]
-                                             : D::At(data, e, line);
-          rhs[r] = v[c];
-        }
-        if (!SolveFactored(m, lower, order, rhs, y, x)) return false;
-        for (int i = 0; i < a; ++i) solved[line * a + i][c] = x[i];
+    // One block of right-hand sides, solved in place: row i holds equation
+    // order[i] of every line and coordinate. The output is written only
+    // once every value is finite.
+    constexpr int kK = kCoords<V>;
+    const int width = lines * kK;
+    if (!w.block.SetCount(a * width)) return false;
+    double* block = w.block.GetItems();
+    for (int i = 0; i < a; ++i) {
+      const int e = eq[order[i]];
+      double* row = block + static_cast<std::ptrdiff_t>(i) * width;
+      for (int line = 0; line < lines; ++line) {
+        const V& v = e == kStartDerivative ? (*start)[line]
+                     : e == kEndDerivative ? (*end)[line]
+                                           : D::At(data, e, line);
+        for (int c = 0; c < kK; ++c) row[line * kK + c] = v[c];
       }
     }
+    if (!SolveFactored(m, w.lower, block, width)) return false;
 
     if (outPoints < a || outLines < lines) return false;
-    const bool sized = std::is_same_v<D, AlongU> ? out.SetSize(outPoints, outLines)
-                                                 : out.SetSize(outLines, outPoints);
+    const bool sized = std::is_same_v<D, AlongU> ? SizeKeepingStorage(out, outPoints, outLines)
+                                                 : SizeKeepingStorage(out, outLines, outPoints);
     if (!sized) return false;
-    for (int line = 0; line < outLines; ++line) {
-      // Wrapped lines repeat the first ones; wrapped points the first points.
-      const int from = line % lines;
-      for (int i = 0; i < outPoints; ++i) D::At(out, i, line) = solved[from * a + i % a];
+    // Wrapped lines repeat the first ones; wrapped points the first points.
+    for (int line = 0, from = 0; line < outLines; ++line, from = from + 1 < lines ? from + 1 : 0) {
+      const double* x = block + from * kK;
+      for (int i = 0, at = 0; i < outPoints; ++i, at = at + 1 < a ? at + 1 : 0) {
+        V& v = D::At(out, i, line);
+        const double* src = x + static_cast<std::ptrdiff_t>(at) * width;
+        for (int c = 0; c < kK; ++c) v[c] = src[c];
+      }
     }
     return true;
   }

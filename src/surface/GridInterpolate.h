@@ -14,7 +14,9 @@
 // Each answers false, the output untouched, when the data do not fit (see
 // each routine) or the system is singular: a pivot zero or not finite, or a
 // solved value not finite.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "base/DynamicArray.h"
@@ -53,9 +55,29 @@ bool InterpolateColumnsU(DynamicGrid<V>& out, const DynamicArray<double>& params
 // The shared solving steps. FactorLines factorises the n x n system in a
 // (n = l's row count) with partial pivoting, order taking the row
 // exchanges; false when a pivot is zero or not finite. SolveFactored then
-// solves for one right-hand side given in equation order, through y into
-// x; false when a value is not finite.
+// solves for width right-hand sides at once, in place: b holds n rows of
+// width values, row i those of equation order[i], and receives the
+// solutions, row i for unknown i. Each right-hand side sees exactly the
+// arithmetic of a lone forward and back substitution. False when a value is
+// not finite.
 bool FactorLines(DynamicGrid<double>& a, DynamicGrid<double>& l, DynamicArray<std::int32_t>& order);
-bool SolveFactored(const DynamicGrid<double>& u, const DynamicGrid<double>& l,
-                   const DynamicArray<std::int32_t>& order, const DynamicArray<double>& rhs,
-                   DynamicArray<double>& y, DynamicArray<double>& x);
+bool SolveFactored(const DynamicGrid<double>& u, const DynamicGrid<double>& l, double* b,
+                   int width);
+
+// Sizes a working grid of plain values to rows x columns, all zero,
+// keeping the storage it holds where that suffices (SetSize lets go of it
+// first).
+template <class T>
+bool SizeKeepingStorage(DynamicGrid<T>& g, int rows, int columns) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if (rows > g.GetRowCapacity() || columns > g.GetColumnCapacity()) {
+    if (!g.SetSize(rows, columns)) return false;
+  } else if (!g.SetColumnCount(columns) || !g.SetRowCount(rows)) {
+    return false;
+  }
+  for (int r = 0; r < rows; ++r)
+    if (columns > 0)
+      std::memset(static_cast<void*>(g.GetRow(r)), 0,
+                  static_cast<std::size_t>(columns) * sizeof(T));
+  return true;
+}

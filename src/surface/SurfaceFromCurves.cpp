@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "base/SMBuff.h"
 #include "geom/PRef.h"
 #include "surface/ChordParams.h"
 #include "surface/GridElevate.h"
@@ -27,7 +28,7 @@ bool SegmentsFit(const Container<Seg3<double>>& list, int least) {
 template <class E>
 bool SegmentColumns(DynamicGrid<typename PointForm<E>::V>& data,
                     const Container<Seg3<double>>& list, int points, int segments) {
-  if (!data.SetSize(points, segments)) return false;
+  if (!SizeKeepingStorage(data, points, segments)) return false;
   for (int k = 0; k < segments; ++k)
     for (int j = 0; j < points; ++j) data(j, k) = PointForm<E>::OfSegment(*list[k], j);
   return true;
@@ -36,7 +37,7 @@ bool SegmentColumns(DynamicGrid<typename PointForm<E>::V>& data,
 template <class E>
 bool SegmentRows(DynamicGrid<typename PointForm<E>::V>& data, const Container<Seg3<double>>& list,
                  int points, int segments) {
-  if (!data.SetSize(segments, points)) return false;
+  if (!SizeKeepingStorage(data, segments, points)) return false;
   for (int k = 0; k < segments; ++k)
     for (int j = 0; j < points; ++j) data(k, j) = PointForm<E>::OfSegment(*list[k], j);
   return true;
@@ -48,7 +49,7 @@ const DynamicGrid<Vec3<double>>& Cartesian(const DynamicGrid<V>& data,
   if constexpr (std::is_same_v<V, Vec3<double>>) {
     return data;
   } else {
-    if (!scratch.SetSize(data.GetRowCount(), data.GetColumnCount())) return scratch;
+    if (!SizeKeepingStorage(scratch, data.GetRowCount(), data.GetColumnCount())) return scratch;
     for (int i = 0; i < data.GetRowCount(); ++i)
       for (int j = 0; j < data.GetColumnCount(); ++j) {
         const V& v = data(i, j);
@@ -149,6 +150,20 @@ int SectionDegree(int n) {
 
 }  // namespace
 
+// A loft's working grids, kept per thread from loft to loft.
+template <class V>
+struct LoftScratch {
+  DynamicGrid<V> data, solved;
+  DynamicGrid<Vec3<double>> cart;
+  DynamicArray<double> params;
+  BKnot<double> kv;
+  // The grids are sized afresh by each use.
+  void Clear() {
+    params.Clear();
+    kv.Clear();
+  }
+};
+
 template <class E>
 bool LoftSections(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& knotV,
                   const Container<Seg3<double>>& sections, bool closed,
@@ -161,24 +176,25 @@ bool LoftSections(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& knot
   // A closed V direction has no ends to prescribe derivatives at.
   if (closedV) startDerivatives = endDerivatives = nullptr;
   const Seg3<double>& first = *sections[0];
-  BKnot<double> ku, kv;
-  ku.Assign(*first.GetKnots());
+  const BKnot<double>& ku = *first.GetKnots();
   const int rows = first.GetUniquePointCount();
 
-  DynamicGrid<V> data;
-  if (!curvegrid::SegmentColumns<E>(data, sections, rows, n)) return false;
-  DynamicGrid<Vec3<double>> cart;
-  DynamicArray<double> params;
-  GridParamsV(params, curvegrid::Cartesian(data, cart), closedV);
+  static thread_local ThreadLocal<SMBuff<LoftScratch<V>>> scratch;
+  SSlave<SMBuff<LoftScratch<V>>> hold = scratch->Take();
+  LoftScratch<V>& w = hold.Get()->buffer;
+  if (!curvegrid::SegmentColumns<E>(w.data, sections, rows, n)) return false;
+  DynamicArray<double>& params = w.params;
+  GridParamsV(params, curvegrid::Cartesian(w.data, w.cart), closedV);
   if (params.GetCount() == 0) return false;
   for (int j = 1; j < params.GetCount(); ++j)
     if (!(params[j - 1] < params[j])) return false;
 
+  BKnot<double>& kv = w.kv;
   kv.InitForCount(params, n, SectionDegree(n), closedV, startDerivatives != nullptr,
                   endDerivatives != nullptr);
   if (kv.GetCount() == 0) return false;
-  ObjectGrid<V> solved;
-  if (!InterpolateGridV(solved, params, ku, kv, data, startDerivatives, endDerivatives))
+  const DynamicGrid<V>& solved = w.solved;
+  if (!InterpolateGridV(w.solved, params, ku, kv, w.data, startDerivatives, endDerivatives))
     return false;
 
   // Every refusal lies behind: the outputs are written from here on.

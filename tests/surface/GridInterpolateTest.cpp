@@ -140,6 +140,32 @@ TEST(InterpolateGrid, ColumnsAlongUAreTheTransposedRows) {
   EXPECT_EQ(Entries(cols), Entries(tOut));
 }
 
+namespace {
+
+// Coordinate c of one data line solved on its own, by the plain solver:
+// its system built afresh, factorised and substituted.
+DynamicArray<double> SolvedAlone(const DynamicArray<double>& params, const BKnot<double>& kv,
+                                 const std::vector<V3>& line, int c) {
+  const int a = kv.PointCount(), p = kv.degree;
+  DynamicGrid<double> m, l;
+  m.SetSize(a, a);
+  l.SetSize(a, a);
+  for (int i = 0; i < a; ++i)
+    for (int j = 0; j < a; ++j) m(i, j) = 0;
+  DynamicArray<double> b(a), x;
+  for (int i = 0; i < a; ++i) {
+    const int s = kv.FindSpan(params[i]);
+    double n[4];
+    BKnot<double>::BasisFuns(n, s, kv, params[i]);
+    for (int k = 0; k <= p; ++k) m(i, s - p + k) = n[k];
+    b[i] = line[i][c];
+  }
+  SolveByLU(m, b, x, l);
+  return x;
+}
+
+}  // namespace
+
 // One factorisation serves every line: each result is, to the bit, that of
 // building and solving the line's own system.
 TEST(InterpolateGrid, EveryLineAsIfSolvedAlone) {
@@ -153,26 +179,47 @@ TEST(InterpolateGrid, EveryLineAsIfSolvedAlone) {
   DynamicGrid<V3> data, out;
   gridtest::Grid(data, rows);
   ASSERT_TRUE(InterpolateGridV(out, params, ku, kv, data, nullptr, nullptr));
-  const int a = 6;
-  for (int r = 0; r < 3; ++r) {
+  for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
-      DynamicGrid<double> m, l;
-      m.SetSize(a, a);
-      l.SetSize(a, a);
-      for (int i = 0; i < a; ++i)
-        for (int j = 0; j < a; ++j) m(i, j) = 0;
-      DynamicArray<double> b(a), x;
-      for (int i = 0; i < a; ++i) {
-        const int s = kv.FindSpan(params[i]);
-        double n[4];
-        BKnot<double>::BasisFuns(n, s, kv, params[i]);
-        for (int k = 0; k <= 3; ++k) m(i, s - 3 + k) = n[k];
-        b[i] = rows[r][i][c];
-      }
-      SolveByLU(m, b, x, l);
-      for (int i = 0; i < a; ++i) EXPECT_EQ(out(r, i)[c], x[i]) << r << " " << c << " " << i;
+      const DynamicArray<double> x = SolvedAlone(params, kv, rows[r], c);
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(out(r, i)[c], x[i]) << r << " " << c << " " << i;
     }
+}
+
+// Calls keep their working storage: a banded system solved after a larger
+// one (with derivative equations, into the same output) still gives, to
+// the bit, the solution of each line alone.
+TEST(InterpolateGrid, EarlierCallsLeaveNoTrace) {
+  Rows rows(3);
+  DynamicArray<V3> start, end;
+  for (int r = 0; r < 3; ++r) {
+    for (int j = 0; j < 8; ++j) rows[r].push_back({1.0 * j, r + std::sin(j), 0.1 * r * j * j});
+    start.Add({1, 1.0 * r, 2});
+    end.Add({-1, 2, 0.5 * r});
   }
+  DynamicGrid<V3> data, out;
+  gridtest::Grid(data, rows);
+  const DynamicArray<double> many = List({0, 0.1, 0.25, 0.3, 0.5, 0.65, 0.9, 1});
+  BKnot<double> kBig;
+  kBig.InitForCount(many, 8, 0, false, true, true);
+  const BKnot<double> ku = Knots(2, {0, 0, 0, 1, 1, 1});
+  ASSERT_TRUE(InterpolateGridV(out, many, ku, kBig, data, &start, &end));
+  ASSERT_EQ(out.GetColumnCount(), 10);
+
+  // Six of the points, one row fewer, on a degree-1 system: two values
+  // per equation, where the larger one left others.
+  const Rows six = {{rows[1].begin(), rows[1].begin() + 6}, {rows[2].begin(), rows[2].begin() + 6}};
+  gridtest::Grid(data, six);
+  const DynamicArray<double> params = List({0, 0.1, 0.3, 0.5, 0.9, 1});
+  const BKnot<double> kv = Knots(1, {0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1});
+  ASSERT_TRUE(InterpolateGridV(out, params, Knots(1, {0, 0, 1, 1}), kv, data, nullptr, nullptr));
+  ASSERT_EQ(out.GetRowCount(), 2);
+  ASSERT_EQ(out.GetColumnCount(), 6);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const DynamicArray<double> x = SolvedAlone(params, kv, six[r], c);
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(out(r, i)[c], x[i]) << r << " " << c << " " << i;
+    }
 }
 
 TEST(InterpolateGrid, DataThatDoesNotFitLeavesTheOutput) {
