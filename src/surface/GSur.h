@@ -111,6 +111,8 @@ class GSur : public Surface {
                     double tol) const override;
   bool IsLinear() const override;
   bool GetNormal(Vec& out) const override;
+  // A GSurRemapUv of this surface.
+  ElemRemapUv* NewRemapUv(std::int32_t mapCount) const override;
   // The materials, the closed directions and both knot vectors are equal;
   // the kind adds its grid.
   bool IsEqual(const Element& other) const override;
@@ -254,6 +256,16 @@ class GSur : public Surface {
   // kinds and equal valid indices); true for fewer than two points or
   // another k.
   static bool EdgeIsOnePoint(const GSur& s, std::int32_t k);
+  // The surface parameters of the point at x along an edge: a trimming
+  // segment's image, or the side of the parameter rectangle (edges 2 and 3
+  // run backwards). False, nothing written, for an edge or piece that is
+  // not there.
+  static bool EdgeParamUv(const GSur& s, const EdgTopo& edge, double x, double& u, double& v);
+  // The surface point at x along the edge and the unit direction into the
+  // surface there (zero when it degenerates), with the unit normal when
+  // asked. False, nothing written, where EdgeParamUv gives nothing.
+  static bool EdgeInwardFrame(const GSur& s, const EdgTopo& edge, double x, PntVec<double>& out,
+                              Vec* normal);
 
   bool ClosedU() const { return knotU.IsPeriodic(); }
   bool ClosedV() const { return knotV.IsPeriodic(); }
