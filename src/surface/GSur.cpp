@@ -280,15 +280,6 @@ bool GSur::PrevEdge(EdgTopo&) const {
   return false;
 }
 void GSur::GetPointPos(Vec&, const PntTopo&) const {}
-GSur::Seg* GSur::NewEdgeSeg(const EdgTopo&) const {
-  return nullptr;
-}
-GSur::Seg* GSur::NewEdgeSegDir(const EdgSide&) const {
-  return nullptr;
-}
-GSur::Seg* GSur::NewPickedEdgeSeg(const GeomPick&) const {
-  return nullptr;
-}
 double GSur::PointParam(const PntTopo&) const {
   return 0;
 }
@@ -308,9 +299,6 @@ GeomPick* GSur::NewPick(std::int32_t) const {
 GeomPick* GSur::NewEdgePick(const EdgTopo&) const {
   return nullptr;
 }
-void GSur::DrawEdge(Viewport&, const EdgTopo&, int, const char*, const Frame*) const {}
-void GSur::DrawEdgeStyled(Viewport&, const KnotTopo<double>&, const char*, std::int32_t, double,
-                          int) const {}
 
 // --- freeform operations with a body here
 

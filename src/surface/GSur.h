@@ -156,10 +156,28 @@ class GSur : public Surface {
   bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
   GeomPick* NewPick(std::int32_t elemI) const override;
   GeomPick* NewEdgePick(const EdgTopo& edge) const override;
+
+  // --- drawing (the net, iso points and normals over the distinct rows and
+  // columns; edges through the cached edge segments)
+  void Draw(Viewport& vpt, int colour, const Frame* transform) const override;
+  void DrawIsoPoints(Viewport& vpt, int colour, int size, const Frame* transform) const override;
+  // Open across a closed direction's seam.
+  void DrawHull(Viewport& vpt, int colour, int size) const override;
   void DrawEdge(Viewport& vpt, const EdgTopo& edge, int colour, const char* label,
                 const Frame* transform) const override;
+  void DrawEdgeHull(Viewport& vpt, const EdgTopo& edge, int colour) const override;
+  // The record's mode (reserved): -1 a mark into the surface at the edge
+  // parameter, 1 marks at the ends of the iso line at a V value, 0 at a U
+  // value (the knot at knotIndex, or the knot field when that is -1).
   void DrawEdgeStyled(Viewport& vpt, const KnotTopo<double>& at, const char* text,
                       std::int32_t count, double length, int colour) const override;
+  // Ticks (labels) across the edge at its knots; they stop at the first
+  // knot without a surface normal.
+  void DrawEdgeKnots(Viewport& vpt, const EdgTopo& edge, int colour, double size,
+                     const Frame* transform) const override;
+  void DrawEdgeKnotValues(Viewport& vpt, const EdgTopo& edge, int offset, int colour,
+                          const Frame* transform) const override;
+  void DrawIsoCurves(Viewport& vpt, double pixels, int colour) const override;
 
   // --- freeform operations, in slot order
   // This grid becomes a copy of the block of source's grid (references with
@@ -266,6 +284,16 @@ class GSur : public Surface {
   // asked. False, nothing written, where EdgeParamUv gives nothing.
   static bool EdgeInwardFrame(const GSur& s, const EdgTopo& edge, double x, PntVec<double>& out,
                               Vec* normal);
+  // Boundary edge e (0 to 3) of the grid, tag 1 and index e: its references
+  // in the edge's running order with the direction's knots (mirrored for
+  // the backward edges 2 and 3). Null for another e or fewer than two
+  // points.
+  static Seg* BoundarySegment(const GSur& s, std::int32_t e);
+  // Segment si of a trimming loop in space: a border segment as its whole
+  // boundary edge or the piece of it, reparametrised to [0, 1]; a free one
+  // as the cubic through its pieces' ends with their mapped directions.
+  // Null when the ends fit no edge or the piece cannot be cut.
+  static Seg* TrimEdgeSegment(const TrimCur& loop, std::int32_t si, const GSur& s);
 
   bool ClosedU() const { return knotU.IsPeriodic(); }
   bool ClosedV() const { return knotV.IsPeriodic(); }
@@ -292,4 +320,7 @@ class GSur : public Surface {
   // The reference at a boundary cursor: a trimming segment's end, or the
   // grid entry of point k of edge e.
   const Ref* BoundaryRef(const PntTopo& at) const;
+  // The iso parameters of a grid entry, a wrapped one read at its base
+  // entry; false past the tables (a clone's are empty).
+  bool IsoParamsAt(GridPos at, double& u, double& v) const;
 };
