@@ -244,62 +244,6 @@ void GSur::GridSize(const EdgTopo& edge, std::int32_t& rows, std::int32_t& colum
   }
 }
 
-// --- bodies the later queries complete
-
-bool GSur::NextPoint(PntTopo&) const {
-  return false;
-}
-bool GSur::NextEdgeUniquePoint(PntTopo&) const {
-  return false;
-}
-bool GSur::NextEdgePoint(PntTopo&) const {
-  return false;
-}
-bool GSur::PrevEdgePoint(PntTopo&) const {
-  return false;
-}
-bool GSur::NextBoundaryPoint(PntTopo&) const {
-  return false;
-}
-bool GSur::PrevBoundaryPoint(PntTopo&) const {
-  return false;
-}
-bool GSur::NextBoundaryUniquePoint(PntTopo&) const {
-  return false;
-}
-bool GSur::NextLoopPoint(PntTopo&) const {
-  return false;
-}
-bool GSur::NextSurfacePoint(PntTopo&) const {
-  return false;
-}
-bool GSur::NextEdge(EdgTopo&) const {
-  return false;
-}
-bool GSur::PrevEdge(EdgTopo&) const {
-  return false;
-}
-void GSur::GetPointPos(Vec&, const PntTopo&) const {}
-double GSur::PointParam(const PntTopo&) const {
-  return 0;
-}
-void GSur::EdgeFrameAt(Vec&, Vec&, const EdgTopo&, std::int32_t) const {}
-bool GSur::PointTangent(Vec&, Vec&, const PntTopo&) const {
-  return false;
-}
-bool GSur::NormalAtPoint(Vec&, const PntTopo&) const {
-  return false;
-}
-bool GSur::PointNormal(Vec&, Vec&, const PntTopo&) const {
-  return false;
-}
-GeomPick* GSur::NewPick(std::int32_t) const {
-  return nullptr;
-}
-GeomPick* GSur::NewEdgePick(const EdgTopo&) const {
-  return nullptr;
-}
-
 // --- freeform operations with a body here
 
 std::int32_t GSur::ShiftSeamU(std::int32_t) {

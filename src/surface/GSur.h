@@ -132,9 +132,12 @@ class GSur : public Surface {
   bool IsEdgeWrapped(const EdgTopo& edge) const override;
   void GridSize(const EdgTopo& edge, std::int32_t& rows, std::int32_t& columns) const override;
 
-  // --- bodies that the surface queries, drawing and picking complete; until
-  // then they give the neutral answer (nothing, false, 0, null).
+  // --- cursors: the grid in mode 1 (row by row), then on a trimmed surface
+  // the trimming loops' points in mode 0; the unique walks leave out a
+  // closed direction's wrapped rows (columns). Boundary walks step over the
+  // edges that lie on a closed direction's seam.
   bool NextPoint(PntTopo& at) const override;
+  bool NextUniquePoint(PntTopo& at) const override;
   bool NextEdgeUniquePoint(PntTopo& at) const override;
   bool NextEdgePoint(PntTopo& at) const override;
   bool PrevEdgePoint(PntTopo& at) const override;
@@ -145,15 +148,42 @@ class GSur : public Surface {
   bool NextSurfacePoint(PntTopo& at) const override;
   bool NextEdge(EdgTopo& edge) const override;
   bool PrevEdge(EdgTopo& edge) const override;
+  void StepGridEdge(EdgTopo& edge) const override;
+  GridPntTopo GridPntTopoAt(const EdgTopo& edge, std::int32_t along,
+                            std::int32_t inward) const override;
+
+  // --- references: a wrapped grid entry and its base entry are a pair, the
+  // base first; a trimming segment's end pairs with its neighbour's.
+  PRefPair<const Ref> GetPointRefs(const PntTopo& at) const override;
+  PRefPair<Ref> GetPointRefsMut(const PntTopo& at) override;
+  // Free distinct references take the counter's numbers (kind 3), their
+  // twins the same.
+  Element* NumberPoints(NewPntCnt& counter) override;
+  // The wrapped rows (columns) name the points of their base entries.
+  bool IsLinked() const override;
+
+  // --- geometry at cursors and edges (the iso parameters of the cursor's
+  // grid entry; untrimmed surfaces only where it says so)
   void GetPointPos(Vec& out, const PntTopo& at) const override;
   Seg* NewEdgeSeg(const EdgTopo& edge) const override;
+  // Reversed unless the side is 1.
   Seg* NewEdgeSegDir(const EdgSide& edge) const override;
   Seg* NewPickedEdgeSeg(const GeomPick& pick) const override;
   double PointParam(const PntTopo& at) const override;
   void EdgeFrameAt(Vec& point, Vec& dir, const EdgTopo& edge, std::int32_t code) const override;
   bool PointTangent(Vec& point, Vec& tangent, const PntTopo& at) const override;
+  bool EdgeInwardDir(Vec& point, Vec& dir, Vec* normal, const EdgTopo& edge) const override;
   bool NormalAtPoint(Vec& normal, const PntTopo& at) const override;
   bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
+  // Kind 2 at the edge segment's end; answers its point index (-1 without
+  // a segment, the record untouched).
+  std::int32_t GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const override;
+  bool EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) const override;
+
+  // --- picking: grid points (their cached positions), else edges, else
+  // the surface through its ray hit.
+  Interval Pick(Container<EventPick>& picks, const Event<double>& event, std::uint32_t* kinds,
+                std::int32_t elemI, double radius) const override;
   GeomPick* NewPick(std::int32_t elemI) const override;
   GeomPick* NewEdgePick(const EdgTopo& edge) const override;
 
@@ -274,6 +304,8 @@ class GSur : public Surface {
   // kinds and equal valid indices); true for fewer than two points or
   // another k.
   static bool EdgeIsOnePoint(const GSur& s, std::int32_t k);
+  // The parameter range of a direction; false when its knots make none.
+  static bool ParamRange(const BKnot<double>& knots, double& start, double& end);
   // The surface parameters of the point at x along an edge: a trimming
   // segment's image, or the side of the parameter rectangle (edges 2 and 3
   // run backwards). False, nothing written, for an edge or piece that is
@@ -323,4 +355,16 @@ class GSur : public Surface {
   // The iso parameters of a grid entry, a wrapped one read at its base
   // entry; false past the tables (a clone's are empty).
   bool IsoParamsAt(GridPos at, double& u, double& v) const;
+  // The iso parameters of an untrimmed surface's cursor: its grid entry, or
+  // in edge mode point k of edge e.
+  bool CursorIsoParams(const PntTopo& at, double& u, double& v) const;
+
+ private:
+  using PointsOnEdge = std::int32_t (GSur::*)(const EdgTopo&) const;
+  bool NextGridPoint(PntTopo& at, bool unique) const;
+  // One boundary step (repeated over seam edges) with count points per edge.
+  bool StepBoundary(PntTopo& at, bool forward, PointsOnEdge count) const;
+  std::int32_t LoopPointsOn(const EdgTopo& edge) const;
+  // The grid position of a grid cursor and of its twin; false without one.
+  bool TwinPositions(const PntTopo& at, GridPos& ref, GridPos& twin) const;
 };

@@ -69,11 +69,7 @@ GSur::Seg* GSur::TrimEdgeSegment(const TrimCur& loop, std::int32_t si, const GSu
       if (SameIds(t.pnt0, s.GetCornerRef(b)) && SameIds(t.pnt1, s.GetCornerRef((b + 1) & 3)))
         return BoundarySegment(s, b);
     double us = 0, ue = 0, vs = 0, ve = 0;
-    if (s.knotU.degree < 0 || s.knotU.GetCount() < 2 * s.knotU.degree + 2 || s.knotV.degree < 0 ||
-        s.knotV.GetCount() < 2 * s.knotV.degree + 2)
-      return nullptr;
-    us = s.knotU.StartParam(), ue = s.knotU.EndParam();
-    vs = s.knotV.StartParam(), ve = s.knotV.EndParam();
+    if (!ParamRange(s.knotU, us, ue) || !ParamRange(s.knotV, vs, ve)) return nullptr;
     const double su = t.uv0.x, sv = t.uv0.y, eu = t.uv1.x, ev = t.uv1.y;
     std::int32_t e = -1;
     double t0 = 0, t1 = 0;
@@ -231,13 +227,13 @@ void GSur::DrawEdgeStyled(Viewport& vpt, const KnotTopo<double>& at, const char*
   const bool atV = mode == 1;
   const BKnot<double>& ownKnots = atV ? knotV : knotU;
   const BKnot<double>& across = atV ? knotU : knotV;
-  if (across.degree < 0 || across.GetCount() < 2 * across.degree + 2) return;
+  double a = 0, b = 0;
+  if (!ParamRange(across, a, b)) return;
   double value = at.knot;
   if (at.knotIndex != -1) {
     if (at.knotIndex < 0 || at.knotIndex >= ownKnots.GetCount()) return;
     value = ownKnots[at.knotIndex];
   }
-  const double a = across.StartParam(), b = across.EndParam();
   Vec d0[4], d1[4];
   if (atV) {
     DerivativesAt(d0, a, value);

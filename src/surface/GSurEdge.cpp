@@ -5,17 +5,12 @@
 #include "geom/Seg3.h"
 #include "surface/GSur.h"
 
-namespace {
-
-// The parameter range of a direction; false when its knots make none.
-bool KnotRange(const BKnot<double>& k, double& start, double& end) {
+bool GSur::ParamRange(const BKnot<double>& k, double& start, double& end) {
   if (k.degree < 0 || k.GetCount() < 2 * k.degree + 2) return false;
   start = k.StartParam();
   end = k.EndParam();
   return true;
 }
-
-}  // namespace
 
 bool TrimCur::EdgePointUv(const TrimCur& loop, std::int32_t s, double x, Vec2<double>& out) {
   if (s < 0 || s >= loop.segs.GetCount()) return false;
@@ -57,7 +52,8 @@ bool GSur::EdgeParamUv(const GSur& s, const EdgTopo& edge, double x, double& u, 
     return true;
   }
   double ua = 0, ub = 0, va = 0, vb = 0;
-  if (edge.edgI < 0 || edge.edgI > 3 || !KnotRange(s.knotU, ua, ub) || !KnotRange(s.knotV, va, vb))
+  if (edge.edgI < 0 || edge.edgI > 3 || !ParamRange(s.knotU, ua, ub) ||
+      !ParamRange(s.knotV, va, vb))
     return false;
   switch (edge.edgI) {
     case 0:
