@@ -9,7 +9,7 @@
 namespace surffix {
 
 inline V3 Ring(int i, int j) {
-  const double a = 2 * M_PI * (i % 5) / 5;
+  const double a = 2 * 3.141592653589793 * (i % 5) / 5;
   return {std::cos(a), std::sin(a), 1.0 * j};
 }
 
