@@ -18,6 +18,32 @@ BSeg3<T>::BSeg3(const ObjectArray<PntPw4<T>>& refs, const BKnot<T>& k, int id, c
 // --- building
 
 template <class T>
+void BSeg3<T>::InitHermite(BSeg3& seg, const DynamicArray<BRay3<T>>& samples, int degree) {
+  const int a = samples.GetCount();
+  if (a < 2) return;
+  seg.SetPointCount(3 * a - 2);
+  if (seg.points.GetCount() != 3 * a - 2) return;
+  seg.points[0].SetFree(samples[0].origin);
+  for (int k = 0; k + 1 < a; ++k) {
+    const Vec3<T>& p0 = samples[k].origin;
+    const Vec3<T>& p1 = samples[k + 1].origin;
+    const T d = Length(p1 - p0) / 3;
+    seg.points[3 * k + 1].SetFree(p0 + samples[k].direction * d);
+    seg.points[3 * k + 2].SetFree(p1 - samples[k + 1].direction * d);
+    seg.points[3 * k + 3].SetFree(p1);
+  }
+  BKnot<T>& k = seg.knots;
+  k.Clear();
+  k.degree = degree;
+  const std::int32_t step = 3 * a + 2;
+  for (int i = 0; i < 4; ++i) k.Add(T(0), step);
+  for (int j = 1; j + 1 < a; ++j)
+    for (int i = 0; i < 3; ++i) k.Add(static_cast<T>(j) / static_cast<T>(a - 1), step);
+  for (int i = 0; i < 4; ++i) k.Add(T(1), step);
+  seg.UpdateBounds();
+}
+
+template <class T>
 Seg3<T>* BSeg3<T>::InitAtPoint(const PRef<T>& p, const BKnot<T>& k) {
   this->FillAtPoint(p.Pos(), -1, k);
   return this;

@@ -20,6 +20,12 @@ class BSeg3 : public SplineSeg3<T, PntPos<T>, BSeg3<T>> {
   BSeg3(const ObjectArray<PntPw4<T>>& refs, const BKnot<T>& k, int id, const int* tag);
   ~BSeg3() override = default;
 
+  // Makes seg the piecewise cubic Bezier curve through the samples' points
+  // with their directions as tangents: 3a - 2 free points, knots 0 and 1 four
+  // times, k / (a - 1) three times between; inner handles a third of the
+  // chord long. Fewer than two samples build nothing.
+  static void InitHermite(BSeg3& seg, const DynamicArray<BRay3<T>>& samples, int degree);
+
   bool IsBSpline() const override { return true; }
   int GetKind() const override { return 1; }
   T GetWeight(int) const override { return 1.0; }

@@ -62,6 +62,9 @@ class Vpt {
   virtual T GetPixelSize() const = 0;
   // World length of one pixel at p; false when the view cannot tell.
   virtual bool GetPixelSizeAt(T& out, const Vec3<T>& p) const = 0;
+  // Pixels per world unit at p, across the screen; 0 when the view cannot
+  // tell (the host's view answers it).
+  virtual T GetPixelScaleAt(const Vec3<T>&) const { return 0; }
   // The ray (a point and a direction) as seen on the view plane, direction
   // normalised (zero when it has no length).
   virtual void ProjectRayToViewPlane(BRay3<T>& out, const BRay3<T>& in) const = 0;

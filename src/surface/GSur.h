@@ -111,6 +111,8 @@ class GSur : public Surface {
                     double tol) const override;
   bool IsLinear() const override;
   bool GetNormal(Vec& out) const override;
+  // A GSurRemapUv of this surface.
+  ElemRemapUv* NewRemapUv(std::int32_t mapCount) const override;
   // The materials, the closed directions and both knot vectors are equal;
   // the kind adds its grid.
   bool IsEqual(const Element& other) const override;
@@ -130,9 +132,12 @@ class GSur : public Surface {
   bool IsEdgeWrapped(const EdgTopo& edge) const override;
   void GridSize(const EdgTopo& edge, std::int32_t& rows, std::int32_t& columns) const override;
 
-  // --- bodies that the surface queries, drawing and picking complete; until
-  // then they give the neutral answer (nothing, false, 0, null).
+  // --- cursors: the grid in mode 1 (row by row), then on a trimmed surface
+  // the trimming loops' points in mode 0; the unique walks leave out a
+  // closed direction's wrapped rows (columns). Boundary walks step over the
+  // edges that lie on a closed direction's seam.
   bool NextPoint(PntTopo& at) const override;
+  bool NextUniquePoint(PntTopo& at) const override;
   bool NextEdgeUniquePoint(PntTopo& at) const override;
   bool NextEdgePoint(PntTopo& at) const override;
   bool PrevEdgePoint(PntTopo& at) const override;
@@ -143,21 +148,66 @@ class GSur : public Surface {
   bool NextSurfacePoint(PntTopo& at) const override;
   bool NextEdge(EdgTopo& edge) const override;
   bool PrevEdge(EdgTopo& edge) const override;
+  void StepGridEdge(EdgTopo& edge) const override;
+  GridPntTopo GridPntTopoAt(const EdgTopo& edge, std::int32_t along,
+                            std::int32_t inward) const override;
+
+  // --- references: a wrapped grid entry and its base entry are a pair, the
+  // base first; a trimming segment's end pairs with its neighbour's.
+  PRefPair<const Ref> GetPointRefs(const PntTopo& at) const override;
+  PRefPair<Ref> GetPointRefsMut(const PntTopo& at) override;
+  // Free distinct references take the counter's numbers (kind 3), their
+  // twins the same.
+  Element* NumberPoints(NewPntCnt& counter) override;
+  // The wrapped rows (columns) name the points of their base entries.
+  bool IsLinked() const override;
+
+  // --- geometry at cursors and edges (the iso parameters of the cursor's
+  // grid entry; untrimmed surfaces only where it says so)
   void GetPointPos(Vec& out, const PntTopo& at) const override;
   Seg* NewEdgeSeg(const EdgTopo& edge) const override;
+  // Reversed unless the side is 1.
   Seg* NewEdgeSegDir(const EdgSide& edge) const override;
   Seg* NewPickedEdgeSeg(const GeomPick& pick) const override;
   double PointParam(const PntTopo& at) const override;
   void EdgeFrameAt(Vec& point, Vec& dir, const EdgTopo& edge, std::int32_t code) const override;
   bool PointTangent(Vec& point, Vec& tangent, const PntTopo& at) const override;
+  bool EdgeInwardDir(Vec& point, Vec& dir, Vec* normal, const EdgTopo& edge) const override;
   bool NormalAtPoint(Vec& normal, const PntTopo& at) const override;
   bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
+  // Kind 2 at the edge segment's end; answers its point index (-1 without
+  // a segment, the record untouched).
+  std::int32_t GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const override;
+  bool EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) const override;
+
+  // --- picking: grid points (their cached positions), else edges, else
+  // the surface through its ray hit.
+  Interval Pick(Container<EventPick>& picks, const Event<double>& event, std::uint32_t* kinds,
+                std::int32_t elemI, double radius) const override;
   GeomPick* NewPick(std::int32_t elemI) const override;
   GeomPick* NewEdgePick(const EdgTopo& edge) const override;
+
+  // --- drawing (the net, iso points and normals over the distinct rows and
+  // columns; edges through the cached edge segments)
+  void Draw(Viewport& vpt, int colour, const Frame* transform) const override;
+  void DrawIsoPoints(Viewport& vpt, int colour, int size, const Frame* transform) const override;
+  // Open across a closed direction's seam.
+  void DrawHull(Viewport& vpt, int colour, int size) const override;
   void DrawEdge(Viewport& vpt, const EdgTopo& edge, int colour, const char* label,
                 const Frame* transform) const override;
+  void DrawEdgeHull(Viewport& vpt, const EdgTopo& edge, int colour) const override;
+  // The record's mode (reserved): -1 a mark into the surface at the edge
+  // parameter, 1 marks at the ends of the iso line at a V value, 0 at a U
+  // value (the knot at knotIndex, or the knot field when that is -1).
   void DrawEdgeStyled(Viewport& vpt, const KnotTopo<double>& at, const char* text,
                       std::int32_t count, double length, int colour) const override;
+  // Ticks (labels) across the edge at its knots; they stop at the first
+  // knot without a surface normal.
+  void DrawEdgeKnots(Viewport& vpt, const EdgTopo& edge, int colour, double size,
+                     const Frame* transform) const override;
+  void DrawEdgeKnotValues(Viewport& vpt, const EdgTopo& edge, int offset, int colour,
+                          const Frame* transform) const override;
+  void DrawIsoCurves(Viewport& vpt, double pixels, int colour) const override;
 
   // --- freeform operations, in slot order
   // This grid becomes a copy of the block of source's grid (references with
@@ -254,6 +304,28 @@ class GSur : public Surface {
   // kinds and equal valid indices); true for fewer than two points or
   // another k.
   static bool EdgeIsOnePoint(const GSur& s, std::int32_t k);
+  // The parameter range of a direction; false when its knots make none.
+  static bool ParamRange(const BKnot<double>& knots, double& start, double& end);
+  // The surface parameters of the point at x along an edge: a trimming
+  // segment's image, or the side of the parameter rectangle (edges 2 and 3
+  // run backwards). False, nothing written, for an edge or piece that is
+  // not there.
+  static bool EdgeParamUv(const GSur& s, const EdgTopo& edge, double x, double& u, double& v);
+  // The surface point at x along the edge and the unit direction into the
+  // surface there (zero when it degenerates), with the unit normal when
+  // asked. False, nothing written, where EdgeParamUv gives nothing.
+  static bool EdgeInwardFrame(const GSur& s, const EdgTopo& edge, double x, PntVec<double>& out,
+                              Vec* normal);
+  // Boundary edge e (0 to 3) of the grid, tag 1 and index e: its references
+  // in the edge's running order with the direction's knots (mirrored for
+  // the backward edges 2 and 3). Null for another e or fewer than two
+  // points.
+  static Seg* BoundarySegment(const GSur& s, std::int32_t e);
+  // Segment si of a trimming loop in space: a border segment as its whole
+  // boundary edge or the piece of it, reparametrised to [0, 1]; a free one
+  // as the cubic through its pieces' ends with their mapped directions.
+  // Null when the ends fit no edge or the piece cannot be cut.
+  static Seg* TrimEdgeSegment(const TrimCur& loop, std::int32_t si, const GSur& s);
 
   bool ClosedU() const { return knotU.IsPeriodic(); }
   bool ClosedV() const { return knotV.IsPeriodic(); }
@@ -280,4 +352,19 @@ class GSur : public Surface {
   // The reference at a boundary cursor: a trimming segment's end, or the
   // grid entry of point k of edge e.
   const Ref* BoundaryRef(const PntTopo& at) const;
+  // The iso parameters of a grid entry, a wrapped one read at its base
+  // entry; false past the tables (a clone's are empty).
+  bool IsoParamsAt(GridPos at, double& u, double& v) const;
+  // The iso parameters of an untrimmed surface's cursor: its grid entry, or
+  // in edge mode point k of edge e.
+  bool CursorIsoParams(const PntTopo& at, double& u, double& v) const;
+
+ private:
+  using PointsOnEdge = std::int32_t (GSur::*)(const EdgTopo&) const;
+  bool NextGridPoint(PntTopo& at, bool unique) const;
+  // One boundary step (repeated over seam edges) with count points per edge.
+  bool StepBoundary(PntTopo& at, bool forward, PointsOnEdge count) const;
+  std::int32_t LoopPointsOn(const EdgTopo& edge) const;
+  // The grid position of a grid cursor and of its twin; false without one.
+  bool TwinPositions(const PntTopo& at, GridPos& ref, GridPos& twin) const;
 };

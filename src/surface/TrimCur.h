@@ -29,6 +29,11 @@ struct TrimSeg {
 };
 
 struct TrimCur {
+  // The (u, v) at x along segment s: the straight stretch uv0 to uv1 of a
+  // border segment, else piece floor(n x) of its n pieces at the rest. False,
+  // out untouched, for a segment or piece the loop does not hold.
+  static bool EdgePointUv(const TrimCur& loop, std::int32_t s, double x, Vec2<double>& out);
+
   ObjectArray<TrimSeg> segs;
   DynamicArray<Bezier2> pieces;
 };

@@ -56,6 +56,7 @@ class RecordingVpt : public Vpt<double> {
     out = pixelSize;
     return true;
   }
+  double GetPixelScaleAt(const V3&) const override { return pixelSize > 0 ? 1 / pixelSize : 0; }
   // Axis views drop the component along the view's world axis; view 7 moves
   // both points along the plane's Z onto it; others leave out unchanged.
   void ProjectRayToViewPlane(BRay3<double>& out, const BRay3<double>& in) const override {

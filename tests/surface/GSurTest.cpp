@@ -375,8 +375,6 @@ TEST(GSur, NeutralAnswersUntilTheQueriesArrive) {
   EXPECT_EQ(foot.uv.x, DBL_MAX);
   EXPECT_EQ(foot.kind, -1);
   EXPECT_FALSE(s.ClosestPoint(foot, {0, 0, 0}, 0.1));
-  EXPECT_EQ(s.NewRemapUv(1), nullptr);
-  EXPECT_EQ(s.NewEdgeSeg(EdgTopo{-1, 0, 0}), nullptr);
   V3 p{0, 0, 0}, n{0, 0, 0};
   EXPECT_FALSE(s.EdgePointNormal(p, n, EdgSide{{-1, 0, 0}, 1}, 0.5));
   double a = 0, b = 0;
