@@ -9,8 +9,8 @@
 #include "element/SurFootPnt.h"
 #include "geom/BSpline.h"
 #include "geom/GeomRandomState.h"
-#include "geom/PRef.h"
 #include "geom/LSeg3.h"
+#include "geom/PRef.h"
 #include "geom/Seg3.h"
 #include "surface/SurCurveCut.h"
 #include "surface/SurSpaceSearch.h"
@@ -145,22 +145,7 @@ bool GSur::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
   SurFootPnt found;
   if (!FindClosestFoot(found, query, *this, nullptr)) return false;
   out = found;
-  SurEdgeGuess edge;
-  switch (EdgeParamGuess(*this, edge, out.pos, out.uv, tol)) {
-    case 2:
-      out.kind = 2;
-      out.surfI = edge.surfI;
-      out.ih = edge.ih;
-      out.edgI = edge.edgI;
-      out.t = edge.t;
-      break;
-    case 1:
-      out.kind = 1;
-      break;
-    default:
-      out.kind = 0;
-      break;
-  }
+  ClassifyFoot(*this, out, tol);
   return true;
 }
 

@@ -66,23 +66,7 @@ bool SurCurveCut::RefinePair(IntSurApprox<double>& q, SurFootPnt& surfaceOut, Su
     SurSpaceSearch::NarrowBox(patch);
   }
   if (!found) return false;
-  SurEdgeGuess edge;
-  edge.t = DBL_MAX;
-  switch (EdgeParamGuess(*patch.surface, edge, surfaceOut.pos, surfaceOut.uv, q.tol)) {
-    case 2:
-      surfaceOut.kind = 2;
-      surfaceOut.surfI = edge.surfI;
-      surfaceOut.ih = edge.ih;
-      surfaceOut.edgI = edge.edgI;
-      surfaceOut.t = edge.t;
-      break;
-    case 1:
-      surfaceOut.kind = 1;
-      break;
-    default:
-      surfaceOut.kind = 0;
-      break;
-  }
+  ClassifyFoot(*patch.surface, surfaceOut, q.tol);
   return true;
 }
 

@@ -297,6 +297,26 @@ int EdgeParamGuess(const GSur& s, SurEdgeGuess& out, const V3& q, const Vec2<dou
   return 0;
 }
 
+void ClassifyFoot(const GSur& s, SurFootPnt& foot, double tol) {
+  SurEdgeGuess edge;
+  edge.t = DBL_MAX;
+  switch (EdgeParamGuess(s, edge, foot.pos, foot.uv, tol)) {
+    case 2:
+      foot.kind = 2;
+      foot.surfI = edge.surfI;
+      foot.ih = edge.ih;
+      foot.edgI = edge.edgI;
+      foot.t = edge.t;
+      break;
+    case 1:
+      foot.kind = 1;
+      break;
+    default:
+      foot.kind = 0;
+      break;
+  }
+}
+
 void DrawCornerBox(Vpt<double>& vpt, const V3 corners[8], int colour) {
   Vec2<double> p[8];
   for (int i = 0; i < 8; ++i) p[i] = vpt.WorldToScreen(corners[i]);

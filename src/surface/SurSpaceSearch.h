@@ -96,6 +96,9 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, Vec3<double>>& q, const 
 // (out reset to (-1, -1, -1), t DBL_MAX). Ties go bottom, right, top, left.
 int EdgeParamGuess(const GSur& s, SurEdgeGuess& out, const Vec3<double>& q, const Vec2<double>& uv,
                    double tol);
+// Classifies a found foot by EdgeParamGuess at its own position: kind 2
+// with the edge and t, 1 on a trimmed surface, else 0.
+void ClassifyFoot(const GSur& s, SurFootPnt& foot, double tol);
 // The twelve edges of a box (corners 0-3 one face, 4-7 the opposite one in
 // the same order) as screen segments.
 void DrawCornerBox(Vpt<double>& vpt, const Vec3<double> corners[8], int colour);
