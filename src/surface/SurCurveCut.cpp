@@ -2,7 +2,6 @@
 
 #include <cfloat>
 
-#include "base/Sort.h"
 #include "surface/GSur.h"
 
 namespace {
@@ -125,11 +124,12 @@ void SurCurveCut::LineCrossings(IntSurApprox<double>& q, const GSur& s, const Se
   SSlave<PatchCandidates> hold = TakePatchCandidates();
   DynamicArray<IdT<double>>& list = hold->buffer;
   SurTree::CollectBoxHits(tree->root, list, box, q.tol);
-  if (list.GetCount() > 1) SortRange(list.GetItems(), 0, list.GetCount() - 1);
+  NearestFirst order(list);
   const bool single = debug != nullptr && debug->single != 0;
   const double seed[2] = {seg.StartParam(), seg.EndParam()};
-  for (std::int32_t i = 0; i < list.GetCount(); ++i) {
-    const std::int32_t id = list[i].id;
+  IdT<double> next{-1, 0};
+  for (std::int32_t i = 0; order.Next(next); ++i) {
+    const std::int32_t id = next.id;
     if (id < 0 || id >= tree->patches.GetCount()) continue;
     const SurSpace& patch = tree->patches[id];
     const GSurObb3& obb = patch.obb;

@@ -1,5 +1,6 @@
 #include "surface/SurSpaceSearch.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -82,6 +83,23 @@ V3 Scaled(const V3& p, double m) {
 }
 
 }  // namespace
+
+static bool Later(const IdT<double>& a, const IdT<double>& b) {
+  return a.value > b.value || (a.value == b.value && a.id > b.id);
+}
+
+NearestFirst::NearestFirst(DynamicArray<IdT<double>>& list)
+    : first(list.GetItems()), end(list.GetItems() + list.GetCount()) {
+  std::make_heap(first, end, Later);
+}
+
+bool NearestFirst::Next(IdT<double>& out) {
+  if (first == end) return false;
+  std::pop_heap(first, end, Later);
+  --end;
+  out = *end;
+  return true;
+}
 
 SSlave<PatchCandidates> TakePatchCandidates() {
   static thread_local ThreadLocal<PatchCandidates> candidates;
@@ -224,12 +242,15 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   if (tree == nullptr || !tree->root.box.IsValid()) return false;
   SSlave<PatchCandidates> hold = TakePatchCandidates();
   DynamicArray<IdT<double>>& list = hold->buffer;
-  q.CollectLeaves(list, tree->root);
+  SurTree::Node::CollectNearPoint(tree->root, list, q.point, q.maxDist);
+  // The first patch with a foot ends the query.
+  NearestFirst order(list);
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
-  for (std::int32_t i = 0; i < list.GetCount(); ++i) {
+  IdT<double> next{-1, 0};
+  for (std::int32_t i = 0; order.Next(next); ++i) {
     if (single && debug->singleBBTreeId != -1 && i != debug->singleBBTreeId) continue;
-    const std::int32_t id = list[i].id;
+    const std::int32_t id = next.id;
     if (id < 0 || id >= tree->patches.GetCount()) continue;
     const SurSpace& patch = tree->patches[id];
     if (!patch.obb.Near(q.point, q.maxDist)) continue;

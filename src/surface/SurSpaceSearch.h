@@ -27,6 +27,20 @@ using PatchCandidates = SMBuff<DynamicArray<IdT<double>>>;
 // This thread's candidate list, emptied, for one query.
 SSlave<PatchCandidates> TakePatchCandidates();
 
+// Candidates in ascending key (equal keys by id), each ordered only when
+// asked for: a walk that stops at its first result orders little of a
+// long list. Works on the list in place.
+class NearestFirst {
+ public:
+  explicit NearestFirst(DynamicArray<IdT<double>>& list);
+  // The next candidate; false when none is left.
+  bool Next(IdT<double>& out);
+
+ private:
+  IdT<double>* first;
+  IdT<double>* end;
+};
+
 // The edge that a foot stands on: element, loop, edge, parameter.
 struct SurEdgeGuess {
   std::int32_t surfI = -1;

@@ -177,7 +177,8 @@ TEST(ClosestPointTest, BeyondTheRadiusOfEveryBoxGivesNone) {
 
 TEST(ClosestPointTest, DebugContextPicksOneCandidateAndCapsTheSteps) {
   Fixture fx = FlatSquare();
-  const V3 q = P3(0.3, 0.3, 0);
+  // No two patch centres at the same distance.
+  const V3 q = P3(0.3, 0.32, 0);
   VecApprox<double, V3> query(q, 0.3);
   DynamicArray<IdT<double>> leaves;
   query.CollectLeaves(leaves, GetSurSpace(*fx.surf)->root);
@@ -336,6 +337,8 @@ TEST(IntersectRayTest, HitsNearTheEdgeGiveNone) {
   EXPECT_TRUE(fx.surf->IntersectRay(r, o, {P3(0.4, 0.3, 1), P3(0, 0, -1)}, 0.01));
   EXPECT_LT(Dist(r.pos, P3(0.4, 0.3, 0)), 0.01);
   EXPECT_FALSE(fx.surf->IntersectRay(r, o, {P3(0.4, 0.005, 1), P3(0, 0, -1)}, 0.01));
+  // A zero direction makes the segment the origin: off the surface, none.
+  EXPECT_FALSE(fx.surf->IntersectRay(r, o, {P3(0.4, 0.3, 1), P3(0, 0, 0)}, 0.01));
 }
 
 TEST(IntersectRayTest, ACloneAnswersRaysLikeItsSource) {
