@@ -101,6 +101,59 @@ bool NearestFirst::Next(IdT<double>& out) {
   return true;
 }
 
+// Walk entries: nodes before leaves at equal keys, so that a leaf comes out
+// only when no unopened node can hold a nearer or equal one; leaves by id.
+static bool LaterEntry(const PatchWalkEntry& a, const PatchWalkEntry& b) {
+  if (a.key != b.key) return a.key > b.key;
+  const bool leafA = a.node->IsLeaf(), leafB = b.node->IsLeaf();
+  if (leafA != leafB) return leafA;
+  return leafA && a.node->index > b.node->index;
+}
+
+// Squared distance from p to the box (0 inside).
+static double BoxDist2(const Box3<double>& b, const V3& p) {
+  double d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double e = p[i] < b.min[i] ? b.min[i] - p[i] : (p[i] > b.max[i] ? p[i] - b.max[i] : 0);
+    d2 += e * e;
+  }
+  return d2;
+}
+
+NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
+                             const V3& p, double radius)
+    : list(heap), point(p), maxDist(radius) {
+  Push(root);
+}
+
+void NearestLeaves::Push(const SurTree::Node& n) {
+  // The sphere test of the leaf collection; a leaf keyed by its centre,
+  // a node by its box, which holds every centre below it.
+  if (!(maxDist >= Length(n.bubble.centre - point) - n.bubble.radius)) return;
+  const double key = n.IsLeaf() ? Length2(n.bubble.centre - point) : BoxDist2(n.box, point);
+  if (!list.Add(PatchWalkEntry{key, &n})) return;
+  std::push_heap(list.begin(), list.end(), LaterEntry);
+}
+
+bool NearestLeaves::Next(IdT<double>& out) {
+  while (list.GetCount() > 0) {
+    std::pop_heap(list.begin(), list.end(), LaterEntry);
+    const PatchWalkEntry top = list[list.GetCount() - 1];
+    list.SetCount(list.GetCount() - 1);
+    if (top.node->IsLeaf()) {
+      out = {top.node->index, top.key};
+      return true;
+    }
+    for (const SurTree::Node* c : top.node->children) Push(*c);
+  }
+  return false;
+}
+
+SSlave<PatchWalk> TakePatchWalk() {
+  static thread_local ThreadLocal<PatchWalk> walk;
+  return walk->Take();
+}
+
 SSlave<PatchCandidates> TakePatchCandidates() {
   static thread_local ThreadLocal<PatchCandidates> candidates;
   return candidates->Take();
@@ -240,11 +293,10 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
                      const IterDebugCtx* debug) {
   const SurTree* tree = GetSurSpace(s);
   if (tree == nullptr || !tree->root.box.IsValid()) return false;
-  SSlave<PatchCandidates> hold = TakePatchCandidates();
-  DynamicArray<IdT<double>>& list = hold->buffer;
-  SurTree::Node::CollectNearPoint(tree->root, list, q.point, q.maxDist);
-  // The first patch with a foot ends the query.
-  NearestFirst order(list);
+  // The first patch with a foot ends the query: the leaves come nearest
+  // first from a walk that opens only the nodes it needs.
+  SSlave<PatchWalk> hold = TakePatchWalk();
+  NearestLeaves order(hold->buffer, tree->root, q.point, q.maxDist);
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
   IdT<double> next{-1, 0};

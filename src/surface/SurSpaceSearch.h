@@ -5,10 +5,10 @@
 // patch at a time (at most 64 steps) until a patch yields a foot. The
 // surface/curve intersection runs the same patch search against a line.
 //
-// Threads: the candidate list is one per thread (TakePatchCandidates). A
-// query never takes it while its caller on the same thread holds it: the
-// intersection holds it across the patch steps, never across
-// FindClosestPoint.
+// Threads: the candidate list (TakePatchCandidates) and the closest-point
+// walk (TakePatchWalk) are one per thread. A query never takes a list while
+// its caller on the same thread holds it: the intersection holds the
+// candidates across the patch steps, never across FindClosestPoint.
 #include <cstdint>
 
 #include "base/BRay3.h"
@@ -39,6 +39,33 @@ class NearestFirst {
  private:
   IdT<double>* first;
   IdT<double>* end;
+};
+
+// One entry of the nearest-first walk: a node and its key.
+struct PatchWalkEntry {
+  double key;
+  const SurTree::Node* node;
+};
+using PatchWalk = SMBuff<DynamicArray<PatchWalkEntry>>;
+// This thread's walk list, emptied, for one closest-point query.
+SSlave<PatchWalk> TakePatchWalk();
+
+// The leaves whose sphere comes within radius of p, in ascending squared
+// distance from p to the sphere's centre (equal keys by leaf index), found
+// by a best-first walk that opens a node only when its box may hold the
+// next leaf. heap is the walk's storage.
+class NearestLeaves {
+ public:
+  NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
+                const Vec3<double>& p, double radius);
+  bool Next(IdT<double>& out);
+
+ private:
+  void Push(const SurTree::Node& n);
+
+  DynamicArray<PatchWalkEntry>& list;
+  Vec3<double> point;
+  double maxDist;
 };
 
 // The edge that a foot stands on: element, loop, edge, parameter.

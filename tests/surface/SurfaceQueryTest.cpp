@@ -156,6 +156,31 @@ TEST(ClosestPointTest, EdgeParamGuessChoosesByParameterDistance) {
   }
 }
 
+TEST(ClosestPointTest, TheWalkGivesTheLeavesInKeyOrder) {
+  Fixture fx(Cubic8(), Cubic8());
+  const SurTree* t = GetSurSpace(*fx.surf);
+  for (const V3& q : {P3(2.3, 1.7, 0.4), P3(-3, 9, 2), P3(5.5, 0.2, -0.3)}) {
+    for (double r : {0.3, 2.0, 100.0}) {
+      VecApprox<double, V3> query(q, r);
+      DynamicArray<IdT<double>> sorted;
+      query.CollectLeaves(sorted, t->root);
+      DynamicArray<PatchWalkEntry> heap;
+      NearestLeaves walk(heap, t->root, q, r);
+      IdT<double> next{-1, 0};
+      int n = 0;
+      for (; walk.Next(next); ++n) {
+        ASSERT_LT(n, sorted.GetCount());
+        EXPECT_EQ(next.value, sorted[n].value) << n;
+        if (n + 1 < sorted.GetCount() && sorted[n + 1].value != sorted[n].value &&
+            (n == 0 || sorted[n - 1].value != sorted[n].value)) {
+          EXPECT_EQ(next.id, sorted[n].id) << n;
+        }
+      }
+      EXPECT_EQ(n, sorted.GetCount()) << r;
+    }
+  }
+}
+
 TEST(ClosestPointTest, BeyondTheRadiusOfEveryBoxGivesNone) {
   Fixture fx = FlatSquare();
   // 0.25 above the middle of a patch: its sphere lets it through (centre
