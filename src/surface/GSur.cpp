@@ -195,7 +195,9 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
     const double lo = std::min(p0[i], p1[i]) - tol, hi = std::max(p0[i], p1[i]) + tol;
     if (hi < box.min[i] || lo > box.max[i]) return none();
   }
-  LSeg3<double> line(p0, p1);
+  // One segment per thread: a new one would allocate its link counter.
+  static thread_local LSeg3<double> line;
+  line.InitLinePoints(p0, p1);
   IntSurApprox<double> query({p0, p1 - p0}, tol);
   FirstInteriorHit first(tol);
   SurCurveCut::LineCrossings(query, *this, line, nullptr, first);
