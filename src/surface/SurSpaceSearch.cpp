@@ -260,13 +260,15 @@ bool SurSpaceSearch::DrawDebug(const SurSpaceSearch& x, const IterDebugCtx* debu
                                int step) {
   if (debug == nullptr || step < debug->maxIterCnt) return false;
   Vpt<double>* vpt = debug->vpt;
-  if (vpt == nullptr || debug->single == 0 || debug->singleShowChord == 0) return true;
+  if (vpt == nullptr || debug->single == 0) return true;
   const double m = debug->drawMultiply;
-  const V3 corners[4] = {x.d0, x.d1, x.d2, x.d3};
-  static const char* const kLabels[4] = {"A", "B", "C", "D"};
-  static const int kAnchors[4] = {2, 3, 0, 1};
-  for (int i = 0; i < 4; ++i)
-    vpt->DrawText2D(vpt->WorldToScreen(Scaled(corners[i], m)), kAnchors[i], kLabels[i], 0, 4);
+  if (debug->singleShowChord != 0) {
+    const V3 corners[4] = {x.d0, x.d1, x.d2, x.d3};
+    static const char* const kLabels[4] = {"A", "B", "C", "D"};
+    static const int kAnchors[4] = {2, 3, 0, 1};
+    for (int i = 0; i < 4; ++i)
+      vpt->DrawText2D(vpt->WorldToScreen(Scaled(corners[i], m)), kAnchors[i], kLabels[i], 0, 4);
+  }
   // A collapsed bracket's tangent is drawn at unit length.
   const V3 du = x.u1 <= x.u0 ? Unit(x.uLine.direction) : x.uLine.direction;
   const V3 dv = x.v1 <= x.v0 ? Unit(x.vLine.direction) : x.vLine.direction;

@@ -254,6 +254,16 @@ TEST(ClosestPointTest, DebugContextPicksOneCandidateAndCapsTheSteps) {
     if (c.rfind("Text2D", 0) == 0) ++labels;
   EXPECT_GE(labels, 4);
   EXPECT_EQ(labels % 4, 0);
+  // Labels A to D in cage cells 2, 3, 0 and 1, default font, colour 4.
+  const char* const expected[4] = {"Text2D A", "Text2D B", "Text2D C", "Text2D D"};
+  const char* const tails[4] = {"| 2 0 4", "| 3 0 4", "| 0 0 4", "| 1 0 4"};
+  int k = 0;
+  for (const std::string& c : steps.calls) {
+    if (c.rfind("Text2D", 0) != 0 || k >= 4) continue;
+    EXPECT_EQ(c.rfind(expected[k], 0), 0u) << c;
+    EXPECT_EQ(c.substr(c.size() - 7), tails[k]) << c;
+    ++k;
+  }
 }
 
 // Surface points of the wavy 8 x 8 moved along their normals. The radius
