@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/BRay3.h"
+#include "base/ThreadLocal.h"
 #include "element/Nurbs.h"
 #include "element/SurFootPnt.h"
 #include "geom/BSpline.h"
@@ -196,7 +197,8 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
     if (hi < box.min[i] || lo > box.max[i]) return none();
   }
   // One segment per thread: a new one would allocate its link counter.
-  static thread_local LSeg3<double> line;
+  static thread_local ThreadLocal<LSeg3<double>> segment;
+  LSeg3<double>& line = segment.Get();
   line.InitLinePoints(p0, p1);
   IntSurApprox<double> query({p0, p1 - p0}, tol);
   FirstInteriorHit first(tol);
