@@ -99,10 +99,8 @@ bool SegRefine<T, V>::GetBox(const SegRefine& s, int& kind, T limits[2], Ray& ra
   return true;
 }
 
-namespace {
-
 template <class T, class V>
-void StepTo(SegRefine<T, V>& s, T x) {
+void SegRefine<T, V>::StepTo(SegRefine& s, T x) {
   s.rawParam = s.lo < s.hi ? s.lo + (s.hi - s.lo) * x : s.hi + x;
   T p = s.rawParam;
   if (p < s.bounds[0]) p = s.bounds[0];
@@ -110,8 +108,6 @@ void StepTo(SegRefine<T, V>& s, T x) {
   s.param = p;
   s.eval = At(*s.seg, p);
 }
-
-}  // namespace
 
 template <class T, class V>
 bool SegRefine<T, V>::PairStep(V& m, SegRefine& a, SegRefine& b) {

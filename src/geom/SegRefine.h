@@ -47,6 +47,9 @@ struct SegRefine {
   static bool PairStep(V& m, SegRefine& a, SegRefine& b);
   // Judges the last step; true when this side stops.
   static bool TryPoint(SegRefine& s, Foot& out, const Approx<T, V>& strategy);
+  // Steps to parameter x on the line of GetBox: rawParam, param (kept in
+  // the bounds) and the curve point there.
+  static void StepTo(SegRefine& s, T x);
   // Narrows the bracket around the last evaluated point.
   static void UpdateBounds(SegRefine& s);
   // The single-curve search from Init: at most 64 steps; true when out

@@ -1,15 +1,20 @@
 #include "surface/GSur.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 
 #include "base/BRay3.h"
+#include "base/ThreadLocal.h"
 #include "element/Nurbs.h"
 #include "element/SurFootPnt.h"
 #include "geom/BSpline.h"
 #include "geom/GeomRandomState.h"
+#include "geom/LSeg3.h"
 #include "geom/PRef.h"
 #include "geom/Seg3.h"
+#include "surface/SurCurveCut.h"
+#include "surface/SurSpaceSearch.h"
 
 GSur::~GSur() {
   // The patch tree goes first, then the iso tables and loops with the members.
@@ -136,17 +141,72 @@ bool GSur::EdgePointNormal(Vec&, Vec&, const EdgSide&, double) const {
   return false;
 }
 
-bool GSur::ClosestPoint(SurFootPnt&, const Vec&, double) const {
-  return false;
+bool GSur::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
+  VecApprox<double, Vec> query(p, tol);
+  SurFootPnt found;
+  if (!FindClosestFoot(found, query, *this, nullptr)) return false;
+  out = found;
+  ClassifyFoot(*this, out, tol);
+  return true;
 }
 
-bool GSur::IntersectRay(SurFootPnt& out, double&, const BRay3<double>&, double) const {
-  out.uv = {DBL_MAX, DBL_MAX};
-  out.dist = DBL_MAX;
-  out.kind = -1;
-  out.pntKind = -1;
-  out.pntI = -1;
-  return false;
+namespace {
+
+// The first crossing inside the surface within the tolerance of the
+// segment: the first interior point that the cut recording would keep,
+// numbered 0 by a fresh counter.
+class FirstInteriorHit : public LineCrossingSink {
+ public:
+  explicit FirstInteriorHit(double tolerance) : tol(tolerance) {}
+  bool Crossing(SurFootPnt& surface, CurFootPnt<double, Vec3<double>>& segment) override {
+    if (Length2(surface.pos - segment.point) > tol * tol || surface.kind != 0) return false;
+    hit = surface;
+    hit.pntKind = 3;
+    hit.pntI = 0;
+    found = true;
+    return true;
+  }
+
+  double tol;
+  bool found = false;
+  SurFootPnt hit;
+};
+
+}  // namespace
+
+bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
+                        double tol) const {
+  auto none = [&out] {
+    out.uv = {DBL_MAX, DBL_MAX};
+    out.dist = DBL_MAX;
+    out.kind = -1;
+    out.pntKind = -1;
+    out.pntI = -1;
+    return false;
+  };
+  // A clone or a constructed surface has no sphere yet: the box's, unkept.
+  Bubble3<double> sphere = bubble;
+  if (sphere.kind < 0) sphere.SetFromBox(box, 6);
+  const Vec& o = ray.origin;
+  const Vec& d = ray.direction;
+  const double dd = Dot(d, d);
+  const double s = dd == 0 ? 0 : Dot(sphere.centre - o, d) / dd;
+  const Vec p0 = o + (s - sphere.radius) * d, p1 = o + (s + sphere.radius) * d;
+  for (int i = 0; i < 3; ++i) {
+    const double lo = std::min(p0[i], p1[i]) - tol, hi = std::max(p0[i], p1[i]) + tol;
+    if (hi < box.min[i] || lo > box.max[i]) return none();
+  }
+  // One segment per thread: a new one would allocate its link counter.
+  static thread_local ThreadLocal<LSeg3<double>> segment;
+  LSeg3<double>& line = segment.Get();
+  line.InitLinePoints(p0, p1);
+  IntSurApprox<double> query({p0, p1 - p0}, tol);
+  FirstInteriorHit first(tol);
+  SurCurveCut::LineCrossings(query, *this, line, nullptr, first);
+  if (!first.found) return none();
+  out = first.hit;
+  rayParam = 0;
+  return true;
 }
 
 bool GSur::IsLinear() const {

@@ -106,7 +106,9 @@ class GSur : public Surface {
   bool GetStartRay(Vec& point, Vec& dir) const override;
   bool EdgePointNormal(Vec& point, Vec& normal, const EdgSide& edge, double t) const override;
   bool ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const override;
-  // The hit's record; the none record until the surface queries arrive.
+  // The first crossing inside the parameter rectangle, with rayParam 0 (not
+  // the hit's parameter); a hit within tol of the rectangle's edge or on a
+  // trimmed surface gives none. An empty bubble clips by the box's sphere.
   bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                     double tol) const override;
   bool IsLinear() const override;
@@ -340,7 +342,7 @@ class GSur : public Surface {
   KnotIso<double> isoU;
   KnotIso<double> isoV;
   // Empty until the queries build it.
-  SObject<SurTree> tree;
+  mutable SObject<SurTree> tree;
 
  protected:
   // The header fields, the trimming loops (deep) and both knot vectors of

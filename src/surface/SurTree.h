@@ -1,12 +1,102 @@
 #pragma once
-// The patch tree of a freeform surface: built on first use by the surface
-// queries and dropped whenever the surface's grid or knots change. The
-// surface holds it through a single-owner pointer that stays empty until
-// the queries build one.
+// The patch tree of a freeform surface: a flat array of patches and a
+// bounding-volume tree whose leaves name patches of that array. Grid cells
+// (four per knot span and direction) are split until no boundary edge of a
+// leaf turns by more than 5 degrees at its parametric midpoint. The queries
+// build it on first use (GetSurSpace); the surface drops it whenever its grid
+// or knots change (Update, Reverse). A surface without a knot span in either
+// direction gets a tree without patches: a root without children and with
+// an invalid box, which every walk passes over.
+#include <cstdint>
+
+#include "base/DynamicArray.h"
+#include "base/IdT.h"
+#include "base/Vec3.h"
+#include "geom/BBtree.h"
+#include "geom/Box2.h"
+#include "geom/Box3.h"
+
+class GSur;
+
+// The turn above which a patch edge splits (5 degrees).
+inline constexpr double kPatchTurn = 0.08726646259971647;
+// Chord halves shorter than this in every coordinate are not measured.
+inline constexpr double kPatchChordSlack = 1e-10;
+
+// The oriented box of one patch: X along the longest edge from the origin
+// corner, Y towards the opposite edge, Z = Y x X; the local box bounds the
+// corners in those axes, enlarged to cover the surface between them.
+struct GSurObb3 {
+  std::uint8_t valid = 0;
+  Vec3<double> x{0, 0, 0};
+  Vec3<double> y{0, 0, 0};
+  Vec3<double> z{0, 0, 0};
+  Vec3<double> origin{0, 0, 0};
+  Box3<double> local;
+
+  // From the corners counter-clockwise round the patch; angle is the turn
+  // the surface may take between them.
+  static void Build(GSurObb3& obb, const Vec3<double> c[4], double angle);
+  // p lies within r of the box on every axis.
+  bool Near(const Vec3<double>& p, double r) const;
+  // The eight corners: 0-3 the face at the local minimum in z, 4-7 the one
+  // at the maximum, in the same order.
+  void Corners(Vec3<double> out[8]) const;
+};
+
+// One patch over [u0, u1] x [v0, v1] with its corners at (u0, v0), (u1, v0),
+// (u1, v1), (u0, v1).
+struct SurSpace {
+  double u0 = 0;
+  double v0 = 0;
+  double u1 = 0;
+  double v1 = 0;
+  std::uint8_t made = 0;
+  Vec3<double> c0{0, 0, 0};
+  Vec3<double> c1{0, 0, 0};
+  Vec3<double> c2{0, 0, 0};
+  Vec3<double> c3{0, 0, 0};
+  Box3<double> box;
+  GSurObb3 obb;
+
+  // box = bounds of the four corners, valid.
+  static void UpdateBox(SurSpace& patch);
+};
+
+// The turn at b between the chords a-b and b-c (not clamped: a NaN turn
+// never splits); false when either chord is below tol in every coordinate.
+bool ChordTurnAngle(double& angle, const Vec3<double>& a, const Vec3<double>& b,
+                    const Vec3<double>& c, double tol);
+
 class SurTree {
  public:
+  using Node = BBtree<double>;
+
   SurTree() = default;
   SurTree(const SurTree&) = delete;
   SurTree& operator=(const SurTree&) = delete;
   virtual ~SurTree() = default;
+
+  // The tree of s, built from its current geometry.
+  static SurTree* Build(const GSur& s);
+  // The grid patches, four per span and direction; columns run along U.
+  static void BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows);
+  // The subtree over the cells [cells.min.x, cells.max.x] x [cells.min.y,
+  // cells.max.y].
+  static void BuildNode(Node& node, SurTree& tree, std::int32_t columns, const Box2<int>& cells,
+                        const GSur& s);
+  // Splits patch a below node until every edge keeps within the turn.
+  static void Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s);
+  // Leaves whose box comes within tol of box on every axis, keyed by the
+  // squared distance between the box centres.
+  static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
+                             const Box3<double>& box, double tol);
+
+  // Every patch made: the grid first, then the children of every split.
+  DynamicArray<SurSpace> patches;
+  Node root;
 };
+
+// The patch tree of s, built on the first call and kept until s's next
+// Update or Reverse.
+const SurTree* GetSurSpace(const GSur& s);

@@ -1,0 +1,260 @@
+#include "surface/SurTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "surface/GSur.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+V3 At(const GSur& s, double u, double v) {
+  V3 p{0, 0, 0};
+  s.PointAt(p, u, v);
+  return p;
+}
+
+void SetSphere(SurTree::Node& node) {
+  node.bubble.SetFromBox(node.box, 6);
+}
+
+// Grows into when valid, else takes from.
+void Extend(Box3<double>& into, const Box3<double>& from) {
+  if (!from.IsValid()) return;
+  if (!into.IsValid()) {
+    into = from;
+    return;
+  }
+  into.Add(from.min);
+  into.Add(from.max);
+}
+
+// A made patch: corners, corner box and oriented box.
+void Finish(SurSpace& p) {
+  p.made = 1;
+  SurSpace::UpdateBox(p);
+  const V3 c[4] = {p.c0, p.c1, p.c2, p.c3};
+  GSurObb3::Build(p.obb, c, kPatchTurn);
+}
+
+bool Turns(const V3& a, const V3& b, const V3& c) {
+  double angle = 0;
+  return ChordTurnAngle(angle, a, b, c, kPatchChordSlack) && angle > kPatchTurn;
+}
+
+}  // namespace
+
+// --- GSurObb3
+
+void GSurObb3::Build(GSurObb3& obb, const V3 c[4], double angle) {
+  const double e[4] = {Length2(c[0] - c[1]), Length2(c[1] - c[2]), Length2(c[2] - c[3]),
+                       Length2(c[3] - c[0])};
+  int k = e[1] > e[0] ? 1 : 0;
+  if (e[2] > e[k]) k = 2;
+  if (e[3] > e[k]) k = 3;
+  obb.origin = c[k];
+  obb.x = Unit(c[(k + 1) % 4] - c[k]);
+  const V3 m = (c[(k + 2) % 4] + c[(k + 3) % 4]) / 2.0;
+  const V3 d = Unit(m - c[k]);
+  obb.z = Unit(Cross(d, obb.x));
+  obb.y = Unit(Cross(obb.x, obb.z));
+  obb.local.Invalidate();
+  for (int i = 0; i < 4; ++i) {
+    const V3 r = c[i] - obb.origin;
+    obb.local.Add({Dot(obb.x, r), Dot(obb.y, r), Dot(obb.z, r)});
+  }
+  const double t = std::tan(angle);
+  const V3 ext = obb.local.max - obb.local.min;
+  const V3 grow{std::max(ext.y, ext.z) * t / 2, std::max(ext.x, ext.z) * t / 2,
+                std::max(ext.x, ext.y) * t / 2};
+  obb.local.min -= grow;
+  obb.local.max += grow;
+  obb.valid = 1;
+}
+
+bool GSurObb3::Near(const V3& p, double r) const {
+  const V3 q = p - origin;
+  const double a[3] = {Dot(x, q), Dot(y, q), Dot(z, q)};
+  for (int i = 0; i < 3; ++i)
+    if (!(local.min[i] - r <= a[i] && a[i] <= local.max[i] + r)) return false;
+  return true;
+}
+
+void GSurObb3::Corners(V3 out[8]) const {
+  const V3& lo = local.min;
+  const V3& hi = local.max;
+  const double xs[4] = {lo.x, hi.x, hi.x, lo.x};
+  const double ys[4] = {lo.y, lo.y, hi.y, hi.y};
+  for (int i = 0; i < 4; ++i) {
+    out[i] = origin + xs[i] * x + ys[i] * y + lo.z * z;
+    out[i + 4] = origin + xs[i] * x + ys[i] * y + hi.z * z;
+  }
+}
+
+// --- SurSpace
+
+void SurSpace::UpdateBox(SurSpace& p) {
+  p.box.SetFrom4(p.c0, p.c1, p.c3, p.c2);
+}
+
+bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double tol) {
+  const V3 d1 = b - a;
+  if (std::fabs(d1.x) < tol && std::fabs(d1.y) < tol && std::fabs(d1.z) < tol) return false;
+  const V3 d2 = c - b;
+  if (std::fabs(d2.x) < tol && std::fabs(d2.y) < tol && std::fabs(d2.z) < tol) return false;
+  angle = std::acos(Dot(Unit(d1), Unit(d2)));
+  return true;
+}
+
+// --- SurTree
+
+SurTree* SurTree::Build(const GSur& s) {
+  auto* tree = new SurTree;
+  std::int32_t columns = 0, rows = 0;
+  BuildGrid(*tree, s, columns, rows);
+  if (columns > 0 && rows > 0) {
+    Box2<int> cells;
+    cells.SetPoint({0, 0});
+    cells.Add({columns - 1, rows - 1});
+    BuildNode(tree->root, *tree, columns, cells, s);
+  }
+  return tree;
+}
+
+void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows) {
+  columns = rows = 0;
+  const BKnot<double>& ku = s.knotU;
+  const BKnot<double>& kv = s.knotV;
+  const int p = ku.degree, q = kv.degree;
+  if (p < 0 || q < 0) return;
+  const std::int32_t spansU = ku.GetCount() - 2 * p - 1, spansV = kv.GetCount() - 2 * q - 1;
+  if (spansU <= 0 || spansV <= 0 || spansU > (1 << 20) / 4 || spansV > (1 << 20) / 4) return;
+  const std::int32_t cols = 4 * spansU, rws = 4 * spansV;
+  const std::int64_t total = std::int64_t{cols} * rws;
+  if (total > INT32_MAX / 2 || !tree.patches.SetCount(static_cast<std::int32_t>(total))) return;
+  // The array hands out raw storage: every record is made in place first.
+  for (SurSpace& p : tree.patches) new (&p) SurSpace();
+  for (std::int32_t su = 0; su < spansU; ++su) {
+    const double a = ku[p + su], b = ku[p + su + 1], du = (b - a) * 0.25;
+    for (int i = 0; i < 4; ++i) {
+      const std::int32_t col = 4 * su + i;
+      const double u0 = a + i * du, u1 = std::min(b, a + (i + 1) * du);
+      for (std::int32_t sv = 0; sv < spansV; ++sv) {
+        const double c = kv[q + sv], d = kv[q + sv + 1], dv = (d - c) * 0.25;
+        for (int j = 0; j < 4; ++j) {
+          const std::int32_t row = 4 * sv + j;
+          const double v0 = c + j * dv, v1 = std::min(d, c + (j + 1) * dv);
+          SurSpace& pt = tree.patches[row * cols + col];
+          pt.u0 = u0;
+          pt.u1 = u1;
+          pt.v0 = v0;
+          pt.v1 = v1;
+          if (row == 0) {
+            pt.c0 = At(s, u0, v0);
+            pt.c1 = At(s, u1, v0);
+          } else {
+            const SurSpace& below = tree.patches[(row - 1) * cols + col];
+            pt.c0 = below.c3;
+            pt.c1 = below.c2;
+          }
+          pt.c3 = col == 0 ? At(s, u0, v1) : tree.patches[row * cols + col - 1].c2;
+          pt.c2 = At(s, u1, v1);
+          Finish(pt);
+        }
+      }
+    }
+  }
+  columns = cols;
+  rows = rws;
+}
+
+void SurTree::BuildNode(Node& node, SurTree& tree, std::int32_t columns, const Box2<int>& cells,
+                        const GSur& s) {
+  const int k0 = cells.min.x, k1 = cells.max.x, r0 = cells.min.y, r1 = cells.max.y;
+  if (k0 == k1 && r0 == r1) {
+    Subdivide(node, tree, k0 + columns * r0, s);
+    return;
+  }
+  Box2<int> lo = cells, hi = cells;
+  if (static_cast<double>(k1 - k0) >= static_cast<double>(r1 - r0)) {
+    const int m = static_cast<int>(k0 + (k1 - k0) * 0.5);
+    lo.max.x = m;
+    hi.min.x = m + 1;
+  } else {
+    const int m = static_cast<int>(r0 + (r1 - r0) * 0.5);
+    lo.max.y = m;
+    hi.min.y = m + 1;
+  }
+  auto* first = new Node;
+  node.children.Append(first);
+  BuildNode(*first, tree, columns, lo, s);
+  auto* second = new Node;
+  node.children.Append(second);
+  BuildNode(*second, tree, columns, hi, s);
+  node.box = first->box;
+  if (second->box.IsValid()) {
+    node.box.Add(second->box.min);
+    node.box.Add(second->box.max);
+  }
+  SetSphere(node);
+}
+
+void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s) {
+  // Copies: every append below may move the array.
+  const SurSpace p = tree.patches[a];
+  node.box = p.box;
+  const double um = (p.u0 + p.u1) / 2, vm = (p.v0 + p.v1) / 2;
+  const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
+  const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
+  const bool splitU = Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2);
+  const bool splitV = Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2);
+  if (!splitU && !splitV) {
+    node.index = a;
+    SetSphere(node);
+    return;
+  }
+  struct Child {
+    double u0, u1, v0, v1;
+    V3 c0, c1, c2, c3;
+  };
+  Child kids[4];
+  int n = 0;
+  if (splitU && splitV) {
+    const V3 mc = At(s, um, vm);
+    kids[n++] = {p.u0, um, p.v0, vm, p.c0, mb, mc, ml};
+    kids[n++] = {um, p.u1, p.v0, vm, mb, p.c1, mr, mc};
+    kids[n++] = {p.u0, um, vm, p.v1, ml, mc, mt, p.c3};
+    kids[n++] = {um, p.u1, vm, p.v1, mc, mr, p.c2, mt};
+  } else if (splitU) {
+    kids[n++] = {p.u0, um, p.v0, p.v1, p.c0, mb, mt, p.c3};
+    kids[n++] = {um, p.u1, p.v0, p.v1, mb, p.c1, p.c2, mt};
+  } else {
+    kids[n++] = {p.u0, p.u1, p.v0, vm, p.c0, p.c1, mr, ml};
+    kids[n++] = {p.u0, p.u1, vm, p.v1, ml, mr, p.c2, p.c3};
+  }
+  for (int i = 0; i < n; ++i) {
+    SurSpace c;
+    c.u0 = kids[i].u0;
+    c.u1 = kids[i].u1;
+    c.v0 = kids[i].v0;
+    c.v1 = kids[i].v1;
+    c.c0 = kids[i].c0;
+    c.c1 = kids[i].c1;
+    c.c2 = kids[i].c2;
+    c.c3 = kids[i].c3;
+    Finish(c);
+    if (!tree.patches.Add(c)) break;
+    auto* child = new Node;
+    node.children.Append(child);
+    Subdivide(*child, tree, tree.patches.GetCount() - 1, s);
+    Extend(node.box, child->box);
+  }
+  SetSphere(node);
+}
+
+const SurTree* GetSurSpace(const GSur& s) {
+  if (s.tree.Get() == nullptr) s.tree.Set(SurTree::Build(s));
+  return s.tree.Get();
+}

@@ -1,0 +1,285 @@
+// The patch tree: grid patches four per span, balanced cell tree, splits by
+// the 5-degree edge turn (strictly greater, never on unmeasurable edges),
+// shared corners and the evaluation cost of a split, and a tree that
+// follows the surface's changes.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "surface/SurSpaceSearch.h"
+#include "surface/SurTree.h"
+#include "surface/SurfaceFixture.h"
+
+namespace {
+
+using namespace surffix;
+
+V3 Flat(int i, int j) {
+  return {1.0 * i, 1.0 * j, 0};
+}
+
+// A surface that counts its evaluations and may answer them from a given
+// function instead of its grid.
+class ProbeSurface : public BezierSurface {
+ public:
+  using BezierSurface::BezierSurface;
+  void PointAt(Vec& out, double u, double v) const override {
+    ++calls;
+    if (f)
+      out = f(u, v);
+    else
+      BezierSurface::PointAt(out, u, v);
+  }
+  mutable int calls = 0;
+  std::function<V3(double, double)> f;
+};
+
+// The bilinear unit square, one span each way, evaluated through f.
+std::unique_ptr<ProbeSurface> Probe(std::function<V3(double, double)> f) {
+  auto s = std::make_unique<ProbeSurface>(nullptr);
+  s->knotU = Knots(1, {0, 0, 1, 1});
+  s->knotV = Knots(1, {0, 0, 1, 1});
+  s->grid.SetSize(2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) s->grid(i, j).SetPosIndex(Flat(i, j), -1);
+  s->UpdateBox();
+  s->f = std::move(f);
+  return s;
+}
+
+void CountNodes(const SurTree::Node& n, int& inner, int& leaves, int& depthMax, int depth = 0) {
+  if (depth > depthMax) depthMax = depth;
+  if (n.IsLeaf()) {
+    ++leaves;
+    return;
+  }
+  ++inner;
+  for (const SurTree::Node* c : n.children) CountNodes(*c, inner, leaves, depthMax, depth + 1);
+}
+
+// Checks the node invariants: leaf box = its patch's corner box, inner box
+// holds its children's, sphere from the box.
+void CheckNode(const SurTree& t, const SurTree::Node& n) {
+  ASSERT_TRUE(n.box.IsValid());
+  EXPECT_EQ(n.bubble.kind, 6);
+  EXPECT_EQ(n.bubble.centre, (n.box.min + n.box.max) / 2.0);
+  if (n.IsLeaf()) {
+    ASSERT_GE(n.index, 0);
+    ASSERT_LT(n.index, t.patches.GetCount());
+    EXPECT_EQ(n.box.min, t.patches[n.index].box.min);
+    EXPECT_EQ(n.box.max, t.patches[n.index].box.max);
+    return;
+  }
+  EXPECT_EQ(n.index, -1);
+  for (const SurTree::Node* c : n.children) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_LE(n.box.min[i], c->box.min[i]);
+      EXPECT_GE(n.box.max[i], c->box.max[i]);
+    }
+    CheckNode(t, *c);
+  }
+}
+
+TEST(SurTreeTest, FlatBilinearGivesSixteenLeavesUnderFifteenInnerNodes) {
+  Fixture fx(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), Flat);
+  const SurTree* t = GetSurSpace(*fx.surf);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(GetSurSpace(*fx.surf), t);  // kept
+  ASSERT_EQ(t->patches.GetCount(), 16);
+  int inner = 0, leaves = 0, depth = 0;
+  CountNodes(t->root, inner, leaves, depth);
+  EXPECT_EQ(inner, 15);
+  EXPECT_EQ(leaves, 16);
+  EXPECT_EQ(depth, 4);
+  CheckNode(*t, t->root);
+  // Patch (column 1, row 2): index 2 * 4 + 1, u over [0.25, 0.5], v over
+  // [0.5, 0.75], corners counter-clockwise.
+  const SurSpace& p = t->patches[9];
+  EXPECT_EQ(p.made, 1);
+  EXPECT_EQ(std::make_tuple(p.u0, p.u1, p.v0, p.v1), std::make_tuple(0.25, 0.5, 0.5, 0.75));
+  EXPECT_EQ(p.c0, P3(0.25, 0.5, 0));
+  EXPECT_EQ(p.c1, P3(0.5, 0.5, 0));
+  EXPECT_EQ(p.c2, P3(0.5, 0.75, 0));
+  EXPECT_EQ(p.c3, P3(0.25, 0.75, 0));
+  // Oriented box: X along the first longest edge, Z = Y x X (down for this
+  // counter-clockwise patch), enlarged by tan(5 deg) / 2 of the extents.
+  EXPECT_EQ(p.obb.valid, 1);
+  EXPECT_EQ(p.obb.origin, p.c0);
+  EXPECT_EQ(p.obb.x, P3(1, 0, 0));
+  EXPECT_EQ(p.obb.z, P3(0, 0, -1));
+  EXPECT_EQ(p.obb.y, P3(0, 1, 0));
+  const double grow = 0.25 * std::tan(kPatchTurn) / 2;
+  EXPECT_DOUBLE_EQ(p.obb.local.min.x, -grow);
+  EXPECT_DOUBLE_EQ(p.obb.local.max.z, grow);
+}
+
+TEST(SurTreeTest, ZeroLengthSpanGivesFourColumnsThatNeverSplitInU) {
+  // Degree 2 in U with the interior knot 0.5 doubled: three spans, the
+  // middle one of zero length; a wavy V so that cells do split.
+  Fixture fx(Knots(2, {0, 0, 0, 0.5, 0.5, 1, 1, 1}), Knots(3, {0, 0, 0, 0, 1, 1, 1, 1}), Wave);
+  const SurTree* t = GetSurSpace(*fx.surf);
+  ASSERT_NE(t, nullptr);
+  int zeroGrid = 0;
+  for (int k = 0; k < 12 * 4; ++k)
+    if (t->patches[k].u0 == t->patches[k].u1) {
+      ++zeroGrid;
+      EXPECT_EQ(t->patches[k].u0, 0.5);
+    }
+  EXPECT_EQ(zeroGrid, 4 * 4);
+  EXPECT_GT(t->patches.GetCount(), 48);  // the wave splits somewhere
+  // A U split of a zero-width patch would give two split children with
+  // one rectangle.
+  int splitZero = 0;
+  std::function<void(const SurTree::Node&)> walk = [&](const SurTree::Node& n) {
+    std::set<std::tuple<double, double, double, double>> seen;
+    for (const SurTree::Node* c : n.children) {
+      walk(*c);
+      if (!c->IsLeaf() || c->index < 48) continue;
+      const SurSpace& p = t->patches[c->index];
+      if (p.u0 != p.u1) continue;
+      ++splitZero;
+      EXPECT_TRUE(seen.insert({p.u0, p.u1, p.v0, p.v1}).second) << p.v0 << " " << p.v1;
+    }
+  };
+  walk(t->root);
+  EXPECT_GT(splitZero, 0);
+  CheckNode(*t, t->root);
+}
+
+TEST(SurTreeTest, ChordTurnAngle) {
+  double a = -1;
+  EXPECT_TRUE(ChordTurnAngle(a, P3(0, 0, 0), P3(1, 0, 0), P3(2, 1, 0), 1e-10));
+  EXPECT_DOUBLE_EQ(a, std::acos(1 / std::sqrt(2.0)));
+  // A chord half below the slack in every coordinate is not measured.
+  a = -1;
+  EXPECT_FALSE(ChordTurnAngle(a, P3(0, 0, 0), P3(5e-11, 5e-11, 0), P3(1, 1, 0), 1e-10));
+  EXPECT_FALSE(ChordTurnAngle(a, P3(0, 0, 0), P3(1, 0, 0), P3(1, 9e-11, 0), 1e-10));
+  EXPECT_EQ(a, -1);
+}
+
+// A bilinear square whose bottom edge bends by slope k at u = 0.125 inside
+// the first cell and, with bendLeft, whose left edge does the same at v =
+// 0.125.
+std::function<V3(double, double)> Bent(double k, bool bendLeft) {
+  return [k, bendLeft](double u, double v) {
+    double z = 0;
+    if (v == 0 && u <= 0.25) z += k * std::min(u, 0.25 - u);
+    if (bendLeft && u == 0 && v <= 0.25) z += k * std::min(v, 0.25 - v);
+    return V3{u, v, z};
+  };
+}
+
+// The slope at which the bottom turn of the first cell is exactly 5 degrees
+// as the tree measures it.
+double ExactSlope() {
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = (lo + hi) / 2;
+    double a = 0;
+    const auto f = Bent(mid, false);
+    ChordTurnAngle(a, f(0, 0), f(0.125, 0), f(0.25, 0), kPatchChordSlack);
+    (a < kPatchTurn ? lo : hi) = mid;
+  }
+  return hi;
+}
+
+TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndCostsFourEvaluationsPerTest) {
+  // acos cannot land on 5 degrees exactly: the largest measured turn not
+  // above it keeps the cell whole, the next slope up splits it.
+  const double k = ExactSlope();
+  double below = k;
+  for (;;) {
+    const auto f = Bent(below, false);
+    double a = 0;
+    ASSERT_TRUE(ChordTurnAngle(a, f(0, 0), f(0.125, 0), f(0.25, 0), kPatchChordSlack));
+    if (a <= kPatchTurn) break;
+    below = std::nextafter(below, 0.0);
+  }
+  // Grid: c2 for every patch, c0 and c1 in row 0, c3 in column 0.
+  const int grid = 16 + 2 * 4 + 4;
+  struct Case {
+    double slope;
+    bool bendLeft;
+    int patches;
+    int calls;
+  };
+  const double more = k * 1.0001;
+  const Case cases[] = {
+      {0, false, 16, grid + 16 * 4},
+      {below, false, 16, grid + 16 * 4},            // up to 5 degrees
+      {more, false, 18, grid + 16 * 4 + 2 * 4},     // U only: two children
+      {more, true, 20, grid + 16 * 4 + 1 + 4 * 4},  // both: centre, four
+  };
+  for (const Case& c : cases) {
+    auto s = Probe(Bent(c.slope, c.bendLeft));
+    s->calls = 0;
+    const SurTree* t = GetSurSpace(*s);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->patches.GetCount(), c.patches) << c.slope << " " << c.bendLeft;
+    EXPECT_EQ(s->calls, c.calls) << c.slope << " " << c.bendLeft;
+    CheckNode(*t, t->root);
+  }
+  // The U split of the first cell: [0, 0.125] then [0.125, 0.25], corners
+  // taken from the parent and the edge midpoints.
+  auto s = Probe(Bent(more, false));
+  const SurTree* t = GetSurSpace(*s);
+  const SurSpace& a = t->patches[16];
+  const SurSpace& b = t->patches[17];
+  EXPECT_EQ(std::make_tuple(a.u0, a.u1, a.v0, a.v1), std::make_tuple(0.0, 0.125, 0.0, 0.25));
+  EXPECT_EQ(std::make_tuple(b.u0, b.u1, b.v0, b.v1), std::make_tuple(0.125, 0.25, 0.0, 0.25));
+  EXPECT_EQ(a.c1, b.c0);
+  EXPECT_EQ(a.c1, s->f(0.125, 0));
+  EXPECT_EQ(a.c2, P3(0.125, 0.25, 0));
+}
+
+TEST(SurTreeTest, NoSpanGivesAnEmptyTreeAndNoFoot) {
+  Fixture fx(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), Flat);
+  fx.surf->knotV = Knots(1, {0, 0});
+  fx.surf->Update();
+  const SurTree* t = GetSurSpace(*fx.surf);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->patches.GetCount(), 0);
+  EXPECT_TRUE(t->root.IsLeaf());
+  EXPECT_FALSE(t->root.box.IsValid());
+  SurFootPnt r;
+  EXPECT_FALSE(fx.surf->ClosestPoint(r, P3(0, 0, 0), 10));
+  double o = 5;
+  fx.surf->IntersectRay(r, o, {P3(0.5, 0.5, 1), P3(0, 0, -1)}, 0.01);
+  EXPECT_EQ(r.uv.x, DBL_MAX);
+}
+
+TEST(SurTreeTest, UpdateAndReverseRebuildTheTree) {
+  Fixture fx(Cubic01(), Cubic01());
+  SurFootPnt r;
+  const V3 q = P3(1.2, 0.6, 3);
+  ASSERT_TRUE(fx.surf->ClosestPoint(r, q, 10));
+  const Vec2<double> before = r.uv;
+  ASSERT_NE(fx.surf->tree.Get(), nullptr);
+  // Lift every control point by 1: the foot follows.
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) fx.surf->grid(i, j).pos.z += 1;
+  fx.surf->Update();
+  EXPECT_EQ(fx.surf->tree.Get(), nullptr);
+  SurFootPnt lifted;
+  ASSERT_TRUE(fx.surf->ClosestPoint(lifted, q + P3(0, 0, 1), 10));
+  V3 on{0, 0, 0};
+  fx.surf->PointAt(on, lifted.uv.x, lifted.uv.y);
+  EXPECT_LT(Dist(on, lifted.pos), 1e-12);
+  EXPECT_NEAR(lifted.uv.x, before.x, 1e-6);
+  EXPECT_NEAR(lifted.uv.y, before.y, 1e-6);
+  // Reversing U mirrors the foot's u.
+  GetSurSpace(*fx.surf);
+  fx.surf->Reverse();
+  EXPECT_EQ(fx.surf->tree.Get(), nullptr);
+  SurFootPnt rev;
+  ASSERT_TRUE(fx.surf->ClosestPoint(rev, q + P3(0, 0, 1), 10));
+  EXPECT_NEAR(rev.uv.x, 1 - before.x, 1e-6);
+  EXPECT_NEAR(rev.uv.y, before.y, 1e-6);
+}
+
+}  // namespace
