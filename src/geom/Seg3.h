@@ -238,6 +238,17 @@ class Seg3 : public VSeg<T> {
   Seg3* ExtensionLine(int side, T d) const;
   static constexpr std::int32_t kExtensionFlag = 0x200000;
 
+  // --- fitting and cutting (IsoFit.cpp, SegCutAt.cpp)
+
+  // A free copy of tmpl whose control points move so that it passes near
+  // points (one sample each, at params[i], or at the peak parameter of
+  // control point i without a list), by NSeg3::FitIso. A sample parameter
+  // outside the range is clamped, or taken back by whole periods on a
+  // periodic template. Null when tmpl cannot be copied or the list is
+  // shorter than points.
+  static Seg3* FitToPoints(const Seg3& tmpl, const VectorArray<Vec3<T>>& points,
+                           const DynamicArray<T>* params);
+
   // --- tessellation and drawing (SegDraw.cpp)
 
   // Points at count samples per Greville interval, appended to out; with
