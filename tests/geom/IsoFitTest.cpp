@@ -16,11 +16,7 @@ namespace {
 std::unique_ptr<BSeg3<double>> Cubic() {
   Spline s("c", 3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
            {{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 0, 1}, {4, 1, 0}});
-  auto c = std::make_unique<BSeg3<double>>();
-  c->points.Copy(s.pts);
-  c->knots.Assign(s.knots);
-  c->UpdateBounds();
-  return c;
+  return MakeBSeg(s);
 }
 
 // Closed cubic through six points, its range moved to [1, 4] so that a
