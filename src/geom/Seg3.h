@@ -11,10 +11,10 @@
 #include <cstdint>
 
 #include "base/BRay3.h"
+#include "base/Interval.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/DynamicString.h"
-#include "base/Interval.h"
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
 #include "base/SMaster.h"
