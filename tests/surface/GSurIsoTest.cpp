@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -42,14 +43,24 @@ void ExpectOnIso(const Seg3<double>& c, const GSur& s, bool alongU, double t, do
   }
 }
 
+// The iso curves of s along U (the isoV table set to values) or along V.
+void IsoCurves(Container<Seg3<double>>& out, GSur& s, bool alongU,
+               std::initializer_list<double> values) {
+  KnotIso<double>& table = alongU ? s.isoV : s.isoU;
+  for (double t : values) table.Add(t);
+  if (alongU)
+    s.IsoCurvesU(out);
+  else
+    s.IsoCurvesV(out);
+}
+
 }  // namespace
 
 TEST(GSurIso, CurvesAlongUAtTableValues) {
   Fixture f(Knots(3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}), Cubic01());
   GSur& s = *f.surf;
-  for (double v : {0.0, 0.5, 1.0}) s.isoV.Add(v);
   Container<Seg3<double>> out;
-  s.IsoCurvesU(out);
+  IsoCurves(out, s, true, {0.0, 0.5, 1.0});
   ASSERT_EQ(out.GetCount(), 3);
   // v = 0 and v = 1 are full runs already: nothing inserted for them.
   DynamicArray<double> table;
@@ -76,9 +87,8 @@ TEST(GSurIso, CurvesAlongVAndSkippedValues) {
   Fixture f(Knots(3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}), Cubic01());
   GSur& s = *f.surf;
   // 0.5 is a knot once already; 2 lies outside the range and names no run.
-  for (double u : {0.25, 0.5, 2.0}) s.isoU.Add(u);
   Container<Seg3<double>> out;
-  s.IsoCurvesV(out);
+  IsoCurves(out, s, false, {0.25, 0.5, 2.0});
   ASSERT_EQ(out.GetCount(), 2);
   const double us[] = {0.25, 0.5};
   for (int k = 0; k < 2; ++k) {
@@ -97,7 +107,6 @@ TEST(GSurIso, ClosedDirectionShiftsTheSeam) {
   BezierSurface& b = *f.surf;
   for (int i = 0; i < 4; ++i) b.grid(i, 2) = b.grid(i, 0);
   ASSERT_TRUE(s.ClosedV());
-  for (double v : {0.5, 1.5, 0.5}) s.isoV.Add(v);
   DynamicArray<double> table;
   table.Add(0.5);
   std::unique_ptr<GSur> copy(s.PrepareIsoTables(nullptr, &table));
@@ -106,7 +115,7 @@ TEST(GSurIso, ClosedDirectionShiftsTheSeam) {
   EXPECT_EQ(copy->knotV[0], 0.5);
   EXPECT_EQ(copy->knotV[1], 0.5);
   Container<Seg3<double>> out;
-  s.IsoCurvesU(out);
+  IsoCurves(out, s, true, {0.5, 1.5, 0.5});
   ASSERT_EQ(out.GetCount(), 2);
   const double vs[] = {0.5, 1.5};
   for (int k = 0; k < 2; ++k) ExpectOnIso(*out[k], s, true, vs[k], f.Tol());
