@@ -5,6 +5,7 @@
 // coordinates, and only evaluation and distances divide by the weight. The
 // stored body holds point ids, weights and knots; positions come from the
 // model's points table.
+#include "geom/IsoFit.h"
 #include "geom/SplineSeg3.h"
 
 template <class T>
@@ -98,6 +99,12 @@ class NSeg3 : public SplineSeg3<T, PntPw4<T>, NSeg3<T>> {
   // (parallel lines: unchanged); with more, points 1 and count - 2 move to
   // their feet on line1 and line2. Weights stay; the box is the caller's.
   static void AlignEndTangents(Seg3<T>& seg, const BRay3<T>& line1, const BRay3<T>& line2);
+  // Moves seg's control points (any kind) in place, control point k along
+  // sample k mod n's direction, by the lengths of the collocation fit
+  // (IsoFit.h) that lets each sample reach its target; a length that is not
+  // finite (a singular system) falls back to the sample's own distance.
+  // Bounds updated; nothing without samples.
+  static void FitIso(Seg3<T>& seg, const DynamicArray<OIso<T>>& samples);
 
  private:
   // Free references at map(Cartesian point), weights and knots kept, box

@@ -3,23 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/DynamicGrid.h"
-#include "geom/DenseSolve.h"
+#include "geom/IsoFit.h"
 #include "geom/NSeg3.h"
 
 namespace {
-
-// acos of the clamped cosine between a and b; -1 rad when either has no
-// length (the arc and offset code take its cosine).
-template <class T>
-T AngleBetween(const Vec3<T>& a, const Vec3<T>& b) {
-  const T la = Length(a), lb = Length(b);
-  if (la * lb == 0) return -1;
-  T c = Dot(a, b) / (la * lb);
-  if (c < -1) c = -1;
-  if (c > 1) c = 1;
-  return std::acos(c);
-}
 
 // A direction reduced to the offset plane.
 template <class T>
@@ -89,7 +76,7 @@ void NSeg3<T>::InitArc(const Vec3<T>& start, const Vec3<T>& corner, const Vec3<T
   points[0].SetAt(start, startIndex);
   points[2].SetAt(end, endIndex);
   points[1].SetAt(corner, cornerIndex);
-  points[1].SetWeight(std::cos(AngleBetween(corner - start, end - start)));
+  points[1].SetWeight(std::cos(IsoFit::Angle(corner - start, end - start)));
   knots.Init(2, false, 3);
   this->box.SetPoint(start);
   this->box.Add(corner);
@@ -102,7 +89,7 @@ bool NSeg3<T>::IsCircularArc(T tol) const {
   const Vec3<T> p0 = points[0].Pos(), p1 = points[1].Pos(), p2 = points[2].Pos();
   if (std::fabs(::Length(p0 - p1) - ::Length(p2 - p1)) > tol) return false;
   if (std::fabs(points[0].w - points[2].w) > tol) return false;
-  const T angle = AngleBetween(p2 - p0, p1 - p0);
+  const T angle = IsoFit::Angle(p2 - p0, p1 - p0);
   return std::fabs(points[1].w / points[0].w - std::cos(angle)) <= tol;
 }
 
@@ -172,27 +159,20 @@ void NSeg3<T>::FitOffset(const Seg3<T>& source, int side, const CSys<T>* frame, 
   }
 
   // Collocation: sum over u of R(t, u) x(u) cos(angle(N(u), N(t))) = dist.
-  DynamicGrid<double> a, l;
-  if (!a.SetSize(m, m) || !l.SetSize(m, m)) return;
-  DynamicArray<double> rhs, x;
-  for (int r = 0; r < m; ++r) {
-    for (int c = 0; c < m; ++c) a(r, c) = 0;
-    rhs.Add(dist, m);
-    const T t = samples[r].t;
-    const int span = knots.FindSpan(t);
-    T basis[4];
-    BKnot<T>::BasisFuns(basis, span, knots, t);
-    T sum = 0;
-    for (int j = 0; j <= p; ++j) sum += basis[j] * start[span - p + j].w;
-    for (int j = 0; j <= p; ++j) {
-      const int u = span - p + j;
-      const T rb = basis[j] * start[u].w / sum;
-      // Repeated tail points fold onto the points they repeat.
-      const int col = u < m ? u : u - m;
-      a(r, col) += rb * std::cos(AngleBetween(normals[col], normals[r]));
-    }
-  }
-  SolveByLU(a, rhs, x, l);
+  struct Rows {
+    const DynamicArray<OffsetSample<T>>& samples;
+    const DynamicArray<Vec3<T>>& normals;
+    const Refs& start;
+    T dist;
+    T Param(int r) const { return samples[r].t; }
+    const Vec3<T>& Dir(int k) const { return normals[k]; }
+    T Weight(int u) const { return start[u].w; }
+    T Rhs(int) const { return dist; }
+  };
+  SSlave<SMBuff<IsoFit>> hold = IsoFit::Take();
+  IsoFit& fit = hold->buffer;
+  if (!fit.Collocate(knots, m, Rows{samples, normals, start, dist})) return;
+  const DynamicArray<double>& x = fit.x;
 
   points.Clear();
   points.SetCount(n);

@@ -238,6 +238,31 @@ class Seg3 : public VSeg<T> {
   Seg3* ExtensionLine(int side, T d) const;
   static constexpr std::int32_t kExtensionFlag = 0x200000;
 
+  // --- fitting and cutting (IsoFit.cpp, SegCutAt.cpp)
+
+  // A free copy of tmpl whose control points move so that it passes near
+  // points (one sample each, at params[i], or at the peak parameter of
+  // control point i without a list), by NSeg3::FitIso. A sample parameter
+  // outside the range is clamped, or taken back by whole periods on a
+  // periodic template. Null when tmpl cannot be copied or the list is
+  // shorter than points.
+  static Seg3* FitToPoints(const Seg3& tmpl, const VectorArray<Vec3<T>>& points,
+                           const DynamicArray<T>* params);
+  // Cuts seg at the parameters of its cut list and appends the pieces to
+  // out. Each piece's ends take the model point of its cut (the segment's
+  // own end point at an open end). Mode 0 keeps every stretch of positive
+  // length; mode 1 only the stretches from an entering cut (flag0 0) to a
+  // leaving one (flag0 1), the start stretch when the first cut leaves and
+  // the end stretch when the last enters; mode 2 every stretch, plus
+  // flag1 - 1 point segments after a cut that stands for flag1 coincident
+  // ones. A stretch that makes no piece (no length within tol) is left out
+  // in modes 0 and 1; in mode 2 a point segment at its start takes its
+  // place, so out never gets a null entry. The run appended; {-1, 0} and
+  // nothing appended for decreasing parameters, a mode 1 cut without a
+  // side, or another mode.
+  static Interval CutAtParams(Container<Seg3>& out, const Seg3& seg, const FootList& cuts, int mode,
+                              T tol);
+
   // --- tessellation and drawing (SegDraw.cpp)
 
   // Points at count samples per Greville interval, appended to out; with

@@ -301,6 +301,26 @@ class GSur : public Surface {
   // so retry changes nothing.
   void RandomPoint(SurFootPnt& out, const Vec& offset, bool retry) const override;
 
+  // --- iso curves (GSurIso.cpp), taken exactly from a copy with the
+  // parameters inserted to full multiplicity
+  // Appends one curve along U per isoV entry (the last left out when V is
+  // closed; it repeats the first), in table order; an entry that names no
+  // full knot run of the copy gives none.
+  void IsoCurvesU(Container<Seg3<double>>& out) const;
+  // The same along V, one per isoU entry.
+  void IsoCurvesV(Container<Seg3<double>>& out) const;
+  // A new surface of this kind, owned by the caller: each listed parameter
+  // inserted until it has degree + 1 knots (null lists insert nothing); a
+  // closed direction then starts its seam at the first full run. Null when
+  // the copy cannot be made.
+  GSur* PrepareIsoTables(const DynamicArray<double>* uParams,
+                         const DynamicArray<double>* vParams) const;
+  // The curve along U through grid column j (tag bit 2, index j), or along V
+  // through row i (tag bit 4, index i); null for a line the grid does not
+  // hold or one of fewer than two points.
+  Seg3<double>* IsoCurveU(std::int32_t j) const;
+  Seg3<double>* IsoCurveV(std::int32_t i) const;
+
   // --- shared routines
   // Every grid point along edge k (0 to 3) names one model point (equal
   // kinds and equal valid indices); true for fewer than two points or
