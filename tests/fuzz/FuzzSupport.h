@@ -20,12 +20,17 @@ inline std::vector<std::uint8_t> Bytes(const MemBlock& block) {
   return bytes;
 }
 
+// Appends the bytes to a block; the write must succeed.
+inline void Fill(MemBlock& block, const std::uint8_t* data, std::size_t size) {
+  MemWriter writer(&block);
+  if (size > 0) Check(writer.Write(data, size));
+}
+
 // Reads the bytes into anything with Read(MemReader&, double version).
 template <class C>
 bool ReadFrom(C& into, const std::uint8_t* data, std::size_t size, double version) {
   MemBlock block(64);
-  MemWriter writer(&block);
-  if (size > 0) Check(writer.Write(data, size));
+  Fill(block, data, size);
   MemReader reader(&block);
   return into.Read(reader, version);
 }

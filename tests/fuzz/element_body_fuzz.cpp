@@ -35,18 +35,6 @@ std::unique_ptr<Element> NewOfType(std::uint8_t kind, Nurbs* model) {
   return nullptr;
 }
 
-void Fill(MemBlock& block, const std::uint8_t* data, std::size_t size) {
-  MemWriter writer(&block);
-  if (size > 0) Check(writer.Write(data, size));
-}
-
-std::vector<std::uint8_t> Written(const Element& e) {
-  MemBlock block(256);
-  MemWriter writer(&block);
-  Check(e.Write(writer));
-  return Bytes(block);
-}
-
 // Every walk ends, and every place it visits can be read and evaluated.
 void Exercise(const Element& e) {
   e.CheckPointRefs();
@@ -163,13 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exercise(*e);
     if (e->GetTypeId() >= kTypeTriangle && e->GetTypeId() <= kTypeCurSurface)
       ExerciseSurface(static_cast<const Surface&>(*e));
-    const std::vector<std::uint8_t> once = Written(*e);
+    const std::vector<std::uint8_t> once = WrittenBy(*e);
     std::unique_ptr<Element> again = NewOfType(kind, &model);
     MemBlock back(64);
     Fill(back, once.data(), once.size());
     MemReader backReader(&back);
     Check(again->Read(backReader, 2027));
-    Check(Written(*again) == once);
+    Check(WrittenBy(*again) == once);
     Check(again->IsClosed() == e->IsClosed());
   }
   return 0;

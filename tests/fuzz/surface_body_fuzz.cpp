@@ -15,18 +15,6 @@
 
 namespace {
 
-void Fill(MemBlock& block, const std::uint8_t* data, std::size_t size) {
-  MemWriter writer(&block);
-  if (size > 0) Check(writer.Write(data, size));
-}
-
-std::vector<std::uint8_t> Written(const Element& e) {
-  MemBlock block(256);
-  MemWriter writer(&block);
-  Check(e.Write(writer));
-  return Bytes(block);
-}
-
 // Evaluation at the ends, inside and beyond the ranges.
 void Evaluate(const BezierSurface& s) {
   const double u0 = s.knotU.StartParam(), u1 = s.knotU.EndParam();
@@ -95,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemReader reader(&block);
     if (!s.Read(reader, version)) continue;
     Exercise(s);
-    const std::vector<std::uint8_t> once = Written(s);
+    const std::vector<std::uint8_t> once = WrittenBy(s);
     BezierSurface again(&model);
     MemBlock back(64);
     Fill(back, once.data(), once.size());
     MemReader backReader(&back);
     Check(again.Read(backReader, 2027));
-    Check(Written(again) == once);
+    Check(WrittenBy(again) == once);
   }
   return 0;
 }
