@@ -19,6 +19,7 @@
 #include "../../tests/geom/DeBoorRef.h"
 #include "../geom/NewCount.h"
 #include "../system/AllocCounter.h"
+#include "TextbookBasis.h"
 #include "geom/BSeg3.h"
 #include "surface/SurfaceFromCurves.h"
 
@@ -73,23 +74,6 @@ struct Skin {
   std::vector<Pt> grid;
 };
 
-// Cox-de Boor basis of span s at t (The NURBS Book, A2.2).
-void Basis(const std::vector<double>& u, int s, int p, double t, double* n) {
-  double left[4], right[4];
-  n[0] = 1;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = t - u[s + 1 - j];
-    right[j] = u[s + j] - t;
-    double saved = 0;
-    for (int r = 0; r < j; ++r) {
-      const double tmp = n[r] / (right[r + 1] + left[j - r]);
-      n[r] = saved + right[r + 1] * tmp;
-      saved = left[j - r] * tmp;
-    }
-    n[j] = saved;
-  }
-}
-
 Skin TextbookSkin(const Sections& s) {
   const int n = static_cast<int>(s.size()), rows = static_cast<int>(s[0].size());
   auto dist = [](const Pt& a, const Pt& b) {
@@ -125,7 +109,7 @@ Skin TextbookSkin(const Sections& s) {
   for (int l = 0; l < n; ++l) {
     const int span = deboor::Span(out.knots, p, params[l]);
     double b[4];
-    Basis(out.knots, span, p, params[l], b);
+    TextbookBasis(out.knots, span, p, params[l], b);
     for (int i = 0; i <= p; ++i) a[l * n + span - p + i] = b[i];
   }
   std::vector<int> perm(n);

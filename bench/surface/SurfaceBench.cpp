@@ -26,6 +26,7 @@
 
 #include "../geom/NewCount.h"
 #include "../system/AllocCounter.h"
+#include "TextbookBasis.h"
 #include "surface/BezierSurface.h"
 
 namespace {
@@ -50,22 +51,9 @@ int Span(const std::vector<double>& k, int n, double t) {
          1;
 }
 
-// The p + 1 non-zero basis values of span s at t (the triangular Cox-de Boor
-// recurrence).
+// The p + 1 non-zero basis values of span s at t.
 void Basis(const std::vector<double>& k, int s, double t, double n[kDegree + 1]) {
-  double left[kDegree + 1], right[kDegree + 1];
-  n[0] = 1;
-  for (int j = 1; j <= kDegree; ++j) {
-    left[j] = t - k[s + 1 - j];
-    right[j] = k[s + j] - t;
-    double saved = 0;
-    for (int r = 0; r < j; ++r) {
-      const double temp = n[r] / (right[r + 1] + left[j - r]);
-      n[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    n[j] = saved;
-  }
+  TextbookBasis(k, s, kDegree, t, n);
 }
 
 // The tensor sum over the spans' 4 x 4 points: per row over V, then over U.
