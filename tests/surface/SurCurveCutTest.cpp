@@ -308,6 +308,45 @@ TEST(SurCurveCutTest, StraightSegmentIsRefinedOncePerCandidatePatch) {
   EXPECT_EQ(brackets, hits.GetCount());
 }
 
+TEST(SurCurveCutTest, PairsOutsideThePatchBoxAreNeverRefined) {
+  Fixture fx(Linear01(), Linear01(), Flat);
+  const double tol = 1e-6;
+  // A flat arc 0.1 above the plane: its ranges' spheres reach the patches'
+  // spheres, but not their flat oriented boxes.
+  BSeg3<double> arc;
+  arc.knots.degree = 2;
+  for (double k : {0, 0, 0, 1, 1, 1}) arc.knots.Add(k);
+  arc.points.SetCount(3);
+  arc.points[0].SetFree(P3(0.2, 0.3, 0.1));
+  arc.points[1].SetFree(P3(0.5, 0.7, 0.1));
+  arc.points[2].SetFree(P3(0.8, 0.3, 0.1));
+  arc.UpdateBounds();
+  DynamicArray<BBpair> pairs;
+  BBtree<double>::CollectPairs(pairs, GetSurSpace(*fx.surf)->root, arc.GetSegBB()->root, tol);
+  ASSERT_GT(pairs.GetCount(), 0);
+  // Every pair that got past the box would be drawn and searched.
+  RecordingVpt vpt;
+  IterDebugCtx debug;
+  debug.vpt = &vpt;
+  debug.single = 1;
+  debug.singleShowChord = 1;
+  debug.maxIterCnt = 1;
+  Cutter c(fx.surf.get(), tol);
+  Cuts a(&arc);
+  SurCurveCut::Intersect(c.q, c.counter, c.lists, c.cut, a, &debug);
+  EXPECT_TRUE(vpt.calls.empty());
+  EXPECT_EQ(a.cuts.GetCount(), 0);
+  // Lowered into the plane's reach, the same arc is searched.
+  for (int i = 0; i < 3; ++i) {
+    V3 p = arc.points[i].pos;
+    p.z = i == 1 ? -0.1 : 0.1;
+    arc.points[i].SetFree(p);
+  }
+  arc.UpdateBounds();
+  SurCurveCut::Intersect(c.q, c.counter, c.lists, c.cut, a, &debug);
+  EXPECT_FALSE(vpt.calls.empty());
+}
+
 TEST(SurCurveCutTest, DestroyReleasesEverything) {
   Fixture fx(Linear01(), Linear01(), Flat);
   auto cut = std::make_unique<CutSurface>(fx.surf.get(), nullptr);
