@@ -12,6 +12,7 @@
 namespace {
 
 using V3 = Vec3<double>;
+using Foot = CurFootPnt<double, V3>;
 constexpr int kPairSteps = 64;
 
 void ResetFoot(SurFootPnt& r) {
@@ -68,8 +69,23 @@ bool Watching(const IterDebugCtx* debug) {
 }
 
 // The debug filter: only the watched position runs when one is named.
-bool Skipped(std::int32_t watched, const IterDebugCtx* debug, std::int32_t i) {
-  return Watching(debug) && watched != -1 && i != watched;
+bool Skipped(std::int32_t IterDebugCtx::*watched, const IterDebugCtx* debug, std::int32_t i) {
+  return Watching(debug) && debug->*watched != -1 && i != debug->*watched;
+}
+
+// The two searches seeded at the range's ends, each from fresh records;
+// refine(seed, surface, segment) answers whether it found a crossing.
+template <class Refine>
+void FromRangeEnds(const SegRange<double>& range, const IterDebugCtx* debug, CutSink& sink,
+                   Refine refine) {
+  const double seeds[2][2] = {{range.t0, range.t0}, {range.t1, range.t1}};
+  for (std::int32_t j = 0; j < 2; ++j) {
+    if (Skipped(&IterDebugCtx::singleRangeId, debug, j)) continue;
+    SurFootPnt surface;
+    CurFootPnt<double, V3> segment = CurFootPnt<double, V3>::Fresh();
+    segment.point = {0, 0, 0};
+    if (refine(seeds[j], surface, segment)) sink.Crossing(surface, segment);
+  }
 }
 
 bool NearBox(const Box3<double>& a, const Box3<double>& b, double tol) {
@@ -100,24 +116,18 @@ void CurveCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& 
     const SurSpace& patch = tree->patches[pair.first];
     const SegRange<double>& range = segTree.ranges[pair.second];
     if (!SphereNearObb(range.bubble, patch.obb, q.tol)) continue;
-    if (Skipped(debug == nullptr ? -1 : debug->singleBBTreeId, debug, i)) continue;
+    if (Skipped(&IterDebugCtx::singleBBTreeId, debug, i)) continue;
     if (debug != nullptr) {
       SurCurveCut::DrawRange(*debug, range);
       SurCurveCut::DrawPatch(*debug, patch);
     }
-    const double seeds[2][2] = {{range.t0, range.t0}, {range.t1, range.t1}};
-    for (std::int32_t j = 0; j < 2; ++j) {
-      if (Skipped(debug == nullptr ? -1 : debug->singleRangeId, debug, j)) continue;
-      SurFootPnt surface;
-      CurFootPnt<double, V3> segment = CurFootPnt<double, V3>::Fresh();
-      segment.point = {0, 0, 0};
+    FromRangeEnds(range, debug, sink, [&](const double seed[2], SurFootPnt& out, Foot& at) {
       SurSpaceSearch x;
       SurSpaceSearch::Init(x, s, patch);
       SegRefine<double> r;
-      SegRefine<double>::Init(r, &seg, &range, seeds[j]);
-      if (SurCurveCut::RefinePair(q, surface, x, segment, r, debug))
-        sink.Crossing(surface, segment);
-    }
+      SegRefine<double>::Init(r, &seg, &range, seed);
+      return SurCurveCut::RefinePair(q, out, x, at, r, debug);
+    });
   }
 }
 
@@ -133,18 +143,12 @@ void PlaneCrossings(IntSurApprox<double>& q, const FSur& s, const Seg3<double>& 
   for (std::int32_t i = 0; i < list.GetCount(); ++i) {
     const std::int32_t ri = list[i];
     if (ri < 0 || ri >= segTree.ranges.GetCount()) continue;
-    if (Skipped(debug == nullptr ? -1 : debug->singleBBTreeId, debug, i)) continue;
+    if (Skipped(&IterDebugCtx::singleBBTreeId, debug, i)) continue;
     const SegRange<double>& range = segTree.ranges[ri];
     if (debug != nullptr) SurCurveCut::DrawRange(*debug, range);
-    const double seeds[2][2] = {{range.t0, range.t0}, {range.t1, range.t1}};
-    for (std::int32_t j = 0; j < 2; ++j) {
-      if (Skipped(debug == nullptr ? -1 : debug->singleRangeId, debug, j)) continue;
-      SurFootPnt surface;
-      CurFootPnt<double, V3> segment = CurFootPnt<double, V3>::Fresh();
-      segment.point = {0, 0, 0};
-      if (SurCurveCut::RefineOnPlane(q, segment, seg, &range, seeds[j], surface, s, debug))
-        sink.Crossing(surface, segment);
-    }
+    FromRangeEnds(range, debug, sink, [&](const double seed[2], SurFootPnt& out, Foot& at) {
+      return SurCurveCut::RefineOnPlane(q, at, seg, &range, seed, out, s, debug);
+    });
   }
 }
 

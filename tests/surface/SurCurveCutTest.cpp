@@ -34,6 +34,27 @@ std::vector<std::int32_t> List(const DynamicArray<std::int32_t>& a) {
 
 using Numbers = std::vector<std::int32_t>;
 
+// The quadratic Bezier arc a, b, c.
+void Arc(BSeg3<double>& arc, const V3& a, const V3& b, const V3& c) {
+  arc.knots.degree = 2;
+  for (double k : {0, 0, 0, 1, 1, 1}) arc.knots.Add(k);
+  arc.points.SetCount(3);
+  arc.points[0].SetFree(a);
+  arc.points[1].SetFree(b);
+  arc.points[2].SetFree(c);
+  arc.UpdateBounds();
+}
+
+// Watching every search, each stopped at its first step.
+IterDebugCtx FirstSteps(RecordingVpt& vpt) {
+  IterDebugCtx debug;
+  debug.vpt = &vpt;
+  debug.single = 1;
+  debug.singleShowChord = 1;
+  debug.maxIterCnt = 1;
+  return debug;
+}
+
 // One cut surface with its counter and number lists.
 struct Cutter {
   explicit Cutter(Surface* s, double tol) : cut(s, nullptr), q({{0, 0, 0}, {0, 0, 0}}, tol) {}
@@ -67,13 +88,7 @@ TEST(SurCurveCutTest, InteriorCrossingsShareThePointAndItsNumber) {
   LSeg3<double> tilted(P3(0.3, 0.4, -1), P3(0.36, 0.44, 1));
   LSeg3<double> vertical(at + P3(0, 0, 1), at - P3(0, 0, 1));
   BSeg3<double> arc;
-  arc.knots.degree = 2;
-  for (double k : {0, 0, 0, 1, 1, 1}) arc.knots.Add(k);
-  arc.points.SetCount(3);
-  arc.points[0].SetFree(P3(0.23, 0.42, -1));
-  arc.points[1].SetFree(P3(0.43, 0.42, 0));
-  arc.points[2].SetFree(P3(0.23, 0.42, 1));
-  arc.UpdateBounds();
+  Arc(arc, P3(0.23, 0.42, -1), P3(0.43, 0.42, 0), P3(0.23, 0.42, 1));
   Cuts a(&tilted), b(&vertical), d(&arc);
 
   c.Intersect(a);
@@ -110,13 +125,7 @@ TEST(SurCurveCutTest, BoundaryCrossingCutsTheEdge) {
   const V3 at = P3(0.5, 0.0005, 0);
   LSeg3<double> line(at + P3(0, 0, 1), at - P3(0, 0, 1));
   BSeg3<double> arc;
-  arc.knots.degree = 2;
-  for (double k : {0, 0, 0, 1, 1, 1}) arc.knots.Add(k);
-  arc.points.SetCount(3);
-  arc.points[0].SetFree(P3(0.4, 0.0005, -1));
-  arc.points[1].SetFree(P3(0.6, 0.0005, 0));
-  arc.points[2].SetFree(P3(0.4, 0.0005, 1));
-  arc.UpdateBounds();
+  Arc(arc, P3(0.4, 0.0005, -1), P3(0.6, 0.0005, 0), P3(0.4, 0.0005, 1));
   Cutter c(fx.surf.get(), tol);
   Cuts a(&line), b(&arc);
   c.Intersect(a);
@@ -276,11 +285,7 @@ TEST(SurCurveCutTest, StraightSegmentIsRefinedOncePerCandidatePatch) {
   // Watched with a one-step limit: each candidate patch is drawn once and
   // its one search stops at its first step, its bracket the whole line.
   RecordingVpt vpt;
-  IterDebugCtx debug;
-  debug.vpt = &vpt;
-  debug.single = 1;
-  debug.singleShowChord = 1;
-  debug.maxIterCnt = 1;
+  const IterDebugCtx debug = FirstSteps(vpt);
   Cutter w(fx.surf.get(), tol);
   Cuts b(&line);
   SurCurveCut::Intersect(w.q, w.counter, w.lists, w.cut, b, &debug);
@@ -314,23 +319,13 @@ TEST(SurCurveCutTest, PairsOutsideThePatchBoxAreNeverRefined) {
   // A flat arc 0.1 above the plane: its ranges' spheres reach the patches'
   // spheres, but not their flat oriented boxes.
   BSeg3<double> arc;
-  arc.knots.degree = 2;
-  for (double k : {0, 0, 0, 1, 1, 1}) arc.knots.Add(k);
-  arc.points.SetCount(3);
-  arc.points[0].SetFree(P3(0.2, 0.3, 0.1));
-  arc.points[1].SetFree(P3(0.5, 0.7, 0.1));
-  arc.points[2].SetFree(P3(0.8, 0.3, 0.1));
-  arc.UpdateBounds();
+  Arc(arc, P3(0.2, 0.3, 0.1), P3(0.5, 0.7, 0.1), P3(0.8, 0.3, 0.1));
   DynamicArray<BBpair> pairs;
   BBtree<double>::CollectPairs(pairs, GetSurSpace(*fx.surf)->root, arc.GetSegBB()->root, tol);
   ASSERT_GT(pairs.GetCount(), 0);
   // Every pair that got past the box would be drawn and searched.
   RecordingVpt vpt;
-  IterDebugCtx debug;
-  debug.vpt = &vpt;
-  debug.single = 1;
-  debug.singleShowChord = 1;
-  debug.maxIterCnt = 1;
+  const IterDebugCtx debug = FirstSteps(vpt);
   Cutter c(fx.surf.get(), tol);
   Cuts a(&arc);
   SurCurveCut::Intersect(c.q, c.counter, c.lists, c.cut, a, &debug);
