@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 #include "base/SMBuff.h"
 #include "element/FSur.h"
@@ -328,7 +329,7 @@ void SurCurveCut::DrawRange(const IterDebugCtx& debug, const SegRange<double>& r
   const double r = vpt.GetPixelScaleAt(range.bubble.centre * m) * range.bubble.radius;
   Vec2<double> last{c.x + r, c.y};
   for (int k = 1; k <= 64; ++k) {
-    const double a = k * M_PI / 32;
+    const double a = k * std::numbers::pi / 32;
     const Vec2<double> next{c.x + r * std::cos(a), c.y + r * std::sin(a)};
     vpt.DrawLine2D(last, next, 12);
     last = next;
