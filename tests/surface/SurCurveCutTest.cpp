@@ -342,6 +342,30 @@ TEST(SurCurveCutTest, PairsOutsideThePatchBoxAreNeverRefined) {
   EXPECT_FALSE(vpt.calls.empty());
 }
 
+TEST(SurCurveCutTest, DrawRangeCirclesTheSphereOnScreen) {
+  SegRange<double> range;
+  range.bubble.centre = P3(1, 2, 0);
+  range.bubble.radius = 0.5;
+  RecordingVpt vpt;
+  IterDebugCtx debug = FirstSteps(vpt);
+  debug.singleShowChord = 0;
+  SurCurveCut::DrawRange(debug, range);
+  EXPECT_TRUE(vpt.calls.empty());
+  debug.singleShowChord = 1;
+  debug.drawMultiply = 2;
+  SurCurveCut::DrawRange(debug, range);
+  // Centre (2, 4) scaled, on screen (20, -40); radius 0.5 at 10 pixels per
+  // unit.
+  ASSERT_EQ(vpt.calls.size(), 64u);
+  for (const std::string& l : vpt.calls)
+    EXPECT_TRUE(l.rfind("Line2D ", 0) == 0 && l.ends_with("| 12"));
+  // A quarter round ends at screen "up" of the centre, the last chord back at
+  // the start.
+  EXPECT_TRUE(vpt.calls[15].ends_with(" 20 -35 | 12")) << vpt.calls[15];
+  EXPECT_TRUE(vpt.calls[63].ends_with(" 25 -40 | 12")) << vpt.calls[63];
+  EXPECT_TRUE(vpt.calls[0].starts_with("Line2D 25 -40 ")) << vpt.calls[0];
+}
+
 TEST(SurCurveCutTest, DestroyReleasesEverything) {
   Fixture fx(Linear01(), Linear01(), Flat);
   auto cut = std::make_unique<CutSurface>(fx.surf.get(), nullptr);
