@@ -39,29 +39,6 @@ bool Collapsed(const Seg3<T>& seg) {
   return true;
 }
 
-// The vertex both cuts of one meeting point stand for. Returns the shared
-// number, or -1 when the two keep equal references that are no number.
-template <class T>
-std::int32_t ShareVertex(NewPntCnt& counter, CurFootPnt<T, Vec3<T>>& ca,
-                         CurFootPnt<T, Vec3<T>>& cb) {
-  auto& va = ca.vertex;
-  auto& vb = cb.vertex;
-  std::int32_t n;
-  if (va.index >= 0 && vb.index >= 0) {
-    if (va.kind == vb.kind && va.index == vb.index) return va.kind == 3 ? va.index : -1;
-    n = va.kind == 3 ? va.index : (vb.kind == 3 ? vb.index : counter.Take());
-  } else if (va.index >= 0) {
-    n = va.kind == 3 ? va.index : counter.Take();
-  } else if (vb.index >= 0) {
-    n = vb.kind == 3 ? vb.index : counter.Take();
-  } else {
-    n = counter.Take();
-  }
-  va = {3, n};
-  vb = {3, n};
-  return n;
-}
-
 // The cuts of one meeting point on both edges, sharing their vertex.
 template <class T>
 void AddPair(NewPntCnt& counter, DynamicArray<std::int32_t>* numbers, SegCutEdg<T>& a,
@@ -71,7 +48,8 @@ void AddPair(NewPntCnt& counter, DynamicArray<std::int32_t>* numbers, SegCutEdg<
   ca.point = cb.point = {0, 0, 0};
   const int ia = SegCutEdg<T>::AddCutAtPoint(a, ca, p, s, tol);
   const int ib = SegCutEdg<T>::AddCutAtPoint(b, cb, q, t, tol);
-  const std::int32_t n = ShareVertex(counter, ca, cb);
+  const std::int32_t n =
+      ShareVertex(counter, ca.vertex.kind, ca.vertex.index, cb.vertex.kind, cb.vertex.index);
   if (numbers != nullptr && n >= 0) InsertSorted(*numbers, n);
   if (ia >= 0) SegCutEdg<T>::InsertCut(a, ca, ia);
   if (ib >= 0) SegCutEdg<T>::InsertCut(b, cb, ib);
@@ -150,6 +128,24 @@ bool SameTouch(const DynamicArray<Meeting>& meetings, const Seg3<T>& a, T ta, st
 }
 
 }  // namespace
+
+std::int32_t ShareVertex(NewPntCnt& counter, std::int32_t& kindA, std::int32_t& indexA,
+                         std::int32_t& kindB, std::int32_t& indexB) {
+  std::int32_t n;
+  if (indexA >= 0 && indexB >= 0) {
+    if (kindA == kindB && indexA == indexB) return kindA == 3 ? indexA : -1;
+    n = kindA == 3 ? indexA : (kindB == 3 ? indexB : counter.Take());
+  } else if (indexA >= 0) {
+    n = kindA == 3 ? indexA : counter.Take();
+  } else if (indexB >= 0) {
+    n = kindB == 3 ? indexB : counter.Take();
+  } else {
+    n = counter.Take();
+  }
+  kindA = kindB = 3;
+  indexA = indexB = n;
+  return n;
+}
 
 // --- the edge's own questions
 

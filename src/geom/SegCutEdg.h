@@ -19,6 +19,13 @@
 template <class T>
 class Seg3;
 
+// Gives two references (a cut's vertex, or a surface point's kind and index)
+// one model point: a numbered one (kind 3) is kept, else a new number is
+// taken; both end as {3, n}. Returns n, or -1 when the two already name the
+// same point and it is no number.
+std::int32_t ShareVertex(NewPntCnt& counter, std::int32_t& kindA, std::int32_t& indexA,
+                         std::int32_t& kindB, std::int32_t& indexB);
+
 template <class T>
 class CutEdg {
  public:

@@ -1,12 +1,19 @@
 #include "surface/SurCurveCut.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <numbers>
 
+#include "base/SMBuff.h"
+#include "element/FSur.h"
+#include "element/FSurObb3.h"
 #include "surface/GSur.h"
 
 namespace {
 
 using V3 = Vec3<double>;
+using Foot = CurFootPnt<double, V3>;
 constexpr int kPairSteps = 64;
 
 void ResetFoot(SurFootPnt& r) {
@@ -17,7 +24,323 @@ void ResetFoot(SurFootPnt& r) {
   r.dist = DBL_MAX;
 }
 
+// A straight piece's crossings, each recorded as it is found.
+class CutSink : public LineCrossingSink {
+ public:
+  CutSink(IntSurApprox<double>& query, NewPntCnt& n, DynamicArray<std::int32_t>& l, CutSurface& c,
+          SegCutEdg<double>& e)
+      : q(query), counter(n), list(l), cut(c), seg(e) {}
+  bool Crossing(SurFootPnt& surface, CurFootPnt<double, V3>& segment) override {
+    SurCurveCut::AddCut(q, counter, list, cut, seg, surface, segment.param, segment.point);
+    return false;
+  }
+
+ private:
+  IntSurApprox<double>& q;
+  NewPntCnt& counter;
+  DynamicArray<std::int32_t>& list;
+  CutSurface& cut;
+  SegCutEdg<double>& seg;
+};
+
+SMBuff<DynamicArray<BBpair>>& PairScratch() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<BBpair>>> s;
+  return *s;
+}
+
+SMBuff<DynamicArray<std::int32_t>>& RangeScratch() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> s;
+  return *s;
+}
+
+// The range's sphere meets the patch's oriented box grown by tol.
+bool SphereNearObb(const Bubble3<double>& b, const GSurObb3& obb, double tol) {
+  const V3 c = b.centre - obb.origin;
+  const double r = b.radius + tol;
+  const V3* axes[3] = {&obb.x, &obb.y, &obb.z};
+  for (int i = 0; i < 3; ++i) {
+    const double a = Dot(*axes[i], c);
+    if (a < obb.local.min[i] - r || a > obb.local.max[i] + r) return false;
+  }
+  return true;
+}
+
+bool Watching(const IterDebugCtx* debug) {
+  return debug != nullptr && debug->single != 0;
+}
+
+// The debug filter: only the watched position runs when one is named.
+bool Skipped(std::int32_t IterDebugCtx::*watched, const IterDebugCtx* debug, std::int32_t i) {
+  return Watching(debug) && debug->*watched != -1 && i != debug->*watched;
+}
+
+// The two searches seeded at the range's ends, each from fresh records;
+// refine(seed, surface, segment) answers whether it found a crossing.
+template <class Refine>
+void FromRangeEnds(const SegRange<double>& range, const IterDebugCtx* debug, CutSink& sink,
+                   Refine refine) {
+  const double seeds[2][2] = {{range.t0, range.t0}, {range.t1, range.t1}};
+  for (std::int32_t j = 0; j < 2; ++j) {
+    if (Skipped(&IterDebugCtx::singleRangeId, debug, j)) continue;
+    SurFootPnt surface;
+    CurFootPnt<double, V3> segment = CurFootPnt<double, V3>::Fresh();
+    segment.point = {0, 0, 0};
+    if (refine(seeds[j], surface, segment)) sink.Crossing(surface, segment);
+  }
+}
+
+bool NearBox(const Box3<double>& a, const Box3<double>& b, double tol) {
+  for (int i = 0; i < 3; ++i)
+    if (a.min[i] - tol > b.max[i] || b.min[i] - tol > a.max[i]) return false;
+  return true;
+}
+
+bool WithinEach(const V3& a, const V3& b, double tol) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+}
+
+// A freeform surface against a curved segment: pairs of a patch and a
+// segment range whose spheres come within tol, each seeded at both ends
+// of the range.
+void CurveCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& seg,
+                    const SegBB<double>& segTree, const IterDebugCtx* debug, CutSink& sink) {
+  const SurTree* tree = GetSurSpace(s);
+  if (tree == nullptr || !tree->root.box.IsValid()) return;
+  SSlave<SMBuff<DynamicArray<BBpair>>> hold = PairScratch().Take();
+  DynamicArray<BBpair>& pairs = hold->buffer;
+  BBtree<double>::CollectPairs(pairs, tree->root, segTree.root, q.tol);
+  for (std::int32_t i = 0; i < pairs.GetCount(); ++i) {
+    const BBpair pair = pairs[i];
+    if (pair.first < 0 || pair.first >= tree->patches.GetCount() || pair.second < 0 ||
+        pair.second >= segTree.ranges.GetCount())
+      continue;
+    const SurSpace& patch = tree->patches[pair.first];
+    const SegRange<double>& range = segTree.ranges[pair.second];
+    if (!SphereNearObb(range.bubble, patch.obb, q.tol)) continue;
+    if (Skipped(&IterDebugCtx::singleBBTreeId, debug, i)) continue;
+    if (debug != nullptr) {
+      SurCurveCut::DrawRange(*debug, range);
+      SurCurveCut::DrawPatch(*debug, patch);
+    }
+    FromRangeEnds(range, debug, sink, [&](const double seed[2], SurFootPnt& out, Foot& at) {
+      SurSpaceSearch x;
+      SurSpaceSearch::Init(x, s, patch);
+      SegRefine<double> r;
+      SegRefine<double>::Init(r, &seg, &range, seed);
+      return SurCurveCut::RefinePair(q, out, x, at, r, debug);
+    });
+  }
+}
+
+// A flat surface against a curved segment: the ranges near its slab, each
+// seeded at both ends.
+void PlaneCrossings(IntSurApprox<double>& q, const FSur& s, const Seg3<double>& seg,
+                    const SegBB<double>& segTree, const IterDebugCtx* debug, CutSink& sink) {
+  const FSurObb3* cache = s.Get2dCache();
+  if (cache == nullptr) return;
+  SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = RangeScratch().Take();
+  DynamicArray<std::int32_t>& list = hold->buffer;
+  CollectNearPlane(segTree.root, list, *cache, q.tol);
+  for (std::int32_t i = 0; i < list.GetCount(); ++i) {
+    const std::int32_t ri = list[i];
+    if (ri < 0 || ri >= segTree.ranges.GetCount()) continue;
+    if (Skipped(&IterDebugCtx::singleBBTreeId, debug, i)) continue;
+    const SegRange<double>& range = segTree.ranges[ri];
+    if (debug != nullptr) SurCurveCut::DrawRange(*debug, range);
+    FromRangeEnds(range, debug, sink, [&](const double seed[2], SurFootPnt& out, Foot& at) {
+      return SurCurveCut::RefineOnPlane(q, at, seg, &range, seed, out, s, debug);
+    });
+  }
+}
+
 }  // namespace
+
+std::int32_t CollectNearPlane(const SegBB<double>::Node& node, DynamicArray<std::int32_t>& out,
+                              const FSurObb3& cache, double tol) {
+  if (cache.ContainsPoint(node.bubble.centre, node.bubble.radius + tol)) {
+    if (node.index < 0) {
+      for (const SegBB<double>::Node* child : node.children)
+        CollectNearPlane(*child, out, cache, tol);
+    } else {
+      out.Add(node.index);
+    }
+  }
+  return out.GetCount();
+}
+
+void SurCurveCut::Intersect(IntSurApprox<double>& q, NewPntCnt& counter, NewPntLists& lists,
+                            CutSurface& cut, SegCutEdg<double>& seg, const IterDebugCtx* debug) {
+  if (cut.surface == nullptr || seg.seg == nullptr) return;
+  const Seg3<double>& curve = *seg.seg;
+  const std::int32_t type = cut.surface->GetTypeId();
+  CutSink sink(q, counter, lists[2], cut, seg);
+  if (type >= 6) {
+    const GSur& s = static_cast<const GSur&>(*cut.surface);
+    if (curve.IsLine()) {
+      LineCrossings(q, s, curve, debug, sink);
+      return;
+    }
+    const SegBB<double>* tree = curve.GetSegBB();
+    if (tree != nullptr) CurveCrossings(q, s, curve, *tree, debug, sink);
+    return;
+  }
+  if (type < 2 || curve.IsLine()) return;
+  const SegBB<double>* tree = curve.GetSegBB();
+  if (tree != nullptr)
+    PlaneCrossings(q, static_cast<const FSur&>(*cut.surface), curve, *tree, debug, sink);
+}
+
+void SurCurveCut::IntersectSeg(IntSurApprox<double>& q, NewPntCnt& counter, NewPntLists& lists,
+                               CutSurface& cut, SegCutEdg<double>& seg) {
+  if (cut.surface == nullptr || seg.seg == nullptr) return;
+  const Seg3<double>& line = *seg.seg;
+  const std::int32_t type = cut.surface->GetTypeId();
+  if (type < 2 || type > 5 || line.GetPointCount() != 2) return;
+  const FSur& s = static_cast<const FSur&>(*cut.surface);
+  const FSurObb3* cache = s.Get2dCache();
+  if (cache == nullptr) return;
+  V3 p0{0, 0, 0}, p1{0, 0, 0};
+  line.GetControlPoint(p0, 0);
+  line.GetControlPoint(p1, 1);
+  const double d = q.tol;
+  if (cache->ClassifySegment(p0, p1, d) == 1) {
+    IntSegApprox<double> pairQuery(d);
+    for (std::int32_t l = 0; l < s.LoopCount(); ++l) {
+      for (std::int32_t e = 0; e < s.EdgeCount(l); ++e) {
+        const EdgTopo edge{-1, l, e};
+        const Seg3<double>* es = s.GetEdgeSeg(edge);
+        if (es == nullptr || !NearBox(line.box, es->box, d)) continue;
+        SegCutEdg<double>* edgeCuts = EdgeCuts(cut, edge);
+        if (edgeCuts != nullptr)
+          SegCutEdg<double>::IntersectPair(pairQuery, counter, &lists[1], seg, *edgeCuts);
+      }
+    }
+    if (line.IsPeriodic()) return;
+    const V3 ends[2] = {p0, p1};
+    const double params[2] = {line.StartParam(), line.EndParam()};
+    for (int k = 0; k < 2; ++k) {
+      Box3<double> at;
+      at.SetPoint(ends[k]);
+      if (!NearBox(s.box, at, d)) continue;
+      SurFootPnt r;
+      if (s.ClosestPoint(r, ends[k], d) && r.kind == 0)
+        AddCut(q, counter, lists[1], cut, seg, r, params[k], ends[k]);
+    }
+    return;
+  }
+  // A surface that finds no hit (a ray parallel to its plane) writes
+  // neither the parameter nor the record.
+  SurFootPnt r;
+  r.Reset();
+  r.pos = {0, 0, 0};
+  double o = DBL_MAX;
+  s.IntersectRay(r, o, BRay3<double>{p0, p1 - p0}, d);
+  if (r.uv.x == DBL_MAX || o == DBL_MAX) return;
+  V3 x = p0 + (p1 - p0) * o;
+  if (WithinEach(x, p0, d)) {
+    o = 0;
+    x = p0;
+  } else if (WithinEach(x, p1, d)) {
+    o = 1;
+    x = p1;
+  } else if (o < 0 || o > 1) {
+    return;
+  }
+  AddCut(q, counter, lists[0], cut, seg, r, o, x);
+}
+
+void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
+                         DynamicArray<std::int32_t>& list, CutSurface& cut, SegCutEdg<double>& seg,
+                         const SurFootPnt& r, double t, const V3& x) {
+  const double d = q.tol;
+  if (Length2(r.pos - x) > d * d) return;
+  if (r.kind != 0 && r.kind != 2) return;
+  Foot a = Foot::Fresh();
+  a.point = {0, 0, 0};
+  if (r.kind == 2) {
+    SegCutEdg<double>* edge = EdgeCuts(cut, EdgTopo{r.surfI, r.ih, r.edgI});
+    if (edge == nullptr) return;
+    const int ia = SegCutEdg<double>::AddCutAtPoint(seg, a, x, t, d);
+    Foot b = Foot::Fresh();
+    b.point = {0, 0, 0};
+    const int ib = SegCutEdg<double>::AddCutAtPoint(*edge, b, r.pos, r.t, d);
+    const std::int32_t n =
+        ShareVertex(counter, a.vertex.kind, a.vertex.index, b.vertex.kind, b.vertex.index);
+    if (n >= 0) InsertSorted(list, n);
+    if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
+    if (ib >= 0) SegCutEdg<double>::InsertCut(*edge, b, ib);
+    return;
+  }
+  const int ia = SegCutEdg<double>::AddCutAtPoint(seg, a, x, t, d);
+  std::int32_t found = -1;
+  for (std::int32_t i = 0; i < cut.interior.GetCount() && found < 0; ++i)
+    if (WithinEach(cut.interior[i].pos, r.pos, d)) found = i;
+  if (found < 0) {
+    if (!cut.interior.Add(r, cut.interior.GetCount() == 0 ? 1 : 2 * cut.interior.GetCount()))
+      return;
+    found = cut.interior.GetCount() - 1;
+  }
+  SurFootPnt& p = cut.interior[found];
+  const std::int32_t n = ShareVertex(counter, a.vertex.kind, a.vertex.index, p.pntKind, p.pntI);
+  if (n >= 0) InsertSorted(list, n);
+  if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
+}
+
+SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
+  if (cut.surface == nullptr) return nullptr;
+  Surface& s = *cut.surface;
+  auto& loops = cut.edgeCuts;
+  if (loops.GetCount() == 0) {
+    const std::int32_t n = s.LoopCount();
+    for (std::int32_t l = 0; l < n; ++l)
+      if (!loops.Add(nullptr, n)) return nullptr;
+  }
+  if (edge.loopI < 0 || edge.loopI >= loops.GetCount()) return nullptr;
+  if (loops[edge.loopI] == nullptr) {
+    auto* edges = new Container<SegCutEdg<double>>();
+    const std::int32_t n = s.EdgeCount(edge.loopI);
+    for (std::int32_t e = 0; e < n; ++e)
+      if (!edges->Add(nullptr, n)) {
+        delete edges;
+        return nullptr;
+      }
+    loops[edge.loopI] = edges;
+  }
+  Container<SegCutEdg<double>>& edges = *loops[edge.loopI];
+  if (edge.edgI < 0 || edge.edgI >= edges.GetCount()) return nullptr;
+  if (edges[edge.edgI] == nullptr) {
+    Seg3<double>* es = s.GetEdgeSegMut(edge);
+    if (es == nullptr) return nullptr;
+    edges[edge.edgI] = new SegCutEdg<double>(es);
+  }
+  return edges[edge.edgI];
+}
+
+void SurCurveCut::Destroy(CutSurface& cut) {
+  cut.interior.Clear();
+  cut.edgeCuts.Clear();
+}
+
+void SurCurveCut::DrawRange(const IterDebugCtx& debug, const SegRange<double>& range) {
+  if (debug.single == 0 || debug.singleShowChord == 0 || debug.vpt == nullptr) return;
+  Vpt<double>& vpt = *debug.vpt;
+  const double m = debug.drawMultiply;
+  const Vec2<double> c = vpt.WorldToScreen(range.bubble.centre * m);
+  const double r = vpt.GetPixelScaleAt(range.bubble.centre * m) * range.bubble.radius;
+  Vec2<double> last{c.x + r, c.y};
+  for (int k = 1; k <= 64; ++k) {
+    const double a = k * std::numbers::pi / 32;
+    const Vec2<double> next{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    vpt.DrawLine2D(last, next, 12);
+    last = next;
+  }
+  if (debug.singleShowOBB != 0) SegRange<double>::DrawDebug(range, vpt, 12, m);
+}
+
+void SurCurveCut::DrawPatch(const IterDebugCtx& debug, const SurSpace& patch) {
+  if (debug.single == 0 || debug.singleShowChord == 0 || debug.vpt == nullptr) return;
+  DrawPatchDebug(*debug.vpt, debug, patch, debug.singleShowOBB != 0);
+}
 
 void SurTree::CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
                              const Box3<double>& box, double tol) {

@@ -7,16 +7,44 @@
 // (RefineOnPlane, RefineBySurface).
 #include <cstdint>
 
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "cell/EdgTopo.h"
 #include "element/SurFootPnt.h"
 #include "element/Surface.h"
 #include "geom/Approx.h"
 #include "geom/CurFootPnt.h"
 #include "geom/IterDebugCtx.h"
+#include "geom/NewPntCnt.h"
 #include "geom/Seg3.h"
+#include "geom/SegBB.h"
+#include "geom/SegCutEdg.h"
 #include "geom/SegRefine.h"
 #include "surface/SurSpaceSearch.h"
 
 class GSur;
+class FSurObb3;
+template <class T>
+class Points;
+
+// The cuts that curve segments leave on one surface: per boundary edge a
+// cut edge (made on the edge's first cut, one inner list per loop), and the
+// crossings inside the surface, each numbered as a new point (pntKind 3).
+struct CutSurface {
+  CutSurface(Surface* s, Points<double>* pts) : surface(s), points(pts) {}
+  CutSurface(const CutSurface&) = delete;
+  CutSurface& operator=(const CutSurface&) = delete;
+
+  Surface* surface;
+  Points<double>* points;
+  Container<Container<SegCutEdg<double>>> edgeCuts;
+  DynamicArray<SurFootPnt> interior;
+};
+
+// The number lists of the new points a cut names: 0 crossings of a straight
+// segment with a flat surface, 1 a straight segment lying in a flat
+// surface, 2 every other crossing. Ascending, no repeats.
+using NewPntLists = DynamicArray<std::int32_t>[3];
 
 // Told every crossing of LineCrossings; true stops the walk.
 class LineCrossingSink {
@@ -47,7 +75,37 @@ struct SurCurveCut {
   // thread's patch candidates while it runs.
   static void LineCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& seg,
                             const IterDebugCtx* debug, LineCrossingSink& sink);
+
+  // Every crossing of seg's segment with cut's surface: a freeform surface
+  // against any segment, a flat one against a curved segment; into list 2.
+  static void Intersect(IntSurApprox<double>& q, NewPntCnt& counter, NewPntLists& lists,
+                        CutSurface& cut, SegCutEdg<double>& seg, const IterDebugCtx* debug);
+  // A straight segment against a flat surface: lying in it, its crossings
+  // with the edges and its ends inside (list 1); else the ray hit between
+  // its ends, an end within tol taken exactly (list 0).
+  static void IntersectSeg(IntSurApprox<double>& q, NewPntCnt& counter, NewPntLists& lists,
+                           CutSurface& cut, SegCutEdg<double>& seg);
+  // Records one crossing: r on the surface, x at parameter t on the
+  // segment. Nothing when they lie more than tol apart or r is neither
+  // inside (kind 0) nor on an edge (kind 2). The segment's cut and the
+  // edge's cut or interior point share one number, which goes into list.
+  static void AddCut(IntSurApprox<double>& q, NewPntCnt& counter, DynamicArray<std::int32_t>& list,
+                     CutSurface& cut, SegCutEdg<double>& seg, const SurFootPnt& r, double t,
+                     const Vec3<double>& x);
+  // The cut edge of a boundary edge, made with the edge's segment on first
+  // use; null for an edge the surface does not have.
+  static SegCutEdg<double>* EdgeCuts(CutSurface& cut, const EdgTopo& edge);
+  // Empties the record: the interior points, then the edges' cut lists.
+  static void Destroy(CutSurface& cut);
+  // Debug pictures of a segment range and of a candidate patch.
+  static void DrawRange(const IterDebugCtx& debug, const SegRange<double>& range);
+  static void DrawPatch(const IterDebugCtx& debug, const SurSpace& patch);
 };
+
+// Ranges of a segment tree whose sphere lies within tol of a flat
+// surface's slab; returns the list's count.
+std::int32_t CollectNearPlane(const SegBB<double>::Node& node, DynamicArray<std::int32_t>& out,
+                              const FSurObb3& cache, double tol);
 
 // One segment step towards the surface: the surface's ray hit along the
 // segment search's line is the target. False when the line's limits are
