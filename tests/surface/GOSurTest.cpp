@@ -453,3 +453,53 @@ TEST(GSurDivide, KeepsTheSurfaceWhole) {
       }
   }
 }
+
+TEST(GOSur, CollectEdgeElementsWalksThePieceGrid) {
+  Grid4 f;
+  Container<ShaEdg<double>> shared;
+  GOSur g(*f.surf, &shared);
+  Container<Element> quads;
+  ASSERT_TRUE(g.pieceGrid.SetSize(2, 2));
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      const PntPos<double> c0(r, c, 0), c1(r + 1, c, 0), c2(r + 1, c + 1, 0), c3(r, c + 1, 0);
+      g.pieceGrid(r, c) = quads.GetCount();
+      quads.Append(new Quad(f.model.get(), c0, c1, c2, c3));
+    }
+  g.pieceGrid(1, 0) = -1;
+  struct Case {
+    std::int32_t edge, direction;
+    std::vector<std::int32_t> elements;
+  };
+  // Edge 0 walks column 0, edge 1 the last row, edge 2 the last column
+  // backwards, edge 3 row 0 backwards; direction 0 walks from the last
+  // cell, edge 5 is edge 1, and cell (1, 0) holds none.
+  const Case cases[] = {{0, 1, {0}},    {1, 1, {3}},    {5, 0, {3}},
+                        {2, 1, {3, 1}}, {2, 0, {1, 3}}, {3, 1, {1, 0}}};
+  for (const Case& c : cases) {
+    Container<Seg> segs;
+    segs.Append(segtest::Line(P3(0, 0, 0), P3(1, 0, 0)));
+    DynamicArray<EdgRail<double>> rails;
+    ASSERT_TRUE(g.CollectEdgeElements(segs, rails, quads, EdgSide{{0, 0, c.edge}, c.direction}));
+    ASSERT_EQ(rails.GetCount(), static_cast<int>(c.elements.size())) << c.edge;
+    ASSERT_EQ(segs.GetCount(), rails.GetCount() + 1) << c.edge;
+    for (int k = 0; k < rails.GetCount(); ++k) {
+      const EdgRail<double>& r = rails[k];
+      EXPECT_EQ(r.segment, k + 1);
+      EXPECT_EQ(r.element, c.elements[k]) << c.edge;
+      EXPECT_EQ(r.loop, 0);
+      EXPECT_EQ(r.edge, (c.edge % 4 + 2) % 4);
+      EXPECT_EQ(r.reversed, c.direction == 0 ? 1 : 0);
+      EXPECT_EQ(r.type, 3);
+      EXPECT_EQ(r.flat, 0);
+      EXPECT_EQ(r.startClass, -1);
+      EXPECT_EQ(r.endCorner, -1);
+      EXPECT_EQ(r.startCrossParam, kUnset);
+    }
+  }
+  // One column: no walk along an even edge.
+  ASSERT_TRUE(g.pieceGrid.SetSize(2, 1));
+  Container<Seg> segs;
+  DynamicArray<EdgRail<double>> rails;
+  EXPECT_FALSE(g.CollectEdgeElements(segs, rails, quads, EdgSide{{0, 0, 0}, 1}));
+}
