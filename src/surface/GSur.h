@@ -99,6 +99,12 @@ class GSur : public Surface {
   // Always a clone into owner: a grid loses no edge.
   Element* DeletePoints(Nurbs* owner, const Flags& perEdge,
                         const DynamicArray<std::int32_t>* pointMap) const override;
+  // Keeps the surface whole: one element, a clone into owner whose grid
+  // references with a model point are marked copied (kind 0); the counter
+  // is unchanged. The grid division runs on a counter of its own (untrimmed
+  // surfaces with four counts and four edges) and makes no pieces yet.
+  Container<Element>* Divide(Nurbs* owner, NewPntCnt& counter, PieceLists& pieces,
+                             const EdgeGroups& groups, const DivCounts& counts) const override;
   // Reverses U, which flips the normal: knots mirrored within the range, rows
   // swapped end for end. Iso tables and box stay.
   void Reverse() override;
