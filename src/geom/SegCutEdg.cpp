@@ -471,5 +471,21 @@ void SegCutEdg<T>::InsertCut(SegCutEdg& edge, const Cut& cut, int position) {
   edge.cuts.InsertAt(cut, position);
 }
 
+template <class T>
+void SegCutEdg<T>::DivideByLength(SegCutEdg& edge, std::int32_t n) {
+  if (n < 2) return;
+  const Seg3<T>& s = *edge.seg;
+  const T len = s.Length();
+  for (std::int32_t k = 1; k < n; ++k) {
+    const T t = len / n > 0 ? s.ParamAtLength(k * len / n)
+                            : s.StartParam() + k * (s.EndParam() - s.StartParam()) / n;
+    Cut c = Cut::Fresh();
+    c.param = t;
+    c.vertex = {-1, -1};
+    s.PointAt(c.point, t);
+    edge.cuts.Add(c);
+  }
+}
+
 template class CutEdg<double>;
 template class SegCutEdg<double>;

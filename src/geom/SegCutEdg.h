@@ -119,6 +119,10 @@ class SegCutEdg : public CutEdg<T> {
   static int AddCutAtPoint(const SegCutEdg& edge, Cut& out, const Vec3<T>& p, T t, T tol);
   // Inserts a copy of cut at position (0 to count).
   static void InsertCut(SegCutEdg& edge, const Cut& cut, int position);
+  // Appends division points at n equal arc lengths (k = 1 .. n - 1) to the
+  // edge's cut list, unnumbered; nothing for n < 2. A segment without length
+  // is divided by parameter.
+  static void DivideByLength(SegCutEdg& edge, std::int32_t n);
 
   Seg3<T>* seg;
 };

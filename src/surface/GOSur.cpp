@@ -199,19 +199,6 @@ GOSur::~GOSur() {
   uIsos.Clear();
 }
 
-void DivideByLength(SegCutEdg<double>& edge, std::int32_t n) {
-  if (n < 2) return;
-  const Seg& s = *edge.seg;
-  const double len = s.Length();
-  for (std::int32_t k = 1; k < n; ++k) {
-    const double t = len / n > 0 ? s.ParamAtLength(k * len / n)
-                                 : s.StartParam() + k * (s.EndParam() - s.StartParam()) / n;
-    Cut c = NewCut(Vec3<double>{0, 0, 0}, t, {-1, -1});
-    s.PointAt(c.point, t);
-    edge.cuts.Add(c);
-  }
-}
-
 bool GOSur::CutIso(NewPntCnt& counter, const Counts& counts) {
   const Container<Seg>& edges = Surface::GetEdgeSegs(*source);
   if (counts.GetCount() < 4 || edges.GetCount() < 4) return true;
@@ -227,8 +214,8 @@ bool GOSur::CutIso(NewPntCnt& counter, const Counts& counts) {
     if (p.count < 2 || p.count > INT32_MAX || p.closedAcross) continue;
     if (edges[p.a] == nullptr || edges[p.b] == nullptr) continue;
     SegCutEdg<double> a(edges[p.a]), b(edges[p.b]);
-    DivideByLength(a, static_cast<std::int32_t>(p.count));
-    DivideByLength(b, static_cast<std::int32_t>(p.count));
+    SegCutEdg<double>::DivideByLength(a, static_cast<std::int32_t>(p.count));
+    SegCutEdg<double>::DivideByLength(b, static_cast<std::int32_t>(p.count));
     for (Cut& c : a.cuts) Number(c, counter);
     for (Cut& c : b.cuts) Number(c, counter);
     if (d == 0)

@@ -95,9 +95,6 @@ class GOSur : public OSur<double> {
                       bool from) const;
 };
 
-// Division points at n equal arc lengths (k = 1 .. n - 1) appended to the
-// edge's cut list; nothing for n < 2.
-void DivideByLength(SegCutEdg<double>& edge, std::int32_t n);
 // One piece list per cut edge, when all hold the same number of cuts.
 void CutSegChains(SegLists& out, const CutEdges& edges);
 // Cuts at exactly the same position that name different points come to
