@@ -175,12 +175,8 @@ std::int32_t CSur2dCache::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::
   const int i = end == 0 ? 0 : seg->GetPointCount() - 1;
   seg->GetControlPoint(out.pos, i);
   flat->GetControlPoint(out.uv, i);
-  out.t = end == 0 ? flat->StartParam() : flat->EndParam();
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
+  out.SetOnEdge(edge.elemI, edge.loopI, edge.edgI,
+                end == 0 ? flat->StartParam() : flat->EndParam());
   // Kind and index of the face's own reference: the planar copy's points
   // are free.
   const PRef<double>* r = seg->GetPoint(i);
@@ -194,12 +190,7 @@ void CSur2dCache::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t)
   if (flat == nullptr) return out.Reset();
   flat->PointAt(out.uv, t);
   out.pos = To3D(out.uv);
-  out.dist = 0;
-  out.kind = 2;
-  out.surfI = edge.elemI;
-  out.ih = edge.loopI;
-  out.edgI = edge.edgI;
-  out.t = t;
+  out.SetOnEdge(edge.elemI, edge.loopI, edge.edgI, t);
 }
 
 void CSur2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {

@@ -150,6 +150,17 @@ bool RefFitsModel(const PRef<double>& ref, const Nurbs* model) {
   return ref.index >= -1 && ref.index < points && UvRangeFits(ref.uvFirst, ref.uvCount, uvs);
 }
 
+bool ReadModelRef(MemReader& reader, PRef<double>& ref, const Nurbs* model) {
+  std::int32_t index = 0;
+  std::int32_t uv[2] = {0, 0};
+  if (!reader.Read(&index, 4) || !ReadIntPair(reader, uv)) return false;
+  ref.index = index;
+  ref.uvFirst = uv[0];
+  ref.uvCount = uv[1];
+  ref.kind = -1;
+  return RefFitsModel(ref, model);
+}
+
 bool Element::CheckPointRefs() const {
   // The walk starts on the default cursor's point: without one there is
   // nothing to visit (and nothing to read there).

@@ -299,3 +299,6 @@ class Element {
 // A reference a stored body may carry: a model point of the model's table or
 // free (-1), with an own UV range inside the model's UV entries.
 bool RefFitsModel(const PRef<double>& ref, const Nurbs* model);
+// Reads a stored reference (int32 point index, UV first, UV count) as a free
+// reference (kind -1), refused unless RefFitsModel holds.
+bool ReadModelRef(MemReader& reader, PRef<double>& ref, const Nurbs* model);

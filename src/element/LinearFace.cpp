@@ -324,11 +324,9 @@ bool LinearFace<N, C>::Read(MemReader& reader, double version) {
   if (!Element::Read(reader, version)) return false;
   PntPos<double> read[N];
   for (PntPos<double>& r : read) {
-    if (!reader.Read(&r.index, 4) || !ReadIntPair(reader, &r.uvFirst)) return false;
     // A corner outside the model's tables is refused before any position is
     // fetched through it.
-    if (!RefFitsModel(r, nurbs)) return false;
-    r.kind = -1;
+    if (!ReadModelRef(reader, r, nurbs)) return false;
     if (nurbs != nullptr) PositionFromTable(r, nurbs->points);
   }
   for (int i = 0; i < N; ++i) pnt[i] = read[i];

@@ -378,11 +378,9 @@ bool PolygonIsland::ReadLoopsAndRefs(MemReader& reader) {
     return false;
   if (!refs.SetCount(refCount)) return false;
   for (PntPos<double>& r : refs) {
-    if (!reader.Read(&r.index, 4) || !ReadIntPair(reader, &r.uvFirst)) return false;
     // References outside the model's tables are refused before any position
     // is fetched through them.
-    if (!RefFitsModel(r, nurbs)) return false;
-    r.kind = -1;
+    if (!ReadModelRef(reader, r, nurbs)) return false;
     if (nurbs != nullptr) PositionFromTable(r, nurbs->points);
   }
   return true;

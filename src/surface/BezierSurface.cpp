@@ -140,11 +140,9 @@ bool BezierSurface::ReadGrid(MemReader& reader) {
   for (std::int32_t i = 0; i < cntU; ++i) {
     for (std::int32_t j = 0; j < cntV; ++j) {
       Entry& r = grid(i, j);
-      if (!reader.Read(&r.index, 4) || !ReadIntPair(reader, &r.uvFirst)) return false;
       // References outside the model's tables are refused before any
       // position is fetched through them.
-      if (!RefFitsModel(r, nurbs)) return false;
-      r.kind = -1;
+      if (!ReadModelRef(reader, r, nurbs)) return false;
       if (nurbs != nullptr) PositionFromTable(r, nurbs->points);
     }
   }

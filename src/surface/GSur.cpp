@@ -23,18 +23,9 @@ GSur::~GSur() {
 
 namespace {
 
-// The range of a direction; false when its knots make none.
-bool RangeOf(const BKnot<double>& knots, double& start, double& end) {
-  const int p = knots.degree;
-  if (p < 0 || knots.GetCount() < 2 * p + 2) return false;
-  start = knots.StartParam();
-  end = knots.EndParam();
-  return true;
-}
-
 double MiddleOf(const BKnot<double>& knots) {
   double a = 0, b = 0;
-  if (!RangeOf(knots, a, b)) return 0;
+  if (!GSur::ParamRange(knots, a, b)) return 0;
   return 0.5 * (a + b);
 }
 
@@ -61,8 +52,10 @@ void GSur::Update() {
 
 void GSur::SnapIsoToKnots() {
   double a = 0, b = 0;
-  if (RangeOf(knotU, a, b)) KnotIso<double>::SnapToKnots(isoU, knotU, kIsoSnapRatio * (b - a));
-  if (RangeOf(knotV, a, b)) KnotIso<double>::SnapToKnots(isoV, knotV, kIsoSnapRatio * (b - a));
+  if (GSur::ParamRange(knotU, a, b))
+    KnotIso<double>::SnapToKnots(isoU, knotU, kIsoSnapRatio * (b - a));
+  if (GSur::ParamRange(knotV, a, b))
+    KnotIso<double>::SnapToKnots(isoV, knotV, kIsoSnapRatio * (b - a));
 }
 
 void GSur::NormalizeParams() {
@@ -83,7 +76,7 @@ std::int32_t GSur::PointCount() const {
 }
 
 void GSur::EdgeParamRange(const EdgTopo& edge, double& start, double& end) const {
-  RangeOf((edge.edgI & 1) != 0 ? knotV : knotU, start, end);
+  GSur::ParamRange((edge.edgI & 1) != 0 ? knotV : knotU, start, end);
 }
 
 void GSur::GetCenter(Vec& out) const {
@@ -359,8 +352,8 @@ double GSur::GetWeight(GridPos at) const {
 
 void GSur::RandomPoint(SurFootPnt& out, const Vec& offset, bool) const {
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-  RangeOf(knotU, u0, u1);
-  RangeOf(knotV, v0, v1);
+  GSur::ParamRange(knotU, u0, u1);
+  GSur::ParamRange(knotV, v0, v1);
   const double u = u0 + GeomRandomState::Draw() * (u1 - u0);
   const double v = v0 + GeomRandomState::Draw() * (v1 - v0);
   Vec p{0, 0, 0};
