@@ -1,6 +1,6 @@
 #include "element/Pol2dCache.h"
 
-#include "element/PointInLoop2D.h"
+#include "geom/Polygon2D.h"
 
 Pol2dCache::Pol2dCache(const ObjectArray<PntPos<double>>& refArray,
                        const DynamicArray<Interval>& loopList, const CSys<double>& plane)
@@ -38,7 +38,7 @@ std::int32_t Pol2dCache::ClassifyPoint(const V2& p, double tol, std::int32_t& lo
   for (std::int32_t l = 0; l < loops->GetCount(); ++l) {
     const Interval run = Run(l);
     std::int32_t e = -1;
-    const std::int32_t side = PointInLoop2D(coords.GetItems() + run.first, run.count, p, tol, &e);
+    const std::int32_t side = PointInPolygon2D(coords.GetItems() + run.first, run.count, p, tol, &e);
     if (side == kLoopBoundary) {
       loop = l;
       edge = e;

@@ -3,7 +3,7 @@
 // coordinates of every reference (in the order of the reference array) and
 // the box of all references in frame coordinates. A point is inside when it
 // lies in loop 0 and in none of the holes (holes are not nested further);
-// loops are tested by PointInLoop2D.
+// loops are tested by PointInPolygon2D.
 //
 // Life cycle: built by the island on first use and kept until its
 // ClearCaches; it holds the island's reference array and loop list by

@@ -13,7 +13,7 @@
 #include "element/GeomPick.h"
 #include "element/Nurbs.h"
 #include "element/PickFlags.h"
-#include "element/PointInLoop2D.h"
+#include "geom/Polygon2D.h"
 #include "element/ScreenPick.h"
 #include "geom/CSys.h"
 #include "geom/EdgeRay.h"
@@ -661,7 +661,7 @@ Interval PolygonIsland::Pick(Container<EventPick>& picks, const Event<double>& e
     const Interval run = LoopRun(k);
     if (run.count == 0) continue;
     containing +=
-        PointInLoop2D(screen.GetItems() + run.first, run.count, cursor, 0) != kLoopOutside;
+        PointInPolygon2D(screen.GetItems() + run.first, run.count, cursor, 0) != kLoopOutside;
   }
   const double nv = Dot(n, ray.direction);
   if (containing % 2 == 1 && (nv > 1e-10 || nv < -1e-10)) {

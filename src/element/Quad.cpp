@@ -4,7 +4,7 @@
 
 #include "base/ObjectArray.h"
 #include "element/PickFlags.h"
-#include "element/PointInLoop2D.h"
+#include "geom/Polygon2D.h"
 #include "element/PolygonIsland.h"
 #include "element/QuadRemapUv.h"
 #include "element/Triangle.h"
@@ -55,7 +55,7 @@ std::uint32_t Quad::FaceBits() const {
 }
 
 bool Quad::ScreenHolds(const Vec2<double> (&s)[4], const Vec2<double>& p) const {
-  return PointInLoop2D(s, 4, p, 0.0) == kLoopInside;
+  return PointInPolygon2D(s, 4, p, 0.0) == kLoopInside;
 }
 
 Element* Quad::DeletePoints(Nurbs* owner, const Flags& perEdge,

@@ -1,0 +1,117 @@
+#include "geom/Polygon2D.h"
+
+#include <cmath>
+
+std::int32_t PointInPolygon2D(const Vec2<double>* q, std::int32_t n, const Vec2<double>& p,
+                              double tol, std::int32_t* edge, double* dist2) {
+  if (dist2 != nullptr) *dist2 = -1;
+  if (q == nullptr || n < 3) return kLoopOutside;
+  const double tol2 = tol * tol;
+  std::int64_t s = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Vec2<double>& a = q[i];
+    const Vec2<double>& b = q[i + 1 < n ? i + 1 : 0];
+    if (a.y > p.y + tol && b.y > p.y + tol) continue;
+    if (a.y < p.y - tol && b.y < p.y - tol) continue;
+    if (a.x < p.x - tol && b.x < p.x - tol) continue;
+    // The nearest point of the edge; a for an edge without length.
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double len2 = ex * ex + ey * ey;
+    double f = len2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len2 : 0.0;
+    f = f < 0 ? 0.0 : (f > 1 ? 1.0 : f);
+    const double nx = a.x + ex * f - p.x, ny = a.y + ey * f - p.y;
+    const double d2 = nx * nx + ny * ny;
+    if (dist2 != nullptr) *dist2 = d2;
+    if (d2 <= tol2) {
+      if (edge != nullptr) *edge = i;
+      return kLoopBoundary;
+    }
+    if (!(std::fabs(ey) >= tol) || ey == 0) continue;
+    const double x = a.x + (p.y - a.y) / ey * ex;
+    if (p.x > x) continue;
+    // A crossing at an edge end is shared with the neighbouring edge.
+    const double ax = x - a.x, ay = p.y - a.y, bx = x - b.x, by = p.y - b.y;
+    const bool atEnd = ax * ax + ay * ay <= tol2 || bx * bx + by * by <= tol2;
+    const int w = atEnd ? 1 : 2;
+    s += ey > 0 ? w : -w;
+  }
+  return s == 0 ? kLoopOutside : kLoopInside;
+}
+
+namespace {
+
+// Unit vector, or zero for a length of at most 1e-10.
+Vec2<double> UnitOrZero(const Vec2<double>& d) {
+  const double len = Length(d);
+  return len > 1e-10 ? d / len : Vec2<double>{0, 0};
+}
+
+// Signed turn at every vertex of the ring, handed to f(angle, cross) for the
+// vertices whose two edges both have a direction.
+template <class F>
+void ForEachTurn(const Vec2<double>* q, std::int32_t n, F&& f) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Vec2<double>& prev = q[i > 0 ? i - 1 : n - 1];
+    const Vec2<double>& next = q[i + 1 < n ? i + 1 : 0];
+    const Vec2<double> b = UnitOrZero(q[i] - prev);
+    const Vec2<double> e = UnitOrZero(next - q[i]);
+    if ((b.x == 0 && b.y == 0) || (e.x == 0 && e.y == 0)) continue;
+    double c = Dot(b, e);
+    c = c < -1 ? -1.0 : (c > 1 ? 1.0 : c);
+    f(std::acos(c), b.x * e.y - b.y * e.x);
+  }
+}
+
+}  // namespace
+
+std::int32_t PolygonOrientation2D(const Vec2<double>* q, std::int32_t n, double tol) {
+  if (q == nullptr || n < 3) return -1;
+  const double pi = std::acos(-1.0);
+  double sum = 0;
+  std::int32_t reversals = 0;
+  ForEachTurn(q, n, [&](double angle, double cross) {
+    if (angle < tol) return;
+    if (angle >= pi - tol) {
+      ++reversals;
+      return;
+    }
+    if (cross > 0)
+      sum += angle;
+    else if (cross < 0)
+      sum -= angle;
+  });
+  if (reversals > 0) {
+    if (sum > tol)
+      sum -= reversals * pi;
+    else if (sum < -tol)
+      sum += reversals * pi;
+  }
+  if (sum > tol) return 1;
+  if (sum < -tol) return 0;
+  return -1;
+}
+
+bool PolygonWinding2D(const Vec2<double>* q, std::int32_t n) {
+  if (q == nullptr || n < 3) return true;
+  double sum = 0;
+  ForEachTurn(q, n, [&](double angle, double cross) {
+    if (cross > 0)
+      sum += angle;
+    else if (cross < 0)
+      sum -= angle;
+  });
+  return sum > 0;
+}
+
+Vec2<double> AxisPlaneCoords(std::int32_t k, const Vec3<double>& p) {
+  switch (k) {
+    case 0:
+    case 3:
+      return {p.z, p.y};
+    case 1:
+    case 4:
+      return {p.x, p.z};
+    default:
+      return {p.x, p.y};
+  }
+}
