@@ -22,6 +22,10 @@
 #include "element/BaseCurve.h"
 #include "geom/Seg3.h"
 
+template <class T>
+class CSys;
+struct AxisPlane;
+
 class NurbsCurve : public BaseCurve {
  public:
   // Takes every segment of segs in order (their slots become null); the
@@ -33,6 +37,12 @@ class NurbsCurve : public BaseCurve {
   // The least bytes a stored segment takes: its kind and a line of two
   // 12-byte ends.
   static constexpr std::uint64_t kMinSegmentBytes = 28;
+
+  // The element's points, shared segment ends once, appended to out: their
+  // x and y without a plane, else their coordinates in the plane.
+  static void PlanarPoints(const Element& e, DynamicArray<Vec2<double>>& out,
+                           const CSys<double>* plane);
+  static void PlanarPoints(const Element& e, DynamicArray<Vec2<double>>& out, AxisPlane plane);
 
   // --- making elements
   Element* New(Nurbs* owner) const override;

@@ -2,6 +2,9 @@
 // Coordinate frame; where a frame stands for a plane, its XY plane (through
 // origin, normal zAxis) is meant. Axes are not renormalised by anything here,
 // so ToLocal inverts ToGlobal only for an orthonormal frame.
+#include <cstdint>
+
+#include "base/Vec2.h"
 #include "base/Vec3.h"
 
 template <class T>
@@ -22,6 +25,9 @@ class CSys {
   Vec3<T> ToLocalDir(const Vec3<T>& d) const {
     return {Dot(d, xAxis), Dot(d, yAxis), Dot(d, zAxis)};
   }
+  // Coordinates in the frame's XY plane.
+  Vec2<T> PlanePoint(const Vec3<T>& p) const { return PlaneDir(p - origin); }
+  Vec2<T> PlaneDir(const Vec3<T>& d) const { return {Dot(d, xAxis), Dot(d, yAxis)}; }
 
   // Frame at p0 with x towards p1 and z normal to the triangle; the identity
   // frame and false when the three points have no plane.
@@ -34,3 +40,29 @@ class CSys {
 };
 
 extern template class CSys<double>;
+
+// The plane of an axis view, kind 0..5 (the label tables' axis kinds): two
+// world coordinates of a point or direction, no origin. Against the normals
+// +X, +Y, +Z, -X, -Y, -Z, kinds 0, 1 and 5 are mirrored frames, so
+// orientations seen in them flip. Any other kind reads as 2.
+struct AxisPlane {
+  std::int32_t kind = 2;
+
+  template <class T>
+  Vec2<T> PlanePoint(const Vec3<T>& p) const {
+    switch (kind) {
+      case 0:
+      case 3:
+        return {p.z, p.y};
+      case 1:
+      case 4:
+        return {p.x, p.z};
+      default:
+        return {p.x, p.y};
+    }
+  }
+  template <class T>
+  Vec2<T> PlaneDir(const Vec3<T>& d) const {
+    return PlanePoint(d);
+  }
+};

@@ -102,16 +102,3 @@ bool PolygonWinding2D(const Vec2<double>* q, std::int32_t n) {
   });
   return sum > 0;
 }
-
-Vec2<double> AxisPlaneCoords(std::int32_t k, const Vec3<double>& p) {
-  switch (k) {
-    case 0:
-    case 3:
-      return {p.z, p.y};
-    case 1:
-    case 4:
-      return {p.x, p.z};
-    default:
-      return {p.x, p.y};
-  }
-}

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "base/Vec2.h"
-#include "base/Vec3.h"
 
 // Answers of PointInPolygon2D.
 enum LoopSide : std::int32_t { kLoopInside = 0, kLoopOutside = 1, kLoopBoundary = 2 };
@@ -36,8 +35,3 @@ inline std::int32_t PolygonTurnSign2d(const Vec2<double>* q, std::int32_t n, dou
 // Winding by signed turning with no angle tolerance: true when the summed
 // turn is positive (counter-clockwise), and for fewer than three points.
 bool PolygonWinding2D(const Vec2<double>* q, std::int32_t n);
-
-// Plane coordinates in the axis plane of kind k (0..5): two world coordinates
-// of p, no origin. Kinds 0, 1 and 5 are mirrored against the normals +X, +Y
-// and -Z, so orientations seen in them flip. Any other k gives (x, y).
-Vec2<double> AxisPlaneCoords(std::int32_t k, const Vec3<double>& p);

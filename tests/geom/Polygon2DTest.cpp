@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cell/LabelTables.h"
+#include "geom/CSys.h"
 #include "geom/Polygon2D.h"
 
 namespace {
@@ -102,17 +103,23 @@ TEST(PolygonOrientation2D, TurningSumsWithReversalsAndTolerance) {
   }
 }
 
-TEST(AxisPlaneCoords, TableOfTheSixAxisKinds) {
+TEST(PlaneCoords, AxisKindsAndFrames) {
   const Vec3<double> p{1, 2, 3};
   const V2 expected[6] = {{3, 2}, {1, 3}, {1, 2}, {3, 2}, {1, 3}, {1, 2}};
   for (std::int32_t k = 0; k < 6; ++k) {
-    const V2 c = AxisPlaneCoords(k, p);
+    const V2 c = AxisPlane{k}.PlanePoint(p);
     EXPECT_EQ(c.x, expected[k].x) << k;
     EXPECT_EQ(c.y, expected[k].y) << k;
   }
   // The profile builder hands this kind to the loop engine.
   EXPECT_EQ(e_PAxis, 2);
-  EXPECT_EQ(AxisPlaneCoords(e_PAxis, p).y, 2);
+  EXPECT_EQ(AxisPlane{e_PAxis}.PlanePoint(p).y, 2);
+  // A frame measures from its origin; directions ignore it.
+  const CSys<double> frame({0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 1, 1});
+  EXPECT_EQ(frame.PlanePoint(p).x, 1);
+  EXPECT_EQ(frame.PlanePoint(p).y, 2);
+  EXPECT_EQ(frame.PlaneDir(p).x, 2);
+  EXPECT_EQ(frame.PlaneDir(p).y, 3);
 }
 
 }  // namespace
