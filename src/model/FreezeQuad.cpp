@@ -137,9 +137,16 @@ bool FreezeQuad<T>::CrossCells(FrezeGridESur& grid, FreezeCellPos a, FreezeCellP
     return true;
   }
   if ((di == 1 || di == -1) && (dj == 1 || dj == -1)) {
-    std::int32_t i = a.i + di;
-    i = i < 0 ? 0 : (i > lastI ? lastI : i);
-    const FreezeCellPos mid{i, a.j};
+    // Through the cell beside A when the piece leaves A through the side
+    // facing B's column, else through the cell above or below A: a walk
+    // through the wrong one would cut the sides against the piece's
+    // direction.
+    FreezeCellPos mid{a.i + di, a.j};
+    if (piece.SolveU(SampleAt(su, di == 1 ? a.i + 1 : a.i), t, uv) &&
+        (uv.y < sv[a.j] || uv.y > SampleAt(sv, a.j + 1)))
+      mid = {a.i, a.j + dj};
+    mid.i = mid.i < 0 ? 0 : (mid.i > lastI ? lastI : mid.i);
+    mid.j = mid.j < 0 ? 0 : (mid.j > lastJ ? lastJ : mid.j);
     return CrossCells(grid, a, mid, at, piece, depth + 1) &&
            CrossCells(grid, mid, b, at, piece, depth + 2);
   }
