@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../../tests/geom/DeBoorRef.h"
+#include "../../tests/model/FreezeFixture.h"
 #include "../../tests/model/GridFreezeFixture.h"
 #include "../geom/NewCount.h"
 #include "../system/AllocCounter.h"
@@ -184,25 +185,13 @@ void Report(benchmark::State& state, const Nurbs& m, int div) {
   state.counters["allocs/eval"] = (taken + made) / static_cast<double>(points);
 }
 
-struct Freeze {
-  FreezeOpt opt;
-  FreezeNurbs freeze;
-  Freeze(Nurbs& source, std::int32_t div) {
-    opt.SetMode(1);
-    opt.SetDiv(div);
-    freeze.ProcessObj(&source);
-    freeze.ProcessObj(&opt);
-    freeze.Rebuild();
-  }
-};
-
 void FreezePatches(benchmark::State& state) {
   const auto div = static_cast<int>(state.range(0));
   auto m = Patches();
   if (!SamePoints(state, *m, div)) return;
   {
     // Neighbours share their boundary points.
-    Freeze f(*m, div);
+    freezefix::Frozen f(*m, 1, div);
     const std::int64_t shared = 2 * kLayout * (kLayout - 1) * (3 * div + 1);
     const std::int64_t inner = (kLayout - 1) * (kLayout - 1);
     if (f.freeze.points.GetCount() != GridPoints(*m, div) - shared + inner) {
@@ -211,7 +200,7 @@ void FreezePatches(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    Freeze f(*m, div);
+    freezefix::Frozen f(*m, 1, div);
     benchmark::DoNotOptimize(f.freeze.points.GetCount());
   }
   Report(state, *m, div);
@@ -231,17 +220,19 @@ void FreezeGrids(benchmark::State& state) {
   Report(state, *m, div);
 }
 
-void PlainTensorPatches(benchmark::State& state) {
-  const auto div = static_cast<int>(state.range(0));
-  auto m = Patches();
-  if (!SamePoints(state, *m, div)) return;
-  const std::vector<PlainPatch> plain = ToPlain(*m, div);
+void PlainTensor(benchmark::State& state, const Nurbs& m, int div) {
+  if (!SamePoints(state, m, div)) return;
+  const std::vector<PlainPatch> plain = ToPlain(m, div);
   std::vector<deboor::Pt> out, column;
   for (auto _ : state) {
     PlainGrid(out, plain, column);
     benchmark::DoNotOptimize(out.data());
   }
-  Report(state, *m, div);
+  Report(state, m, div);
+}
+
+void PlainTensorPatches(benchmark::State& state) {
+  PlainTensor(state, *Patches(), static_cast<int>(state.range(0)));
 }
 
 void FreezeTrimmed(benchmark::State& state) {
@@ -249,23 +240,14 @@ void FreezeTrimmed(benchmark::State& state) {
   auto m = TrimmedPatch();
   if (!SamePoints(state, *m, div)) return;
   for (auto _ : state) {
-    Freeze f(*m, div);
+    freezefix::Frozen f(*m, 1, div);
     benchmark::DoNotOptimize(f.freeze.elements.GetCount());
   }
   Report(state, *m, div);
 }
 
 void PlainTensorTrimmed(benchmark::State& state) {
-  const auto div = static_cast<int>(state.range(0));
-  auto m = TrimmedPatch();
-  if (!SamePoints(state, *m, div)) return;
-  const std::vector<PlainPatch> plain = ToPlain(*m, div);
-  std::vector<deboor::Pt> out, column;
-  for (auto _ : state) {
-    PlainGrid(out, plain, column);
-    benchmark::DoNotOptimize(out.data());
-  }
-  Report(state, *m, div);
+  PlainTensor(state, *TrimmedPatch(), static_cast<int>(state.range(0)));
 }
 
 }  // namespace

@@ -115,25 +115,29 @@ bool FreezeQuad<T>::CrossCells(FrezeGridESur& grid, FreezeCellPos a, FreezeCellP
   const std::int32_t lastI = grid.CellsU() - 1, lastJ = grid.CellsV() - 1;
   T t = 0;
   Vec2<T> uv{0, 0};
-  if (di == 0 && (dj == 1 || dj == -1)) {
-    // The shared side is a line of constant v.
-    if (!piece.SolveV(SampleAt(sv, dj == 1 ? a.j + 1 : a.j), t, uv)) return false;
-    if (uv.x < su[a.i])
-      return CrossCells(grid, {a.i > 0 ? a.i - 1 : 0, a.j}, b, at, piece, depth + 1);
-    if (uv.x > SampleAt(su, a.i + 1))
-      return CrossCells(grid, {a.i < lastI ? a.i + 1 : lastI, a.j}, b, at, piece, depth + 1);
-    Cut(grid, a, dj == 1 ? 5 : 1, uv, at, t, 1);
-    Cut(grid, b, dj == 1 ? 1 : 5, uv, at, t, 0);
-    return true;
-  }
-  if (dj == 0 && (di == 1 || di == -1)) {
-    if (!piece.SolveU(SampleAt(su, di == 1 ? a.i + 1 : a.i), t, uv)) return false;
-    if (uv.y < sv[a.j])
-      return CrossCells(grid, {a.i, a.j > 0 ? a.j - 1 : 0}, b, at, piece, depth + 1);
-    if (uv.y > SampleAt(sv, a.j + 1))
-      return CrossCells(grid, {a.i, a.j < lastJ ? a.j + 1 : lastJ}, b, at, piece, depth + 1);
-    Cut(grid, a, di == 1 ? 3 : 7, uv, at, t, 1);
-    Cut(grid, b, di == 1 ? 7 : 3, uv, at, t, 0);
+  if ((di == 0) != (dj == 0) && (di + dj == 1 || di + dj == -1)) {
+    // The shared side is a line of constant u (across U) or v.
+    const bool acrossU = di != 0;
+    const std::int32_t d = di + dj;
+    const DynamicArray<double>& across = acrossU ? su : sv;
+    const DynamicArray<double>& along = acrossU ? sv : su;
+    const std::int32_t ka = acrossU ? a.i : a.j, kb = acrossU ? a.j : a.i;
+    const double line = SampleAt(across, d == 1 ? ka + 1 : ka);
+    if (!(acrossU ? piece.SolveU(line, t, uv) : piece.SolveV(line, t, uv))) return false;
+    const double x = acrossU ? uv.y : uv.x;
+    const bool below = x < along[kb];
+    if (below || x > SampleAt(along, kb + 1)) {
+      // Crossed beside A's side: again from A's neighbour that way.
+      const std::int32_t last = acrossU ? lastJ : lastI;
+      std::int32_t n = below ? kb - 1 : kb + 1;
+      n = n < 0 ? 0 : (n > last ? last : n);
+      const FreezeCellPos next = acrossU ? FreezeCellPos{a.i, n} : FreezeCellPos{n, a.j};
+      return CrossCells(grid, next, b, at, piece, depth + 1);
+    }
+    // Side codes of the far and the near line.
+    const std::int32_t far = acrossU ? 3 : 5, near = acrossU ? 7 : 1;
+    Cut(grid, a, d == 1 ? far : near, uv, at, t, 1);
+    Cut(grid, b, d == 1 ? near : far, uv, at, t, 0);
     return true;
   }
   if ((di == 1 || di == -1) && (dj == 1 || dj == -1)) {
@@ -159,23 +163,9 @@ void FreezeQuad<T>::AddCut(const FrezeGridESur& grid, std::int32_t code, const V
   const FreezePnt<double>& c0 = grid.Point(corner[0]);
   const FreezePnt<double>& c2 = grid.Point(corner[2]);
   const std::int32_t side = CodeSide(code);
-  T distance = 0;
-  switch (side) {
-    case 0:
-      distance = uv.x - c0.u;
-      break;
-    case 1:
-      distance = uv.y - c0.v;
-      break;
-    case 2:
-      distance = c2.u - uv.x;
-      break;
-    case 3:
-      distance = c2.v - uv.y;
-      break;
-    default:
-      break;
-  }
+  // Counter-clockwise along the side from its start corner.
+  const T along[4] = {uv.x - c0.u, uv.y - c0.v, c2.u - uv.x, c2.v - uv.y};
+  const T distance = side >= 0 ? along[side] : 0;
   // The first place whose cut sorts after the new one.
   std::int32_t lo = 0, hi = cuts.GetCount();
   while (lo < hi) {
