@@ -1,5 +1,7 @@
 #include "model/FrezeGridESur.h"
 
+#include <cmath>
+
 #include "element/Nurbs.h"
 #include "element/PolygonIsland.h"
 #include "element/Quad.h"
@@ -7,6 +9,9 @@
 #include "surface/GSur.h"
 
 namespace {
+
+// Cuts of two neighbouring cells this close in u and v are one crossing.
+constexpr double kCutPairSlack = 1e-10;
 
 std::int32_t Mod(std::int64_t a, std::int64_t m) {
   return static_cast<std::int32_t>(((a % m) + m) % m);
@@ -207,10 +212,38 @@ FreezeCellPos FrezeGridESur::FindCell(double u, double v) const {
 void FrezeGridESur::NumberPoints(NewPntCnt& counter) {
   for (std::int32_t i = 0; i < grid.GetRowCount(); ++i) {
     for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) {
-      PntPos<double>& r = grid(i, j).ref;
-      if (r.index != -1) continue;
-      r.index = counter.Take();
-      r.kind = 3;
+      FreezePnt<double>& p = grid(i, j);
+      // A point trimmed away is never emitted: a number would leave an
+      // unused point in the result.
+      if (p.ref.index != -1 || (trimmed && p.state == kFreezeTrimmed)) continue;
+      p.ref.index = counter.Take();
+      p.ref.kind = 3;
+    }
+  }
+  NumberCutPoints(counter);
+}
+
+void FrezeGridESur::NumberCutPoints(NewPntCnt& counter) {
+  // The cell across each side: (di, dj) and its side facing back.
+  static constexpr std::int32_t kAcross[4][3] = {{0, -1, 2}, {1, 0, 3}, {0, 1, 0}, {-1, 0, 1}};
+  for (std::int32_t j = 0; j < cellsV; ++j) {
+    for (std::int32_t i = 0; i < cellsU; ++i) {
+      for (FreezePntCut<double>* c : cells[i + j * cellsU].cuts) {
+        if (c == nullptr || c->ref.index != -1) continue;
+        c->ref.index = counter.Take();
+        c->ref.kind = 3;
+        if (c->side < 0) continue;
+        const std::int32_t* a = kAcross[c->side];
+        FreezeQuad<double>* other = CellAt({i + a[0], j + a[1]});
+        if (other == nullptr) continue;
+        for (FreezePntCut<double>* d : other->cuts) {
+          if (d == nullptr || d->side != a[2] || d->ref.index != -1) continue;
+          if (std::fabs(d->u - c->u) > kCutPairSlack || std::fabs(d->v - c->v) > kCutPairSlack)
+            continue;
+          d->ref.CopyIds(c->ref);
+          break;
+        }
+      }
     }
   }
 }
@@ -318,6 +351,7 @@ void FrezeGridESur::Emit(Container<Element>& elements, Nurbs* owner, std::int32_
         auto* island = new PolygonIsland(owner);
         island->winding = 0;
         island->loops.Add(Interval{0, n});
+        island->refs.Reserve(n);
         for (std::int32_t k = 0; k < n; ++k) {
           PntPos<double> r;
           r.CopyFrom(ref(k));

@@ -21,6 +21,7 @@ class FrezeGridESur : public FrezeESur<double> {
                 std::int32_t detail);
 
   bool IsGrid() const override { return true; }
+  // Numbers the free grid points but those trimmed away, then the cuts.
   void NumberPoints(NewPntCnt& counter) override;
   std::int32_t PointCount() const override;
   void Emit(Container<Element>& elements, Nurbs* owner, std::int32_t step) override;
@@ -63,6 +64,9 @@ class FrezeGridESur : public FrezeESur<double> {
   void BuildGrid();
   void BuildCells();
   void Trim();
+  // Cut points take numbers too, a crossing's two cuts (one in each cell
+  // beside the side) the same, so that the pieces on both sides share it.
+  void NumberCutPoints(NewPntCnt& counter);
   // The element of one cell from its corners (i, j + 1), (i + 1, j + 1),
   // (i + 1, j), (i, j); null when fewer than three are distinct.
   Element* MakeCellElement(Nurbs* owner, const FreezeQuad<double>& cell) const;

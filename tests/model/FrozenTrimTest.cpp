@@ -3,8 +3,10 @@
 // pieces a trimmed patch emits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "element/PolygonIsland.h"
@@ -221,6 +223,23 @@ TEST(TrimGrid, CircleHoleCutsCrossedCellsAndDropsItsInside) {
       EXPECT_GT(types[0], 0);
       EXPECT_GT(types[2], 0);
     }
+    EXPECT_TRUE(fz.freeze.CheckTopology());
+    // Every result point is used, and one crossing is one point in both
+    // cells beside it.
+    std::vector<bool> used(fz.freeze.points.GetCount(), false);
+    for (const Element* e : fz.freeze.elements) {
+      PntTopo at;
+      do {
+        const std::int32_t p = e->GetPointIndex(at);
+        ASSERT_TRUE(p >= 0 && p < fz.freeze.points.GetCount());
+        used[p] = true;
+      } while (e->NextPoint(at));
+    }
+    EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
+    std::vector<std::pair<double, double>> at;
+    for (const Pnt<double>& p : fz.freeze.points.points) at.emplace_back(p.x, p.y);
+    std::sort(at.begin(), at.end());
+    EXPECT_EQ(std::adjacent_find(at.begin(), at.end()), at.end());
     const double error = std::fabs(Area(fz.freeze) - (1 - kPi * r * r));
     EXPECT_LT(error, lastError);
     lastError = error;
