@@ -8,8 +8,10 @@
 #include "element/NurbsCurve.h"
 #include "geom/Remap.h"
 #include "model/FrezeFlatESur.h"
+#include "model/FrezeGridESur.h"
 #include "model/MapStringIndices.h"
 #include "model/VaultObj.h"
+#include "surface/GSur.h"
 
 FreezeNurbs::~FreezeNurbs() {
   sharedEdges.Clear();
@@ -88,8 +90,12 @@ void FreezeNurbs::Rebuild() {
           if (copy != nullptr && !elements.Append(copy)) delete copy;
         }
         break;
+      case kTypeBezierSurface:
+      case kTypeNurbsSurface:
+        surfaces[i] = new FrezeGridESur(static_cast<const GSur&>(*e), i, &sharedEdges, div);
+        break;
       default:
-        // Freeform surfaces wait for their freezer; unknown kinds are skipped.
+        // Unknown kinds are skipped.
         break;
     }
   }

@@ -11,8 +11,17 @@
 #include "base/Vec2.h"
 #include "geom/PRef.h"
 
-// Four control points of one cubic piece in the parameter plane.
+// Four control points of one cubic piece in the parameter plane, parameter
+// 0 to 1.
 struct Bezier2 {
+  // The first and last control points exactly at 0 and 1.
+  Vec2<double> PointAt(double t) const;
+  // The first parameter in [0, 1] at which u (SolveU) or v (SolveV) equals
+  // value, within 1e-10, with the piece's point there; false when the piece
+  // does not reach value.
+  bool SolveU(double value, double& t, Vec2<double>& at) const;
+  bool SolveV(double value, double& t, Vec2<double>& at) const;
+
   Vec2<double> p[4];
 };
 

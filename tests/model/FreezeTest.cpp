@@ -82,7 +82,7 @@ TEST(FreezeDriver, EmptySourceAndMissingInputsLeaveTheResultAlone) {
   EXPECT_EQ(noSource.surfaces.GetCount(), 0);
 }
 
-TEST(FreezeDriver, FreeformSurfacesAreSkippedForNow) {
+TEST(FreezeDriver, EmptyFreeformSurfaceGetsAFreezerThatEmitsNothing) {
   auto src = freezefix::QuadFaceCurve();
   src->elements.Append(NewElementOfType(kTypeBezierSurface, src.get()));
   ASSERT_NE(src->elements[3], nullptr);
@@ -90,7 +90,7 @@ TEST(FreezeDriver, FreeformSurfacesAreSkippedForNow) {
   EXPECT_EQ(Types(f.freeze),
             (std::vector<std::int32_t>{kTypeQuad, kTypeNurbsCurve, kTypePolygonIsland}));
   EXPECT_EQ(f.freeze.surfaces.GetCount(), 4);
-  EXPECT_EQ(f.freeze.surfaces[3], nullptr);
+  EXPECT_NE(f.freeze.surfaces[3], nullptr);
 }
 
 TEST(FreezeDriver, DuplicateMaterialNamesCollapseToTheFirst) {

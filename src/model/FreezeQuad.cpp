@@ -1,0 +1,319 @@
+#include "model/FreezeQuad.h"
+
+#include <cmath>
+
+#include "model/FrezeGridESur.h"
+#include "surface/GSur.h"
+
+namespace {
+
+constexpr double kCutSlack = 1e-10;
+// Halvings of one piece range before the tracing gives up (only a piece
+// with non-finite points gets there).
+constexpr int kMaxHalvings = 64;
+constexpr std::int32_t kMaxCrossDepth = 4;
+
+// The position code of (u, v) on the rectangle, by exact comparison.
+std::int32_t RectCode(double u, double v, double u0, double u1, double v0, double v1) {
+  const bool left = u == u0, right = u == u1, bottom = v == v0, top = v == v1;
+  if (bottom && left) return 0;
+  if (bottom && right) return 2;
+  if (top && right) return 4;
+  if (top && left) return 6;
+  if (bottom) return 1;
+  if (right) return 3;
+  if (top) return 5;
+  if (left) return 7;
+  return kCodeInside;
+}
+
+double Clamp(double x, double lo, double hi) {
+  return x < lo ? lo : (x > hi ? hi : x);
+}
+
+// Sample k, the last one past the end (a closed direction's wrapping cell).
+double SampleAt(const DynamicArray<double>& s, std::int32_t k) {
+  return s[k < s.GetCount() ? k : s.GetCount() - 1];
+}
+
+// Compares the places of two cuts along their trim loop.
+template <class T>
+bool AlongLoopBefore(const IhSegBezIT<T>& a, const IhSegBezIT<T>& b) {
+  if (a.edge != b.edge) return a.edge < b.edge;
+  if (a.piece != b.piece) return a.piece < b.piece;
+  return a.param < b.param;
+}
+
+template <class T>
+bool CutKeyBefore(std::int32_t code, std::int32_t side, T distance, const FreezePntCut<T>& c) {
+  if (code != c.code) return code < c.code;
+  if (side != c.side) return side < c.side;
+  return distance < c.distance;
+}
+
+template <class T>
+bool NearInUv(const FreezePntCut<T>& a, T u, T v) {
+  return std::fabs(a.u - u) <= kCutSlack && std::fabs(a.v - v) <= kCutSlack;
+}
+
+template <class T>
+void Cut(FrezeGridESur& grid, FreezeCellPos cell, std::int32_t code, Vec2<T> uv,
+         const IhSegBezIT<T>& at, T param, std::int32_t flag) {
+  FreezeQuad<T>* q = grid.CellAt(cell);
+  if (q == nullptr) return;
+  Vec3<double> pos{0, 0, 0};
+  grid.surface->PointAt(pos, uv.x, uv.y);
+  IhSegBezIT<T> where = at;
+  where.param = param;
+  where.flag = flag;
+  q->AddCut(grid, code, pos, uv, where);
+}
+
+template <class T>
+void Trace(FrezeGridESur& grid, const IhSegBezIT<T>& at, const Bezier2& piece, T a, T b,
+           int halvings) {
+  if (grid.CellsU() <= 0 || grid.CellsV() <= 0) return;
+  const DynamicArray<double>& su = grid.samplesU;
+  const DynamicArray<double>& sv = grid.samplesV;
+  const double u0 = su[0], u1 = su[su.GetCount() - 1];
+  const double v0 = sv[0], v1 = sv[sv.GetCount() - 1];
+  Vec2<T> s = piece.PointAt(a), e = piece.PointAt(b);
+  s = {Clamp(s.x, u0, u1), Clamp(s.y, v0, v1)};
+  e = {Clamp(e.x, u0, u1), Clamp(e.y, v0, v1)};
+  const FreezeCellPos cs = grid.FindCell(s.x, s.y), ce = grid.FindCell(e.x, e.y);
+  const std::int32_t codeS = RectCode(s.x, s.y, u0, u1, v0, v1);
+  const std::int32_t codeE = RectCode(e.x, e.y, u0, u1, v0, v1);
+  if (codeS != kCodeInside) Cut(grid, cs, codeS, s, at, a, 0);
+  if (codeE != kCodeInside) Cut(grid, ce, codeE, e, at, b, 1);
+  if (cs.i < 0 || cs.j < 0 || ce.i < 0 || ce.j < 0) return;
+  if (cs.i == ce.i && cs.j == ce.j) return;
+  if (std::abs(cs.i - ce.i) <= 1 && std::abs(cs.j - ce.j) <= 1) {
+    FreezeQuad<T>::CrossCells(grid, cs, ce, at, piece, 0);
+    return;
+  }
+  if (halvings >= kMaxHalvings) return;
+  const T mid = (a + b) / 2;
+  Trace(grid, at, piece, a, mid, halvings + 1);
+  Trace(grid, at, piece, mid, b, halvings + 1);
+}
+
+}  // namespace
+
+template <class T>
+void FreezeQuad<T>::TrimFQuad(FrezeGridESur& grid, const IhSegBezIT<T>& at, const Bezier2& piece,
+                              T a, T b) {
+  Trace(grid, at, piece, a, b, 0);
+}
+
+template <class T>
+bool FreezeQuad<T>::CrossCells(FrezeGridESur& grid, FreezeCellPos a, FreezeCellPos b,
+                               const IhSegBezIT<T>& at, const Bezier2& piece, std::int32_t depth) {
+  if (depth > kMaxCrossDepth) return false;
+  const DynamicArray<double>& su = grid.samplesU;
+  const DynamicArray<double>& sv = grid.samplesV;
+  const std::int32_t di = b.i - a.i, dj = b.j - a.j;
+  const std::int32_t lastI = grid.CellsU() - 1, lastJ = grid.CellsV() - 1;
+  T t = 0;
+  Vec2<T> uv{0, 0};
+  if ((di == 0) != (dj == 0) && (di + dj == 1 || di + dj == -1)) {
+    // The shared side is a line of constant u (across U) or v.
+    const bool acrossU = di != 0;
+    const std::int32_t d = di + dj;
+    const DynamicArray<double>& across = acrossU ? su : sv;
+    const DynamicArray<double>& along = acrossU ? sv : su;
+    const std::int32_t ka = acrossU ? a.i : a.j, kb = acrossU ? a.j : a.i;
+    const double line = SampleAt(across, d == 1 ? ka + 1 : ka);
+    if (!(acrossU ? piece.SolveU(line, t, uv) : piece.SolveV(line, t, uv))) return false;
+    const double x = acrossU ? uv.y : uv.x;
+    const bool below = x < along[kb];
+    if (below || x > SampleAt(along, kb + 1)) {
+      // Crossed beside A's side: again from A's neighbour that way.
+      const std::int32_t last = acrossU ? lastJ : lastI;
+      std::int32_t n = below ? kb - 1 : kb + 1;
+      n = n < 0 ? 0 : (n > last ? last : n);
+      const FreezeCellPos next = acrossU ? FreezeCellPos{a.i, n} : FreezeCellPos{n, a.j};
+      return CrossCells(grid, next, b, at, piece, depth + 1);
+    }
+    // Side codes of the far and the near line.
+    const std::int32_t far = acrossU ? 3 : 5, near = acrossU ? 7 : 1;
+    Cut(grid, a, d == 1 ? far : near, uv, at, t, 1);
+    Cut(grid, b, d == 1 ? near : far, uv, at, t, 0);
+    return true;
+  }
+  if ((di == 1 || di == -1) && (dj == 1 || dj == -1)) {
+    // Through the cell beside A when the piece leaves A through the side
+    // facing B's column, else through the cell above or below A: a walk
+    // through the wrong one would cut the sides against the piece's
+    // direction.
+    FreezeCellPos mid{a.i + di, a.j};
+    if (piece.SolveU(SampleAt(su, di == 1 ? a.i + 1 : a.i), t, uv) &&
+        (uv.y < sv[a.j] || uv.y > SampleAt(sv, a.j + 1)))
+      mid = {a.i, a.j + dj};
+    mid.i = mid.i < 0 ? 0 : (mid.i > lastI ? lastI : mid.i);
+    mid.j = mid.j < 0 ? 0 : (mid.j > lastJ ? lastJ : mid.j);
+    return CrossCells(grid, a, mid, at, piece, depth + 1) &&
+           CrossCells(grid, mid, b, at, piece, depth + 2);
+  }
+  return false;
+}
+
+template <class T>
+void FreezeQuad<T>::AddCut(const FrezeGridESur& grid, std::int32_t code, const Vec3<T>& pos,
+                           Vec2<T> uv, const IhSegBezIT<T>& at) {
+  const FreezePnt<double>& c0 = grid.Point(corner[0]);
+  const FreezePnt<double>& c2 = grid.Point(corner[2]);
+  const std::int32_t side = CodeSide(code);
+  // Counter-clockwise along the side from its start corner.
+  const T along[4] = {uv.x - c0.u, uv.y - c0.v, c2.u - uv.x, c2.v - uv.y};
+  const T distance = side >= 0 ? along[side] : 0;
+  // The first place whose cut sorts after the new one.
+  std::int32_t lo = 0, hi = cuts.GetCount();
+  while (lo < hi) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (CutKeyBefore(code, side, distance, *cuts[mid])) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  const std::int32_t n = cuts.GetCount();
+  if (n > 0) {
+    const FreezePntCut<T>& before = *cuts[(lo + n - 1) % n];
+    const FreezePntCut<T>& after = *cuts[lo % n];
+    if (NearInUv(before, uv.x, uv.y) || NearInUv(after, uv.x, uv.y)) return;
+  }
+  auto* cut = new FreezePntCut<T>;
+  cut->ref.SetPos(pos);
+  cut->u = uv.x;
+  cut->v = uv.y;
+  cut->code = code;
+  cut->side = side;
+  cut->distance = distance;
+  cut->trim = at;
+  if (!cuts.Insert(cut, lo, 0)) delete cut;
+}
+
+template <class T>
+void FreezeQuad<T>::ClassifyCorners(FrezeGridESur& grid) {
+  const std::int32_t n = cuts.GetCount();
+  const auto setCorner = [&](std::int32_t k, std::int32_t state) {
+    FreezePnt<double>& p = grid.Point(corner[k & 3]);
+    if (p.state == kFreezeUnknown) p.state = state;
+  };
+  const auto sideOf = [&](std::int32_t k) { return cuts[((k % n) + n) % n]->side; };
+  for (std::int32_t si = 0; si < n; ++si) {
+    FreezePntCut<T>& s = *cuts[si];
+    if (s.trim.flag != 0 || s.state != kFreezeUnknown) continue;
+    std::int32_t after = -1, earliest = -1;
+    for (std::int32_t m = 1; m < n; ++m) {
+      const std::int32_t k = (si + m) % n;
+      const FreezePntCut<T>& c = *cuts[k];
+      if (c.state != kFreezeUnknown || c.trim.flag != 1 || c.trim.loop != s.trim.loop) continue;
+      if (AlongLoopBefore(s.trim, c.trim) &&
+          (after < 0 || AlongLoopBefore(c.trim, cuts[after]->trim)))
+        after = k;
+      if (earliest < 0 || AlongLoopBefore(c.trim, cuts[earliest]->trim)) earliest = k;
+    }
+    const std::int32_t pi = after >= 0 ? after : earliest;
+    if (pi < 0) continue;
+    FreezePntCut<T>& partner = *cuts[pi];
+    s.state = kFreezeEntryPaired;
+    partner.state = kFreezeExitPaired;
+    // Left of the trim curve stays: an entry keeps the corner behind it
+    // along the side, an exit the corner ahead.
+    if (s.side >= 0) {
+      if (sideOf(si - 1) != s.side) setCorner(s.side, kFreezeKept);
+      if (sideOf(si + 1) != s.side) setCorner(s.side + 1, kFreezeTrimmed);
+    }
+    if (partner.side >= 0) {
+      if (sideOf(pi - 1) != partner.side) setCorner(partner.side, kFreezeTrimmed);
+      if (sideOf(pi + 1) != partner.side) setCorner(partner.side + 1, kFreezeKept);
+    }
+  }
+  for (std::int32_t k = 0; k < 4; ++k) {
+    FreezePnt<double>& p = grid.Point(corner[k]);
+    if (p.state != kFreezeUnknown) continue;
+    const std::int32_t next = grid.Point(corner[(k + 1) & 3]).state;
+    const std::int32_t prev = grid.Point(corner[(k + 3) & 3]).state;
+    if (next != kFreezeUnknown) {
+      p.state = next;
+      ++k;
+    } else if (prev != kFreezeUnknown) {
+      p.state = prev;
+    }
+  }
+}
+
+namespace {
+
+template <class T>
+std::int32_t SideOfCut(const FreezePnt<T>* p) {
+  return static_cast<const FreezePntCut<T>*>(p)->side;
+}
+
+// A polygon from a cut to a cut of the same loop starts at its last point
+// instead, so that the chord it was cut along is not cut again.
+template <class T>
+void RotateChord(DynamicArray<const FreezePnt<T>*>& poly) {
+  const std::int32_t n = poly.GetCount();
+  if (n < 2 || poly[0]->IsGridPoint() || poly[n - 1]->IsGridPoint()) return;
+  if (poly[0]->TrimLoop() != poly[n - 1]->TrimLoop()) return;
+  const FreezePnt<T>* last = poly[n - 1];
+  for (std::int32_t k = n - 1; k > 0; --k) poly[k] = poly[k - 1];
+  poly[0] = last;
+}
+
+// Splits poly at the first pair of cuts of one loop on different sides
+// with a point between them; the piece from cut to cut is appended to out.
+template <class T>
+bool SplitOnce(DynamicArray<const FreezePnt<T>*>& poly,
+               Container<DynamicArray<const FreezePnt<T>*>>& out) {
+  const std::int32_t n = poly.GetCount();
+  if (n < 4) return false;
+  std::int32_t held = -1;
+  for (std::int32_t x = 0; x < n; ++x) {
+    if (poly[x]->IsGridPoint()) continue;
+    if (held < 0) {
+      held = x;
+      continue;
+    }
+    if (poly[x]->TrimLoop() != poly[held]->TrimLoop()) continue;
+    if (SideOfCut(poly[held]) == SideOfCut(poly[x]) || x - held < 2) {
+      held = -1;
+      continue;
+    }
+    auto* piece = new DynamicArray<const FreezePnt<T>*>;
+    for (std::int32_t k = held; k <= x; ++k) piece->Add(poly[k], x - held + 1);
+    std::int32_t w = held + 1;
+    for (std::int32_t k = x; k < n; ++k) poly[w++] = poly[k];
+    poly.SetCount(w);
+    RotateChord(*piece);
+    RotateChord(poly);
+    if (!out.Append(piece)) delete piece;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+template <class T>
+void FreezeQuad<T>::BuildPolygons(const FrezeGridESur& grid, Container<Polygon>& out) const {
+  const std::int32_t first = out.GetCount();
+  auto* outline = new Polygon;
+  for (std::int32_t k = 0; k < 4; ++k) {
+    outline->Add(&grid.Point(corner[k]), 4 + cuts.GetCount());
+    // A corner cut of the rectangle stands right after its corner.
+    for (const FreezePntCut<T>* c : cuts)
+      if (c->code == 2 * k || c->code == 2 * k + 1) outline->Add(c, 4 + cuts.GetCount());
+  }
+  if (!out.Append(outline)) {
+    delete outline;
+    return;
+  }
+  for (std::int32_t p = first; p < out.GetCount(); ++p)
+    while (out[p] != nullptr && SplitOnce<T>(*out[p], out)) {
+    }
+}
+
+template class FreezeQuad<double>;

@@ -1,0 +1,365 @@
+#include "model/FrezeGridESur.h"
+
+#include <cmath>
+
+#include "element/Nurbs.h"
+#include "element/PolygonIsland.h"
+#include "element/Quad.h"
+#include "element/Triangle.h"
+#include "surface/GSur.h"
+
+namespace {
+
+// Cuts of two neighbouring cells this close in u and v are one crossing.
+constexpr double kCutPairSlack = 1e-10;
+
+std::int32_t Mod(std::int64_t a, std::int64_t m) {
+  return static_cast<std::int32_t>(((a % m) + m) % m);
+}
+
+// Index k with s[k] <= x < s[k + 1], the first of equal samples; the last
+// cell at the last sample and above, -1 below the first.
+std::int32_t FindInterval(const DynamicArray<double>& s, std::int32_t cells, double x) {
+  const std::int32_t n = s.GetCount();
+  if (cells <= 0 || n < 2 || !(x >= s[0])) return -1;
+  if (x >= s[n - 1]) return cells - 1;
+  std::int32_t lo = 0, hi = n - 1;
+  while (hi - lo > 1) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (s[mid] <= x) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  while (lo > 0 && s[lo - 1] == s[lo]) --lo;
+  return lo < cells ? lo : cells - 1;
+}
+
+// Two corners are one point when the first names a model point and both
+// name the same.
+bool SamePoint(const PntPos<double>& a, const PntPos<double>& b) {
+  return a.index >= 0 && a.kind == b.kind && a.index == b.index;
+}
+
+}  // namespace
+
+FrezeGridESur::FrezeGridESur(const GSur& surface, std::int32_t sourceIndex,
+                             Container<ShaEdg<double>>* shared, std::int32_t detail)
+    : FrezeESur<double>(surface, sourceIndex, shared, detail),
+      surface(&surface),
+      trimmed(surface.IsTrimmed()) {
+  BuildSamples();
+  BuildGrid();
+  BuildCells();
+  if (trimmed) Trim();
+  PropagateStates();
+}
+
+void FrezeGridESur::BuildSamples() {
+  const GSur& s = *surface;
+  const std::int32_t nU = s.GetPointCountU(), nV = s.GetPointCountV();
+  s.knotU.SpanSamples(samplesU, nU < 3 ? 1 : detail, s.ClosedU(), 2);
+  s.knotV.SpanSamples(samplesV, nV < 3 ? 1 : detail, s.ClosedV(), 2);
+}
+
+void FrezeGridESur::BuildGrid() {
+  const GSur& s = *surface;
+  const std::int32_t rows = samplesU.GetCount(), columns = samplesV.GetCount();
+  if (rows == 0 || columns == 0 || !grid.SetSize(rows, columns)) {
+    samplesU.Clear();
+    samplesV.Clear();
+    return;
+  }
+  for (std::int32_t i = 0; i < rows; ++i) {
+    for (std::int32_t j = 0; j < columns; ++j) {
+      FreezePnt<double>& p = grid(i, j);
+      Vec3<double> at{0, 0, 0};
+      s.PointAt(at, samplesU[i], samplesV[j]);
+      p.ref.SetPos(at);
+      p.u = samplesU[i];
+      p.v = samplesV[j];
+    }
+  }
+  if (!s.ClosedU() && !s.ClosedV()) {
+    const Vec2<std::int32_t> at[4] = {
+        {0, 0}, {rows - 1, 0}, {rows - 1, columns - 1}, {0, columns - 1}};
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const PRef<double>* c = s.GetCornerRef(k);
+      if (c == nullptr) continue;
+      PntPos<double>& r = Point(at[k]).ref;
+      r.index = c->index;
+      r.uvFirst = c->uvFirst;
+      r.uvCount = c->uvCount;
+      r.kind = c->index >= 0 ? 0 : -1;
+    }
+  }
+  if (trimmed) return;
+  for (std::int32_t e = 0; e < 4; ++e) {
+    const PRef<double>* first = s.GetEdgeRef(e, 0, 0);
+    if (first == nullptr || first->index < 0 || !GSur::EdgeIsOnePoint(s, e)) continue;
+    const std::int32_t f = (e & 1) != 0 ? columns : rows;
+    for (std::int32_t k = 0; k < f; ++k) {
+      Vec2<std::int32_t> at{0, 0};
+      switch (e) {
+        case 0:
+          at = {k, 0};
+          break;
+        case 1:
+          at = {rows - 1, k};
+          break;
+        case 2:
+          at = {rows - 1 - k, columns - 1};
+          break;
+        default:
+          at = {0, columns - 1 - k};
+          break;
+      }
+      PntPos<double>& r = Point(at).ref;
+      r.CopyFrom(*first);
+      r.kind = 0;
+    }
+  }
+}
+
+void FrezeGridESur::BuildCells() {
+  const std::int32_t rows = grid.GetRowCount(), columns = grid.GetColumnCount();
+  if (rows == 0 || columns == 0) return;
+  const std::int32_t cu = surface->ClosedU() ? rows : rows - 1;
+  const std::int32_t cv = surface->ClosedV() ? columns : columns - 1;
+  if (cu <= 0 || cv <= 0 || std::int64_t{cu} * cv > INT32_MAX) return;
+  if (!cells.SetCount(cu * cv)) return;
+  cellsU = cu;
+  cellsV = cv;
+  for (std::int32_t j = 0; j < cv; ++j) {
+    for (std::int32_t i = 0; i < cu; ++i) {
+      FreezeQuad<double>& c = cells[i + j * cu];
+      const std::int32_t i1 = (i + 1) % rows, j1 = (j + 1) % columns;
+      c.corner[0] = {i, j};
+      c.corner[1] = {i1, j};
+      c.corner[2] = {i1, j1};
+      c.corner[3] = {i, j1};
+    }
+  }
+}
+
+void FrezeGridESur::Trim() {
+  for (std::int32_t l = 0; l < surface->trims.GetCount(); ++l) {
+    const TrimCur* loop = surface->trims[l];
+    if (loop == nullptr) continue;
+    for (std::int32_t e = 0; e < loop->segs.GetCount(); ++e) {
+      const TrimSeg& seg = loop->segs[e];
+      if (seg.pieceCnt <= 0) {
+        MarkBorderEdge(seg);
+        continue;
+      }
+      for (std::int32_t k = 0; k < seg.pieceCnt; ++k) {
+        const std::int64_t at = std::int64_t{seg.pieceI} + k;
+        if (seg.pieceI < 0 || at >= loop->pieces.GetCount()) break;
+        IhSegBezIT<double> pos;
+        pos.loop = l;
+        pos.edge = e;
+        pos.piece = k;
+        FreezeQuad<double>::TrimFQuad(*this, pos, loop->pieces[static_cast<std::int32_t>(at)], 0,
+                                      1);
+      }
+    }
+  }
+  for (FreezeQuad<double>& c : cells)
+    if (c.cuts.GetCount() > 0) c.ClassifyCorners(*this);
+}
+
+void FrezeGridESur::MarkBorderEdge(const TrimSeg& edge) {
+  const std::int32_t rows = grid.GetRowCount(), columns = grid.GetColumnCount();
+  if (rows == 0 || columns == 0) return;
+  const double ua = edge.uv0.x, va = edge.uv0.y, ub = edge.uv1.x, vb = edge.uv1.y;
+  const bool alongU = ua != ub;
+  const double at = alongU ? va : ua;
+  if (alongU && va != vb) return;
+  const DynamicArray<double>& across = alongU ? samplesV : samplesU;
+  std::int32_t line = -1;
+  if (at == across[0]) {
+    line = 0;
+  } else if (at == across[across.GetCount() - 1]) {
+    line = across.GetCount() - 1;
+  }
+  if (line < 0) return;
+  const double lo = alongU ? (ua < ub ? ua : ub) : (va < vb ? va : vb);
+  const double hi = alongU ? (ua < ub ? ub : ua) : (va < vb ? vb : va);
+  const std::int32_t n = alongU ? rows : columns;
+  for (std::int32_t k = 0; k < n; ++k) {
+    FreezePnt<double>& p = alongU ? grid(k, line) : grid(line, k);
+    const double x = alongU ? p.u : p.v;
+    if (x >= lo && x <= hi && p.state == kFreezeUnknown) p.state = kFreezeKept;
+  }
+}
+
+void FrezeGridESur::PropagateStates() {
+  for (std::int32_t i = 0; i < grid.GetRowCount(); ++i) {
+    std::int32_t last = kFreezeTrimmed;
+    for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) {
+      FreezePnt<double>& p = grid(i, j);
+      if (p.state == kFreezeUnknown) p.state = last;
+      last = p.state;
+    }
+  }
+}
+
+FreezeCellPos FrezeGridESur::FindCell(double u, double v) const {
+  return {FindInterval(samplesU, cellsU, u), FindInterval(samplesV, cellsV, v)};
+}
+
+void FrezeGridESur::NumberPoints(NewPntCnt& counter) {
+  for (std::int32_t i = 0; i < grid.GetRowCount(); ++i) {
+    for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) {
+      FreezePnt<double>& p = grid(i, j);
+      // A point trimmed away is never emitted: a number would leave an
+      // unused point in the result.
+      if (p.ref.index != -1 || (trimmed && p.state == kFreezeTrimmed)) continue;
+      p.ref.index = counter.Take();
+      p.ref.kind = 3;
+    }
+  }
+  NumberCutPoints(counter);
+}
+
+void FrezeGridESur::NumberCutPoints(NewPntCnt& counter) {
+  // The cell across each side: (di, dj) and its side facing back.
+  static constexpr std::int32_t kAcross[4][3] = {{0, -1, 2}, {1, 0, 3}, {0, 1, 0}, {-1, 0, 1}};
+  for (std::int32_t j = 0; j < cellsV; ++j) {
+    for (std::int32_t i = 0; i < cellsU; ++i) {
+      for (FreezePntCut<double>* c : cells[i + j * cellsU].cuts) {
+        if (c == nullptr || c->ref.index != -1) continue;
+        c->ref.index = counter.Take();
+        c->ref.kind = 3;
+        if (c->side < 0) continue;
+        const std::int32_t* a = kAcross[c->side];
+        FreezeQuad<double>* other = CellAt({i + a[0], j + a[1]});
+        if (other == nullptr) continue;
+        for (FreezePntCut<double>* d : other->cuts) {
+          if (d == nullptr || d->side != a[2] || d->ref.index != -1) continue;
+          if (std::fabs(d->u - c->u) > kCutPairSlack || std::fabs(d->v - c->v) > kCutPairSlack)
+            continue;
+          d->ref.CopyIds(c->ref);
+          break;
+        }
+      }
+    }
+  }
+}
+
+std::int32_t FrezeGridESur::PointCount() const {
+  const std::int64_t n = std::int64_t{grid.GetRowCount()} * grid.GetColumnCount();
+  return n > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(n);
+}
+
+std::int32_t FrezeGridESur::EdgePointCount(std::int32_t flatEdge) const {
+  if (trimmed || flatEdge < 0 || flatEdge > 3) return 0;
+  return (flatEdge & 1) != 0 ? grid.GetColumnCount() : grid.GetRowCount();
+}
+
+PntPos<double>* FrezeGridESur::EdgePoint(std::int32_t loop, std::int32_t flatEdge, std::int32_t k,
+                                         bool reversed) {
+  const std::int32_t f = loop == 0 ? EdgePointCount(flatEdge) : 0;
+  if (f <= 0 || k < 0 || k >= f) return nullptr;
+  const bool alongV = (flatEdge & 1) != 0;
+  const bool periodic = alongV ? surface->ClosedV() : surface->ClosedU();
+  std::int32_t g = reversed ? f - 1 - k : k;
+  if (periodic) {
+    // The frozen ring starts at the first Greville abscissa, the edge's own
+    // walk degree - 1 spans on.
+    const std::int32_t degree = alongV ? surface->knotV.degree : surface->knotU.degree;
+    const std::int64_t s = std::int64_t{degree - 1} * detail;
+    if (flatEdge <= 1 && reversed) g = Mod(f + s - k, f);
+    if (flatEdge >= 2 && !reversed) g = f - 1 - Mod(f + s - k, f);
+  }
+  const std::int32_t rows = grid.GetRowCount(), columns = grid.GetColumnCount();
+  switch (flatEdge) {
+    case 0:
+      return &grid(g, 0).ref;
+    case 1:
+      return &grid(rows - 1, g).ref;
+    case 2:
+      return &grid(rows - 1 - g, columns - 1).ref;
+    default:
+      return &grid(0, columns - 1 - g).ref;
+  }
+}
+
+Element* FrezeGridESur::MakeCellElement(Nurbs* owner, const FreezeQuad<double>& cell) const {
+  const PntPos<double>* c[4] = {&Point(cell.corner[3]).ref, &Point(cell.corner[2]).ref,
+                                &Point(cell.corner[1]).ref, &Point(cell.corner[0]).ref};
+  // same[k]: corners k and k + 1 (cyclically, in the order c3, c2, c1, c0)
+  // are one point.
+  std::int32_t pairs = 0, pairAt = -1;
+  for (std::int32_t k = 0; k < 4; ++k) {
+    if (SamePoint(*c[k], *c[(k + 1) % 4])) {
+      ++pairs;
+      pairAt = k;
+    }
+  }
+  if (pairs == 0) return new Quad(owner, *c[0], *c[1], *c[2], *c[3]);
+  if (pairs > 1) return nullptr;
+  // The pair's first corner goes; the rest keep their order from c3.
+  const std::int32_t drop = pairAt;
+  const PntPos<double>* t[3];
+  std::int32_t n = 0;
+  for (std::int32_t k = 0; k < 4; ++k)
+    if (k != drop) t[n++] = c[k];
+  return new Triangle(owner, *t[0], *t[1], *t[2]);
+}
+
+void FrezeGridESur::Append(Container<Element>& elements, Element* e, std::int32_t step) const {
+  if (e == nullptr) return;
+  e->id = surface->id;
+  e->srcI = sourceIndex;
+  if (surface->matI != -1) e->matI = surface->matI;
+  e->attr = -1;
+  if (!elements.Add(e, step)) delete e;
+}
+
+void FrezeGridESur::Emit(Container<Element>& elements, Nurbs* owner, std::int32_t step) {
+  Container<FreezeQuad<double>::Polygon> polygons;
+  for (const FreezeQuad<double>& cell : cells) {
+    if (!trimmed) {
+      Append(elements, MakeCellElement(owner, cell), step);
+      continue;
+    }
+    if (cell.cuts.GetCount() == 0) {
+      if (Point(cell.corner[0]).state == kFreezeKept)
+        Append(elements, MakeCellElement(owner, cell), step);
+      continue;
+    }
+    polygons.Clear();
+    cell.BuildPolygons(*this, polygons);
+    for (const FreezeQuad<double>::Polygon* poly : polygons) {
+      if (poly == nullptr) continue;
+      const std::int32_t n = poly->GetCount();
+      bool dropped = n < 3;
+      for (std::int32_t k = 0; k < n && !dropped; ++k)
+        dropped = (*poly)[k]->state == kFreezeTrimmed;
+      if (dropped) continue;
+      // Corners in reverse, as the cell quads run.
+      const auto ref = [&](std::int32_t k) -> const PntPos<double>& {
+        return (*poly)[n - 1 - k]->ref;
+      };
+      if (n == 3) {
+        Append(elements, new Triangle(owner, ref(0), ref(1), ref(2)), step);
+      } else if (n == 4) {
+        Append(elements, new Quad(owner, ref(0), ref(1), ref(2), ref(3)), step);
+      } else {
+        auto* island = new PolygonIsland(owner);
+        island->winding = 0;
+        island->loops.Add(Interval{0, n});
+        island->refs.Reserve(n);
+        for (std::int32_t k = 0; k < n; ++k) {
+          PntPos<double> r;
+          r.CopyFrom(ref(k));
+          island->refs.Append(&r, 1);
+        }
+        island->UpdateBox();
+        Append(elements, island, step);
+      }
+    }
+  }
+}
