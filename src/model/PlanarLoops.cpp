@@ -66,8 +66,11 @@ Interval PlanarLoops<Plane>::CollectBranches(DynamicArray<BranchP>& ends,
       continue;
     }
     const Seg3<double>* seg = m.elements[s.edge.elemI]->GetEdgeSeg(s.edge);
-    const BranchP e{false, b, end, BranchAngle(*seg, fromEnd, 0, this->plane),
-                    BranchAngle(*seg, fromEnd, 1, this->plane)};
+    const double angle = BranchAngle(*seg, fromEnd, 0, this->plane);
+    // Both keys of a two-point segment look at its other end.
+    const double angle2 =
+        seg->GetPointCount() == 2 ? angle : BranchAngle(*seg, fromEnd, 1, this->plane);
+    const BranchP e{false, b, end, angle, angle2};
     ends.Add(e, 2 * this->EdgeCount());
   }
   const std::int32_t count = ends.GetCount() - first;
