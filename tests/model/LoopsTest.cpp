@@ -130,6 +130,24 @@ TEST(LoopsTest, TracesTheCasesOfTheTable) {
        1,
        0},
       {"square", Square, 0, nullptr, 4, 8, {4, 4}, 0, 1, 1, 0},
+      // Faces counter-clockwise, the rim of six clockwise.
+      {"two cells",
+       [] {
+         auto m = Square();
+         m->points.points.Add(Pnt<double>::New(2, 0, 0));
+         m->points.points.Add(Pnt<double>::New(2, 1, 0));
+         AddCurve(*m, {Line(*m, 1, 4), Line(*m, 4, 5), Line(*m, 5, 2)}, false);
+         return m;
+       },
+       0,
+       nullptr,
+       7,
+       14,
+       {4, 4, 6},
+       0,
+       2,
+       1,
+       0},
       {"one-point curve",
        [] {
          auto m = curvefix::Model({{0, 0, 0}});
