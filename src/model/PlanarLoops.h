@@ -1,0 +1,34 @@
+#pragma once
+// The planar loop set: branch ends ordered by their leaving angle in the
+// set's plane, and the classification that gives every loop its polygon in
+// that plane, its orientation and its list. See Loops.h for the use.
+#include <cstdint>
+
+#include "model/Loops.h"
+
+// Direction in which seg leaves its start (fromEnd false) or its end, as an
+// angle in [0, 2 pi) from the plane's first axis towards its second: k = 0
+// towards the neighbouring control point, k = 1 towards the one after it
+// (the tie key of tangent branches). A zero direction gives 0.
+template <class Plane>
+double BranchAngle(const Seg3<double>& seg, bool fromEnd, int k, const Plane* plane);
+
+template <class Plane>
+class PlanarLoops : public Loops<Plane> {
+ public:
+  using Loops<Plane>::Loops;
+
+  Loop* NewLoop() const override { return new Loop; }
+  // The ends of branches (closed ones left out) whose incidence entries
+  // stand under the point, in table order, then sorted: by angle, angles
+  // within 1e-10 by the second angle.
+  Interval CollectBranches(DynamicArray<BranchP>& ends, const DynamicArray<std::int32_t>& map,
+                           std::int32_t point) const override;
+  // Polygons and boxes of every loop, their kinds (open: flagged; else the
+  // orientation, undecided filed as clockwise), the set's box and the three
+  // lists.
+  void Classify() override;
+};
+
+extern template class PlanarLoops<CSys<double>>;
+extern template class PlanarLoops<AxisPlane>;
