@@ -209,6 +209,25 @@ TEST(MergeNurbs, ClustersAndEdgeGroupsAreAnnotatedWithTheirCounts) {
                                       "Line3D 0 0 0 1 0 0 | 3", "Text2D 2 5 20 | 8 0 3"}));
 }
 
+// Each group's run holds exactly the items mapped to it.
+void ExpectRuns(const DynamicArray<std::int32_t>& map, const DynamicArray<std::int32_t>& members,
+                const DynamicArray<Interval>& groups) {
+  for (std::int32_t g = 0; g < groups.GetCount(); ++g) {
+    const Interval run = groups[g];
+    std::int32_t mapped = 0;
+    for (std::int32_t i = 0; i < map.GetCount(); ++i) mapped += map[i] == g ? 1 : 0;
+    EXPECT_EQ(run.count, mapped) << "group " << g;
+    for (std::int32_t k = run.first; k < run.first + run.count; ++k)
+      EXPECT_EQ(map[members[k]], g) << "group " << g;
+  }
+}
+
+std::vector<std::int32_t> Sources(const Nurbs& r) {
+  std::vector<std::int32_t> out;
+  for (const Element* e : r.elements) out.push_back(e->srcI);
+  return out;
+}
+
 // Clusters {a0, b0, c0} and {a1, b1, c1} fused around the a points; the
 // b and c lines lie too far apart for their boxes to meet, so the c line
 // joins the b line's group through the a line, after the quad's group was
@@ -235,20 +254,45 @@ TEST(MergeNurbs, AGroupThatGainsAMemberLaterStaysOneRun) {
   auto r = Merged(*m, kPoints | kEdges, 0.5);
   ASSERT_EQ(r->merge.clusters.GetCount(), 2);
   ASSERT_EQ(r->edgeGroups.GetCount(), 2);
-  // Each group's run holds exactly the edges mapped to it.
-  for (std::int32_t g = 0; g < r->edgeGroups.GetCount(); ++g) {
-    const Interval run = r->edgeGroups[g];
-    std::int32_t mapped = 0;
-    for (std::int32_t i = 0; i < r->edgeMap.GetCount(); ++i) mapped += r->edgeMap[i] == g ? 1 : 0;
-    EXPECT_EQ(run.count, mapped) << g;
-    for (std::int32_t k = run.first; k < run.first + run.count; ++k)
-      EXPECT_EQ(r->edgeMap[r->edgeMembers[k]], g) << g;
-  }
-  std::vector<std::int32_t> sources;
-  for (const Element* e : r->elements) sources.push_back(e->srcI);
+  ExpectRuns(r->edgeMap, r->edgeMembers, r->edgeGroups);
   // The b line stays as its group's first; the a and c lines and the
   // curve on the quad's edge go.
-  EXPECT_EQ(sources, (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(Sources(*r), (std::vector<std::int32_t>{0, 1, 2}));
+}
+
+// The same for surfaces: flat quads on the lines x = 0 (b), 0.4 (a) and 0.8
+// (c), fused corner by corner through the curve along the a points; the c
+// quad joins the b quad's group through the a quad, after the far pair's
+// group was made.
+TEST(MergeNurbs, ASurfaceGroupThatGainsAMemberLaterStaysOneRun) {
+  auto m = curvefix::Model({{0.4, 0, 0},
+                            {0.4, 1, 0},
+                            {0.4, 2, 0},
+                            {0.4, 3, 0},
+                            {0, 0, 0},
+                            {0, 1, 0},
+                            {0, 2, 0},
+                            {0, 3, 0},
+                            {0.8, 0, 0},
+                            {0.8, 1, 0},
+                            {0.8, 2, 0},
+                            {0.8, 3, 0},
+                            {10, 0, 0},
+                            {11, 0, 0},
+                            {11, 1, 0},
+                            {10, 1, 0}});
+  AddCurve(*m, {{0, 1}, {1, 2}, {2, 3}}, false);  // 0: fuses the corners
+  AddQuad(*m, 4, 5, 6, 7);                        // 1: b quad
+  AddQuad(*m, 12, 13, 14, 15);                    // 2: far pair
+  AddQuad(*m, 13, 14, 15, 12);                    // 3
+  AddQuad(*m, 0, 1, 2, 3);                        // 4: a quad
+  AddQuad(*m, 8, 9, 10, 11);                      // 5: c quad
+  auto r = Merged(*m, kPoints | kSurfaces, 0.5);
+  ASSERT_EQ(r->merge.clusters.GetCount(), 4);
+  ASSERT_EQ(r->surfGroups.GetCount(), 2);
+  ExpectRuns(r->elemMap, r->surfMembers, r->surfGroups);
+  EXPECT_EQ(r->surfGroups[0].count, 3);
+  EXPECT_EQ(Sources(*r), (std::vector<std::int32_t>{0, 1, 2}));
 }
 
 }  // namespace
