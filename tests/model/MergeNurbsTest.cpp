@@ -180,6 +180,22 @@ TEST(MergeNurbs, ALineWhoseEndsFuseIsDroppedAsCollapsed) {
   EXPECT_EQ(Curves(*kept), (std::vector<std::string>{"open 0,0>0.1,0 0.1,0>3,0"}));
 }
 
+TEST(MergeNurbs, AQuadWhoseCornersFuseLosesTheCollapsedEdge) {
+  // Corners 1 and 4 lie within the tolerance: the edge between them goes.
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1.1, 0, 0}});
+  AddQuad(*m, 0, 1, 4, 2);
+  m->elements.Append(quadfix::MakeQuad(*m, 0, 1, 2, 3).release());
+  auto plain = std::make_unique<MergeNurbs>(*m, nullptr, nullptr, 0.25);
+  EXPECT_EQ(plain->elements.GetCount(), 2);
+  EXPECT_EQ(plain->points.GetCount(), 5);
+  auto merged = Merged(*m, kPoints | kEdges, 0.25);
+  ASSERT_EQ(merged->elements.GetCount(), 2);
+  EXPECT_EQ(merged->elements[0]->GetTypeId(), kTypeTriangle);
+  EXPECT_EQ(merged->elements[1]->GetTypeId(), kTypeQuad);
+  EXPECT_EQ(merged->points.GetCount(), 4);
+  EXPECT_TRUE(merged->CheckTopology());
+}
+
 TEST(MergeNurbs, ASecondSurfaceOnTheSamePointsGoesAndItsCountIsShown) {
   auto m = BesideQuad();
   AddQuad(*m, 0, 1, 3, 2);
