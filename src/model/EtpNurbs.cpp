@@ -90,16 +90,7 @@ void EtpNurbs::AssignElemList(const DynamicArray<std::int32_t>& elementList) {
   }
   if (total == 0 || total > INT32_MAX || !edges.SetCount(static_cast<std::int32_t>(total))) return;
   edges.SetCount(0);
-  for (std::int32_t i : elementList) {
-    const Element* e = SourceElement(src, i);
-    if (e == nullptr) continue;
-    EdgTopo edge{i, 0, 0};
-    while (edge.loopI < e->LoopCount() && e->EdgeCount(edge.loopI) <= 0) ++edge.loopI;
-    if (edge.loopI >= e->LoopCount()) continue;
-    do {
-      edges.Add(edge);
-    } while (e->NextEdge(edge));
-  }
+  for (std::int32_t i : elementList) src->AppendElementEdges(edges, i, 0);
 }
 
 void EtpNurbs::Rebuild() {
