@@ -290,7 +290,7 @@ std::int32_t MergeNurbs::CompareEdgePoints(const DynamicArray<std::int32_t>& p,
   };
   std::int32_t c = 0, back = 0;
   if (periodic) {
-    for (std::int32_t k = 0; k < q.GetCount(); ++k) {
+    for (std::int32_t k = 0; k < n; ++k) {
       if (match(p[0], q[k]) == 0) continue;
       c = k;
       back = n - 1 - c;

@@ -82,6 +82,34 @@ TEST(MergeNurbs, PointsCloserThanTheToleranceOnEveryAxisFuse) {
   }
 }
 
+TEST(MergeNurbs, EdgePointsCompareInEitherDirectionFromAnyRotation) {
+  MergeNurbs m;
+  // Points 5 and 6 form one cluster.
+  for (std::int32_t c : {-1, -1, -1, -1, -1, 0, 0}) m.merge.pointMap.Add(c);
+  const struct {
+    const char* what;
+    std::vector<std::int32_t> p, q;
+    bool periodic;
+    std::int32_t answer;
+  } cases[] = {
+      {"same order", {1, 2, 3}, {1, 2, 3}, false, 1},
+      {"reversed", {1, 2, 3}, {3, 2, 1}, false, 1},
+      {"different", {1, 2, 3}, {1, 4, 3}, false, 2},
+      {"rotated, not periodic", {1, 2, 3, 4}, {3, 4, 1, 2}, false, 2},
+      {"rotated, periodic", {1, 2, 3, 4}, {3, 4, 1, 2}, true, 1},
+      {"rotated and reversed, periodic", {1, 2, 3, 4}, {2, 1, 4, 3}, true, 1},
+      {"through a cluster", {1, 5}, {6, 1}, false, 0},
+      {"free points never match", {-1, 2}, {-1, 2}, false, 2},
+      {"no points", {}, {}, false, 1},
+  };
+  for (const auto& c : cases) {
+    DynamicArray<std::int32_t> p, q;
+    for (std::int32_t i : c.p) p.Add(i);
+    for (std::int32_t i : c.q) q.Add(i);
+    EXPECT_EQ(m.CompareEdgePoints(p, q, c.periodic), c.answer) << c.what;
+  }
+}
+
 TEST(MergeNurbs, APointNearAnOlderClusterStaysUnmerged) {
   // a-b fuse first, c-d next; e lies within the tolerance of b only.
   auto m =
