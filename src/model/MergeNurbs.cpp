@@ -170,8 +170,14 @@ bool MergeNurbs::Excluded(std::int32_t e) const {
 }
 
 void MergeNurbs::Merge(double tol) {
-  if (!HasSource()) return;
+  if (done || !HasSource()) return;
+  done = true;
   Nurbs& src = *GetSource();
+  // The passes walk the touched elements: only those have tables.
+  std::int32_t kept = 0;
+  for (std::int32_t e : sourceElements)
+    if (GetElemTable(e) != nullptr) sourceElements[kept++] = e;
+  sourceElements.SetCount(kept);
   if ((mergeFlags & kMergePoints) != 0) MergePoints(tol);
   if ((mergeFlags & kDropEdges) != 0) FindDuplicateEdges(tol);
   if ((mergeFlags & kDropSurfaces) != 0) FindDuplicateSurfaces(tol);
@@ -203,10 +209,8 @@ void MergeNurbs::MergePoints(double tol) {
   const Nurbs& src = *GetSource();
   const std::int32_t n = src.points.GetCount();
   DynamicArray<std::int32_t>& map = merge.pointMap;
-  const std::int32_t had = map.GetCount();
-  if (!map.SetCount(had + n)) return;
-  for (std::int32_t i = had; i < had + n; ++i) map[i] = -1;
-  if (map.GetCount() != n) return;
+  if (map.GetCount() != 0 || !map.SetCount(n)) return;
+  for (std::int32_t& c : map) c = -1;
   SSlave<ByteBuff> markHold = ByteScratch().Take();
   SSlave<IntBuff> listHold = IntScratch<0>().Take();
   DynamicArray<std::uint8_t>& marks = markHold.Get()->buffer;
@@ -317,10 +321,8 @@ std::int32_t MergeNurbs::CompareEdgePoints(const DynamicArray<std::int32_t>& p,
 void MergeNurbs::FindDuplicateEdges(double tol) {
   const Nurbs& src = *GetSource();
   const std::int32_t listSize = edges.GetCount();
-  const std::int32_t had = edgeMap.GetCount();
-  if (!edgeMap.SetCount(had + listSize)) return;
-  for (std::int32_t i = had; i < had + listSize; ++i) edgeMap[i] = -1;
-  if (had != 0) return;
+  if (edgeMap.GetCount() != 0 || !edgeMap.SetCount(listSize)) return;
+  for (std::int32_t& g : edgeMap) g = -1;
   Reserve(edgeMembers, listSize);
   edgeGroups.SetCount(listSize);
   edgeGroups.SetCount(0);

@@ -45,7 +45,9 @@ class MergeNurbs : public EtpNurbs {
 
   // The passes the flags ask for, then the curves and surfaces into the
   // result, the merged points made one, names compacted. Tolerance per axis
-  // (model units), for points and for box overlaps alike.
+  // (model units), for points and for box overlaps alike. The source
+  // element list keeps only the elements that have tables. Runs once; later
+  // calls change nothing.
   void Merge(double tolerance);
   // Clusters with their member counts, edge groups of more than one member,
   // and surface groups with their counts.
@@ -77,6 +79,8 @@ class MergeNurbs : public EtpNurbs {
   DynamicArray<Interval> surfGroups;
 
  private:
+  bool done = false;
+
   bool Excluded(std::int32_t e) const;
   void TryMergePoints(std::int32_t a, std::int32_t b, double tolerance);
   void EmitCurve(std::int32_t e);

@@ -198,10 +198,29 @@ TEST(MergeNurbs, ResultEdgesFollowTheListedEdgesIntoTheResult) {
                 {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}}));
 }
 
+TEST(MergeNurbs, AnExplicitListMergesItsOwnEdgesOnly) {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  AddCurve(*m, {{0, 1}}, false);
+  AddCurve(*m, {{0, 1}, {1, 2}}, false);
+  DynamicArray<EdgTopo> list;
+  for (const EdgTopo& e : {EdgTopo{9, 0, 0}, EdgTopo{1, 0, 1}, EdgTopo{1, 2, 0}, EdgTopo{-3, 0, 0}})
+    list.Add(e);
+  MergeNurbs r(*m, nullptr, list, kPoints | kEdges);
+  EXPECT_EQ(r.elements.GetCount(), 0);
+  r.Merge(0.1);
+  // The unlisted curve is no part of the result; a listed curve is written
+  // whole, and only its listed segment is followed into the result.
+  EXPECT_EQ(Curves(r), (std::vector<std::string>{"open 0,0>1,0 1,0>2,0"}));
+  ASSERT_EQ(r.resultEdges.GetCount(), 1);
+  EXPECT_EQ(r.resultEdges[0].edgI, 1);
+}
+
 TEST(MergeNurbs, ALineWhoseEndsFuseIsDroppedAsCollapsed) {
   auto m = curvefix::Model({{0, 0, 0}, {0.1, 0, 0}, {3, 0, 0}});
   AddCurve(*m, {{0, 1}, {1, 2}}, false);
   auto r = Merged(*m, kPoints | kEdges, 0.5);
+  EXPECT_EQ(Curves(*r), (std::vector<std::string>{"open 0,0>3,0"}));
+  r->Merge(0.5);
   EXPECT_EQ(Curves(*r), (std::vector<std::string>{"open 0,0>3,0"}));
   // Without the fusing nothing collapses.
   auto kept = Merged(*m, kEdges, 0.5);
