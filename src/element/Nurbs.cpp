@@ -181,13 +181,20 @@ void Nurbs::CollectEdgTopo(DynamicArray<EdgTopo>& out, const std::int32_t* mask)
     const Element* e = elements[i];
     if (e == nullptr) continue;
     if (mask != nullptr && (e->GetKindBit() & static_cast<std::uint32_t>(*mask)) == 0) continue;
-    EdgTopo edge{i, 0, 0};
-    while (edge.loopI < e->LoopCount() && e->EdgeCount(edge.loopI) <= 0) ++edge.loopI;
-    if (edge.loopI >= e->LoopCount()) continue;
-    do {
-      out.Add(edge);
-    } while (e->NextEdge(edge));
+    AppendElementEdges(out, i, 0);
   }
+}
+
+void Nurbs::AppendElementEdges(DynamicArray<EdgTopo>& out, std::int32_t i,
+                               std::int32_t step) const {
+  const Element* e = i >= 0 && i < elements.GetCount() ? elements[i] : nullptr;
+  if (e == nullptr) return;
+  EdgTopo edge{i, 0, 0};
+  while (edge.loopI < e->LoopCount() && e->EdgeCount(edge.loopI) <= 0) ++edge.loopI;
+  if (edge.loopI >= e->LoopCount()) return;
+  do {
+    out.Add(edge, step);
+  } while (e->NextEdge(edge));
 }
 
 bool Nurbs::Write(MemWriter& writer) const {

@@ -105,6 +105,9 @@ class Nurbs : public BaseNurbs {
   // Appends one record per edge of every element, or of those whose kind
   // bit shares a bit with *mask. Elements without edges add nothing.
   void CollectEdgTopo(DynamicArray<EdgTopo>& out, const std::int32_t* mask) const;
+  // Appends one record per edge of element i, loop after loop; nothing for
+  // an index naming no element.
+  void AppendElementEdges(DynamicArray<EdgTopo>& out, std::int32_t i, std::int32_t step) const;
 
   // Moves every non-null island of the array to the end of the elements,
   // in order, nulling its entry; a full element list grows by the larger of

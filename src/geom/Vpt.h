@@ -52,6 +52,10 @@ class Vpt {
   // centred); font size in points, 0 the default.
   virtual void DrawText2D(const Vec2<T>& p, int anchor, const char* text, int fontSize,
                           int colour) = 0;
+  // The text centred on p's screen point, default font, colour 4.
+  void DrawLabel3D(const Vec3<T>& p, const char* text) {
+    DrawText2D(WorldToScreen(p), 8, text, 0, 4);
+  }
 
   // The view plane: X and Y along the screen's right and up, Z towards the
   // viewer.

@@ -2,6 +2,8 @@
 
 #include "element/Nurbs.h"
 #include "model/EditNurbs.h"
+#include "model/EtpNurbs.h"
+#include "model/EtpParamSel.h"
 #include "model/FreezeNurbs.h"
 #include "model/FreezeOpt.h"
 #include "model/VaultObj.h"
@@ -11,6 +13,8 @@ bool RegisterModelClasses() {
   bool ok = BaseNurbs::Register();
   ok = Nurbs::Register() && ok;
   ok = EditNurbs::Register() && ok;
+  ok = EtpNurbs::Register() && ok;
+  ok = EtpParamSel::Register() && ok;
   ok = FreezeNurbs::Register() && ok;
   ok = FreezeOpt::Register() && ok;
   ok = VaultObj::Register() && ok;

@@ -1,0 +1,102 @@
+#pragma once
+// The edge-topology builder base: an edit that works on a list of source
+// edges. It filters the list by element kind, takes it from its input cells
+// (edge lists, surface-edge lists, parameter selections, element lists) and
+// keeps, for every source element a listed edge touches, a table with one
+// record per edge of that element telling whether and where the edge is
+// listed.
+//
+// Input cells are stored selections: edge keys and element indexes that name
+// nothing in the source are never indexed with. The tables, the flag bytes
+// and the source element list are rebuilt by InitElemBuffers, which every
+// builder calls after setting its edge list and before walking it.
+//
+// Class tree: EditNurbs <- EtpNurbs ("ETPNURBD", since 2020) <- builders.
+// Used by one thread at a time.
+#include <cstdint>
+
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "base/Interval.h"
+#include "cell/EdgTopo.h"
+#include "element/ShaEtpI.h"
+#include "model/EditNurbs.h"
+
+class EtpParamSel;
+
+class EtpNurbs : public EditNurbs {
+  CELL_CLASS_NAMED(EtpNurbs, "ETPNURBD", EditNurbs::kClassId)
+  static Cell* New() { return new EtpNurbs; }
+
+  using Table = DynamicArray<ShaEtpI>;
+
+  EtpNurbs() = default;
+  // Over source: the given edges whose element's kind bits share a bit with
+  // *kindMask (every edge without a mask), in their order; element mask
+  // (none: 0) as for ElemTable. A non-empty list builds the tables.
+  EtpNurbs(Nurbs& source, const std::int32_t* kindMask, const DynamicArray<EdgTopo>& edgeList,
+           const std::int32_t* elementMask, bool withFlags);
+  ~EtpNurbs() override { Destroy(); }
+
+  double SinceVersion() const override { return kSinceVersion; }
+  // By class: an edge list, a surface-edge list (its edges) or a parameter
+  // selection replaces the edge list, an element list lists its elements'
+  // edges, anything else goes to the edit (a model becomes the source).
+  // Neither the kind mask nor the tables are applied here. Answers an empty
+  // link.
+  SSlave<Cell> ProcessObj(const Cell* input) override;
+  // The edges of the source elements the kind mask selects, and their
+  // tables.
+  void Rebuild() override;
+
+  // Edge list, value ranges (one per edge) and values from the selection;
+  // range records naming no listed edge, or whose run leaves the values, are
+  // ignored and leave their edge an empty run.
+  void AssignParamSel(const EtpParamSel& selection);
+  // The edge list becomes every edge of each listed source element, in list
+  // order; indexes naming no element are passed over.
+  void AssignElemList(const DynamicArray<std::int32_t>& elementList);
+
+  // One fresh table per touched source element and, with flags, one byte per
+  // source incidence entry set for the positions of the listed edges. Edges
+  // the source does not hold are passed over. The source element list
+  // restarts from the touched elements.
+  void InitElemBuffers(bool withFlags);
+  // The table of source element e, made on first use ({-1, 0, -1, -1} per
+  // edge; e joins the source element list when its kind bits share a bit
+  // with the element mask). Null for an index naming no source element.
+  Table* ElemTable(std::int32_t e);
+  // The table of e, or null when e is untouched or names nothing.
+  const Table* GetElemTable(std::int32_t e) const;
+  // Flat position of the edge among its element's edges (the edge counts of
+  // the loops before it, plus its index); -1 when the source lacks it.
+  std::int32_t FlatEdgeIndex(const EdgTopo& edge) const;
+
+  // The builder's own arrays, then the edit.
+  void Destroy();
+
+  // Kind bits an edge's element must share to enter the list (-1: any).
+  std::int32_t kindMask = -1;
+  DynamicArray<EdgTopo> edges;
+  // Kind bits of the touched elements that join the source element list.
+  std::int32_t elemMask = 0;
+  // One per source element, null until touched.
+  Container<Table> elemTables;
+  // One per source incidence entry, when asked for.
+  DynamicArray<std::uint8_t> topoFlags;
+  // Numbers the shared-edge groups.
+  std::int32_t groupCount = 0;
+  // For the builders' use.
+  DynamicArray<std::int32_t> intList;
+  std::int32_t counter2 = 0;
+  // Per edge list position, its run in values.
+  DynamicArray<Interval> valueRanges;
+  DynamicArray<double> values;
+  // For the builders' use: the listed edges as they reappear in the result.
+  DynamicArray<EdgTopo> resultEdges;
+
+ private:
+  // Surface-edge records: their element, loop and edge.
+  template <class Records>
+  void AssignEdgesOf(const Records& records);
+};

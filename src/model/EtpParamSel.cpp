@@ -1,0 +1,67 @@
+#include "model/EtpParamSel.h"
+
+#include <cstring>
+
+#include "cell/SurfEtp.h"
+
+namespace {
+
+// The older edge list: int32 n, then n surface-edge records whose flag is
+// dropped.
+bool ReadWideEdges(DynamicArray<EdgTopo>& edges, MemReader& reader) {
+  edges.Clear();
+  std::int32_t n = 0;
+  if (!reader.Read(&n, sizeof n)) return false;
+  if (n < 0 || static_cast<std::uint64_t>(n) * sizeof(SurfEtp) > reader.Remaining()) return false;
+  if (!edges.SetCount(n)) return false;
+  for (EdgTopo& e : edges) {
+    SurfEtp wide;
+    if (!reader.Read(&wide, sizeof wide)) {
+      edges.Clear();
+      return false;
+    }
+    e = EdgTopo{wide.elemI, wide.loopI, wide.edgI};
+  }
+  return true;
+}
+
+template <class T>
+bool SameBytes(const DynamicArray<T>& a, const DynamicArray<T>& b) {
+  return a.GetCount() == b.GetCount() &&
+         (a.GetCount() == 0 ||
+          std::memcmp(a.GetItems(), b.GetItems(), sizeof(T) * a.GetCount()) == 0);
+}
+
+}  // namespace
+
+void EtpParamSel::CopyFrom(const Cell& source) {
+  const EtpParamSel* other = KindCast<EtpParamSel>(&source, kClassId);
+  if (other == nullptr || other == this) return;
+  edges.Assign(other->edges);
+  ranges.Assign(other->ranges);
+  values.Assign(other->values);
+}
+
+bool EtpParamSel::IsEqual(const Cell& other) const {
+  if (other.ClassId() != ClassId()) return false;
+  const auto& o = static_cast<const EtpParamSel&>(other);
+  if (!SameBytes(edges, o.edges) || !SameBytes(ranges, o.ranges)) return false;
+  if (values.GetCount() != o.values.GetCount()) return false;
+  // By value: 0 and -0 are the same number.
+  for (std::int32_t i = 0; i < values.GetCount(); ++i)
+    if (!(values[i] == o.values[i])) return false;
+  return true;
+}
+
+bool EtpParamSel::Read(MemReader& reader, double version) {
+  // A read replaces the whole selection, also when it stops early.
+  edges.Clear();
+  ranges.Clear();
+  values.Clear();
+  const bool ok = version > kWideEdgesUntil ? edges.Read(reader) : ReadWideEdges(edges, reader);
+  return ok && ranges.Read(reader) && values.Read(reader);
+}
+
+bool EtpParamSel::Write(MemWriter& writer) const {
+  return edges.Write(writer) && ranges.Write(writer) && values.Write(writer);
+}
