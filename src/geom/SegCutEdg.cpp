@@ -318,7 +318,7 @@ const PRef<T>* SegCutEdg<T, V>::LastPoint() const {
 }
 
 template <class T, class V>
-const typename CutEdg<T, V>::Space::Box& SegCutEdg<T, V>::GetBox() const {
+const typename SegCutEdg<T, V>::Box& SegCutEdg<T, V>::GetBox() const {
   return seg->box;
 }
 
@@ -638,17 +638,21 @@ void SegCutEdg<T, V>::InsertCut(SegCutEdg& edge, const Cut& cut, int position) {
 template <class T, class V>
 void SegCutEdg<T, V>::DivideByLength(SegCutEdg& edge,
                                      std::int32_t n) requires(CutSpace<V>::kDim == 3) {
-  if (n < 2) return;
-  const Seg3<T>& s = *edge.seg;
-  const T len = s.Length();
-  for (std::int32_t k = 1; k < n; ++k) {
-    const T t = len / n > 0 ? s.ParamAtLength(k * len / n)
-                            : s.StartParam() + k * (s.EndParam() - s.StartParam()) / n;
-    Cut c = Cut::Fresh();
-    c.param = t;
-    c.vertex = {-1, -1};
-    s.PointAt(c.point, t);
-    edge.cuts.Add(c);
+  // The constraint already keeps the planar instance out; some compilers
+  // instantiate the body regardless.
+  if constexpr (CutSpace<V>::kDim == 3) {
+    if (n < 2) return;
+    const Seg3<T>& s = *edge.seg;
+    const T len = s.Length();
+    for (std::int32_t k = 1; k < n; ++k) {
+      const T t = len / n > 0 ? s.ParamAtLength(k * len / n)
+                              : s.StartParam() + k * (s.EndParam() - s.StartParam()) / n;
+      Cut c = Cut::Fresh();
+      c.param = t;
+      c.vertex = {-1, -1};
+      s.PointAt(c.point, t);
+      edge.cuts.Add(c);
+    }
   }
 }
 

@@ -113,6 +113,7 @@ class SegCutEdg : public CutEdg<T, V> {
   using typename CutEdg<T, V>::Cut;
   using typename CutEdg<T, V>::Space;
   using Seg = typename Space::Seg;
+  using Box = typename Space::Box;
   using Tree = typename Space::Tree;
   using Range = typename Tree::Range;
   using Strategy = IntSegApprox<T, V>;
@@ -129,7 +130,7 @@ class SegCutEdg : public CutEdg<T, V> {
   T EndParam() const override;
   const PRef<T>* FirstPoint() const override;
   const PRef<T>* LastPoint() const override;
-  const typename Space::Box& GetBox() const override;
+  const Box& GetBox() const override;
   Tree* GetSegBB() const override;
 
   // The driver: lines in closed form, curves through their trees. numbers,
