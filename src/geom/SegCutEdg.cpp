@@ -455,7 +455,7 @@ int SegCutEdg<T, V>::IntersectCurves(Strategy& strategy, NewPntCnt& counter,
       const T* box = boxes.box[k];
       Cut pa = Cut::Fresh(), pb = Cut::Fresh();
       if (!SegRefine<T, V>::RefinePair(strategy.point, pa, a.seg, ra, box, pb, b.seg, rb, box + 2,
-                                       strategy, debug))
+                                       strategy, watch))
         continue;
       if (Length2(pa.point - pb.point) > tol2) continue;
       const V m = (pa.point + pb.point) / T(2);

@@ -300,9 +300,21 @@ TEST(SegCutEdg2D, DebugWatchesOneCandidate) {
   EXPECT_EQ(discs, 128);
   // The piece's hull triangle and the line's chord.
   EXPECT_EQ(hulls, 4);
-  // Without "Single" nothing is drawn and every crossing is found.
+  // At the step limit the pair search shows its state and stops there.
+  vpt.calls.clear();
+  debug.singleBBTreeId = -1;
+  debug.singleShowChord = 0;
+  debug.maxIterCnt = 1;
+  Edge2 e(up.get()), f(line.get());
+  EXPECT_EQ(Edge2::IntersectPair(strategy, counter, nullptr, e, f, &debug), 0);
+  int steps = 0;
+  for (const std::string& call : vpt.calls) steps += call.rfind("Point3D", 0) == 0 ? 1 : 0;
+  EXPECT_GT(steps, 0);
+  // Without "Single" nothing is drawn, whatever the step limit, and every
+  // crossing is found.
   vpt.calls.clear();
   debug.single = 0;
+  debug.maxIterCnt = 0;
   Edge2 c(up.get()), d(line.get());
   EXPECT_EQ(Edge2::IntersectPair(strategy, counter, nullptr, c, d, &debug), 2);
   EXPECT_TRUE(vpt.calls.empty());
