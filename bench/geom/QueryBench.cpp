@@ -1,5 +1,6 @@
 // Tree-driven queries against plain loops in the same run: curve/curve
-// intersection through the two range trees against every pair of ranges,
+// intersection (3D and planar) through the two range trees against every
+// pair of ranges,
 // and the nearest point over many segments through one sphere tree against
 // a scan of all segments. Each pair is checked to find the same before it is
 // timed; a difference is reported as a counter.
@@ -16,6 +17,7 @@
 #include "../system/AllocCounter.h"
 #include "base/SMBuff.h"
 #include "geom/BSeg3.h"
+#include "geom/BSplineSegment2D.h"
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
 #include "geom/SegCutEdg.h"
@@ -43,42 +45,66 @@ SegPtr Zigzag(int n, double shift, bool rational) {
   return r;
 }
 
+// The planar zigzag, non-rational.
+std::unique_ptr<Seg2<double>> Zigzag2D(int n, double shift) {
+  auto b = std::make_unique<BSplineSegment2D<double>>();
+  b->points.SetCount(n);
+  for (int i = 0; i < n; ++i) b->points[i] = PntP2<double>(i + shift, i % 2 == 0 ? -1.0 : 1.0);
+  b->knots.Init(3, false, n);
+  b->UpdateBounds();
+  return b;
+}
+
+// Two zigzags half a step apart, 3D (V = Vec3) or planar (V = Vec2).
+template <class V>
 struct ZigzagPair {
-  SegPtr a, b;
-  ZigzagPair(int n, bool rational) : a(Zigzag(n, 0, rational)), b(Zigzag(n, 0.5, rational)) {}
+  using Seg = typename CutSpace<V>::Seg;
+  std::unique_ptr<Seg> a, b;
+  ZigzagPair(int n, bool rational) {
+    if constexpr (CutSpace<V>::kDim == 3) {
+      a = Zigzag(n, 0, rational);
+      b = Zigzag(n, 0.5, rational);
+    } else {
+      a = Zigzag2D(n, 0);
+      b = Zigzag2D(n, 0.5);
+    }
+  }
 };
 
-int TreeCrossings(const ZigzagPair& z) {
-  SegCutEdg<double> ea(z.a.get()), eb(z.b.get());
+template <class V>
+int TreeCrossings(const ZigzagPair<V>& z) {
+  SegCutEdg<double, V> ea(z.a.get()), eb(z.b.get());
   NewPntCnt counter;
-  IntSegApprox<double> strategy(kTol);
-  return SegCutEdg<double>::IntersectPair(strategy, counter, nullptr, ea, eb);
+  IntSegApprox<double, V> strategy(kTol);
+  return SegCutEdg<double, V>::IntersectPair(strategy, counter, nullptr, ea, eb);
 }
 
 // The same per-candidate work over every pair of ranges, without a tree
 // walk; meeting points counted once, as the tree-driven driver does.
-int LoopCrossings(const ZigzagPair& z, std::vector<Vec3<double>>& found) {
-  const SegBB<double>* ta = z.a->GetSegBB();
-  const SegBB<double>* tb = z.b->GetSegBB();
-  IntSegApprox<double> strategy(kTol);
+template <class V>
+int LoopCrossings(const ZigzagPair<V>& z, std::vector<V>& found) {
+  using Edge = SegCutEdg<double, V>;
+  using Foot = CurFootPnt<double, V>;
+  const auto* ta = z.a->GetSegBB();
+  const auto* tb = z.b->GetSegBB();
+  IntSegApprox<double, V> strategy(kTol);
   found.clear();
   for (int i = 0; i < ta->ranges.GetCount(); ++i) {
     for (int j = 0; j < tb->ranges.GetCount(); ++j) {
       StartBoxes<double> boxes;
-      if (!SegCutEdg<double>::RangeCandidates(strategy, boxes, &ta->ranges[i], &tb->ranges[j], *z.a,
-                                              *z.b))
+      if (!Edge::RangeCandidates(strategy, boxes, &ta->ranges[i], &tb->ranges[j], *z.a, *z.b))
         continue;
       for (int k = 0; k < boxes.count; ++k) {
-        CurFootPnt<double, Vec3<double>> pa = CurFootPnt<double, Vec3<double>>::Fresh();
-        CurFootPnt<double, Vec3<double>> pb = pa;
-        if (!SegRefine<double>::RefinePair(strategy.point, pa, z.a.get(), &ta->ranges[i],
-                                           boxes.box[k], pb, z.b.get(), &tb->ranges[j],
-                                           boxes.box[k] + 2, strategy))
+        Foot pa = Foot::Fresh();
+        Foot pb = pa;
+        if (!SegRefine<double, V>::RefinePair(strategy.point, pa, z.a.get(), &ta->ranges[i],
+                                              boxes.box[k], pb, z.b.get(), &tb->ranges[j],
+                                              boxes.box[k] + 2, strategy))
           continue;
         if (Length2(pa.point - pb.point) > strategy.tol2) continue;
-        const Vec3<double> m = (pa.point + pb.point) / 2.0;
+        const V m = (pa.point + pb.point) / 2.0;
         bool again = false;
-        for (const Vec3<double>& f : found) again = again || Length2(f - m) <= strategy.tol2;
+        for (const V& f : found) again = again || Length2(f - m) <= strategy.tol2;
         if (!again) found.push_back(m);
       }
     }
@@ -87,12 +113,13 @@ int LoopCrossings(const ZigzagPair& z, std::vector<Vec3<double>>& found) {
 }
 
 // The crossings both find, compared once per size and kind.
-void CheckCrossings(benchmark::State& state, const ZigzagPair& z) {
+template <class V>
+void CheckCrossings(benchmark::State& state, const ZigzagPair<V>& z) {
   static std::map<std::pair<int, bool>, std::pair<int, int>> checked;
   const std::pair<int, bool> key{z.a->GetPointCount(), z.a->IsRational()};
   auto it = checked.find(key);
   if (it == checked.end()) {
-    std::vector<Vec3<double>> found;
+    std::vector<V> found;
     it = checked.emplace(key, std::make_pair(TreeCrossings(z), LoopCrossings(z, found))).first;
   }
   state.counters["crossings"] = it->second.first;
@@ -100,8 +127,9 @@ void CheckCrossings(benchmark::State& state, const ZigzagPair& z) {
 }
 
 // args: control points, rational, cold trees (released every iteration).
+template <class V>
 void IntersectTree(benchmark::State& state) {
-  ZigzagPair z(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ZigzagPair<V> z(static_cast<int>(state.range(0)), state.range(1) != 0);
   const bool cold = state.range(2) != 0;
   CheckCrossings(state, z);
   z.a->GetSegBB();
@@ -123,7 +151,7 @@ void IntersectTree(benchmark::State& state) {
 // Building one segment's range tree: per range, time and heap calls. The
 // box update that releases the tree is timed with it.
 void RangeTreeBuild(benchmark::State& state) {
-  ZigzagPair z(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ZigzagPair<Vec3<double>> z(static_cast<int>(state.range(0)), state.range(1) != 0);
   const int ranges = z.a->GetSegBB()->ranges.GetCount();
   const std::uint64_t before = AllocCalls();
   for (auto _ : state) {
@@ -137,10 +165,11 @@ void RangeTreeBuild(benchmark::State& state) {
       benchmark::Counter(built, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+template <class V>
 void IntersectLoops(benchmark::State& state) {
-  ZigzagPair z(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ZigzagPair<V> z(static_cast<int>(state.range(0)), state.range(1) != 0);
   CheckCrossings(state, z);
-  std::vector<Vec3<double>> found;
+  std::vector<V> found;
   int crossings = 0;
   for (auto _ : state) {
     crossings = LoopCrossings(z, found);
@@ -302,8 +331,11 @@ void NearestScan(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(IntersectTree)->ArgsProduct({{16, 64, 256}, {0, 1}, {0, 1}});
+BENCHMARK_TEMPLATE(IntersectTree, Vec3<double>)->ArgsProduct({{16, 64, 256}, {0, 1}, {0, 1}});
 BENCHMARK(RangeTreeBuild)->ArgsProduct({{16, 64, 256}, {0, 1}});
-BENCHMARK(IntersectLoops)->ArgsProduct({{16, 64, 256}, {0, 1}});
+BENCHMARK_TEMPLATE(IntersectLoops, Vec3<double>)->ArgsProduct({{16, 64, 256}, {0, 1}});
+// Planar zigzags: the same pair search on the planar trees and hulls.
+BENCHMARK_TEMPLATE(IntersectTree, Vec2<double>)->ArgsProduct({{16, 64, 256}, {0}, {0, 1}});
+BENCHMARK_TEMPLATE(IntersectLoops, Vec2<double>)->ArgsProduct({{16, 64, 256}, {0}});
 BENCHMARK(NearestTree)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(NearestScan)->Arg(1024)->Arg(4096)->Arg(16384);

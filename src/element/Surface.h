@@ -30,6 +30,12 @@ struct BRay3;
 template <class T>
 class Points;
 
+// A surface edge with the winding flag it is walked with: as input the side
+// to walk (-1 the surface's own direction); in the coincident-edge results
+// the neighbour's winding when its edge runs with the walk, negated (1 for
+// 0, else 0) when against it.
+using SurfEtp = EdgSide;
+
 class Surface : public Element {
  public:
   // Per shared-edge group, the pieces of its edge in the group's direction.
@@ -100,6 +106,14 @@ class Surface : public Element {
   // when none is flagged, else what the kind makes of it, or null.
   virtual Element* DeletePoints(Nurbs* owner, const Flags& perEdge,
                                 const DynamicArray<std::int32_t>* pointMap) const;
+
+  // The edges of other surfaces of elements that run through the model
+  // points of this surface's edge, walked from the edge's first point (its
+  // last when the edge's side is decided and differs from the winding).
+  // out is cleared first; false, out empty, for a collapsed edge or when no
+  // other surface shares the points. Needs the owner's point incidence.
+  bool FindCoincidentEdges(DynamicArray<SurfEtp>& out, const Container<Element>& elements,
+                           const SurfEtp& edge) const;
 
   // --- position queries: the kinds answer them; by default nothing is
   // written and the answer is 0 or false.

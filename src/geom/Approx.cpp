@@ -239,15 +239,15 @@ void RayXApprox<T>::RangeIntervals(ParamIntervals<T>& out, const T range[2], con
 
 // --- IntSegApprox
 
-template <class T>
-bool IntSegApprox<T>::RayParam(T& t, const Ray& ray, int) {
+template <class T, class V>
+bool IntSegApprox<T, V>::RayParam(T& t, const Ray& ray, int) {
   t = NearestParam(point, ray.origin, ray.direction);
   return true;
 }
 
-template <class T>
-void IntSegApprox<T>::DrawDebug(Vpt<T>& vpt, int scale, const V& p, const V& q, const V& b1,
-                                const V& b2, const T range[2]) const {
+template <class T, class V>
+void IntSegApprox<T, V>::DrawDebug(Vpt<T>& vpt, int scale, const V& p, const V& q, const V& b1,
+                                   const V& b2, const T range[2]) const {
   this->DrawStep(vpt, scale, p, q, b1, b2, range, &point, 13);
 }
 
@@ -299,4 +299,5 @@ template class VecApprox<double, Vec3<double>>;
 template class VecApprox<double, Vec2<double>>;
 template class RayXApprox<double>;
 template class IntSegApprox<double>;
+template class IntSegApprox<double, Vec2<double>>;
 template class IntSurApprox<double>;

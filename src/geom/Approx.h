@@ -150,11 +150,11 @@ class RayXApprox : public VecApprox<T, Vec2<T>> {
   std::int32_t mode = -1;
 };
 
-// The meeting point of two segments within tol (3D).
-template <class T>
-class IntSegApprox : public Approx<T, Vec3<T>> {
+// The meeting point of two segments within tol, 3D (V = Vec3<T>) or planar
+// (V = Vec2<T>).
+template <class T, class V = Vec3<T>>
+class IntSegApprox : public Approx<T, V> {
  public:
-  using V = Vec3<T>;
   using typename Approx<T, V>::Ray;
 
   explicit IntSegApprox(T tolerance) : tol(tolerance), tol2(tolerance * tolerance) {}
@@ -170,7 +170,7 @@ class IntSegApprox : public Approx<T, Vec3<T>> {
   T tol;
   T tol2;
   // The current meeting point of a pair search.
-  V point{0, 0, 0};
+  V point{};
 };
 
 // A curve against the query line of a surface intersection (3D); a zero
@@ -200,4 +200,5 @@ extern template class VecApprox<double, Vec3<double>>;
 extern template class VecApprox<double, Vec2<double>>;
 extern template class RayXApprox<double>;
 extern template class IntSegApprox<double>;
+extern template class IntSegApprox<double, Vec2<double>>;
 extern template class IntSurApprox<double>;

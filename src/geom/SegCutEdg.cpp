@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 
 #include "base/SMBuff.h"
+#include "geom/Seg2.h"
 #include "geom/Seg3.h"
 #include "geom/SegRefine.h"
 
@@ -12,6 +15,11 @@ namespace {
 template <class T>
 bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+}
+
+template <class T>
+bool Near(const Vec2<T>& a, const Vec2<T>& b, T tol) {
+  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol;
 }
 
 // Two references to the same numbered model point.
@@ -28,31 +36,55 @@ Vec3<T> ControlPoint(const Seg3<T>& seg, int i) {
   return p;
 }
 
-// A segment collapsed onto one numbered model point, or without two points.
 template <class T>
-bool Collapsed(const Seg3<T>& seg) {
+Vec2<T> ControlPoint(const Seg2<T>& seg, int i) {
+  Vec2<T> p{0, 0};
+  seg.GetControlPoint(p, i);
+  return p;
+}
+
+// A segment collapsed onto one numbered model point, or without two points.
+template <class S>
+bool Collapsed(const S& seg) {
   const int n = seg.GetPointCount();
   if (n < 2) return true;
-  const PRef<T>* first = seg.GetPoint(0);
+  const auto* first = seg.GetPoint(0);
   for (int i = 1; i < n; ++i)
     if (!SamePoint(first, seg.GetPoint(i))) return false;
   return true;
 }
 
-// The cuts of one meeting point on both edges, sharing their vertex.
+// The {kind, index} of the end of an open planar segment within tol of p
+// (every coordinate closer than tol), first end first.
 template <class T>
-void AddPair(NewPntCnt& counter, DynamicArray<std::int32_t>* numbers, SegCutEdg<T>& a,
-             SegCutEdg<T>& b, const Vec3<T>& p, T s, const Vec3<T>& q, T t, T tol) {
-  using Cut = CurFootPnt<T, Vec3<T>>;
+bool EndIdAt(const Seg2<T>& seg, const Vec2<T>& p, T tol, std::int32_t id[2]) {
+  if (!seg.IsOpen()) return false;
+  const int n = seg.GetPointCount();
+  for (int i : {0, n - 1}) {
+    const PRef<T>* r = seg.GetPoint(i);
+    if (r != nullptr && Near(ControlPoint(seg, i), p, tol)) {
+      id[0] = r->kind;
+      id[1] = r->index;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The cuts of one meeting point on both edges, sharing their vertex.
+template <class T, class V>
+void AddPair(NewPntCnt& counter, DynamicArray<std::int32_t>* numbers, SegCutEdg<T, V>& a,
+             SegCutEdg<T, V>& b, const V& p, T s, const V& q, T t, T tol) {
+  using Cut = CurFootPnt<T, V>;
   Cut ca = Cut::Fresh(), cb = Cut::Fresh();
-  ca.point = cb.point = {0, 0, 0};
-  const int ia = SegCutEdg<T>::AddCutAtPoint(a, ca, p, s, tol);
-  const int ib = SegCutEdg<T>::AddCutAtPoint(b, cb, q, t, tol);
+  ca.point = cb.point = V{};
+  const int ia = SegCutEdg<T, V>::AddCutAtPoint(a, ca, p, s, tol);
+  const int ib = SegCutEdg<T, V>::AddCutAtPoint(b, cb, q, t, tol);
   const std::int32_t n =
       ShareVertex(counter, ca.vertex.kind, ca.vertex.index, cb.vertex.kind, cb.vertex.index);
   if (numbers != nullptr && n >= 0) InsertSorted(*numbers, n);
-  if (ia >= 0) SegCutEdg<T>::InsertCut(a, ca, ia);
-  if (ib >= 0) SegCutEdg<T>::InsertCut(b, cb, ib);
+  if (ia >= 0) SegCutEdg<T, V>::InsertCut(a, ca, ia);
+  if (ib >= 0) SegCutEdg<T, V>::InsertCut(b, cb, ib);
 }
 
 template <class T>
@@ -61,8 +93,8 @@ T Clamp01(T x) {
 }
 
 // Fraction of p along the piece a-b; 0 for a zero-length piece.
-template <class T>
-T Fraction(const Vec3<T>& p, const Vec3<T>& a, const Vec3<T>& b) {
+template <class V, class T = decltype(Dot(V{}, V{}))>
+T Fraction(const V& p, const V& a, const V& b) {
   const T l2 = Length2(b - a);
   return l2 == 0 ? T(0) : Dot(p - a, b - a) / l2;
 }
@@ -78,8 +110,9 @@ SMBuff<DynamicArray<std::int32_t>>& LeafScratch() {
   return *s;
 }
 
-SMBuff<DynamicArray<Vec3<double>>>& FoundScratch() {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<Vec3<double>>>> s;
+template <class V>
+SMBuff<DynamicArray<V>>& FoundScratch() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<V>>> s;
   return *s;
 }
 
@@ -127,7 +160,95 @@ bool SameTouch(const DynamicArray<Meeting>& meetings, const Seg3<T>& a, T ta, st
   return false;
 }
 
+// Fractions of pts on the axis {o, d}: whether all lie below -tol/|d| or
+// all beyond 1 + tol/|d| (separated). An axis without length separates
+// nothing.
+template <class T>
+bool Beyond(const Vec2<T>& o, const Vec2<T>& d, std::initializer_list<Vec2<T>> pts, T tol) {
+  const T l2 = Length2(d);
+  if (!(l2 > T(1e-20))) return false;
+  const T slack = tol / std::sqrt(l2);
+  bool below = true, above = true;
+  for (const Vec2<T>& p : pts) {
+    const T f = Dot(p - o, d) / l2;
+    below = below && f < -slack;
+    above = above && f > 1 + slack;
+  }
+  return below || above;
+}
+
+// The disc, hull and label drawing of one watched candidate.
+template <class T, class R>
+void DrawCandidate(const IterDebugCtx& debug, const R* ra, const R* rb, const Vec2<T> chordA[2],
+                   const Vec2<T> chordB[2], int seeds) {
+  Vpt<T>& vpt = *debug.vpt;
+  const T scale = static_cast<T>(debug.drawMultiply);
+  auto screen = [&](const Vec2<T>& p) { return vpt.WorldToScreen(Vec3<T>{p.x, p.y, 0} * scale); };
+  // A line stands as the disc over its chord.
+  auto disc = [](const R* r, const Vec2<T> chord[2], Vec2<T>& c, T& radius) {
+    if (r != nullptr) {
+      c = r->bubble.centre;
+      radius = r->bubble.radius;
+    } else {
+      c = (chord[0] + chord[1]) / T(2);
+      radius = Length(chord[1] - chord[0]) / 2;
+    }
+  };
+  Vec2<T> ca, cb;
+  T rad, rbd;
+  disc(ra, chordA, ca, rad);
+  disc(rb, chordB, cb, rbd);
+  const std::string text = "rng:" + std::to_string(seeds);
+  vpt.DrawText2D(screen((ca + cb) / T(2)), 0, text.c_str(), 0, 0);
+  const T step = T(2 * 3.14159265358979323846 / 64);
+  for (int side = 0; side < 2; ++side) {
+    const Vec2<T>& c = side == 0 ? ca : cb;
+    const T r = side == 0 ? rad : rbd;
+    for (int k = 0; k < 64; ++k) {
+      const Vec2<T> p{c.x + r * std::cos(k * step), c.y + r * std::sin(k * step)};
+      const Vec2<T> q{c.x + r * std::cos((k + 1) * step), c.y + r * std::sin((k + 1) * step)};
+      vpt.DrawLine2D(screen(p), screen(q), 0);
+    }
+  }
+  if (debug.singleShowOBB == 0) return;
+  for (int side = 0; side < 2; ++side) {
+    const R* r = side == 0 ? ra : rb;
+    const Vec2<T>* chord = side == 0 ? chordA : chordB;
+    if (r != nullptr && r->obb.valid) {
+      vpt.DrawLine2D(screen(r->obb.a), screen(r->obb.b), 2);
+      vpt.DrawLine2D(screen(r->obb.b), screen(r->obb.apex), 2);
+      vpt.DrawLine2D(screen(r->obb.apex), screen(r->obb.a), 2);
+    } else {
+      vpt.DrawLine2D(screen(chord[0]), screen(chord[1]), 2);
+    }
+  }
+}
+
 }  // namespace
+
+template <class T>
+bool Obb2Overlaps(const SegObb2<T>& a, const SegObb2<T>* b, const Vec2<T>& b0, const Vec2<T>& b1,
+                  T tol) {
+  if (b != nullptr)
+    return !Beyond(a.chordOrigin, a.chord, {b->a, b->b, b->apex}, tol) &&
+           !Beyond(a.heightOrigin, a.height, {b->a, b->b, b->apex}, tol);
+  const Vec2<T> d = b1 - b0;
+  const T len = Length(d);
+  if (len > T(1e-10)) {
+    if (Beyond(b0, d, {a.a, a.b, a.apex}, tol)) return false;
+    // Signed distances from the chord's line.
+    bool left = true, right = true;
+    for (const Vec2<T>& p : {a.a, a.b, a.apex}) {
+      const Vec2<T> w = p - b0;
+      const T h = (d.x * w.y - d.y * w.x) / len;
+      left = left && h > tol;
+      right = right && h < -tol;
+    }
+    if (left || right) return false;
+  }
+  return !Beyond(a.chordOrigin, a.chord, {b0, b1}, tol) &&
+         !Beyond(a.heightOrigin, a.height, {b0, b1}, tol);
+}
 
 std::int32_t ShareVertex(NewPntCnt& counter, std::int32_t& kindA, std::int32_t& indexA,
                          std::int32_t& kindB, std::int32_t& indexB) {
@@ -149,78 +270,79 @@ std::int32_t ShareVertex(NewPntCnt& counter, std::int32_t& kindA, std::int32_t& 
 
 // --- the edge's own questions
 
-template <class T>
-int SegCutEdg<T>::Intersect(NewPntCnt& counter, CutEdg<T>& other, T tol) {
+template <class T, class V>
+int SegCutEdg<T, V>::Intersect(NewPntCnt& counter, CutEdg<T, V>& other, T tol) {
   auto* b = dynamic_cast<SegCutEdg*>(&other);
   if (b == nullptr || seg == nullptr || b->seg == nullptr) return 0;
   // A box that was never computed bounds nothing.
-  const Box3<T>& ba = seg->box;
-  const Box3<T>& bb = b->seg->box;
+  const auto& ba = seg->box;
+  const auto& bb = b->seg->box;
   if (ba.IsValid() && bb.IsValid()) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < Space::kDim; ++i)
       if (bb.min[i] - tol > ba.max[i] || ba.min[i] - tol > bb.max[i]) return 0;
   }
   return IntersectNoBox(counter, other, tol);
 }
 
-template <class T>
-int SegCutEdg<T>::IntersectNoBox(NewPntCnt& counter, CutEdg<T>& other, T tol) {
+template <class T, class V>
+int SegCutEdg<T, V>::IntersectNoBox(NewPntCnt& counter, CutEdg<T, V>& other, T tol) {
   auto* b = dynamic_cast<SegCutEdg*>(&other);
   if (b == nullptr || seg == nullptr || b->seg == nullptr) return 0;
-  IntSegApprox<T> strategy(tol);
+  Strategy strategy(tol);
   return IntersectPair(strategy, counter, nullptr, *this, *b);
 }
 
-template <class T>
-bool SegCutEdg<T>::IsPeriodic() const {
+template <class T, class V>
+bool SegCutEdg<T, V>::IsPeriodic() const {
   return seg->IsPeriodic();
 }
 
-template <class T>
-T SegCutEdg<T>::StartParam() const {
+template <class T, class V>
+T SegCutEdg<T, V>::StartParam() const {
   return seg->StartParam();
 }
 
-template <class T>
-T SegCutEdg<T>::EndParam() const {
+template <class T, class V>
+T SegCutEdg<T, V>::EndParam() const {
   return seg->EndParam();
 }
 
-template <class T>
-const PRef<T>* SegCutEdg<T>::FirstPoint() const {
+template <class T, class V>
+const PRef<T>* SegCutEdg<T, V>::FirstPoint() const {
   return seg->GetPoint(0);
 }
 
-template <class T>
-const PRef<T>* SegCutEdg<T>::LastPoint() const {
+template <class T, class V>
+const PRef<T>* SegCutEdg<T, V>::LastPoint() const {
   return seg->GetPoint(seg->GetPointCount() - 1);
 }
 
-template <class T>
-const Box3<T>& SegCutEdg<T>::GetBox() const {
+template <class T, class V>
+const typename SegCutEdg<T, V>::Box& SegCutEdg<T, V>::GetBox() const {
   return seg->box;
 }
 
-template <class T>
-SegBB<T>* SegCutEdg<T>::GetSegBB() const {
+template <class T, class V>
+typename SegCutEdg<T, V>::Tree* SegCutEdg<T, V>::GetSegBB() const {
   return seg->GetSegBB();
 }
 
 // --- intersection
 
-template <class T>
-int SegCutEdg<T>::IntersectPair(IntSegApprox<T>& strategy, NewPntCnt& counter,
-                                DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b) {
+template <class T, class V>
+int SegCutEdg<T, V>::IntersectPair(Strategy& strategy, NewPntCnt& counter,
+                                   DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b,
+                                   const IterDebugCtx* debug) {
   if (a.seg == nullptr || b.seg == nullptr || Collapsed(*a.seg) || Collapsed(*b.seg)) return 0;
   if (a.seg->GetPointCount() == 2 && b.seg->GetPointCount() == 2)
     return IntersectLines(strategy, counter, numbers, a, b);
-  return IntersectCurves(strategy, counter, numbers, a, b);
+  return IntersectCurves(strategy, counter, numbers, a, b, debug);
 }
 
-template <class T>
-void SegCutEdg<T>::RecordCutPair(IntSegApprox<T>& strategy, NewPntCnt& counter,
-                                 DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b,
-                                 const Vec3<T>& p, const Vec3<T>& q, T s, T t) {
+template <class T, class V>
+void SegCutEdg<T, V>::RecordCutPair(Strategy& strategy, NewPntCnt& counter,
+                                    DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b,
+                                    const V& p, const V& q, T s, T t) {
   if (Length2(p - q) > strategy.tol2) return;
   // Fractions along the two points to parameters of the segments.
   const T ta = a.StartParam() + s * (a.EndParam() - a.StartParam());
@@ -228,33 +350,34 @@ void SegCutEdg<T>::RecordCutPair(IntSegApprox<T>& strategy, NewPntCnt& counter,
   AddPair(counter, numbers, a, b, p, ta, q, tb, strategy.tol);
 }
 
-template <class T>
-int SegCutEdg<T>::IntersectLines(IntSegApprox<T>& strategy, NewPntCnt& counter,
-                                 DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b) {
+template <class T, class V>
+int SegCutEdg<T, V>::IntersectLines(Strategy& strategy, NewPntCnt& counter,
+                                    DynamicArray<std::int32_t>* numbers, SegCutEdg& a,
+                                    SegCutEdg& b) {
   if (a.seg == b.seg) return 0;
   const PRef<T>*ra0 = a.seg->GetPoint(0), *ra1 = a.seg->GetPoint(1);
   const PRef<T>*rb0 = b.seg->GetPoint(0), *rb1 = b.seg->GetPoint(1);
   // Segments that share an end point are not cut.
   if (SamePoint(ra0, rb1) || SamePoint(ra1, rb0) || SamePoint(ra0, rb0) || SamePoint(ra1, rb1))
     return 0;
-  const Vec3<T> a0 = ControlPoint(*a.seg, 0), a1 = ControlPoint(*a.seg, 1);
-  const Vec3<T> b0 = ControlPoint(*b.seg, 0), b1 = ControlPoint(*b.seg, 1);
+  const V a0 = ControlPoint(*a.seg, 0), a1 = ControlPoint(*a.seg, 1);
+  const V b0 = ControlPoint(*b.seg, 0), b1 = ControlPoint(*b.seg, 1);
   const T tol2 = strategy.tol2;
   int count = 0;
   // Ends of one segment on the other.
   for (int end = 0; end < 2; ++end) {
-    const Vec3<T>& e = end == 0 ? b0 : b1;
+    const V& e = end == 0 ? b0 : b1;
     const T f = Clamp01(Fraction(e, a0, a1));
-    const Vec3<T> p = a0 + f * (a1 - a0);
+    const V p = a0 + f * (a1 - a0);
     if (Length2(p - e) <= tol2) {
       RecordCutPair(strategy, counter, numbers, a, b, p, e, f, T(end));
       ++count;
     }
   }
   for (int end = 0; end < 2; ++end) {
-    const Vec3<T>& e = end == 0 ? a0 : a1;
+    const V& e = end == 0 ? a0 : a1;
     const T g = Clamp01(Fraction(e, b0, b1));
-    const Vec3<T> q = b0 + g * (b1 - b0);
+    const V q = b0 + g * (b1 - b0);
     if (Length2(q - e) <= tol2) {
       RecordCutPair(strategy, counter, numbers, a, b, e, q, T(end), g);
       ++count;
@@ -263,22 +386,24 @@ int SegCutEdg<T>::IntersectLines(IntSegApprox<T>& strategy, NewPntCnt& counter,
   // The crossing only when no end met: an end on the other segment is that
   // meeting point already (a T-junction counts once).
   if (count > 0) return count;
-  const Vec3<T> u = a1 - a0, v = b1 - b0, w = a0 - b0;
+  const V u = a1 - a0, v = b1 - b0, w = a0 - b0;
   const T uu = Dot(u, u), uv = Dot(u, v), vv = Dot(v, v), uw = Dot(u, w), vw = Dot(v, w);
   const T det = uu * vv - uv * uv;
   if (det == 0) return 0;
   const T s = Clamp01((uv * vw - vv * uw) / det), t = Clamp01((uu * vw - uv * uw) / det);
-  const Vec3<T> p = a0 + s * u, q = b0 + t * v;
+  const V p = a0 + s * u, q = b0 + t * v;
   if (Length2(p - q) > tol2) return 0;
   RecordCutPair(strategy, counter, numbers, a, b, p, q, s, t);
   return 1;
 }
 
-template <class T>
-int SegCutEdg<T>::IntersectCurves(IntSegApprox<T>& strategy, NewPntCnt& counter,
-                                  DynamicArray<std::int32_t>* numbers, SegCutEdg& a, SegCutEdg& b) {
-  const SegBB<T>* ta = a.seg->GetSegBB();
-  const SegBB<T>* tb = b.seg->GetSegBB();
+template <class T, class V>
+int SegCutEdg<T, V>::IntersectCurves(Strategy& strategy, NewPntCnt& counter,
+                                     DynamicArray<std::int32_t>* numbers, SegCutEdg& a,
+                                     SegCutEdg& b, const IterDebugCtx* debug) {
+  using Node = typename Tree::Node;
+  const Tree* ta = a.seg->GetSegBB();
+  const Tree* tb = b.seg->GetSegBB();
   if (ta == tb) return 0;
   const T tol = strategy.tol, tol2 = strategy.tol2;
   SSlave<SMBuff<DynamicArray<BBpair>>> holdPairs = PairScratch().Take();
@@ -286,36 +411,54 @@ int SegCutEdg<T>::IntersectCurves(IntSegApprox<T>& strategy, NewPntCnt& counter,
   DynamicArray<BBpair>& pairs = holdPairs.Get()->buffer;
   DynamicArray<std::int32_t>& leaves = holdLeaves.Get()->buffer;
   if (ta != nullptr && tb != nullptr) {
-    BBtree<T>::CollectPairs(pairs, ta->root, tb->root, tol);
+    Node::CollectPairs(pairs, ta->root, tb->root, tol);
   } else {
     // A line against a curve: the curve's leaves near the line.
-    const SegBB<T>* tree = ta != nullptr ? ta : tb;
-    const Seg3<T>& line = ta != nullptr ? *b.seg : *a.seg;
-    BBtree<T>::CollectNearSegment(tree->root, leaves, ControlPoint(line, 0),
-                                  ControlPoint(line, line.GetPointCount() - 1), tol);
+    const Tree* tree = ta != nullptr ? ta : tb;
+    const Seg& line = ta != nullptr ? *b.seg : *a.seg;
+    Node::CollectNearSegment(tree->root, leaves, ControlPoint(line, 0),
+                             ControlPoint(line, line.GetPointCount() - 1), tol);
     for (std::int32_t leaf : leaves)
       pairs.Add(ta != nullptr ? BBpair{leaf, -1} : BBpair{-1, leaf}, leaves.GetCount());
   }
-  int count = 0;
+  // Only a watching context with "Single" on restricts or draws.
+  const IterDebugCtx* watch = debug != nullptr && debug->single != 0 ? debug : nullptr;
+  int count = 0, candidate = -1;
   // Meeting points of this call: a point found from two range pairs (on
   // their common end) is one meeting point.
-  SSlave<SMBuff<DynamicArray<Vec3<double>>>> holdFound = FoundScratch().Take();
-  DynamicArray<Vec3<T>>& found = holdFound.Get()->buffer;
+  SSlave<SMBuff<DynamicArray<V>>> holdFound = FoundScratch<V>().Take();
+  DynamicArray<V>& found = holdFound.Get()->buffer;
   SSlave<SMBuff<DynamicArray<Meeting>>> holdMeetings = MeetingScratch().Take();
   DynamicArray<Meeting>& meetings = holdMeetings.Get()->buffer;
   for (const BBpair& pair : pairs) {
     const Range* ra = ta != nullptr && pair.first >= 0 ? &ta->ranges[pair.first] : nullptr;
     const Range* rb = tb != nullptr && pair.second >= 0 ? &tb->ranges[pair.second] : nullptr;
     StartBoxes<T> boxes;
-    if (!RangeCandidates(strategy, boxes, ra, rb, *a.seg, *b.seg)) continue;
+    if (!RangeCandidates(strategy, boxes, ra, rb, *a.seg, *b.seg) || boxes.count == 0) continue;
+    ++candidate;
+    if (watch != nullptr) {
+      if (watch->singleBBTreeId >= 0 && candidate != watch->singleBBTreeId) continue;
+      if constexpr (Space::kDim == 2) {
+        if (watch->singleShowChord != 0 && watch->vpt != nullptr) {
+          const V chordA[2] = {
+              ra != nullptr ? ra->startRay.origin : ControlPoint(*a.seg, 0),
+              ra != nullptr ? ra->endRay.origin : ControlPoint(*a.seg, a.seg->GetPointCount() - 1)};
+          const V chordB[2] = {
+              rb != nullptr ? rb->startRay.origin : ControlPoint(*b.seg, 0),
+              rb != nullptr ? rb->endRay.origin : ControlPoint(*b.seg, b.seg->GetPointCount() - 1)};
+          DrawCandidate(*watch, ra, rb, chordA, chordB, boxes.count);
+        }
+      }
+    }
     for (int k = 0; k < boxes.count; ++k) {
+      if (watch != nullptr && watch->singleRangeId >= 0 && k != watch->singleRangeId) continue;
       const T* box = boxes.box[k];
       Cut pa = Cut::Fresh(), pb = Cut::Fresh();
-      if (!SegRefine<T>::RefinePair(strategy.point, pa, a.seg, ra, box, pb, b.seg, rb, box + 2,
-                                    strategy))
+      if (!SegRefine<T, V>::RefinePair(strategy.point, pa, a.seg, ra, box, pb, b.seg, rb, box + 2,
+                                       strategy, watch))
         continue;
       if (Length2(pa.point - pb.point) > tol2) continue;
-      const Vec3<T> m = (pa.point + pb.point) / T(2);
+      const V m = (pa.point + pb.point) / T(2);
       // found is kept in ascending x: only points within tol in x can be
       // within tol.
       int at = 0, hi = found.GetCount();
@@ -333,16 +476,23 @@ int SegCutEdg<T>::IntersectCurves(IntSegApprox<T>& strategy, NewPntCnt& counter,
       if (again) continue;
       while (end > at && found[end - 1].x > m.x) --end;
       found.InsertAt(m, end);
-      // A tangential touch: the pair searches settle anywhere on the stretch
-      // where the curves stay within tol, and that stretch is one meeting.
-      if (SameTouch(meetings, *a.seg, pa.param, pair.first, *b.seg, pb.param, pair.second, tol))
-        continue;
-      meetings.Add(Meeting{pa.param, pb.param, pair.first, pair.second});
-      // Curves that only share an end point are not cut there.
       std::int32_t ea[2], eb[2];
-      if (a.seg->EndPointIdAt(pa.point, tol, ea) && b.seg->EndPointIdAt(pb.point, tol, eb) &&
-          ea[0] == eb[0] && ea[1] == eb[1])
-        continue;
+      if constexpr (Space::kDim == 3) {
+        // A tangential touch: the pair searches settle anywhere on the
+        // stretch where the curves stay within tol, and that stretch is one
+        // meeting.
+        if (SameTouch(meetings, *a.seg, pa.param, pair.first, *b.seg, pb.param, pair.second, tol))
+          continue;
+        meetings.Add(Meeting{pa.param, pb.param, pair.first, pair.second});
+        // Curves that only share an end point are not cut there.
+        if (a.seg->EndPointIdAt(pa.point, tol, ea) && b.seg->EndPointIdAt(pb.point, tol, eb) &&
+            ea[0] == eb[0] && ea[1] == eb[1])
+          continue;
+      } else {
+        if (EndIdAt(*a.seg, pa.point, tol, ea) && EndIdAt(*b.seg, pb.point, tol, eb) &&
+            ea[1] >= 0 && ea[0] == eb[0] && ea[1] == eb[1])
+          continue;
+      }
       AddPair(counter, numbers, a, b, pa.point, pa.param, pb.point, pb.param, tol);
       ++count;
     }
@@ -350,10 +500,9 @@ int SegCutEdg<T>::IntersectCurves(IntSegApprox<T>& strategy, NewPntCnt& counter,
   return count;
 }
 
-template <class T>
-bool SegCutEdg<T>::RangeCandidates(const IntSegApprox<T>& strategy, StartBoxes<T>& out,
-                                   const Range* ra, const Range* rb, const Seg3<T>& a,
-                                   const Seg3<T>& b) {
+template <class T, class V>
+bool SegCutEdg<T, V>::RangeCandidates(const Strategy& strategy, StartBoxes<T>& out, const Range* ra,
+                                      const Range* rb, const Seg& a, const Seg& b) {
   const T tol = strategy.tol;
   const T s0 = ra != nullptr ? ra->t0 : a.StartParam(), s1 = ra != nullptr ? ra->t1 : a.EndParam();
   const T u0 = rb != nullptr ? rb->t0 : b.StartParam(), u1 = rb != nullptr ? rb->t1 : b.EndParam();
@@ -377,28 +526,41 @@ bool SegCutEdg<T>::RangeCandidates(const IntSegApprox<T>& strategy, StartBoxes<T
     out.Add(s0, s0, u0, u0);
     return true;
   }
-  const Vec3<T> a0 = ra != nullptr ? ra->startRay.origin : ControlPoint(a, 0);
-  const Vec3<T> a1 = ra != nullptr ? ra->endRay.origin : ControlPoint(a, na - 1);
-  const Vec3<T> b0 = rb != nullptr ? rb->startRay.origin : ControlPoint(b, 0);
-  const Vec3<T> b1 = rb != nullptr ? rb->endRay.origin : ControlPoint(b, nb - 1);
+  const V a0 = ra != nullptr ? ra->startRay.origin : ControlPoint(a, 0);
+  const V a1 = ra != nullptr ? ra->endRay.origin : ControlPoint(a, na - 1);
+  const V b0 = rb != nullptr ? rb->startRay.origin : ControlPoint(b, 0);
+  const V b1 = rb != nullptr ? rb->endRay.origin : ControlPoint(b, nb - 1);
   // Oriented boxes.
   const bool oa = ra != nullptr && ra->obb.valid, ob = rb != nullptr && rb->obb.valid;
-  if (oa && ob) {
-    if (!SegObb3<T>::Overlaps(ra->obb, rb->obb, tol) ||
-        !SegObb3<T>::Overlaps(rb->obb, ra->obb, tol))
-      return false;
-  } else if (oa || ob) {
-    const SegObb3<T>& o = oa ? ra->obb : rb->obb;
-    const Vec3<T>& c0 = oa ? b0 : a0;
-    const Vec3<T>& c1 = oa ? b1 : a1;
-    const T z0 = Dot(c0 - o.frame.origin, o.frame.zAxis),
-            z1 = Dot(c1 - o.frame.origin, o.frame.zAxis);
-    const T lo = z0 < z1 ? z0 : z1, hi = z0 < z1 ? z1 : z0;
-    if (hi < o.box.min.z - tol || lo > o.box.max.z + tol) return false;
+  if constexpr (Space::kDim == 3) {
+    if (oa && ob) {
+      if (!SegObb3<T>::Overlaps(ra->obb, rb->obb, tol) ||
+          !SegObb3<T>::Overlaps(rb->obb, ra->obb, tol))
+        return false;
+    } else if (oa || ob) {
+      const SegObb3<T>& o = oa ? ra->obb : rb->obb;
+      const V& c0 = oa ? b0 : a0;
+      const V& c1 = oa ? b1 : a1;
+      const T z0 = Dot(c0 - o.frame.origin, o.frame.zAxis),
+              z1 = Dot(c1 - o.frame.origin, o.frame.zAxis);
+      const T lo = z0 < z1 ? z0 : z1, hi = z0 < z1 ? z1 : z0;
+      if (hi < o.box.min.z - tol || lo > o.box.max.z + tol) return false;
+    }
+  } else {
+    if (oa && ob) {
+      if (!Obb2Overlaps(ra->obb, &rb->obb, b0, b1, tol) ||
+          !Obb2Overlaps(rb->obb, &ra->obb, a0, a1, tol))
+        return false;
+    } else if (oa || ob) {
+      const SegObb2<T>* none = nullptr;
+      if (!(oa ? Obb2Overlaps(ra->obb, none, b0, b1, tol)
+               : Obb2Overlaps(rb->obb, none, a0, a1, tol)))
+        return false;
+    }
   }
   // Each chord's ends (and its box's apex) projected onto the other chord.
-  auto interval = [](const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>* apex, const Vec3<T>& c0,
-                     const Vec3<T>& c1, T t0, T t1, T& lo, T& hi) {
+  auto interval = [](const V& p0, const V& p1, const V* apex, const V& c0, const V& c1, T t0, T t1,
+                     T& lo, T& hi) {
     T f0 = Fraction(p0, c0, c1), f1 = Fraction(p1, c0, c1);
     T fl = f0 < f1 ? f0 : f1, fh = f0 < f1 ? f1 : f0;
     if (apex != nullptr) {
@@ -426,23 +588,25 @@ bool SegCutEdg<T>::RangeCandidates(const IntSegApprox<T>& strategy, StartBoxes<T
   return true;
 }
 
-template <class T>
-int SegCutEdg<T>::AddCutAtPoint(const SegCutEdg& edge, Cut& out, const Vec3<T>& p, T t, T tol) {
+template <class T, class V>
+int SegCutEdg<T, V>::AddCutAtPoint(const SegCutEdg& edge, Cut& out, const V& p, T t, T tol) {
   if (tol <= 0) tol = T(1e-10);
   const DynamicArray<Cut>& cuts = edge.cuts;
   const int n = cuts.GetCount();
   if (!edge.IsPeriodic()) {
     for (int end = 0; end < 2; ++end) {
       const PRef<T>* ref = end == 0 ? edge.FirstPoint() : edge.LastPoint();
-      if (ref == nullptr || !Near(p, ref->Pos(), tol)) continue;
-      const T at = end == 0 ? edge.StartParam() : edge.EndParam();
+      if (ref == nullptr) continue;
+      const V at = Space::RefPos(*ref);
+      if (!Near(p, at, tol)) continue;
+      const T param = end == 0 ? edge.StartParam() : edge.EndParam();
       const int index = end == 0 ? 0 : n - 1;
-      if (n > 0 && cuts[index].param == at) {
+      if (n > 0 && cuts[index].param == param) {
         out = cuts[index];
         return -1;
       }
-      out.point = ref->Pos();
-      out.param = at;
+      out.point = at;
+      out.param = param;
       out.vertex = {ref->kind, ref->index};
       return end == 0 ? 0 : n;
     }
@@ -466,26 +630,35 @@ int SegCutEdg<T>::AddCutAtPoint(const SegCutEdg& edge, Cut& out, const Vec3<T>& 
   return lo;
 }
 
-template <class T>
-void SegCutEdg<T>::InsertCut(SegCutEdg& edge, const Cut& cut, int position) {
+template <class T, class V>
+void SegCutEdg<T, V>::InsertCut(SegCutEdg& edge, const Cut& cut, int position) {
   edge.cuts.InsertAt(cut, position);
 }
 
-template <class T>
-void SegCutEdg<T>::DivideByLength(SegCutEdg& edge, std::int32_t n) {
-  if (n < 2) return;
-  const Seg3<T>& s = *edge.seg;
-  const T len = s.Length();
-  for (std::int32_t k = 1; k < n; ++k) {
-    const T t = len / n > 0 ? s.ParamAtLength(k * len / n)
-                            : s.StartParam() + k * (s.EndParam() - s.StartParam()) / n;
-    Cut c = Cut::Fresh();
-    c.param = t;
-    c.vertex = {-1, -1};
-    s.PointAt(c.point, t);
-    edge.cuts.Add(c);
+template <class T, class V>
+void SegCutEdg<T, V>::DivideByLength(SegCutEdg& edge,
+                                     std::int32_t n) requires(CutSpace<V>::kDim == 3) {
+  // The constraint already keeps the planar instance out; some compilers
+  // instantiate the body regardless.
+  if constexpr (CutSpace<V>::kDim == 3) {
+    if (n < 2) return;
+    const Seg3<T>& s = *edge.seg;
+    const T len = s.Length();
+    for (std::int32_t k = 1; k < n; ++k) {
+      const T t = len / n > 0 ? s.ParamAtLength(k * len / n)
+                              : s.StartParam() + k * (s.EndParam() - s.StartParam()) / n;
+      Cut c = Cut::Fresh();
+      c.param = t;
+      c.vertex = {-1, -1};
+      s.PointAt(c.point, t);
+      edge.cuts.Add(c);
+    }
   }
 }
 
 template class CutEdg<double>;
 template class SegCutEdg<double>;
+template class CutEdg<double, Vec2<double>>;
+template class SegCutEdg<double, Vec2<double>>;
+template bool Obb2Overlaps(const SegObb2<double>&, const SegObb2<double>*, const Vec2<double>&,
+                           const Vec2<double>&, double);

@@ -183,7 +183,7 @@ void SegRefine<T, V>::UpdateBounds(SegRefine& s) {
 template <class T, class V>
 bool SegRefine<T, V>::RefinePair(V& m, Foot& outA, const Seg* a, const Range* ra, const T boxA[2],
                                  Foot& outB, const Seg* b, const Range* rb, const T boxB[2],
-                                 IntSegApprox<T>& strategy) requires(SegSpace<V>::kDim == 3) {
+                                 IntSegApprox<T, V>& strategy, const IterDebugCtx* debug) {
   SegRefine sa, sb;
   Init(sa, a, ra, boxA);
   Init(sb, b, rb, boxB);
@@ -191,6 +191,10 @@ bool SegRefine<T, V>::RefinePair(V& m, Foot& outA, const Seg* a, const Range* ra
   for (int i = 1; i <= kRefineSteps; ++i) {
     if (!PairStep(m, sa, sb)) return false;
     strategy.point = m;
+    if (debug != nullptr) {
+      const bool drawnA = Draw(sa, debug, strategy, i);
+      if (Draw(sb, debug, strategy, i) || drawnA) return false;
+    }
     const bool stopA = TryPoint(sa, outA, strategy);
     const bool stopB = TryPoint(sb, outB, strategy);
     const bool stop = stopA && stopB;
@@ -269,7 +273,7 @@ bool SegRefine<T, V>::Run(Foot& out, SegRefine& s, Approx<T, V>& strategy,
 }
 
 template struct SegRefine<double>;
-// The planar instance has no pair search: its members one by one.
+// The planar instance: its members one by one.
 using SegRefine2d = SegRefine<double, Vec2<double>>;
 template void SegRefine2d::Init(SegRefine2d&, const Seg2<double>*, const Range*, const double*);
 template bool SegRefine2d::GetBox(const SegRefine2d&, int&, double*, BRay2<double>&);
@@ -281,3 +285,7 @@ template bool SegRefine2d::Run(Foot&, SegRefine2d&, Approx<double, Vec2<double>>
                                const IterDebugCtx*);
 template bool SegRefine2d::Draw(const SegRefine2d&, const IterDebugCtx*,
                                 const Approx<double, Vec2<double>>&, int);
+template bool SegRefine2d::RefinePair(Vec2<double>&, Foot&, const Seg2<double>*, const Range*,
+                                      const double*, Foot&, const Seg2<double>*, const Range*,
+                                      const double*, IntSegApprox<double, Vec2<double>>&,
+                                      const IterDebugCtx*);

@@ -57,10 +57,11 @@ struct SegRefine {
   static bool Run(Foot& out, SegRefine& s, Approx<T, V>& strategy, const IterDebugCtx* debug);
   // The meeting point of two segments over the two boxes: at most 64
   // steps; true with both results when the points meet or stop getting
-  // closer.
+  // closer. A debug context draws both sides at its step limit, which ends
+  // the search there.
   static bool RefinePair(V& m, Foot& outA, const Seg* a, const Range* ra, const T boxA[2],
                          Foot& outB, const Seg* b, const Range* rb, const T boxB[2],
-                         IntSegApprox<T>& strategy) requires(SegSpace<V>::kDim == 3);
+                         IntSegApprox<T, V>& strategy, const IterDebugCtx* debug = nullptr);
   // Debug drawing at the step limit of the context; true there (the search
   // stops), false before it or without a context.
   static bool Draw(const SegRefine& s, const IterDebugCtx* debug, const Approx<T, V>& strategy,

@@ -1,0 +1,70 @@
+// Surface edges that run through the same model points as an edge of
+// another surface, found through the incidence of the walk's first point.
+#include "element/Nurbs.h"
+#include "element/Surface.h"
+
+namespace {
+
+// Kind bits of the surface kinds (triangle up to the rational freeform).
+constexpr std::uint32_t kSurfaceBits = 0xFC;
+
+}  // namespace
+
+bool Surface::FindCoincidentEdges(DynamicArray<SurfEtp>& out, const Container<Element>& elements,
+                                  const SurfEtp& edge) const {
+  out.Clear();
+  const EdgTopo own{edge.elemI, edge.loopI, edge.edgI};
+  if (nurbs == nullptr || IsEdgeCollapsed(own)) return false;
+  const std::int32_t n = EdgePointCount(own);
+  if (n < 2) return false;
+  const bool backwards = edge.side != -1 && HasWinding() && edge.side != GetWinding();
+  PntTopo start;
+  start.elemI = edge.elemI;
+  start.loopI = edge.loopI;
+  start.edgI = edge.edgI;
+  start.pntI = backwards ? n - 1 : 0;
+  const std::int32_t c = GetPointIndex(start);
+  const Points<double>& table = nurbs->points;
+  if (c < 0 || c >= table.points.GetCount()) return false;
+  const Pnt<double>& pt = table.points[c];
+  if (pt.firstTopo < 0 || pt.topoCount <= 0 ||
+      std::int64_t{pt.firstTopo} + pt.topoCount > table.topo.GetCount())
+    return false;
+  for (std::int32_t k = 0; k < pt.topoCount; ++k) {
+    const PntTopo& entry = table.topo[pt.firstTopo + k];
+    if (entry.elemI == edge.elemI || entry.elemI < 0 || entry.elemI >= elements.GetCount())
+      continue;
+    const Element* other = elements[entry.elemI];
+    if (other == nullptr || other == this || (other->GetKindBit() & kSurfaceBits) == 0) continue;
+    const EdgTopo candidate{entry.elemI, entry.loopI, entry.edgI};
+    if (other->EdgePointCount(candidate) != n) continue;
+    // The walk's first point opens the candidate (walked forwards) or ends
+    // it (walked backwards).
+    if (entry.pntI != 0 && entry.pntI != n - 1) continue;
+    const bool forwards = entry.pntI == 0;
+    PntTopo a = start;
+    PntTopo b = entry;
+    bool accepted = false;
+    for (std::int32_t step = 0; step < n; ++step) {
+      const bool onA = StepEdgePoint(a, backwards ? 1 : 0);
+      const bool onB = other->StepEdgePoint(b, forwards ? 0 : 1);
+      if (onA && onB) {
+        const std::int32_t p = GetPointIndex(a);
+        if (p < 0 || p != other->GetPointIndex(b)) break;
+        continue;
+      }
+      // Both past their ends together: the same points all along.
+      accepted = !onA && !onB;
+      break;
+    }
+    if (!accepted) continue;
+    const std::int32_t g = other->GetWinding();
+    SurfEtp found;
+    found.elemI = candidate.elemI;
+    found.loopI = candidate.loopI;
+    found.edgI = candidate.edgI;
+    found.side = forwards ? g : (g == 0 ? 1 : 0);
+    out.Add(found, pt.topoCount);
+  }
+  return out.GetCount() > 0;
+}

@@ -1,0 +1,120 @@
+#include "model/CutCurve.h"
+
+#include "geom/Seg3.h"
+
+namespace {
+
+using Seg = Seg3<double>;
+using Cut = SegCutEdg<double>::Cut;
+
+// The first control point reference of a curve's first segment, or the last
+// of its last segment.
+PRef<double>* EndRef(BaseCurve& c, bool last) {
+  Container<Seg>& segs = c.EditSegments();
+  if (segs.GetCount() == 0) return nullptr;
+  Seg* s = segs[last ? segs.GetCount() - 1 : 0];
+  if (s == nullptr || s->GetPointCount() == 0) return nullptr;
+  return s->GetPointRef(last ? s->GetPointCount() - 1 : 0);
+}
+
+// A junction of two new curves: when exactly one side is a numbered cut
+// point, the other takes it.
+void ShareJunction(BaseCurve& before, BaseCurve& after) {
+  PRef<double>* a = EndRef(before, true);
+  PRef<double>* b = EndRef(after, false);
+  if (a == nullptr || b == nullptr) return;
+  const bool ca = a->kind == 3 && a->index >= 0, cb = b->kind == 3 && b->index >= 0;
+  if (ca == cb) return;
+  PRef<double>* to = ca ? b : a;
+  const PRef<double>* from = ca ? a : b;
+  to->kind = from->kind;
+  to->index = from->index;
+}
+
+bool FirstCutAt(const SegCutEdg<double>* e, double t) {
+  return e != nullptr && e->cuts.GetCount() > 0 && e->cuts[0].param == t;
+}
+
+bool LastCutAt(const SegCutEdg<double>* e, double t) {
+  return e != nullptr && e->cuts.GetCount() > 0 && e->cuts[e->cuts.GetCount() - 1].param == t;
+}
+
+}  // namespace
+
+bool CutCurve::SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& out,
+                           const std::int32_t* flags, double tol) {
+  if (rec.curve == nullptr) return false;
+  Container<Seg>& segs = rec.curve->EditSegments();
+  // Entries beyond the curve's segments name nothing; segments beyond the
+  // entries have no cuts.
+  const std::int32_t s = segs.GetCount();
+  bool any = false;
+  for (std::int32_t k = 0; k < s && k < rec.edges.GetCount(); ++k)
+    any = any || rec.edges[k] != nullptr;
+  if (!any) return false;
+  while (rec.edges.GetCount() < s)
+    if (!rec.edges.Append(nullptr)) return false;
+  const std::int32_t mode = flags != nullptr ? *flags : 0;
+  const bool everyCut = (mode & kSplitAtEveryCut) != 0;
+  const bool closed = rec.curve->IsClosed();
+  const bool cutAtSeam = closed && segs[0] != nullptr && segs[s - 1] != nullptr &&
+                         (FirstCutAt(rec.edges[0], segs[0]->StartParam()) ||
+                          LastCutAt(rec.edges[s - 1], segs[s - 1]->EndParam()));
+  const std::int32_t first = out.GetCount();
+  BaseCurve* current = nullptr;
+  for (std::int32_t k = 0; k < s; ++k) {
+    Seg* seg = segs[k];
+    if (seg == nullptr) continue;
+    if (rec.edges[k] == nullptr) rec.edges[k] = new SegCutEdg<double>(seg);
+    const SegCutEdg<double>& edge = *rec.edges[k];
+    bool due = current == nullptr;
+    if (everyCut && k > 0 && !due) {
+      const Seg* prev = segs[k - 1];
+      due = FirstCutAt(&edge, seg->StartParam()) ||
+            (prev != nullptr && LastCutAt(rec.edges[k - 1], prev->EndParam()));
+    }
+    Container<Seg> pieces;
+    Seg::CutAtParams(pieces, *seg, edge.cuts, 0, tol);
+    for (std::int32_t i = 0; i < pieces.GetCount(); ++i) {
+      Seg* piece = pieces.Take(i);
+      if (piece == nullptr) continue;
+      if ((mode & kSplitTagSource) != 0) {
+        piece->tag0 = kSegTagDivSource;
+        piece->Id = k;
+      }
+      if (due) {
+        auto* made = static_cast<BaseCurve*>(rec.curve->NewCopy(owner));
+        if (made == nullptr || !out.Append(made)) {
+          delete made;
+          delete piece;
+          continue;
+        }
+        current = made;
+      }
+      if (owner != rec.curve->nurbs) {
+        // The piece's model points now come from the source model.
+        for (std::int32_t p = 0; p < piece->GetPointCount(); ++p) {
+          PRef<double>* r = piece->GetPointRef(p);
+          if (r != nullptr && r->index >= 0 && r->kind == -1) r->kind = 0;
+        }
+      }
+      current->AppendSegment(piece, 0);
+      due = everyCut;
+    }
+  }
+  const std::int32_t made = out.GetCount() - first;
+  for (std::int32_t j = first; j + 1 < out.GetCount(); ++j) ShareJunction(*out[j], *out[j + 1]);
+  if (closed && made > 1) ShareJunction(*out[out.GetCount() - 1], *out[first]);
+  if (closed && !cutAtSeam && made > 1) {
+    // The wrap-around piece: the first curve's segments continue the last.
+    BaseCurve* head = out[first];
+    BaseCurve* tail = out.Take(out.GetCount() - 1);
+    Container<Seg>& moved = head->EditSegments();
+    for (std::int32_t i = 0; i < moved.GetCount(); ++i) tail->AppendSegment(moved.Take(i), 0);
+    delete head;
+    out[first] = tail;
+    out.Remove(out.GetCount() - 1);
+  }
+  if (closed && out.GetCount() - first == 1) out[first]->UpdateFlags();
+  return true;
+}

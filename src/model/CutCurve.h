@@ -1,0 +1,39 @@
+#pragma once
+// A curve with the cut lists of its segments, as the cutting code of the
+// operations collects them, and the split of the curve into new curves at
+// those cuts. A Container of records owns them: deleting a record deletes
+// its cut edges; the curve and its segments stay with their model.
+#include <cstdint>
+
+#include "base/Container.h"
+#include "element/BaseCurve.h"
+#include "geom/SegCutEdg.h"
+
+class Nurbs;
+
+// Split flags: a new curve at every cut; pieces tagged with their source.
+inline constexpr std::int32_t kSplitAtEveryCut = 1;
+inline constexpr std::int32_t kSplitTagSource = 2;
+// Tag bits of a piece that records its source segment index.
+inline constexpr std::int32_t kSegTagDivSource = 0x400;
+
+struct CutCurve {
+  CutCurve() = default;
+  CutCurve(const CutCurve&) = delete;
+  CutCurve& operator=(const CutCurve&) = delete;
+
+  // Splits rec.curve at the cuts of its segments into new curves of owner,
+  // appended to out: one per stretch between cuts with flag bit 0, else one
+  // per run of segments. Cut points stay shared between neighbouring
+  // pieces; a closed curve not cut at its seam joins its wrap-around piece.
+  // Missing cut edges are created (empty), also for segments past the
+  // record's entries. False, nothing appended, when the record holds no cut
+  // edge at all.
+  static bool SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& out,
+                          const std::int32_t* flags, double tol);
+
+  // Borrowed.
+  BaseCurve* curve = nullptr;
+  // One per segment of the curve, in segment order; null: no cuts.
+  Container<SegCutEdg<double>> edges;
+};
