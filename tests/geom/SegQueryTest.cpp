@@ -12,6 +12,7 @@
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
 #include "geom/RecordingVpt.h"
+#include "geom/SegFixture.h"
 #include "geom/SegQuery.h"
 
 namespace {
@@ -20,20 +21,10 @@ using V3 = Vec3<double>;
 using Foot = CurFootPnt<double, V3>;
 using Feet = DynamicArray<Foot>;
 
-void Fill(BSeg3<double>& seg, int degree, const std::vector<double>& knots,
-          const std::vector<V3>& pts) {
-  seg.SetPointCount(static_cast<int>(pts.size()));
-  for (int i = 0; i < seg.GetPointCount(); ++i) seg.points[i].SetFree(pts[i]);
-  seg.knots.Clear();
-  for (double k : knots) seg.knots.Add(k);
-  seg.knots.degree = degree;
-  seg.UpdateBounds();
-}
-
 // A wave along x, two spans: several perpendicular feet from the axis.
 void Wave(BSeg3<double>& seg, double lift = 0) {
-  Fill(seg, 3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
-       {{0, lift, 0}, {1, 2, 0}, {2, -2, 0}, {3, 2, 0.5}, {4, lift, 0}});
+  FillSeg(seg, 3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+          {{0, lift, 0}, {1, 2, 0}, {2, -2, 0}, {3, 2, 0.5}, {4, lift, 0}});
 }
 
 // The nearest-point strategy that records what it is asked.
@@ -85,7 +76,7 @@ TEST(SegFootPoints, StraightSegmentGoesToThePieceTestWithoutATree) {
 // A loop that passes the query twice, near t = 0.113 and t = 0.887.
 TEST(SegFootPoints, NearestPointStrategyGivesOneRecordAndANeverStoppingOneGivesAll) {
   BSeg3<double> seg;
-  Fill(seg, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {4, 2, 0}, {-2, 2, 0}, {2, 0, 0}});
+  FillSeg(seg, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {4, 2, 0}, {-2, 2, 0}, {2, 0, 0}});
   const V3 q{1, 0.6, 0};
   AllFeet all(q, 0.05);
   Feet every;
@@ -170,7 +161,7 @@ TEST(SegCurvatureAndRate, ArcCurveAndFailures) {
   }
   // Rate against a central difference of the curvature, on a space cubic.
   BSeg3<double> cubic;
-  Fill(cubic, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, -1, 2}});
+  FillSeg(cubic, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, -1, 2}});
   for (double t : {0.1, 0.45, 0.8}) {
     double out[2], lo[2], hi[2];
     const double h = 1e-5;
@@ -188,7 +179,7 @@ TEST(SegCurvatureAndRate, ArcCurveAndFailures) {
   EXPECT_EQ(keep[0], 7);
   // Straight with three points: true, zero; two points: false, untouched.
   BSeg3<double> straight;
-  Fill(straight, 2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}});
+  FillSeg(straight, 2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}});
   double flat[2] = {7, 7};
   EXPECT_TRUE(SegCurvatureAndRate<double>(straight, flat, 1, 0.4));
   EXPECT_EQ(flat[0], 0);
@@ -202,7 +193,7 @@ TEST(SegCurvatureAndRate, ArcCurveAndFailures) {
 
 TEST(SegTangentCosAt, ValueAndDerivativesAlongACubic) {
   BSeg3<double> cubic;
-  Fill(cubic, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, -1, 2}});
+  FillSeg(cubic, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, -1, 2}});
   for (double t0 : {0.0, 0.3}) {
     double same[3];
     ASSERT_TRUE(SegTangentCosAt<double>(cubic, same, 2, t0, t0));
@@ -233,7 +224,7 @@ TEST(SegTangentCosAt, ValueAndDerivativesAlongACubic) {
 // tangent (D2, else D3); where it stands still at t1 every output is 0.
 TEST(SegTangentCosAt, StandingStillAtEitherParameter) {
   BSeg3<double> cubic;
-  Fill(cubic, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {0, 0, 0}, {2, 1, 0}, {3, 0, 0}});
+  FillSeg(cubic, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {0, 0, 0}, {2, 1, 0}, {3, 0, 0}});
   const V3 limit = SegLimitTangent<double>(cubic, 0);
   EXPECT_NEAR(Length(limit - Unit(V3{2, 1, 0})), 0, 1e-15);
   for (int order : {0, 1, 2}) {
@@ -242,10 +233,10 @@ TEST(SegTangentCosAt, StandingStillAtEitherParameter) {
     EXPECT_NEAR(out[0], 1, 1e-6) << order;
   }
   BSeg3<double> third;  // D1 and D2 vanish at 0: the limit tangent is D3's
-  Fill(third, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 3, 0}});
+  FillSeg(third, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 3, 0}});
   EXPECT_EQ(SegLimitTangent<double>(third, 0), (V3{0, 1, 0}));
   BSeg3<double> dot;  // all derivatives vanish
-  Fill(dot, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}});
+  FillSeg(dot, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}});
   EXPECT_EQ(SegLimitTangent<double>(dot, 0), (V3{0, 0, 0}));
 
   for (int order : {1, 2}) {
