@@ -49,7 +49,7 @@ TEST(InflexParams, PlanarCubics) {
     std::vector<V3> pts;
     int inflexions;  // sign changes of the bend inside
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"s-curve", {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 0, 0}}, 1},
       {"arch", {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}}, 0},
       {"two spans",
@@ -58,6 +58,16 @@ TEST(InflexParams, PlanarCubics) {
        2},
       {"spiral back", {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 1, 0}}, 0},
   };
+  // A closed periodic curve with a dent: four sub-intervals per span.
+  std::vector<V3> ring;
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * 3.141592653589793 / 4, r = i == 6 ? -0.5 : 2;
+    ring.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  for (int i = 0; i < 3; ++i) ring.push_back(ring[i]);
+  std::vector<double> uniform;
+  for (int i = 0; i < 15; ++i) uniform.push_back(i);
+  cases.push_back({"periodic dent", uniform, ring, 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BSeg3<double> seg;
@@ -74,12 +84,12 @@ TEST(InflexParams, PlanarCubics) {
     // zero is listed once).
     std::vector<double> ends = Inflexions(seg, true);
     ASSERT_GE(ends.size(), 2u);
-    EXPECT_EQ(ends.front(), 0);
-    EXPECT_EQ(ends.back(), 1);
-    std::vector<double> merged{0};
+    EXPECT_EQ(ends.front(), seg.StartParam());
+    EXPECT_EQ(ends.back(), seg.EndParam());
+    std::vector<double> merged{seg.StartParam()};
     for (double t : inner)
       if (t != merged.back()) merged.push_back(t);
-    if (merged.back() != 1) merged.push_back(1);
+    if (merged.back() != seg.EndParam()) merged.push_back(seg.EndParam());
     EXPECT_EQ(ends, merged);
   }
 }
