@@ -84,6 +84,9 @@ void SegFootWalk(VecApprox<T, V>& strategy, DynamicArray<CurFootPnt<T, V>>& out,
       Foot found = Foot::Fresh();
       if (!Search::Run(found, s, strategy, debug)) continue;
       found.dist = Length(found.point - strategy.point);
+      // A nearest-point search that ran into the end of its range stops
+      // there however far that is.
+      if (strategy.AcceptClamped() && !(found.dist <= strategy.maxDist)) continue;
       out.Add(found);
       // The nearest-point query stops at its first point.
       if (strategy.AcceptClamped()) return;

@@ -108,6 +108,30 @@ TEST(SegFootPoints, NearestPointStrategyGivesOneRecordAndANeverStoppingOneGivesA
   EXPECT_EQ(none.GetCount(), 0);
 }
 
+// Queries 0.01 off these cubics, where the search of the first candidate
+// range runs into an end of the range beyond the reach: that range gives
+// nothing, and a later one the point within reach.
+TEST(SegFootPoints, ARangeEndBeyondReachIsNoResult) {
+  struct Case {
+    std::vector<V3> pts;
+    V3 q;
+  };
+  const std::vector<Case> cases{
+      {{{-1, 3, 0}, {0, 1, 0}, {1, 1, 0}, {-2, 4, 0}}, {-0.43, 2.3, 0}},
+      {{{-1, 1, 0}, {-2, -2, 0}, {0, 3, 0}, {-1, -1, 0}}, {-1.19, 0.37, 0}},
+      {{{-4, 0, 0}, {3, -2, 0}, {3, -3, 0}, {-3, 0, 0}}, {-2.64, -0.18, 0}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    BSeg3<double> seg;
+    FillSeg(seg, 3, {0, 0, 0, 0, 1, 1, 1, 1}, cases[i].pts);
+    VecApprox<double, V3> s(cases[i].q, 0.1);
+    Feet out;
+    SegFootPoints(s, out, seg);
+    ASSERT_EQ(out.GetCount(), 1) << i;
+    ExpectOnSegment(seg, out[0], cases[i].q, 0.1);
+  }
+}
+
 // A watching context draws the searched range's sphere as a circle of 64
 // screen chords in colour 12, centre and radius scaled by the multiplier.
 TEST(SegFootPoints, WatchedRangeIsDrawnAsAScreenCircle) {
