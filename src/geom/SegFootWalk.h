@@ -40,8 +40,8 @@ void CircleChords(const Vec2<T>& c, T r, Chord chord) {
 }
 
 // Appends the results to out, by ascending parameter, unless the strategy
-// stops at its first result (then in the order found; a line's records are
-// never sorted). With a debug context whose switch is on, only the
+// stops at its first result within its reach (then in the order found; a
+// line's records are never sorted). With a debug context whose switch is on, only the
 // candidate numbered singleBBTreeId is searched (all for -1), and
 // drawRange(vpt, range, multiplier) is called for each searched range.
 template <class T, class V, class DrawRange>
@@ -85,7 +85,7 @@ void SegFootWalk(VecApprox<T, V>& strategy, DynamicArray<CurFootPnt<T, V>>& out,
       if (!Search::Run(found, s, strategy, debug)) continue;
       found.dist = Length(found.point - strategy.point);
       // A nearest-point search that ran into the end of its range stops
-      // there however far that is.
+      // there however far that is; beyond the reach it found nothing.
       if (strategy.AcceptClamped() && !(found.dist <= strategy.maxDist)) continue;
       out.Add(found);
       // The nearest-point query stops at its first point.
