@@ -157,6 +157,18 @@ TEST(InflexParams, QuadraticKnotsWhereTheBinormalTurns) {
   FillSeg(twisted, 2, {0, 0, 0, 0.3, 0.6, 1, 1, 1},
           {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, 0, 3}});
   EXPECT_EQ(Inflexions(twisted, true), (std::vector<double>{0, 0.6, 1}));
+  // Periodic: the reference is the last span's binormal, and the first knot
+  // is tested too. Lifting one point of the ring tilts every span away from
+  // the one before.
+  for (double lift : {0.0, 0.5}) {
+    BSeg3<double> ring;
+    const V3 p0{1, 0, 0}, p1{0, 1, 0}, p2{-1, 0, lift}, p3{0, -1, 0};
+    FillSeg(ring, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {p0, p1, p2, p3, p0, p1});
+    ASSERT_TRUE(ring.IsPeriodic());
+    const std::vector<double> want =
+        lift == 0 ? std::vector<double>{} : std::vector<double>{2, 3, 4, 5};
+    EXPECT_EQ(Inflexions(ring, false), want) << lift;
+  }
 }
 
 namespace {
