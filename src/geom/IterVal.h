@@ -14,6 +14,9 @@ template <class T>
 class IterFootPos;
 
 template <class T>
+class IterValDer;
+
+template <class T>
 struct IterEval {
   bool ok;
   T value;
@@ -45,6 +48,8 @@ class IterVal {
   virtual bool BracketOk(const IterVal&) { return true; }
   // This sample as one that keeps its point, or null.
   virtual const IterFootPos<T>* AsFootPos() const { return nullptr; }
+  // This sample as one that also keeps a derivative, or null.
+  virtual const IterValDer<T>* AsValDer() const { return nullptr; }
 
   T t = kUnset;
   std::uint8_t ok = 0;
@@ -68,6 +73,51 @@ void IterFootPos<T>::CopyFrom(const IterVal<T>& src) {
   IterVal<T>::CopyFrom(src);
   if (const IterFootPos* foot = src.AsFootPos()) point = foot->point;
 }
+
+// A sample of a measure and its derivative in t, for the Newton searches;
+// each has its own present flag.
+template <class T>
+struct IterEvalDer {
+  bool ok;
+  T value;
+  bool derOk;
+  T der;
+};
+
+template <class T>
+class IterValDer : public IterVal<T> {
+ public:
+  void CopyFrom(const IterVal<T>& src) override {
+    IterVal<T>::CopyFrom(src);
+    if (const IterValDer* d = src.AsValDer()) {
+      derOk = d->derOk;
+      der = d->der;
+    }
+  }
+  // Samples value and derivative at t and keeps both.
+  IterEval<T> Eval(T at) override {
+    const IterEvalDer<T> r = EvalDer(at);
+    return {r.ok, r.value};
+  }
+  IterEvalDer<T> EvalDer(T at) {
+    this->t = at;
+    const IterEvalDer<T> r = ValueDer(at);
+    this->ok = r.ok ? 1 : 0;
+    this->value = r.value;
+    derOk = r.derOk ? 1 : 0;
+    der = r.der;
+    return r;
+  }
+  IterEval<T> Value(T at) override {
+    const IterEvalDer<T> r = ValueDer(at);
+    return {r.ok, r.value};
+  }
+  virtual IterEvalDer<T> ValueDer(T at) = 0;
+  const IterValDer* AsValDer() const override { return this; }
+
+  std::uint8_t derOk = 0;
+  T der = 0;
+};
 
 // Tangent and perpendicular conditions from a source point: theta is the
 // angle between the unit tangent at t and the direction from source to the
