@@ -17,7 +17,7 @@ bool Surface::FindCoincidentEdges(DynamicArray<SurfEtp>& out, const Container<El
   if (nurbs == nullptr || IsEdgeCollapsed(own)) return false;
   const std::int32_t n = EdgePointCount(own);
   if (n < 2) return false;
-  const bool backwards = edge.side != -1 && HasWinding() && edge.side != GetWinding();
+  const bool backwards = edge.orient != -1 && HasWinding() && edge.orient != GetWinding();
   PntTopo start;
   start.elemI = edge.elemI;
   start.loopI = edge.loopI;
@@ -63,7 +63,7 @@ bool Surface::FindCoincidentEdges(DynamicArray<SurfEtp>& out, const Container<El
     found.elemI = candidate.elemI;
     found.loopI = candidate.loopI;
     found.edgI = candidate.edgI;
-    found.side = forwards ? g : (g == 0 ? 1 : 0);
+    found.orient = forwards ? g : (g == 0 ? 1 : 0);
     out.Add(found, pt.topoCount);
   }
   return out.GetCount() > 0;

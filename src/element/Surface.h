@@ -20,6 +20,7 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "cell/GridPntTopo.h"
+#include "cell/SurfEtp.h"
 #include "element/Element.h"
 #include "element/ShaEtpI.h"
 #include "geom/Seg3.h"
@@ -30,11 +31,6 @@ struct BRay3;
 template <class T>
 class Points;
 
-// A surface edge with the winding flag it is walked with: as input the side
-// to walk (-1 the surface's own direction); in the coincident-edge results
-// the neighbour's winding when its edge runs with the walk, negated (1 for
-// 0, else 0) when against it.
-using SurfEtp = EdgSide;
 
 class Surface : public Element {
  public:
@@ -109,7 +105,9 @@ class Surface : public Element {
 
   // The edges of other surfaces of elements that run through the model
   // points of this surface's edge, walked from the edge's first point (its
-  // last when the edge's side is decided and differs from the winding).
+  // last when the edge's orient is decided and differs from the winding).
+  // A found edge's orient is the neighbour's winding when its edge runs
+  // with the walk, negated (1 for 0, else 0) when against it.
   // out is cleared first; false, out empty, for a collapsed edge or when no
   // other surface shares the points. Needs the owner's point incidence.
   bool FindCoincidentEdges(DynamicArray<SurfEtp>& out, const Container<Element>& elements,

@@ -28,7 +28,7 @@ std::string Text(const DynamicArray<SurfEtp>& out) {
   for (const SurfEtp& e : out) {
     if (!s.empty()) s += " ";
     s += std::to_string(e.elemI) + "." + std::to_string(e.loopI) + "." + std::to_string(e.edgI) +
-         ":" + std::to_string(e.side);
+         ":" + std::to_string(e.orient);
   }
   return s;
 }
@@ -70,12 +70,12 @@ TEST(CoincidentEdges, SharedFinCurveAndCollapsed) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     DynamicArray<SurfEtp> out;
-    out.Add(SurfEtp{{9, 9, 9}, 9});
+    out.Add(SurfEtp{9, 9, 9, 9});
     SurfEtp edge;
     edge.elemI = row.elem;
     edge.loopI = 0;
     edge.edgI = row.edge;
-    edge.side = row.side;
+    edge.orient = row.side;
     EXPECT_EQ(surface(row.elem)->FindCoincidentEdges(out, m->elements, edge), row.found);
     EXPECT_EQ(Text(out), row.expect);
   }
@@ -90,9 +90,9 @@ TEST(CoincidentEdges, PointsMustMatchAllAlong) {
   m->BuildPointTopology();
   DynamicArray<SurfEtp> out;
   const auto* left = static_cast<const Surface*>(m->elements[0]);
-  EXPECT_FALSE(left->FindCoincidentEdges(out, m->elements, SurfEtp{{0, 0, 1}, -1}));
-  EXPECT_FALSE(left->FindCoincidentEdges(out, m->elements, SurfEtp{{0, 0, 0}, -1}));
+  EXPECT_FALSE(left->FindCoincidentEdges(out, m->elements, SurfEtp{0, 0, 1, -1}));
+  EXPECT_FALSE(left->FindCoincidentEdges(out, m->elements, SurfEtp{0, 0, 0, -1}));
   EXPECT_EQ(out.GetCount(), 0);
   auto loose = quadfix::FreeQuad(nullptr, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});
-  EXPECT_FALSE(loose->FindCoincidentEdges(out, m->elements, SurfEtp{{0, 0, 0}, -1}));
+  EXPECT_FALSE(loose->FindCoincidentEdges(out, m->elements, SurfEtp{0, 0, 0, -1}));
 }
