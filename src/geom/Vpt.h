@@ -8,6 +8,7 @@
 // views), 6 perspective, 7 any other projection, -1 none.
 #include <locale>
 #include <sstream>
+#include <string>
 
 #include "base/BRay3.h"
 #include "base/SMaster.h"
@@ -52,6 +53,10 @@ class Vpt {
   // centred); font size in points, 0 the default.
   virtual void DrawText2D(const Vec2<T>& p, int anchor, const char* text, int fontSize,
                           int colour) = 0;
+  // The text centred on p's screen point, default font, colour 4.
+  void DrawLabel3D(const Vec3<T>& p, const char* text) {
+    DrawText2D(WorldToScreen(p), 8, text, 0, 4);
+  }
 
   // The view plane: X and Y along the screen's right and up, Z towards the
   // viewer.
@@ -75,6 +80,15 @@ class Vpt {
 
   // Scratch stream for building labels; whoever uses it empties it first.
   std::ostringstream& GetTextStream() { return text; }
+  // value in decimal, 8 pixels above p. The style is the callers' (3, 4 or
+  // 6) and has no effect: every label is drawn in the one label style.
+  void DrawIntLabel(const Vec3<T>& p, long long value, int /*style*/) {
+    text.str(std::string());
+    text.clear();
+    text << value;
+    const std::string label = text.str();
+    DrawLabelAbove(p, 8, label.c_str());
+  }
 
  private:
   SMaster<Vpt> master{SelfOwned, this};
