@@ -4,6 +4,7 @@
 #include "model/EditNurbs.h"
 #include "model/FreezeNurbs.h"
 #include "model/FreezeOpt.h"
+#include "model/TripleNurbs.h"
 #include "model/VaultObj.h"
 #include "surface/SurfaceMakers.h"
 
@@ -13,6 +14,7 @@ bool RegisterModelClasses() {
   ok = EditNurbs::Register() && ok;
   ok = FreezeNurbs::Register() && ok;
   ok = FreezeOpt::Register() && ok;
+  ok = TripleNurbs::Register() && ok;
   ok = VaultObj::Register() && ok;
   ok = RegisterSurfaceMakers() && ok;
   return ok;
