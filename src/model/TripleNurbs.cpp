@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "base/SMBuff.h"
 #include "base/ThreadLocal.h"
@@ -64,11 +65,140 @@ class Loops {
   const DynamicArray<V2>& pts;
 };
 
+// The edges of the outline and the holes binned in a uniform grid over
+// their 2D box, about one cell per edge, so that a bridge is tested only
+// against the edges whose box reaches its own. It only passes over edges
+// that cannot meet the bridge: the answer is the full scan's.
+class EdgeGrid {
+ public:
+  struct Edge {
+    std::int32_t loop, i;
+  };
+
+  EdgeGrid(DynamicArray<std::int32_t>& start, DynamicArray<std::int32_t>& items,
+           DynamicArray<Edge>& edges, DynamicArray<std::int32_t>& stamps)
+      : start(start), items(items), edges(edges), stamps(stamps) {}
+
+  // False when storage runs out; the caller then scans every edge.
+  bool Build(const Loops& loops) {
+    edges.Clear();
+    bool any = false;
+    V2 lo{0, 0}, hi{0, 0};
+    for (std::int32_t k = 0; k < loops.Count(); ++k) {
+      if (k > 0 && !loops.IsHole(k)) continue;
+      for (std::int32_t i = 0; i < loops.Size(k); ++i) {
+        if (!edges.Add(Edge{k, i}, loops.Size(k))) return false;
+        const V2& p = loops.At(k, i);
+        lo = any ? V2{std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)} : p;
+        hi = any ? V2{std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)} : p;
+        any = true;
+      }
+    }
+    const std::int32_t count = edges.GetCount();
+    side = static_cast<std::int32_t>(std::sqrt(static_cast<double>(count))) + 1;
+    origin = lo;
+    const double extent = std::fmax(hi.x - lo.x, hi.y - lo.y);
+    scale = extent > 0 ? side / extent : 0;
+    if (!start.SetCount(side * side + 1) || !stamps.SetCount(count)) return false;
+    for (std::int32_t& s : start) s = 0;
+    for (std::int32_t& s : stamps) s = -1;
+    query = 0;
+    // Counted, then placed: each edge in every cell its box reaches.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::int32_t e = 0; e < count; ++e) {
+        const Range r = EdgeRange(loops, e);
+        for (std::int32_t y = r.y0; y <= r.y1; ++y)
+          for (std::int32_t x = r.x0; x <= r.x1; ++x) {
+            const std::int32_t c = y * side + x;
+            if (pass == 0)
+              ++start[c + 1];
+            else
+              items[start[c]++] = e;
+          }
+      }
+      if (pass == 0) {
+        for (std::int32_t c = 0; c < side * side; ++c) start[c + 1] += start[c];
+        if (!items.SetCount(start[side * side])) return false;
+      } else {
+        // The placing moved every start to the next cell's.
+        for (std::int32_t c = side * side; c > 0; --c) start[c] = start[c - 1];
+        start[0] = 0;
+      }
+    }
+    return true;
+  }
+
+  // Calls test(edge) once for each edge binned in a cell that lies within
+  // pad of the segment from a to b (row by row, the cells the segment
+  // crosses in that row, widened by pad); stops at the first true.
+  template <class Test>
+  bool AnyNear(const V2& a, const V2& b, double pad, Test&& test) {
+    ++query;
+    const std::int32_t y0 = Cell(std::fmin(a.y, b.y) - pad, origin.y);
+    const std::int32_t y1 = Cell(std::fmax(a.y, b.y) + pad, origin.y);
+    const V2 d = b - a;
+    for (std::int32_t y = y0; y <= y1; ++y) {
+      // The part of the segment within the row's band, widened by pad.
+      double t0 = 0, t1 = 1;
+      if (scale > 0 && d.y != 0) {
+        const double lo = origin.y + y / scale - pad, hi = origin.y + (y + 1) / scale + pad;
+        t0 = (lo - a.y) / d.y;
+        t1 = (hi - a.y) / d.y;
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = t0 < 0 ? 0 : t0;
+        t1 = t1 > 1 ? 1 : t1;
+        if (t0 > t1) continue;
+      }
+      const double xa = a.x + d.x * t0, xb = a.x + d.x * t1;
+      const std::int32_t x0 = Cell(std::fmin(xa, xb) - pad, origin.x);
+      const std::int32_t x1 = Cell(std::fmax(xa, xb) + pad, origin.x);
+      for (std::int32_t x = x0; x <= x1; ++x) {
+        const std::int32_t c = y * side + x;
+        for (std::int32_t k = start[c]; k < start[c + 1]; ++k) {
+          const std::int32_t e = items[k];
+          if (stamps[e] == query) continue;
+          stamps[e] = query;
+          if (test(edges[e])) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct Range {
+    std::int32_t x0, x1, y0, y1;
+  };
+
+  std::int32_t Cell(double v, double o) const {
+    const double c = std::floor((v - o) * scale);
+    return c < 0 ? 0 : (c >= side ? side - 1 : static_cast<std::int32_t>(c));
+  }
+  Range EdgeRange(const Loops& loops, std::int32_t e) const {
+    const Edge& g = edges[e];
+    const V2& a = loops.At(g.loop, g.i);
+    const V2& b = loops.At(g.loop, (g.i + 1) % loops.Size(g.loop));
+    return {Cell(std::fmin(a.x, b.x), origin.x), Cell(std::fmax(a.x, b.x), origin.x),
+            Cell(std::fmin(a.y, b.y), origin.y), Cell(std::fmax(a.y, b.y), origin.y)};
+  }
+
+  DynamicArray<std::int32_t>& start;
+  DynamicArray<std::int32_t>& items;
+  DynamicArray<Edge>& edges;
+  DynamicArray<std::int32_t>& stamps;
+  std::int32_t side = 1;
+  V2 origin{0, 0};
+  double scale = 0;
+  std::int32_t query = 0;
+};
+
 // The bridges and their search: holes[k] is the record of loop k (entry 0,
 // the outline's, stays unused).
 class Bridges {
  public:
-  Bridges(const Loops& loops, Holes& holes, double tol) : loops(loops), holes(holes), tol(tol) {}
+  // Without a grid every edge is scanned.
+  Bridges(const Loops& loops, Holes& holes, EdgeGrid* grid, double tol)
+      : loops(loops), holes(holes), grid(grid), tol(tol) {}
 
   void Init() {
     for (std::int32_t k = 0; k < loops.Count(); ++k) {
@@ -138,18 +268,30 @@ class Bridges {
   // Whether P–Q comes near an edge touching neither end, or an existing
   // bridge.
   bool Crosses(std::int32_t pi, std::int32_t qi, const V2& p, const V2& q, double length) const {
+    // Segments that meet within tol have boxes within twice tol.
+    const double pad = 4 * tol;
+    const double loX = std::fmin(p.x, q.x) - pad, hiX = std::fmax(p.x, q.x) + pad;
+    const double loY = std::fmin(p.y, q.y) - pad, hiY = std::fmax(p.y, q.y) + pad;
     auto meets = [&](std::int32_t ai, std::int32_t bi, const V2& a, const V2& b) {
+      if (std::fmax(a.x, b.x) < loX || std::fmin(a.x, b.x) > hiX || std::fmax(a.y, b.y) < loY ||
+          std::fmin(a.y, b.y) > hiY)
+        return false;
       if (ai == pi || ai == qi || bi == pi || bi == qi) return false;
       if (DistToSegment(p, a, b) > length || DistToSegment(q, a, b) > length) return false;
       return TripleNurbs::SegmentsMeet2D(p, q, a, b, tol);
     };
-    for (std::int32_t k = 0; k < loops.Count(); ++k) {
-      if (k > 0 && !loops.IsHole(k)) continue;
-      const std::int32_t n = loops.Size(k);
-      for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t j = (i + 1) % n;
-        if (meets(loops.Point(k, i), loops.Point(k, j), loops.At(k, i), loops.At(k, j)))
-          return true;
+    auto edgeMeets = [&](std::int32_t k, std::int32_t i) {
+      const std::int32_t j = (i + 1) % loops.Size(k);
+      return meets(loops.Point(k, i), loops.Point(k, j), loops.At(k, i), loops.At(k, j));
+    };
+    if (grid != nullptr) {
+      if (grid->AnyNear(p, q, pad, [&](const EdgeGrid::Edge& e) { return edgeMeets(e.loop, e.i); }))
+        return true;
+    } else {
+      for (std::int32_t k = 0; k < loops.Count(); ++k) {
+        if (k > 0 && !loops.IsHole(k)) continue;
+        for (std::int32_t i = 0; i < loops.Size(k); ++i)
+          if (edgeMeets(k, i)) return true;
       }
     }
     for (std::int32_t k = 1; k < loops.Count(); ++k) {
@@ -175,6 +317,7 @@ class Bridges {
  private:
   const Loops& loops;
   Holes& holes;
+  EdgeGrid* grid;
   double tol;
 };
 
@@ -323,7 +466,15 @@ bool TripleNurbs::BuildRing(DynamicArray<PntIhPntI>& ring, const PolygonIsland& 
   Hold<Holes> hold = scratch->Take();
   Holes& holes = hold.Get()->buffer;
   if (!holes.SetCount(loops.Count())) return false;
-  Bridges bridges(loops, holes, tol);
+  static thread_local Scratch<DynamicArray<std::int32_t>> startScratch, itemScratch, stampScratch;
+  static thread_local Scratch<DynamicArray<EdgeGrid::Edge>> edgeScratch;
+  Hold<DynamicArray<std::int32_t>> startHold = startScratch->Take();
+  Hold<DynamicArray<std::int32_t>> itemHold = itemScratch->Take();
+  Hold<DynamicArray<std::int32_t>> stampHold = stampScratch->Take();
+  Hold<DynamicArray<EdgeGrid::Edge>> edgeHold = edgeScratch->Take();
+  EdgeGrid grid(startHold.Get()->buffer, itemHold.Get()->buffer, edgeHold.Get()->buffer,
+                stampHold.Get()->buffer);
+  Bridges bridges(loops, holes, grid.Build(loops) ? &grid : nullptr, tol);
   bridges.Init();
   for (std::int32_t i = 0; i < loops.Size(0); ++i) bridges.SearchFrom(0, i, -1);
   // Holes the outline cannot see reach it through holes bridged before
