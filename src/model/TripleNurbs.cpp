@@ -1,5 +1,6 @@
 #include "model/TripleNurbs.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -46,23 +47,39 @@ double DistToSegment(const V2& p, const V2& a, const V2& b) {
   return Length(p - (a + d * t));
 }
 
-// The island's loops as the ring builder reads them.
+// The island's loops as the ring builder reads them: each reference's
+// model point and 2D point gathered once, in reference order.
 class Loops {
  public:
-  Loops(const PolygonIsland& island, const DynamicArray<V2>& pts) : island(island), pts(pts) {}
+  Loops(const PolygonIsland& island, const DynamicArray<V2>& pts,
+        DynamicArray<std::int32_t>& refPoints, DynamicArray<V2>& refXY)
+      : island(island), points(refPoints), xy(refXY) {
+    const std::int32_t n = island.refs.GetCount();
+    ok = points.SetCount(n) && xy.SetCount(n);
+    for (std::int32_t i = 0; ok && i < n; ++i) {
+      points[i] = island.refs[i].index;
+      xy[i] = pts[points[i]];
+    }
+  }
 
+  // False when storage ran out.
+  bool IsValid() const { return ok; }
   std::int32_t Count() const { return island.loops.GetCount(); }
   std::int32_t Size(std::int32_t loop) const { return island.loops[loop].count; }
   std::int32_t Point(std::int32_t loop, std::int32_t pos) const {
-    return island.refs[island.loops[loop].first + pos].index;
+    return points[island.loops[loop].first + pos];
   }
-  const V2& At(std::int32_t loop, std::int32_t pos) const { return pts[Point(loop, pos)]; }
+  const V2& At(std::int32_t loop, std::int32_t pos) const {
+    return xy[island.loops[loop].first + pos];
+  }
   // Holes of fewer than three points bound no area and take no part.
   bool IsHole(std::int32_t loop) const { return loop > 0 && Size(loop) >= 3; }
 
  private:
   const PolygonIsland& island;
-  const DynamicArray<V2>& pts;
+  DynamicArray<std::int32_t>& points;
+  DynamicArray<V2>& xy;
+  bool ok = false;
 };
 
 // The edges of the outline and the holes binned in a uniform grid over
@@ -89,15 +106,15 @@ class EdgeGrid {
       for (std::int32_t i = 0; i < loops.Size(k); ++i) {
         if (!edges.Add(Edge{k, i}, loops.Size(k))) return false;
         const V2& p = loops.At(k, i);
-        lo = any ? V2{std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)} : p;
-        hi = any ? V2{std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)} : p;
+        lo = any ? V2{std::min(lo.x, p.x), std::min(lo.y, p.y)} : p;
+        hi = any ? V2{std::max(hi.x, p.x), std::max(hi.y, p.y)} : p;
         any = true;
       }
     }
     const std::int32_t count = edges.GetCount();
     side = static_cast<std::int32_t>(std::sqrt(static_cast<double>(count))) + 1;
     origin = lo;
-    const double extent = std::fmax(hi.x - lo.x, hi.y - lo.y);
+    const double extent = std::max(hi.x - lo.x, hi.y - lo.y);
     scale = extent > 0 ? side / extent : 0;
     if (!start.SetCount(side * side + 1) || !stamps.SetCount(count)) return false;
     for (std::int32_t& s : start) s = 0;
@@ -134,8 +151,8 @@ class EdgeGrid {
   template <class Test>
   bool AnyNear(const V2& a, const V2& b, double pad, Test&& test) {
     ++query;
-    const std::int32_t y0 = Cell(std::fmin(a.y, b.y) - pad, origin.y);
-    const std::int32_t y1 = Cell(std::fmax(a.y, b.y) + pad, origin.y);
+    const std::int32_t y0 = Cell(std::min(a.y, b.y) - pad, origin.y);
+    const std::int32_t y1 = Cell(std::max(a.y, b.y) + pad, origin.y);
     const V2 d = b - a;
     for (std::int32_t y = y0; y <= y1; ++y) {
       // The part of the segment within the row's band, widened by pad.
@@ -150,8 +167,8 @@ class EdgeGrid {
         if (t0 > t1) continue;
       }
       const double xa = a.x + d.x * t0, xb = a.x + d.x * t1;
-      const std::int32_t x0 = Cell(std::fmin(xa, xb) - pad, origin.x);
-      const std::int32_t x1 = Cell(std::fmax(xa, xb) + pad, origin.x);
+      const std::int32_t x0 = Cell(std::min(xa, xb) - pad, origin.x);
+      const std::int32_t x1 = Cell(std::max(xa, xb) + pad, origin.x);
       for (std::int32_t x = x0; x <= x1; ++x) {
         const std::int32_t c = y * side + x;
         for (std::int32_t k = start[c]; k < start[c + 1]; ++k) {
@@ -178,8 +195,8 @@ class EdgeGrid {
     const Edge& g = edges[e];
     const V2& a = loops.At(g.loop, g.i);
     const V2& b = loops.At(g.loop, (g.i + 1) % loops.Size(g.loop));
-    return {Cell(std::fmin(a.x, b.x), origin.x), Cell(std::fmax(a.x, b.x), origin.x),
-            Cell(std::fmin(a.y, b.y), origin.y), Cell(std::fmax(a.y, b.y), origin.y)};
+    return {Cell(std::min(a.x, b.x), origin.x), Cell(std::max(a.x, b.x), origin.x),
+            Cell(std::min(a.y, b.y), origin.y), Cell(std::max(a.y, b.y), origin.y)};
   }
 
   DynamicArray<std::int32_t>& start;
@@ -197,8 +214,9 @@ class EdgeGrid {
 class Bridges {
  public:
   // Without a grid every edge is scanned.
-  Bridges(const Loops& loops, Holes& holes, EdgeGrid* grid, double tol)
-      : loops(loops), holes(holes), grid(grid), tol(tol) {}
+  Bridges(const Loops& loops, Holes& holes, DynamicArray<double>& bounds, EdgeGrid* grid,
+          double tol)
+      : loops(loops), holes(holes), bounds(bounds), grid(grid), tol(tol) {}
 
   void Init() {
     for (std::int32_t k = 0; k < loops.Count(); ++k) {
@@ -226,33 +244,34 @@ class Bridges {
     const std::int32_t pi = loops.Point(loop, pos);
     if (IsBridgeEnd(pi)) return;
     const V2& p = loops.At(loop, pos);
-    for (std::int32_t k = 1; k < loops.Count(); ++k) holes[k].flags &= ~1;
+    // A hole's lower bound, and whether it is a target at all, stay the
+    // same through one point's search.
+    for (std::int32_t k = 1; k < loops.Count(); ++k) {
+      HConnect<double>& h = holes[k];
+      h.flags &= ~1;
+      const bool target = k != own && loops.IsHole(k) && ((h.flags & 2) == 0 || !h.HasBridge());
+      bounds[k] = target ? Length(p - V2{h.u, h.v}) - h.radius : DBL_MAX;
+    }
     for (;;) {
       std::int32_t best = -1;
-      double bestBound = 0;
       for (std::int32_t k = 1; k < loops.Count(); ++k) {
         const HConnect<double>& h = holes[k];
-        if (k == own || !loops.IsHole(k) || (h.flags & 1) != 0) continue;
-        if ((h.flags & 2) != 0 && h.HasBridge()) continue;
-        const double bound = Length(p - V2{h.u, h.v}) - h.radius;
-        if (h.length <= bound) continue;
-        if (best < 0 || bound < bestBound) {
-          best = k;
-          bestBound = bound;
-        }
+        if (bounds[k] == DBL_MAX || (h.flags & 1) != 0 || h.length <= bounds[k]) continue;
+        if (best < 0 || bounds[k] < bounds[best]) best = k;
       }
       if (best < 0) return;
       HConnect<double>& h = holes[best];
       h.flags |= 1;
       std::int32_t q = 0;
-      double d = Length(loops.At(best, 0) - p);
+      double d2 = Length2(loops.At(best, 0) - p);
       for (std::int32_t i = 1; i < loops.Size(best); ++i) {
-        const double di = Length(loops.At(best, i) - p);
-        if (di < d) {
-          d = di;
+        const double di2 = Length2(loops.At(best, i) - p);
+        if (di2 < d2) {
+          d2 = di2;
           q = i;
         }
       }
+      const double d = std::sqrt(d2);
       const std::int32_t qi = loops.Point(best, q);
       if (d < h.length && !IsBridgeEnd(qi) && !Crosses(pi, qi, p, loops.At(best, q), d)) {
         h.startLoop = loop;
@@ -270,11 +289,11 @@ class Bridges {
   bool Crosses(std::int32_t pi, std::int32_t qi, const V2& p, const V2& q, double length) const {
     // Segments that meet within tol have boxes within twice tol.
     const double pad = 4 * tol;
-    const double loX = std::fmin(p.x, q.x) - pad, hiX = std::fmax(p.x, q.x) + pad;
-    const double loY = std::fmin(p.y, q.y) - pad, hiY = std::fmax(p.y, q.y) + pad;
+    const double loX = std::min(p.x, q.x) - pad, hiX = std::max(p.x, q.x) + pad;
+    const double loY = std::min(p.y, q.y) - pad, hiY = std::max(p.y, q.y) + pad;
     auto meets = [&](std::int32_t ai, std::int32_t bi, const V2& a, const V2& b) {
-      if (std::fmax(a.x, b.x) < loX || std::fmin(a.x, b.x) > hiX || std::fmax(a.y, b.y) < loY ||
-          std::fmin(a.y, b.y) > hiY)
+      if (std::max(a.x, b.x) < loX || std::min(a.x, b.x) > hiX || std::max(a.y, b.y) < loY ||
+          std::min(a.y, b.y) > hiY)
         return false;
       if (ai == pi || ai == qi || bi == pi || bi == qi) return false;
       if (DistToSegment(p, a, b) > length || DistToSegment(q, a, b) > length) return false;
@@ -317,6 +336,9 @@ class Bridges {
  private:
   const Loops& loops;
   Holes& holes;
+  // Per hole loop, the current point's lower bound; the largest double for
+  // a hole that is no target.
+  DynamicArray<double>& bounds;
   EdgeGrid* grid;
   double tol;
 };
@@ -401,10 +423,10 @@ bool IsEarBlocked(std::int32_t c, const RingList& list, const DynamicArray<V2>& 
   const V2 &a = pts[p], &b = pts[c], &d = pts[n];
   const V2 toP = a - b, toN = d - b;
   const double tol = TripleNurbs::kTol;
-  const double loX = std::fmin(a.x, std::fmin(b.x, d.x)) - tol;
-  const double hiX = std::fmax(a.x, std::fmax(b.x, d.x)) + tol;
-  const double loY = std::fmin(a.y, std::fmin(b.y, d.y)) - tol;
-  const double hiY = std::fmax(a.y, std::fmax(b.y, d.y)) + tol;
+  const double loX = std::min(a.x, std::min(b.x, d.x)) - tol;
+  const double hiX = std::max(a.x, std::max(b.x, d.x)) + tol;
+  const double loY = std::min(a.y, std::min(b.y, d.y)) - tol;
+  const double hiY = std::max(a.y, std::max(b.y, d.y)) + tol;
   const std::int32_t pp = ring[p].point, cp = ring[c].point, np = ring[n].point;
   for (std::int32_t k = list.next[n]; k != p; k = list.next[k]) {
     const std::int32_t kp = ring[k].point;
@@ -453,8 +475,14 @@ bool TripleNurbs::SegmentsMeet2D(const V2& p, const V2& q, const V2& r, const V2
 bool TripleNurbs::BuildRing(DynamicArray<PntIhPntI>& ring, const PolygonIsland& island,
                             const DynamicArray<V2>& points2d, double tol) {
   ring.Clear();
-  const Loops loops(island, points2d);
-  if (loops.Count() < 1) return false;
+  for (const PntPos<double>& r : island.refs)
+    if (r.index < 0 || r.index >= points2d.GetCount()) return false;
+  static thread_local Scratch<DynamicArray<std::int32_t>> refPointScratch;
+  static thread_local Scratch<DynamicArray<V2>> refXYScratch;
+  Hold<DynamicArray<std::int32_t>> refPointHold = refPointScratch->Take();
+  Hold<DynamicArray<V2>> refXYHold = refXYScratch->Take();
+  const Loops loops(island, points2d, refPointHold.Get()->buffer, refXYHold.Get()->buffer);
+  if (!loops.IsValid() || loops.Count() < 1) return false;
   std::int32_t holeCount = 0;
   for (std::int32_t k = 1; k < loops.Count(); ++k) holeCount += loops.IsHole(k);
   if (holeCount == 0) {
@@ -474,7 +502,10 @@ bool TripleNurbs::BuildRing(DynamicArray<PntIhPntI>& ring, const PolygonIsland& 
   Hold<DynamicArray<EdgeGrid::Edge>> edgeHold = edgeScratch->Take();
   EdgeGrid grid(startHold.Get()->buffer, itemHold.Get()->buffer, edgeHold.Get()->buffer,
                 stampHold.Get()->buffer);
-  Bridges bridges(loops, holes, grid.Build(loops) ? &grid : nullptr, tol);
+  static thread_local Scratch<DynamicArray<double>> boundScratch;
+  Hold<DynamicArray<double>> boundHold = boundScratch->Take();
+  if (!boundHold.Get()->buffer.SetCount(loops.Count())) return false;
+  Bridges bridges(loops, holes, boundHold.Get()->buffer, grid.Build(loops) ? &grid : nullptr, tol);
   bridges.Init();
   for (std::int32_t i = 0; i < loops.Size(0); ++i) bridges.SearchFrom(0, i, -1);
   // Holes the outline cannot see reach it through holes bridged before
@@ -527,8 +558,8 @@ void TripleNurbs::EarClip(DynamicArray<Tri>& triangles, const DynamicArray<V2>& 
         c = p;
         continue;
       }
-      const double angle = std::acos(std::fmax(
-          -1.0, std::fmin(1.0, Dot(UnitOrZero(pts[p] - pts[c]), UnitOrZero(pts[n] - pts[c])))));
+      const double angle = std::acos(std::max(
+          -1.0, std::min(1.0, Dot(UnitOrZero(pts[p] - pts[c]), UnitOrZero(pts[n] - pts[c])))));
       if (angle == 0 || angle <= kStraightAccept) {
         if (angle != 0) emit(p, c, n);
         list.Unlink(c);
