@@ -482,7 +482,7 @@ bool TripleNurbs::BuildRing(DynamicArray<PntIhPntI>& ring, const PolygonIsland& 
   Hold<DynamicArray<std::int32_t>> refPointHold = refPointScratch->Take();
   Hold<DynamicArray<V2>> refXYHold = refXYScratch->Take();
   const Loops loops(island, points2d, refPointHold.Get()->buffer, refXYHold.Get()->buffer);
-  if (!loops.IsValid() || loops.Count() < 1) return false;
+  if (!loops.IsValid() || loops.Count() < 1 || loops.Size(0) < 1) return false;
   std::int32_t holeCount = 0;
   for (std::int32_t k = 1; k < loops.Count(); ++k) holeCount += loops.IsHole(k);
   if (holeCount == 0) {
