@@ -4,7 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/SMBuff.h"
+#include "base/ThreadLocal.h"
+#include "element/CurSurface.h"
+#include "element/NurbsCurve.h"
 #include "geom/CSys.h"
+#include "geom/Polygon2D.h"
 #include "geom/Seg3.h"
 
 FSur::~FSur() = default;
@@ -73,4 +78,22 @@ bool FSur::FaceToward(FSur& s, const Vec& d, bool update) {
     if (update) s.UpdateBox();
   }
   return false;
+}
+
+void FSur::UpdateOrientation(CurSurface& s) {
+  if (s.LoopCount() < 1 || s.EdgeCount(0) < 1 || s.loops[0] == nullptr) return;
+  const std::int32_t tries = s.EdgeCount(0);
+  Vec n{0, 0, 0};
+  std::int32_t failed = 0;
+  while (!s.GetNormal(n)) {
+    if (failed++ == tries || !s.RotateStart(0)) return;
+  }
+  Frame plane;
+  if (!Surface::GetPlane(s, plane)) return;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Vec2<double>>>> scratch;
+  SSlave<SMBuff<DynamicArray<Vec2<double>>>> hold = scratch->Take();
+  DynamicArray<Vec2<double>>& pts = hold.Get()->buffer;
+  pts.Clear();
+  NurbsCurve::PlanarPoints(*s.loops[0], pts, &plane);
+  s.winding = PolygonWinding2D(pts.GetItems(), pts.GetCount()) ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // that normal, and the centre is the box centre dropped onto the plane.
 #include "element/Surface.h"
 
+class CurSurface;
 class FSurObb3;
 
 class FSur : public Surface {
@@ -31,4 +32,10 @@ class FSur : public Surface {
   // the box follows each change. False when no try succeeds (s may be left
   // reversed or rotated) or s has no edge in loop 0.
   static bool FaceToward(FSur& s, const Vec& d, bool update);
+  // Stores s's winding: 1 when its first loop runs counter-clockwise in its
+  // plane frame (also with fewer than three points), else 0. Loop 0 is
+  // rotated by one edge until the face gives a normal, and the rotation
+  // that worked stays; after one try per edge the winding stays as it was.
+  // Nothing without a loop or an edge. Uses a list of the calling thread.
+  static void UpdateOrientation(CurSurface& s);
 };

@@ -336,6 +336,50 @@ bool Nurbs::FindNeighbourEdge(EdgSide& out, const EdgSide& ref) const {
   return false;
 }
 
+bool Nurbs::IsBorderEdge(std::int32_t elemI, std::int32_t loopI, std::int32_t edgI) const {
+  const Element* e = ElementAt(elements, elemI);
+  if (e == nullptr) return false;
+  PntTopo start;
+  start.elemI = elemI;
+  start.loopI = loopI;
+  start.edgI = edgI;
+  start.pntI = 0;
+  // The incidence run of a model point; empty for one the table cannot
+  // serve.
+  auto entriesOf = [this](std::int32_t p) -> Interval {
+    if (p < 0 || p >= points.GetCount()) return Interval{0, 0};
+    const Pnt<double>& pt = points.points[p];
+    if (!UvRangeFits(pt.firstTopo, pt.topoCount, points.topo.GetCount())) return Interval{0, 0};
+    return Interval{pt.firstTopo, pt.topoCount};
+  };
+  const Interval first = entriesOf(e->GetPointIndex(start));
+  if (first.count == 0) return false;
+  const std::int32_t n = e->EdgePointCount(EdgTopo{elemI, loopI, edgI});
+  std::int32_t counted = 0;
+  for (std::int32_t k = 0; k < first.count; ++k) {
+    const PntTopo& entry = points.topo[first.first + k];
+    if (n < 2) {
+      counted += entry.pntI == 0;
+      continue;
+    }
+    if (entry.pntI != 0 && entry.pntI != n - 1) continue;
+    PntTopo at = start;
+    bool along = true;
+    for (std::int32_t step = 1; step < n && along; ++step) {
+      e->NextEdgePoint(at);
+      const Interval run = entriesOf(e->GetPointIndex(at));
+      along = false;
+      for (std::int32_t j = 0; j < run.count && !along; ++j) {
+        const PntTopo& other = points.topo[run.first + j];
+        along =
+            other.elemI == entry.elemI && other.loopI == entry.loopI && other.edgI == entry.edgI;
+      }
+    }
+    counted += along;
+  }
+  return counted == 1;
+}
+
 void Nurbs::Destroy() {
   // Only this model's hold goes: a tree still held elsewhere lives on. The
   // plain link release keeps the master from detaching the tree.

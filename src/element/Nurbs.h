@@ -124,6 +124,10 @@ class Nurbs : public BaseNurbs {
   // side is -1 when ref's is, else the neighbour's winding, negated when
   // the neighbour's edge does not start at that point.
   bool FindNeighbourEdge(EdgSide& out, const EdgSide& ref) const;
+  // True when no other edge runs through all of the edge's points, found
+  // through the incidence of its first point (built by the caller); false
+  // when that point has no incidence or the element is not held.
+  bool IsBorderEdge(std::int32_t elemI, std::int32_t loopI, std::int32_t edgI) const;
 
   // The teardown every model class's destructor runs: the element tree is
   // let go (and deleted when no one else holds it), then the material names,

@@ -44,6 +44,15 @@ class NurbsCurve : public BaseCurve {
                            const CSys<double>* plane);
   static void PlanarPoints(const Element& e, DynamicArray<Vec2<double>>& out, AxisPlane plane);
 
+  // --- polylines (NurbsCurvePolyline.cpp): a line per consecutive pair of
+  // entries, and one back to the first when closed (n - 1 lines open, n
+  // closed; none for no entry or one open). The segments are appended, the
+  // list growing by n at once, and the box follows.
+  // Ends on the owner's model points, positions from its table.
+  void InitPolyline(const DynamicArray<std::int32_t>& indices, bool closed);
+  // Free ends at the positions.
+  void SetPolyline(const VectorArray<Vec3<double>>& points, bool closed);
+
   // --- making elements
   Element* New(Nurbs* owner) const override;
   Element* NewCopy(Nurbs* owner) const override;

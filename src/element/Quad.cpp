@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/ObjectArray.h"
+#include "element/FaceCorners.h"
 #include "element/PickFlags.h"
 #include "geom/Polygon2D.h"
 #include "element/PolygonIsland.h"
@@ -34,6 +35,10 @@ Quad::Quad(Nurbs* owner, const Ref& c0, const Ref& c1, const Ref& c2, const Ref&
 }
 
 Quad::~Quad() = default;
+
+void Quad::InitFromPoints(Nurbs* owner, std::int32_t id, const std::int32_t (&indices)[4]) {
+  InitFaceCorners<4>(*this, owner, id, indices);
+}
 
 Element* Quad::New(Nurbs* owner) const {
   return new Quad(owner);

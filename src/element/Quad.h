@@ -14,6 +14,9 @@ class Quad : public LinearFace<4, Quad2dCache> {
   explicit Quad(Nurbs* owner = nullptr) : LinearFace(owner) {}
   // Copies of the four references (ids and positions); the box from them.
   Quad(Nurbs* owner, const Ref& c0, const Ref& c1, const Ref& c2, const Ref& c3);
+  // This face becomes owner's, with id, on the listed model points
+  // (positions from owner's table); box and a sphere bubble from them.
+  void InitFromPoints(Nurbs* owner, std::int32_t id, const std::int32_t (&indices)[4]);
   ~Quad() override;
 
   Element* New(Nurbs* owner) const override;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/ObjectArray.h"
+#include "element/FaceCorners.h"
 #include "element/InsideTriangle2D.h"
 #include "element/PolygonIsland.h"
 #include "element/Quad.h"
@@ -18,6 +19,10 @@ Triangle::Triangle(Nurbs* owner, const Ref& a, const Ref& b, const Ref& c) : Lin
 }
 
 Triangle::~Triangle() = default;
+
+void Triangle::InitFromPoints(Nurbs* owner, std::int32_t id, const std::int32_t (&indices)[3]) {
+  InitFaceCorners<3>(*this, owner, id, indices);
+}
 
 Element* Triangle::New(Nurbs* owner) const {
   return new Triangle(owner);

@@ -12,6 +12,9 @@ class Triangle : public LinearFace<3, Tri2dCache> {
   explicit Triangle(Nurbs* owner = nullptr) : LinearFace(owner) {}
   // Copies of the three references (ids and positions); the box from them.
   Triangle(Nurbs* owner, const Ref& a, const Ref& b, const Ref& c);
+  // This face becomes owner's, with id, on the listed model points
+  // (positions from owner's table); box and a sphere bubble from them.
+  void InitFromPoints(Nurbs* owner, std::int32_t id, const std::int32_t (&indices)[3]);
   ~Triangle() override;
 
   Element* New(Nurbs* owner) const override;

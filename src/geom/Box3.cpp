@@ -1,5 +1,7 @@
 #include "geom/Box3.h"
 
+#include "geom/Points.h"
+
 template <class T>
 void Box3<T>::SetPoint(const Vec3<T>& p) {
   min = p;
@@ -31,6 +33,17 @@ template <class T>
 void Box3<T>::SetFromTwoPoints(const Vec3<T>& a, const Vec3<T>& b) {
   SetPoint(a);
   Add(b);
+}
+
+template <class T>
+void Box3<T>::SetFromIndexedPoints(const Points<T>& table,
+                                   const DynamicArray<std::int32_t>& indices) {
+  valid = 0;
+  for (std::int32_t i : indices) {
+    if (i < 0 || i >= table.GetCount()) continue;
+    const Pnt<T>& p = table.points[i];
+    Add({p.x, p.y, p.z});
+  }
 }
 
 template class Box3<double>;

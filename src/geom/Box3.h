@@ -5,6 +5,11 @@
 #include "base/Vec3.h"
 
 template <class T>
+class DynamicArray;
+template <class T>
+class Points;
+
+template <class T>
 class Box3 {
  public:
   Box3() = default;
@@ -20,6 +25,10 @@ class Box3 {
   void Add(const Vec3<T>& p);
   // The box spanned by a and b (componentwise minimum and maximum), valid.
   void SetFromTwoPoints(const Vec3<T>& a, const Vec3<T>& b);
+  // Bounds of the listed model points (unweighted positions); indices the
+  // table does not hold are passed over, and a list without a usable index
+  // leaves the box invalid.
+  void SetFromIndexedPoints(const Points<T>& table, const DynamicArray<std::int32_t>& indices);
   void Invalidate() { valid = 0; }
   bool IsValid() const { return valid != 0; }
 

@@ -31,10 +31,12 @@ Vec3<T> TablePoint(const Points<T>& table, int i) {
   return {p.x, p.y, p.z};
 }
 
-// The degree a constructor gives n points: the requested one when below
-// n - 1, else (n + 3) mod 4.
+// The degree a constructor gives n points (n >= 2): the request within 1
+// and the highest degree the points and the basis tables allow, so no
+// request reaches past the fixed tables.
 inline int DegreeFor(int requested, int n) {
-  return requested < n - 1 ? requested : (n + 3) % 4;
+  const int top = n - 1 < 3 ? n - 1 : 3;
+  return requested < 1 ? 1 : (requested > top ? top : requested);
 }
 
 }  // namespace
@@ -54,15 +56,15 @@ template <class T>
 NSeg3<T>::NSeg3(const Points<T>& table, const DynamicArray<std::int32_t>& indices,
                 const DynamicArray<T>* weights, int degree, bool periodic) {
   const int n = indices.GetCount();
-  if (n <= 0) return;
-  points.SetCount(n);
+  if (n < 2) return;
+  if (!points.SetCount(n)) return;
   for (int i = 0; i < n; ++i) {
     PntPw4<T>& ref = points[i];
     ref.Unlink();
     ref.index = indices[i];
     SetWeighted(ref, TablePoint(table, indices[i]), UsableWeight(weights, i));
-    this->box.Add(TablePoint(table, indices[i]));
   }
+  this->box.SetFromIndexedPoints(table, indices);
   const int p = DegreeFor(degree, n);
   const bool wrap = periodic && n >= degree && p >= 1;
   if (wrap && points.SetCount(n + p))
@@ -73,10 +75,13 @@ NSeg3<T>::NSeg3(const Points<T>& table, const DynamicArray<std::int32_t>& indice
 template <class T>
 NSeg3<T>* NSeg3<T>::FromPoints(const DynamicArray<Vec3<T>>& pts, const DynamicArray<T>* weights,
                                int degree, bool periodic) {
-  auto* s = new NSeg3();
   const int n = pts.GetCount();
-  if (n <= 0) return s;
-  s->points.SetCount(n);
+  if (n < 2) return nullptr;
+  auto* s = new NSeg3();
+  if (!s->points.SetCount(n)) {
+    delete s;
+    return nullptr;
+  }
   for (int i = 0; i < n; ++i) {
     s->points[i].Unlink();
     SetWeighted(s->points[i], pts[i], UsableWeight(weights, i));

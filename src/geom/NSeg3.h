@@ -23,11 +23,14 @@ class NSeg3 : public SplineSeg3<T, PntPw4<T>, NSeg3<T>> {
   // tag OR-ed into tag0; bounds computed.
   NSeg3(const Refs& refs, const BKnot<T>& k, int id, int tag);
   // One reference per table index with weight weights[i] (1 without a list
-  // or for a weight not above 0); periodic when asked and there are enough
-  // points. Indices the table does not hold keep the origin.
+  // or for a weight not above 0), degree clamp(degree, 1, min(3, count - 1));
+  // periodic when asked and there are enough points, the first degree
+  // references repeated. Indices the table does not hold keep the origin
+  // and stay out of the box. Fewer than two indices make no control points.
   NSeg3(const Points<T>& table, const DynamicArray<std::int32_t>& indices,
         const DynamicArray<T>* weights, int degree, bool periodic);
-  // Free references at the points, weights as above.
+  // Free references at the points, weights and degree as above; null for
+  // fewer than two points.
   static NSeg3* FromPoints(const DynamicArray<Vec3<T>>& pts, const DynamicArray<T>* weights,
                            int degree, bool periodic);
   ~NSeg3() override = default;

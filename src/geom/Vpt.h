@@ -8,6 +8,7 @@
 // views), 6 perspective, 7 any other projection, -1 none.
 #include <locale>
 #include <sstream>
+#include <string>
 
 #include "base/BRay3.h"
 #include "base/SMaster.h"
@@ -79,6 +80,15 @@ class Vpt {
 
   // Scratch stream for building labels; whoever uses it empties it first.
   std::ostringstream& GetTextStream() { return text; }
+  // value in decimal, 8 pixels above p. The style is the callers' (3, 4 or
+  // 6) and has no effect: every label is drawn in the one label style.
+  void DrawIntLabel(const Vec3<T>& p, long long value, int /*style*/) {
+    text.str(std::string());
+    text.clear();
+    text << value;
+    const std::string label = text.str();
+    DrawLabelAbove(p, 8, label.c_str());
+  }
 
  private:
   SMaster<Vpt> master{SelfOwned, this};

@@ -2,6 +2,7 @@
 
 #include "element/TopoScratch.h"
 #include "geom/Remap.h"
+#include "model/VaultObj.h"
 
 EditNurbs::EditNurbs(Nurbs& model) {
   TakeSource(model);
@@ -69,4 +70,26 @@ void EditNurbs::Destroy() {
   ownedResult.Clear();
   source.Release();
   Nurbs::Destroy();
+}
+
+void EditNurbs::AddResultElement(Element* e, std::int32_t value, std::int32_t step) {
+  if (e != nullptr && !elements.Add(e, step)) delete e;
+  std::int32_t listStep = step;
+  if (listStep < 1) listStep = HasSource() ? GetSource()->elements.GetCount() : 0;
+  sourceElements.Add(value, listStep);
+}
+
+VaultObj* EditNurbs::NewEditVaultObj() const {
+  auto* v = new VaultObj;
+  v->tolerance = tolerance;
+  v->operationClass = ClassId();
+  if (const Nurbs* src = source.Get()) {
+    auto* copy = new Nurbs;
+    copy->CopyFrom(*src);
+    v->holders[3].Set(copy);
+  }
+  auto* result = new Nurbs;
+  result->CopyFrom(static_cast<const Nurbs&>(*this));
+  v->holders[4].Set(result);
+  return v;
 }

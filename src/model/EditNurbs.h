@@ -46,6 +46,17 @@ class EditNurbs : public Nurbs {
   // source does not name).
   void CompactNames();
 
+  // Appends e (when given; taken over, deleted when it cannot be stored) to
+  // the result's elements and value to the source element list. Both grow
+  // by step when full; the source list by the source's element count for
+  // a step below 1 (the elements then grow as Container::Add does).
+  void AddResultElement(Element* e, std::int32_t value, std::int32_t step);
+
+  // An undo record of this edit, owned by the caller: the class id, the
+  // tolerance, a copy of the source (holder 3, when there is one) and of the
+  // result (holder 4). Kinds with options add them.
+  VaultObj* NewEditVaultObj() const;
+
   // Lists, owned result and source link go, then the model.
   void Destroy();
 

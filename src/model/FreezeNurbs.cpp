@@ -216,21 +216,11 @@ void FreezeNurbs::DrawAnnotations(Vpt<double>& vpt) {
 }
 
 VaultObj* FreezeNurbs::NewVaultObj() const {
-  auto* v = new VaultObj;
-  v->tolerance = tolerance;
-  v->operationClass = ClassId();
+  VaultObj* v = NewEditVaultObj();
   if (const FreezeOpt* opt = options.Get()) {
     Cell* clone = CloneCell(opt);
     v->holders[0].Set(clone);
     v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
   }
-  if (const Nurbs* src = source.Get()) {
-    auto* copy = new Nurbs;
-    copy->CopyFrom(*src);
-    v->holders[3].Set(copy);
-  }
-  auto* result = new Nurbs;
-  result->CopyFrom(static_cast<const Nurbs&>(*this));
-  v->holders[4].Set(result);
   return v;
 }

@@ -6,6 +6,7 @@
 #include "model/EtpParamSel.h"
 #include "model/FreezeNurbs.h"
 #include "model/FreezeOpt.h"
+#include "model/TripleNurbs.h"
 #include "model/VaultObj.h"
 #include "surface/SurfaceMakers.h"
 
@@ -17,6 +18,7 @@ bool RegisterModelClasses() {
   ok = EtpParamSel::Register() && ok;
   ok = FreezeNurbs::Register() && ok;
   ok = FreezeOpt::Register() && ok;
+  ok = TripleNurbs::Register() && ok;
   ok = VaultObj::Register() && ok;
   ok = RegisterSurfaceMakers() && ok;
   return ok;

@@ -1,0 +1,704 @@
+#include "model/TripleNurbs.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "base/SMBuff.h"
+#include "base/ThreadLocal.h"
+#include "element/InsideTriangle2D.h"
+#include "element/PolygonIsland.h"
+#include "element/Quad.h"
+#include "element/Triangle.h"
+#include "geom/Polygon2D.h"
+#include "model/VaultObj.h"
+
+namespace {
+
+using V2 = Vec2<double>;
+using Holes = DynamicArray<HConnect<double>>;
+using Tri = Vec3<PntIhPntI>;
+
+// Corners within this angle of a straight one are never ear tips (radians).
+constexpr double kStraightAccept = 3.1405926535897932;
+
+template <class A>
+using Scratch = ThreadLocal<SMBuff<A>>;
+template <class A>
+using Hold = SSlave<SMBuff<A>>;
+
+double Cross(const V2& a, const V2& b) {
+  return a.x * b.y - a.y * b.x;
+}
+
+// a / |a|, or zero for a direction not longer than the degeneracy tolerance.
+V2 UnitOrZero(const V2& a) {
+  const double l = Length(a);
+  return l > TripleNurbs::kTol ? a / l : V2{0, 0};
+}
+
+double DistToSegment(const V2& p, const V2& a, const V2& b) {
+  const V2 d = b - a;
+  const double dd = Dot(d, d);
+  double t = dd > 0 ? Dot(p - a, d) / dd : 0;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return Length(p - (a + d * t));
+}
+
+// The island's loops as the ring builder reads them: each reference's
+// model point and 2D point gathered once, in reference order.
+class Loops {
+ public:
+  Loops(const PolygonIsland& island, const DynamicArray<V2>& pts,
+        DynamicArray<std::int32_t>& refPoints, DynamicArray<V2>& refXY)
+      : island(island), points(refPoints), xy(refXY) {
+    const std::int32_t n = island.refs.GetCount();
+    ok = points.SetCount(n) && xy.SetCount(n);
+    for (std::int32_t i = 0; ok && i < n; ++i) {
+      points[i] = island.refs[i].index;
+      xy[i] = pts[points[i]];
+    }
+  }
+
+  // False when storage ran out.
+  bool IsValid() const { return ok; }
+  std::int32_t Count() const { return island.loops.GetCount(); }
+  std::int32_t Size(std::int32_t loop) const { return island.loops[loop].count; }
+  std::int32_t Point(std::int32_t loop, std::int32_t pos) const {
+    return points[island.loops[loop].first + pos];
+  }
+  const V2& At(std::int32_t loop, std::int32_t pos) const {
+    return xy[island.loops[loop].first + pos];
+  }
+  // Holes of fewer than three points bound no area and take no part.
+  bool IsHole(std::int32_t loop) const { return loop > 0 && Size(loop) >= 3; }
+
+ private:
+  const PolygonIsland& island;
+  DynamicArray<std::int32_t>& points;
+  DynamicArray<V2>& xy;
+  bool ok = false;
+};
+
+// The edges of the outline and the holes binned in a uniform grid over
+// their 2D box, about one cell per edge, so that a bridge is tested only
+// against the edges whose box reaches its own. It only passes over edges
+// that cannot meet the bridge: the answer is the full scan's.
+class EdgeGrid {
+ public:
+  struct Edge {
+    std::int32_t loop, i;
+  };
+
+  EdgeGrid(DynamicArray<std::int32_t>& start, DynamicArray<std::int32_t>& items,
+           DynamicArray<Edge>& edges, DynamicArray<std::int32_t>& stamps)
+      : start(start), items(items), edges(edges), stamps(stamps) {}
+
+  // False when storage runs out; the caller then scans every edge.
+  bool Build(const Loops& loops) {
+    edges.Clear();
+    bool any = false;
+    V2 lo{0, 0}, hi{0, 0};
+    for (std::int32_t k = 0; k < loops.Count(); ++k) {
+      if (k > 0 && !loops.IsHole(k)) continue;
+      for (std::int32_t i = 0; i < loops.Size(k); ++i) {
+        if (!edges.Add(Edge{k, i}, loops.Size(k))) return false;
+        const V2& p = loops.At(k, i);
+        lo = any ? V2{std::min(lo.x, p.x), std::min(lo.y, p.y)} : p;
+        hi = any ? V2{std::max(hi.x, p.x), std::max(hi.y, p.y)} : p;
+        any = true;
+      }
+    }
+    const std::int32_t count = edges.GetCount();
+    side = static_cast<std::int32_t>(std::sqrt(static_cast<double>(count))) + 1;
+    origin = lo;
+    const double extent = std::max(hi.x - lo.x, hi.y - lo.y);
+    scale = extent > 0 ? side / extent : 0;
+    if (!start.SetCount(side * side + 1) || !stamps.SetCount(count)) return false;
+    for (std::int32_t& s : start) s = 0;
+    for (std::int32_t& s : stamps) s = -1;
+    query = 0;
+    // Counted, then placed: each edge in every cell its box reaches.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::int32_t e = 0; e < count; ++e) {
+        const Range r = EdgeRange(loops, e);
+        for (std::int32_t y = r.y0; y <= r.y1; ++y)
+          for (std::int32_t x = r.x0; x <= r.x1; ++x) {
+            const std::int32_t c = y * side + x;
+            if (pass == 0)
+              ++start[c + 1];
+            else
+              items[start[c]++] = e;
+          }
+      }
+      if (pass == 0) {
+        for (std::int32_t c = 0; c < side * side; ++c) start[c + 1] += start[c];
+        if (!items.SetCount(start[side * side])) return false;
+      } else {
+        // The placing moved every start to the next cell's.
+        for (std::int32_t c = side * side; c > 0; --c) start[c] = start[c - 1];
+        start[0] = 0;
+      }
+    }
+    return true;
+  }
+
+  // Calls test(edge) once for each edge binned in a cell that lies within
+  // pad of the segment from a to b (row by row, the cells the segment
+  // crosses in that row, widened by pad); stops at the first true.
+  template <class Test>
+  bool AnyNear(const V2& a, const V2& b, double pad, Test&& test) {
+    ++query;
+    const std::int32_t y0 = Cell(std::min(a.y, b.y) - pad, origin.y);
+    const std::int32_t y1 = Cell(std::max(a.y, b.y) + pad, origin.y);
+    const V2 d = b - a;
+    for (std::int32_t y = y0; y <= y1; ++y) {
+      // The part of the segment within the row's band, widened by pad.
+      double t0 = 0, t1 = 1;
+      if (scale > 0 && d.y != 0) {
+        const double lo = origin.y + y / scale - pad, hi = origin.y + (y + 1) / scale + pad;
+        t0 = (lo - a.y) / d.y;
+        t1 = (hi - a.y) / d.y;
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = t0 < 0 ? 0 : t0;
+        t1 = t1 > 1 ? 1 : t1;
+        if (t0 > t1) continue;
+      }
+      const double xa = a.x + d.x * t0, xb = a.x + d.x * t1;
+      const std::int32_t x0 = Cell(std::min(xa, xb) - pad, origin.x);
+      const std::int32_t x1 = Cell(std::max(xa, xb) + pad, origin.x);
+      for (std::int32_t x = x0; x <= x1; ++x) {
+        const std::int32_t c = y * side + x;
+        for (std::int32_t k = start[c]; k < start[c + 1]; ++k) {
+          const std::int32_t e = items[k];
+          if (stamps[e] == query) continue;
+          stamps[e] = query;
+          if (test(edges[e])) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct Range {
+    std::int32_t x0, x1, y0, y1;
+  };
+
+  std::int32_t Cell(double v, double o) const {
+    const double c = std::floor((v - o) * scale);
+    return c < 0 ? 0 : (c >= side ? side - 1 : static_cast<std::int32_t>(c));
+  }
+  Range EdgeRange(const Loops& loops, std::int32_t e) const {
+    const Edge& g = edges[e];
+    const V2& a = loops.At(g.loop, g.i);
+    const V2& b = loops.At(g.loop, (g.i + 1) % loops.Size(g.loop));
+    return {Cell(std::min(a.x, b.x), origin.x), Cell(std::max(a.x, b.x), origin.x),
+            Cell(std::min(a.y, b.y), origin.y), Cell(std::max(a.y, b.y), origin.y)};
+  }
+
+  DynamicArray<std::int32_t>& start;
+  DynamicArray<std::int32_t>& items;
+  DynamicArray<Edge>& edges;
+  DynamicArray<std::int32_t>& stamps;
+  std::int32_t side = 1;
+  V2 origin{0, 0};
+  double scale = 0;
+  std::int32_t query = 0;
+};
+
+// The bridges and their search: holes[k] is the record of loop k (entry 0,
+// the outline's, stays unused).
+class Bridges {
+ public:
+  // Without a grid every edge is scanned.
+  Bridges(const Loops& loops, Holes& holes, DynamicArray<double>& bounds, EdgeGrid* grid,
+          double tol)
+      : loops(loops), holes(holes), bounds(bounds), grid(grid), tol(tol) {}
+
+  void Init() {
+    for (std::int32_t k = 0; k < loops.Count(); ++k) {
+      HConnect<double>& h = holes[k];
+      h = HConnect<double>();
+      h.length = DBL_MAX;
+      if (!loops.IsHole(k)) continue;
+      V2 lo = loops.At(k, 0), hi = lo;
+      for (std::int32_t i = 1; i < loops.Size(k); ++i) {
+        const V2& p = loops.At(k, i);
+        lo = {p.x < lo.x ? p.x : lo.x, p.y < lo.y ? p.y : lo.y};
+        hi = {p.x > hi.x ? p.x : hi.x, p.y > hi.y ? p.y : hi.y};
+      }
+      h.u = (lo.x + hi.x) / 2;
+      h.v = (lo.y + hi.y) / 2;
+      h.radius = Length(lo - V2{h.u, h.v});
+      h.radius2 = h.radius * h.radius;
+    }
+  }
+
+  // Bridges from the point at (loop, pos) to the nearest visible point of
+  // the hole that promises the shortest bridge; own (a hole loop, or -1)
+  // is never a target.
+  void SearchFrom(std::int32_t loop, std::int32_t pos, std::int32_t own) {
+    const std::int32_t pi = loops.Point(loop, pos);
+    if (IsBridgeEnd(pi)) return;
+    const V2& p = loops.At(loop, pos);
+    // A hole's lower bound, and whether it is a target at all, stay the
+    // same through one point's search.
+    for (std::int32_t k = 1; k < loops.Count(); ++k) {
+      HConnect<double>& h = holes[k];
+      h.flags &= ~1;
+      const bool target = k != own && loops.IsHole(k) && ((h.flags & 2) == 0 || !h.HasBridge());
+      bounds[k] = target ? Length(p - V2{h.u, h.v}) - h.radius : DBL_MAX;
+    }
+    for (;;) {
+      std::int32_t best = -1;
+      for (std::int32_t k = 1; k < loops.Count(); ++k) {
+        const HConnect<double>& h = holes[k];
+        if (bounds[k] == DBL_MAX || (h.flags & 1) != 0 || h.length <= bounds[k]) continue;
+        if (best < 0 || bounds[k] < bounds[best]) best = k;
+      }
+      if (best < 0) return;
+      HConnect<double>& h = holes[best];
+      h.flags |= 1;
+      std::int32_t q = 0;
+      double d2 = Length2(loops.At(best, 0) - p);
+      for (std::int32_t i = 1; i < loops.Size(best); ++i) {
+        const double di2 = Length2(loops.At(best, i) - p);
+        if (di2 < d2) {
+          d2 = di2;
+          q = i;
+        }
+      }
+      const double d = std::sqrt(d2);
+      const std::int32_t qi = loops.Point(best, q);
+      if (d < h.length && !IsBridgeEnd(qi) && !Crosses(pi, qi, p, loops.At(best, q), d)) {
+        h.startLoop = loop;
+        h.startPos = pos;
+        h.endLoop = best;
+        h.endPos = q;
+        h.length = d;
+        return;
+      }
+    }
+  }
+
+  // Whether P–Q comes near an edge touching neither end, or an existing
+  // bridge.
+  bool Crosses(std::int32_t pi, std::int32_t qi, const V2& p, const V2& q, double length) const {
+    // Segments that meet within tol have boxes within twice tol.
+    const double pad = 4 * tol;
+    const double loX = std::min(p.x, q.x) - pad, hiX = std::max(p.x, q.x) + pad;
+    const double loY = std::min(p.y, q.y) - pad, hiY = std::max(p.y, q.y) + pad;
+    auto meets = [&](std::int32_t ai, std::int32_t bi, const V2& a, const V2& b) {
+      if (std::max(a.x, b.x) < loX || std::min(a.x, b.x) > hiX || std::max(a.y, b.y) < loY ||
+          std::min(a.y, b.y) > hiY)
+        return false;
+      if (ai == pi || ai == qi || bi == pi || bi == qi) return false;
+      if (DistToSegment(p, a, b) > length || DistToSegment(q, a, b) > length) return false;
+      return TripleNurbs::SegmentsMeet2D(p, q, a, b, tol);
+    };
+    auto edgeMeets = [&](std::int32_t k, std::int32_t i) {
+      const std::int32_t j = (i + 1) % loops.Size(k);
+      return meets(loops.Point(k, i), loops.Point(k, j), loops.At(k, i), loops.At(k, j));
+    };
+    if (grid != nullptr) {
+      if (grid->AnyNear(p, q, pad, [&](const EdgeGrid::Edge& e) { return edgeMeets(e.loop, e.i); }))
+        return true;
+    } else {
+      for (std::int32_t k = 0; k < loops.Count(); ++k) {
+        if (k > 0 && !loops.IsHole(k)) continue;
+        for (std::int32_t i = 0; i < loops.Size(k); ++i)
+          if (edgeMeets(k, i)) return true;
+      }
+    }
+    for (std::int32_t k = 1; k < loops.Count(); ++k) {
+      const HConnect<double>& h = holes[k];
+      if (!h.HasBridge()) continue;
+      if (meets(loops.Point(h.startLoop, h.startPos), loops.Point(h.endLoop, h.endPos),
+                loops.At(h.startLoop, h.startPos), loops.At(h.endLoop, h.endPos)))
+        return true;
+    }
+    return false;
+  }
+
+  bool IsBridgeEnd(std::int32_t point) const {
+    for (std::int32_t k = 1; k < loops.Count(); ++k) {
+      const HConnect<double>& h = holes[k];
+      if (h.HasBridge() && (loops.Point(h.startLoop, h.startPos) == point ||
+                            loops.Point(h.endLoop, h.endPos) == point))
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  const Loops& loops;
+  Holes& holes;
+  // Per hole loop, the current point's lower bound; the largest double for
+  // a hole that is no target.
+  DynamicArray<double>& bounds;
+  EdgeGrid* grid;
+  double tol;
+};
+
+// The walk over the bridges: each is walked from its start side to its
+// hole and later back, the loops' points appended on the way.
+bool WalkRing(DynamicArray<PntIhPntI>& ring, const Loops& loops, Holes& holes,
+              std::int32_t bridged) {
+  std::int32_t total = 0;
+  for (std::int32_t k = 0; k < loops.Count(); ++k) total += loops.Size(k);
+  ring.Clear();
+  if (!ring.SetCount(total + 2 * bridged)) return false;
+  ring.Clear();
+  auto append = [&](std::int32_t loop, std::int32_t pos) {
+    ring.Add(PntIhPntI{loops.Point(loop, pos), loop, pos});
+  };
+  std::int32_t loop = 0, pos = 0;
+  bool selfTaken = false, ok = true;
+  for (std::int32_t step = 0; step < 2 * bridged; ++step) {
+    const std::int32_t n = loops.Size(loop);
+    std::int32_t best = -1, bestAhead = 0;
+    for (std::int32_t k = 1; k < loops.Count(); ++k) {
+      const HConnect<double>& h = holes[k];
+      if (!h.HasBridge() || (h.flags & 8) != 0) continue;
+      const bool back = (h.flags & 4) != 0;
+      if ((back ? h.endLoop : h.startLoop) != loop) continue;
+      std::int32_t ahead = ((back ? h.endPos : h.startPos) - pos + n) % n;
+      if (ahead == 0) ahead = n;
+      if (best < 0 || ahead < bestAhead) {
+        best = k;
+        bestAhead = ahead;
+      }
+    }
+    if (best < 0) {
+      ok = false;
+      break;
+    }
+    if (loop == 0 && bestAhead == n) {
+      if (selfTaken) break;
+      selfTaken = true;
+    }
+    HConnect<double>& h = holes[best];
+    const bool back = (h.flags & 4) != 0;
+    h.flags |= back ? 8 : 4;
+    const std::int32_t here = back ? h.endPos : h.startPos;
+    const std::int32_t thereLoop = back ? h.startLoop : h.endLoop;
+    const std::int32_t there = back ? h.startPos : h.endPos;
+    std::int32_t k = pos;
+    do {
+      append(loop, k);
+      k = (k + 1) % n;
+    } while (k != here);
+    if (loops.Point(loop, here) != loops.Point(thereLoop, there)) append(loop, here);
+    loop = thereLoop;
+    pos = there;
+  }
+  if (loop != 0) return false;
+  const std::int32_t first = ring.GetCount() > 0 ? ring[0].point : -1;
+  for (std::int32_t k = pos; k < loops.Size(0); ++k) {
+    if (loops.Point(0, k) == first) break;
+    append(0, k);
+  }
+  return ok;
+}
+
+// The ring's circular list: next and previous ring entry of each live one.
+struct RingList {
+  DynamicArray<std::int32_t>& next;
+  DynamicArray<std::int32_t>& prev;
+
+  void Unlink(std::int32_t c) {
+    next[prev[c]] = next[c];
+    prev[next[c]] = prev[c];
+  }
+};
+
+// Whether a node of the list lies in the ear (p, c, n), or an edge at the
+// other copy of c (a bridge point) points into the ear's angle.
+bool IsEarBlocked(std::int32_t c, const RingList& list, const DynamicArray<V2>& pts,
+                  const DynamicArray<PntIhPntI>& ring) {
+  const std::int32_t p = list.prev[c], n = list.next[c];
+  const V2 &a = pts[p], &b = pts[c], &d = pts[n];
+  const V2 toP = a - b, toN = d - b;
+  const double tol = TripleNurbs::kTol;
+  const double loX = std::min(a.x, std::min(b.x, d.x)) - tol;
+  const double hiX = std::max(a.x, std::max(b.x, d.x)) + tol;
+  const double loY = std::min(a.y, std::min(b.y, d.y)) - tol;
+  const double hiY = std::max(a.y, std::max(b.y, d.y)) + tol;
+  const std::int32_t pp = ring[p].point, cp = ring[c].point, np = ring[n].point;
+  for (std::int32_t k = list.next[n]; k != p; k = list.next[k]) {
+    const std::int32_t kp = ring[k].point;
+    if (kp == pp || kp == np) continue;
+    const V2& q = pts[k];
+    if (kp == cp) {
+      const V2 out1 = pts[list.next[k]] - q, out2 = pts[list.prev[k]] - q;
+      if ((Cross(toP, out1) > 0 && Cross(out1, toN) > 0) ||
+          (Cross(toP, out2) > 0 && Cross(out2, toN) > 0))
+        return true;
+      continue;
+    }
+    if (q.x < loX || q.x > hiX || q.y < loY || q.y > hiY) continue;
+    if (InsideTriangle2DRev(q, a, b, d)) return true;
+  }
+  return false;
+}
+
+// The growth step of the result's elements when t more do not fit: an
+// estimate of what the islands still to come add, from how far through the
+// source (its origin) this island lies. Never below t, within int32.
+std::int32_t GrowthStep(std::int32_t count, std::int32_t t, std::int32_t origin,
+                        std::int32_t sourceCount) {
+  const float n = sourceCount < 1 ? 1.0f : static_cast<float>(sourceCount);
+  const float m = origin + 1 < 1 ? 1.0f : static_cast<float>(origin) + 1.0f;
+  const float g = static_cast<float>(t + count) / m;
+  const float rest = n > m ? n - m : 0.0f;
+  const double estimate = std::ceil(((g + 1) * 0.5f * (rest / n) + (m / n) * g) * rest);
+  double total = static_cast<double>(count) + t + (estimate > 0 ? estimate : 0);
+  if (!(total <= INT32_MAX)) total = INT32_MAX;
+  const std::int32_t step = static_cast<std::int32_t>(total) - count;
+  return step < t ? t : step;
+}
+
+}  // namespace
+
+bool TripleNurbs::SegmentsMeet2D(const V2& p, const V2& q, const V2& r, const V2& s, double tol) {
+  const V2 d1 = q - p, d2 = s - r;
+  const double den = Cross(d1, d2);
+  const double scale = Length(d1) * Length(d2);
+  if (scale <= 0 || std::fabs(den) <= kTol * scale) return false;
+  const V2 x = p + d1 * (Cross(r - p, d2) / den);
+  return DistToSegment(x, p, q) <= tol && DistToSegment(x, r, s) <= tol;
+}
+
+bool TripleNurbs::BuildRing(DynamicArray<PntIhPntI>& ring, const PolygonIsland& island,
+                            const DynamicArray<V2>& points2d, double tol) {
+  ring.Clear();
+  for (const PntPos<double>& r : island.refs)
+    if (r.index < 0 || r.index >= points2d.GetCount()) return false;
+  static thread_local Scratch<DynamicArray<std::int32_t>> refPointScratch;
+  static thread_local Scratch<DynamicArray<V2>> refXYScratch;
+  Hold<DynamicArray<std::int32_t>> refPointHold = refPointScratch->Take();
+  Hold<DynamicArray<V2>> refXYHold = refXYScratch->Take();
+  const Loops loops(island, points2d, refPointHold.Get()->buffer, refXYHold.Get()->buffer);
+  if (!loops.IsValid() || loops.Count() < 1 || loops.Size(0) < 1) return false;
+  std::int32_t holeCount = 0;
+  for (std::int32_t k = 1; k < loops.Count(); ++k) holeCount += loops.IsHole(k);
+  if (holeCount == 0) {
+    if (!ring.SetCount(loops.Size(0))) return false;
+    for (std::int32_t i = 0; i < loops.Size(0); ++i) ring[i] = {loops.Point(0, i), 0, i};
+    return true;
+  }
+  static thread_local Scratch<Holes> scratch;
+  Hold<Holes> hold = scratch->Take();
+  Holes& holes = hold.Get()->buffer;
+  if (!holes.SetCount(loops.Count())) return false;
+  static thread_local Scratch<DynamicArray<std::int32_t>> startScratch, itemScratch, stampScratch;
+  static thread_local Scratch<DynamicArray<EdgeGrid::Edge>> edgeScratch;
+  Hold<DynamicArray<std::int32_t>> startHold = startScratch->Take();
+  Hold<DynamicArray<std::int32_t>> itemHold = itemScratch->Take();
+  Hold<DynamicArray<std::int32_t>> stampHold = stampScratch->Take();
+  Hold<DynamicArray<EdgeGrid::Edge>> edgeHold = edgeScratch->Take();
+  EdgeGrid grid(startHold.Get()->buffer, itemHold.Get()->buffer, edgeHold.Get()->buffer,
+                stampHold.Get()->buffer);
+  static thread_local Scratch<DynamicArray<double>> boundScratch;
+  Hold<DynamicArray<double>> boundHold = boundScratch->Take();
+  if (!boundHold.Get()->buffer.SetCount(loops.Count())) return false;
+  Bridges bridges(loops, holes, boundHold.Get()->buffer, grid.Build(loops) ? &grid : nullptr, tol);
+  bridges.Init();
+  for (std::int32_t i = 0; i < loops.Size(0); ++i) bridges.SearchFrom(0, i, -1);
+  // Holes the outline cannot see reach it through holes bridged before
+  // them; repeated until no bridged hole is left unused as a start.
+  for (bool more = true; more;) {
+    more = false;
+    for (std::int32_t k = 1; k < loops.Count(); ++k) {
+      HConnect<double>& h = holes[k];
+      if (!h.HasBridge() || (h.flags & 2) != 0) continue;
+      h.flags |= 2;
+      more = true;
+      for (std::int32_t i = 0; i < loops.Size(k); ++i) bridges.SearchFrom(k, i, k);
+    }
+  }
+  std::int32_t bridged = 0;
+  for (std::int32_t k = 1; k < loops.Count(); ++k) bridged += holes[k].HasBridge();
+  return WalkRing(ring, loops, holes, bridged) && bridged == holeCount;
+}
+
+void TripleNurbs::EarClip(DynamicArray<Tri>& triangles, const DynamicArray<V2>& pts,
+                          const DynamicArray<PntIhPntI>& ring) {
+  const std::int32_t count = ring.GetCount();
+  if (count < 3 || pts.GetCount() < count) return;
+  static thread_local Scratch<DynamicArray<std::int32_t>> nextScratch, prevScratch;
+  Hold<DynamicArray<std::int32_t>> nextHold = nextScratch->Take();
+  Hold<DynamicArray<std::int32_t>> prevHold = prevScratch->Take();
+  RingList list{nextHold.Get()->buffer, prevHold.Get()->buffer};
+  if (!list.next.SetCount(count) || !list.prev.SetCount(count)) return;
+  for (std::int32_t i = 0; i < count; ++i) {
+    list.next[i] = (i + 1) % count;
+    list.prev[i] = (i + count - 1) % count;
+  }
+  std::int32_t live = count, visits = 0, c = 0;
+  auto emit = [&](std::int32_t p, std::int32_t at, std::int32_t n) {
+    triangles.Add(Tri{ring[p], ring[at], ring[n]}, count);
+  };
+  while (live >= 3 && visits <= live) {
+    const std::int32_t p = list.prev[c], n = list.next[c];
+    const double z = Cross(pts[c] - pts[p], pts[n] - pts[c]);
+    if (z < -kTol && !IsEarBlocked(c, list, pts, ring)) {
+      const std::int32_t after = list.next[n];
+      if (live > 3 && ring[after].point == ring[p].point) {
+        // The ring comes back over a bridge right behind the ear.
+        emit(p, c, n);
+        list.Unlink(c);
+        list.Unlink(n);
+        list.Unlink(after);
+        live -= 3;
+        visits = 0;
+        c = p;
+        continue;
+      }
+      const double angle = std::acos(std::max(
+          -1.0, std::min(1.0, Dot(UnitOrZero(pts[p] - pts[c]), UnitOrZero(pts[n] - pts[c])))));
+      if (angle == 0 || angle <= kStraightAccept) {
+        if (angle != 0) emit(p, c, n);
+        list.Unlink(c);
+        --live;
+        visits = 0;
+        c = p;
+        continue;
+      }
+    }
+    c = n;
+    ++visits;
+  }
+}
+
+void TripleNurbs::TriangulateIsland(TripleNurbs& edit, const PolygonIsland& island,
+                                    std::int32_t sourceCount) {
+  if (island.loops.GetCount() < 1 ||
+      !PolygonIsland::ProjectToPlane(island, PolygonIsland::Projection::kModelPointsOfRefs,
+                                     nullptr))
+    return;
+  const DynamicArray<V2>& projected = PolygonIsland::ProjectedPoints();
+  const std::int32_t resultPoints = edit.points.GetCount();
+  for (const PntPos<double>& r : island.refs)
+    if (r.index < 0 || r.index >= projected.GetCount() || r.index >= resultPoints) return;
+  static thread_local Scratch<DynamicArray<PntIhPntI>> ringScratch;
+  static thread_local Scratch<DynamicArray<V2>> ptsScratch;
+  static thread_local Scratch<DynamicArray<Tri>> triScratch;
+  Hold<DynamicArray<PntIhPntI>> ringHold = ringScratch->Take();
+  Hold<DynamicArray<V2>> ptsHold = ptsScratch->Take();
+  Hold<DynamicArray<Tri>> triHold = triScratch->Take();
+  DynamicArray<PntIhPntI>& ring = ringHold.Get()->buffer;
+  DynamicArray<V2>& pts = ptsHold.Get()->buffer;
+  DynamicArray<Tri>& tris = triHold.Get()->buffer;
+  // A ring cut short by a missing bridge is clipped as far as it goes.
+  BuildRing(ring, island, projected, kTol);
+  const std::int32_t n = ring.GetCount();
+
+  // The clipper wants the ring clockwise. An island without a winding is
+  // decided by its outline: the plane frame's normal comes from the first
+  // corner, so a reflex first corner turns the outline counter-clockwise.
+  bool reverse = island.winding == 1;
+  if (island.winding == -1) {
+    const Interval outer = island.loops[0];
+    pts.Clear();
+    for (std::int32_t i = 0; i < outer.count; ++i)
+      pts.Add(projected[island.refs[outer.first + i].index], outer.count);
+    reverse = PolygonTurnSign2d(pts.GetItems(), pts.GetCount(), kTol) == 1;
+  }
+  if (reverse)
+    for (std::int32_t i = 0; i < n / 2; ++i) {
+      const PntIhPntI t = ring[i];
+      ring[i] = ring[n - 1 - i];
+      ring[n - 1 - i] = t;
+    }
+  if (!pts.SetCount(n)) return;
+  for (std::int32_t i = 0; i < n; ++i) pts[i] = projected[ring[i].point];
+  tris.Clear();
+  EarClip(tris, pts, ring);
+
+  const std::int32_t t = tris.GetCount();
+  const std::int32_t first = edit.elements.GetCount();
+  if (t > 2) edit.polygons.Add(Interval{first, t}, sourceCount);
+  const std::int32_t step = GrowthStep(first, t, island.srcI, sourceCount);
+  auto add = [&](Element* e) {
+    if (island.matI != -1) e->matI = island.matI;
+    if (!edit.elements.Add(e, step)) delete e;
+  };
+  if (t == 2) {
+    const Tri &a = tris[0], &b = tris[1];
+    const std::int32_t abc[3] = {a.x.point, a.y.point, a.z.point};
+    std::int32_t x = -1;
+    for (std::int32_t v : {b.x.point, b.y.point, b.z.point})
+      if (x < 0 && v != abc[0] && v != abc[1] && v != abc[2]) x = v;
+    if (x >= 0) {
+      auto* q = new Quad;
+      q->InitFromPoints(&edit, island.id, {abc[0], abc[1], abc[2], x});
+      add(q);
+    }
+  } else {
+    for (const Tri& tri : tris) {
+      auto* e = new Triangle;
+      e->InitFromPoints(&edit, island.id, {tri.x.point, tri.y.point, tri.z.point});
+      add(e);
+    }
+  }
+  edit.AddResultElement(nullptr, island.srcI, sourceCount);
+}
+
+void TripleNurbs::Rebuild() {
+  Nurbs* src = HasSource() ? GetSource() : nullptr;
+  if (src == nullptr) return;
+  elements.Clear();
+  sourceElements.Clear();
+  polygons.Clear();
+  points.points.Assign(src->points.points);
+  points.uvs.Assign(src->points.uvs);
+  points.topo.Clear();
+  for (Pnt<double>& p : points.points) {
+    p.firstTopo = -1;
+    p.topoCount = 0;
+  }
+  const std::int32_t n = src->elements.GetCount();
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Element* e = src->elements[i];
+    if (e == nullptr) continue;
+    switch (e->GetTypeId()) {
+      case kTypeTriangle:
+      case kTypeQuad:
+        AddResultElement(e->Clone(this), i, n);
+        break;
+      case kTypePolygonIsland: {
+        const auto& island = static_cast<const PolygonIsland&>(*e);
+        const std::int32_t corners = island.loops.GetCount() == 1 ? island.loops[0].count : 0;
+        if (!island.HasWinding() || (corners != 3 && corners != 4) ||
+            island.refs.GetCount() < corners) {
+          TriangulateIsland(*this, island, n);
+          break;
+        }
+        const auto& r = island.refs;
+        const std::int32_t f = island.loops[0].first;
+        if (f < 0 || f + corners > r.GetCount()) break;
+        Element* made =
+            corners == 4 ? static_cast<Element*>(new Quad(this, r[f], r[f + 1], r[f + 2], r[f + 3]))
+                         : new Triangle(this, r[f], r[f + 1], r[f + 2]);
+        made->id = island.id;
+        if (island.matI != -1) made->matI = island.matI;
+        AddResultElement(made, i, n);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  uvMapNames.Clear();
+  uvMapNames.AppendCopies(src->uvMapNames);
+  materialNames.Clear();
+  materialNames.AppendCopies(src->materialNames);
+}
+
+VaultObj* TripleNurbs::NewVaultObj() const {
+  return NewEditVaultObj();
+}

@@ -1,0 +1,418 @@
+// Triangulation of frozen models: triangles and quads carried over, small
+// islands turned into one face, every other island clipped into triangles
+// with its holes bridged, and the runs of n-gons listed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "../cell/TestCrc.h"
+#include "cell/ClassRegistry.h"
+#include "element/CurveFixture.h"
+#include "element/IslandFixture.h"
+#include "element/PolygonIsland.h"
+#include "element/Quad.h"
+#include "element/Triangle.h"
+#include "element/TriangleFixture.h"
+#include "model/ModelFixture.h"
+#include "model/TripleNurbs.h"
+#include "model/VaultObj.h"
+
+namespace {
+
+using curvefix::V3;
+using Loops = std::vector<std::vector<std::int32_t>>;
+
+std::unique_ptr<Nurbs> ModelOf(const std::vector<V3>& pts) {
+  auto m = std::make_unique<Nurbs>();
+  for (const V3& p : pts) m->points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+  return m;
+}
+
+std::unique_ptr<TripleNurbs> Triangulate(Nurbs& src) {
+  auto t = std::make_unique<TripleNurbs>();
+  t->ProcessObj(&src);
+  t->Rebuild();
+  return t;
+}
+
+// Corner indices of every result element.
+std::vector<std::vector<std::int32_t>> Corners(const Nurbs& m) {
+  std::vector<std::vector<std::int32_t>> out;
+  for (const Element* e : m.elements) {
+    std::vector<std::int32_t> c;
+    PntTopo at;
+    for (std::int32_t k = 0; k < e->PointCount(); ++k) {
+      at.edgI = k;
+      c.push_back(e->GetPointIndex(at));
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+double TriangleArea(const Nurbs& m, const Element& e) {
+  V3 p[3];
+  PntTopo at;
+  for (std::int32_t k = 0; k < 3; ++k) {
+    at.edgI = k;
+    p[k] = curvefix::PosOf(m, e.GetPointIndex(at));
+  }
+  return Length(Cross(p[1] - p[0], p[2] - p[0])) / 2;
+}
+
+// The summed area of the result's triangles, quads split along 0-2.
+double ResultArea(const Nurbs& m) {
+  double sum = 0;
+  for (const Element* e : m.elements) {
+    if (e->GetTypeId() == kTypeTriangle) {
+      sum += TriangleArea(m, *e);
+    } else if (e->GetTypeId() == kTypeQuad) {
+      const auto& q = static_cast<const Quad&>(*e);
+      const V3 a = q.pnt[0].Pos(), b = q.pnt[1].Pos(), c = q.pnt[2].Pos(), d = q.pnt[3].Pos();
+      sum += (Length(Cross(b - a, c - a)) + Length(Cross(c - a, d - a))) / 2;
+    }
+  }
+  return sum;
+}
+
+std::vector<std::int32_t> Types(const Nurbs& m) {
+  std::vector<std::int32_t> out;
+  for (const Element* e : m.elements) out.push_back(e->GetTypeId());
+  return out;
+}
+
+std::vector<std::int32_t> List(const DynamicArray<std::int32_t>& a) {
+  return std::vector<std::int32_t>(a.begin(), a.end());
+}
+
+// The island's frame takes its normal from the first corner, so a convex
+// first corner projects clockwise: winding 0 is the consistent flag there.
+TEST(TripleNurbs, IslandCases) {
+  // 0-3 a unit square, 4-8 a convex pentagon, 9-14 an L-shaped hexagon
+  // (reflex corner 12), 15 a point halfway along 0-1.
+  auto m = ModelOf({{0, 0, 0},
+                    {1, 0, 0},
+                    {1, 1, 0},
+                    {0, 1, 0},
+                    {10, 0, 0},
+                    {12, 0, 0},
+                    {13, 2, 0},
+                    {11, 3, 0},
+                    {9, 2, 0},
+                    {0, 5, 0},
+                    {2, 5, 0},
+                    {2, 6, 0},
+                    {1, 6, 0},
+                    {1, 7, 0},
+                    {0, 7, 0},
+                    {0.5, 0, 0}});
+  using Quads = std::vector<std::vector<std::int32_t>>;
+  struct Row {
+    const char* what;
+    Loops loops;
+    std::int32_t winding;
+    std::vector<std::int32_t> types;
+    Quads corners;  // checked when not empty
+    std::int32_t polygonRuns;
+    double area;
+  } rows[] = {
+      {"square with a winding", {{0, 1, 2, 3}}, 0, {3}, Quads{{0, 1, 2, 3}}, 0, 1},
+      {"square winding 1", {{0, 3, 2, 1}}, 1, {3}, Quads{{0, 3, 2, 1}}, 0, 1},
+      {"triangle with a winding", {{0, 1, 2}}, 0, {2}, Quads{{0, 1, 2}}, 0, 0.5},
+      {"convex quad undecided", {{0, 1, 2, 3}}, -1, {3}, Quads{{3, 0, 1, 2}}, 0, 1},
+      {"convex pentagon", {{4, 5, 6, 7, 8}}, 0, {2, 2, 2}, {}, 1, 8},
+      {"pentagon undecided", {{4, 5, 6, 7, 8}}, -1, {2, 2, 2}, {}, 1, 8},
+      {"L with reflex first corner, undecided",
+       {{12, 13, 14, 9, 10, 11}},
+       -1,
+       {2, 2, 2, 2},
+       {},
+       1,
+       3},
+      {"L with reflex first corner, winding 1",
+       {{12, 13, 14, 9, 10, 11}},
+       1,
+       {2, 2, 2, 2},
+       {},
+       1,
+       3},
+      {"L with convex first corner, undecided",
+       {{9, 10, 11, 12, 13, 14}},
+       -1,
+       {2, 2, 2, 2},
+       {},
+       1,
+       3},
+      {"collinear middle point", {{0, 15, 1, 2, 3}}, 0, {2, 2, 2}, {}, 1, 1},
+  };
+  for (const Row& r : rows) {
+    auto src = ModelOf({});
+    src->points.CopyFrom(m->points);
+    auto island = islandfix::Island(*src, r.loops, r.winding);
+    island->srcI = 4;
+    island->matI = 0;
+    src->elements.Append(island.release());
+    src->materialNames.Append(modelfix::Name("stone"));
+    auto t = Triangulate(*src);
+    EXPECT_EQ(Types(*t), r.types) << r.what;
+    if (!r.corners.empty()) {
+      EXPECT_EQ(Corners(*t), r.corners) << r.what;
+    }
+    EXPECT_NEAR(ResultArea(*t), r.area, 1e-12) << r.what;
+    for (const Element* e : t->elements) {
+      EXPECT_EQ(e->id, 7) << r.what;
+      EXPECT_EQ(e->matI, 0) << r.what;
+      EXPECT_EQ(e->nurbs, t.get()) << r.what;
+    }
+    ASSERT_EQ(t->polygons.GetCount(), r.polygonRuns) << r.what;
+    if (r.polygonRuns == 1) {
+      EXPECT_EQ(t->polygons[0].first, 0) << r.what;
+      EXPECT_EQ(t->polygons[0].count, static_cast<std::int32_t>(r.types.size())) << r.what;
+    }
+    // An island made one face lists its element index, a clipped one its
+    // origin.
+    const std::int32_t value = r.types.size() == 1 && r.winding != -1 ? 0 : 4;
+    EXPECT_EQ(List(t->GetSourceElements()), std::vector<std::int32_t>{value}) << r.what;
+    // A collinear middle point is never the tip of an ear.
+    for (const auto& c : Corners(*t)) EXPECT_NE(c[1], 15) << r.what;
+  }
+}
+
+// Outline 0-3 (0..4 square, counter-clockwise seen from +z), hole 4-7 (1..2
+// square, the other way round).
+std::unique_ptr<Nurbs> SquareWithHole() {
+  return ModelOf(
+      {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0}, {1, 2, 0}, {2, 2, 0}, {2, 1, 0}});
+}
+
+TEST(TripleNurbs, SquareWithASquareHole) {
+  auto src = SquareWithHole();
+  src->elements.Append(islandfix::Island(*src, {{0, 1, 2, 3}, {4, 5, 6, 7}}, 0).release());
+  auto t = Triangulate(*src);
+  EXPECT_EQ(Types(*t), std::vector<std::int32_t>(8, kTypeTriangle));
+  EXPECT_NEAR(ResultArea(*t), 15, 1e-12);
+  ASSERT_EQ(t->polygons.GetCount(), 1);
+  EXPECT_EQ(t->polygons[0].first, 0);
+  EXPECT_EQ(t->polygons[0].count, 8);
+
+  // The ring: the bridge starts at corner 0 itself, so the whole outline
+  // comes first, then corner 0 again, the whole hole from its point nearest
+  // corner 0 (4), and 4 again.
+  ASSERT_TRUE(PolygonIsland::ProjectToPlane(*static_cast<PolygonIsland*>(src->elements[0]),
+                                            PolygonIsland::Projection::kModelPointsOfRefs,
+                                            nullptr));
+  DynamicArray<PntIhPntI> ring;
+  ASSERT_TRUE(TripleNurbs::BuildRing(ring, *static_cast<PolygonIsland*>(src->elements[0]),
+                                     PolygonIsland::ProjectedPoints(), 1e-10));
+  std::vector<std::int32_t> points;
+  for (const PntIhPntI& e : ring) points.push_back(e.point);
+  EXPECT_EQ(points, (std::vector<std::int32_t>{0, 1, 2, 3, 0, 4, 5, 6, 7, 4}));
+  EXPECT_EQ(ring[5].loop, 1);
+  EXPECT_EQ(ring[4].position, 0);
+}
+
+TEST(TripleNurbs, HiddenHoleIsBridgedThroughTheOther) {
+  // Outline 0-3 (0..10); hole A 4-15 a C-shaped wall around hole B 16-19,
+  // open to the right; every line from an outline corner to B's nearest
+  // point runs into A.
+  auto src = ModelOf({{0, 0, 0}, {10, 0, 0},    {10, 10, 0},   {0, 10, 0},    {2, 2, 0},
+                      {2, 8, 0}, {8, 8, 0},     {8, 5.2, 0},   {7, 5.2, 0},   {7, 7, 0},
+                      {3, 7, 0}, {3, 3, 0},     {7, 3, 0},     {7, 4.8, 0},   {8, 4.8, 0},
+                      {8, 2, 0}, {4.5, 4.5, 0}, {4.5, 5.5, 0}, {5.5, 5.5, 0}, {5.5, 4.5, 0}});
+  const Loops loops = {{0, 1, 2, 3}, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {16, 17, 18, 19}};
+  src->elements.Append(islandfix::Island(*src, loops, 0).release());
+  const auto& island = *static_cast<PolygonIsland*>(src->elements[0]);
+  ASSERT_TRUE(PolygonIsland::ProjectToPlane(island, PolygonIsland::Projection::kModelPointsOfRefs,
+                                            nullptr));
+  DynamicArray<PntIhPntI> ring;
+  ASSERT_TRUE(TripleNurbs::BuildRing(ring, island, PolygonIsland::ProjectedPoints(), 1e-10));
+  // B is entered from A, never from the outline.
+  for (std::int32_t i = 0; i < ring.GetCount(); ++i)
+    if (ring[i].loop == 2) {
+      EXPECT_NE(ring[(i + ring.GetCount() - 1) % ring.GetCount()].loop, 0);
+    }
+  EXPECT_EQ(ring.GetCount(), 20 + 2 * 2);
+
+  auto t = Triangulate(*src);
+  // Points plus twice the holes, less two.
+  EXPECT_EQ(t->elements.GetCount(), 20 + 2 * 2 - 2);
+  EXPECT_NEAR(ResultArea(*t), 100 - (36 - 16 - 0.4) - 1, 1e-9);
+}
+
+// A star-shaped outline of n points (radii 5 to 10) around four star-shaped
+// holes of m points (radii 0.6 to 1) at (±2, ±2), in a tilted plane; the
+// outline counter-clockwise about the plane's normal, the holes the other
+// way, every island undecided. Answers the area.
+double RandomIsland(Nurbs& m, std::mt19937& rng, int n, int holes, int per, Loops& loops) {
+  std::uniform_real_distribution<double> outer(5, 10), inner(0.6, 1), turn(0.2, 0.8);
+  const V3 x = Unit(V3{1, 0.3, 0.2}), z0 = Unit(V3{0.1, -0.4, 1});
+  const V3 y = Unit(Cross(z0, x));
+  const V3 origin{3, -2, 7};
+  auto add = [&](double u, double v) {
+    const V3 p = origin + x * u + y * v;
+    m.points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+    return m.points.GetCount() - 1;
+  };
+  // Shoelace area of a star loop with the given radii, in (u, v).
+  auto star = [&](double cu, double cv, int count, auto& radius, bool ccw,
+                  std::vector<std::int32_t>& loop) {
+    std::vector<double> us, vs;
+    for (int i = 0; i < count; ++i) {
+      const double a = 2 * std::numbers::pi * (i + turn(rng)) / count * (ccw ? 1 : -1);
+      const double r = radius(rng);
+      us.push_back(cu + r * std::cos(a));
+      vs.push_back(cv + r * std::sin(a));
+      loop.push_back(add(us.back(), vs.back()));
+    }
+    double area = 0;
+    for (int i = 0; i < count; ++i) {
+      const int j = (i + 1) % count;
+      area += us[i] * vs[j] - us[j] * vs[i];
+    }
+    return std::fabs(area) / 2;
+  };
+  loops.assign(1, {});
+  double area = star(0, 0, n, outer, true, loops[0]);
+  const double centres[4][2] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+  for (int h = 0; h < holes; ++h) {
+    loops.emplace_back();
+    area -= star(centres[h][0], centres[h][1], per, inner, false, loops.back());
+  }
+  return area;
+}
+
+TEST(TripleNurbs, RandomIslandsWithHolesKeepTheirArea) {
+  std::mt19937 rng(20261218);
+  for (int round = 0; round < 24; ++round) {
+    const int n = 12 + round * 3, holes = round % 5, per = 3 + round % 7;
+    auto src = ModelOf({});
+    Loops loops;
+    const double area = RandomIsland(*src, rng, n, holes, per, loops);
+    src->elements.Append(islandfix::Island(*src, loops, -1).release());
+    auto t = Triangulate(*src);
+    const int points = n + holes * per;
+    EXPECT_EQ(t->elements.GetCount(), points + 2 * holes - 2) << round;
+    EXPECT_NEAR(ResultArea(*t), area, 1e-9 * area) << round;
+  }
+}
+
+TEST(TripleNurbs, CarriesFacesAndNamesAndDropsCurvesAndFreeformSurfaces) {
+  auto src = modelfix::AllKinds();
+  src->elements.Append(islandfix::Island(*src, {{0, 1, 3, 2}}, -1).release());
+  src->BuildPointTopology();
+  auto t = Triangulate(*src);
+  // AllKinds: a curve, two triangles, a 3-point island with a winding, a
+  // quad, a curve-bounded face and a freeform patch; then the undecided
+  // square, clipped and merged into a quad.
+  EXPECT_EQ(t->points.GetCount(), src->points.GetCount());
+  EXPECT_EQ(t->points.uvs.GetCount(), src->points.uvs.GetCount());
+  EXPECT_EQ(t->points.topo.GetCount(), 0);
+  EXPECT_EQ(t->uvMapNames.GetCount(), src->uvMapNames.GetCount());
+  EXPECT_EQ(t->materialNames.GetCount(), src->materialNames.GetCount());
+  for (const Element* e : t->elements) {
+    EXPECT_TRUE(e->GetTypeId() == kTypeTriangle || e->GetTypeId() == kTypeQuad);
+    EXPECT_EQ(e->nurbs, t.get());
+  }
+  EXPECT_EQ(Types(*t).back(), kTypeQuad);
+  // A second rebuild makes the same result, not twice as much.
+  const std::int32_t count = t->elements.GetCount();
+  t->Rebuild();
+  EXPECT_EQ(t->elements.GetCount(), count);
+}
+
+TEST(TripleNurbs, GrowthEstimateNeverBelowWhatIsAppended) {
+  auto m = ModelOf({{0, 0, 0}, {2, 0, 0}, {3, 2, 0}, {1, 3, 0}, {-1, 2, 0}});
+  struct Row {
+    const char* what;
+    std::int32_t origin, sourceCount, capacity;
+  } rows[] = {
+      // m = 2 of 10: g = 1.5, ceil(((2.5)(0.5)(0.8) + (0.2)(1.5)) 8) = 11.
+      {"estimate", 1, 10, 3 + 11},
+      // m = 1: g = 3, ceil(((4)(0.5)(0.9) + (0.1)(3)) 9) = 19.
+      {"no origin", -1, 10, 3 + 19},
+      {"origin past the source", 25, 10, 3},
+      {"single element", 0, 1, 3},
+  };
+  for (const Row& r : rows) {
+    auto island = islandfix::Island(*m, {{0, 1, 2, 3, 4}}, 0);
+    island->srcI = r.origin;
+    TripleNurbs edit;
+    edit.points.CopyFrom(m->points);
+    TripleNurbs::TriangulateIsland(edit, *island, r.sourceCount);
+    EXPECT_EQ(edit.elements.GetCount(), 3) << r.what;
+    EXPECT_EQ(edit.elements.GetCapacity(), r.capacity) << r.what;
+  }
+}
+
+TEST(TripleNurbs, IslandWithoutPlaneOrWithPointsTheModelLacksAddsNothing) {
+  auto m = ModelOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
+  struct Row {
+    const char* what;
+    Loops loops;
+  } rows[] = {{"straight first corner", {{1, 2, 3, 4, 0}}}, {"all on a line", {{0, 1, 2}}}};
+  for (const Row& r : rows) {
+    TripleNurbs edit;
+    edit.points.CopyFrom(m->points);
+    TripleNurbs::TriangulateIsland(edit, *islandfix::Island(*m, r.loops, 0), 5);
+    EXPECT_EQ(edit.elements.GetCount(), 0) << r.what;
+    EXPECT_EQ(edit.GetSourceElements().GetCount(), 0) << r.what;
+  }
+  // The result model holds fewer points than the island names.
+  TripleNurbs edit;
+  auto island = islandfix::Island(*m, {{1, 2, 3, 4}}, -1);
+  TripleNurbs::TriangulateIsland(edit, *island, 5);
+  EXPECT_EQ(edit.elements.GetCount(), 0);
+}
+
+TEST(TripleNurbs, SegmentsMeet2D) {
+  using V2 = Vec2<double>;
+  struct Row {
+    const char* what;
+    V2 p, q, r, s;
+    bool meet;
+  } rows[] = {
+      {"crossing", {0, 0}, {2, 2}, {0, 2}, {2, 0}, true},
+      {"parallel overlapping", {0, 0}, {2, 0}, {1, 0}, {3, 0}, false},
+      {"apart", {0, 0}, {1, 0}, {2, -1}, {2, 1}, false},
+      {"touching within tol", {0, 0}, {1, 0}, {1 + 5e-11, -1}, {1 + 5e-11, 1}, true},
+      {"T at an end", {0, 0}, {1, 1}, {1, 1}, {2, 0}, true},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(TripleNurbs::SegmentsMeet2D(r.p, r.q, r.r, r.s, 1e-10), r.meet) << r.what;
+}
+
+TEST(TripleNurbs, ClassIdUndoRecordAndAddResultElement) {
+  EXPECT_EQ(TripleNurbs::kClassId, TestCrc64We("TRINURBD"));
+  const ClassEntry* e = ClassRegistry::Find(TestCrc64We("TRINURBD"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->parentId, EditNurbs::kClassId);
+  EXPECT_STREQ(e->name(), "TRINURBD");
+  std::unique_ptr<Cell> made(ClassRegistry::Create(TripleNurbs::kClassId));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->SinceVersion(), 2020.0);
+
+  auto src = modelfix::TwoTriangles();
+  auto t = Triangulate(*src);
+  std::unique_ptr<VaultObj> v(t->NewVaultObj());
+  EXPECT_EQ(v->operationClass, TripleNurbs::kClassId);
+
+  // Without an element only the value goes in; the source list then grows
+  // by the source's element count.
+  TripleNurbs edit;
+  edit.ProcessObj(src.get());
+  edit.AddResultElement(nullptr, 9, 0);
+  EXPECT_EQ(edit.elements.GetCount(), 0);
+  EXPECT_EQ(List(edit.GetSourceElements()), std::vector<std::int32_t>{9});
+  EXPECT_EQ(edit.GetSourceElements().GetCapacity(), 2);
+  edit.AddResultElement(trifix::Tri(*src, 0, 1, 2).release(), 3, 5);
+  EXPECT_EQ(edit.elements.GetCount(), 1);
+  EXPECT_EQ(edit.elements.GetCapacity(), 5);
+  EXPECT_EQ(List(edit.GetSourceElements()), (std::vector<std::int32_t>{9, 3}));
+}
+
+}  // namespace
