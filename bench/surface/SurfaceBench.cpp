@@ -232,10 +232,8 @@ void CountAllocs(benchmark::State& state, std::int64_t points, F f) {
 
 // --- random parameters
 
-void RandomPointAt(benchmark::State& state) {
-  const Both b(static_cast<int>(state.range(0)));
-  if (!Checked(state, b, 8)) return;
-  const GSur& g = b.surf;
+// PointAt of either kind at the random pairs.
+void TimePointAt(benchmark::State& state, const GSur& g) {
   auto pass = [&] {
     Vec3<double> p;
     for (const auto& uv : Params()) {
@@ -245,6 +243,12 @@ void RandomPointAt(benchmark::State& state) {
   };
   for (auto _ : state) pass();
   CountAllocs(state, kParams, pass);
+}
+
+void RandomPointAt(benchmark::State& state) {
+  const Both b(static_cast<int>(state.range(0)));
+  if (!Checked(state, b, 8)) return;
+  TimePointAt(state, b.surf);
 }
 
 void RandomTextbook(benchmark::State& state) {
@@ -274,16 +278,7 @@ bool CheckedRational(benchmark::State& state, const BothRational& b) {
 void RationalPointAt(benchmark::State& state) {
   const BothRational b(static_cast<int>(state.range(0)));
   if (!CheckedRational(state, b)) return;
-  const GSur& g = b.surf;
-  auto pass = [&] {
-    Vec3<double> p;
-    for (const auto& uv : Params()) {
-      g.PointAt(p, uv[0], uv[1]);
-      benchmark::DoNotOptimize(p);
-    }
-  };
-  for (auto _ : state) pass();
-  CountAllocs(state, kParams, pass);
+  TimePointAt(state, b.surf);
 }
 
 void RationalTextbook(benchmark::State& state) {
