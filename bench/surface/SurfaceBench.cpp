@@ -10,6 +10,12 @@
 // before anything is timed. Allocations per point are counted on the C heap
 // (the grids allocate through MemAlloc) and through operator new.
 //
+// Rational: the same surfaces as NurbsSurfaces with weights in [0.5, 2]
+// from a fixed seed, PointAt at the random pairs against the textbook sum
+// of the homogeneous grid divided by its weight; beside them the first- and
+// second-derivative tables (DerivativesAt, SecondDerivativesAt), whose point
+// entry must agree with the textbook point, for their allocation counts.
+//
 // Grid: the 16 x 16 and 64 x 64 surfaces sampled on 64 x 64 and 256 x 256
 // regular parameter grids, u outer and v inner, against the textbook
 // evaluator per point; beside them, without a target, a textbook grid
@@ -28,6 +34,7 @@
 #include "../system/AllocCounter.h"
 #include "TextbookBasis.h"
 #include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 
 namespace {
 
@@ -106,6 +113,57 @@ struct Both {
   }
 };
 
+// The rational form: homogeneous rows in the textbook grid.
+using Pt4 = std::array<double, 4>;
+struct PlainW {
+  int rows = 0, cols = 0;
+  std::vector<double> ku, kv;
+  std::vector<Pt4> grid;
+};
+
+Pt PlainRationalPoint(const PlainW& s, double u, double v) {
+  double nu[kDegree + 1], nv[kDegree + 1];
+  const int su = Span(s.ku, s.rows, u), sv = Span(s.kv, s.cols, v);
+  Basis(s.ku, su, u, nu);
+  Basis(s.kv, sv, v, nv);
+  Pt4 sum{0, 0, 0, 0};
+  for (int a = 0; a <= kDegree; ++a) {
+    const Pt4* row = &s.grid[static_cast<std::size_t>(su - kDegree + a) * s.cols + (sv - kDegree)];
+    Pt4 line{0, 0, 0, 0};
+    for (int b = 0; b <= kDegree; ++b)
+      for (int c = 0; c < 4; ++c) line[c] += nv[b] * row[b][c];
+    for (int c = 0; c < 4; ++c) sum[c] += nu[a] * line[c];
+  }
+  return {sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3]};
+}
+
+struct BothRational {
+  NurbsSurface surf;
+  PlainW plain;
+  double size = 0;
+
+  explicit BothRational(int n) {
+    const Both b(n);
+    std::mt19937 rng(4321);
+    std::uniform_real_distribution<double> weight(0.5, 2);
+    surf.knotU.Assign(b.surf.knotU);
+    surf.knotV.Assign(b.surf.knotV);
+    surf.grid.SetSize(n, n);
+    plain.rows = plain.cols = n;
+    plain.ku = b.plain.ku;
+    plain.kv = b.plain.kv;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        PntPw4<double>& r = surf.grid(i, j);
+        r.SetFree(b.surf.grid(i, j).pos);
+        r.SetWeight(weight(rng));
+        plain.grid.push_back({r.wx, r.wy, r.wz, r.w});
+      }
+    surf.UpdateBox();
+    size = b.size;
+  }
+};
+
 // kParams (u, v) pairs over [0, 1]^2 from a fixed seed, the ends included.
 const std::vector<std::array<double, 2>>& Params() {
   static const std::vector<std::array<double, 2>> params = [] {
@@ -174,10 +232,8 @@ void CountAllocs(benchmark::State& state, std::int64_t points, F f) {
 
 // --- random parameters
 
-void RandomPointAt(benchmark::State& state) {
-  const Both b(static_cast<int>(state.range(0)));
-  if (!Checked(state, b, 8)) return;
-  const GSur& g = b.surf;
+// PointAt of either kind at the random pairs.
+void TimePointAt(benchmark::State& state, const GSur& g) {
   auto pass = [&] {
     Vec3<double> p;
     for (const auto& uv : Params()) {
@@ -189,11 +245,75 @@ void RandomPointAt(benchmark::State& state) {
   CountAllocs(state, kParams, pass);
 }
 
+void RandomPointAt(benchmark::State& state) {
+  const Both b(static_cast<int>(state.range(0)));
+  if (!Checked(state, b, 8)) return;
+  TimePointAt(state, b.surf);
+}
+
 void RandomTextbook(benchmark::State& state) {
   const Both b(static_cast<int>(state.range(0)));
   if (!Checked(state, b, 8)) return;
   auto pass = [&] {
     for (const auto& uv : Params()) benchmark::DoNotOptimize(PlainPoint(b.plain, uv[0], uv[1]));
+  };
+  for (auto _ : state) pass();
+  CountAllocs(state, kParams, pass);
+}
+
+// --- rational, random parameters
+
+bool CheckedRational(benchmark::State& state, const BothRational& b) {
+  Vec3<double> p;
+  for (const auto& uv : Params()) {
+    b.surf.PointAt(p, uv[0], uv[1]);
+    if (!Agree(p, PlainRationalPoint(b.plain, uv[0], uv[1]), b.size)) {
+      state.SkipWithError("the rational PointAt and the textbook evaluator differ");
+      return false;
+    }
+  }
+  return true;
+}
+
+void RationalPointAt(benchmark::State& state) {
+  const BothRational b(static_cast<int>(state.range(0)));
+  if (!CheckedRational(state, b)) return;
+  TimePointAt(state, b.surf);
+}
+
+void RationalTextbook(benchmark::State& state) {
+  const BothRational b(static_cast<int>(state.range(0)));
+  if (!CheckedRational(state, b)) return;
+  auto pass = [&] {
+    for (const auto& uv : Params())
+      benchmark::DoNotOptimize(PlainRationalPoint(b.plain, uv[0], uv[1]));
+  };
+  for (auto _ : state) pass();
+  CountAllocs(state, kParams, pass);
+}
+
+// Both derivative tables per pair; the point entries checked first.
+void RationalDerivatives(benchmark::State& state) {
+  const BothRational b(static_cast<int>(state.range(0)));
+  const GSur& g = b.surf;
+  for (const auto& uv : Params()) {
+    Vec3<double> d[4], e[9];
+    g.DerivativesAt(d, uv[0], uv[1]);
+    g.SecondDerivativesAt(e, uv[0], uv[1]);
+    const Pt want = PlainRationalPoint(b.plain, uv[0], uv[1]);
+    if (!Agree(d[0], want, b.size) || !Agree(e[0], want, b.size)) {
+      state.SkipWithError("the derivative tables' points differ from the textbook point");
+      return;
+    }
+  }
+  auto pass = [&] {
+    Vec3<double> d[4], e[9];
+    for (const auto& uv : Params()) {
+      g.DerivativesAt(d, uv[0], uv[1]);
+      g.SecondDerivativesAt(e, uv[0], uv[1]);
+      benchmark::DoNotOptimize(d);
+      benchmark::DoNotOptimize(e);
+    }
   };
   for (auto _ : state) pass();
   CountAllocs(state, kParams, pass);
@@ -281,6 +401,9 @@ void GridSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(RandomPointAt)->Apply(RandomSizes);
 BENCHMARK(RandomTextbook)->Apply(RandomSizes);
+BENCHMARK(RationalPointAt)->Apply(RandomSizes);
+BENCHMARK(RationalTextbook)->Apply(RandomSizes);
+BENCHMARK(RationalDerivatives)->Apply(RandomSizes);
 BENCHMARK(GridPointAt)->Apply(GridSizes);
 BENCHMARK(GridTextbook)->Apply(GridSizes);
 BENCHMARK(GridTextbookOnce)->Apply(GridSizes);

@@ -50,10 +50,7 @@ void NumberFreePoints(Points<double>& table, ObjectGrid<R>& grid, std::int32_t w
   const std::int32_t rows = grid.GetRowCount(), columns = grid.GetColumnCount();
   const std::int32_t r = rows - wrapRows, c = columns - wrapColumns;
   if (r <= 0) return;
-  auto take = [](R& to, const R& from) {
-    to.CopyIds(from);
-    to.SetPos(from.Pos());
-  };
+  auto take = [](R& to, const R& from) { PointForm<R>::Copy(to, from); };
   if (c > 0) {
     const std::int64_t distinct = std::int64_t{r} * c;
     const int growBy = distinct > INT32_MAX ? INT32_MAX : static_cast<int>(distinct);
@@ -66,19 +63,15 @@ void NumberFreePoints(Points<double>& table, ObjectGrid<R>& grid, std::int32_t w
     for (std::int32_t j = 0; j < columns; ++j) take(grid(i, j), grid(i % r, j));
 }
 
-// Folds every entry, row by row, into hash: each coordinate x, y, z (and the
-// weight of a weighted entry) through HashCoord, so that coordinates equal
-// as 32-bit floats hash equally.
+// Folds every entry, row by row, into hash: each stored value (x, y, z, or
+// w·x, w·y, w·z, w of a weighted entry) through HashCoord, so that values
+// equal as 32-bit floats hash equally.
 template <class R>
 void HashGridRefs(const ObjectGrid<R>& grid, std::uint32_t& hash) {
   for (std::int32_t i = 0; i < grid.GetRowCount(); ++i) {
     for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) {
-      const R& r = grid(i, j);
-      const Vec3<double> p = r.Pos();
-      HashCoord(hash, p.x);
-      HashCoord(hash, p.y);
-      HashCoord(hash, p.z);
-      if constexpr (PointForm<R>::kWeighted) HashCoord(hash, r.Weight());
+      const auto v = PointForm<R>::Get(grid(i, j));
+      for (int k = 0; k < PointForm<R>::kDim; ++k) HashCoord(hash, v[k]);
     }
   }
 }

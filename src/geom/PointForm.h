@@ -69,3 +69,17 @@ struct PointForm<Vec3<T>> {
   static void Copy(Vec3<T>& to, const Vec3<T>& from) { to = from; }
   static Vec3<T> Cart(const V& v) { return v; }
 };
+
+// A bare homogeneous point of a working grid (w·x, w·y, w·z, w): its own
+// form, a copy assigns it.
+template <class T>
+struct PointForm<Vec4<T>> {
+  using V = Vec4<T>;
+  static constexpr bool kWeighted = true;
+  static constexpr int kDim = 4;
+  static V Get(const Vec4<T>& r) { return r; }
+  static V Zero() { return {0, 0, 0, 0}; }
+  static void SetFree(Vec4<T>& r, const V& v) { r = v; }
+  static void Copy(Vec4<T>& to, const Vec4<T>& from) { to = from; }
+  static Vec3<T> Cart(const V& v) { return {v.x / v.w, v.y / v.w, v.z / v.w}; }
+};

@@ -5,16 +5,16 @@
 namespace {
 
 // c points along one line of the grid, point i at (r0 + i·dr, c0 + i·dc).
-template <class T>
+template <class T, class P>
 struct GridLine {
-  const DynamicGrid<Vec3<T>>& grid;
+  const DynamicGrid<P>& grid;
   int r0, c0, dr, dc, count;
 
-  const Vec3<T>& At(int i) const { return grid(r0 + i * dr, c0 + i * dc); }
+  const P& At(int i) const { return grid(r0 + i * dr, c0 + i * dc); }
 };
 
-template <class T>
-bool LineChordParams(DynamicArray<T>& params, const GridLine<T>& line, bool closed) {
+template <class T, class P>
+bool LineChordParams(DynamicArray<T>& params, const GridLine<T, P>& line, bool closed) {
   const int c = line.count;
   const int n = closed ? c + 1 : c;
   params.Clear();
@@ -29,8 +29,8 @@ bool LineChordParams(DynamicArray<T>& params, const GridLine<T>& line, bool clos
   return true;
 }
 
-template <class T>
-void AverageParams(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, bool closed,
+template <class T, class P>
+void AverageParams(DynamicArray<T>& params, const DynamicGrid<P>& grid, bool closed,
                    bool alongRows) {
   static thread_local ThreadLocal<SMBuff<DynamicArray<T>>> scratch;
   SSlave<SMBuff<DynamicArray<T>>> hold = scratch->Take();
@@ -40,8 +40,8 @@ void AverageParams(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, bo
   const int length = alongRows ? grid.GetColumnCount() : grid.GetRowCount();
   int used = 0;
   for (int l = 0; l < lines; ++l) {
-    const GridLine<T> at =
-        alongRows ? GridLine<T>{grid, l, 0, 0, 1, length} : GridLine<T>{grid, 0, l, 1, 0, length};
+    const GridLine<T, P> at = alongRows ? GridLine<T, P>{grid, l, 0, 0, 1, length}
+                                        : GridLine<T, P>{grid, 0, l, 1, 0, length};
     if (!LineChordParams(line, at, closed)) continue;
     if (used == 0) {
       if (!params.SetCount(line.GetCount())) return;
@@ -55,37 +55,40 @@ void AverageParams(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, bo
 
 }  // namespace
 
-template <class T>
-bool RowChordParams(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, int row,
-                    bool closed) {
+template <class T, class P>
+bool RowChordParams(DynamicArray<T>& params, const DynamicGrid<P>& grid, int row, bool closed) {
   if (row < 0 || row >= grid.GetRowCount()) {
     params.Clear();
     return false;
   }
-  return LineChordParams(params, GridLine<T>{grid, row, 0, 0, 1, grid.GetColumnCount()}, closed);
+  return LineChordParams(params, GridLine<T, P>{grid, row, 0, 0, 1, grid.GetColumnCount()}, closed);
 }
 
-template <class T>
-bool ColumnChordParams(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, int column,
+template <class T, class P>
+bool ColumnChordParams(DynamicArray<T>& params, const DynamicGrid<P>& grid, int column,
                        bool closed) {
   if (column < 0 || column >= grid.GetColumnCount()) {
     params.Clear();
     return false;
   }
-  return LineChordParams(params, GridLine<T>{grid, 0, column, 1, 0, grid.GetRowCount()}, closed);
+  return LineChordParams(params, GridLine<T, P>{grid, 0, column, 1, 0, grid.GetRowCount()}, closed);
 }
 
-template <class T>
-void GridParamsV(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, bool closed) {
+template <class T, class P>
+void GridParamsV(DynamicArray<T>& params, const DynamicGrid<P>& grid, bool closed) {
   AverageParams(params, grid, closed, true);
 }
 
-template <class T>
-void GridParamsU(DynamicArray<T>& params, const DynamicGrid<Vec3<T>>& grid, bool closed) {
+template <class T, class P>
+void GridParamsU(DynamicArray<T>& params, const DynamicGrid<P>& grid, bool closed) {
   AverageParams(params, grid, closed, false);
 }
 
-template bool RowChordParams(DynamicArray<double>&, const DynamicGrid<Vec3<double>>&, int, bool);
-template bool ColumnChordParams(DynamicArray<double>&, const DynamicGrid<Vec3<double>>&, int, bool);
-template void GridParamsV(DynamicArray<double>&, const DynamicGrid<Vec3<double>>&, bool);
-template void GridParamsU(DynamicArray<double>&, const DynamicGrid<Vec3<double>>&, bool);
+#define CHORD_PARAMS(P)                                                                     \
+  template bool RowChordParams(DynamicArray<double>&, const DynamicGrid<P>&, int, bool);    \
+  template bool ColumnChordParams(DynamicArray<double>&, const DynamicGrid<P>&, int, bool); \
+  template void GridParamsV(DynamicArray<double>&, const DynamicGrid<P>&, bool);            \
+  template void GridParamsU(DynamicArray<double>&, const DynamicGrid<P>&, bool);
+
+CHORD_PARAMS(Vec3<double>)
+CHORD_PARAMS(Vec4<double>)

@@ -6,6 +6,7 @@
 
 #include "base/SMBuff.h"
 #include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "geom/DenseSolve.h"
 #include "surface/GridLines.h"
 
@@ -242,13 +243,15 @@ bool InterpolateColumnsU(DynamicGrid<V>& out, const DynamicArray<double>& params
   return run.Run(out);
 }
 
-template bool InterpolateGridV(DynamicGrid<Vec3<double>>&, const DynamicArray<double>&,
-                               const BKnot<double>&, const BKnot<double>&,
-                               const DynamicGrid<Vec3<double>>&, const DynamicArray<Vec3<double>>*,
-                               const DynamicArray<Vec3<double>>*);
-template bool InterpolateGridU(DynamicGrid<Vec3<double>>&, const DynamicArray<double>&,
-                               const BKnot<double>&, const BKnot<double>&,
-                               const DynamicGrid<Vec3<double>>&, const DynamicArray<Vec3<double>>*,
-                               const DynamicArray<Vec3<double>>*);
-template bool InterpolateColumnsU(DynamicGrid<Vec3<double>>&, const DynamicArray<double>&,
-                                  const BKnot<double>&, bool, const DynamicGrid<Vec3<double>>&);
+#define GRID_INTERPOLATE(V)                                                                     \
+  template bool InterpolateGridV(                                                               \
+      DynamicGrid<V>&, const DynamicArray<double>&, const BKnot<double>&, const BKnot<double>&, \
+      const DynamicGrid<V>&, const DynamicArray<V>*, const DynamicArray<V>*);                   \
+  template bool InterpolateGridU(                                                               \
+      DynamicGrid<V>&, const DynamicArray<double>&, const BKnot<double>&, const BKnot<double>&, \
+      const DynamicGrid<V>&, const DynamicArray<V>*, const DynamicArray<V>*);                   \
+  template bool InterpolateColumnsU(DynamicGrid<V>&, const DynamicArray<double>&,               \
+                                    const BKnot<double>&, bool, const DynamicGrid<V>&);
+
+GRID_INTERPOLATE(Vec3<double>)
+GRID_INTERPOLATE(Vec4<double>)

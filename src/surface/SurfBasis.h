@@ -141,3 +141,26 @@ inline void SurfDerivTable(typename PointForm<E>::V* out, const ObjectGrid<E>& g
       for (int l = 0; l < R; ++l) out[k * R + l] += d.u.row[k].values[a] * line[l];
   }
 }
+
+// The Cartesian R x R derivative table of a weighted grid from its
+// homogeneous one (entry k * R + l, w the weight part): the quotient rule
+// S_kl = (A_kl - sum over (i, j) != (0, 0), i <= k, j <= l of
+// C(k, i) C(l, j) w_ij S_(k-i)(l-j)) / w_00, entries in order of k, then l.
+template <int R>
+inline void RationalDerivTable(Vec3<double>* out, const Vec4<double>* a) {
+  static_assert(R >= 1 && R <= 3);
+  static constexpr double kBinomial[3][3] = {{1, 0, 0}, {1, 1, 0}, {1, 2, 1}};
+  const double w00 = a[0].w;
+  for (int k = 0; k < R; ++k) {
+    for (int l = 0; l < R; ++l) {
+      const Vec4<double>& h = a[k * R + l];
+      Vec3<double> s{h.x, h.y, h.z};
+      for (int i = 0; i <= k; ++i)
+        for (int j = 0; j <= l; ++j) {
+          if (i == 0 && j == 0) continue;
+          s = s - (kBinomial[k][i] * kBinomial[l][j] * a[i * R + j].w) * out[(k - i) * R + l - j];
+        }
+      out[k * R + l] = s / w00;
+    }
+  }
+}

@@ -154,7 +154,6 @@ int SectionDegree(int n) {
 template <class V>
 struct LoftScratch {
   DynamicGrid<V> data, solved;
-  DynamicGrid<Vec3<double>> cart;
   DynamicArray<double> params;
   BKnot<double> kv;
   // The grids are sized afresh by each use.
@@ -184,7 +183,8 @@ bool LoftSections(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& knot
   LoftScratch<V>& w = hold.Get()->buffer;
   if (!curvegrid::SegmentColumns<E>(w.data, sections, rows, n)) return false;
   DynamicArray<double>& params = w.params;
-  GridParamsV(params, curvegrid::Cartesian(w.data, w.cart), closedV);
+  // Chord lengths of the stored values: homogeneous for weighted sections.
+  GridParamsV(params, w.data, closedV);
   if (params.GetCount() == 0) return false;
   for (int j = 1; j < params.GetCount(); ++j)
     if (!(params[j - 1] < params[j])) return false;
@@ -309,3 +309,8 @@ bool BuildFromCurveLists(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
       const Seg3<double>*, const Seg3<double>*, const Seg3<double>*);
 
 SURFACE_FROM_CURVES(PntPos<double>)
+
+// The weighted kind skins; its other constructions are still to come.
+template bool LoftSections(ObjectGrid<PntPw4<double>>&, BKnot<double>&, BKnot<double>&,
+                           const Container<Seg3<double>>&, bool,
+                           const DynamicArray<Vec4<double>>*, const DynamicArray<Vec4<double>>*);

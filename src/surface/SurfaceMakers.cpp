@@ -2,6 +2,7 @@
 
 #include "element/ElementMakers.h"
 #include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 
 namespace {
 
@@ -9,8 +10,14 @@ Element* MakeBezierSurface(Nurbs* owner) {
   return new BezierSurface(owner);
 }
 
+Element* MakeNurbsSurface(Nurbs* owner) {
+  return new NurbsSurface(owner);
+}
+
 }  // namespace
 
 bool RegisterSurfaceMakers() {
-  return SetElementMaker(kTypeBezierSurface, &MakeBezierSurface);
+  bool ok = SetElementMaker(kTypeBezierSurface, &MakeBezierSurface);
+  ok = SetElementMaker(kTypeNurbsSurface, &MakeNurbsSurface) && ok;
+  return ok;
 }

@@ -1,8 +1,8 @@
-// Freeform surface bodies read into a small model of twelve points and two
-// UV entries, at the file version before the header's attribute and at a
-// current one. What reads must write back into bytes that read again to the
-// same bytes, pass the model's checks without reading outside its tables,
-// and evaluate, drag and shift its seams within the grid it gives.
+// Freeform surface bodies, each input read as a body of both kinds (plain
+// and rational), into a small model of twelve points and two UV entries, at
+// the file version before the header's attribute and at a current one. What reads must write back
+// into bytes that read again to the same bytes, pass the model's checks without reading outside its
+// tables, and evaluate, drag and shift its seams within the grid it gives.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,11 +12,13 @@
 #include "base/MemBlock.h"
 #include "element/Nurbs.h"
 #include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 
 namespace {
 
 // Evaluation at the ends, inside and beyond the ranges.
-void Evaluate(const BezierSurface& s) {
+template <class S>
+void Evaluate(const S& s) {
   const double u0 = s.knotU.StartParam(), u1 = s.knotU.EndParam();
   const double v0 = s.knotV.StartParam(), v1 = s.knotV.EndParam();
   for (double a : {-0.25, 0.0, 0.5, 1.0, 1.25}) {
@@ -37,7 +39,8 @@ void Evaluate(const BezierSurface& s) {
   s.HashGrid(hash);
 }
 
-void Exercise(BezierSurface& s) {
+template <class S>
+void Exercise(S& s) {
   Check(s.GetPointCountU() >= 1 && s.GetPointCountV() >= 1);
   Check(s.knotU.Fits(s.GetPointCountU()) && s.knotV.Fits(s.GetPointCountV()));
   s.CheckPointRefs();
@@ -52,7 +55,7 @@ void Exercise(BezierSurface& s) {
   Evaluate(s);
   std::unique_ptr<Element> copy(s.Clone(s.nurbs));
   Check(copy->IsEqual(s) == s.IsEqual(s));
-  auto& t = static_cast<BezierSurface&>(*copy);
+  auto& t = static_cast<S&>(*copy);
   SurfBasis b;
   const double u = 0.5 * (t.knotU.StartParam() + t.knotU.EndParam());
   const double v = 0.5 * (t.knotV.StartParam() + t.knotV.EndParam());
@@ -68,6 +71,25 @@ void Exercise(BezierSurface& s) {
   t.CollectFreePoints(table);
 }
 
+template <class S>
+void ReadAs(Nurbs& model, const std::uint8_t* data, std::size_t size) {
+  for (double version : {2018.493, 2027.0}) {
+    S s(&model);
+    MemBlock block(64);
+    Fill(block, data, size);
+    MemReader reader(&block);
+    if (!s.Read(reader, version)) continue;
+    Exercise(s);
+    const std::vector<std::uint8_t> once = WrittenBy(s);
+    S again(&model);
+    MemBlock back(64);
+    Fill(back, once.data(), once.size());
+    MemReader backReader(&back);
+    Check(again.Read(backReader, 2027));
+    Check(WrittenBy(again) == once);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,20 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.points.points.Add(Pnt<double>::New(i % 4, (i * 7) % 3, 0.5 * (i / 4)));
   model.points.uvs.Add(PntUv<double>{0, 0.5, 0.5});
   model.points.uvs.Add(PntUv<double>{1, 0.25, 0.75});
-  for (double version : {2018.493, 2027.0}) {
-    BezierSurface s(&model);
-    MemBlock block(64);
-    Fill(block, data, size);
-    MemReader reader(&block);
-    if (!s.Read(reader, version)) continue;
-    Exercise(s);
-    const std::vector<std::uint8_t> once = WrittenBy(s);
-    BezierSurface again(&model);
-    MemBlock back(64);
-    Fill(back, once.data(), once.size());
-    MemReader backReader(&back);
-    Check(again.Read(backReader, 2027));
-    Check(WrittenBy(again) == once);
-  }
+  ReadAs<BezierSurface>(model, data, size);
+  ReadAs<NurbsSurface>(model, data, size);
   return 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
-// Plain de Boor evaluation of a non-rational B-spline on standard containers:
-// the reference the segment kernel is checked and measured against.
+// Plain de Boor evaluation of B-splines on standard containers: the
+// reference the segment and surface kernels are checked and measured
+// against. Weighted surfaces run the same scheme on w·P and on w, then
+// divide (with the quotient rule for derivatives).
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace deboor {
@@ -83,6 +86,56 @@ inline Pt SurfacePoint(const std::vector<double>& knotsU, int pU, const std::vec
   const int rows = static_cast<int>(grid.size());
   return SurfacePoint(knotsU, knotsV, flat, rows, rows > 0 ? static_cast<int>(grid[0].size()) : 0,
                       pU, pV, u, v);
+}
+
+// Rational tensor-product surface: grid positions with one weight each (row
+// major as above). The (k, l)-th derivative from those of the weighted
+// positions A and of the weights W by the quotient rule,
+// S_kl = (A_kl - sum over (i, j) != (0, 0) of C(k, i) C(l, j) W_ij S_(k-i)(l-j)) / W_00.
+// All of them up to (k, l), entry a * (l + 1) + b.
+inline std::vector<Pt> RationalSurfaceDerivs(const std::vector<double>& knotsU,
+                                             const std::vector<double>& knotsV,
+                                             const std::vector<Pt>& grid,
+                                             const std::vector<double>& weights, int rows,
+                                             int columns, int p, int q, double u, double v, int k,
+                                             int l) {
+  std::vector<Pt> wp(grid.size()), w(grid.size());
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    wp[i] = {grid[i][0] * weights[i], grid[i][1] * weights[i], grid[i][2] * weights[i]};
+    w[i] = {weights[i], 0, 0};
+  }
+  auto binomial = [](int n, int r) {
+    double c = 1;
+    for (int i = 1; i <= r; ++i) c = c * (n - r + i) / i;
+    return c;
+  };
+  const int width = l + 1;
+  std::vector<Pt> s((k + 1) * width);
+  std::vector<double> ws((k + 1) * width);
+  for (int a = 0; a <= k; ++a)
+    for (int b = 0; b <= l; ++b)
+      ws[a * width + b] = SurfaceDeriv(knotsU, knotsV, w, rows, columns, p, q, u, v, a, b)[0];
+  for (int a = 0; a <= k; ++a)
+    for (int b = 0; b <= l; ++b) {
+      Pt x = SurfaceDeriv(knotsU, knotsV, wp, rows, columns, p, q, u, v, a, b);
+      for (int i = 0; i <= a; ++i)
+        for (int j = 0; j <= b; ++j) {
+          if (i == 0 && j == 0) continue;
+          const double f = binomial(a, i) * binomial(b, j) * ws[i * width + j];
+          for (int c = 0; c < 3; ++c) x[c] -= f * s[(a - i) * width + b - j][c];
+        }
+      for (int c = 0; c < 3; ++c) x[c] /= ws[0];
+      s[a * width + b] = x;
+    }
+  return s;
+}
+
+inline Pt RationalSurfaceDeriv(const std::vector<double>& knotsU, const std::vector<double>& knotsV,
+                               const std::vector<Pt>& grid, const std::vector<double>& weights,
+                               int rows, int columns, int p, int q, double u, double v, int k,
+                               int l) {
+  return RationalSurfaceDerivs(knotsU, knotsV, grid, weights, rows, columns, p, q, u, v, k, l)
+      .back();
 }
 
 }  // namespace deboor

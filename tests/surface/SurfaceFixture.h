@@ -12,6 +12,7 @@
 #include "element/Nurbs.h"
 #include "geom/DeBoorRef.h"
 #include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 
 namespace surffix {
 
@@ -38,13 +39,17 @@ inline V3 Wave(int i, int j) {
 }
 
 // A model holding one point per grid entry at Wave (or the given
-// positions), and a surface whose entry (i, j) names point i * cols + j.
-struct Fixture {
+// positions), and a surface of either kind whose entry (i, j) names point
+// i * cols + j; the weighted kind takes weight(i, j) (1 without).
+template <class S>
+struct FixtureOf {
+  static constexpr bool kWeighted = PointForm<typename S::Entry>::kWeighted;
   std::unique_ptr<Nurbs> model = std::make_unique<Nurbs>();
-  std::unique_ptr<BezierSurface> surf;
+  std::unique_ptr<S> surf;
 
-  Fixture(const BKnot<double>& ku, const BKnot<double>& kv, V3 (*at)(int, int) = Wave) {
-    surf = std::make_unique<BezierSurface>(model.get());
+  FixtureOf(const BKnot<double>& ku, const BKnot<double>& kv, V3 (*at)(int, int) = Wave,
+            double (*weight)(int, int) = nullptr) {
+    surf = std::make_unique<S>(model.get());
     const int rows = ku.PointCount(), cols = kv.PointCount();
     surf->knotU = ku;
     surf->knotV = kv;
@@ -53,6 +58,7 @@ struct Fixture {
       for (int j = 0; j < cols; ++j) {
         const V3 p = at(i, j);
         model->points.points.Add(Pnt<double>::New(p.x, p.y, p.z), 0);
+        if constexpr (kWeighted) surf->grid(i, j).w = weight != nullptr ? weight(i, j) : 1;
         surf->grid(i, j).SetPosIndex(p, i * cols + j);
       }
     }
@@ -64,26 +70,52 @@ struct Fixture {
     std::vector<deboor::Pt> g;
     for (int i = 0; i < surf->grid.GetRowCount(); ++i)
       for (int j = 0; j < surf->grid.GetColumnCount(); ++j) {
-        const V3 p = surf->grid(i, j).pos;
+        const V3 p = surf->grid(i, j).Pos();
         g.push_back({p.x, p.y, p.z});
       }
     return g;
   }
+  std::vector<double> RefWeights() const {
+    std::vector<double> w;
+    for (int i = 0; i < surf->grid.GetRowCount(); ++i)
+      for (int j = 0; j < surf->grid.GetColumnCount(); ++j) w.push_back(surf->grid(i, j).Weight());
+    return w;
+  }
   std::vector<double> KnotList(const BKnot<double>& k) const {
     return std::vector<double>(k.GetItems(), k.GetItems() + k.GetCount());
   }
+  // Up to second order in each direction; a weighted surface's table of
+  // the last (u, v) is kept, the quotient rule needing all of it.
   V3 RefDeriv(double u, double v, int k, int l) const {
-    const deboor::Pt p = deboor::SurfaceDeriv(KnotList(surf->knotU), KnotList(surf->knotV), RefGrid(),
-                                            surf->grid.GetRowCount(), surf->grid.GetColumnCount(),
-                                            surf->knotU.degree, surf->knotV.degree, u, v, k, l);
-    return {p[0], p[1], p[2]};
+    const int rows = surf->grid.GetRowCount(), cols = surf->grid.GetColumnCount();
+    const int p = surf->knotU.degree, q = surf->knotV.degree;
+    if constexpr (kWeighted) {
+      if (table.empty() || tableAt[0] != u || tableAt[1] != v) {
+        table =
+            deboor::RationalSurfaceDerivs(KnotList(surf->knotU), KnotList(surf->knotV), RefGrid(),
+                                          RefWeights(), rows, cols, p, q, u, v, 2, 2);
+        tableAt[0] = u;
+        tableAt[1] = v;
+      }
+      const deboor::Pt& d = table[k * 3 + l];
+      return {d[0], d[1], d[2]};
+    } else {
+      const deboor::Pt d = deboor::SurfaceDeriv(KnotList(surf->knotU), KnotList(surf->knotV),
+                                                RefGrid(), rows, cols, p, q, u, v, k, l);
+      return {d[0], d[1], d[2]};
+    }
   }
+  mutable std::vector<deboor::Pt> table;
+  mutable double tableAt[2] = {0, 0};
   // 1e-12 times (1 + the size of the control box).
   double Tol() const {
     const V3 d = surf->box.max - surf->box.min;
     return 1e-12 * (1 + std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
   }
 };
+
+using Fixture = FixtureOf<BezierSurface>;
+using RationalFixture = FixtureOf<NurbsSurface>;
 
 // The clamped bicubic of 4 x 4 points on [0, 1] both ways.
 inline BKnot<double> Cubic01() {
