@@ -3,6 +3,7 @@
 #include "element/Quad.h"
 #include "geom/Seg3.h"
 #include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 
 namespace {
 
@@ -37,8 +38,9 @@ BezierSurface* NewRuledBezierSurface(Nurbs* owner, const Seg3<double>& uSeg,
   return NewRuledGrid<BezierSurface>(owner, uSeg, second, v0, v1);
 }
 
-Surface* NewRuledNurbsSurface(Nurbs*, const Seg3<double>&, const Seg3<double>&, double, double) {
-  return nullptr;
+NurbsSurface* NewRuledNurbsSurface(Nurbs* owner, const Seg3<double>& uSeg,
+                                   const Seg3<double>& second, double v0, double v1) {
+  return NewRuledGrid<NurbsSurface>(owner, uSeg, second, v0, v1);
 }
 
 Surface* NewRuledSurface(Nurbs* owner, const Seg3<double>& first, const Seg3<double>& second,

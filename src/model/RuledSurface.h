@@ -4,8 +4,7 @@
 //
 // Answers: each maker gives a new surface of owner that the caller owns,
 // or null when none is made: segments of different kinds or different
-// control-point counts, or a rational pair (the rational twin of the
-// grid surface is not made here yet).
+// control-point counts.
 #include <cstdint>
 
 #include "base/Container.h"
@@ -13,6 +12,7 @@
 #include "element/Surface.h"
 
 class BezierSurface;
+class NurbsSurface;
 class Nurbs;
 
 // Two lines give a Quad: flip 0 runs along second forwards and back along
@@ -28,10 +28,9 @@ Surface* NewRuledSurface(Nurbs* owner, const Seg3<double>& first, const Seg3<dou
 BezierSurface* NewRuledBezierSurface(Nurbs* owner, const Seg3<double>& uSeg,
                                      const Seg3<double>& second, double v0, double v1);
 
-// The rational twin. Null for now: the rational grid surface is made
-// elsewhere, and its instance of the shared maker joins with it.
-Surface* NewRuledNurbsSurface(Nurbs* owner, const Seg3<double>& uSeg, const Seg3<double>& second,
-                              double v0, double v1);
+// The rational twin: weights travel with the entries.
+NurbsSurface* NewRuledNurbsSurface(Nurbs* owner, const Seg3<double>& uSeg,
+                                   const Seg3<double>& second, double v0, double v1);
 
 // One ruled surface between the edge's segments of each consecutive pair of
 // elements (copies of one profile along a path; m - 1 pairs open, m closed,

@@ -111,6 +111,34 @@ TEST(FrozenGrid, BicubicAtDivEightGivesItsGridOfQuads) {
   EXPECT_TRUE(f.freeze.CheckTopology());
 }
 
+TEST(FrozenGrid, RationalBicubicFreezesOnItsOwnPoints) {
+  Nurbs m;
+  auto weight = [](int i, int j) { return 1 + 0.25 * ((i + 2 * j) % 3); };
+  const NurbsSurface& s = *gridfix::Bicubic<NurbsSurface>(m, Wave, weight);
+  Frozen1 g(s, 8);
+  std::vector<deboor::Pt> net;
+  std::vector<double> weights;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const V3 p = Wave(i, j);
+      net.push_back({p.x, p.y, p.z});
+      weights.push_back(weight(i, j));
+    }
+  const std::vector<double> k01 = {0, 0, 0, 0, 1, 1, 1, 1};
+  for (int i = 0; i < 25; i += 3) {
+    for (int j = 0; j < 25; j += 4) {
+      const FreezePnt<double>& p = g.frozen->grid(i, j);
+      const deboor::Pt r =
+          deboor::RationalSurfaceDeriv(k01, k01, net, weights, 4, 4, 3, 3, p.u, p.v, 0, 0);
+      ASSERT_NEAR(Length(p.ref.Pos() - V3{r[0], r[1], r[2]}), 0, 1e-12) << i << " " << j;
+    }
+  }
+  Frozen f(m, 1, 8);
+  EXPECT_EQ(CountType(f.freeze, kTypeQuad), 576);
+  EXPECT_EQ(f.freeze.points.GetCount(), 625);
+  EXPECT_TRUE(f.freeze.CheckTopology());
+}
+
 // The quad's normal (corner diagonals crossed) against the surface normal
 // at the cell's middle.
 TEST(FrozenGrid, QuadsFaceTheSurfaceNormal) {

@@ -9,6 +9,7 @@
 
 #include "element/Nurbs.h"
 #include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 #include "surface/SurfaceFixture.h"
 
 namespace gridfix {
@@ -17,11 +18,14 @@ using surffix::Knots;
 using surffix::V3;
 
 // Adds a surface whose entry (i, j) names the model point index(i, j), made
-// at at(i, j) when new; the knots give the grid size.
-inline BezierSurface* AddSurface(Nurbs& m, const BKnot<double>& ku, const BKnot<double>& kv,
-                                 const std::function<std::int32_t(int, int)>& index,
-                                 const std::function<V3(int, int)>& at) {
-  auto* s = new BezierSurface(&m);
+// at at(i, j) when new; the knots give the grid size. A rational surface's
+// entries get the weight w(i, j) when given, else 1.
+template <class S = BezierSurface>
+S* AddSurface(Nurbs& m, const BKnot<double>& ku, const BKnot<double>& kv,
+              const std::function<std::int32_t(int, int)>& index,
+              const std::function<V3(int, int)>& at,
+              const std::function<double(int, int)>& w = nullptr) {
+  auto* s = new S(&m);
   const int rows = ku.PointCount(), cols = kv.PointCount();
   s->knotU = ku;
   s->knotV = kv;
@@ -35,6 +39,7 @@ inline BezierSurface* AddSurface(Nurbs& m, const BKnot<double>& ku, const BKnot<
       }
       const Pnt<double>& p = m.points.points[k];
       s->grid(i, j).SetPosIndex(V3{p.x, p.y, p.z}, k);
+      if (w) s->grid(i, j).SetWeight(w(i, j));
       s->grid(i, j).kind = -1;
     }
   }
@@ -44,11 +49,13 @@ inline BezierSurface* AddSurface(Nurbs& m, const BKnot<double>& ku, const BKnot<
 }
 
 // The 4 x 4 bicubic on [0, 1]^2 over fresh points at at(i, j).
-inline BezierSurface* Bicubic(Nurbs& m, const std::function<V3(int, int)>& at) {
+template <class S = BezierSurface>
+S* Bicubic(Nurbs& m, const std::function<V3(int, int)>& at,
+           const std::function<double(int, int)>& w = nullptr) {
   const std::int32_t base = m.points.GetCount();
-  return AddSurface(
+  return AddSurface<S>(
       m, surffix::Cubic01(), surffix::Cubic01(), [base](int i, int j) { return base + i * 4 + j; },
-      at);
+      at, w);
 }
 
 // Control points at the Greville abscissae: the surface is (u, v, 0).

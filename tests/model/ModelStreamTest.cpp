@@ -175,7 +175,12 @@ TEST(ModelStream, ReaderRules) {
        false,
        {0},
        {1}},
-      {"type 7 has no maker yet", Assemble({{2, 0, 1}, {7, 0, 1}}, true, 1), 2027, false, {0}, {1}},
+      {"type 7 on a triangle body keeps the earlier",
+       Assemble({{2, 0, 1}, {7, 0, 1}}, true, 1),
+       2027,
+       false,
+       {0},
+       {1}},
       {"type 0", Assemble({{0, 0, 1}}, true, 1), 2027, false, {}, {}},
   };
   for (const Row& r : rows) {

@@ -15,6 +15,7 @@
 #include "model/ModelFixture.h"
 #include "model/RuledSurface.h"
 #include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 
 namespace {
 
@@ -41,10 +42,12 @@ std::vector<std::int32_t> QuadCorners(const Surface& s) {
   return {q.pnt[0].index, q.pnt[1].index, q.pnt[2].index, q.pnt[3].index};
 }
 
-SegPtr Rational(const Nurbs& m, std::vector<std::int32_t> ids) {
+SegPtr Rational(const Nurbs& m, std::vector<std::int32_t> ids, std::vector<double> w = {}) {
   DynamicArray<std::int32_t> idx;
   for (std::int32_t i : ids) idx.Add(i);
-  return SegPtr(new NSeg3<double>(m.points, idx, nullptr, 3, false));
+  DynamicArray<double> weights;
+  for (double x : w) weights.Add(x);
+  return SegPtr(new NSeg3<double>(m.points, idx, w.empty() ? nullptr : &weights, 3, false));
 }
 
 TEST(RuledSurface, TwoLinesMakeAQuadInBothFlips) {
@@ -97,6 +100,29 @@ TEST(RuledSurface, TwoCubicsMakeAGridOfTwoColumns) {
   }
 }
 
+TEST(RuledSurface, TwoRationalCubicsMakeARationalGridWithTheirWeights) {
+  auto m = Rows();
+  SegPtr a = Rational(*m, {0, 1, 2, 3}, {1, 0.5, 2, 1}), b = Rational(*m, {4, 5, 6, 7});
+  for (std::int32_t flip : {0, 1}) {
+    std::unique_ptr<Surface> s(NewRuledSurface(m.get(), *a, *b, &flip));
+    ASSERT_NE(s, nullptr) << flip;
+    ASSERT_EQ(s->GetTypeId(), kTypeNurbsSurface) << flip;
+    const auto& g = static_cast<const NurbsSurface&>(*s);
+    ASSERT_EQ(g.grid.GetRowCount(), 4);
+    ASSERT_EQ(g.grid.GetColumnCount(), 2);
+    const std::int32_t weighted = flip == 0 ? 0 : 1;
+    const double w[] = {1, 0.5, 2, 1};
+    for (std::int32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(g.grid(i, weighted).index, i);
+      EXPECT_EQ(g.grid(i, weighted).w, w[i]);
+      EXPECT_EQ(g.grid(i, weighted).Pos(), curvefix::PosOf(*m, i));
+      EXPECT_EQ(g.grid(i, 1 - weighted).w, 1);
+    }
+    EXPECT_EQ(g.knotV.degree, 1);
+    EXPECT_EQ(g.knotU.degree, 3);
+  }
+}
+
 TEST(RuledSurface, RefusedPairs) {
   auto m = Rows();
   SegPtr line(curvefix::Line(*m, 0, 3)), cubic(curvefix::Cubic(*m, 0, 1, 2, 3));
@@ -111,7 +137,6 @@ TEST(RuledSurface, RefusedPairs) {
       {"rational and line", ra.get(), line.get()},
       {"control-point counts differ", cubic.get(), quadratic.get()},
       {"counts differ, reversed", quadratic.get(), cubic.get()},
-      {"rational pair", ra.get(), rb.get()},
   };
   for (const Row& r : rows)
     for (std::int32_t flip : {0, 1})
