@@ -72,6 +72,14 @@ class EtpNurbs : public EditNurbs {
   // the loops before it, plus its index); -1 when the source lacks it.
   std::int32_t FlatEdgeIndex(const EdgTopo& edge) const;
 
+  // Numbers the listed surface edges (after InitElemBuffers) so that edges
+  // of adjacent surfaces through the same model points share one group
+  // (from groupCount on), the reversed flag set on those that run against
+  // the group's first edge. Curves, and surfaces of undecided winding that
+  // no neighbour reaches, keep group -1; unlisted records stay as they are.
+  // Needs the source's point incidence (Nurbs::BuildPointTopology).
+  void GroupSharedEdges();
+
   // The builder's own arrays, then the edit.
   void Destroy();
 

@@ -226,6 +226,35 @@ TEST(EtpNurbs, ParameterSelectionSetsTheRangesItsRecordsName) {
             (std::vector<double>{0.5, 1.5, 2.5, 3.5}));
 }
 
+// The quads 1 and 3 of Source() share the side 1-3, which runs 1 -> 3 in
+// quad 1 and 3 -> 1 in quad 3; a fin quad 1-3-7-6 stands on it running
+// 1 -> 3, and curve 0's second line runs along it too.
+TEST(EtpNurbs, SharedSurfaceEdgesGetOneGroup) {
+  auto m = Source();
+  m->points.points.Add(Pnt<double>::New(1, 0, 1));
+  m->points.points.Add(Pnt<double>::New(1, 1, 1));
+  m->elements.Append(quadfix::MakeQuad(*m, 1, 3, 7, 6).release());
+  m->BuildPointTopology();
+  const DynamicArray<EdgTopo> list =
+      EdgeList({{1, 0, 1}, {0, 0, 1}, {3, 0, 3}, {1, 0, 0}, {4, 0, 0}, {3, 0, 0}});
+  EtpNurbs b(*m, nullptr, list, nullptr, false);
+  b.GroupSharedEdges();
+  // {list position, state, group, reversed} of the listed records.
+  EXPECT_EQ(TableOf(b, 1)[1], (std::vector<std::int32_t>{0, 1, 0, 0}));
+  EXPECT_EQ(TableOf(b, 0)[1], (std::vector<std::int32_t>{1, 1, -1, -1}));
+  EXPECT_EQ(TableOf(b, 3)[3], (std::vector<std::int32_t>{2, 1, 0, 1}));
+  EXPECT_EQ(TableOf(b, 1)[0], (std::vector<std::int32_t>{3, 1, 1, 0}));
+  EXPECT_EQ(TableOf(b, 4)[0], (std::vector<std::int32_t>{4, 1, 0, 0}));
+  EXPECT_EQ(TableOf(b, 3)[0], (std::vector<std::int32_t>{5, 1, 2, 0}));
+  // Unlisted records stay; a second run numbers on.
+  EXPECT_EQ(TableOf(b, 3)[1], kOff);
+  EXPECT_EQ(b.groupCount, 3);
+  b.GroupSharedEdges();
+  EXPECT_EQ(TableOf(b, 1)[1], (std::vector<std::int32_t>{0, 1, 3, 0}));
+  EXPECT_EQ(TableOf(b, 3)[3], (std::vector<std::int32_t>{2, 1, 3, 1}));
+  EXPECT_EQ(b.groupCount, 6);
+}
+
 TEST(EtpNurbs, AnotherCellGoesToTheEdit) {
   auto m = Source();
   EtpNurbs b;
