@@ -1,0 +1,5 @@
+#include "options/RegisterOptionsClasses.h"
+
+bool RegisterOptionsClasses() {
+  return true;
+}
