@@ -155,7 +155,8 @@ bool CutSurface::CollectFootPoints(const CutSurface& cut, Feet& out,
         const std::int32_t at = Find(list, c.vertex.index);
         if (at < 0) continue;
         SurFootPnt f = FreshFoot();
-        s.EdgeParamPoint(f, EdgTopo{-1, i, j}, c.param);
+        if (s.EdgeParamPoint(f, EdgTopo{-1, i, j}, c.param) && f.kind != 2)
+          f.SetOnEdge(-1, i, j, c.param);
         f.pntKind = c.vertex.kind;
         f.pntI = c.vertex.index;
         out[at] = f;
