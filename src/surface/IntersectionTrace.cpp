@@ -24,19 +24,40 @@ constexpr int kSolverSteps = 64;
 // A polyline that keeps splitting beyond this is given up.
 constexpr std::int32_t kMaxChain = 1 << 16;
 
-template <class X>
-SSlave<SMBuff<X>> Take(ThreadLocal<SMBuff<X>>& local) {
-  return local->Take();
+// This thread's buffers, each its own.
+SSlave<SMBuff<Feet>> TakePoints() {
+  static thread_local ThreadLocal<SMBuff<Feet>> points;
+  return points->Take();
+}
+SSlave<SMBuff<Chain>> TakeChain() {
+  static thread_local ThreadLocal<SMBuff<Chain>> chain;
+  return chain->Take();
+}
+SSlave<SMBuff<DynamicArray<IdT<double>>>> TakeOrder() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> order;
+  return order->Take();
+}
+SSlave<SMBuff<DynamicArray<V2>>> TakeDists() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<V2>>> dists;
+  return dists->Take();
+}
+SSlave<SMBuff<Feet>> TakeFeetA() {
+  static thread_local ThreadLocal<SMBuff<Feet>> feet;
+  return feet->Take();
+}
+SSlave<SMBuff<Feet>> TakeFeetB() {
+  static thread_local ThreadLocal<SMBuff<Feet>> feet;
+  return feet->Take();
+}
+SSlave<SMBuff<DynamicArray<Bezier2>>> TakeFitA() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Bezier2>>> fit;
+  return fit->Take();
+}
+SSlave<SMBuff<DynamicArray<Bezier2>>> TakeFitB() {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Bezier2>>> fit;
+  return fit->Take();
 }
 
-thread_local ThreadLocal<SMBuff<Feet>> tracePoints;
-thread_local ThreadLocal<SMBuff<Chain>> traceChain;
-thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> candidateOrder;
-thread_local ThreadLocal<SMBuff<DynamicArray<V2>>> candidateDists;
-thread_local ThreadLocal<SMBuff<Feet>> traceFeetA;
-thread_local ThreadLocal<SMBuff<Feet>> traceFeetB;
-thread_local ThreadLocal<SMBuff<DynamicArray<Bezier2>>> fitA;
-thread_local ThreadLocal<SMBuff<DynamicArray<Bezier2>>> fitB;
 thread_local TraceCounts counts;
 
 bool IsFreeform(const CutSurface& c) {
@@ -194,16 +215,16 @@ bool TraceIntersectionCurve(NewPntCnt&, const Feet& fa, CutSurface& a, const Fee
                             std::int32_t step, const IterDebugCtx*) {
   const std::int32_t n = fa.GetCount();
   if (first < 0 || first >= n || second < 0 || second >= n || fb.GetCount() != n) return false;
-  SSlave<SMBuff<Feet>> holdPoints = Take(tracePoints);
-  SSlave<SMBuff<Chain>> holdChain = Take(traceChain);
+  SSlave<SMBuff<Feet>> holdPoints = TakePoints();
+  SSlave<SMBuff<Chain>> holdChain = TakeChain();
   Feet& points = holdPoints->buffer;
   Chain& chain = holdChain->buffer;
   if (!points.Add(fa[first]) || !points.Add(fb[first]) || !chain.Add(Vec2<int>{0, 1}) ||
       !points.Add(fa[second]) || !points.Add(fb[second]) || !chain.Add(Vec2<int>{2, 3}))
     return false;
   if (!RefineIntersectionPolyline(points, chain, a, b, tol)) return false;
-  SSlave<SMBuff<DynamicArray<Bezier2>>> holdA = Take(fitA);
-  SSlave<SMBuff<DynamicArray<Bezier2>>> holdB = Take(fitB);
+  SSlave<SMBuff<DynamicArray<Bezier2>>> holdA = TakeFitA();
+  SSlave<SMBuff<DynamicArray<Bezier2>>> holdB = TakeFitB();
   FitUvBeziers(holdA->buffer, holdB->buffer, points, chain, a, b, tol);
   CutSurSeg piece;
   CutSurSeg::InitWithCurve(piece, fa[first], fa[second], holdA->buffer);
@@ -216,14 +237,14 @@ bool TraceIntersectionCurve(NewPntCnt&, const Feet& fa, CutSurface& a, const Fee
 void CutSurface::TraceFreeformCurves(NewPntCnt& counter, const DynamicArray<std::int32_t>& list,
                                      CutSurface& a, CutSurface& b, const IterDebugCtx* debug,
                                      double tol) {
-  SSlave<SMBuff<Feet>> holdA = Take(traceFeetA);
-  SSlave<SMBuff<Feet>> holdB = Take(traceFeetB);
+  SSlave<SMBuff<Feet>> holdA = TakeFeetA();
+  SSlave<SMBuff<Feet>> holdB = TakeFeetB();
   Feet& fa = holdA->buffer;
   Feet& fb = holdB->buffer;
   if (!CollectFootPoints(a, fa, list, tol) || !CollectFootPoints(b, fb, list, tol)) return;
   const std::int32_t n = list.GetCount();
-  SSlave<SMBuff<DynamicArray<IdT<double>>>> holdOrder = Take(candidateOrder);
-  SSlave<SMBuff<DynamicArray<V2>>> holdDists = Take(candidateDists);
+  SSlave<SMBuff<DynamicArray<IdT<double>>>> holdOrder = TakeOrder();
+  SSlave<SMBuff<DynamicArray<V2>>> holdDists = TakeDists();
   DynamicArray<IdT<double>>& order = holdOrder->buffer;
   DynamicArray<V2>& dists = holdDists->buffer;
   if (!order.SetCount(n) || !dists.SetCount(n)) return;

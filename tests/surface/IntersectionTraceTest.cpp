@@ -10,6 +10,7 @@
 
 #include "element/QuadFixture.h"
 #include "geom/PlaneLine.h"
+#include "surface/CutPairFixture.h"
 #include "surface/IntersectionTrace.h"
 #include "surface/SurfaceFixture.h"
 #include "surface/SurfaceIntersect.h"
@@ -36,20 +37,17 @@ V3 FlatGrid(int i, int j) {
 V3 FlatSheet(int i, int j) {
   return {0.5, -0.5 + 2 * i / 3.0, -0.5 + j / 3.0};
 }
+// Upright over the bump's middle, from z = 0.1 up: their boxes overlap but
+// the bump stays below 0.1.
+V3 FloatingSheet(int i, int j) {
+  return {0.5, -0.5 + 2 * i / 3.0, 0.1 + 0.4 * j / 3.0};
+}
 V3 Raised(int i, int j) {
   return {i / 3.0, j / 3.0, 1};
 }
 
-struct Pair {
-  Pair(Surface* a, Surface* b) : cutA(a, nullptr), cutB(b, nullptr) {}
-  ~Pair() {
-    SurCurveCut::Destroy(cutA);
-    SurCurveCut::Destroy(cutB);
-  }
-  void Run() { IntersectSurfacesApprox(counter, cutA, cutB, nullptr, kTol); }
-  NewPntCnt counter;
-  CutSurface cutA;
-  CutSurface cutB;
+struct Pair : cutpair::Pair {
+  Pair(Surface* a, Surface* b) : cutpair::Pair(a, b, kTol) {}
 };
 
 V3 At(const GSur& s, const Vec2<double>& uv) {
@@ -95,6 +93,15 @@ TEST(IntersectionTraceTest, CrossingSurfacesGetOnePieceEachOnBoth) {
   double off = 0;
   for (const Bezier2& z : ua) off = std::max(off, std::fabs(At(*a.surf, z.p[3]).x - 0.5));
   EXPECT_GT(off, 1e-2);
+}
+
+TEST(IntersectionTraceTest, SurfacesThatDoNotMeetAddNothing) {
+  Fixture a(Cubic01(), Cubic01(), Bump), b(Cubic01(), Cubic01(), FloatingSheet);
+  Pair p(a.surf.get(), b.surf.get());
+  p.Run();
+  EXPECT_EQ(p.counter.count, 0);
+  EXPECT_EQ(p.cutA.pieces.GetCount(), 0);
+  EXPECT_EQ(p.cutB.pieces.GetCount(), 0);
 }
 
 TEST(IntersectionTraceTest, CollinearUvPointsPutHandlesAThirdAlongTheChord) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "element/QuadFixture.h"
+#include "surface/CutPairFixture.h"
 #include "surface/SurfaceFixture.h"
 #include "surface/SurfaceIntersect.h"
 
@@ -27,18 +28,8 @@ std::unique_ptr<Quad> Square() {
   return Face({0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0});
 }
 
-// Two cut states intersected, released at the end.
-struct Pair {
-  Pair(Surface* a, Surface* b) : cutA(a, nullptr), cutB(b, nullptr) {}
-  ~Pair() {
-    SurCurveCut::Destroy(cutA);
-    SurCurveCut::Destroy(cutB);
-  }
-  void Run() { IntersectSurfacesApprox(counter, cutA, cutB, nullptr, kTol); }
-
-  NewPntCnt counter;
-  CutSurface cutA;
-  CutSurface cutB;
+struct Pair : cutpair::Pair {
+  Pair(Surface* a, Surface* b) : cutpair::Pair(a, b, kTol) {}
 };
 
 // The piece's ends, in either order, at p and q.
