@@ -80,12 +80,13 @@ TEST(SurfaceIntersectTest, FacesThatDoNotCrossAddNothing) {
   struct Case {
     const char* name;
     V3 c[4];
+    int points;
   };
   const Case cases[] = {
       // Boxes overlap; the plane x + y = 9 misses the square.
-      {"apart", {{3, 6, -1}, {6, 3, -1}, {6, 3, 1}, {3, 6, 1}}},
+      {"apart", {{3, 6, -1}, {6, 3, -1}, {6, 3, 1}, {3, 6, 1}}, 0},
       // A diamond whose lower corner just touches the square: one point.
-      {"touching", {{2, 1, 1}, {2, 2, 0}, {2, 3, 1}, {2, 2, 2}}},
+      {"touching", {{2, 1, 1}, {2, 2, 0}, {2, 3, 1}, {2, 2, 2}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,6 +94,7 @@ TEST(SurfaceIntersectTest, FacesThatDoNotCrossAddNothing) {
     auto other = Face(c.c[0], c.c[1], c.c[2], c.c[3]);
     Pair p(square.get(), other.get());
     p.Run();
+    EXPECT_EQ(p.counter.count, c.points);
     EXPECT_EQ(p.cutA.pieces.GetCount(), 0);
     EXPECT_EQ(p.cutB.pieces.GetCount(), 0);
   }
