@@ -10,7 +10,9 @@
 // Before timing, the traced curve is checked against the baseline's hits
 // (counter "gap": the largest distance from a hit to the traced points,
 // within the tessellation's error). Counters: traced points and solver
-// iterations per point, C heap and operator new allocations per call.
+// iterations per point, surface point evaluations per call (both
+// surfaces, edge cutting included), C heap and operator new allocations per
+// call on a repeated run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,8 +36,20 @@ namespace {
 using V3 = Vec3<double>;
 using deboor::Pt;
 
+// Surface points evaluated by the intersection, over both surfaces.
+std::int64_t evaluations = 0;
+
+// A bicubic surface that counts its point evaluations.
+class CountedSurface final : public BezierSurface {
+ public:
+  void PointAt(Vec& out, double u, double v) const override {
+    ++evaluations;
+    BezierSurface::PointAt(out, u, v);
+  }
+};
+
 std::unique_ptr<BezierSurface> Make(int n, V3 (*at)(int, int, int)) {
-  auto s = std::make_unique<BezierSurface>();
+  std::unique_ptr<BezierSurface> s = std::make_unique<CountedSurface>();
   s->knotU.Init(3, false, n);
   s->knotV.Init(3, false, n);
   s->grid.SetSize(n, n);
@@ -202,6 +216,7 @@ void BM_Trace(benchmark::State& state) {
   state.counters["gap64"] = Gap(BruteForce(c, 64), traced);
   Trace(c, tol, nullptr);  // warm buffers
   ThreadTraceCounts() = TraceCounts();
+  evaluations = 0;
   const std::uint64_t mallocs = AllocCalls();
   const std::int64_t news = OperatorNewCalls();
   int calls = 0;
@@ -212,6 +227,7 @@ void BM_Trace(benchmark::State& state) {
   Report(state, calls, mallocs, news);
   const TraceCounts k = ThreadTraceCounts();
   state.counters["points/call"] = static_cast<double>(k.points) / calls;
+  state.counters["evals/call"] = static_cast<double>(evaluations) / calls;
   state.counters["iter/point"] = k.points > 0 ? static_cast<double>(k.iterations) / k.points : 0;
 }
 BENCHMARK(BM_Trace)->Args({0, 4})->Args({0, 6})->Args({1, 4})->Args({1, 6})->Unit(
