@@ -56,8 +56,15 @@ V3 At(const GSur& s, const Vec2<double>& uv) {
   return p;
 }
 
-TEST(IntersectionTraceTest, CrossingSurfacesGetOnePieceEachOnBoth) {
-  Fixture a(Cubic01(), Cubic01(), Bump), b(Cubic01(), Cubic01(), Sheet);
+double Heavy(int i, int j) {
+  return 1 + 0.5 * ((i + 2 * j) % 3);
+}
+
+// The bump of kind A crossed by the sheet of kind B.
+template <class A, class B>
+void ExpectCrossingTraced() {
+  FixtureOf<A> a(Cubic01(), Cubic01(), Bump, Heavy);
+  FixtureOf<B> b(Cubic01(), Cubic01(), Sheet, Heavy);
   Pair p(a.surf.get(), b.surf.get());
   p.Run();
   ASSERT_EQ(p.cutA.pieces.GetCount(), 1);
@@ -93,6 +100,48 @@ TEST(IntersectionTraceTest, CrossingSurfacesGetOnePieceEachOnBoth) {
   double off = 0;
   for (const Bezier2& z : ua) off = std::max(off, std::fabs(At(*a.surf, z.p[3]).x - 0.5));
   EXPECT_GT(off, 1e-2);
+}
+
+TEST(IntersectionTraceTest, CrossingSurfacesGetOnePieceEachOnBoth) {
+  {
+    SCOPED_TRACE("plain");
+    ExpectCrossingTraced<BezierSurface, BezierSurface>();
+  }
+  {
+    SCOPED_TRACE("weighted with plain");
+    ExpectCrossingTraced<NurbsSurface, BezierSurface>();
+  }
+}
+
+// Handles along the neighbouring chords: the first start and the last end
+// along their own chord, the inner ones from the point before to the point
+// after.
+TEST(IntersectionTraceTest, HandlesFollowTheNeighbouringChords) {
+  DynamicArray<SurFootPnt> points;
+  const Vec2<double> uv[6] = {{0, 0}, {5, 5}, {1, 0}, {5, 6}, {1, 1}, {5, 7}};
+  for (const auto& x : uv) {
+    SurFootPnt f;
+    f.uv = x;
+    points.Add(f);
+  }
+  DynamicArray<Vec2<int>> chain;
+  for (int i = 0; i < 3; ++i) chain.Add({2 * i, 2 * i + 1});
+  DynamicArray<Bezier2> onA, onB;
+  CutSurface none(nullptr, nullptr);
+  FitUvBeziers(onA, onB, points, chain, none, none, kTol);
+  ASSERT_EQ(onA.GetCount(), 2);
+  ASSERT_EQ(onB.GetCount(), 2);
+  const double r = std::sqrt(0.5) / 3;
+  const Vec2<double> want[2][4] = {{{0, 0}, {1 / 3.0, 0}, {1 - r, -r}, {1, 0}},
+                                   {{1, 0}, {1 + r, r}, {1, 2 / 3.0}, {1, 1}}};
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(onA[j].p[k].x, want[j][k].x, 1e-15) << j << " " << k;
+      EXPECT_NEAR(onA[j].p[k].y, want[j][k].y, 1e-15) << j << " " << k;
+    }
+  // B's points lie on one line: handles a third along each chord.
+  EXPECT_NEAR(onB[1].p[1].y, 6 + 1 / 3.0, 1e-15);
+  EXPECT_NEAR(onB[1].p[2].y, 7 - 1 / 3.0, 1e-15);
 }
 
 TEST(IntersectionTraceTest, SurfacesThatDoNotMeetAddNothing) {
