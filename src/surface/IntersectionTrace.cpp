@@ -9,6 +9,7 @@
 #include "base/Sort.h"
 #include "geom/PlaneLine.h"
 #include "surface/GSur.h"
+#include "surface/SurfaceIntersect.h"
 
 namespace {
 
@@ -24,39 +25,15 @@ constexpr int kSolverSteps = 64;
 // A polyline that keeps splitting beyond this is given up.
 constexpr std::int32_t kMaxChain = 1 << 16;
 
-// This thread's buffers, each its own.
-SSlave<SMBuff<Feet>> TakePoints() {
-  static thread_local ThreadLocal<SMBuff<Feet>> points;
-  return points->Take();
-}
-SSlave<SMBuff<Chain>> TakeChain() {
-  static thread_local ThreadLocal<SMBuff<Chain>> chain;
-  return chain->Take();
-}
-SSlave<SMBuff<DynamicArray<IdT<double>>>> TakeOrder() {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> order;
-  return order->Take();
-}
-SSlave<SMBuff<DynamicArray<V2>>> TakeDists() {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<V2>>> dists;
-  return dists->Take();
-}
-SSlave<SMBuff<Feet>> TakeFeetA() {
-  static thread_local ThreadLocal<SMBuff<Feet>> feet;
-  return feet->Take();
-}
-SSlave<SMBuff<Feet>> TakeFeetB() {
-  static thread_local ThreadLocal<SMBuff<Feet>> feet;
-  return feet->Take();
-}
-SSlave<SMBuff<DynamicArray<Bezier2>>> TakeFitA() {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<Bezier2>>> fit;
-  return fit->Take();
-}
-SSlave<SMBuff<DynamicArray<Bezier2>>> TakeFitB() {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<Bezier2>>> fit;
-  return fit->Take();
-}
+// The tracing's own buffers.
+struct PointsTag;
+struct ChainTag;
+struct OrderTag;
+struct DistsTag;
+struct FeetATag;
+struct FeetBTag;
+struct FitATag;
+struct FitBTag;
 
 thread_local TraceCounts counts;
 
@@ -215,16 +192,16 @@ bool TraceIntersectionCurve(NewPntCnt&, const Feet& fa, CutSurface& a, const Fee
                             std::int32_t step, const IterDebugCtx*) {
   const std::int32_t n = fa.GetCount();
   if (first < 0 || first >= n || second < 0 || second >= n || fb.GetCount() != n) return false;
-  SSlave<SMBuff<Feet>> holdPoints = TakePoints();
-  SSlave<SMBuff<Chain>> holdChain = TakeChain();
+  auto holdPoints = TakeScratch<PointsTag, Feet>();
+  auto holdChain = TakeScratch<ChainTag, Chain>();
   Feet& points = holdPoints->buffer;
   Chain& chain = holdChain->buffer;
   if (!points.Add(fa[first]) || !points.Add(fb[first]) || !chain.Add(Vec2<int>{0, 1}) ||
       !points.Add(fa[second]) || !points.Add(fb[second]) || !chain.Add(Vec2<int>{2, 3}))
     return false;
   if (!RefineIntersectionPolyline(points, chain, a, b, tol)) return false;
-  SSlave<SMBuff<DynamicArray<Bezier2>>> holdA = TakeFitA();
-  SSlave<SMBuff<DynamicArray<Bezier2>>> holdB = TakeFitB();
+  auto holdA = TakeScratch<FitATag, DynamicArray<Bezier2>>();
+  auto holdB = TakeScratch<FitBTag, DynamicArray<Bezier2>>();
   FitUvBeziers(holdA->buffer, holdB->buffer, points, chain, a, b, tol);
   CutSurSeg piece;
   CutSurSeg::InitWithCurve(piece, fa[first], fa[second], holdA->buffer);
@@ -237,14 +214,14 @@ bool TraceIntersectionCurve(NewPntCnt&, const Feet& fa, CutSurface& a, const Fee
 void CutSurface::TraceFreeformCurves(NewPntCnt& counter, const DynamicArray<std::int32_t>& list,
                                      CutSurface& a, CutSurface& b, const IterDebugCtx* debug,
                                      double tol) {
-  SSlave<SMBuff<Feet>> holdA = TakeFeetA();
-  SSlave<SMBuff<Feet>> holdB = TakeFeetB();
+  auto holdA = TakeScratch<FeetATag, Feet>();
+  auto holdB = TakeScratch<FeetBTag, Feet>();
   Feet& fa = holdA->buffer;
   Feet& fb = holdB->buffer;
   if (!CollectFootPoints(a, fa, list, tol) || !CollectFootPoints(b, fb, list, tol)) return;
   const std::int32_t n = list.GetCount();
-  SSlave<SMBuff<DynamicArray<IdT<double>>>> holdOrder = TakeOrder();
-  SSlave<SMBuff<DynamicArray<V2>>> holdDists = TakeDists();
+  auto holdOrder = TakeScratch<OrderTag, DynamicArray<IdT<double>>>();
+  auto holdDists = TakeScratch<DistsTag, DynamicArray<V2>>();
   DynamicArray<IdT<double>>& order = holdOrder->buffer;
   DynamicArray<V2>& dists = holdDists->buffer;
   if (!order.SetCount(n) || !dists.SetCount(n)) return;

@@ -46,25 +46,10 @@ struct PointLists {
   NewPntLists lists;
 };
 
-SSlave<SMBuff<PointLists>> TakeLists() {
-  static thread_local ThreadLocal<SMBuff<PointLists>> lists;
-  return lists->Take();
-}
-
-SSlave<SMBuff<Feet>> TakeFeetA() {
-  static thread_local ThreadLocal<SMBuff<Feet>> feet;
-  return feet->Take();
-}
-
-SSlave<SMBuff<Feet>> TakeFeetB() {
-  static thread_local ThreadLocal<SMBuff<Feet>> feet;
-  return feet->Take();
-}
-
-SSlave<SMBuff<DynamicArray<IdT<double>>>> TakeOrder() {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> order;
-  return order->Take();
-}
+struct ListsTag;
+struct FeetATag;
+struct FeetBTag;
+struct OrderTag;
 
 // Every edge of from's surface cut against onto's surface.
 void CutEdges(IntSurApprox<double>& q, NewPntCnt& counter, NewPntLists& lists, CutSurface& from,
@@ -190,7 +175,7 @@ void CutSurface::LinkPlanarCrossings(CutSurface& a, CutSurface& b, const Feet& f
   }
   const double angle = 0.5 * std::atan2(2 * suv, suu - svv);
   const double ca = std::cos(angle), sa = std::sin(angle);
-  SSlave<SMBuff<DynamicArray<IdT<double>>>> hold = TakeOrder();
+  auto hold = TakeScratch<OrderTag, DynamicArray<IdT<double>>>();
   DynamicArray<IdT<double>>& order = hold->buffer;
   if (!order.SetCount(n)) return;
   for (std::int32_t i = 0; i < n; ++i)
@@ -219,7 +204,7 @@ void CutSurface::LinkPlanarCrossings(CutSurface& a, CutSurface& b, const Feet& f
 
 void CutSurface::LinkCoplanarCuts(CutSurface& s, const DynamicArray<std::int32_t>& list,
                                   const CutSurface& other, double tol) {
-  SSlave<SMBuff<Feet>> hold = TakeFeetA();
+  auto hold = TakeScratch<FeetATag, Feet>();
   Feet& feet = hold->buffer;
   if (s.surface == nullptr || !CollectFootPoints(s, feet, list, tol)) return;
   const std::int32_t n = list.GetCount();
@@ -250,14 +235,14 @@ void IntersectSurfacesApprox(NewPntCnt& counter, CutSurface& a, CutSurface& b,
                              const IterDebugCtx* debug, double tol) {
   if (a.surface == nullptr || b.surface == nullptr) return;
   IntSurApprox<double> q({{0, 0, 0}, {0, 0, 0}}, tol);
-  SSlave<SMBuff<PointLists>> hold = TakeLists();
+  auto hold = TakeScratch<ListsTag, PointLists>();
   NewPntLists& lists = hold->buffer.lists;
   CutEdges(q, counter, lists, a, b);
   CutEdges(q, counter, lists, b, a);
   const bool flatA = IsFlat(*a.surface), flatB = IsFlat(*b.surface);
   if (lists[0].GetCount() > 0 && flatA && flatB) {
-    SSlave<SMBuff<Feet>> holdA = TakeFeetA();
-    SSlave<SMBuff<Feet>> holdB = TakeFeetB();
+    auto holdA = TakeScratch<FeetATag, Feet>();
+    auto holdB = TakeScratch<FeetBTag, Feet>();
     if (CutSurface::CollectFootPoints(a, holdA->buffer, lists[0], tol) &&
         CutSurface::CollectFootPoints(b, holdB->buffer, lists[0], tol))
       CutSurface::LinkPlanarCrossings(a, b, holdA->buffer, holdB->buffer, tol);
