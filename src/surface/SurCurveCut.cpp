@@ -317,8 +317,12 @@ SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
 }
 
 void SurCurveCut::Destroy(CutSurface& cut) {
+  cut.pieces.Clear();
+  cut.boundaryPieces.Clear();
   cut.interior.Clear();
   cut.edgeCuts.Clear();
+  cut.branchEnds.Clear();
+  cut.vertexBranches.Clear();
 }
 
 void SurCurveCut::DrawRange(const IterDebugCtx& debug, const SegRange<double>& range) {

@@ -9,6 +9,8 @@
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "base/Interval.h"
+#include "base/Vec2.h"
 #include "cell/EdgTopo.h"
 #include "element/SurFootPnt.h"
 #include "element/Surface.h"
@@ -21,30 +23,98 @@
 #include "geom/SegCutEdg.h"
 #include "geom/SegRefine.h"
 #include "surface/SurSpaceSearch.h"
+#include "surface/TrimCur.h"
 
 class GSur;
 class FSurObb3;
 template <class T>
 class Points;
 
-// The cuts that curve segments leave on one surface: per boundary edge a
-// cut edge (made on the edge's first cut, one inner list per loop), and the
-// crossings inside the surface, each numbered as a new point (pntKind 3).
-struct CutSurface {
-  CutSurface(Surface* s, Points<double>* pts) : surface(s), points(pts) {}
-  CutSurface(const CutSurface&) = delete;
-  CutSurface& operator=(const CutSurface&) = delete;
+// One end of a branch in the booleans' branch graph: its vertex and its slot
+// among the vertex's branches.
+struct PntPtI {
+  std::int32_t vertex;
+  std::int32_t slot;
+};
 
-  Surface* surface;
-  Points<double>* points;
-  Container<Container<SegCutEdg<double>>> edgeCuts;
-  DynamicArray<SurFootPnt> interior;
+// One piece of a surface/surface crossing on one surface: its two ends on
+// this surface and, for a traced piece, its path in the surface's UV space
+// as cubic pieces from start to end (none for a straight piece).
+struct CutSurSeg {
+  // A straight piece from start to end, flag 0.
+  static void Init(CutSurSeg& s, const SurFootPnt& start, const SurFootPnt& end);
+  // The same with a copy of the UV path.
+  static void InitWithCurve(CutSurSeg& s, const SurFootPnt& start, const SurFootPnt& end,
+                            const DynamicArray<Bezier2>& path);
+
+  std::int32_t flag = 0;
+  SurFootPnt start;
+  SurFootPnt end;
+  DynamicArray<Bezier2> uv;
 };
 
 // The number lists of the new points a cut names: 0 crossings of a straight
 // segment with a flat surface, 1 a straight segment lying in a flat
 // surface, 2 every other crossing. Ascending, no repeats.
 using NewPntLists = DynamicArray<std::int32_t>[3];
+
+// The cuts that curve segments leave on one surface: per boundary edge a
+// cut edge (made on the edge's first cut, one inner list per loop), and the
+// crossings inside the surface, each numbered as a new point (pntKind 3).
+// The surface/surface intersection adds its pieces; the booleans fill the
+// branch graph (vertex and branch counts, per-vertex branch runs, branch
+// ends) and their second piece list.
+struct CutSurface {
+  CutSurface(Surface* s, Points<double>* pts) : surface(s), points(pts) {}
+  CutSurface(const CutSurface&) = delete;
+  CutSurface& operator=(const CutSurface&) = delete;
+
+  using Feet = DynamicArray<SurFootPnt>;
+
+  // The foot points on this surface of the new points of list, one per
+  // entry in the list's order: interior points and the cut records of the
+  // edges. True when every entry has one (so also for an empty list).
+  static bool CollectFootPoints(const CutSurface& cut, Feet& out,
+                                const DynamicArray<std::int32_t>& list, double tol);
+  // Straight pieces between consecutive crossings of two flat faces, in
+  // order along the crossing line (fa on a, fb on b, one entry per
+  // crossing); a pair whose ends both lie on a face's boundary is joined
+  // only when its midpoint lies inside that face.
+  static void LinkPlanarCrossings(CutSurface& a, CutSurface& b, const Feet& fa, const Feet& fb,
+                                  double tol);
+  // Into s, the stretches of other's cut edges between consecutive cuts
+  // of list whose midpoint lies inside s.
+  static void LinkCoplanarCuts(CutSurface& s, const DynamicArray<std::int32_t>& list,
+                               const CutSurface& other, double tol);
+  // Traced pieces between pairs of the new points of list, on a and on b,
+  // where one of the surfaces is freeform. The debug context is not used.
+  static void TraceFreeformCurves(NewPntCnt& counter, const DynamicArray<std::int32_t>& list,
+                                  CutSurface& a, CutSurface& b, const IterDebugCtx* debug,
+                                  double tol);
+  // Whether pieces already hold one between the points i and j (either way).
+  static bool HasPiece(const CutSurface& cut, std::int32_t i, std::int32_t j);
+  // Appends a copy of piece to the pieces, the table growing by step.
+  static bool AddPiece(CutSurface& cut, const CutSurSeg& piece, std::int32_t step);
+
+  Surface* surface;
+  Points<double>* points;
+  std::int32_t vertexCount = 0;
+  DynamicArray<Interval> vertexBranches;
+  std::int32_t branchCount = 0;
+  DynamicArray<Vec2<PntPtI>> branchEnds;
+  Container<Container<SegCutEdg<double>>> edgeCuts;
+  DynamicArray<SurFootPnt> interior;
+  // The pieces crossing the surface, then the booleans' boundary pieces.
+  Container<CutSurSeg> pieces;
+  Container<CutSurSeg> boundaryPieces;
+};
+
+// Both surfaces' edges cut against the other surface, then the new points
+// joined into pieces on both: straight ones between two flat faces that
+// cross or share a plane, traced ones where a freeform surface takes part.
+// The debug context is not used.
+void IntersectSurfacesApprox(NewPntCnt& counter, CutSurface& a, CutSurface& b,
+                             const IterDebugCtx* debug, double tol);
 
 // Told every crossing of LineCrossings; true stops the walk.
 class LineCrossingSink {
@@ -95,7 +165,8 @@ struct SurCurveCut {
   // The cut edge of a boundary edge, made with the edge's segment on first
   // use; null for an edge the surface does not have.
   static SegCutEdg<double>* EdgeCuts(CutSurface& cut, const EdgTopo& edge);
-  // Empties the record: the interior points, then the edges' cut lists.
+  // Empties the record: both piece lists, the interior points, the edges'
+  // cut lists, the branch ends and the branch runs.
   static void Destroy(CutSurface& cut);
   // Debug pictures of a segment range and of a candidate patch.
   static void DrawRange(const IterDebugCtx& debug, const SegRange<double>& range);

@@ -174,6 +174,35 @@ void SurSpaceSearch::Init(SurSpaceSearch& x, const GSur& surface, const SurSpace
   x.pv1 = x.v1 = p.v1;
 }
 
+void SurSpaceSearch::Init(SurSpaceSearch& x, const GSur& surface, const Vec2<double>& uv,
+                          double w) {
+  x = SurSpaceSearch();
+  x.surface = &surface;
+  const BKnot<double>& ku = surface.knotU;
+  const BKnot<double>& kv = surface.knotV;
+  if (ku.degree < 0 || kv.degree < 0 || ku.GetCount() < 2 * ku.degree + 2 ||
+      kv.GetCount() < 2 * kv.degree + 2)
+    return;
+  x.pu0 = ku.StartParam();
+  x.pu1 = ku.EndParam();
+  x.pv0 = kv.StartParam();
+  x.pv1 = kv.EndParam();
+  x.c0 = At(surface, x.pu0, x.pv0);
+  x.c1 = At(surface, x.pu1, x.pv0);
+  x.c2 = At(surface, x.pu1, x.pv1);
+  x.c3 = At(surface, x.pu0, x.pv1);
+  auto clampLo = [](double a, double lo, double hi) { return a < lo ? lo : (a > hi ? hi : a); };
+  auto clampHi = [](double a, double lo, double hi) { return a > hi ? hi : (a < lo ? lo : a); };
+  x.u0 = clampLo(uv.x - w, x.pu0, x.pu1);
+  x.u1 = clampHi(uv.x + w, x.pu0, x.pu1);
+  x.v0 = clampLo(uv.y - w, x.pv0, x.pv1);
+  x.v1 = clampHi(uv.y + w, x.pv0, x.pv1);
+  x.d0 = At(surface, x.u0, x.v0);
+  x.d1 = At(surface, x.u1, x.v0);
+  x.d2 = At(surface, x.u1, x.v1);
+  x.d3 = At(surface, x.u0, x.v1);
+}
+
 bool SurSpaceSearch::EdgeLines(SurSpaceSearch& x, const Query& q) {
   if (x.pu0 == x.pu1 || x.pv0 == x.pv1) return false;
   const GSur& s = *x.surface;

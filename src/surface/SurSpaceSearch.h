@@ -107,6 +107,10 @@ struct SurSpaceSearch {
 
   // Starts the search on patch p of surface.
   static void Init(SurSpaceSearch& x, const GSur& surface, const SurSpace& p);
+  // Starts a search over the whole domain with the bracket (u, v) +- w
+  // clamped into it; the fixed corners are the domain's corner points, so a
+  // bracket narrowed onto a domain corner takes the surface's point there.
+  static void Init(SurSpaceSearch& x, const GSur& surface, const Vec2<double>& uv, double w);
   // At most 64 steps; true when out holds a foot (its u is set).
   static bool Iterate(SurFootPnt& out, SurSpaceSearch& x, Query& q, const IterDebugCtx* debug);
   // The chord or tangent of each direction nearest the query; false on a

@@ -1,0 +1,250 @@
+#include "surface/IntersectionTrace.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "base/IdT.h"
+#include "base/SMBuff.h"
+#include "base/Sort.h"
+#include "geom/PlaneLine.h"
+#include "surface/GSur.h"
+#include "surface/SurfaceIntersect.h"
+
+namespace {
+
+using V2 = Vec2<double>;
+using V3 = Vec3<double>;
+using Feet = DynamicArray<SurFootPnt>;
+using Chain = DynamicArray<Vec2<int>>;
+
+constexpr double kCos5 = 0.9961946980917455;
+constexpr double kStartWidth = 1e-10;
+constexpr double kShortHandle = 1e-10;
+constexpr int kSolverSteps = 64;
+// A polyline that keeps splitting beyond this is given up.
+constexpr std::int32_t kMaxChain = 1 << 16;
+
+// The tracing's own buffers.
+struct PointsTag;
+struct ChainTag;
+struct OrderTag;
+struct DistsTag;
+struct FeetATag;
+struct FeetBTag;
+struct FitATag;
+struct FitBTag;
+
+thread_local TraceCounts counts;
+
+bool IsFreeform(const CutSurface& c) {
+  if (c.surface == nullptr) return false;
+  const std::int32_t t = c.surface->GetTypeId();
+  return t == 6 || t == 7;
+}
+
+V3 At(const GSur& s, const V2& uv) {
+  V3 p{0, 0, 0};
+  s.PointAt(p, uv.x, uv.y);
+  return p;
+}
+
+double Length2(const V2& a) {
+  return a.x * a.x + a.y * a.y;
+}
+
+V2 Sub(const V2& a, const V2& b) {
+  return {a.x - b.x, a.y - b.y};
+}
+
+V2 UnitOrZero(const V2& a) {
+  const double l = std::sqrt(Length2(a));
+  if (l <= kShortHandle) return {0, 0};
+  return {a.x / l, a.y / l};
+}
+
+V2 Mid(const V2& a, const V2& b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+// The cosine of the turn at m from p0 to p1; -1 for a zero-length side.
+double TurnCos(const V3& p0, const V3& m, const V3& p1) {
+  const V3 a = m - p0, b = p1 - m;
+  const double la = Length(a), lb = Length(b);
+  if (la == 0 || lb == 0) return -1;
+  return std::clamp(Dot(a, b) / (la * lb), -1.0, 1.0);
+}
+
+// The fit on one surface: which of the pair's two feet it takes.
+void Fit(DynamicArray<Bezier2>& out, const Feet& points, const Chain& chain, int side) {
+  out.Clear();
+  const std::int32_t k = chain.GetCount();
+  auto uv = [&](std::int32_t j) { return points[chain[j][side]].uv; };
+  for (std::int32_t j = 1; j < k; ++j) {
+    const V2 s = uv(j - 1), e = uv(j);
+    const double h = std::sqrt(Length2(Sub(e, s))) / 3;
+    const V2 q = j >= 2 ? uv(j - 2) : s;
+    const V2 t0 = UnitOrZero(Sub(e, q));
+    const V2 t1 = UnitOrZero(j + 1 < k ? Sub(uv(j + 1), s) : Sub(e, s));
+    Bezier2 b;
+    b.p[0] = s;
+    b.p[1] = {s.x + h * t0.x, s.y + h * t0.y};
+    b.p[2] = {e.x - h * t1.x, e.y - h * t1.y};
+    b.p[3] = e;
+    if (!out.Add(b, k - 1)) return;
+  }
+}
+
+}  // namespace
+
+TraceCounts& ThreadTraceCounts() {
+  return counts;
+}
+
+bool IterateIntersectionPoint(SurFootPnt& footA, SurSpaceSearch& searchA, SurFootPnt& footB,
+                              SurSpaceSearch& searchB, IntSurApprox<double>& q,
+                              const IterDebugCtx* debug) {
+  double prev = DBL_MAX;
+  const double tol = q.tol;
+  for (int r = 1; r <= kSolverSteps; ++r) {
+    ++counts.iterations;
+    BRay3<double> pa, pb, line{{0, 0, 0}, {0, 0, 0}};
+    PatchTangentPlane(pa, searchA.d0, searchA.d1, searchA.d2, searchA.d3);
+    PatchTangentPlane(pb, searchB.d0, searchB.d1, searchB.d2, searchB.d3);
+    if (PlaneIntersectLine(line, pa, pb)) {
+      const V3 p = q.line.origin;
+      q.line.origin = line.origin + line.direction * Dot(p - line.origin, line.direction);
+    }
+    if (!SurSpaceSearch::FootStep(searchA, q) || !SurSpaceSearch::FootStep(searchB, q))
+      return false;
+    const double d = Length2(searchA.s - searchB.s);
+    if (debug != nullptr && SurSpaceSearch::DrawDebug(searchA, debug, q, r) &&
+        SurSpaceSearch::DrawDebug(searchB, debug, q, r))
+      return false;
+    const bool sA = SurSpaceSearch::CheckStop(searchA, footA, q);
+    const bool sB = SurSpaceSearch::CheckStop(searchB, footB, q);
+    if (footA.uv.x != DBL_MAX && footB.uv.x != DBL_MAX) {
+      if (!(d < prev) || (sA && sB)) {
+        ClassifyFoot(*searchA.surface, footA, tol);
+        ClassifyFoot(*searchB.surface, footB, tol);
+        return true;
+      }
+      q.line.origin = (footA.pos + footB.pos) / 2.0;
+    } else if (sA && sB) {
+      return false;
+    }
+    SurSpaceSearch::NarrowBox(searchA);
+    SurSpaceSearch::NarrowBox(searchB);
+    prev = d;
+  }
+  return false;
+}
+
+bool SolveIntersectionPoint(IntSurApprox<double>& q, SurFootPnt& footA, const CutSurface& a,
+                            SurFootPnt& footB, const CutSurface& b, const IterDebugCtx* debug,
+                            const V2& ga, const V2& gb) {
+  if (!IsFreeform(a) || !IsFreeform(b)) return false;
+  const GSur& sa = static_cast<const GSur&>(*a.surface);
+  const GSur& sb = static_cast<const GSur&>(*b.surface);
+  SurSpaceSearch xa, xb;
+  SurSpaceSearch::Init(xa, sa, ga, kStartWidth);
+  SurSpaceSearch::Init(xb, sb, gb, kStartWidth);
+  q.line = {(At(sa, ga) + At(sb, gb)) / 2.0, {0, 0, 0}};
+  footA = SurFootPnt();
+  footB = SurFootPnt();
+  ++counts.points;
+  return IterateIntersectionPoint(footA, xa, footB, xb, q, debug);
+}
+
+bool RefineIntersectionPolyline(Feet& points, Chain& chain, const CutSurface& a,
+                                const CutSurface& b, double tol) {
+  if (chain.GetCount() < 2) return true;
+  IntSurApprox<double> q({{0, 0, 0}, {0, 0, 0}}, tol);
+  std::int32_t c = 1;
+  while (c < chain.GetCount()) {
+    if (chain.GetCount() >= kMaxChain) return false;
+    const Vec2<int> p0 = chain[c - 1], p1 = chain[c];
+    SurFootPnt fa, fb;
+    if (!SolveIntersectionPoint(q, fa, a, fb, b, nullptr, Mid(points[p0.x].uv, points[p1.x].uv),
+                                Mid(points[p0.y].uv, points[p1.y].uv)))
+      return false;
+    const double ca = TurnCos(points[p0.x].pos, fa.pos, points[p1.x].pos);
+    const double cb = TurnCos(points[p0.y].pos, fb.pos, points[p1.y].pos);
+    const std::int32_t at = points.GetCount();
+    if (!points.Add(fa) || !points.Add(fb) || !chain.InsertAt(Vec2<int>{at, at + 1}, c))
+      return false;
+    if (ca > kCos5 && cb > kCos5)
+      c += 2;
+    else if (ca <= 0 || cb <= 0)
+      return false;
+  }
+  return true;
+}
+
+void FitUvBeziers(DynamicArray<Bezier2>& outA, DynamicArray<Bezier2>& outB, const Feet& points,
+                  const Chain& chain, const CutSurface&, const CutSurface&, double) {
+  Fit(outA, points, chain, 0);
+  Fit(outB, points, chain, 1);
+}
+
+bool TraceIntersectionCurve(NewPntCnt&, const Feet& fa, CutSurface& a, const Feet& fb,
+                            CutSurface& b, std::int32_t first, double tol, std::int32_t second,
+                            std::int32_t step, const IterDebugCtx*) {
+  const std::int32_t n = fa.GetCount();
+  if (first < 0 || first >= n || second < 0 || second >= n || fb.GetCount() != n) return false;
+  auto holdPoints = TakeScratch<PointsTag, Feet>();
+  auto holdChain = TakeScratch<ChainTag, Chain>();
+  Feet& points = holdPoints->buffer;
+  Chain& chain = holdChain->buffer;
+  if (!points.Add(fa[first]) || !points.Add(fb[first]) || !chain.Add(Vec2<int>{0, 1}) ||
+      !points.Add(fa[second]) || !points.Add(fb[second]) || !chain.Add(Vec2<int>{2, 3}))
+    return false;
+  if (!RefineIntersectionPolyline(points, chain, a, b, tol)) return false;
+  auto holdA = TakeScratch<FitATag, DynamicArray<Bezier2>>();
+  auto holdB = TakeScratch<FitBTag, DynamicArray<Bezier2>>();
+  FitUvBeziers(holdA->buffer, holdB->buffer, points, chain, a, b, tol);
+  CutSurSeg piece;
+  CutSurSeg::InitWithCurve(piece, fa[first], fa[second], holdA->buffer);
+  CutSurface::AddPiece(a, piece, step);
+  CutSurSeg::InitWithCurve(piece, fb[first], fb[second], holdB->buffer);
+  CutSurface::AddPiece(b, piece, step);
+  return true;
+}
+
+void CutSurface::TraceFreeformCurves(NewPntCnt& counter, const DynamicArray<std::int32_t>& list,
+                                     CutSurface& a, CutSurface& b, const IterDebugCtx* debug,
+                                     double tol) {
+  auto holdA = TakeScratch<FeetATag, Feet>();
+  auto holdB = TakeScratch<FeetBTag, Feet>();
+  Feet& fa = holdA->buffer;
+  Feet& fb = holdB->buffer;
+  if (!CollectFootPoints(a, fa, list, tol) || !CollectFootPoints(b, fb, list, tol)) return;
+  const std::int32_t n = list.GetCount();
+  auto holdOrder = TakeScratch<OrderTag, DynamicArray<IdT<double>>>();
+  auto holdDists = TakeScratch<DistsTag, DynamicArray<V2>>();
+  DynamicArray<IdT<double>>& order = holdOrder->buffer;
+  DynamicArray<V2>& dists = holdDists->buffer;
+  if (!order.SetCount(n) || !dists.SetCount(n)) return;
+  for (std::int32_t i = 0; i < n; ++i) order[i] = {i, 0};
+  for (std::int32_t c = 0; c < order.GetCount() - 1; ++c) {
+    const std::int32_t p = order[c].id;
+    const std::int32_t m = order.GetCount();
+    double ma = DBL_MAX, mb = DBL_MAX;
+    for (std::int32_t i = c + 1; i < m; ++i) {
+      const std::int32_t o = order[i].id;
+      dists[i] = {Length2(Sub(fa[o].uv, fa[p].uv)), Length2(Sub(fb[o].uv, fb[p].uv))};
+      ma = std::min(ma, dists[i].x);
+      mb = std::min(mb, dists[i].y);
+    }
+    if (ma == 0) ma = 1e-10;
+    if (mb == 0) mb = 1e-10;
+    for (std::int32_t i = c + 1; i < m; ++i) order[i].value = dists[i].x / ma + dists[i].y / mb;
+    SortRange(order.GetItems(), c + 1, m - 1);
+    for (std::int32_t i = c + 1; i < m; ++i) {
+      if (!TraceIntersectionCurve(counter, fa, a, fb, b, p, tol, order[i].id, n, debug)) continue;
+      order[i] = order[m - 1];
+      order.SetCount(m - 1);
+      break;
+    }
+  }
+}
