@@ -52,3 +52,9 @@ template <class T>
 inline T Length(const Vec2<T>& a) {
   return std::sqrt(a.x * a.x + a.y * a.y);
 }
+// a / |a|, or zero for a length of at most tol.
+template <class T>
+inline Vec2<T> UnitOrZero(const Vec2<T>& a, T tol) {
+  const T len = Length(a);
+  return len > tol ? a / len : Vec2<T>{0, 0};
+}

@@ -3,13 +3,6 @@
 #include "element/Nurbs.h"
 #include "element/Surface.h"
 
-namespace {
-
-// Kind bits of the surface kinds (triangle up to the rational freeform).
-constexpr std::uint32_t kSurfaceBits = 0xFC;
-
-}  // namespace
-
 bool Surface::FindCoincidentEdges(DynamicArray<SurfEtp>& out, const Container<Element>& elements,
                                   const SurfEtp& edge) const {
   out.Clear();
@@ -25,17 +18,15 @@ bool Surface::FindCoincidentEdges(DynamicArray<SurfEtp>& out, const Container<El
   start.pntI = backwards ? n - 1 : 0;
   const std::int32_t c = GetPointIndex(start);
   const Points<double>& table = nurbs->points;
-  if (c < 0 || c >= table.points.GetCount()) return false;
-  const Pnt<double>& pt = table.points[c];
-  if (pt.firstTopo < 0 || pt.topoCount <= 0 ||
-      std::int64_t{pt.firstTopo} + pt.topoCount > table.topo.GetCount())
-    return false;
-  for (std::int32_t k = 0; k < pt.topoCount; ++k) {
-    const PntTopo& entry = table.topo[pt.firstTopo + k];
+  const Interval run = table.TopoRun(c);
+  if (run.count == 0) return false;
+  for (std::int32_t k = 0; k < run.count; ++k) {
+    const PntTopo& entry = table.topo[run.first + k];
     if (entry.elemI == edge.elemI || entry.elemI < 0 || entry.elemI >= elements.GetCount())
       continue;
     const Element* other = elements[entry.elemI];
-    if (other == nullptr || other == this || (other->GetKindBit() & kSurfaceBits) == 0) continue;
+    if (other == nullptr || other == this || (other->GetKindBit() & kSurfaceKindBits) == 0)
+      continue;
     const EdgTopo candidate{entry.elemI, entry.loopI, entry.edgI};
     if (other->EdgePointCount(candidate) != n) continue;
     // The walk's first point opens the candidate (walked forwards) or ends
@@ -64,7 +55,7 @@ bool Surface::FindCoincidentEdges(DynamicArray<SurfEtp>& out, const Container<El
     found.loopI = candidate.loopI;
     found.edgI = candidate.edgI;
     found.orient = forwards ? g : (g == 0 ? 1 : 0);
-    out.Add(found, pt.topoCount);
+    out.Add(found, run.count);
   }
   return out.GetCount() > 0;
 }

@@ -75,6 +75,9 @@ enum ElemTypeIds : std::int32_t {
   kTypeNurbsSurface = 7,
 };
 
+// Kind bits (1 << type id) of every surface kind, triangle to rational.
+inline constexpr std::uint32_t kSurfaceKindBits = 0xFC;
+
 // The file version from which the element header carries the attribute.
 inline constexpr double kAttrSinceVersion = 2018.494;
 

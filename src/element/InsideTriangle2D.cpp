@@ -1,5 +1,7 @@
 #include "element/InsideTriangle2D.h"
 
+#include "geom/Polygon2D.h"
+
 #include <cmath>
 
 namespace {
@@ -8,21 +10,6 @@ using V2 = Vec2<double>;
 
 double Cross2(const V2& a, const V2& b) {
   return a.x * b.y - a.y * b.x;
-}
-
-V2 UnitOrZero(const V2& d) {
-  const double len = Length(d);
-  return len > 1e-10 ? d / len : V2{0, 0};
-}
-
-// Signed turn from m to u: the angle between them with the sign of m x u.
-double Turn(const V2& m, const V2& u) {
-  const double cross = Cross2(m, u);
-  if (cross == 0) return 0;
-  double c = Dot(m, u);
-  c = c > 1 ? 1 : (c < -1 ? -1 : c);
-  const double angle = std::acos(c);
-  return cross > 0 ? angle : -angle;
 }
 
 double DistToEdge(const V2& p, const V2& a, const V2& b) {
@@ -47,15 +34,8 @@ bool Inside(const V2& p, const V2& a, const V2& b, const V2& c, double outside) 
 }  // namespace
 
 bool IsCounterClockwise2D(const V2& a, const V2& b, const V2& c) {
-  const V2* corners[3] = {&a, &b, &c};
-  double sum = 0;
-  for (int i = 0; i < 3; ++i) {
-    const V2& prev = *corners[(i + 2) % 3];
-    const V2& at = *corners[i];
-    const V2& next = *corners[(i + 1) % 3];
-    sum += Turn(UnitOrZero(at - prev), UnitOrZero(next - at));
-  }
-  return sum > 0;
+  const V2 corners[3] = {a, b, c};
+  return PolygonWinding2D(corners, 3);
 }
 
 bool InsideTriangle2D(const V2& p, const V2& a, const V2& b, const V2& c) {

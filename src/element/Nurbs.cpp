@@ -310,13 +310,11 @@ bool Nurbs::FindNeighbourEdge(EdgSide& out, const EdgSide& ref) const {
   start.edgI = ref.edgI;
   start.pntI = 0;
   const std::int32_t p = e->GetPointIndex(start);
-  if (p < 0 || p >= points.GetCount()) return false;
-  const Pnt<double>& pt = points.points[p];
-  if (!UvRangeFits(pt.firstTopo, pt.topoCount, points.topo.GetCount())) return false;
-  for (std::int32_t k = 0; k < pt.topoCount; ++k) {
-    const PntTopo& entry = points.topo[pt.firstTopo + k];
+  const Interval run = points.TopoRun(p);
+  for (std::int32_t k = 0; k < run.count; ++k) {
+    const PntTopo& entry = points.topo[run.first + k];
     const Element* n = ElementAt(elements, entry.elemI);
-    if (n == nullptr || (n->GetKindBit() & ~3u) == 0) continue;
+    if (n == nullptr || (n->GetKindBit() & kSurfaceKindBits) == 0) continue;
     if (entry.elemI == ref.elemI && entry.loopI == ref.loopI && entry.edgI == ref.edgI) continue;
     const EdgTopo edge{entry.elemI, entry.loopI, entry.edgI};
     if (!IsSamePointLoop(edge, ref)) continue;
@@ -346,13 +344,7 @@ bool Nurbs::IsBorderEdge(std::int32_t elemI, std::int32_t loopI, std::int32_t ed
   start.pntI = 0;
   // The incidence run of a model point; empty for one the table cannot
   // serve.
-  auto entriesOf = [this](std::int32_t p) -> Interval {
-    if (p < 0 || p >= points.GetCount()) return Interval{0, 0};
-    const Pnt<double>& pt = points.points[p];
-    if (!UvRangeFits(pt.firstTopo, pt.topoCount, points.topo.GetCount())) return Interval{0, 0};
-    return Interval{pt.firstTopo, pt.topoCount};
-  };
-  const Interval first = entriesOf(e->GetPointIndex(start));
+  const Interval first = points.TopoRun(e->GetPointIndex(start));
   if (first.count == 0) return false;
   const std::int32_t n = e->EdgePointCount(EdgTopo{elemI, loopI, edgI});
   std::int32_t counted = 0;
@@ -367,7 +359,7 @@ bool Nurbs::IsBorderEdge(std::int32_t elemI, std::int32_t loopI, std::int32_t ed
     bool along = true;
     for (std::int32_t step = 1; step < n && along; ++step) {
       e->NextEdgePoint(at);
-      const Interval run = entriesOf(e->GetPointIndex(at));
+      const Interval run = points.TopoRun(e->GetPointIndex(at));
       along = false;
       for (std::int32_t j = 0; j < run.count && !along; ++j) {
         const PntTopo& other = points.topo[run.first + j];

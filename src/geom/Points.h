@@ -7,6 +7,7 @@
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "base/Interval.h"
 #include "base/MemBlock.h"
 #include "cell/PntTopo.h"
 
@@ -67,6 +68,26 @@ class Points {
   virtual ~Points() = default;
 
   std::int32_t GetCount() const { return points.GetCount(); }
+  // The incidence entries of a point, {first, count}; empty when the point
+  // or its run lies outside the tables (a read model, no incidence built).
+  Interval TopoRun(std::int32_t point) const {
+    if (point < 0 || point >= points.GetCount()) return Interval{0, 0};
+    const Pnt<T>& p = points[point];
+    if (p.topoCount <= 0 || !UvRangeFits(p.firstTopo, p.topoCount, topo.GetCount()))
+      return Interval{0, 0};
+    return Interval{p.firstTopo, p.topoCount};
+  }
+  // The position in topo of the point's entry for control point pntI of the
+  // edge, or -1.
+  std::int32_t FindTopoEntry(std::int32_t point, const PntTopo& at) const {
+    const Interval run = TopoRun(point);
+    for (std::int32_t k = run.first; k < run.first + run.count; ++k) {
+      const PntTopo& t = topo[k];
+      if (t.elemI == at.elemI && t.loopI == at.loopI && t.edgI == at.edgI && t.pntI == at.pntI)
+        return k;
+    }
+    return -1;
+  }
 
   // Each array becomes a copy of the source's.
   void CopyFrom(const Points& source) {

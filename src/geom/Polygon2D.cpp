@@ -40,12 +40,6 @@ std::int32_t PointInPolygon2D(const Vec2<double>* q, std::int32_t n, const Vec2<
 
 namespace {
 
-// Unit vector, or zero for a length of at most 1e-10.
-Vec2<double> UnitOrZero(const Vec2<double>& d) {
-  const double len = Length(d);
-  return len > 1e-10 ? d / len : Vec2<double>{0, 0};
-}
-
 // Signed turn at every vertex of the ring, handed to f(angle, cross) for the
 // vertices whose two edges both have a direction.
 template <class F>
@@ -53,8 +47,8 @@ void ForEachTurn(const Vec2<double>* q, std::int32_t n, F&& f) {
   for (std::int32_t i = 0; i < n; ++i) {
     const Vec2<double>& prev = q[i > 0 ? i - 1 : n - 1];
     const Vec2<double>& next = q[i + 1 < n ? i + 1 : 0];
-    const Vec2<double> b = UnitOrZero(q[i] - prev);
-    const Vec2<double> e = UnitOrZero(next - q[i]);
+    const Vec2<double> b = UnitOrZero(q[i] - prev, 1e-10);
+    const Vec2<double> e = UnitOrZero(next - q[i], 1e-10);
     if ((b.x == 0 && b.y == 0) || (e.x == 0 && e.y == 0)) continue;
     double c = Dot(b, e);
     c = c < -1 ? -1.0 : (c > 1 ? 1.0 : c);

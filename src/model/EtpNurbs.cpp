@@ -50,6 +50,12 @@ void EtpNurbs::AssignEdgesOf(const Records& records) {
 SSlave<Cell> EtpNurbs::ProcessObj(const Cell* input) {
   if (input == nullptr) return SSlave<Cell>();
   const std::uint64_t id = input->ClassId();
+  // Values belong to the edge list a selection brought; any new list drops them.
+  if (id == DArEtpCell::kClassId || id == DArSEtpCell::kClassId || id == EtpsCell::kClassId ||
+      id == DArElemICell::kClassId) {
+    valueRanges.Clear();
+    values.Clear();
+  }
   if (id == DArEtpCell::kClassId) {
     edges.Assign(static_cast<const DArEtpCell*>(input)->array);
   } else if (id == DArSEtpCell::kClassId) {
@@ -160,17 +166,8 @@ void EtpNurbs::InitElemBuffers(bool withFlags) {
     at.pntI = 0;
     at.auxI = -1;
     do {
-      const std::int32_t p = e.GetPointIndex(at);
-      if (p < 0 || p >= src->points.GetCount()) continue;
-      const Pnt<double>& pt = src->points.points[p];
-      if (!UvRangeFits(pt.firstTopo, pt.topoCount, topo.GetCount())) continue;
-      for (std::int32_t k = pt.firstTopo; k < pt.firstTopo + pt.topoCount; ++k) {
-        const PntTopo& t = topo[k];
-        if (t.elemI == at.elemI && t.loopI == at.loopI && t.edgI == at.edgI && t.pntI == at.pntI) {
-          topoFlags[k] = 1;
-          break;
-        }
-      }
+      const std::int32_t k = src->points.FindTopoEntry(e.GetPointIndex(at), at);
+      if (k >= 0) topoFlags[k] = 1;
     } while (e.NextEdgePoint(at));
   }
 }

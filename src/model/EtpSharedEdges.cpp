@@ -7,9 +7,6 @@
 
 namespace {
 
-// Kind bits of the surface kinds (triangle up to the rational freeform).
-constexpr std::uint32_t kSurfaceBits = 0xFC;
-
 SMBuff<DynamicArray<bool>>& VisitedScratch() {
   static thread_local ThreadLocal<SMBuff<DynamicArray<bool>>> scratch;
   return *scratch;
@@ -47,7 +44,7 @@ void EtpNurbs::GroupSharedEdges() {
     ShaEtpI* own = record(edge);
     if (own == nullptr) continue;
     const Element* e = src->elements[edge.elemI];
-    if (!e->HasWinding() || (e->GetKindBit() & kSurfaceBits) == 0) continue;
+    if (!e->HasWinding() || (e->GetKindBit() & kSurfaceKindBits) == 0) continue;
     const std::int32_t g = groupCount++;
     own->group = g;
     own->reversed = 0;

@@ -8,29 +8,14 @@
 
 namespace {
 
-// The incidence run of a point, when the point and its run lie inside the
-// model's tables.
-bool TopoRun(const Nurbs& m, std::int32_t point, std::int32_t& first, std::int32_t& count) {
-  if (point < 0 || point >= m.points.points.GetCount()) return false;
-  const Pnt<double>& p = m.points.points[point];
-  if (p.topoCount <= 0) return false;
-  if (p.firstTopo < 0 || std::int64_t{p.firstTopo} + p.topoCount > m.points.topo.GetCount())
-    return false;
-  first = p.firstTopo;
-  count = p.topoCount;
-  return true;
-}
-
 // This edge's entry at control point pntI under the point, or -1.
 std::int32_t FindTopo(const Nurbs& m, std::int32_t point, const EdgTopo& edge, std::int32_t pntI) {
-  std::int32_t first = 0, count = 0;
-  if (!TopoRun(m, point, first, count)) return -1;
-  for (std::int32_t i = first; i < first + count; ++i) {
-    const PntTopo& t = m.points.topo[i];
-    if (t.elemI == edge.elemI && t.loopI == edge.loopI && t.edgI == edge.edgI && t.pntI == pntI)
-      return i;
-  }
-  return -1;
+  PntTopo at;
+  at.elemI = edge.elemI;
+  at.loopI = edge.loopI;
+  at.edgI = edge.edgI;
+  at.pntI = pntI;
+  return m.points.FindTopoEntry(point, at);
 }
 
 // The edge becomes a branch when some control point after the first names
@@ -72,9 +57,8 @@ void Loops<Plane>::AddBranch(const EdgTopo& edge, DynamicArray<std::int32_t>& ma
     b.endPoint = s->GetPointIndex(n - 1);
     b.endTopo = FindTopo(*model, b.endPoint, edge, n - 1);
     for (std::int32_t p : {b.startPoint, b.endPoint}) {
-      std::int32_t first = 0, count = 0;
-      if (TopoRun(*model, p, first, count))
-        for (std::int32_t i = first; i < first + count; ++i) map[i] = -1;
+      const Interval run = model->points.TopoRun(p);
+      for (std::int32_t i = run.first; i < run.first + run.count; ++i) map[i] = -1;
       if (p >= 0 && p < intervals.GetCount()) intervals[p] = {-1, 0};
     }
   }

@@ -44,13 +44,10 @@ Interval PlanarLoops<Plane>::CollectBranches(DynamicArray<BranchP>& ends,
                                              std::int32_t point) const {
   const Interval none{ends.GetCount(), 0};
   const Nurbs& m = *this->model;
-  if (point < 0 || point >= m.points.points.GetCount()) return none;
-  const Pnt<double>& p = m.points.points[point];
-  if (p.topoCount <= 0 || p.firstTopo < 0 ||
-      std::int64_t{p.firstTopo} + p.topoCount > map.GetCount())
-    return none;
+  const Interval run = m.points.TopoRun(point);
+  if (run.count == 0 || std::int64_t{run.first} + run.count > map.GetCount()) return none;
   const std::int32_t first = ends.GetCount();
-  for (std::int32_t i = p.firstTopo; i < p.firstTopo + p.topoCount; ++i) {
+  for (std::int32_t i = run.first; i < run.first + run.count; ++i) {
     const std::int32_t b = map[i];
     if (b < 0 || b >= this->branches.GetCount()) continue;
     const SrcBranch& s = this->branches[b];

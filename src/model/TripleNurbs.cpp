@@ -33,12 +33,6 @@ double Cross(const V2& a, const V2& b) {
   return a.x * b.y - a.y * b.x;
 }
 
-// a / |a|, or zero for a direction not longer than the degeneracy tolerance.
-V2 UnitOrZero(const V2& a) {
-  const double l = Length(a);
-  return l > TripleNurbs::kTol ? a / l : V2{0, 0};
-}
-
 double DistToSegment(const V2& p, const V2& a, const V2& b) {
   const V2 d = b - a;
   const double dd = Dot(d, d);
@@ -187,9 +181,11 @@ class EdgeGrid {
     std::int32_t x0, x1, y0, y1;
   };
 
+  // Coordinates so far apart that their difference overflows give NaN here.
   std::int32_t Cell(double v, double o) const {
     const double c = std::floor((v - o) * scale);
-    return c < 0 ? 0 : (c >= side ? side - 1 : static_cast<std::int32_t>(c));
+    if (!(c >= 0)) return 0;
+    return c >= side ? side - 1 : static_cast<std::int32_t>(c);
   }
   Range EdgeRange(const Loops& loops, std::int32_t e) const {
     const Edge& g = edges[e];
@@ -558,8 +554,9 @@ void TripleNurbs::EarClip(DynamicArray<Tri>& triangles, const DynamicArray<V2>& 
         c = p;
         continue;
       }
-      const double angle = std::acos(std::max(
-          -1.0, std::min(1.0, Dot(UnitOrZero(pts[p] - pts[c]), UnitOrZero(pts[n] - pts[c])))));
+      const double angle = std::acos(
+          std::max(-1.0, std::min(1.0, Dot(UnitOrZero(pts[p] - pts[c], TripleNurbs::kTol),
+                                           UnitOrZero(pts[n] - pts[c], TripleNurbs::kTol)))));
       if (angle == 0 || angle <= kStraightAccept) {
         if (angle != 0) emit(p, c, n);
         list.Unlink(c);
@@ -582,8 +579,11 @@ void TripleNurbs::TriangulateIsland(TripleNurbs& edit, const PolygonIsland& isla
     return;
   const DynamicArray<V2>& projected = PolygonIsland::ProjectedPoints();
   const std::int32_t resultPoints = edit.points.GetCount();
-  for (const PntPos<double>& r : island.refs)
+  for (const PntPos<double>& r : island.refs) {
     if (r.index < 0 || r.index >= projected.GetCount() || r.index >= resultPoints) return;
+    const V2& p = projected[r.index];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  }
   static thread_local Scratch<DynamicArray<PntIhPntI>> ringScratch;
   static thread_local Scratch<DynamicArray<V2>> ptsScratch;
   static thread_local Scratch<DynamicArray<Tri>> triScratch;

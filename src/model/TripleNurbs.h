@@ -75,8 +75,9 @@ class TripleNurbs : public EditNurbs {
 
   // Adds the island's triangles (or the quad two of them make) to edit, and
   // the island's origin to its source element list; the list grows by
-  // sourceCount. An island without a plane, or with a reference that names
-  // no point of edit's table, adds nothing at all.
+  // sourceCount. An island without a plane, with a reference that names no
+  // point of edit's table, or with a point that has no finite place in its
+  // plane, adds nothing at all.
   static void TriangulateIsland(TripleNurbs& edit, const PolygonIsland& island,
                                 std::int32_t sourceCount);
   // One ring over all the island's loops, holes joined by bridges walked

@@ -57,12 +57,6 @@ V2 Sub(const V2& a, const V2& b) {
   return {a.x - b.x, a.y - b.y};
 }
 
-V2 UnitOrZero(const V2& a) {
-  const double l = std::sqrt(Length2(a));
-  if (l <= kShortHandle) return {0, 0};
-  return {a.x / l, a.y / l};
-}
-
 V2 Mid(const V2& a, const V2& b) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
@@ -84,8 +78,8 @@ void Fit(DynamicArray<Bezier2>& out, const Feet& points, const Chain& chain, int
     const V2 s = uv(j - 1), e = uv(j);
     const double h = std::sqrt(Length2(Sub(e, s))) / 3;
     const V2 q = j >= 2 ? uv(j - 2) : s;
-    const V2 t0 = UnitOrZero(Sub(e, q));
-    const V2 t1 = UnitOrZero(j + 1 < k ? Sub(uv(j + 1), s) : Sub(e, s));
+    const V2 t0 = UnitOrZero(Sub(e, q), kShortHandle);
+    const V2 t1 = UnitOrZero(j + 1 < k ? Sub(uv(j + 1), s) : Sub(e, s), kShortHandle);
     Bezier2 b;
     b.p[0] = s;
     b.p[1] = {s.x + h * t0.x, s.y + h * t0.y};

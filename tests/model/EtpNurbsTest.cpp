@@ -224,6 +224,14 @@ TEST(EtpNurbs, ParameterSelectionSetsTheRangesItsRecordsName) {
   EXPECT_EQ(ranges, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {0, 0}, {2, 2}}));
   EXPECT_EQ(std::vector<double>(b->values.begin(), b->values.end()),
             (std::vector<double>{0.5, 1.5, 2.5, 3.5}));
+
+  // A later plain edge list drops the selection's values with its edges.
+  DArEtpCell longer;
+  for (const EdgTopo& e : kMixed) longer.array.Add(e);
+  b->ProcessObj(&longer);
+  EXPECT_EQ(b->edges.GetCount(), 5);
+  EXPECT_EQ(b->valueRanges.GetCount(), 0);
+  EXPECT_EQ(b->values.GetCount(), 0);
 }
 
 // The quads 1 and 3 of Source() share the side 1-3, which runs 1 -> 3 in

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -367,6 +368,32 @@ TEST(TripleNurbs, IslandWithoutPlaneOrWithPointsTheModelLacksAddsNothing) {
   auto island = islandfix::Island(*m, {{1, 2, 3, 4}}, -1);
   TripleNurbs::TriangulateIsland(edit, *island, 5);
   EXPECT_EQ(edit.elements.GetCount(), 0);
+}
+
+// Read models can hold any double: a hole point at infinity or NaN, or an
+// outline so large that its plane overflows, adds nothing (and never reaches
+// the edge grid with a non-finite cell).
+TEST(TripleNurbs, NonFiniteOrHugeCoordinatesStayInBounds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double bad : {inf, -inf, nan}) {
+    auto src = SquareWithHole();
+    src->points.points[6].x = bad;
+    src->elements.Append(islandfix::Island(*src, {{0, 1, 2, 3}, {4, 5, 6, 7}}, 0).release());
+    auto t = Triangulate(*src);
+    EXPECT_EQ(t->elements.GetCount(), 0) << bad;
+  }
+  auto src = ModelOf({{-1e308, -1e308, 0},
+                      {1e308, -1e308, 0},
+                      {1e308, 1e308, 0},
+                      {-1e308, 1e308, 0},
+                      {-1, -1, 0},
+                      {-1, 1, 0},
+                      {1, 1, 0},
+                      {1, -1, 0}});
+  src->elements.Append(islandfix::Island(*src, {{0, 1, 2, 3}, {4, 5, 6, 7}}, 0).release());
+  auto t = Triangulate(*src);
+  EXPECT_EQ(t->elements.GetCount(), 0);
 }
 
 TEST(TripleNurbs, SegmentsMeet2D) {
