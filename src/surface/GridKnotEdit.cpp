@@ -2,6 +2,7 @@
 
 #include "base/SMBuff.h"
 #include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "geom/BSpline.h"
 #include "geom/KnotInsertRows.h"
 #include "geom/PRef.h"
@@ -133,4 +134,7 @@ int RemoveGridKnot(ObjectGrid<E>& grid, BKnot<T>& knots, int direction, int inde
 
 SURFACE_GRID_INSERT(double, Vec3<double>)
 SURFACE_GRID_INSERT(double, PntPos<double>)
+SURFACE_GRID_INSERT(double, PntPw4<double>)
+SURFACE_GRID_INSERT(double, Vec4<double>)
 SURFACE_GRID_REMOVE(double, PntPos<double>)
+SURFACE_GRID_REMOVE(double, PntPw4<double>)
