@@ -29,6 +29,13 @@ bool GrowColumns(ObjectGrid<E>& grid, int reserve) {
   return grid.SetColumnCount(m + 1);
 }
 
+// A column of a grid whose rows have already moved up by their storage:
+// nothing left to shift.
+template <class E>
+struct ShiftedColumn : GridLineRows<AlongU, E> {
+  void ShiftUp(int) {}
+};
+
 template <class D, class T, class E>
 void InsertKnot(ObjectGrid<E>& grid, BKnot<T>& knots, bool periodic, T u, int reserve) {
   const int points = D::Points(grid), lines = D::Lines(grid);
@@ -44,9 +51,20 @@ void InsertKnot(ObjectGrid<E>& grid, BKnot<T>& knots, bool periodic, T u, int re
   else
     grown = GrowColumns(grid, reserve);
   if (!grown) return;
-  for (int l = 0; l < lines; ++l) {
-    GridLineRows<D, E> rows{grid, l};
-    InsertKnotRows(rows, knots, periodic, span, u);
+  if constexpr (std::is_same_v<D, AlongU>) {
+    // Rows span ... end move up one by their row pointers, not entry by
+    // entry; row span then takes the old row's entries again for the blends.
+    for (int i = points; i > span; --i) grid.SwapRows(i, i - 1);
+    for (int l = 0; l < lines; ++l) PointForm<E>::Copy(grid(span, l), grid(span + 1, l));
+    for (int l = 0; l < lines; ++l) {
+      ShiftedColumn<E> rows{{grid, l}};
+      InsertKnotRows(rows, knots, periodic, span, u);
+    }
+  } else {
+    for (int l = 0; l < lines; ++l) {
+      GridLineRows<D, E> rows{grid, l};
+      InsertKnotRows(rows, knots, periodic, span, u);
+    }
   }
   InsertKnotValue(knots, periodic, span, reserve, u);
 }
