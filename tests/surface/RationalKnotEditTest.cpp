@@ -196,8 +196,8 @@ TEST(RationalKnotInsert, AClosedDirectionKeepsItsWrapAtEitherEnd) {
 
 namespace {
 
-// Entry kinds of the single-line insertion vectors: weighted references and
-// bare homogeneous points.
+// Entry kinds of the single-line insertion vectors: weighted references,
+// bare homogeneous points, and plain references (weight 1 throughout).
 template <class E>
 struct Entry;
 
@@ -210,20 +210,28 @@ struct Entry<PntPw4<double>> {
     return r;
   }
   static V4 Values(const PntPw4<double>& r) { return r.PosW(); }
-  static int Index(const PntPw4<double>& r) { return r.index; }
+};
+
+template <>
+struct Entry<PntPos<double>> {
+  static PntPos<double> Make(const V3& p, double, int index) {
+    PntPos<double> r;
+    r.SetPosIndex(p, index);
+    return r;
+  }
+  static V4 Values(const PntPos<double>& r) { return {r.pos.x, r.pos.y, r.pos.z, 1}; }
 };
 
 template <>
 struct Entry<V4> {
   static V4 Make(const V3& p, double w, int) { return {p.x * w, p.y * w, p.z * w, w}; }
   static V4 Values(const V4& r) { return r; }
-  static int Index(const V4&) { return -2; }
 };
 
 template <class E>
 class GridInstances : public testing::Test {};
 
-using Kinds = testing::Types<PntPw4<double>, V4>;
+using Kinds = testing::Types<PntPw4<double>, V4, PntPos<double>>;
 TYPED_TEST_SUITE(GridInstances, Kinds);
 
 // Two rows of the same line of points; V runs along them.
@@ -258,7 +266,7 @@ TYPED_TEST(GridInstances, InsertionVectors) {
     InsertKnotV(g, k, false, 0.5, 1);
     EXPECT_EQ(Values(k), std::vector<double>({0, 0, 0.5, 0.5, 1, 1}));
     EXPECT_EQ(Row(g, 1), std::vector<V4>({p[0], p[1], p[1], p[2]}));
-    if constexpr (std::is_same_v<E, PntPw4<double>>) {
+    if constexpr (!std::is_same_v<E, V4>) {
       EXPECT_EQ(g(1, 1).index, 11);
       EXPECT_EQ(g(1, 2).index, -1);
       EXPECT_EQ(g(1, 3).index, 12);
