@@ -282,6 +282,22 @@ void BKnot<T>::DumpText(DynamicString<char>& text, const BKnot& knots) {
   for (const T& k : knots) text.AppendFormat(400, " %.2f", static_cast<double>(k));
 }
 
+template <class T>
+bool BKnot<T>::ListMissingKnots(const BKnot& k, DynamicArray<T>& list, const BKnot& m) {
+  const int mc = m.GetCount();
+  // One reservation for the longest list.
+  list.Clear();
+  list.SetCount(mc);
+  list.Clear();
+  int t = 0;
+  for (const T& s : k) {
+    if (t < mc && m[t] != s && m[t] < s)
+      while (t < mc && m[t] < s) list.Add(m[t++]);
+    ++t;
+  }
+  return list.GetCount() > 0;
+}
+
 template class BKnot<double>;
 
 BKnot<double>& SharedLineKnots() {

@@ -137,6 +137,11 @@ class BKnot : public DynamicArray<T> {
   static void Dump(const BKnot& knots);
   // That text, appended to text.
   static void DumpText(DynamicString<char>& text, const BKnot& knots);
+  // The knots of m that k lacks, with multiplicity, ascending, into list
+  // (emptied first); true when there are any. Every knot of k must occur in m
+  // and both share their end knots (a Bezier vector over m's range and
+  // degree gives m's interior knots).
+  static bool ListMissingKnots(const BKnot& k, DynamicArray<T>& list, const BKnot& m);
 
   // count (at least 1) parameters per interval between consecutive Greville
   // parameters, ascending, into out (emptied first). The closing value (the

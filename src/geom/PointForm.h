@@ -27,7 +27,8 @@ struct PointForm<PntPos<T>> {
   static V Zero() { return {0, 0, 0}; }
   // A computed position: a fresh free reference.
   static void SetFree(PntPos<T>& r, const V& v) { r.SetFree(v); }
-  static void Copy(PntPos<T>& to, const PntPos<T>& from) { to.CopyFrom(from); }
+  // Same kind on both sides: ids and position as they are.
+  static void Copy(PntPos<T>& to, const PntPos<T>& from) { to = from; }
   static Vec3<T> Cart(const V& v) { return v; }
 };
 
@@ -52,7 +53,7 @@ struct PointForm<PntPw4<T>> {
     r.wz = v.z;
     r.w = v.w;
   }
-  static void Copy(PntPw4<T>& to, const PntPw4<T>& from) { to.CopyFrom(from); }
+  static void Copy(PntPw4<T>& to, const PntPw4<T>& from) { to = from; }
   static Vec3<T> Cart(const V& v) { return {v.x / v.w, v.y / v.w, v.z / v.w}; }
 };
 

@@ -35,16 +35,4 @@ class BezierSurface : public GridSurf<PntPos<double>> {
   bool BuildFromNetwork(const Segs& familyA, const Segs& familyB, const DynamicGrid<Vec>& crossings,
                         bool attachRefs, double tol) override;
   GSur* NewEmpty() const override;
-  GSur* NewElevatedU(std::int32_t degree) const override;
-  GSur* NewElevatedV(std::int32_t degree) const override;
-  GSur* NewWithKnots(const DynamicArray<double>* uParams,
-                     const DynamicArray<double>* vParams) const override;
-  GSur* NewWithoutKnots(std::int32_t direction,
-                        const DynamicArray<std::int32_t>& knots) const override;
-  void MatchKnotsU(const BKnot<double>& target) override;
-  void MatchKnotsV(const BKnot<double>& target) override;
-
- private:
-  // The copy with U (alongU) or V raised to degree.
-  GSur* NewElevated(bool alongU, std::int32_t degree) const;
 };

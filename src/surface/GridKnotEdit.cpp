@@ -2,6 +2,7 @@
 
 #include "base/SMBuff.h"
 #include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "geom/BSpline.h"
 #include "geom/KnotInsertRows.h"
 #include "geom/PRef.h"
@@ -28,6 +29,13 @@ bool GrowColumns(ObjectGrid<E>& grid, int reserve) {
   return grid.SetColumnCount(m + 1);
 }
 
+// A column of a grid whose rows have already moved up by their storage:
+// nothing left to shift.
+template <class E>
+struct ShiftedColumn : GridLineRows<AlongU, E> {
+  void ShiftUp(int) {}
+};
+
 template <class D, class T, class E>
 void InsertKnot(ObjectGrid<E>& grid, BKnot<T>& knots, bool periodic, T u, int reserve) {
   const int points = D::Points(grid), lines = D::Lines(grid);
@@ -43,9 +51,20 @@ void InsertKnot(ObjectGrid<E>& grid, BKnot<T>& knots, bool periodic, T u, int re
   else
     grown = GrowColumns(grid, reserve);
   if (!grown) return;
-  for (int l = 0; l < lines; ++l) {
-    GridLineRows<D, E> rows{grid, l};
-    InsertKnotRows(rows, knots, periodic, span, u);
+  if constexpr (std::is_same_v<D, AlongU>) {
+    // Rows span ... end move up one by their row pointers, not entry by
+    // entry; row span then takes the old row's entries again for the blends.
+    for (int i = points; i > span; --i) grid.SwapRows(i, i - 1);
+    for (int l = 0; l < lines; ++l) PointForm<E>::Copy(grid(span, l), grid(span + 1, l));
+    for (int l = 0; l < lines; ++l) {
+      ShiftedColumn<E> rows{{grid, l}};
+      InsertKnotRows(rows, knots, periodic, span, u);
+    }
+  } else {
+    for (int l = 0; l < lines; ++l) {
+      GridLineRows<D, E> rows{grid, l};
+      InsertKnotRows(rows, knots, periodic, span, u);
+    }
   }
   InsertKnotValue(knots, periodic, span, reserve, u);
 }
@@ -133,4 +152,7 @@ int RemoveGridKnot(ObjectGrid<E>& grid, BKnot<T>& knots, int direction, int inde
 
 SURFACE_GRID_INSERT(double, Vec3<double>)
 SURFACE_GRID_INSERT(double, PntPos<double>)
+SURFACE_GRID_INSERT(double, PntPw4<double>)
+SURFACE_GRID_INSERT(double, Vec4<double>)
 SURFACE_GRID_REMOVE(double, PntPos<double>)
+SURFACE_GRID_REMOVE(double, PntPw4<double>)

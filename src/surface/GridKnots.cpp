@@ -2,17 +2,7 @@
 
 template <class T>
 bool MissingKnots(const BKnot<T>& source, DynamicArray<T>& list, const BKnot<T>& target) {
-  const int tc = target.GetCount();
-  list.Clear();
-  list.SetCount(tc);
-  list.Clear();
-  int t = 0;
-  for (const T& s : source) {
-    if (t < tc && target[t] != s && target[t] < s)
-      while (t < tc && target[t] < s) list.Add(target[t++]);
-    ++t;
-  }
-  return list.GetCount() > 0;
+  return BKnot<T>::ListMissingKnots(source, list, target);
 }
 
 template <class T>

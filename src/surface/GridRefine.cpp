@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "geom/PRef.h"
 #include "geom/PointForm.h"
 #include "surface/GridElevate.h"
@@ -148,9 +149,16 @@ bool MatchKnotsV(ObjectGrid<E>& grid, BKnot<T>& knots, const BKnot<T>& target) {
   template bool RefineGridU(ObjectGrid<E>&, BKnot<T>&, const ObjectGrid<E>&, const BKnot<T>&, \
                             const DynamicArray<T>&);                                          \
   template bool RefineGridV(ObjectGrid<E>&, BKnot<T>&, const ObjectGrid<E>&, const BKnot<T>&, \
-                            const DynamicArray<T>&);                                          \
-  template bool MatchKnotsU(ObjectGrid<E>&, BKnot<T>&, const BKnot<T>&);                      \
+                            const DynamicArray<T>&);
+
+#define SURFACE_GRID_MATCH(T, E)                                         \
+  template bool MatchKnotsU(ObjectGrid<E>&, BKnot<T>&, const BKnot<T>&); \
   template bool MatchKnotsV(ObjectGrid<E>&, BKnot<T>&, const BKnot<T>&);
 
 SURFACE_GRID_REFINE(double, Vec3<double>)
 SURFACE_GRID_REFINE(double, PntPos<double>)
+SURFACE_GRID_REFINE(double, PntPw4<double>)
+SURFACE_GRID_REFINE(double, Vec4<double>)
+SURFACE_GRID_MATCH(double, Vec3<double>)
+SURFACE_GRID_MATCH(double, PntPos<double>)
+SURFACE_GRID_MATCH(double, PntPw4<double>)

@@ -12,17 +12,29 @@
 inline constexpr double kKnotMatchSlack = 1e-10;
 
 // Inserts every value of the ascending list into the knots and every column
-// (U) or row (V), into out and outKnots, allocated once at their final size.
-// True when knots were inserted. An empty list, a list that is not ascending
-// or leaves the parameter range, or knots that do not fit the grid give
-// false and exact copies of grid and knots. The outputs are distinct from
-// the inputs.
+// (U) or row (V), into out and outKnots, allocated once at their final size
+// (whatever they held is released first). True when knots were inserted. An empty list, a list that
+// is not ascending or leaves the parameter range, or knots that do not fit the grid give false and
+// exact copies of grid and knots. The outputs are distinct from the inputs.
 template <class T, class E>
 bool RefineGridU(ObjectGrid<E>& out, BKnot<T>& outKnots, const ObjectGrid<E>& grid,
                  const BKnot<T>& knots, const DynamicArray<T>& list);
 template <class T, class E>
 bool RefineGridV(ObjectGrid<E>& out, BKnot<T>& outKnots, const ObjectGrid<E>& grid,
                  const BKnot<T>& knots, const DynamicArray<T>& list);
+
+// The surfaces' names for the same refinement (a KnotInsert list passes
+// as its array).
+template <class T, class E>
+bool RefineKnotsU(ObjectGrid<E>& out, BKnot<T>& outKnots, const ObjectGrid<E>& grid,
+                  const BKnot<T>& knots, const DynamicArray<T>& list) {
+  return RefineGridU(out, outKnots, grid, knots, list);
+}
+template <class T, class E>
+bool RefineKnotsV(ObjectGrid<E>& out, BKnot<T>& outKnots, const ObjectGrid<E>& grid,
+                  const BKnot<T>& knots, const DynamicArray<T>& list) {
+  return RefineGridV(out, outKnots, grid, knots, list);
+}
 
 // Gives the grid's U (V) direction the knots and degree of target without
 // changing its shape: knots within kKnotMatchSlack of the target's snap to

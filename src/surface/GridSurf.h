@@ -74,6 +74,21 @@ class GridSurf : public GSur {
   bool CopyGridBlock(const GSur& source, Interval rows, Interval columns) override;
   bool LoftSections(const Segs& sections, bool closed, const Vecs* startDerivs,
                     const Vecs* endDerivs) override;
+  // Knot and degree edits; each keeps the shape, and entries it computes
+  // come out free. NewElevated*: null for a degree above 3 or below the
+  // current one (or knots that do not serve the grid), the copy for the
+  // current one. NewWithKnots inserts every listed value in range that
+  // does not overfill its run; NewWithoutKnots removes the listed indices
+  // from the last down, refused ones left. MatchKnots* leave a closed
+  // direction or target, or a target degree outside 0 to 3, unchanged.
+  GSur* NewElevatedU(std::int32_t degree) const override;
+  GSur* NewElevatedV(std::int32_t degree) const override;
+  GSur* NewWithKnots(const DynamicArray<double>* uParams,
+                     const DynamicArray<double>* vParams) const override;
+  GSur* NewWithoutKnots(std::int32_t direction,
+                        const DynamicArray<std::int32_t>& knots) const override;
+  void MatchKnotsU(const BKnot<double>& target) override;
+  void MatchKnotsV(const BKnot<double>& target) override;
   double MovePointTo(const SurfTarget& drag) override;
   void MoveControlPointTo(const SurfControlTarget& drag) override;
   // Only a closed direction moves its seam, and only for k >= 1.
@@ -111,6 +126,8 @@ class GridSurf : public GSur {
   bool DerivTable(Vec* out, double u, double v, int orderU, int orderV) const;
   // The pole normal at a collapsed boundary, when one applies.
   bool PoleNormal(Vec& point, Vec& normal, double u, double v) const;
+  // The copy with U (alongU) or V raised to degree.
+  GSur* NewElevated(bool alongU, std::int32_t degree) const;
   // Rotates the seam of U (alongU) or V by k spans.
   std::int32_t ShiftSeam(bool alongU, std::int32_t k);
   bool ReadGrid(MemReader& reader);

@@ -35,26 +35,6 @@ bool NurbsSurface::BuildFromNetwork(const Segs&, const Segs&, const DynamicGrid<
   return false;
 }
 
-GSur* NurbsSurface::NewElevatedU(std::int32_t) const {
-  return nullptr;
-}
-
-GSur* NurbsSurface::NewElevatedV(std::int32_t) const {
-  return nullptr;
-}
-
-GSur* NurbsSurface::NewWithKnots(const DynamicArray<double>*, const DynamicArray<double>*) const {
-  return nullptr;
-}
-
-GSur* NurbsSurface::NewWithoutKnots(std::int32_t, const DynamicArray<std::int32_t>&) const {
-  return nullptr;
-}
-
-void NurbsSurface::MatchKnotsU(const BKnot<double>&) {}
-
-void NurbsSurface::MatchKnotsV(const BKnot<double>&) {}
-
 // --- grid queries
 
 void NurbsSurface::GetPosition(Vec& out, GridPos at) const {

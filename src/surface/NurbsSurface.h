@@ -7,9 +7,9 @@
 //
 // Everything that reads, writes, copies, evaluates or edits the grid is
 // GridSurf's, shared with BezierSurface (which see for the stream body:
-// 20-byte entries here, the weight after the point index). The knot and
-// degree edits and the constructions from boundaries, curve lists and
-// networks are not there yet: they answer null or false and change nothing.
+// 20-byte entries here, the weight after the point index), the knot and
+// degree edits included. The constructions from boundaries, curve lists and
+// networks are not there yet: they answer false and change nothing.
 //
 // Answers: New*, Clone and NewTransformed make a new surface in the named
 // model that the caller owns; null means none was made.
@@ -37,14 +37,6 @@ class NurbsSurface : public GridSurf<PntPw4<double>> {
   bool BuildFromNetwork(const Segs& familyA, const Segs& familyB, const DynamicGrid<Vec>& crossings,
                         bool attachRefs, double tol) override;
   GSur* NewEmpty() const override;
-  GSur* NewElevatedU(std::int32_t degree) const override;
-  GSur* NewElevatedV(std::int32_t degree) const override;
-  GSur* NewWithKnots(const DynamicArray<double>* uParams,
-                     const DynamicArray<double>* vParams) const override;
-  GSur* NewWithoutKnots(std::int32_t direction,
-                        const DynamicArray<std::int32_t>& knots) const override;
-  void MatchKnotsU(const BKnot<double>& target) override;
-  void MatchKnotsV(const BKnot<double>& target) override;
   // The model point an entry names; a free entry (or one the model does not
   // hold) answers its own position.
   void GetPosition(Vec& out, GridPos at) const override;

@@ -163,16 +163,6 @@ TEST(NurbsSurface, OperationsStillToComeAnswerNoneAndChangeNothing) {
   NurbsSurface& s = *f.surf;
   NurbsSurface before(f.model.get());
   before.CopyFrom(s);
-  DynamicArray<double> params;
-  params.Add(0.5);
-  DynamicArray<std::int32_t> knots;
-  knots.Add(4);
-  EXPECT_EQ(s.NewWithKnots(&params, &params), nullptr);
-  EXPECT_EQ(s.NewWithoutKnots(0, knots), nullptr);
-  EXPECT_EQ(s.NewElevatedU(3), nullptr);
-  EXPECT_EQ(s.NewElevatedV(3), nullptr);
-  s.MatchKnotsU(Knots(3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}));
-  s.MatchKnotsV(Knots(3, {0, 0, 0, 0, 1, 1, 1, 1}));
   Container<Seg3<double>> list;
   EXPECT_FALSE(s.BuildFromBoundaries(list, list));
   EXPECT_FALSE(s.BuildFromCurveLists(list, list));
