@@ -133,4 +133,5 @@ int RemoveGridKnot(ObjectGrid<E>& grid, BKnot<T>& knots, int direction, int inde
 
 SURFACE_GRID_INSERT(double, Vec3<double>)
 SURFACE_GRID_INSERT(double, PntPos<double>)
+SURFACE_GRID_INSERT(double, Vec4<double>)
 SURFACE_GRID_REMOVE(double, PntPos<double>)

@@ -154,3 +154,4 @@ bool MatchKnotsV(ObjectGrid<E>& grid, BKnot<T>& knots, const BKnot<T>& target) {
 
 SURFACE_GRID_REFINE(double, Vec3<double>)
 SURFACE_GRID_REFINE(double, PntPos<double>)
+SURFACE_GRID_REFINE(double, Vec4<double>)

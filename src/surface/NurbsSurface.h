@@ -7,9 +7,10 @@
 //
 // Everything that reads, writes, copies, evaluates or edits the grid is
 // GridSurf's, shared with BezierSurface (which see for the stream body:
-// 20-byte entries here, the weight after the point index). The knot and
-// degree edits and the constructions from boundaries, curve lists and
-// networks are not there yet: they answer null or false and change nothing.
+// 20-byte entries here, the weight after the point index). The
+// constructions from boundaries, curve lists and networks run the shared
+// grid routines on homogeneous points. The knot and degree edits are not
+// there yet: they answer null or false and change nothing.
 //
 // Answers: New*, Clone and NewTransformed make a new surface in the named
 // model that the caller owns; null means none was made.
