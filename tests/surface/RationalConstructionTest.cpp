@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RationalNets.h"
+#include "SegmentFixture.h"
 #include "base/Container.h"
 
 namespace {
@@ -108,8 +109,8 @@ TEST(RationalCoons, PlainCurvesReadWithWeightOne) {
   // weight is 1 and the positions are the corners.
   Segs a, b;
   const std::vector<double> k = {0, 0, 1, 1};
-  a.Append(BSeg(1, k, {{0, 0, 0}, {1, 0, 0}}, 0));
-  a.Append(BSeg(1, k, {{0, 1, 0}, {1, 1, 0}}));
+  a.Append(segtest::Seg(1, k, {{0, 0, 0}, {1, 0, 0}}, 0));
+  a.Append(segtest::Seg(1, k, {{0, 1, 0}, {1, 1, 0}}));
   b.Append(NSeg(1, k, {{0, 0, 0, 1}, {0, 1, 0, 1}}));
   b.Append(NSeg(1, k, {{1, 0, 0, 1}, {1, 1, 0, 1}}));
   NurbsSurface s;
@@ -159,11 +160,7 @@ TEST(RationalCoons, RefusalsChangeNothing) {
     Segs a, b;
     SquareSides(a, b);
     c.spoil(a, b);
-    NurbsSurface s;
-    Mark(s);
-    const Snapshot before(s);
-    EXPECT_FALSE(s.BuildFromBoundaries(a, b)) << c.name;
-    EXPECT_TRUE(Snapshot(s) == before) << c.name;
+    ExpectRefused([&](NurbsSurface& s) { return s.BuildFromBoundaries(a, b); }, c.name);
   }
 }
 
@@ -269,7 +266,7 @@ TEST(RationalFamilies, PlainCurvesReadWithWeightOne) {
   auto plain = [](bool alongU, double t) {
     std::vector<V3> pts;
     for (const V4& h : Iso(alongU, t, Polynomial)) pts.push_back({h.x, h.y, h.z});
-    return BSeg(3, kCubic, pts);
+    return segtest::Seg(3, kCubic, pts);
   };
   Segs a, b;
   for (int k = 0; k < 4; ++k) {
@@ -320,11 +317,7 @@ TEST(RationalFamilies, RefusalsChangeNothing) {
     Segs a, b;
     Families(a, b);
     c.spoil(a, b);
-    NurbsSurface s;
-    Mark(s);
-    const Snapshot before(s);
-    EXPECT_FALSE(s.BuildFromCurveLists(a, b)) << c.name;
-    EXPECT_TRUE(Snapshot(s) == before) << c.name;
+    ExpectRefused([&](NurbsSurface& s) { return s.BuildFromCurveLists(a, b); }, c.name);
   }
 }
 

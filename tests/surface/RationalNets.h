@@ -5,13 +5,15 @@
 // of a rational surface for before/after comparisons.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <type_traits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/DynamicGrid.h"
 #include "base/ObjectGrid.h"
 #include "geom/BKnot.h"
-#include "geom/BSeg3.h"
 #include "geom/DeBoorRef.h"
 #include "geom/NSeg3.h"
 #include "surface/NurbsSurface.h"
@@ -88,21 +90,6 @@ inline Seg3<double>* NSeg(int p, const std::vector<double>& knots, const std::ve
   return s;
 }
 
-// A plain B-spline segment through the Cartesian points.
-inline Seg3<double>* BSeg(int p, const std::vector<double>& knots, const std::vector<V3>& pts,
-                          int firstId = -1) {
-  auto* s = new BSeg3<double>();
-  for (double k : knots) s->knots.Add(k);
-  s->knots.degree = p;
-  s->points.SetCount(static_cast<int>(pts.size()));
-  for (int i = 0; i < s->points.GetCount(); ++i) {
-    s->points[i].SetFree(pts[i]);
-    if (firstId >= 0) s->points[i].index = firstId + i;
-  }
-  s->UpdateBounds();
-  return s;
-}
-
 // The Cartesian point of a net of stored values at (u, v), by the reference
 // evaluator on w·P and w separately.
 inline V3 NetPoint(const Net& net, const BKnot<double>& ku, const BKnot<double>& kv, double u,
@@ -170,6 +157,17 @@ inline void Mark(NurbsSurface& s) {
   s.grid(0, 0).index = 3;
   s.knotU = Knots(0, {5, 6});
   s.knotV = Knots(0, {8, 9});
+}
+
+// A build that must refuse: false, and the marked surface keeps its net,
+// references and knots.
+template <class Build>
+void ExpectRefused(Build build, const std::string& name) {
+  NurbsSurface s;
+  Mark(s);
+  const Snapshot before(s);
+  EXPECT_FALSE(build(s)) << name;
+  EXPECT_TRUE(Snapshot(s) == before) << name;
 }
 
 }  // namespace ratnet

@@ -183,11 +183,8 @@ TEST(RationalNetwork, RefusalsChangeNothing) {
     Network n;
     Planar(n, 0.6);
     c.spoil(n);
-    NurbsSurface s;
-    Mark(s);
-    const Snapshot before(s);
-    EXPECT_FALSE(s.BuildFromNetwork(n.a, n.b, n.x, true, kTau)) << c.name;
-    EXPECT_TRUE(Snapshot(s) == before) << c.name;
+    ExpectRefused([&](NurbsSurface& s) { return s.BuildFromNetwork(n.a, n.b, n.x, true, kTau); },
+                  c.name);
   }
 }
 
