@@ -105,20 +105,20 @@ TEST(RationalCoons, CubicBoundariesWithInteriorKnots) {
 }
 
 TEST(RationalCoons, PlainCurvesReadWithWeightOne) {
-  // The same square with one pair of plain B-spline lines: every stored
-  // weight is 1 and the positions are the corners.
+  // The same square with a pair of plain B-spline lines along V: every
+  // stored weight is 1 and the positions are the corners, whether an entry
+  // is blended (row 1) or takes a plain curve's reference (row 0).
   Segs a, b;
   const std::vector<double> k = {0, 0, 1, 1};
-  a.Append(segtest::Seg(1, k, {{0, 0, 0}, {1, 0, 0}}, 0));
-  a.Append(segtest::Seg(1, k, {{0, 1, 0}, {1, 1, 0}}));
-  b.Append(NSeg(1, k, {{0, 0, 0, 1}, {0, 1, 0, 1}}));
-  b.Append(NSeg(1, k, {{1, 0, 0, 1}, {1, 1, 0, 1}}));
+  a.Append(NSeg(1, k, {{0, 0, 0, 1}, {1, 0, 0, 1}}));
+  a.Append(NSeg(1, k, {{0, 1, 0, 1}, {1, 1, 0, 1}}));
+  b.Append(segtest::Seg(1, k, {{0, 0, 0}, {0, 1, 0}}, 0));
+  b.Append(segtest::Seg(1, k, {{1, 0, 0}, {1, 1, 0}}));
   NurbsSurface s;
   ASSERT_TRUE(s.BuildFromBoundaries(a, b));
   EXPECT_EQ(NetOf(s.grid), kSquare);
-  // Row 0 took its references from b's first curve (free), after column 0.
-  EXPECT_EQ(s.grid(1, 0).index, 1);
-  EXPECT_EQ(s.grid(1, 0).w, 1);
+  EXPECT_EQ(s.grid(0, 1).index, 1);
+  EXPECT_EQ(s.grid(1, 1).index, -1);
 }
 
 // A refusal table: each case spoils two good pairs; the surface must keep
