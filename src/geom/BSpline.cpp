@@ -691,3 +691,5 @@ GEOM_BSPLINE(double)
 // Working grids of bare points raise their degree line by line.
 template bool ElevateCurveDegree(ObjectArray<Vec3<double>>&, BKnot<double>&,
                                  const ObjectArray<Vec3<double>>&, const BKnot<double>&, int);
+template bool ElevateCurveDegree(ObjectArray<Vec4<double>>&, BKnot<double>&,
+                                 const ObjectArray<Vec4<double>>&, const BKnot<double>&, int);

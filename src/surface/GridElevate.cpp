@@ -94,4 +94,5 @@ bool ElevateGridVInPlace(ObjectGrid<E>& grid, BKnot<T>& knots, int degree) {
 
 SURFACE_GRID_ELEVATE(double, Vec3<double>)
 SURFACE_GRID_ELEVATE(double, PntPos<double>)
+SURFACE_GRID_ELEVATE(double, Vec4<double>)
 SURFACE_GRID_ELEVATE(double, PntPw4<double>)

@@ -1,6 +1,8 @@
 #include "surface/NurbsSurface.h"
 
 #include "element/Nurbs.h"
+#include "surface/SurfaceFromCurves.h"
+#include "surface/SurfaceFromNetwork.h"
 
 NurbsSurface::~NurbsSurface() = default;
 
@@ -20,19 +22,31 @@ GSur* NurbsSurface::NewEmpty() const {
   return new NurbsSurface(nurbs);
 }
 
-// --- operations whose weighted routines are still to come
+// --- the constructions
 
-bool NurbsSurface::BuildFromBoundaries(const Segs&, const Segs&) {
-  return false;
+// Control points of every segment kind are read homogeneously: a plain
+// point enters with weight 1.
+bool NurbsSurface::BuildFromBoundaries(const Segs& pairA, const Segs& pairB) {
+  return Built(::BuildFromBoundaries(grid, knotU, knotV, pairA, pairB));
 }
 
-bool NurbsSurface::BuildFromCurveLists(const Segs&, const Segs&) {
-  return false;
+bool NurbsSurface::BuildFromCurveLists(const Segs& listA, const Segs& listB) {
+  return Built(::BuildFromCurveLists(grid, knotU, knotV, listA, listB));
 }
 
-bool NurbsSurface::BuildFromNetwork(const Segs&, const Segs&, const DynamicGrid<Vec>&, bool,
-                                    double) {
-  return false;
+bool NurbsSurface::BuildFromNetwork(const Segs& familyA, const Segs& familyB,
+                                    const DynamicGrid<Vec>& crossings, bool attachReferences,
+                                    double tolerance) {
+  // The crossings are positions: weight 1 in the homogeneous system.
+  DynamicGrid<Vec4<double>> lifted;
+  if (!lifted.SetSize(crossings.GetRowCount(), crossings.GetColumnCount())) return false;
+  for (std::int32_t i = 0; i < crossings.GetRowCount(); ++i)
+    for (std::int32_t j = 0; j < crossings.GetColumnCount(); ++j) {
+      const Vec& p = crossings(i, j);
+      lifted(i, j) = {p.x, p.y, p.z, 1};
+    }
+  return Built(::BuildFromNetwork(grid, knotU, knotV, familyA, familyB, lifted, attachReferences,
+                                  tolerance));
 }
 
 // --- grid queries

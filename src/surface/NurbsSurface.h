@@ -9,7 +9,7 @@
 // GridSurf's, shared with BezierSurface (which see for the stream body:
 // 20-byte entries here, the weight after the point index), the knot and
 // degree edits included. The constructions from boundaries, curve lists and
-// networks are not there yet: they answer false and change nothing.
+// networks run the shared grid routines on homogeneous points.
 //
 // Answers: New*, Clone and NewTransformed make a new surface in the named
 // model that the caller owns; null means none was made.

@@ -80,6 +80,14 @@ void TakeRefs(ObjectGrid<E>& grid, bool alongU, int line, const Seg3<double>* se
   }
 }
 
+bool FamilyFits(const Container<Seg3<double>>& list, int least) {
+  if (!SegmentsFit(list, least)) return false;
+  const BKnot<double>& first = *list[0]->GetKnots();
+  for (const Seg3<double>* s : list)
+    if (!SameKnots(first, *s->GetKnots())) return false;
+  return true;
+}
+
 bool SameKnots(const BKnot<double>& a, const BKnot<double>& b) {
   if (a.degree != b.degree || a.GetCount() != b.GetCount()) return false;
   for (int i = 0; i < a.GetCount(); ++i)
@@ -259,7 +267,7 @@ bool BuildFromCurveLists(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
                          const Container<Seg3<double>>& listA,
                          const Container<Seg3<double>>& listB) {
   using V = typename PointForm<E>::V;
-  if (!SegmentsFit(listA, 2) || !SegmentsFit(listB, 2)) return false;
+  if (!curvegrid::FamilyFits(listA, 2) || !curvegrid::FamilyFits(listB, 2)) return false;
   BKnot<double> ku, kv;
   ku.Assign(*listA[0]->GetKnots());
   kv.Assign(*listB[0]->GetKnots());
@@ -309,8 +317,4 @@ bool BuildFromCurveLists(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
       const Seg3<double>*, const Seg3<double>*, const Seg3<double>*);
 
 SURFACE_FROM_CURVES(PntPos<double>)
-
-// The weighted kind skins; its other constructions are still to come.
-template bool LoftSections(ObjectGrid<PntPw4<double>>&, BKnot<double>&, BKnot<double>&,
-                           const Container<Seg3<double>>&, bool,
-                           const DynamicArray<Vec4<double>>*, const DynamicArray<Vec4<double>>*);
+SURFACE_FROM_CURVES(PntPw4<double>)

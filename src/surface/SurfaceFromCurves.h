@@ -59,7 +59,7 @@ bool BuildFromBoundaries(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double
 // each list is used (a surplus is ignored; its last used segment gives the
 // far boundary's references). False for a list with fewer segments than
 // the other direction's distinct points (at least two) or a failed
-// interpolation.
+// interpolation. Each list's segments must share one knot vector.
 template <class E>
 bool BuildFromCurveLists(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& knotV,
                          const Container<Seg3<double>>& listA,
@@ -109,6 +109,10 @@ template <class V>
 bool SameSize(const DynamicGrid<V>& a, const DynamicGrid<V>& b) {
   return a.GetRowCount() == b.GetRowCount() && a.GetColumnCount() == b.GetColumnCount();
 }
+
+// SegmentsFit, and every segment with the first one's knots: the skins
+// read one knot vector per family.
+bool FamilyFits(const Container<Seg3<double>>& list, int least);
 
 // Same degree and knot values, exactly.
 bool SameKnots(const BKnot<double>& a, const BKnot<double>& b);

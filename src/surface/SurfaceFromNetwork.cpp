@@ -99,7 +99,7 @@ bool BuildFromNetwork(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& 
                       const DynamicGrid<typename PointForm<E>::V>& crossings, bool attachReferences,
                       double tolerance) {
   using V = typename PointForm<E>::V;
-  if (!curvegrid::SegmentsFit(familyA, 2) || !curvegrid::SegmentsFit(familyB, 2)) return false;
+  if (!curvegrid::FamilyFits(familyA, 2) || !curvegrid::FamilyFits(familyB, 2)) return false;
   const int nA = familyA.GetCount(), nB = familyB.GetCount();
   if (crossings.GetRowCount() != nB || crossings.GetColumnCount() != nA) return false;
   const Seg3<double>& a0 = *familyA[0];
@@ -169,6 +169,10 @@ bool BuildFromNetwork(ObjectGrid<E>& grid, BKnot<double>& knotU, BKnot<double>& 
   return true;
 }
 
-template bool BuildFromNetwork(ObjectGrid<PntPos<double>>&, BKnot<double>&, BKnot<double>&,
-                               const Container<Seg3<double>>&, const Container<Seg3<double>>&,
-                               const DynamicGrid<Vec3<double>>&, bool, double);
+#define SURFACE_FROM_NETWORK(E)                                                                  \
+  template bool BuildFromNetwork(ObjectGrid<E>&, BKnot<double>&, BKnot<double>&,                 \
+                                 const Container<Seg3<double>>&, const Container<Seg3<double>>&, \
+                                 const DynamicGrid<PointForm<E>::V>&, bool, double);
+
+SURFACE_FROM_NETWORK(PntPos<double>)
+SURFACE_FROM_NETWORK(PntPw4<double>)

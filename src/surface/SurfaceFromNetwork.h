@@ -30,7 +30,8 @@ inline constexpr double kGrevilleSnap = 1e-4;
 // the references of the first and last segments of each family: a whole
 // line when the counts match, else its two ends.
 //
-// False for a family of fewer than two segments, crossings that are not
+// False for a family of fewer than two segments or whose segments do not
+// share one knot vector, crossings that are not
 // (family B count) x (family A count), a failed interpolation (the
 // crossings' included), and partial grids that do not come out with the
 // same size and knots, as when a family of degree 1 meets a count that its

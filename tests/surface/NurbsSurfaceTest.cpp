@@ -158,7 +158,7 @@ TEST(NurbsSurface, CopiesKeepTheWeights) {
   EXPECT_TRUE(c.IsEqual(s));
 }
 
-TEST(NurbsSurface, OperationsStillToComeAnswerNoneAndChangeNothing) {
+TEST(NurbsSurface, ConstructionsFromEmptyListsAnswerFalseAndChangeNothing) {
   RationalFixture f = Patch43();
   NurbsSurface& s = *f.surf;
   NurbsSurface before(f.model.get());
