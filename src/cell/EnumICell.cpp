@@ -12,3 +12,9 @@ bool EnumICell::Read(MemReader& reader, double) {
 bool EnumICell::Write(MemWriter& writer) const {
   return writer.Write(&value, sizeof value);
 }
+
+void EnumICell::Set(std::int32_t v) {
+  // Host parameters reach here unchecked: v + n must not overflow 32 bits.
+  const std::int64_t n = ItemCount();
+  value = static_cast<std::int32_t>((std::int64_t{v} + n) % n);
+}

@@ -1,9 +1,10 @@
 #pragma once
 // The enumeration cells: one choice out of a small fixed list, held as a
-// signed item index (-1: no item). Every concrete class derives directly from
-// EnumICell and differs only in its name and item count. A cell made by its
-// class id holds -1; owners make their member cells with their own default.
-// Streamed as one int32.
+// signed item index (-1: no item). Every concrete class derives from
+// EnumICell through the EnumCell template and differs only in its name, its
+// item count and the texts it shows. A cell made by its class id holds -1;
+// owners make their member cells with their own default. Streamed as one
+// int32. Nothing here allocates or takes longer than a few steps.
 #include <cstdint>
 
 #include "cell/Cell.h"
@@ -15,27 +16,24 @@ class EnumICell : public Cell {
 
   explicit EnumICell(std::int32_t v = -1) : value(v) {}
 
-  // The value of another enumeration cell; any other cell changes nothing.
+  // The value of another enumeration cell, unchanged; any other cell changes
+  // nothing.
   void CopyFrom(const Cell& source) override;
   bool Read(MemReader& reader, double version) override;
   bool Write(MemWriter& writer) const override;
 
-  std::int32_t Get() const { return value; }
-  void Set(std::int32_t v) { value = v; }
-  std::int32_t* ValuePtr() { return &value; }
-  const std::int32_t* ConstValuePtr() const { return &value; }
+  virtual std::int32_t Get() const { return value; }
+  // The stored value itself: a store through it is not brought into range.
+  virtual std::int32_t* ValuePtr() { return &value; }
+  virtual const std::int32_t* ConstValuePtr() const { return &value; }
+  virtual void* DataPtr() { return &value; }
   virtual std::int32_t ItemCount() const = 0;
+
+  // Stores v wrapped once into the item range: -1 becomes count - 1 and count
+  // becomes 0, so that host cycle parameters land on an item; a v below
+  // -count stays negative.
+  void Set(std::int32_t v);
 
  private:
   std::int32_t value;
-};
-
-// The freeze operation's "Mode": 0 drops the linear surfaces and lists the
-// frozen elements, 1 carries the linear surfaces over.
-class ec_FreezeDelete : public EnumICell {  // NOLINT(readability-identifier-naming)
-  CELL_CLASS(ec_FreezeDelete, EnumICell)
-  static Cell* New() { return new ec_FreezeDelete; }
-
-  using EnumICell::EnumICell;
-  std::int32_t ItemCount() const override { return 2; }
 };

@@ -4,6 +4,7 @@
 #include "cell/BTag.h"
 #include "cell/BoolCell.h"
 #include "cell/Cell.h"
+#include "cell/CellEnums.h"
 #include "cell/ClassContCell.h"
 #include "cell/ContVec2DCell.h"
 #include "cell/ContVec2FCell.h"
@@ -17,7 +18,6 @@
 #include "cell/DArSEtpCell.h"
 #include "cell/DblCell.h"
 #include "cell/DistCell.h"
-#include "cell/EnumICell.h"
 #include "cell/EtpsCell.h"
 #include "cell/FlagsCell.h"
 #include "cell/FloatCell.h"
@@ -79,7 +79,7 @@ bool RegisterCellClasses() {
   DArPtCell::Register();
   TagPathCell::Register();
   EnumICell::Register();
-  ec_FreezeDelete::Register();
+  VALDO_CELL_ENUMS(VALDO_REGISTER_ENUM)
   VALDO_SCENE_MESSAGES(VALDO_REGISTER_MESSAGE)
   VALDO_FOCUS_MESSAGES(VALDO_REGISTER_MESSAGE)
   VALDO_TOOL_MESSAGES(VALDO_REGISTER_MESSAGE)

@@ -4,29 +4,27 @@
 // detail), "Angle" (stored, not read by freezing), "ShowIso" (draw the
 // source's iso lines). The freeze operation reads the members by position.
 #include <cstdint>
+#include <span>
 
-#include "cell/DblCell.h"
-#include "cell/EnumICell.h"
-#include "cell/HCell.h"
-#include "cell/IntCell.h"
-#include "cell/Tag.h"
+#include "cell/CellEnums.h"
+#include "cell/OptionBlock.h"
 
-class FreezeOpt : public HCell {
+class FreezeOpt : public OptionBlock<FreezeOpt, 4> {
   CELL_CLASS(FreezeOpt, HCell)
-  static Cell* New() { return new FreezeOpt; }
   static constexpr double kSinceVersion = 2020.0;
   // Ten degrees, in radians.
   static constexpr double kDefaultAngle = 0.17453292519943295;
   static constexpr std::int32_t kDefaultDiv = 8;
-  static constexpr std::int32_t kMemberCount = 4;
+  // Member positions.
+  static constexpr std::int32_t kMode = 0;
+  static constexpr std::int32_t kDiv = 1;
+  static constexpr std::int32_t kAngle = 2;
+  static constexpr std::int32_t kShowIso = 3;
 
-  FreezeOpt() { BuildMembers(); }
+  // "Mode", "Div", "Angle", "ShowIso", in this order, with their defaults.
+  static std::span<const OptionMember, kMemberCount> Members();
 
   double SinceVersion() const override { return kSinceVersion; }
-  void BuildMembers() override;
-  void ResetDefaults() override;
-  // "Mode", "Div", "Angle", "ShowIso", in this order, with their defaults.
-  void AddMembers();
 
   // The member values by position; the defaults when a member is missing.
   std::int32_t GetMode() const;
@@ -36,9 +34,4 @@ class FreezeOpt : public HCell {
   void SetMode(std::int32_t v);
   void SetDiv(std::int32_t v);
   void SetShowIso(std::int32_t v);
-
-  Tag* mode = nullptr;
-  Tag* div = nullptr;
-  Tag* angle = nullptr;
-  Tag* showIso = nullptr;
 };

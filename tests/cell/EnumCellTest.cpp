@@ -2,9 +2,11 @@
 // equal by class only.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 
-#include "cell/EnumICell.h"
+#include "cell/CellEnums.h"
 #include "cell/StreamBytes.h"
 #include "cell/TestCrc.h"
 
@@ -40,6 +42,44 @@ TEST(EnumICell, RegistryStreamAndEquality) {
   ASSERT_TRUE(zero.Read(reader, 2027));
   EXPECT_EQ(zero.Get(), 7);
   EXPECT_FALSE(zero.Read(reader, 2027));
+}
+
+TEST(EnumICell, SetWrapsOnceWithoutOverflow) {
+  struct Case {
+    std::int32_t v;
+    std::int32_t stored;
+  };
+  // ec_UcsType has four items, ec_FreezeDelete two. Values near the int32
+  // limits come from host parameters; v + count must not overflow.
+  const Case ucs[] = {{-1, 3},  {4, 0},       {5, 1},           {2, 2},       {-4, 0},
+                      {-5, -1}, {INT_MAX, 3}, {INT_MAX - 1, 2}, {INT_MIN, 0}, {INT_MIN + 1, -3}};
+  for (const Case& c : ucs) {
+    ec_UcsType type;
+    type.Set(c.v);
+    EXPECT_EQ(type.Get(), c.stored) << c.v;
+  }
+  const Case freeze[] = {{-1, 1}, {2, 0}, {3, 1}, {-3, -1}, {INT_MAX, 1}, {INT_MIN, 0}};
+  for (const Case& c : freeze) {
+    ec_FreezeDelete mode;
+    mode.Set(c.v);
+    EXPECT_EQ(mode.Get(), c.stored) << c.v;
+  }
+}
+
+TEST(EnumICell, UcsTypeIsMadeByIdWithNoItem) {
+  EXPECT_EQ(ec_UcsType::kClassId, TestCrc64We("ec_UcsType"));
+  const ClassEntry* e = ClassRegistry::Find(TestCrc64We("ec_UcsType"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->parentId, TestCrc64We("EnumICell"));
+  std::unique_ptr<Cell> made(ClassRegistry::Create(TestCrc64We("ec_UcsType")));
+  ASSERT_NE(made, nullptr);
+  auto& type = static_cast<EnumICell&>(*made);
+  EXPECT_EQ(type.Get(), -1);
+  EXPECT_EQ(type.ItemCount(), 4);
+  EXPECT_EQ(type.DisplayText(), nullptr);
+  *type.ValuePtr() = 9;
+  EXPECT_EQ(*type.ConstValuePtr(), 9);
+  EXPECT_EQ(type.DataPtr(), static_cast<void*>(type.ValuePtr()));
 }
 
 }  // namespace

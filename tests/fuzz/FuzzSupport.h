@@ -43,3 +43,20 @@ std::vector<std::uint8_t> WrittenBy(const C& from) {
   Check(from.Write(writer));
   return Bytes(block);
 }
+
+// A valid stream damaged as the fuzzer's data says: a first byte of 0xE0 or
+// more cuts 1 to 32 bytes from the end, and every further three bytes
+// overwrite one byte at a 16-bit offset. The fuzzer then starts deep inside a
+// format without a corpus.
+inline std::vector<std::uint8_t> Damage(const std::vector<std::uint8_t>& valid,
+                                        const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> bytes = valid;
+  if (size == 0) return bytes;
+  const std::size_t cut = data[0] >= 0xE0 ? data[0] - 0xE0u + 1 : 0;
+  bytes.resize(bytes.size() > cut ? bytes.size() - cut : 0);
+  for (std::size_t i = 1; i + 2 < size && !bytes.empty(); i += 3) {
+    const std::size_t at = (std::size_t{data[i]} << 8 | data[i + 1]) % bytes.size();
+    bytes[at] = data[i + 2];
+  }
+  return bytes;
+}

@@ -36,20 +36,6 @@ const std::vector<std::uint8_t>& ValidStream() {
   return bytes;
 }
 
-// The valid stream, cut at its end and overwritten at 16-bit offsets.
-std::vector<std::uint8_t> Damage(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> bytes = ValidStream();
-  if (size == 0) return bytes;
-  // A first byte of 0xE0 or more cuts 1 to 32 bytes from the end.
-  const std::size_t cut = data[0] >= 0xE0 ? data[0] - 0xE0u + 1 : 0;
-  bytes.resize(bytes.size() > cut ? bytes.size() - cut : 0);
-  for (std::size_t i = 1; i + 2 < size && !bytes.empty(); i += 3) {
-    const std::size_t at = (std::size_t{data[i]} << 8 | data[i + 1]) % bytes.size();
-    bytes[at] = data[i + 2];
-  }
-  return bytes;
-}
-
 void ReadAt(const std::vector<std::uint8_t>& bytes, std::uint64_t chunkSize, double version) {
   MemBlock block(chunkSize);
   MemWriter writer(&block);
@@ -80,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)registered;
   if (size == 0) return 0;
-  const std::vector<std::uint8_t> bytes =
-      data[0] & 1 ? Damage(data + 1, size - 1) : std::vector<std::uint8_t>(data + 1, data + size);
+  const std::vector<std::uint8_t> bytes = data[0] & 1
+                                              ? Damage(ValidStream(), data + 1, size - 1)
+                                              : std::vector<std::uint8_t>(data + 1, data + size);
   const std::uint64_t chunkSize = 1 + (data[0] >> 1) % 64;
   ReadAt(bytes, chunkSize, 2027.0);
   ReadAt(bytes, chunkSize, 2026.5);

@@ -1,0 +1,72 @@
+// Arbitrary bytes read as the cell stream of an option block holder (a
+// FreezeOpt and a test block with a member of every kind: nested blocks, an
+// enumeration, a text, a distance, a silent member), at the current format
+// version (strict rules) and at an older one. Half of the inputs damage a
+// valid stream instead (bytes overwritten at chosen offsets, the end cut).
+// Whatever a read gives, the block must write a stream that reads back and
+// writes the same bytes again.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "../options/TestBlocks.h"
+#include "FuzzSupport.h"
+#include "base/MemBlock.h"
+#include "cell/RegisterCellClasses.h"
+#include "model/RegisterModelClasses.h"
+#include "options/RegisterOptionsClasses.h"
+
+namespace {
+
+// A valid stream of the holder with values away from the defaults.
+const std::vector<std::uint8_t>& ValidStream() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    TestHolderOpt holder;
+    auto& freeze = *holder.MemberValue<FreezeOpt>(0);
+    freeze.SetMode(1);
+    freeze.SetDiv(33);
+    auto& test = *holder.MemberValue<TestOpt>(1);
+    test.Count().Set(-7);
+    test.Label().value.Set("label");
+    test.Ucs().Set(2);
+    test.Width().value = 1.5;
+    return WrittenBy(holder);
+  }();
+  return bytes;
+}
+
+void ReadAt(const std::vector<std::uint8_t>& bytes, std::uint64_t chunkSize, double version) {
+  MemBlock block(chunkSize);
+  Fill(block, bytes.data(), bytes.size());
+  MemReader reader(&block);
+  TestHolderOpt holder;
+  holder.Read(reader, version);
+  Check(reader.Tell() <= bytes.size());
+  Check(holder.GetMemberCount() == TestHolderOpt::kMemberCount);
+  // Whatever was read is a block that stores and restores itself exactly.
+  const std::vector<std::uint8_t> written = WrittenBy(holder);
+  TestHolderOpt copy;
+  Check(ReadFrom(copy, written.data(), written.size(), 2027.0));
+  Check(WrittenBy(copy) == written);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool registered = [] {
+    RegisterCellClasses();
+    RegisterModelClasses();
+    RegisterOptionsClasses();
+    RegisterTestBlocks();
+    return true;
+  }();
+  (void)registered;
+  if (size == 0) return 0;
+  const std::vector<std::uint8_t> bytes = data[0] & 1
+                                              ? Damage(ValidStream(), data + 1, size - 1)
+                                              : std::vector<std::uint8_t>(data + 1, data + size);
+  const std::uint64_t chunkSize = 1 + (data[0] >> 1) % 64;
+  ReadAt(bytes, chunkSize, 2027.0);
+  ReadAt(bytes, chunkSize, 2026.0);
+  return 0;
+}
