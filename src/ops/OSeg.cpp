@@ -189,3 +189,178 @@ void OSeg::DeleteRing(Link& link) {
   if (link.GetCounter() != nullptr) link.GetCounter()->Detach();
   link.Release();
 }
+
+namespace {
+
+// The knot domain of a segment: [start, end] parameters.
+void Domain(const Seg3<double>& s, double d[2]) {
+  d[0] = s.StartParam();
+  d[1] = s.EndParam();
+}
+
+}  // namespace
+
+bool OSeg::FindValiditySwitch(Seg::Foot& out, const OIso<double>& a, const OIso<double>& b,
+                              const OSeg& seg) {
+  if (a.valid == b.valid) return false;
+  const Seg* src = seg.source.Get();
+  if (src == nullptr) return false;
+  double dom[2];
+  Domain(*src, dom);
+  const double len = dom[1] - dom[0];
+  const bool periodic = src->IsPeriodic();
+  const BKnot<double>* knots = src->GetKnots();
+  double lo = a.param, hi = b.param;
+  if (hi < lo) hi += len;
+  // lo always has a's validity, hi b's.
+  OIso<double> rec{};
+  bool last = false;
+  while (hi - lo > 1e-10 && !last) {
+    double m = (lo + hi) / 2;
+    double w = m;
+    if (periodic) {
+      while (w > dom[1]) w -= len;
+    } else {
+      w = w < dom[0] ? dom[0] : (w > dom[1] ? dom[1] : w);
+    }
+    if (knots != nullptr && !src->IsLine()) {
+      const int span = knots->FindSpan(w);
+      for (int k = span; k <= span + 1 && k < knots->GetCount(); ++k) {
+        if (std::fabs((*knots)[k] - w) <= 1e-10) {
+          m += (*knots)[k] - w;
+          w = (*knots)[k];
+          last = true;
+          break;
+        }
+      }
+    }
+    if (!OffsetLoopParam::InterpolateVertex(rec, *src, a, b, dom, w, 0)) return false;
+    if (rec.valid == a.valid)
+      lo = m;
+    else
+      hi = m;
+  }
+  const auto wrap = [&](double t) { return periodic && t > dom[1] ? t - len : t; };
+  out = Seg::Foot::Fresh();
+  if (a.valid) {
+    out.param = wrap(lo);
+    out.flag0 = 1;
+  } else {
+    out.param = wrap(hi);
+    out.flag0 = 0;
+  }
+  src->PointAt(out.point, out.param);
+  return true;
+}
+
+bool OSeg::FindValidityCuts(const OSeg& seg, Container<Seg>& out, double tol) {
+  const Seg* src = seg.source.Get();
+  const std::int32_t n = seg.vertices.GetCount();
+  if (src == nullptr || n < 2) return false;
+  static thread_local ThreadLocal<SMBuff<Seg::FootList>> scratch;
+  SSlave<SMBuff<Seg::FootList>> hold = scratch->Take();
+  Seg::FootList& cuts = hold->buffer;
+  const std::int32_t pairs = src->IsPeriodic() ? n : n - 1;
+  for (std::int32_t i = 0; i < pairs; ++i) {
+    Seg::Foot f = Seg::Foot::Fresh();
+    if (FindValiditySwitch(f, seg.vertices[i], seg.vertices[(i + 1) % n], seg)) cuts.Add(f);
+  }
+  if (cuts.GetCount() == 0) return false;
+  SortRange(cuts.GetItems(), 0, cuts.GetCount() - 1);
+  const std::int32_t first = out.GetCount();
+  Seg::CutAtParams(out, *src, cuts, 1, tol);
+  for (std::int32_t i = out.GetCount() - 1; i >= first; --i)
+    if (out[i] == nullptr) out.Remove(i);
+  if (out.GetCount() - first == 1) {
+    const BKnot<double>* a = out[first]->GetKnots();
+    const BKnot<double>* b = src->GetKnots();
+    bool same = a != nullptr && b != nullptr && a->GetCount() == b->GetCount();
+    for (int k = 0; same && k < a->GetCount(); ++k) same = (*a)[k] == (*b)[k];
+    if (same) out.Remove(first);
+  }
+  return out.GetCount() > first;
+}
+
+void OSeg::InitPieceVertices(const OSeg& parent) {
+  const Seg* piece = source.Get();
+  const Seg* psrc = parent.source.Get();
+  const std::int32_t pn = parent.vertices.GetCount();
+  vertices.Clear();
+  if (piece == nullptr || psrc == nullptr) return;
+  const std::int32_t n = piece->GetUniquePointCount();
+  if (!vertices.SetCount(n)) return;
+  double dom[2];
+  Domain(*psrc, dom);
+  const BKnot<double>* knots = piece->GetKnots();
+  const bool periodic = piece->IsPeriodic();
+  const std::int32_t end = psrc->IsPeriodic() ? pn + psrc->GetDegree() : pn - 1;
+  std::int32_t j = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    OIso<double>& v = vertices[i];
+    v = OIso<double>{0, 0, Vec3<double>{0, 0, 0}, Vec3<double>{0, 0, 0}};
+    const double t = piece->IsLine() || knots == nullptr ? double(i) : knots->Greville(i, periodic);
+    for (std::int32_t k = j; k < end; ++k) {
+      if (OffsetLoopParam::InterpolateVertex(v, *piece, parent.vertices[k % pn],
+                                             parent.vertices[(k + 1) % pn], dom, t, 0.001)) {
+        j = k;
+        break;
+      }
+    }
+  }
+}
+
+void OSeg::AlignCutTangents(Seg& piece, const Seg& parentSource) {
+  if (!piece.IsOpen() || piece.GetPointCount() <= 2) return;
+  const auto project = [&](int i, double t) {
+    PntVec<double> pv{};
+    parentSource.PointTangentAt(pv, t);
+    const double l = Length(pv.v);
+    PRef<double>* ref = piece.GetPointRef(i);
+    if (!(l > 0) || ref == nullptr) return;
+    const Vec3<double> u = pv.v / l;
+    const Vec3<double> q = ref->Pos();
+    ref->SetPosAlso(pv.p + Dot(q - pv.p, u) * u);
+  };
+  if (piece.StartParam() > parentSource.StartParam()) project(1, piece.StartParam());
+  if (piece.EndParam() < parentSource.EndParam())
+    project(piece.GetPointCount() - 2, piece.EndParam());
+  piece.UpdateBounds();
+}
+
+OSeg::Link OSeg::SplitAtCuts(Link& link, bool fixTangents, double tol) {
+  OSeg* parent = link.Get();
+  if (parent == nullptr) return Link();
+  Container<Seg> work;
+  if (!FindValidityCuts(*parent, work, tol)) {
+    if (parent->offset.Get() == nullptr) {
+      Link before = parent->prev;
+      Unlink(link);
+      if (before.Get() != nullptr) link = before;
+    }
+    return link;
+  }
+  Link insertion = link;
+  while (work.GetCount() > 0) {
+    OSeg* piece = new OSeg;
+    piece->reversed = parent->reversed;
+    piece->source.Set(work.Take(0));
+    work.Remove(0);
+    if (fixTangents) AlignCutTangents(*piece->source.Get(), *parent->source.Get());
+    piece->InitPieceVertices(*parent);
+    if (piece->MakeOffsetCurve(fixTangents, tol)) {
+      insertion = InsertAfter(insertion, piece);
+      continue;
+    }
+    Container<Seg> more;
+    if (!FindValidityCuts(*piece, more, tol)) {
+      delete piece;
+      break;
+    }
+    for (std::int32_t k = more.GetCount() - 1; k >= 0; --k) work.Insert(more.Take(k), 0, 0);
+    delete piece;
+  }
+  Link after = parent->next;
+  Unlink(link);
+  link = after;
+  return insertion;
+}

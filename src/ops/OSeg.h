@@ -49,6 +49,29 @@ class OSeg final {
   // The offset as a rational copy of the source whose control points move
   // along their vertices' normals so that it meets the records' distances.
   static void FitOffsetCurve(Seg& copy, const DynamicArray<OIso<double>>& verts, bool fixTangents);
+  // Pieces of the source between the places where the records' validity
+  // switches, kept where the offset is valid, appended to out; false (out
+  // left empty) when there is no cut.
+  static bool FindValidityCuts(const OSeg& seg, Container<Seg>& out, double tol);
+  // The cut record where validity changes between records a and b of seg
+  // (b before a: across the seam), placed on the valid side; false when
+  // both have the same validity or the search fails.
+  static bool FindValiditySwitch(Seg::Foot& out, const OIso<double>& a, const OIso<double>& b,
+                                 const OSeg& seg);
+  // Records of this segment's source (a piece of parent's source) from
+  // parent's records; a record no pair of parent records covers stays zero.
+  void InitPieceVertices(const OSeg& parent);
+  // Projects the inner end control points of an open piece onto the
+  // parent's tangent lines where the piece starts or ends inside it.
+  static void AlignCutTangents(Seg& piece, const Seg& parentSource);
+  // Replaces the segment held by link, whose offset failed, by the offsets
+  // of its valid stretches and returns the link that holds the last piece
+  // inserted (holding nothing when none was). link moves to the first
+  // inserted piece, else to the removed segment's next neighbour; when the
+  // segment had no valid stretch to cut it is removed and link moves to its
+  // previous neighbour (staying, empty, when it was alone).
+  static Link SplitAtCuts(Link& link, bool fixTangents, double tol);
+
   // Ring edits. seg is new and unlinked; the link that now holds it.
   static Link InsertAfter(const Link& link, OSeg* seg);
   static Link InsertBefore(const Link& link, OSeg* seg);

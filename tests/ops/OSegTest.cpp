@@ -321,4 +321,89 @@ TEST(OffsetRing, LongRingFreesWithoutRecursion) {
   EXPECT_EQ(Counted::destroyed, kCount);
 }
 
+// A ring X, s, Y around the segment s; the link that holds s.
+OSeg::Link RingAround(OSeg* s, OSeg::Link& head) {
+  head = RingOfOne(NewCounted(100));
+  OSeg::Link mid = OSeg::InsertAfter(head, s);
+  OSeg::InsertAfter(mid, NewCounted(101));
+  return mid;
+}
+
+TEST(OffsetSplit, InvalidMiddleLeavesTwoOffsetPieces) {
+  Counted::Reset();
+  // A hairpin turning left: its apex is far tighter than the distance, its
+  // two arms nearly straight.
+  DynamicArray<Vec3<double>> pts;
+  pts.Add(V3{-10, 0, 0});
+  pts.Add(V3{0, 0, 0});
+  pts.Add(V3{-10, 1, 0});
+  OSeg* hair = new OSeg;
+  hair->Init(NSeg3<double>::FromPoints(pts, nullptr, 2, false), 0, CSys<double>(), 0);
+  const double d = 0.3;
+  FillVertices(*hair, d);
+  ASSERT_TRUE(hair->vertices[0].valid);
+  ASSERT_FALSE(hair->vertices[1].valid);
+  ASSERT_TRUE(hair->vertices[2].valid);
+  ASSERT_FALSE(hair->MakeOffsetCurve(false, 1e-5));
+  SObject<Seg> parent(hair->source.Get()->Clone());
+
+  OSeg::Link head;
+  OSeg::Link link = RingAround(hair, head);
+  OSeg::Link last = OSeg::SplitAtCuts(link, false, 1e-5);
+  EXPECT_EQ(Walk(head), (std::vector<int>{100, -1, -1, 101}));
+  EXPECT_TRUE(link == head.Get()->next);
+  EXPECT_TRUE(last == head.Get()->next.Get()->next);
+  for (OSeg* piece : {link.Get(), last.Get()}) {
+    ASSERT_NE(piece->offset.Get(), nullptr);
+    EXPECT_EQ(piece->offsetKind, OSeg::kComputed);
+    const Seg& src = *piece->source.Get();
+    EXPECT_GE(src.StartParam(), parent.Get()->StartParam());
+    EXPECT_LE(src.EndParam(), parent.Get()->EndParam());
+    for (const OIso<double>& v : piece->vertices) {
+      EXPECT_TRUE(v.valid);
+      EXPECT_NEAR(v.dist, d, 1e-12);
+    }
+    // Each offset end lies at d to the left of the source end.
+    for (double t : {src.StartParam(), src.EndParam()}) {
+      OIso<double> v{d, t, V3{}, V3{}};
+      OffsetLoopParam::EvalVertex(v, src, 0.001);
+      V3 p{};
+      const Seg& off = *piece->offset.Get();
+      off.PointAt(p, t == src.StartParam() ? off.StartParam() : off.EndParam());
+      EXPECT_NEAR(Length(p - (v.point + d * v.dir)), 0, 1e-6);
+    }
+  }
+  // The first piece leaves its valid stretch, the second enters one.
+  EXPECT_EQ(link.Get()->source.Get()->StartParam(), parent.Get()->StartParam());
+  EXPECT_EQ(last.Get()->source.Get()->EndParam(), parent.Get()->EndParam());
+  OSeg::DeleteRing(head);
+  EXPECT_EQ(Counted::live, 0);
+}
+
+TEST(OffsetSplit, AllInvalidRemovesTheSegment) {
+  Counted::Reset();
+  OSeg* arc = new OSeg;
+  arc->Init(QuarterArc(2, 0), 0, CSys<double>(), 0);
+  FillVertices(*arc, 2.5);
+  ASSERT_FALSE(arc->MakeOffsetCurve(false, 1e-5));
+  OSeg::Link head;
+  OSeg::Link link = RingAround(arc, head);
+  OSeg::Link last = OSeg::SplitAtCuts(link, false, 1e-5);
+  EXPECT_EQ(Walk(head), (std::vector<int>{100, 101}));
+  EXPECT_TRUE(link == head);
+  EXPECT_TRUE(last == head);
+
+  // Alone in its ring: the link stays, empty.
+  OSeg* lone = new OSeg;
+  lone->Init(QuarterArc(2, 0), 0, CSys<double>(), 0);
+  FillVertices(*lone, 2.5);
+  OSeg::Link only = RingOfOne(lone);
+  OSeg::Link kept = only;
+  OSeg::SplitAtCuts(only, false, 1e-5);
+  EXPECT_TRUE(only == kept);
+  EXPECT_EQ(only.Get(), nullptr);
+  OSeg::DeleteRing(head);
+  EXPECT_EQ(Counted::live, 0);
+}
+
 }  // namespace
