@@ -6,6 +6,7 @@
 #include "geom/Seg3.h"
 
 class OSeg;
+struct LoopBranch;
 
 class OffsetLoopParam {
  public:
@@ -13,6 +14,11 @@ class OffsetLoopParam {
   OffsetLoopParam(const OffsetLoopParam&) = delete;
   OffsetLoopParam& operator=(const OffsetLoopParam&) = delete;
   virtual ~OffsetLoopParam() = default;
+
+  // Gives seg one record per unique control point of its source: dist, the
+  // control point's parameter, and the rest by EvalVertex at 0.001 rad.
+  // edgeInfo is the edge's flag word.
+  virtual void InitVertices(OSeg& seg, const LoopBranch& edge, std::int32_t edgeInfo) = 0;
 
   // Fills point, normal (dir), tangent, angle and valid of v from its param
   // and dist; valid when the offset's tangent turns from the source's by at

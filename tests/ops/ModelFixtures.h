@@ -1,0 +1,70 @@
+#pragma once
+// Small models for the operation tests and benchmarks, built in code:
+// element and model types only.
+#include <cstdint>
+#include <memory>
+
+#include "element/CurveFixture.h"
+#include "element/Nurbs.h"
+#include "element/NurbsCurve.h"
+
+namespace opsfix {
+
+using curvefix::V3;
+
+// Appends the closed curve of four lines around [x0, x1] x [y0, y1] (z = 0),
+// counter-clockwise from (x0, y0), with its four corners as new points; the
+// index of its element.
+inline std::int32_t AddRect(Nurbs& m, double x0, double y0, double x1, double y1) {
+  const std::int32_t p = m.points.GetCount();
+  for (V3 q : {V3{x0, y0, 0}, V3{x1, y0, 0}, V3{x1, y1, 0}, V3{x0, y1, 0}})
+    m.points.points.Add(Pnt<double>::New(q.x, q.y, q.z));
+  using curvefix::Line;
+  m.elements.Append(
+      curvefix::Curve(
+          m, {Line(m, p, p + 1), Line(m, p + 1, p + 2), Line(m, p + 2, p + 3), Line(m, p + 3, p)},
+          true)
+          .release());
+  return m.elements.GetCount() - 1;
+}
+
+inline std::unique_ptr<Nurbs> UnitSquare() {
+  auto m = std::make_unique<Nurbs>();
+  AddRect(*m, 0, 0, 1, 1);
+  return m;
+}
+
+inline std::unique_ptr<Nurbs> TenSquare() {
+  auto m = std::make_unique<Nurbs>();
+  AddRect(*m, 0, 0, 10, 10);
+  return m;
+}
+
+// Two rectangles overlapping in [6, 10] x [2, 5].
+inline std::unique_ptr<Nurbs> OverlappingRects() {
+  auto m = std::make_unique<Nurbs>();
+  AddRect(*m, 0, 0, 10, 5);
+  AddRect(*m, 6, 2, 16, 8);
+  return m;
+}
+
+// A 10 x 10 square with the square [3, 7] x [3, 7] inside it.
+inline std::unique_ptr<Nurbs> SquareWithHole() {
+  auto m = std::make_unique<Nurbs>();
+  AddRect(*m, 0, 0, 10, 10);
+  AddRect(*m, 3, 3, 7, 7);
+  return m;
+}
+
+// An open chain of straight lines through the positions.
+inline std::unique_ptr<Nurbs> Polyline(std::initializer_list<V3> positions) {
+  auto m = std::make_unique<Nurbs>();
+  for (const V3& q : positions) m->points.points.Add(Pnt<double>::New(q.x, q.y, q.z));
+  Container<Seg3<double>> segs;
+  for (std::int32_t i = 0; i + 1 < m->points.GetCount(); ++i)
+    segs.Append(curvefix::Line(*m, i, i + 1));
+  m->elements.Append(new NurbsCurve(m.get(), segs, false));
+  return m;
+}
+
+}  // namespace opsfix
