@@ -11,6 +11,7 @@
 
 OSeg::~OSeg() {
   pieces.Clear();
+  cutEdge.Clear();
   vertices.Clear();
   offset.Clear();
   source.Clear();

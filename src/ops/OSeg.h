@@ -14,6 +14,7 @@
 #include "geom/CSys.h"
 #include "geom/IsoFit.h"
 #include "geom/Seg3.h"
+#include "ops/OSegCutEdg.h"
 
 class OffsetLoopParam;
 
@@ -89,5 +90,6 @@ class OSeg final {
   std::int32_t offsetKind = kNone;
   SObject<Seg> offset;
   DynamicArray<OIso<double>> vertices;
+  SObject<OSegCutEdg> cutEdge;
   Container<Seg> pieces;
 };

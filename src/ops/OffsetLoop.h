@@ -13,6 +13,7 @@
 #include "geom/NewPntCnt.h"
 #include "model/PlanarLoops.h"
 #include "ops/OSeg.h"
+#include "ops/OSegCutEdg.h"
 #include "ops/OffsetLoopParam.h"
 
 // Segment tag bits of the offsets.
@@ -42,6 +43,9 @@ class EdgOffsetLoopParam : public OffsetLoopParam {
   const OffsetDistTable* table;
   std::int32_t kind;
 };
+
+class Element;
+class Nurbs;
 
 class OffsetLoop {
  public:
@@ -74,7 +78,29 @@ class OffsetLoop {
   static void ExtendStart(NewPntCnt& counter, const OSeg::Link& link, const PRef<double>& c,
                           std::int32_t mode);
 
+  // The number of output curves: per segment its pieces, or 1 for an
+  // offset without pieces.
+  std::int32_t CountCurves() const;
+  // Intersects the loop's offsets with each other, decides at each crossing
+  // which side of each survives, and cuts every offset to its pieces.
+  void CutAndTrim(NewPntCnt& counter, double tol);
+  // Sets the states of the two records of one crossing, a on ca and b on cb.
+  static void ResolveJunction(OSegCutEdg::Cut& a, const OSegCutEdg& ca, OSegCutEdg::Cut& b,
+                              const OSegCutEdg& cb);
+  // Unsets crossings that leave a kept stretch twice without entering, or
+  // enter twice, or that a free curve end makes dangling, then compacts.
+  static void DropDanglingCuts(const DynamicArray<OSegCutEdg*>& edges, bool closed);
+  // Appends NurbsCurves of the surviving pieces, in world coordinates, to
+  // out. connect joins an open loop's source ends to its offset's ends;
+  // skipCopies leaves out copies of the source; closedOnly drops every
+  // curve that does not close; a tag mask keeps the pieces sharing a bit.
+  void AppendCurves(Nurbs* model, Container<Element>& out, bool connect, bool skipCopies,
+                    bool closedOnly, const std::int32_t* tagMask, std::int32_t growth) const;
+
   CSys<double> frame;
   bool closed = false;
   OSeg::Link head;
+  // Filled by CutAndTrim; each segment owns its cut edge.
+  DynamicArray<OSegCutEdg*> cutEdges;
+  DynamicArray<bool> copyFlags;
 };

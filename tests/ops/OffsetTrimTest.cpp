@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ops/ModelFixtures.h"
+#include "ops/OffsetLoop.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+using Seg = Seg3<double>;
+using Set = PlanarLoops<CSys<double>>;
+using Cut = OSegCutEdg::Cut;
+
+const CSys<double> kWorld;
+
+Cut Record(double t, std::int32_t index, std::int32_t state = -1) {
+  Cut c = Cut::Fresh();
+  c.param = t;
+  c.vertex = {3, index};
+  c.flag0 = state;
+  return c;
+}
+
+TEST(OffsetTrim, ResolveJunctionTable) {
+  // A runs along +x, B along +y through A's middle; both offset leftwards.
+  LSeg3<double> la(V3{0, 0, 0}, V3{10, 0, 0});
+  LSeg3<double> lb(V3{5, -5, 0}, V3{5, 5, 0});
+  OSegCutEdg ca(&la), cb(&lb);
+  ca.side = 1;
+  cb.side = -1;  // takes the other's side
+  struct Case {
+    double ta, tb;
+    std::int32_t sa, sb;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0},
+      {0, 1, 0, 1},
+      {0, 0.5, 0, 1},
+      {1, 0, 1, 0},
+      {1, 1, 1, 1},
+      {1, 0.5, 1, 0},
+      {0.5, 0, 1, 0},
+      {0.5, 1, 0, 1},
+      // Crossing: A runs into B's left side (facing -x): 1; B runs along
+      // A's left normal: 0.
+      {0.5, 0.5, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Cut a = Record(c.ta, 0), b = Record(c.tb, 0);
+    OffsetLoop::ResolveJunction(a, ca, b, cb);
+    EXPECT_EQ(a.flag0, c.sa) << c.ta << " " << c.tb;
+    EXPECT_EQ(b.flag0, c.sb) << c.ta << " " << c.tb;
+  }
+  // The other side turns the crossing round.
+  ca.side = 0;
+  Cut a = Record(0.5, 0), b = Record(0.5, 0);
+  OffsetLoop::ResolveJunction(a, ca, b, cb);
+  EXPECT_EQ(a.flag0, 0);
+  EXPECT_EQ(b.flag0, 1);
+  // No tangent on A: its angle is undefined and counts as across.
+  LSeg3<double> dot(V3{5, 0, 0}, V3{5, 0, 0});
+  OSegCutEdg cd(&dot);
+  cd.side = 1;
+  a = Record(0.5, 0);
+  b = Record(0.5, 0);
+  OffsetLoop::ResolveJunction(a, cd, b, cb);
+  EXPECT_EQ(a.flag0, 1);
+  // Neither side known: nothing changes.
+  OSegCutEdg cn(&la), cm(&lb);
+  a = Record(0.5, 0);
+  b = Record(0.5, 0);
+  OffsetLoop::ResolveJunction(a, cn, b, cm);
+  EXPECT_EQ(a.flag0, -1);
+  EXPECT_EQ(b.flag0, -1);
+}
+
+// A line whose ends are model points a and b (-1: free).
+LSeg3<double>* Line(std::int32_t a, std::int32_t b) {
+  auto* l = new LSeg3<double>(V3{0, 0, 0}, V3{10, 0, 0});
+  l->GetPointRef(0)->kind = a < 0 ? -1 : 0;
+  l->GetPointRef(0)->index = a;
+  l->GetPointRef(1)->kind = b < 0 ? -1 : 0;
+  l->GetPointRef(1)->index = b;
+  return l;
+}
+
+std::vector<std::int32_t> Indices(const OSegCutEdg& e) {
+  std::vector<std::int32_t> out;
+  for (const Cut& c : e.cuts) out.push_back(c.vertex.index);
+  return out;
+}
+
+TEST(OffsetTrim, DropDanglingCutsOnScriptedStates) {
+  SObject<Seg> s0(Line(0, 1)), s1(Line(-1, 2)), s2(Line(3, -1));
+  OSegCutEdg e0(s0.Get()), e1(s1.Get()), e2(s2.Get());
+  // e0: leaves twice (10 then 11) and enters twice (12 then 13); an
+  // unresolved record (14) goes too.
+  e0.cuts.Add(Record(0.1, 10, 1));
+  e0.cuts.Add(Record(0.2, 11, 1));
+  e0.cuts.Add(Record(0.3, 14, -1));
+  e0.cuts.Add(Record(0.4, 12, 0));
+  e0.cuts.Add(Record(0.5, 13, 0));
+  // e1 starts free: its leading leave (20) dangles; 21 enters.
+  e1.cuts.Add(Record(0.2, 20, 1));
+  e1.cuts.Add(Record(0.6, 21, 0));
+  e1.cuts.Add(Record(0.8, 22, 1));
+  // 12 also sits here: dropped on every edge.
+  e1.cuts.Add(Record(0.9, 12, 0));
+  // e2 ends free: its trailing enter (30) dangles, unless it is the last
+  // edge of an open loop.
+  e2.cuts.Add(Record(0.3, 31, 1));
+  e2.cuts.Add(Record(0.7, 30, 0));
+  DynamicArray<OSegCutEdg*> edges;
+  edges.Add(&e0);
+  edges.Add(&e1);
+  edges.Add(&e2);
+  OffsetLoop::DropDanglingCuts(edges, true);
+  EXPECT_EQ(Indices(e0), (std::vector<std::int32_t>{10, 13}));
+  EXPECT_EQ(Indices(e1), (std::vector<std::int32_t>{21, 22}));
+  EXPECT_EQ(Indices(e2), (std::vector<std::int32_t>{31}));
+
+  SObject<Seg> s3(Line(3, -1));
+  OSegCutEdg e3(s3.Get());
+  e3.cuts.Add(Record(0.3, 31, 1));
+  e3.cuts.Add(Record(0.7, 30, 0));
+  DynamicArray<OSegCutEdg*> open;
+  open.Add(&e3);
+  OffsetLoop::DropDanglingCuts(open, false);
+  EXPECT_EQ(Indices(e3), (std::vector<std::int32_t>{31, 30}));
+}
+
+std::unique_ptr<Set> Trace(Nurbs& m) {
+  m.BuildPointTopology();
+  auto set = std::make_unique<Set>(&m, nullptr, &kWorld);
+  set->BuildGraph();
+  set->TraceLoops(kTraceFoldChains);
+  set->Classify();
+  return set;
+}
+
+// The polygon of a curve of lines, in order.
+std::vector<V3> Corners(const Element& e) {
+  std::vector<V3> out;
+  const auto& curve = static_cast<const NurbsCurve&>(e);
+  for (const Seg* s : curve.segments) {
+    V3 p{};
+    s->PointAt(p, s->StartParam());
+    out.push_back(p);
+  }
+  return out;
+}
+
+double Area(const std::vector<V3>& poly) {
+  double a = 0;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const V3& p = poly[i];
+    const V3& q = poly[(i + 1) % poly.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
+}
+
+TEST(OffsetTrim, SquareInwardAndOutwardGiveOneClosedOutline) {
+  struct Case {
+    double d;
+    std::int32_t kind;
+    bool inner;
+    double half;  // half the side of the result
+  };
+  for (const Case c : {Case{-2, 7, true, 3}, Case{1, 8, false, 6}}) {
+    auto square = opsfix::TenSquare();
+    auto set = Trace(*square);
+    OffsetDistTable t;
+    for (std::int32_t e = 0; e < 4; ++e) {
+      t.ranges.Add(e);
+      t.ranges.Add(1);
+      t.values.Add(c.d);
+    }
+    EdgOffsetLoopParam param(&t, c.kind);
+    OffsetLoop loop(param, *set, c.inner ? set->counterClockwise[0] : set->other[0], false, kWorld,
+                    0, 1e-5);
+    NewPntCnt counter;
+    loop.JoinCorners(counter, 2, 1e-5);
+    loop.CutAndTrim(counter, 1e-5);
+    EXPECT_EQ(loop.cutEdges.GetCount(), 4);
+    Nurbs out;
+    Container<Element> curves;
+    loop.AppendCurves(&out, curves, false, false, true, nullptr, 4);
+    ASSERT_EQ(curves.GetCount(), 1);
+    EXPECT_TRUE(curves[0]->IsClosed());
+    const std::vector<V3> poly = Corners(*curves[0]);
+    ASSERT_EQ(poly.size(), 4u);
+    for (const V3& p : poly) {
+      EXPECT_NEAR(std::fabs(p.x - 5), c.half, 1e-12);
+      EXPECT_NEAR(std::fabs(p.y - 5), c.half, 1e-12);
+    }
+    EXPECT_NEAR(std::fabs(Area(poly)), 4 * c.half * c.half, 1e-9);
+  }
+}
+
+}  // namespace
