@@ -3,6 +3,7 @@
 // element and model types only.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
@@ -25,6 +26,18 @@ inline std::int32_t AddRect(Nurbs& m, double x0, double y0, double x1, double y1
           m, {Line(m, p, p + 1), Line(m, p + 1, p + 2), Line(m, p + 2, p + 3), Line(m, p + 3, p)},
           true)
           .release());
+  return m.elements.GetCount() - 1;
+}
+
+// Appends the closed curve of lines through the corners, in order, with the
+// corners as new points; the index of its element.
+inline std::int32_t AddPolygon(Nurbs& m, const std::vector<V3>& corners) {
+  const std::int32_t p = m.points.GetCount();
+  const std::int32_t n = static_cast<std::int32_t>(corners.size());
+  for (const V3& q : corners) m.points.points.Add(Pnt<double>::New(q.x, q.y, q.z));
+  Container<Seg3<double>> segs;
+  for (std::int32_t i = 0; i < n; ++i) segs.Append(curvefix::Line(m, p + i, p + (i + 1) % n));
+  m.elements.Append(new NurbsCurve(&m, segs, true));
   return m.elements.GetCount() - 1;
 }
 

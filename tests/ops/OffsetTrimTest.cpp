@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -198,6 +199,82 @@ TEST(OffsetTrim, SquareInwardAndOutwardGiveOneClosedOutline) {
       EXPECT_NEAR(std::fabs(p.y - 5), c.half, 1e-12);
     }
     EXPECT_NEAR(std::fabs(Area(poly)), 4 * c.half * c.half, 1e-9);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The outline of polygon offset by d (outwards for d > 0, inwards for
+// d < 0), corners joined by moving the line ends.
+std::vector<V3> OffsetPolygon(const std::vector<V3>& polygon, double d) {
+  Nurbs m;
+  opsfix::AddPolygon(m, polygon);
+  auto set = Trace(m);
+  OffsetDistTable t;
+  for (std::size_t e = 0; e < polygon.size(); ++e) {
+    t.ranges.Add(static_cast<std::int32_t>(e));
+    t.ranges.Add(1);
+    t.values.Add(d);
+  }
+  Container<OffsetLoop> loops;
+  OffsetLoop::BuildAll(loops, *set, t, 0, false, kWorld, 0, 1e-5);
+  NewPntCnt counter;
+  Nurbs out;
+  Container<Element> curves;
+  for (OffsetLoop* loop : loops) {
+    loop->JoinCorners(counter, 2, 1e-5);
+    loop->CutAndTrim(counter, 1e-5);
+    // The loop whose offset is a copy of the source is left out.
+    loop->AppendCurves(&out, curves, false, true, true, nullptr, 4);
+  }
+  if (curves.GetCount() != 1) return {};
+  return Corners(*curves[0]);
+}
+
+// Distance from p to the line through a and b.
+double LineDistance(const V3& p, const V3& a, const V3& b) {
+  const V3 u = (b - a) / Length(b - a);
+  const V3 w = p - a;
+  return std::fabs(u.x * w.y - u.y * w.x);
+}
+
+TEST(OffsetTrim, ConvexPolygonOutAndBackIn) {
+  const std::vector<V3> base = {{0, 0, 0}, {7, -1, 0}, {10, 4, 0}, {5, 9, 0}, {-1, 5, 0}};
+  const double d = 0.7;
+  const std::vector<V3> out = OffsetPolygon(base, d);
+  ASSERT_EQ(out.size(), base.size());
+  // Every side of the result lies at d from a side of the source.
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const V3& p = out[i];
+    const V3& q = out[(i + 1) % out.size()];
+    bool found = false;
+    for (std::size_t k = 0; k < base.size() && !found; ++k) {
+      const V3& a = base[k];
+      const V3& b = base[(k + 1) % base.size()];
+      found = std::fabs(LineDistance(p, a, b) - d) < 1e-9 &&
+              std::fabs(LineDistance(q, a, b) - d) < 1e-9;
+    }
+    EXPECT_TRUE(found) << i;
+  }
+  const std::vector<V3> back = OffsetPolygon(out, -d);
+  ASSERT_EQ(back.size(), base.size());
+  for (const V3& p : back) {
+    double best = 1e300;
+    for (const V3& q : base) best = std::min(best, Length(p - q));
+    EXPECT_LT(best, 1e-9);
+  }
+  const double area = std::fabs(Area(out));
+  // Another start vertex and a translation keep the area.
+  std::vector<V3> rotated(base.begin() + 2, base.end());
+  rotated.insert(rotated.end(), base.begin(), base.begin() + 2);
+  std::vector<V3> moved;
+  for (const V3& p : base) moved.push_back(p + V3{1000.1, -700.3, 0});
+  for (const std::vector<V3>& poly : {rotated, moved}) {
+    const std::vector<V3> o = OffsetPolygon(poly, d);
+    ASSERT_EQ(o.size(), base.size());
+    EXPECT_NEAR(std::fabs(Area(o)), area, 1e-9 * area);
   }
 }
 
