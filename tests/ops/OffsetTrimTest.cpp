@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ops/ModelFixtures.h"
@@ -276,6 +277,33 @@ TEST(OffsetTrim, ConvexPolygonOutAndBackIn) {
     ASSERT_EQ(o.size(), base.size());
     EXPECT_NEAR(std::fabs(Area(o)), area, 1e-9 * area);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OffsetTrim, TwoThreadsMatchOneBitForBit) {
+  const std::vector<V3> a = {{0, 0, 0}, {7, -1, 0}, {10, 4, 0}, {5, 9, 0}, {-1, 5, 0}};
+  const std::vector<V3> b = {{0, 0, 0},  {20, 0, 0},  {20, 3, 0},
+                             {11, 3, 0}, {11, 12, 0}, {0, 12, 0}};
+  const std::vector<V3> wantA = OffsetPolygon(a, -1.5);
+  const std::vector<V3> wantB = OffsetPolygon(b, 2.25);
+  ASSERT_FALSE(wantA.empty());
+  ASSERT_FALSE(wantB.empty());
+  std::vector<V3> gotA, gotB;
+  std::thread ta([&] {
+    for (int i = 0; i < 20; ++i) gotA = OffsetPolygon(a, -1.5);
+  });
+  std::thread tb([&] {
+    for (int i = 0; i < 20; ++i) gotB = OffsetPolygon(b, 2.25);
+  });
+  ta.join();
+  tb.join();
+  ASSERT_EQ(gotA.size(), wantA.size());
+  ASSERT_EQ(gotB.size(), wantB.size());
+  for (std::size_t i = 0; i < wantA.size(); ++i) EXPECT_EQ(gotA[i], wantA[i]);
+  for (std::size_t i = 0; i < wantB.size(); ++i) EXPECT_EQ(gotB[i], wantB[i]);
 }
 
 }  // namespace
