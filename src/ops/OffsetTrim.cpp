@@ -1,7 +1,9 @@
 #include <cmath>
 #include <vector>
 
+#include "base/SMBuff.h"
 #include "base/Sort.h"
+#include "base/ThreadLocal.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "ops/OffsetLoop.h"
@@ -182,10 +184,26 @@ void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol) {
   for (OSegCutEdg* e : cutEdges) e->side = side;
   const std::int32_t before = counter.count;
   const std::int32_t n = cutEdges.GetCount();
-  for (std::int32_t i = 0; i < n; ++i)
-    for (std::int32_t j = i + 1; j < n; ++j)
-      if (!(copyFlags[i] && copyFlags[j])) cutEdges[i]->Intersect(counter, *cutEdges[j], tol);
+  // Two lines meet once; nearly collinear ones whose ends each lie within
+  // the tolerance of the other get that meeting twice. Resolving both would
+  // leave and enter twice, and the dangling test would then drop both.
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
+  SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
+  DynamicArray<std::int32_t>& repeats = hold->buffer;
+  for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t j = i + 1; j < n; ++j) {
+      if (copyFlags[i] && copyFlags[j]) continue;
+      const std::int32_t first = counter.count;
+      const int got = cutEdges[i]->Intersect(counter, *cutEdges[j], tol);
+      if (got > 1 && cutEdges[i]->seg->GetPointCount() == 2 &&
+          cutEdges[j]->seg->GetPointCount() == 2)
+        for (std::int32_t k = first + 1; k < counter.count; ++k) InsertSorted(repeats, k);
+    }
+  }
+  std::int32_t r = 0;
   for (std::int32_t k = before; k < counter.count; ++k) {
+    while (r < repeats.GetCount() && repeats[r] < k) ++r;
+    if (r < repeats.GetCount() && repeats[r] == k) continue;
     Cut* found[2] = {nullptr, nullptr};
     const OSegCutEdg* owner[2] = {nullptr, nullptr};
     int m = 0;

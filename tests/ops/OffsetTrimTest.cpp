@@ -307,3 +307,19 @@ TEST(OffsetTrim, TwoThreadsMatchOneBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two nearly collinear sides (0.002 rad apart, above the parallel test)
+// at a concave corner: each offset end lies within the tolerance of the
+// other offset, so the line cut reports the one crossing twice.
+TEST(OffsetTrim, NearlyCollinearConcaveCornerStaysClosed) {
+  const std::vector<V3> base = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 9.995, 0}, {0, 10, 0}};
+  const std::vector<V3> out = OffsetPolygon(base, 1);
+  ASSERT_EQ(out.size(), 5u);
+  for (const V3& p : out) EXPECT_TRUE(std::fabs(p.x - 5) >= 5 || std::fabs(p.y - 10) < 1.01);
+  // About the area plus perimeter times d plus the four right corners.
+  EXPECT_NEAR(std::fabs(Area(out)), std::fabs(Area(base)) + 1 * 40 + 4, 1e-2);
+}
+
+}  // namespace
