@@ -56,6 +56,45 @@ const PRef<double>* LastRef(const Seg& s) {
   return s.GetPoint(s.GetPointCount() - 1);
 }
 
+// Whether two boxes, widened by tol, overlap on every axis; a box never
+// computed overlaps everything (as in SegCutEdg::Intersect).
+bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
+  if (!a.IsValid() || !b.IsValid()) return true;
+  for (int k = 0; k < 3; ++k)
+    if (b.min[k] - tol > a.max[k] || a.min[k] - tol > b.max[k]) return false;
+  return true;
+}
+
+// Every pair i < j of edges whose boxes meet, keyed i * n + j (exact in a
+// double for any loop that fits in memory), ascending.
+void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<IdT<double>>& out) {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> orderScratch;
+  SSlave<SMBuff<DynamicArray<IdT<double>>>> hold = orderScratch->Take();
+  DynamicArray<IdT<double>>& order = hold->buffer;
+  out.Clear();
+  const std::int32_t n = edges.GetCount();
+  const auto key = [n](std::int32_t a, std::int32_t b) {
+    return a < b ? double(a) * n + b : double(b) * n + a;
+  };
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Box3<double>& box = edges[i]->seg->box;
+    if (box.IsValid()) {
+      order.Add(IdT<double>{i, box.min.x});
+    } else {
+      for (std::int32_t j = 0; j < n; ++j)
+        if (j != i && (edges[j]->seg->box.IsValid() || j > i)) out.Add(IdT<double>{0, key(i, j)});
+    }
+  }
+  SortRange(order.GetItems(), 0, order.GetCount() - 1);
+  for (std::int32_t a = 0; a < order.GetCount(); ++a) {
+    const Box3<double>& ba = edges[order[a].id]->seg->box;
+    for (std::int32_t b = a + 1; b < order.GetCount() && order[b].value - tol <= ba.max.x; ++b)
+      if (BoxesMeet(ba, edges[order[b].id]->seg->box, tol))
+        out.Add(IdT<double>{0, key(order[a].id, order[b].id)});
+  }
+  SortRange(out.GetItems(), 0, out.GetCount() - 1);
+}
+
 }  // namespace
 
 void OSegCutEdg::CompactCuts() {
@@ -190,8 +229,16 @@ void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol) {
   static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
   SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
   DynamicArray<std::int32_t>& repeats = hold->buffer;
-  for (std::int32_t i = 0; i < n; ++i) {
-    for (std::int32_t j = i + 1; j < n; ++j) {
+  // The pairs in the order of the plain double loop, found by a sweep over
+  // the boxes: Intersect refuses the others without recording anything.
+  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> pairScratch;
+  SSlave<SMBuff<DynamicArray<IdT<double>>>> pairHold = pairScratch->Take();
+  DynamicArray<IdT<double>>& pairs = pairHold->buffer;
+  BoxPairs(cutEdges, tol, pairs);
+  for (const IdT<double>& pair : pairs) {
+    const std::int32_t i = static_cast<std::int32_t>(pair.value / n);
+    const std::int32_t j = static_cast<std::int32_t>(pair.value - double(i) * n);
+    {
       if (copyFlags[i] && copyFlags[j]) continue;
       const std::int32_t first = counter.count;
       const int got = cutEdges[i]->Intersect(counter, *cutEdges[j], tol);
