@@ -30,11 +30,7 @@ std::unique_ptr<Prepared> Prepare(const std::vector<V3>& outline, double d) {
   auto p = std::make_unique<Prepared>();
   p->model = std::make_unique<Nurbs>();
   opsfix::AddPolygon(*p->model, outline);
-  p->model->BuildPointTopology();
-  p->set = std::make_unique<PlanarLoops<CSys<double>>>(p->model.get(), nullptr, &kWorld);
-  p->set->BuildGraph();
-  p->set->TraceLoops(kTraceFoldChains);
-  p->set->Classify();
+  p->set = opsfix::TraceXY(*p->model);
   for (std::size_t e = 0; e < outline.size(); ++e) {
     p->table.ranges.Add(static_cast<std::int32_t>(e));
     p->table.ranges.Add(1);
@@ -61,7 +57,7 @@ double RunOnce(const Prepared& p, Container<Element>& curves, Nurbs& out) {
       s->PointAt(q, s->StartParam());
       poly.push_back(q);
     }
-    area += Area(poly);
+    area += opsfix::PolygonArea(poly);
   }
   return area;
 }

@@ -44,16 +44,6 @@ inline std::vector<V3> Building(int n) {
   return out;
 }
 
-inline double Area(const std::vector<V3>& poly) {
-  double a = 0;
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    const V3& p = poly[i];
-    const V3& q = poly[(i + 1) % poly.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
-}
-
 // The signed area enclosed by offsetting the outline by d (d > 0 outwards),
 // miter joins; the sum over the result outlines. Clipper's side.
 double ClipperOffsetArea(const std::vector<V3>& outline, double d);

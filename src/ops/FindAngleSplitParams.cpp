@@ -6,6 +6,7 @@
 #include "base/ThreadLocal.h"
 #include "geom/LSeg3.h"
 #include "geom/SegInflex.h"
+#include "model/FrezeESur.h"
 
 namespace {
 
@@ -22,21 +23,11 @@ double TurnAngle(const Seg3<double>& seg, double a, double b) {
   return std::acos(c);
 }
 
-bool AllOnePoint(const Seg3<double>& seg) {
-  const PRef<double>* first = seg.GetPoint(0);
-  if (first == nullptr || first->index < 0) return false;
-  for (int i = 1; i < seg.GetPointCount(); ++i) {
-    const PRef<double>* p = seg.GetPoint(i);
-    if (p == nullptr || p->kind != first->kind || p->index != first->index) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool FindAngleSplitParams(const Seg3<double>& seg, DynamicArray<double>& params, double angle) {
   const int n = seg.GetPointCount();
-  if (n < 2 || AllOnePoint(seg) || n <= 2) return false;
+  if (n <= 2 || IsOnePointSeg(seg)) return false;
   const BKnot<double>* knots = seg.GetKnots();
   if (knots == nullptr) return false;
   static thread_local ThreadLocal<SMBuff<DynamicArray<double>>> inflexScratch;

@@ -213,54 +213,57 @@ void OffsetLoop::BuildAll(Container<OffsetLoop>& out, const PlanarLoops<Plane>& 
   for (std::int32_t index : loops.other) build(index, side == 0 ? 8 : side == 1 ? 4 : -1);
 }
 
-void OffsetLoop::ExtendEnd(NewPntCnt& counter, const OSeg::Link& link, const PRef<double>& c,
-                           std::int32_t mode) {
-  OSeg* g = link.Get();
-  Seg* off = g != nullptr ? g->offset.Get() : nullptr;
+namespace {
+
+// The offset of the segment held by link ends (atEnd) or starts at c: its
+// end control point moves there (mode 2, or mode 1 on a line), or a
+// straight extension from it to c is linked in beside it.
+void ExtendTo(NewPntCnt& counter, const OSeg::Link& link, const PRef<double>& c, std::int32_t mode,
+              bool atEnd) {
+  OSeg* s = link.Get();
+  Seg* off = s != nullptr ? s->offset.Get() : nullptr;
   if (off == nullptr) return;
-  PRef<double>* last = LastRef(*off);
+  PRef<double>* ref = atEnd ? LastRef(*off) : off->GetPointRef(0);
   if (mode == 2 || (mode == 1 && off->IsLine())) {
-    last->CopyIds(c);
-    last->SetPosAlso(c.Pos());
+    ref->CopyIds(c);
+    ref->SetPosAlso(c.Pos());
     off->UpdateBounds();
     return;
   }
   Seg* line = Seg::NewOfKind(0);
-  line->InitLine(*last, c);
+  if (atEnd)
+    line->InitLine(*ref, c);
+  else
+    line->InitLine(c, *ref);
   line->tag0 = off->tag0;
   line->Id = off->Id;
   line->tag1 = off->tag1;
-  if (last->index < 0) JoinPointRefs(counter, *last, *line->GetPointRef(0));
+  if (ref->index < 0) {
+    if (atEnd)
+      JoinPointRefs(counter, *ref, *line->GetPointRef(0));
+    else
+      JoinPointRefs(counter, *line->GetPointRef(1), *ref);
+  }
   line->UpdateBounds();
   OSeg* ext = new OSeg;
   ext->offset.Set(line);
-  ext->offsetKind = OSeg::kExtendAfter;
-  OSeg::InsertAfter(link, ext);
+  ext->offsetKind = atEnd ? OSeg::kExtendAfter : OSeg::kExtendBefore;
+  if (atEnd)
+    OSeg::InsertAfter(link, ext);
+  else
+    OSeg::InsertBefore(link, ext);
+}
+
+}  // namespace
+
+void OffsetLoop::ExtendEnd(NewPntCnt& counter, const OSeg::Link& link, const PRef<double>& c,
+                           std::int32_t mode) {
+  ExtendTo(counter, link, c, mode, true);
 }
 
 void OffsetLoop::ExtendStart(NewPntCnt& counter, const OSeg::Link& link, const PRef<double>& c,
                              std::int32_t mode) {
-  OSeg* n = link.Get();
-  Seg* off = n != nullptr ? n->offset.Get() : nullptr;
-  if (off == nullptr) return;
-  PRef<double>* first = off->GetPointRef(0);
-  if (mode == 2 || (mode == 1 && off->IsLine())) {
-    first->CopyIds(c);
-    first->SetPosAlso(c.Pos());
-    off->UpdateBounds();
-    return;
-  }
-  Seg* line = Seg::NewOfKind(0);
-  line->InitLine(c, *first);
-  line->tag0 = off->tag0;
-  line->Id = off->Id;
-  line->tag1 = off->tag1;
-  if (first->index < 0) JoinPointRefs(counter, *line->GetPointRef(1), *first);
-  line->UpdateBounds();
-  OSeg* ext = new OSeg;
-  ext->offset.Set(line);
-  ext->offsetKind = OSeg::kExtendBefore;
-  OSeg::InsertBefore(link, ext);
+  ExtendTo(counter, link, c, mode, false);
 }
 
 void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) {

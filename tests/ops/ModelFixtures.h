@@ -8,6 +8,7 @@
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "model/PlanarLoops.h"
 
 namespace opsfix {
 
@@ -78,6 +79,29 @@ inline std::unique_ptr<Nurbs> Polyline(std::initializer_list<V3> positions) {
     segs.Append(curvefix::Line(*m, i, i + 1));
   m->elements.Append(new NurbsCurve(m.get(), segs, false));
   return m;
+}
+
+// The planar loop set of every curve edge of m in the world xy plane,
+// walked with open chains folded and classified.
+inline std::unique_ptr<PlanarLoops<CSys<double>>> TraceXY(Nurbs& m) {
+  static const CSys<double> world;
+  m.BuildPointTopology();
+  auto set = std::make_unique<PlanarLoops<CSys<double>>>(&m, nullptr, &world);
+  set->BuildGraph();
+  set->TraceLoops(kTraceFoldChains);
+  set->Classify();
+  return set;
+}
+
+// The signed area of a closed polygon in the xy plane.
+inline double PolygonArea(const std::vector<V3>& poly) {
+  double a = 0;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const V3& p = poly[i];
+    const V3& q = poly[(i + 1) % poly.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
 }
 
 }  // namespace opsfix

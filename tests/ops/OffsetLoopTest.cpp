@@ -17,12 +17,7 @@ using Set = PlanarLoops<CSys<double>>;
 const CSys<double> kWorld;
 
 std::unique_ptr<Set> Trace(Nurbs& m) {
-  m.BuildPointTopology();
-  auto set = std::make_unique<Set>(&m, nullptr, &kWorld);
-  set->BuildGraph();
-  set->TraceLoops(kTraceFoldChains);
-  set->Classify();
-  return set;
+  return opsfix::TraceXY(m);
 }
 
 // Distances by edge index: edge e gets dists[e] (one value).

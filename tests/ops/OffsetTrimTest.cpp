@@ -135,12 +135,7 @@ TEST(OffsetTrim, DropDanglingCutsOnScriptedStates) {
 }
 
 std::unique_ptr<Set> Trace(Nurbs& m) {
-  m.BuildPointTopology();
-  auto set = std::make_unique<Set>(&m, nullptr, &kWorld);
-  set->BuildGraph();
-  set->TraceLoops(kTraceFoldChains);
-  set->Classify();
-  return set;
+  return opsfix::TraceXY(m);
 }
 
 // The polygon of a curve of lines, in order.
@@ -156,13 +151,7 @@ std::vector<V3> Corners(const Element& e) {
 }
 
 double Area(const std::vector<V3>& poly) {
-  double a = 0;
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    const V3& p = poly[i];
-    const V3& q = poly[(i + 1) % poly.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
+  return opsfix::PolygonArea(poly);
 }
 
 TEST(OffsetTrim, SquareInwardAndOutwardGiveOneClosedOutline) {
