@@ -42,6 +42,49 @@ inline std::int32_t AddPolygon(Nurbs& m, const std::vector<V3>& corners) {
   return m.elements.GetCount() - 1;
 }
 
+// A rational quadratic quarter arc around c from model point a to model
+// point b; its middle control point is model point m.
+inline Seg3<double>* Quarter(const Nurbs& m, std::int32_t a, std::int32_t mid, std::int32_t b) {
+  Seg3<double>* s = Seg3<double>::NewOfKind(2);
+  s->InitArc(curvefix::PosOf(m, a), curvefix::PosOf(m, mid), curvefix::PosOf(m, b));
+  const std::int32_t ids[3] = {a, mid, b};
+  for (int i = 0; i < 3; ++i) {
+    s->GetPointRef(i)->kind = 0;
+    s->GetPointRef(i)->index = ids[i];
+  }
+  s->UpdateBounds();
+  return s;
+}
+
+// The circle of radius r around the origin as one closed curve of four
+// rational quarter arcs, counter-clockwise from (r, 0).
+inline std::unique_ptr<Nurbs> CircleOfArcs(double r) {
+  auto m = curvefix::Model({{r, 0, 0},
+                            {r, r, 0},
+                            {0, r, 0},
+                            {-r, r, 0},
+                            {-r, 0, 0},
+                            {-r, -r, 0},
+                            {0, -r, 0},
+                            {r, -r, 0}});
+  Container<Seg3<double>> segs;
+  for (std::int32_t q = 0; q < 4; ++q) segs.Append(Quarter(*m, 2 * q, 2 * q + 1, (2 * q + 2) % 8));
+  m->elements.Append(new NurbsCurve(m.get(), segs, true));
+  return m;
+}
+
+// The half disc of radius r above the x axis: two quarter arcs and the
+// diameter.
+inline std::unique_ptr<Nurbs> HalfDisc(double r) {
+  auto m = curvefix::Model({{r, 0, 0}, {r, r, 0}, {0, r, 0}, {-r, r, 0}, {-r, 0, 0}});
+  Container<Seg3<double>> segs;
+  segs.Append(Quarter(*m, 0, 1, 2));
+  segs.Append(Quarter(*m, 2, 3, 4));
+  segs.Append(curvefix::Line(*m, 4, 0));
+  m->elements.Append(new NurbsCurve(m.get(), segs, true));
+  return m;
+}
+
 inline std::unique_ptr<Nurbs> UnitSquare() {
   auto m = std::make_unique<Nurbs>();
   AddRect(*m, 0, 0, 1, 1);

@@ -237,3 +237,60 @@ TEST(OffsetLoops, InwardCrossingIsLeftToTrimming) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distance d for every record.
+class Uniform : public OffsetLoopParam {
+ public:
+  explicit Uniform(double dist) : d(dist) {}
+  void InitVertices(OSeg& seg, const LoopBranch&, std::int32_t) override {
+    const double one[1] = {d};
+    EdgOffsetLoopParam::FillVertices(seg, one, 1, 0);
+  }
+  double d;
+};
+
+TEST(OffsetLoops, FailedSegmentsLeaveTheRing) {
+  // Inwards past the radius: every arc fails and leaves; the loop is null.
+  auto circle = opsfix::CircleOfArcs(1);
+  auto set = Trace(*circle);
+  ASSERT_EQ(set->counterClockwise.GetCount(), 1);
+  Uniform in(2);
+  OffsetLoop gone(in, *set, set->counterClockwise[0], false, kWorld, 0, 1e-5);
+  EXPECT_FALSE(gone.Valid());
+
+  // A half disc: its arcs fail, its diameter stays, whichever comes first.
+  auto half = opsfix::HalfDisc(1);
+  auto hset = Trace(*half);
+  ASSERT_EQ(hset->counterClockwise.GetCount(), 1);
+  OffsetLoop flat(in, *hset, hset->counterClockwise[0], false, kWorld, 0, 1e-5);
+  ASSERT_TRUE(flat.Valid());
+  const std::vector<OSeg*> ring = Ring(flat);
+  ASSERT_EQ(ring.size(), 1u);
+  EXPECT_TRUE(ring[0]->offset.Get()->IsLine());
+  EXPECT_TRUE(ring[0]->next.Get() == ring[0]);
+  EXPECT_EQ(Start(*ring[0]->offset.Get()).y, 2);
+
+  // Outwards the four offsets meet and close on the bigger circle.
+  Uniform out(-0.5);
+  OffsetLoop wide(out, *set, set->counterClockwise[0], false, kWorld, 0, 1e-5);
+  NewPntCnt counter;
+  wide.JoinCorners(counter, 1, 1e-5);
+  wide.CutAndTrim(counter, 1e-5);
+  Nurbs result;
+  Container<Element> curves;
+  wide.AppendCurves(&result, curves, false, false, true, nullptr, 4);
+  ASSERT_EQ(curves.GetCount(), 1);
+  const auto& curve = static_cast<const NurbsCurve&>(*curves[0]);
+  EXPECT_EQ(curve.segments.GetCount(), 4);
+  for (const Seg* s : curve.segments) {
+    for (int k = 0; k <= 16; ++k) {
+      V3 p{};
+      s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / 16);
+      EXPECT_NEAR(Length(p), 1.5, 1e-9);
+    }
+  }
+}
+
+}  // namespace
