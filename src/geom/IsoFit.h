@@ -21,13 +21,19 @@
 
 // One sample of an iso fit: the distance from the template point to the
 // target, the template parameter, the template point and the unit
-// direction toward the target (zero when the distance is 0).
+// direction toward the target (zero when the distance is 0). The loop
+// offsets use the same record as a vertex: dir is then the in-plane left
+// normal, and tangent, angle (between the source's and the offset's in-plane
+// tangents, -1 when either is zero) and valid describe the offset there.
 template <class T>
 struct OIso {
   T dist;
   T param;
   Vec3<T> point;
   Vec3<T> dir;
+  Vec3<T> tangent{0, 0, 0};
+  T angle = -1;
+  bool valid = false;
 };
 
 class IsoFit {

@@ -7,14 +7,25 @@
 #include "geom/SegQuery.h"
 
 template <class T>
+IterValSegCosAngleDer<T>::IterValSegCosAngleDer(const Seg3<T>* s)
+    : IterValSegCos<T>(s, s->StartParam()) {}
+
+template <class T>
 IterEvalDer<T> IterValSegCosAngleDer<T>::ValueDer(T at) {
   T out[3] = {0, 0, 0};
-  const bool has = SegTangentCos(*seg, out, 2, seg->StartParam(), at);
+  const bool has = SegTangentCos(*this->seg, out, 2, this->from, at);
   return {has, out[1], has, out[2]};
 }
 
 template <class T>
-bool NewtonZero(IterValDer<T>& f, T a, T b, T& x) {
+IterEvalDer<T> IterValSegCosAngle<T>::ValueDer(T at) {
+  T out[3] = {0, 0, 0};
+  const bool has = SegTangentCos(*this->seg, out, 1, this->from, at);
+  return {has, out[0] - target, has, out[1]};
+}
+
+template <class T>
+bool NewtonZero(IterValDer<T>& f, T a, T b, T& x, T zero) {
   x = (a + b) / 2;
   IterEvalDer<T> s = f.EvalDer(x);
   T bestUp = DBL_MAX, bestDown = DBL_MAX;
@@ -41,7 +52,7 @@ bool NewtonZero(IterValDer<T>& f, T a, T b, T& x) {
     s = f.EvalDer(x);
   }
   if (!s.ok || !s.derOk || !std::isfinite(s.value) || !std::isfinite(s.der)) return false;
-  return std::fabs(s.value) < T(kNewtonZero);
+  return std::fabs(s.value) < zero;
 }
 
 namespace {
@@ -121,5 +132,6 @@ void LSeg3<T>::InflexParams(const Seg3<T>& seg, DynamicArray<T>& out, bool withE
 }
 
 template class IterValSegCosAngleDer<double>;
-template bool NewtonZero(IterValDer<double>&, double, double, double&);
+template class IterValSegCosAngle<double>;
+template bool NewtonZero(IterValDer<double>&, double, double, double&, double);
 template void LSeg3<double>::InflexParams(const Seg3<double>&, DynamicArray<double>&, bool);

@@ -1,0 +1,98 @@
+// The loop offset engine on one closed outline: BuildAll, JoinCorners
+// (mode 2), CutAndTrim and AppendCurves, against Clipper's offset in the
+// same run. The loop set is built outside the timing; before timing, both
+// sides' result areas must agree.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "Outlines.h"
+#include "ops/ModelFixtures.h"
+#include "ops/OffsetLoop.h"
+
+namespace opsbench {
+
+namespace {
+
+const CSys<double> kWorld;
+
+struct Prepared {
+  std::unique_ptr<Nurbs> model;
+  std::unique_ptr<PlanarLoops<CSys<double>>> set;
+  OffsetDistTable table;
+};
+
+// d > 0 outwards. The outline is counter-clockwise: BuildAll's side 0
+// offsets its face loop inwards (negative distances) and its rim outwards.
+std::unique_ptr<Prepared> Prepare(const std::vector<V3>& outline, double d) {
+  auto p = std::make_unique<Prepared>();
+  p->model = std::make_unique<Nurbs>();
+  opsfix::AddPolygon(*p->model, outline);
+  p->set = opsfix::TraceXY(*p->model);
+  for (std::size_t e = 0; e < outline.size(); ++e) {
+    p->table.ranges.Add(static_cast<std::int32_t>(e));
+    p->table.ranges.Add(1);
+    p->table.values.Add(d);
+  }
+  return p;
+}
+
+// One run of the engine; the result area (the copies left out).
+double RunOnce(const Prepared& p, Container<Element>& curves, Nurbs& out) {
+  Container<OffsetLoop> loops;
+  OffsetLoop::BuildAll(loops, *p.set, p.table, 0, false, kWorld, 0, 1e-5);
+  NewPntCnt counter;
+  for (OffsetLoop* loop : loops) {
+    loop->JoinCorners(counter, 2, 1e-5);
+    loop->CutAndTrim(counter, 1e-5);
+    loop->AppendCurves(&out, curves, false, true, true, nullptr, 16);
+  }
+  double area = 0;
+  for (const Element* e : curves) {
+    std::vector<V3> poly;
+    for (const Seg3<double>* s : static_cast<const NurbsCurve*>(e)->segments) {
+      V3 q{};
+      s->PointAt(q, s->StartParam());
+      poly.push_back(q);
+    }
+    area += opsfix::PolygonArea(poly);
+  }
+  return area;
+}
+
+void OursLoopOffset(benchmark::State& state, bool building, double d) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<V3> outline = building ? Building(n) : Blob(n);
+  const auto p = Prepare(outline, d);
+  {
+    Nurbs out;
+    Container<Element> curves;
+    const double ours = std::fabs(RunOnce(*p, curves, out));
+    const double theirs = std::fabs(ClipperOffsetArea(outline, d));
+    if (!(std::fabs(ours - theirs) <= 1e-6 * theirs)) {
+      fprintf(stderr, "ours %.9g theirs %.9g curves %d\n", ours, theirs, (int)curves.GetCount());
+      state.SkipWithError("result areas differ from Clipper's");
+      return;
+    }
+    state.counters["area"] = ours;
+    state.counters["corners"] = static_cast<double>(outline.size());
+  }
+  for (auto _ : state) {
+    Nurbs out;
+    Container<Element> curves;
+    benchmark::DoNotOptimize(RunOnce(*p, curves, out));
+  }
+}
+
+BENCHMARK_CAPTURE(OursLoopOffset, blob_out1, false, 1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, blob_in1, false, -1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, blob_in5, false, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_out1, true, 1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_in1, true, -1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_in5, true, -5.0)->Arg(200)->Arg(2000);
+
+}  // namespace
+
+}  // namespace opsbench
