@@ -11,8 +11,7 @@ namespace {
 
 template <class Plane>
 struct SideLoops {
-  SideLoops(Nurbs& model, const BoolNurbs* op, const Plane* plane)
-      : loops(&model, &edges, plane) {
+  SideLoops(Nurbs& model, const BoolNurbs* op, const Plane* plane) : loops(&model, &edges, plane) {
     const std::int32_t curves = 2;
     model.CollectEdgTopo(edges, &curves);
     if (op != nullptr) {
@@ -81,8 +80,7 @@ bool NewPointPiece(const BaseCurve& c, std::int32_t& s, std::int32_t& e) {
   if (c.GetSegmentCount() != 1) return false;
   const PRef<double>* a = EndRef(c, false);
   const PRef<double>* b = EndRef(c, true);
-  if (a == nullptr || b == nullptr || a->kind != 3 || b->kind != 3 || a->index < 0 ||
-      b->index < 0)
+  if (a == nullptr || b == nullptr || a->kind != 3 || b->kind != 3 || a->index < 0 || b->index < 0)
     return false;
   s = a->index;
   e = b->index;

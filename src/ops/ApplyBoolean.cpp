@@ -12,7 +12,9 @@ Vec3<double> Unit(const Vec3<double>& v) {
   return len > 0 ? v * (1 / len) : Vec3<double>{0, 0, 0};
 }
 
-bool Near(double x, double to) { return x > to - 0.001 && x < to + 0.001; }
+bool Near(double x, double to) {
+  return x > to - 0.001 && x < to + 0.001;
+}
 
 struct EdgeKey {
   std::int32_t id;
@@ -68,10 +70,9 @@ CacheParam* MoveTags(const CacheParam& tags, Nurbs& b, EditNurbs& result) {
 
 std::int32_t BoolPlaneKind(const CSys<double>& draw, const CSys<double>& target,
                            CSys<double>& local) {
-  const CSys<double> t(Unit(target.xAxis), Unit(target.yAxis), Unit(target.zAxis),
-                       target.origin);
-  local = CSys<double>(t.ToLocalDir(draw.xAxis), t.ToLocalDir(draw.yAxis),
-                       t.ToLocalDir(draw.zAxis), t.ToLocal(draw.origin));
+  const CSys<double> t(Unit(target.xAxis), Unit(target.yAxis), Unit(target.zAxis), target.origin);
+  local = CSys<double>(t.ToLocalDir(draw.xAxis), t.ToLocalDir(draw.yAxis), t.ToLocalDir(draw.zAxis),
+                       t.ToLocal(draw.origin));
   const Vec3<double>& n = local.zAxis;
   if (Near(n.x, 1)) return 0;
   if (Near(n.x, -1)) return 3;

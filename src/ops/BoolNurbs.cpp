@@ -22,7 +22,9 @@ bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
          a.max.z >= b.min.z - tol;
 }
 
-bool IsCurve(const Element* e) { return e != nullptr && e->GetTypeId() < 2; }
+bool IsCurve(const Element* e) {
+  return e != nullptr && e->GetTypeId() < 2;
+}
 
 // One record's per-segment cut edges, sized to the curve on first use.
 SegCutEdg<double>* EdgeOf(CutCurve& rec, std::int32_t k) {
@@ -181,7 +183,7 @@ bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
         operandUntouched.Add(j);
         continue;
       }
-      SetIndexedRefKinds(*copy, -1, pa, true);
+      SetIndexedRefKinds(*copy, 0, pa, true);
       if (!BoxesMeet(copy->box, tree->box, tol)) {
         operandUntouched.Add(j);
         continue;
@@ -226,7 +228,7 @@ bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
     for (std::int32_t j = 0; j < nb; ++j) {
       const Element* src = operand->elements[j];
       Element* copy = src != nullptr ? src->Clone(this) : nullptr;
-      if (copy != nullptr) SetIndexedRefKinds(*copy, -1, pa, true);
+      if (copy != nullptr) SetIndexedRefKinds(*copy, 0, pa, true);
       operandCopies.Add(copy, nb);
       operandUntouched.Add(j);
     }

@@ -1,0 +1,112 @@
+// The cut core and the intersect and cut operation on curve outlines.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BoolFixtures.h"
+#include "ops/IntCutNurbs.h"
+
+namespace {
+
+using boolfix::Polyline;
+using boolfix::Rect;
+
+std::unique_ptr<IntCutNurbs> RunCut(Nurbs& a, Nurbs& b, std::int32_t mode,
+                                    const DynamicArray<std::int32_t>* excluded = nullptr) {
+  auto op = std::make_unique<IntCutNurbs>(a, b, excluded, mode);
+  op->tolerance = 1e-5;
+  op->Cut();
+  return op;
+}
+
+std::vector<std::int32_t> Vec(const DynamicArray<std::int32_t>& a) {
+  return std::vector<std::int32_t>(a.begin(), a.begin() + a.GetCount());
+}
+
+}  // namespace
+
+TEST(BoolCut, ApartExcludedAndKinds) {
+  Nurbs a;
+  Rect(a, 0, 0, 4, 4);
+  Rect(a, 10, 0, 14, 4);
+  Nurbs far;
+  Rect(far, 100, 100, 101, 101);
+  auto op = RunCut(a, far, 1);
+  EXPECT_EQ(Vec(op->operandUntouched), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(Vec(op->sourceUntouched), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(op->elements.GetCount(), 0);
+  EXPECT_EQ(op->GetSourceElements().GetCount(), 0);
+
+  // A bar across both rectangles, the second one excluded: only the first
+  // is cut; the excluded one stays untouched.
+  Nurbs bar;
+  Rect(bar, -1, 1, 15, 2);
+  DynamicArray<std::int32_t> excluded;
+  excluded.Add(1);
+  op = RunCut(a, bar, 1, &excluded);
+  EXPECT_EQ(Vec(op->sourceUntouched), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(op->elements.GetCount(), 4);  // cut twice on each of two sides
+
+  // The merged table: B's points follow A's, B's incidence names B's
+  // elements after A's.
+  ASSERT_EQ(op->merged.GetCount(), a.points.GetCount() + bar.points.GetCount());
+  for (std::int32_t i = 0; i < bar.points.GetCount(); ++i) {
+    const Pnt<double>& p = op->merged.points[a.points.GetCount() + i];
+    EXPECT_EQ(p.x, bar.points.points[i].x);
+    for (std::int32_t k = 0; k < p.topoCount; ++k)
+      EXPECT_EQ(op->merged.topo[p.firstTopo + k].elemI, a.elements.GetCount());
+  }
+}
+
+TEST(BoolCut, IntersectAndCutOfCrossingLines) {
+  struct Row {
+    const char* name;
+    std::int32_t mode;
+    std::int32_t pieces;
+  };
+  for (const Row& row : {Row{"intersect", 0, 4}, Row{"cut", 1, 2}}) {
+    SCOPED_TRACE(row.name);
+    Nurbs a;
+    Polyline(a, {{0, 0, 0}, {4, 0, 0}}, false);
+    Nurbs b;
+    Polyline(b, {{1, -1, 0}, {1, 1, 0}}, false);
+    auto op = RunCut(a, b, row.mode);
+    ASSERT_EQ(op->elements.GetCount(), row.pieces);
+    EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
+    // The pieces meet in one new result point at the crossing.
+    EXPECT_TRUE(op->CheckTopology());
+    std::int32_t atCrossing = 0;
+    for (const Pnt<double>& p : op->points.points)
+      if (p.x == 1 && p.y == 0) ++atCrossing;
+    EXPECT_EQ(atCrossing, 1);
+  }
+}
+
+TEST(BoolCut, NothingCrossed) {
+  Nurbs a;
+  Rect(a, 0, 0, 4, 4);
+  Nurbs b;
+  Rect(b, 1, 1, 2, 2);  // inside, boxes overlap
+  auto cut = RunCut(a, b, 1);
+  EXPECT_EQ(cut->elements.GetCount(), 0);
+  auto inter = RunCut(a, b, 0);
+  ASSERT_EQ(inter->elements.GetCount(), 1);
+  EXPECT_EQ(inter->GetSourceElements().GetCount(), 0);
+  EXPECT_EQ(inter->elements[0]->box.min, (Vec3<double>{1, 1, 0}));
+  EXPECT_TRUE(inter->CheckTopology());
+}
+
+// A drawn curve near another one, boxes overlapping, but not crossing it,
+// survives "Int" unchanged while a second drawn curve crosses.
+TEST(BoolCut, NearButNotCrossingSurvivesIntersect) {
+  Nurbs a;
+  Polyline(a, {{0, 0, 0}, {4, 4, 0}}, false);
+  Nurbs b;
+  Polyline(b, {{3, 0, 0}, {4, 1, 0}}, false);  // parallel, inside A's box
+  Polyline(b, {{0, 4, 0}, {4, 0, 0}}, false);  // crosses at (2, 2)
+  auto op = RunCut(a, b, 0);
+  // A in two, the crossing line in two, and the near curve whole.
+  EXPECT_EQ(op->elements.GetCount(), 5);
+  EXPECT_EQ(Vec(op->operandUntouched), (std::vector<std::int32_t>{0}));
+}

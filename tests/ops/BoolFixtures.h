@@ -1,0 +1,102 @@
+#pragma once
+// Small models for the boolean tests: outlines of line segments in the xy
+// plane, and the area a user sees after an edit, measured on a grid.
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "element/Nurbs.h"
+#include "element/NurbsCurve.h"
+#include "geom/LSeg3.h"
+#include "model/EditNurbs.h"
+
+namespace boolfix {
+
+using V3 = Vec3<double>;
+
+inline std::int32_t AddPoint(Nurbs& m, V3 p) {
+  m.points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+  return m.points.GetCount() - 1;
+}
+
+inline Seg3<double>* Line(const Nurbs& m, std::int32_t a, std::int32_t b) {
+  auto* s = new LSeg3<double>;
+  s->InitFromPoints(m.points, a, b);
+  return s;
+}
+
+// A polyline through the points, closed or open, appended to the model
+// with new points; its element index.
+inline std::int32_t Polyline(Nurbs& m, const std::vector<V3>& pts, bool closed) {
+  std::vector<std::int32_t> ids;
+  for (const V3& p : pts) ids.push_back(AddPoint(m, p));
+  Container<Seg3<double>> segs;
+  const std::size_t n = closed ? ids.size() : ids.size() - 1;
+  for (std::size_t i = 0; i < n; ++i) segs.Append(Line(m, ids[i], ids[(i + 1) % ids.size()]));
+  m.elements.Append(new NurbsCurve(&m, segs, closed));
+  return m.elements.GetCount() - 1;
+}
+
+// The closed rectangle x0..x1 by y0..y1, counter-clockwise from (x0, y0).
+inline std::int32_t Rect(Nurbs& m, double x0, double y0, double x1, double y1) {
+  return Polyline(m, {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}}, true);
+}
+
+// Every curve segment of the element list (except the skipped indices) as
+// sampled 2D pieces.
+struct Piece {
+  double x0, y0, x1, y1;
+};
+inline void AppendPieces(std::vector<Piece>& out, const Container<Element>& elements,
+                         const DynamicArray<std::int32_t>* skip) {
+  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
+    bool skipped = false;
+    if (skip != nullptr)
+      for (std::int32_t k : *skip) skipped = skipped || k == i;
+    const Element* e = elements[i];
+    if (skipped || e == nullptr || e->GetTypeId() >= 2) continue;
+    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
+      const int n = s->GetPointCount() == 2 ? 1 : 64;
+      V3 prev{0, 0, 0};
+      s->PointAt(prev, s->StartParam());
+      for (int k = 1; k <= n; ++k) {
+        V3 p{0, 0, 0};
+        s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / n);
+        out.push_back({prev.x, prev.y, p.x, p.y});
+        prev = p;
+      }
+    }
+  }
+}
+
+// The area inside an odd number of the outlines, by the centres of a grid
+// of cells of size step over the box; exact for outlines on the grid lines.
+inline double EvenOddArea(const std::vector<Piece>& pieces, double x0, double y0, double x1,
+                          double y1, double step) {
+  double area = 0;
+  for (double y = y0 + step / 2; y < y1; y += step) {
+    for (double x = x0 + step / 2; x < x1; x += step) {
+      int crossings = 0;
+      for (const Piece& p : pieces) {
+        if ((p.y0 > y) == (p.y1 > y)) continue;
+        const double xc = p.x0 + (y - p.y0) / (p.y1 - p.y0) * (p.x1 - p.x0);
+        if (xc > x) ++crossings;
+      }
+      if (crossings % 2 == 1) area += step * step;
+    }
+  }
+  return area;
+}
+
+// What the user sees after the edit: A without the replaced elements, plus
+// the result's elements.
+inline double SeenArea(const Nurbs& a, EditNurbs& r, double x0, double y0, double x1, double y1,
+                       double step) {
+  std::vector<Piece> pieces;
+  AppendPieces(pieces, a.elements, &r.GetSourceElements());
+  AppendPieces(pieces, r.elements, nullptr);
+  return EvenOddArea(pieces, x0, y0, x1, y1, step);
+}
+
+}  // namespace boolfix
