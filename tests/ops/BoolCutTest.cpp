@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BoolFixtures.h"
+#include "geom/PRef.h"
 #include "ops/IntCutNurbs.h"
 
 namespace {
@@ -109,4 +110,41 @@ TEST(BoolCut, NearButNotCrossingSurvivesIntersect) {
   // A in two, the crossing line in two, and the near curve whole.
   EXPECT_EQ(op->elements.GetCount(), 5);
   EXPECT_EQ(Vec(op->operandUntouched), (std::vector<std::int32_t>{0}));
+}
+
+// Both sides carry UV entries: the merged table has none, and the result's
+// points take none from entries the merged table does not hold.
+TEST(BoolCut, UvEntriesOnBothSides) {
+  Nurbs a;
+  Rect(a, 0, 0, 4, 4);
+  Nurbs b;
+  Rect(b, 2, 1, 6, 3);
+  for (Nurbs* m : {&a, &b}) {
+    for (std::int32_t p = 0; p < 4; ++p) {
+      m->points.points[p].firstUv = m->points.uvs.GetCount();
+      m->points.points[p].uvCount = 2;
+      m->points.uvs.Add(PntUv<double>{0, 0.5, 0.5});
+      m->points.uvs.Add(PntUv<double>{1, 0.5, 0.5});
+    }
+    m->uvMapNames.Append(new DynamicString<char>("a"));
+    m->uvMapNames.Append(new DynamicString<char>("b"));
+    // Every reference names its point's entries as its own.
+    for (Seg3<double>* s : static_cast<NurbsCurve*>(m->elements[0])->EditSegments())
+      for (std::int32_t k = 0; k < 2; ++k) {
+        PRef<double>* r = s->GetPointRef(k);
+        r->uvFirst = m->points.points[r->index].firstUv;
+        r->uvCount = 2;
+      }
+  }
+  auto op = RunCut(a, b, 0);
+  EXPECT_EQ(op->merged.uvs.GetCount(), 0);
+  for (const Pnt<double>& p : op->merged.points) EXPECT_EQ(p.uvCount, 0);
+  EXPECT_EQ(op->elements.GetCount(), 4);
+  for (const Pnt<double>& p : op->points.points)
+    EXPECT_TRUE(UvRangeFits(p.firstUv, p.uvCount, op->points.uvs.GetCount()));
+  for (const Element* e : op->elements)
+    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments())
+      for (std::int32_t k = 0; k < 2; ++k)
+        EXPECT_TRUE(UvRangeFits(s->GetPoint(k)->uvFirst, s->GetPoint(k)->uvCount,
+                                op->points.uvs.GetCount()));
 }
