@@ -266,6 +266,8 @@ void BoolNurbs::RebuildCutFaces(Container<CutSurface>& records, Container<Elemen
       if (owners[i] == rec->surface) index = i;
     const std::int32_t before = out.GetCount();
     const bool made = rec->Rebuild(this, out, tolerance) && out.GetCount() > before;
+    for (std::int32_t k = before; k < out.GetCount(); ++k)
+      if (out[k] != nullptr) out[k]->srcI = sideA ? index : -1;
     if (made) {
       if (sideA) Replace(index);
     } else if (index >= 0) {

@@ -148,3 +148,43 @@ TEST(BoolCut, UvEntriesOnBothSides) {
         EXPECT_TRUE(UvRangeFits(s->GetPoint(k)->uvFirst, s->GetPoint(k)->uvCount,
                                 op->points.uvs.GetCount()));
 }
+
+// Cut of coplanar flat faces: the pieces tile A, and those inside B tile
+// A's part inside B.
+TEST(BoolCut, FaceCut) {
+  struct Row {
+    const char* name;
+    std::vector<Vec3<double>> b;
+    double inside;
+  };
+  const std::vector<Row> rows = {
+      {"across an edge", {{2, 1, 0}, {6, 1, 0}, {6, 3, 0}, {2, 3, 0}}, 4},
+      {"across a corner", {{3, 3, 0}, {5, 3, 0}, {5, 5, 0}, {3, 5, 0}}, 1},
+      {"through", {{1, -1, 0}, {2, -1, 0}, {2, 5, 0}, {1, 5, 0}}, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Nurbs a;
+    boolfix::Face(a, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+    Nurbs b;
+    boolfix::Face(b, row.b);
+    auto op = RunCut(a, b, 1);
+    EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
+    ASSERT_GE(op->elements.GetCount(), 2);
+    double total = 0, inside = 0;
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const Vec3<double>& p : row.b) {
+      x0 = std::fmin(x0, p.x), x1 = std::fmax(x1, p.x), y0 = std::fmin(y0, p.y),
+      y1 = std::fmax(y1, p.y);
+    }
+    for (const Element* e : op->elements) {
+      const double area = boolfix::FaceArea(*e);
+      EXPECT_GT(area, 0);
+      total += area;
+      if (e->box.min.x >= x0 && e->box.max.x <= x1 && e->box.min.y >= y0 && e->box.max.y <= y1)
+        inside += area;
+    }
+    EXPECT_NEAR(total, 16, 1e-9);
+    EXPECT_NEAR(inside, row.inside, 1e-9);
+  }
+}

@@ -8,6 +8,7 @@
 
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "element/PolygonIsland.h"
 #include "geom/LSeg3.h"
 #include "model/EditNurbs.h"
 
@@ -41,6 +42,34 @@ inline std::int32_t Polyline(Nurbs& m, const std::vector<V3>& pts, bool closed) 
 // The closed rectangle x0..x1 by y0..y1, counter-clockwise from (x0, y0).
 inline std::int32_t Rect(Nurbs& m, double x0, double y0, double x1, double y1) {
   return Polyline(m, {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}}, true);
+}
+
+// A flat face with one loop through new points at the outline's corners.
+inline std::int32_t Face(Nurbs& m, const std::vector<V3>& pts) {
+  Container<Container<PRef<double>>> loops;
+  auto* refs = new Container<PRef<double>>;
+  for (const V3& p : pts) {
+    auto* r = new PntPos<double>;
+    r->SetAt(p, AddPoint(m, p));
+    refs->Append(r);
+  }
+  loops.Append(refs);
+  m.elements.Append(new PolygonIsland(&m, 7, loops, 1));
+  return m.elements.GetCount() - 1;
+}
+
+// The signed area of each loop of a face in the xy plane, summed.
+inline double FaceArea(const Element& e) {
+  double s = 0;
+  for (std::int32_t l = 0; l < e.LoopCount(); ++l) {
+    for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
+      const Seg3<double>* seg = e.GetEdgeSeg(EdgTopo{0, l, k});
+      const V3 p = seg->GetPoint(0)->Pos();
+      const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
+      s += p.x * q.y - q.x * p.y;
+    }
+  }
+  return s / 2;
 }
 
 // Every curve segment of the element list (except the skipped indices) as
