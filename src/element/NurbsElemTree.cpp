@@ -1,7 +1,5 @@
 // The model's element tree: a box tree over the elements, halving each
 // range along its longest axis.
-#include <cmath>
-
 #include "base/SMBuff.h"
 #include "base/Sort.h"
 #include "element/Nurbs.h"
@@ -19,17 +17,12 @@ void Widen(Box3<double>& box, const Box3<double>& other) {
 }
 
 void SetSphere(BBtree<double>& node) {
-  Bubble3<double>& b = node.bubble;
-  b.kind = 6;
-  if (!node.box.IsValid()) {
-    b.centre = {0, 0, 0};
-    b.radius = b.radius2 = 0;
+  if (node.box.IsValid()) {
+    node.bubble.SetFromBox(node.box, 6);
     return;
   }
-  const Vec3<double> half = (node.box.max - node.box.min) * 0.5;
-  b.centre = node.box.min + half;
-  b.radius2 = Length2(half);
-  b.radius = std::sqrt(b.radius2);
+  node.bubble = Bubble3<double>();
+  node.bubble.kind = 6;
 }
 
 const Box3<double>* BoxOf(const Container<Element>& elements, std::int32_t i) {
