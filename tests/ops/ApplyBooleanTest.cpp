@@ -77,12 +77,16 @@ TEST(ApplyBoolean, OperationByContextModeAndDepth) {
     auto* axis = dynamic_cast<AddSubNurbs<AxisPlane>*>(holder.Get());
     EXPECT_EQ(intCut != nullptr, row.kind == kIntCut);
     EXPECT_EQ(axis != nullptr, row.kind == kAxis);
-    if (intCut != nullptr) EXPECT_EQ(intCut->mode, row.mode);
+    if (intCut != nullptr) {
+      EXPECT_EQ(intCut->mode, row.mode);
+    }
     if (axis != nullptr) {
       EXPECT_EQ(axis->mode, row.mode);
       EXPECT_EQ(axis->plane.kind, 2);
     }
-    if (row.kind != kNone) EXPECT_EQ(holder.Get()->tolerance, 9.999999747378752e-6);
+    if (row.kind != kNone) {
+      EXPECT_EQ(holder.Get()->tolerance, 9.999999747378752e-6);
+    }
   }
 }
 

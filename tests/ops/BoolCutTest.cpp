@@ -152,25 +152,39 @@ TEST(BoolCut, UvEntriesOnBothSides) {
 // Cut of coplanar flat faces: the pieces tile A, and those inside B tile
 // A's part inside B.
 TEST(BoolCut, FaceCut) {
+  const std::vector<Vec3<double>> square = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+  // A hole 2.5 .. 3.5 square, clockwise.
+  const std::vector<Vec3<double>> hole = {
+      {2.5, 2.5, 0}, {2.5, 3.5, 0}, {3.5, 3.5, 0}, {3.5, 2.5, 0}};
   struct Row {
     const char* name;
+    std::vector<std::vector<Vec3<double>>> a;
     std::vector<Vec3<double>> b;
-    double inside;
+    double area, inside;
+    std::int32_t pieces;
   };
   const std::vector<Row> rows = {
-      {"across an edge", {{2, 1, 0}, {6, 1, 0}, {6, 3, 0}, {2, 3, 0}}, 4},
-      {"across a corner", {{3, 3, 0}, {5, 3, 0}, {5, 5, 0}, {3, 5, 0}}, 1},
-      {"through", {{1, -1, 0}, {2, -1, 0}, {2, 5, 0}, {1, 5, 0}}, 4},
+      {"across an edge", {square}, {{2, 1, 0}, {6, 1, 0}, {6, 3, 0}, {2, 3, 0}}, 16, 4, 2},
+      {"across a corner", {square}, {{3, 3, 0}, {5, 3, 0}, {5, 5, 0}, {3, 5, 0}}, 16, 1, 2},
+      {"through", {square}, {{1, -1, 0}, {2, -1, 0}, {2, 5, 0}, {1, 5, 0}}, 16, 4, 3},
+      // The hole stays a hole of the piece around it; no piece fills it.
+      {"beside a hole", {square, hole}, {{1, -1, 0}, {2, -1, 0}, {2, 5, 0}, {1, 5, 0}}, 15, 4, 3},
+      {"through a hole",
+       {square, hole},
+       {{3, -1, 0}, {5, -1, 0}, {5, 5, 0}, {3, 5, 0}},
+       15,
+       3.5,
+       2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Nurbs a;
-    boolfix::Face(a, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+    boolfix::Face(a, row.a);
     Nurbs b;
-    boolfix::Face(b, row.b);
+    boolfix::Face(b, {row.b});
     auto op = RunCut(a, b, 1);
     EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
-    ASSERT_GE(op->elements.GetCount(), 2);
+    ASSERT_EQ(op->elements.GetCount(), row.pieces);
     double total = 0, inside = 0;
     double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
     for (const Vec3<double>& p : row.b) {
@@ -184,7 +198,7 @@ TEST(BoolCut, FaceCut) {
       if (e->box.min.x >= x0 && e->box.max.x <= x1 && e->box.min.y >= y0 && e->box.max.y <= y1)
         inside += area;
     }
-    EXPECT_NEAR(total, 16, 1e-9);
+    EXPECT_NEAR(total, row.area, 1e-9);
     EXPECT_NEAR(inside, row.inside, 1e-9);
   }
 }

@@ -44,16 +44,19 @@ inline std::int32_t Rect(Nurbs& m, double x0, double y0, double x1, double y1) {
   return Polyline(m, {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}}, true);
 }
 
-// A flat face with one loop through new points at the outline's corners.
-inline std::int32_t Face(Nurbs& m, const std::vector<V3>& pts) {
+// A flat face with a loop through new points at each outline's corners
+// (the first the outer one, counter-clockwise; holes clockwise).
+inline std::int32_t Face(Nurbs& m, const std::vector<std::vector<V3>>& outlines) {
   Container<Container<PRef<double>>> loops;
-  auto* refs = new Container<PRef<double>>;
-  for (const V3& p : pts) {
-    auto* r = new PntPos<double>;
-    r->SetAt(p, AddPoint(m, p));
-    refs->Append(r);
+  for (const std::vector<V3>& pts : outlines) {
+    auto* refs = new Container<PRef<double>>;
+    for (const V3& p : pts) {
+      auto* r = new PntPos<double>;
+      r->SetAt(p, AddPoint(m, p));
+      refs->Append(r);
+    }
+    loops.Append(refs);
   }
-  loops.Append(refs);
   m.elements.Append(new PolygonIsland(&m, 7, loops, 1));
   return m.elements.GetCount() - 1;
 }
