@@ -5,6 +5,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,7 @@ std::vector<V3> Outline(int kind, int n, std::uint32_t seed) {
   std::vector<V3> pts;
   std::uint32_t s = seed;
   for (int i = 0; i < n; ++i) {
-    const double t = 2 * M_PI * i / n;
+    const double t = 2 * std::numbers::pi * i / n;
     double r = 0;
     if (kind == 0) {
       s = s * 1664525u + 1013904223u;

@@ -1,6 +1,7 @@
 // Rebuilding a cut flat face into the regions that its boundary and the
 // crossing pieces enclose.
 #include <cmath>
+#include <numbers>
 
 #include "base/Container.h"
 #include "base/SMBuff.h"
@@ -58,8 +59,8 @@ double Angle(const Vec2<double>& d) {
   if (len < 1e-10) return 0;
   const double a = std::acos(std::fmax(-1.0, std::fmin(1.0, d.x / len)));
   if (d.y > 0) return a;
-  if (d.y < 0) return 2 * M_PI - a;
-  return d.x > 0 ? 0 : M_PI;
+  if (d.y < 0) return 2 * std::numbers::pi - a;
+  return d.x > 0 ? 0 : std::numbers::pi;
 }
 
 double SignedArea(const DynamicArray<Vec2<double>>& poly) {
