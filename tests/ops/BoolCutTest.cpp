@@ -202,3 +202,17 @@ TEST(BoolCut, FaceCut) {
     EXPECT_NEAR(inside, row.inside, 1e-9);
   }
 }
+
+// Curves are cut only against curves, faces only against faces.
+TEST(BoolCut, CurvesMeetCurvesAndFacesMeetFaces) {
+  Nurbs a;
+  boolfix::Face(a, {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}});
+  Polyline(a, {{0, 2, 0}, {4, 2, 0}}, false);
+  Nurbs b;
+  Polyline(b, {{2, -1, 0}, {2, 5, 0}}, false);  // crosses the line and the face
+  auto op = RunCut(a, b, 1);
+  EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(Vec(op->sourceUntouched), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(op->sourceFaces.GetCount(), 0);
+  EXPECT_EQ(op->elements.GetCount(), 2);
+}
