@@ -1,7 +1,7 @@
 #include "ops/AddSubNurbs.h"
 
+#include <climits>
 #include <cmath>
-#include <vector>
 
 #include "geom/Polygon2D.h"
 #include "model/Loop.h"
@@ -137,22 +137,43 @@ void AddSubNurbs<Plane>::CombineCurves(const NewPntCnt& counter) {
 
   // Coincident pieces: one B piece noted under both new-point numbers of an
   // A piece is shared, that A piece a duplicate.
-  std::vector<std::vector<std::int32_t>> byNumber(static_cast<std::size_t>(counter.count));
-  for (std::int32_t i = 0; i < pb.GetCount(); ++i) {
-    std::int32_t s = 0, e = 0;
-    if (!NewPointPiece(*pb[i], s, e) || s >= counter.count || e >= counter.count) continue;
-    byNumber[s].push_back(i);
-    byNumber[e].push_back(i);
+  // Per new-point number, the qualifying B pieces noted under it: counts,
+  // running sums, then the pieces.
+  const std::int32_t numbers = counter.count;
+  DynamicArray<Interval> runs;
+  DynamicArray<std::int32_t> noted;
+  if (!runs.SetCount(numbers)) return;
+  for (Interval& r : runs) r = {0, 0};
+  std::int64_t total = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::int32_t i = 0; i < pb.GetCount(); ++i) {
+      std::int32_t s = 0, e = 0;
+      if (!NewPointPiece(*pb[i], s, e) || s >= numbers || e >= numbers) continue;
+      for (std::int32_t n : {s, e}) {
+        if (pass == 0)
+          ++runs[n].count;
+        else
+          noted[runs[n].first + runs[n].count++] = i;
+      }
+    }
+    if (pass == 0) {
+      for (Interval& r : runs) {
+        r.first = static_cast<std::int32_t>(total);
+        total += r.count;
+        r.count = 0;
+      }
+      if (total > INT32_MAX || !noted.SetCount(static_cast<std::int32_t>(total))) return;
+    }
   }
   DynamicArray<std::int32_t> shared;
   for (std::int32_t i = pa.GetCount() - 1; i >= 0; --i) {
     std::int32_t s = 0, e = 0;
-    if (!NewPointPiece(*pa[i], s, e) || s >= counter.count || e >= counter.count) continue;
+    if (!NewPointPiece(*pa[i], s, e) || s >= numbers || e >= numbers) continue;
     bool found = false;
-    for (std::int32_t x : byNumber[s])
-      for (std::int32_t y : byNumber[e])
-        if (x == y) {
-          InsertSorted(shared, x);
+    for (std::int32_t x = runs[s].first; x < runs[s].first + runs[s].count; ++x)
+      for (std::int32_t y = runs[e].first; y < runs[e].first + runs[e].count; ++y)
+        if (noted[x] == noted[y]) {
+          InsertSorted(shared, noted[x]);
           found = true;
         }
     if (found) pa.Remove(i);
