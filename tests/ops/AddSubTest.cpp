@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "BoolFixtures.h"
@@ -22,6 +23,10 @@ Outline RectPts(double x0, double y0, double x1, double y1) {
 Outline Moved(Outline o, V3 d) {
   for (V3& p : o) p = p + d;
   return o;
+}
+
+std::vector<std::int32_t> Vec(const DynamicArray<std::int32_t>& a) {
+  return std::vector<std::int32_t>(a.begin(), a.begin() + a.GetCount());
 }
 
 struct Seen {
@@ -139,4 +144,26 @@ TEST(AddSub, InnerOutlines) {
   const std::vector<Outline> holed = {RectPts(0, 0, 6, 6), RectPts(2, 2, 4, 4)};
   EXPECT_NEAR(Combine(holed, RectPts(2, 2, 4, 4), 1, Z()).area, 36, 1e-9);
   EXPECT_NEAR(Combine(holed, RectPts(2, 2, 4, 4), 3, Z()).area, 32, 1e-9);
+}
+
+// A rectangle and the four-arc circle centred on its right edge: areas
+// within the sampling of the arcs and the grid.
+TEST(AddSub, RectangleAndCircle) {
+  const double r = 1.5;
+  const double circle = std::numbers::pi * r * r;
+  double area[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    Nurbs a;
+    boolfix::Rect(a, 0, 0, 4, 4);
+    Nurbs b;
+    boolfix::Circle(b, 4, 2, r);
+    AxisPlane z;
+    z.kind = 2;
+    AddSubNurbs<AxisPlane> op(a, b, nullptr, k == 0 ? 1 : 3, z, 9.999999747378752e-6);
+    EXPECT_EQ(Vec(op.GetSourceElements()), (std::vector<std::int32_t>{0}));
+    area[k] = boolfix::SeenArea(a, op, -1, -1, 7, 5, 1.0 / 32);
+  }
+  EXPECT_NEAR(area[0], 16 + circle / 2, 0.02);
+  EXPECT_NEAR(area[1], 16 - circle / 2, 0.02);
+  EXPECT_NEAR(area[0] + 16 - area[1], 16 + circle, 0.02);
 }

@@ -10,6 +10,7 @@
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
 #include "geom/LSeg3.h"
+#include "geom/NSeg3.h"
 #include "model/EditNurbs.h"
 
 namespace boolfix {
@@ -36,6 +37,24 @@ inline std::int32_t Polyline(Nurbs& m, const std::vector<V3>& pts, bool closed) 
   const std::size_t n = closed ? ids.size() : ids.size() - 1;
   for (std::size_t i = 0; i < n; ++i) segs.Append(Line(m, ids[i], ids[(i + 1) % ids.size()]));
   m.elements.Append(new NurbsCurve(&m, segs, closed));
+  return m.elements.GetCount() - 1;
+}
+
+// A closed circle of four rational quadratic arcs, counter-clockwise from
+// (cx + r, cy).
+inline std::int32_t Circle(Nurbs& m, double cx, double cy, double r) {
+  const V3 c{cx, cy, 0};
+  const V3 at[4] = {c + V3{r, 0, 0}, c + V3{0, r, 0}, c + V3{-r, 0, 0}, c + V3{0, -r, 0}};
+  const V3 corner[4] = {c + V3{r, r, 0}, c + V3{-r, r, 0}, c + V3{-r, -r, 0}, c + V3{r, -r, 0}};
+  std::int32_t ids[4];
+  for (int k = 0; k < 4; ++k) ids[k] = AddPoint(m, at[k]);
+  Container<Seg3<double>> segs;
+  for (int k = 0; k < 4; ++k) {
+    auto* s = new NSeg3<double>;
+    s->InitArc(at[k], corner[k], at[(k + 1) % 4], ids[k], -1, ids[(k + 1) % 4]);
+    segs.Append(s);
+  }
+  m.elements.Append(new NurbsCurve(&m, segs, true));
   return m.elements.GetCount() - 1;
 }
 
