@@ -376,6 +376,7 @@ void Nurbs::Destroy() {
   // Only this model's hold goes: a tree still held elsewhere lives on. The
   // plain link release keeps the master from detaching the tree.
   elementTree.SSlave<BBtree<double>>::Release();
+  elementNames.Clear();
   materialNames.Clear();
   uvMapNames.Clear();
   elements.Clear();

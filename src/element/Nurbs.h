@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "base/Container.h"
+#include "base/IdT.h"
+#include "base/Interval.h"
 #include "base/SMaster.h"
 #include "cell/Cell.h"
 #include "cell/EdgSide.h"
@@ -22,6 +24,8 @@
 #include "geom/Points.h"
 
 class PolygonIsland;
+template <class T>
+class CSys;
 class VaultObj;
 template <class T>
 class Vpt;
@@ -129,6 +133,26 @@ class Nurbs : public BaseNurbs {
   // when that point has no incidence or the element is not held.
   bool IsBorderEdge(std::int32_t elemI, std::int32_t loopI, std::int32_t edgI) const;
 
+  // The element tree: built over the elements when there are some and the
+  // holder has none yet, then kept until the element list changes. Answers
+  // the holder's tree, null when there is none.
+  BBtree<double>* BuildElemTree();
+  // After a change of the element list: every holder of the tree reads
+  // null, and the next BuildElemTree builds it anew.
+  void DropElemTree() { elementTree.Detach(); }
+
+  // Appends copies of source's listed elements (all of them, in order, for
+  // a null list; indices naming no element are skipped), mapped from the
+  // frame into the world when one is given, with the points, UV entries and
+  // names they use. Answers the first new index and the number appended.
+  Interval AddCopiesOfElements(const Nurbs& source, const DynamicArray<std::int32_t>* list,
+                               const CSys<double>* frame);
+
+  // The index of the name in the element-name list (null: the first entry
+  // without text), appended when missing; the list grows by growth entries
+  // when full. -1 when it cannot grow.
+  std::int32_t ElementNameIndex(const char* name, std::int32_t growth);
+
   // The teardown every model class's destructor runs: the element tree is
   // let go (and deleted when no one else holds it), then the material names,
   // the UV map names, the elements and the point arrays go, in that order;
@@ -143,9 +167,20 @@ class Nurbs : public BaseNurbs {
   StringList uvMapNames;
   // Index = material index; an entry may be missing.
   StringList materialNames;
+  // Named element groups; not stored.
+  StringList elementNames;
   // Zero and invalid until an operation keeps it.
   Box3<double> bounds;
   // A tree over the elements, shared with whoever built it; empty until
   // built.
   SMaster<BBtree<double>> elementTree;
 };
+
+// Builds node over the elements that ids[first .. first + count - 1] name
+// (id: element index; value: sort key, overwritten): one record gives a
+// leaf with that element's box; more are ordered by their box centres along
+// the longest axis of the range's box, halved (the first half holding
+// count / 2) and built recursively. Each node's sphere is centred on its box
+// with the half diagonal as radius. Answers the node's box.
+Box3<double> BuildElemTreeNode(BBtree<double>& node, const Container<Element>& elements,
+                               IdT<double>* ids, std::int32_t first, std::int32_t count);

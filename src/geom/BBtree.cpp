@@ -1,5 +1,21 @@
 #include "geom/BBtree.h"
 
+namespace {
+
+// Each of the bounds compared with the slack; both boxes valid.
+template <class T>
+bool BoxesOverlap(const Box3<T>& a, const Box3<T>& b, T tol) {
+  return a.min.x <= b.max.x + tol && a.max.x >= b.min.x - tol && a.min.y <= b.max.y + tol &&
+         a.max.y >= b.min.y - tol && a.min.z <= b.max.z + tol && a.max.z >= b.min.z - tol;
+}
+template <class T>
+bool BoxesOverlap(const Box2<T>& a, const Box2<T>& b, T tol) {
+  return a.min.x <= b.max.x + tol && a.max.x >= b.min.x - tol && a.min.y <= b.max.y + tol &&
+         a.max.y >= b.min.y - tol;
+}
+
+}  // namespace
+
 template <class T, class V, class R, class B, class S>
 int BBtree<T, V, R, B, S>::CollectPairs(DynamicArray<BBpair>& pairs, const BBtree& a,
                                         const BBtree& b, T tol) {
@@ -61,6 +77,17 @@ void BBtree<T, V, R, B, S>::CollectNearRay(const BBtree& node, DynamicArray<IdT<
     return;
   }
   for (const BBtree* child : node.children) CollectNearRay(*child, out, q, tol);
+}
+
+template <class T, class V, class R, class B, class S>
+void BBtree<T, V, R, B, S>::CollectOverlapBox(const BBtree& node, DynamicArray<std::int32_t>& out,
+                                              const B& query, T tol) {
+  if (!node.box.IsValid() || !query.IsValid() || !BoxesOverlap(node.box, query, tol)) return;
+  if (node.IsLeaf()) {
+    out.Add(node.index, 16);
+    return;
+  }
+  for (const BBtree* child : node.children) CollectOverlapBox(*child, out, query, tol);
 }
 
 template class BBtree<double>;

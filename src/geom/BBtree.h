@@ -104,6 +104,10 @@ class BBtree {
   // 2D: leaves whose box touches the ray from q towards +x (within tol),
   // keyed by the distance of the box's middle height from q.
   static void CollectNearRay(const BBtree& node, DynamicArray<IdT<T>>& out, const V& q, T tol);
+  // Leaves whose box overlaps the query box, every bound widened by tol;
+  // the list grows by 16 entries at a time. Invalid boxes meet nothing.
+  static void CollectOverlapBox(const BBtree& node, DynamicArray<std::int32_t>& out, const B& query,
+                                T tol);
 
   // Item of a leaf; -1 in inner nodes.
   std::int32_t index = -1;

@@ -3,6 +3,7 @@
 // points and element positions, and UV entries. Its stream form (points and
 // UV entries; the incidence is rebuilt, never stored) is part of the model
 // stream.
+#include <climits>
 #include <cstdint>
 
 #include "base/Container.h"
@@ -63,6 +64,36 @@ class Points {
   static constexpr std::uint64_t kUvBytes = 2 * sizeof(T) + 4;
 
   Points() = default;
+  // The merged table of two models: a's point records, then b's, without
+  // UV entries (each range (-1, 0)); a's incidence, then b's, whose element
+  // indices move up by elemShift, point indices by a's point count and
+  // first entries by a's incidence count. A table that cannot grow stays
+  // empty.
+  Points(const Points& a, const Points& b, std::int32_t elemShift) {
+    const std::int64_t n = std::int64_t{a.points.GetCount()} + b.points.GetCount();
+    const std::int64_t m = std::int64_t{a.topo.GetCount()} + b.topo.GetCount();
+    if (n > INT32_MAX || m > INT32_MAX || !points.SetCount(static_cast<std::int32_t>(n)) ||
+        !topo.SetCount(static_cast<std::int32_t>(m))) {
+      points.Clear();
+      topo.Clear();
+      return;
+    }
+    const std::int32_t pa = a.points.GetCount();
+    const std::int32_t ta = a.topo.GetCount();
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(n); ++i) {
+      Pnt<T>& p = points[i];
+      p = i < pa ? a.points[i] : b.points[i - pa];
+      if (i >= pa && p.firstTopo >= 0) p.firstTopo += ta;
+      p.firstUv = -1;
+      p.uvCount = 0;
+    }
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(m); ++i) {
+      topo[i] = i < ta ? a.topo[i] : b.topo[i - ta];
+      if (i < ta) continue;
+      if (topo[i].elemI >= 0) topo[i].elemI += elemShift;
+      if (topo[i].auxI >= 0) topo[i].auxI += pa;
+    }
+  }
   Points(const Points&) = delete;
   Points& operator=(const Points&) = delete;
   virtual ~Points() = default;

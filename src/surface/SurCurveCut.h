@@ -26,6 +26,7 @@
 #include "surface/TrimCur.h"
 
 class GSur;
+class Nurbs;
 class FSurObb3;
 template <class T>
 class Points;
@@ -95,6 +96,10 @@ struct CutSurface {
   static bool HasPiece(const CutSurface& cut, std::int32_t i, std::int32_t j);
   // Appends a copy of piece to the pieces, the table growing by step.
   static bool AddPiece(CutSurface& cut, const CutSurSeg& piece, std::int32_t step);
+  // The pieces that the face's boundary and the crossing pieces enclose,
+  // bound to result, appended to out; false when the face has no cut at
+  // all. Defined with the booleans, which run the planar loop engine.
+  bool Rebuild(Nurbs* result, Container<Element>& out, double tol);
 
   Surface* surface;
   Points<double>* points;

@@ -2,17 +2,20 @@
 
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
+#include "model/TestCacheParam.h"
 #include "options/RegisterOptionsClasses.h"
 
 namespace {
 
-// The registry is filled once before any test runs, as start-up does.
+// The registry is filled once before any test runs, as start-up does; the
+// test-only parameter kind lives in this executable only.
 class RegisterClasses : public ::testing::Environment {
  public:
   void SetUp() override {
     RegisterCellClasses();
     RegisterModelClasses();
     RegisterOptionsClasses();
+    RegisterTestCacheParam();
   }
 };
 

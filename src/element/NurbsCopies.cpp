@@ -1,0 +1,115 @@
+// Copying elements between models, and the element-name list.
+#include <cstring>
+
+#include "base/SMBuff.h"
+#include "cell/GridPntTopo.h"
+#include "element/Nurbs.h"
+#include "geom/PRef.h"
+#include "geom/Remap.h"
+
+namespace {
+
+// Every reference with a model point takes kind (the remap then adds that
+// point of the source: 0 as it is, 2 at the reference's own position).
+void SetRefKinds(Element& e, std::int32_t elemI, std::int32_t kind) {
+  GridPntTopo at;
+  at.elemI = elemI;
+  do {
+    PRefPair<PRef<double>> pair = e.GetPointRefsMut(at);
+    if (pair.ref != nullptr && pair.ref->index >= 0) pair.ref->kind = kind;
+    if (pair.twin != nullptr && pair.twin != pair.ref && pair.twin->index >= 0)
+      pair.twin->kind = kind;
+  } while (e.NextPoint(at));
+}
+
+bool SameText(const DynamicString<char>* a, const DynamicString<char>* b) {
+  const bool emptyA = a == nullptr || a->GetCount() == 0;
+  const bool emptyB = b == nullptr || b->GetCount() == 0;
+  if (emptyA || emptyB) return emptyA && emptyB;
+  return std::strcmp(a->GetText(), b->GetText()) == 0;
+}
+
+// Merges source's names into target's; map[i] is the target entry of source
+// entry i. False when the lists already agree entry by entry afterwards.
+bool MergeNames(StringList& target, const StringList& source, DynamicArray<std::int32_t>& map) {
+  if (!map.SetCount(source.GetCount())) return false;
+  for (std::int32_t i = 0; i < source.GetCount(); ++i) {
+    map[i] = -1;
+    for (std::int32_t j = 0; j < target.GetCount(); ++j) {
+      if (SameText(target[j], source[i])) {
+        map[i] = j;
+        break;
+      }
+    }
+    if (map[i] >= 0) continue;
+    auto* copy = source[i] != nullptr ? new DynamicString<char>(*source[i]) : nullptr;
+    if (!target.Append(copy)) {
+      delete copy;
+      continue;
+    }
+    map[i] = target.GetCount() - 1;
+  }
+  if (target.GetCount() != source.GetCount()) return true;
+  for (std::int32_t i = 0; i < source.GetCount(); ++i)
+    if (!SameText(target[i], source[i])) return true;
+  return false;
+}
+
+}  // namespace
+
+Interval Nurbs::AddCopiesOfElements(const Nurbs& source, const DynamicArray<std::int32_t>* list,
+                                    const CSys<double>* frame) {
+  const std::int32_t first = elements.GetCount();
+  const std::int32_t n = list != nullptr ? list->GetCount() : source.elements.GetCount();
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::int32_t i = list != nullptr ? (*list)[k] : k;
+    if (i < 0 || i >= source.elements.GetCount() || source.elements[i] == nullptr) continue;
+    const Element& src = *source.elements[i];
+    Element* copy = frame != nullptr ? src.NewTransformed(this, *frame, 1) : src.Clone(this);
+    if (copy == nullptr) continue;
+    SetRefKinds(*copy, elements.GetCount(), frame != nullptr ? 2 : 0);
+    if (frame != nullptr) copy->Update();
+    if (!elements.Add(copy, n)) {
+      delete copy;
+      continue;
+    }
+  }
+  const std::int32_t added = elements.GetCount() - first;
+  if (added == 0) return {first, 0};
+  bounds.Invalidate();
+  DropElemTree();
+  Remap remap(&points, &source.points, 0, nullptr);
+  remap.Apply(elements, first, nullptr, 0, 0);
+  if (uvMapNames.GetCount() == 0 && source.uvMapNames.GetCount() > 0)
+    uvMapNames.AppendCopies(source.uvMapNames);
+  if (materialNames.GetCount() == 0) {
+    materialNames.AppendCopies(source.materialNames);
+  } else if (source.materialNames.GetCount() > 0) {
+    static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
+    SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
+    DynamicArray<std::int32_t>& map = hold->buffer;
+    if (MergeNames(materialNames, source.materialNames, map)) {
+      for (std::int32_t i = first; i < elements.GetCount(); ++i) {
+        Element* e = elements[i];
+        if (e != nullptr && e->matI >= 0 && e->matI < map.GetCount()) e->matI = map[e->matI];
+      }
+    }
+  }
+  return {first, added};
+}
+
+std::int32_t Nurbs::ElementNameIndex(const char* name, std::int32_t growth) {
+  const bool named = name != nullptr && name[0] != '\0';
+  for (std::int32_t i = 0; i < elementNames.GetCount(); ++i) {
+    const DynamicString<char>* s = elementNames[i];
+    const bool empty = s == nullptr || s->GetCount() == 0;
+    if (named ? !empty && std::strcmp(s->GetText(), name) == 0 : empty) return i;
+  }
+  auto* s = new DynamicString<char>;
+  if (named) s->Set(name);
+  if (!elementNames.Add(s, growth)) {
+    delete s;
+    return -1;
+  }
+  return elementNames.GetCount() - 1;
+}

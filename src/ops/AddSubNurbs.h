@@ -1,0 +1,35 @@
+#pragma once
+// Union (modes 0 and 1) and difference (modes 2 and 3) of the operand B with
+// the target A. Closed curve outlines in one plane go through the curve
+// combine, in the instance's plane: an axis plane (AxisPlane, kinds 0 to 5)
+// or any plane given by a frame (CSys<double>).
+#include "geom/CSys.h"
+#include "ops/BoolNurbs.h"
+
+template <class Plane>
+class AddSubNurbs : public BoolNurbs {
+ public:
+  // The creator sets the tolerance and runs Combine.
+  AddSubNurbs(Nurbs& a, Nurbs& b, const DynamicArray<std::int32_t>* excluded, std::int32_t mode,
+              const Plane& plane)
+      : BoolNurbs(a, b, excluded, mode), plane(plane) {}
+  // Sets the tolerance and runs Combine at once.
+  AddSubNurbs(Nurbs& a, Nurbs& b, const DynamicArray<std::int32_t>* excluded, std::int32_t mode,
+              const Plane& plane, double tol)
+      : AddSubNurbs(a, b, excluded, mode, plane) {
+    tolerance = tol;
+    Combine();
+  }
+
+  void Rebuild() override { Combine(); }
+  void Combine();
+  bool IsAdd() const { return mode < 2; }
+
+  Plane plane;
+
+ private:
+  void CombineCurves(const NewPntCnt& counter);
+};
+
+extern template class AddSubNurbs<AxisPlane>;
+extern template class AddSubNurbs<CSys<double>>;

@@ -1,0 +1,363 @@
+#include "ops/BoolNurbs.h"
+
+#include <cmath>
+
+#include "base/SMBuff.h"
+#include "base/Sort.h"
+#include "cell/GridPntTopo.h"
+#include "element/Surface.h"
+#include "geom/Approx.h"
+#include "geom/PRef.h"
+#include "geom/Remap.h"
+#include "surface/SurfaceIntersect.h"
+
+namespace {
+
+Nurbs& WithTopology(Nurbs& b) {
+  if (b.points.topo.GetCount() == 0) b.BuildPointTopology();
+  return b;
+}
+
+bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
+  return a.IsValid() && b.IsValid() && a.min.x <= b.max.x + tol && a.max.x >= b.min.x - tol &&
+         a.min.y <= b.max.y + tol && a.max.y >= b.min.y - tol && a.min.z <= b.max.z + tol &&
+         a.max.z >= b.min.z - tol;
+}
+
+bool IsCurve(const Element* e) {
+  return e != nullptr && e->GetTypeId() < 2;
+}
+
+// One record's per-segment cut edges, sized to the curve on first use.
+SegCutEdg<double>* EdgeOf(CutCurve& rec, std::int32_t k) {
+  const std::int32_t n = rec.curve->GetSegmentCount();
+  if (rec.edges.GetCount() < n) {
+    while (rec.edges.GetCount() < n)
+      if (!rec.edges.Add(nullptr, n)) return nullptr;
+  }
+  if (rec.edges[k] == nullptr) rec.edges[k] = new SegCutEdg<double>(rec.curve->EditSegments()[k]);
+  return rec.edges[k];
+}
+
+// A's segments in buckets along the longest axis of its curve's box, so
+// that each segment of B meets only the segments near it. Refused when the
+// segments span too many buckets.
+struct SegBuckets {
+  int axis = 0;
+  double lo = 0, width = 1;
+  std::int32_t count = 0;
+  DynamicArray<Interval> runs;
+  DynamicArray<std::int32_t> members;
+
+  std::int32_t Bucket(double x) const {
+    const double k = std::floor((x - lo) / width);
+    if (!(k > 0)) return 0;
+    return k >= count ? count - 1 : static_cast<std::int32_t>(k);
+  }
+  bool Build(const Container<Seg3<double>>& segs, const Box3<double>& box, double tol) {
+    const Vec3<double> size = box.max - box.min;
+    axis = size.y > size.x ? 1 : 0;
+    if (size.z > size[axis]) axis = 2;
+    count = segs.GetCount();
+    lo = box.min[axis] - tol;
+    width = (size[axis] + 2 * tol) / count;
+    if (!(width > 0) || !runs.SetCount(count)) return false;
+    for (Interval& r : runs) r = {0, 0};
+    // Counts, running sums, then the members in ascending segment order.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::int32_t j = 0; j < segs.GetCount(); ++j) {
+        if (segs[j] == nullptr || !segs[j]->box.IsValid()) continue;
+        const std::int32_t b0 = Bucket(segs[j]->box.min[axis] - tol);
+        const std::int32_t b1 = Bucket(segs[j]->box.max[axis] + tol);
+        for (std::int32_t k = b0; k <= b1; ++k) {
+          if (pass == 0)
+            ++runs[k].count;
+          else
+            members[runs[k].first + runs[k].count++] = j;
+        }
+      }
+      if (pass == 0) {
+        std::int64_t sum = 0;
+        for (Interval& r : runs) {
+          r.first = static_cast<std::int32_t>(sum);
+          sum += r.count;
+          r.count = 0;
+        }
+        // Long segments across many buckets: the plain scan is cheaper.
+        if (sum > 8 * std::int64_t{count} || !members.SetCount(static_cast<std::int32_t>(sum)))
+          return false;
+      }
+    }
+    return true;
+  }
+};
+
+// Every segment pair of the two curves whose boxes meet within tol, B's
+// segment first, then A's, ascending.
+void CutCurves(CutCurve& b, CutCurve& a, NewPntCnt& counter, double tol) {
+  IntSegApprox<double> strategy(tol);
+  const Container<Seg3<double>>& sb = b.curve->GetSegments();
+  const Container<Seg3<double>>& sa = a.curve->GetSegments();
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> pickScratch;
+  SSlave<SMBuff<DynamicArray<std::int32_t>>> pickHold = pickScratch->Take();
+  DynamicArray<std::int32_t>& picked = pickHold->buffer;
+  SegBuckets buckets;
+  const bool bucketed =
+      sa.GetCount() > 16 && a.curve->box.IsValid() && buckets.Build(sa, a.curve->box, tol);
+  for (std::int32_t i = 0; i < sb.GetCount(); ++i) {
+    if (sb[i] == nullptr) continue;
+    picked.Clear();
+    if (bucketed) {
+      const std::int32_t b0 = buckets.Bucket(sb[i]->box.min[buckets.axis] - tol);
+      const std::int32_t b1 = buckets.Bucket(sb[i]->box.max[buckets.axis] + tol);
+      for (std::int32_t k = b0; k <= b1; ++k) {
+        const Interval r = buckets.runs[k];
+        for (std::int32_t m = r.first; m < r.first + r.count; ++m)
+          InsertSorted(picked, buckets.members[m]);
+      }
+    } else {
+      for (std::int32_t j = 0; j < sa.GetCount(); ++j) picked.Add(j);
+    }
+    for (std::int32_t j : picked) {
+      if (sa[j] == nullptr || !BoxesMeet(sb[i]->box, sa[j]->box, tol)) continue;
+      SegCutEdg<double>* eb = EdgeOf(b, i);
+      SegCutEdg<double>* ea = EdgeOf(a, j);
+      if (eb == nullptr || ea == nullptr) return;
+      SegCutEdg<double>::IntersectPair(strategy, counter, nullptr, *eb, *ea);
+    }
+  }
+}
+
+bool FaceHasCut(const CutSurface& rec) {
+  if (rec.interior.GetCount() > 0) return true;
+  for (const Container<SegCutEdg<double>>* loop : rec.edgeCuts) {
+    if (loop == nullptr) continue;
+    for (const SegCutEdg<double>* e : *loop)
+      if (e != nullptr && e->cuts.GetCount() > 0) return true;
+  }
+  return false;
+}
+
+template <class R>
+void Compact(Container<R>& list) {
+  for (std::int32_t i = list.GetCount() - 1; i >= 0; --i)
+    if (list[i] == nullptr) list.Remove(i);
+}
+
+}  // namespace
+
+void SetIndexedRefKinds(Element& e, std::int32_t kind, std::int32_t shift, bool clearUv) {
+  GridPntTopo at;
+  at.elemI = 0;
+  auto set = [&](PRef<double>* r) {
+    if (r == nullptr || r->index < 0) return;
+    r->index += shift;
+    r->kind = kind;
+    if (clearUv) {
+      r->uvFirst = -1;
+      r->uvCount = 0;
+    }
+  };
+  do {
+    PRefPair<PRef<double>> pair = e.GetPointRefsMut(at);
+    set(pair.ref);
+    if (pair.twin != pair.ref) set(pair.twin);
+  } while (e.NextPoint(at));
+}
+
+BoolNurbs::BoolNurbs(Nurbs& a, Nurbs& b, const DynamicArray<std::int32_t>* excludedList,
+                     std::int32_t opMode)
+    : EditNurbs(a),
+      operand(&b),
+      merged(a.points, WithTopology(b).points, a.elements.GetCount()),
+      mode(opMode) {
+  if (excludedList != nullptr) {
+    for (std::int32_t i : *excludedList)
+      if (i >= 0 && i < a.elements.GetCount()) excluded.Add(i);
+    SortRange(excluded.begin(), 0, excluded.GetCount() - 1);
+    std::int32_t n = 0;
+    for (std::int32_t k = 0; k < excluded.GetCount(); ++k)
+      if (n == 0 || excluded[n - 1] != excluded[k]) excluded[n++] = excluded[k];
+    excluded.SetCount(n);
+  }
+}
+
+BoolNurbs::~BoolNurbs() {
+  sourceFaces.Clear();
+  operandFaces.Clear();
+  sourceCurves.Clear();
+  operandCurves.Clear();
+  operandCopies.Clear();
+}
+
+void BoolNurbs::DrawAnnotations(Vpt<double>&) {}
+
+bool BoolNurbs::IsExcluded(std::int32_t i) const {
+  std::int32_t lo = 0, hi = excluded.GetCount() - 1;
+  while (lo <= hi) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (excluded[mid] == i) return true;
+    if (excluded[mid] < i)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return false;
+}
+
+bool BoolNurbs::HasCut(const CutCurve& rec) {
+  for (const SegCutEdg<double>* e : rec.edges)
+    if (e != nullptr && e->cuts.GetCount() > 0) return true;
+  return false;
+}
+
+void BoolNurbs::Replace(std::int32_t i) {
+  for (std::int32_t k : sourceElements)
+    if (k == i) return;
+  sourceElements.Add(i);
+}
+
+bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
+  Nurbs* a = HasSource() ? GetSource() : nullptr;
+  if (a == nullptr) return false;
+  const double tol = tolerance;
+  BBtree<double>* tree = a->BuildElemTree();
+  const std::int32_t na = a->elements.GetCount();
+  const std::int32_t nb = operand->elements.GetCount();
+  const std::int32_t pa = a->points.GetCount();
+  // A second run starts over.
+  elements.Clear();
+  points.points.Clear();
+  points.uvs.Clear();
+  points.topo.Clear();
+  sourceElements.Clear();
+  operandUntouched.Clear();
+  sourceUntouched.Clear();
+  sourceFaces.Clear();
+  operandFaces.Clear();
+  sourceCurves.Clear();
+  operandCurves.Clear();
+  operandCopies.Clear();
+  for (std::int32_t i = 0; i < na; ++i)
+    if (!sourceCurves.Add(nullptr, na) || !sourceFaces.Add(nullptr, na)) return false;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> flagScratch;
+  SSlave<SMBuff<DynamicArray<std::uint8_t>>> flagHold = flagScratch->Take();
+  DynamicArray<std::uint8_t>& notCut = flagHold->buffer;
+  if (!notCut.SetCount(na)) return false;
+  for (std::uint8_t& f : notCut) f = 1;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> candScratch;
+
+  if (tree != nullptr && nb > 0) {
+    for (std::int32_t j = 0; j < nb; ++j) {
+      const Element* src = operand->elements[j];
+      Element* copy = src != nullptr ? src->Clone(this) : nullptr;
+      operandCopies.Add(copy, nb);
+      if (copy == nullptr) {
+        operandUntouched.Add(j);
+        continue;
+      }
+      SetIndexedRefKinds(*copy, 0, pa, true);
+      if (!BoxesMeet(copy->box, tree->box, tol)) {
+        operandUntouched.Add(j);
+        continue;
+      }
+      SSlave<SMBuff<DynamicArray<std::int32_t>>> candHold = candScratch->Take();
+      DynamicArray<std::int32_t>& cand = candHold->buffer;
+      BBtree<double>::CollectOverlapBox(*tree, cand, copy->box, tol);
+      SortRange(cand.begin(), 0, cand.GetCount() - 1);
+      bool touched = false;
+      if (IsCurve(copy)) {
+        auto* rec = new CutCurve;
+        rec->curve = static_cast<BaseCurve*>(copy);
+        operandCurves.Append(rec);
+        for (std::int32_t c : cand) {
+          if (c < 0 || c >= na || !IsCurve(a->elements[c]) || IsExcluded(c)) continue;
+          if (sourceCurves[c] == nullptr) {
+            sourceCurves[c] = new CutCurve;
+            sourceCurves[c]->curve = static_cast<BaseCurve*>(a->elements[c]);
+          }
+          CutCurves(*rec, *sourceCurves[c], counter, tol);
+          // Boxes that meet are no cut: only a crossing counts.
+          if (HasCut(*sourceCurves[c])) notCut[c] = 0;
+        }
+        touched = HasCut(*rec);
+      } else {
+        auto* rec = new CutSurface(static_cast<Surface*>(copy), &merged);
+        operandFaces.Append(rec);
+        for (std::int32_t c : cand) {
+          if (c < 0 || c >= na || a->elements[c] == nullptr || IsCurve(a->elements[c]) ||
+              IsExcluded(c))
+            continue;
+          if (sourceFaces[c] == nullptr)
+            sourceFaces[c] = new CutSurface(static_cast<Surface*>(a->elements[c]), &merged);
+          IntersectSurfacesApprox(counter, *sourceFaces[c], *rec, nullptr, tol);
+          if (FaceHasCut(*sourceFaces[c])) notCut[c] = 0;
+        }
+        touched = FaceHasCut(*rec);
+      }
+      if (!touched) operandUntouched.Add(j);
+    }
+  } else {
+    for (std::int32_t j = 0; j < nb; ++j) {
+      const Element* src = operand->elements[j];
+      Element* copy = src != nullptr ? src->Clone(this) : nullptr;
+      if (copy != nullptr) SetIndexedRefKinds(*copy, 0, pa, true);
+      operandCopies.Add(copy, nb);
+      operandUntouched.Add(j);
+    }
+  }
+  for (std::int32_t i = 0; i < na; ++i)
+    if (notCut[i] != 0) sourceUntouched.Add(i);
+  Compact(sourceCurves);
+  Compact(sourceFaces);
+  return true;
+}
+
+void BoolNurbs::SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve>& out,
+                               bool sideA) {
+  const std::int32_t every = kSplitAtEveryCut;
+  for (CutCurve* rec : records) {
+    if (rec == nullptr || !HasCut(*rec)) continue;
+    const std::int32_t before = out.GetCount();
+    if (CutCurve::SplitAtCuts(*rec, this, out, &every, tolerance) && sideA &&
+        out.GetCount() > before) {
+      const Nurbs* a = GetSource();
+      for (std::int32_t i = 0; i < a->elements.GetCount(); ++i)
+        if (a->elements[i] == rec->curve) Replace(i);
+    }
+  }
+}
+
+void BoolNurbs::RebuildCutFaces(Container<CutSurface>& records, Container<Element>& out,
+                                bool sideA) {
+  const Nurbs* a = GetSource();
+  for (CutSurface* rec : records) {
+    if (rec == nullptr) continue;
+    const Container<Element>& owners = sideA ? a->elements : operandCopies;
+    std::int32_t index = -1;
+    for (std::int32_t i = 0; i < owners.GetCount(); ++i)
+      if (owners[i] == rec->surface) index = i;
+    const std::int32_t before = out.GetCount();
+    const bool made = rec->Rebuild(this, out, tolerance) && out.GetCount() > before;
+    for (std::int32_t k = before; k < out.GetCount(); ++k)
+      if (out[k] != nullptr) out[k]->srcI = sideA ? index : -1;
+    if (made) {
+      if (sideA) Replace(index);
+    } else if (index >= 0) {
+      InsertSorted(sideA ? sourceUntouched : operandUntouched, index);
+    }
+  }
+}
+
+Element* BoolNurbs::CopyOfOperand(std::int32_t j) {
+  if (j < 0 || j >= operandCopies.GetCount() || operandCopies[j] == nullptr) return nullptr;
+  Element* copy = operandCopies[j]->Clone(this);
+  if (copy != nullptr) SetIndexedRefKinds(*copy, 0, 0, true);
+  return copy;
+}
+
+void BoolNurbs::RemapResult() {
+  const Nurbs* a = GetSource();
+  Remap remap(&points, &merged, 0, nullptr);
+  remap.Apply(elements, 0, a != nullptr ? &a->elements : nullptr, 0, 5);
+}

@@ -1,0 +1,218 @@
+// The cut core and the intersect and cut operation on curve outlines.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BoolFixtures.h"
+#include "geom/PRef.h"
+#include "ops/IntCutNurbs.h"
+
+namespace {
+
+using boolfix::Polyline;
+using boolfix::Rect;
+
+std::unique_ptr<IntCutNurbs> RunCut(Nurbs& a, Nurbs& b, std::int32_t mode,
+                                    const DynamicArray<std::int32_t>* excluded = nullptr) {
+  auto op = std::make_unique<IntCutNurbs>(a, b, excluded, mode);
+  op->tolerance = 1e-5;
+  op->Cut();
+  return op;
+}
+
+std::vector<std::int32_t> Vec(const DynamicArray<std::int32_t>& a) {
+  return std::vector<std::int32_t>(a.begin(), a.begin() + a.GetCount());
+}
+
+}  // namespace
+
+TEST(BoolCut, ApartExcludedAndKinds) {
+  Nurbs a;
+  Rect(a, 0, 0, 4, 4);
+  Rect(a, 10, 0, 14, 4);
+  Nurbs far;
+  Rect(far, 100, 100, 101, 101);
+  auto op = RunCut(a, far, 1);
+  EXPECT_EQ(Vec(op->operandUntouched), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(Vec(op->sourceUntouched), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(op->elements.GetCount(), 0);
+  EXPECT_EQ(op->GetSourceElements().GetCount(), 0);
+
+  // A bar across both rectangles, the second one excluded: only the first
+  // is cut; the excluded one stays untouched.
+  Nurbs bar;
+  Rect(bar, -1, 1, 15, 2);
+  DynamicArray<std::int32_t> excluded;
+  excluded.Add(1);
+  op = RunCut(a, bar, 1, &excluded);
+  EXPECT_EQ(Vec(op->sourceUntouched), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(op->elements.GetCount(), 4);  // cut twice on each of two sides
+
+  // The merged table: B's points follow A's, B's incidence names B's
+  // elements after A's.
+  ASSERT_EQ(op->merged.GetCount(), a.points.GetCount() + bar.points.GetCount());
+  for (std::int32_t i = 0; i < bar.points.GetCount(); ++i) {
+    const Pnt<double>& p = op->merged.points[a.points.GetCount() + i];
+    EXPECT_EQ(p.x, bar.points.points[i].x);
+    for (std::int32_t k = 0; k < p.topoCount; ++k)
+      EXPECT_EQ(op->merged.topo[p.firstTopo + k].elemI, a.elements.GetCount());
+  }
+}
+
+TEST(BoolCut, IntersectAndCutOfCrossingLines) {
+  struct Row {
+    const char* name;
+    std::int32_t mode;
+    std::int32_t pieces;
+  };
+  for (const Row& row : {Row{"intersect", 0, 4}, Row{"cut", 1, 2}}) {
+    SCOPED_TRACE(row.name);
+    Nurbs a;
+    Polyline(a, {{0, 0, 0}, {4, 0, 0}}, false);
+    Nurbs b;
+    Polyline(b, {{1, -1, 0}, {1, 1, 0}}, false);
+    auto op = RunCut(a, b, row.mode);
+    ASSERT_EQ(op->elements.GetCount(), row.pieces);
+    EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
+    // The pieces meet in one new result point at the crossing.
+    EXPECT_TRUE(op->CheckTopology());
+    std::int32_t atCrossing = 0;
+    for (const Pnt<double>& p : op->points.points)
+      if (p.x == 1 && p.y == 0) ++atCrossing;
+    EXPECT_EQ(atCrossing, 1);
+  }
+}
+
+TEST(BoolCut, NothingCrossed) {
+  Nurbs a;
+  Rect(a, 0, 0, 4, 4);
+  Nurbs b;
+  Rect(b, 1, 1, 2, 2);  // inside, boxes overlap
+  auto cut = RunCut(a, b, 1);
+  EXPECT_EQ(cut->elements.GetCount(), 0);
+  auto inter = RunCut(a, b, 0);
+  ASSERT_EQ(inter->elements.GetCount(), 1);
+  EXPECT_EQ(inter->GetSourceElements().GetCount(), 0);
+  EXPECT_EQ(inter->elements[0]->box.min, (Vec3<double>{1, 1, 0}));
+  EXPECT_TRUE(inter->CheckTopology());
+}
+
+// A drawn curve near another one, boxes overlapping, but not crossing it,
+// survives "Int" unchanged while a second drawn curve crosses.
+TEST(BoolCut, NearButNotCrossingSurvivesIntersect) {
+  Nurbs a;
+  Polyline(a, {{0, 0, 0}, {4, 4, 0}}, false);
+  Nurbs b;
+  Polyline(b, {{3, 0, 0}, {4, 1, 0}}, false);  // parallel, inside A's box
+  Polyline(b, {{0, 4, 0}, {4, 0, 0}}, false);  // crosses at (2, 2)
+  auto op = RunCut(a, b, 0);
+  // A in two, the crossing line in two, and the near curve whole.
+  EXPECT_EQ(op->elements.GetCount(), 5);
+  EXPECT_EQ(Vec(op->operandUntouched), (std::vector<std::int32_t>{0}));
+}
+
+// Both sides carry UV entries: the merged table has none, and the result's
+// points take none from entries the merged table does not hold.
+TEST(BoolCut, UvEntriesOnBothSides) {
+  Nurbs a;
+  Rect(a, 0, 0, 4, 4);
+  Nurbs b;
+  Rect(b, 2, 1, 6, 3);
+  for (Nurbs* m : {&a, &b}) {
+    for (std::int32_t p = 0; p < 4; ++p) {
+      m->points.points[p].firstUv = m->points.uvs.GetCount();
+      m->points.points[p].uvCount = 2;
+      m->points.uvs.Add(PntUv<double>{0, 0.5, 0.5});
+      m->points.uvs.Add(PntUv<double>{1, 0.5, 0.5});
+    }
+    m->uvMapNames.Append(new DynamicString<char>("a"));
+    m->uvMapNames.Append(new DynamicString<char>("b"));
+    // Every reference names its point's entries as its own.
+    for (Seg3<double>* s : static_cast<NurbsCurve*>(m->elements[0])->EditSegments())
+      for (std::int32_t k = 0; k < 2; ++k) {
+        PRef<double>* r = s->GetPointRef(k);
+        r->uvFirst = m->points.points[r->index].firstUv;
+        r->uvCount = 2;
+      }
+  }
+  auto op = RunCut(a, b, 0);
+  EXPECT_EQ(op->merged.uvs.GetCount(), 0);
+  for (const Pnt<double>& p : op->merged.points) EXPECT_EQ(p.uvCount, 0);
+  EXPECT_EQ(op->elements.GetCount(), 4);
+  for (const Pnt<double>& p : op->points.points)
+    EXPECT_TRUE(UvRangeFits(p.firstUv, p.uvCount, op->points.uvs.GetCount()));
+  for (const Element* e : op->elements)
+    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments())
+      for (std::int32_t k = 0; k < 2; ++k)
+        EXPECT_TRUE(UvRangeFits(s->GetPoint(k)->uvFirst, s->GetPoint(k)->uvCount,
+                                op->points.uvs.GetCount()));
+}
+
+// Cut of coplanar flat faces: the pieces tile A, and those inside B tile
+// A's part inside B.
+TEST(BoolCut, FaceCut) {
+  const std::vector<Vec3<double>> square = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+  // A hole 2.5 .. 3.5 square, clockwise.
+  const std::vector<Vec3<double>> hole = {
+      {2.5, 2.5, 0}, {2.5, 3.5, 0}, {3.5, 3.5, 0}, {3.5, 2.5, 0}};
+  struct Row {
+    const char* name;
+    std::vector<std::vector<Vec3<double>>> a;
+    std::vector<Vec3<double>> b;
+    double area, inside;
+    std::int32_t pieces;
+  };
+  const std::vector<Row> rows = {
+      {"across an edge", {square}, {{2, 1, 0}, {6, 1, 0}, {6, 3, 0}, {2, 3, 0}}, 16, 4, 2},
+      {"across a corner", {square}, {{3, 3, 0}, {5, 3, 0}, {5, 5, 0}, {3, 5, 0}}, 16, 1, 2},
+      {"through", {square}, {{1, -1, 0}, {2, -1, 0}, {2, 5, 0}, {1, 5, 0}}, 16, 4, 3},
+      // The hole stays a hole of the piece around it; no piece fills it.
+      {"beside a hole", {square, hole}, {{1, -1, 0}, {2, -1, 0}, {2, 5, 0}, {1, 5, 0}}, 15, 4, 3},
+      {"through a hole",
+       {square, hole},
+       {{3, -1, 0}, {5, -1, 0}, {5, 5, 0}, {3, 5, 0}},
+       15,
+       3.5,
+       2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Nurbs a;
+    boolfix::Face(a, row.a);
+    Nurbs b;
+    boolfix::Face(b, {row.b});
+    auto op = RunCut(a, b, 1);
+    EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
+    ASSERT_EQ(op->elements.GetCount(), row.pieces);
+    double total = 0, inside = 0;
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const Vec3<double>& p : row.b) {
+      x0 = std::fmin(x0, p.x), x1 = std::fmax(x1, p.x), y0 = std::fmin(y0, p.y),
+      y1 = std::fmax(y1, p.y);
+    }
+    for (const Element* e : op->elements) {
+      const double area = boolfix::FaceArea(*e);
+      EXPECT_GT(area, 0);
+      total += area;
+      if (e->box.min.x >= x0 && e->box.max.x <= x1 && e->box.min.y >= y0 && e->box.max.y <= y1)
+        inside += area;
+    }
+    EXPECT_NEAR(total, row.area, 1e-9);
+    EXPECT_NEAR(inside, row.inside, 1e-9);
+  }
+}
+
+// Curves are cut only against curves, faces only against faces.
+TEST(BoolCut, CurvesMeetCurvesAndFacesMeetFaces) {
+  Nurbs a;
+  boolfix::Face(a, {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}});
+  Polyline(a, {{0, 2, 0}, {4, 2, 0}}, false);
+  Nurbs b;
+  Polyline(b, {{2, -1, 0}, {2, 5, 0}}, false);  // crosses the line and the face
+  auto op = RunCut(a, b, 1);
+  EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(Vec(op->sourceUntouched), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(op->sourceFaces.GetCount(), 0);
+  EXPECT_EQ(op->elements.GetCount(), 2);
+}

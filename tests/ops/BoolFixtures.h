@@ -1,0 +1,153 @@
+#pragma once
+// Small models for the boolean tests: outlines of line segments in the xy
+// plane, and the area a user sees after an edit, measured on a grid.
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "element/Nurbs.h"
+#include "element/NurbsCurve.h"
+#include "element/PolygonIsland.h"
+#include "geom/LSeg3.h"
+#include "geom/NSeg3.h"
+#include "model/EditNurbs.h"
+
+namespace boolfix {
+
+using V3 = Vec3<double>;
+
+inline std::int32_t AddPoint(Nurbs& m, V3 p) {
+  m.points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+  return m.points.GetCount() - 1;
+}
+
+inline Seg3<double>* Line(const Nurbs& m, std::int32_t a, std::int32_t b) {
+  auto* s = new LSeg3<double>;
+  s->InitFromPoints(m.points, a, b);
+  return s;
+}
+
+// A polyline through the points, closed or open, appended to the model
+// with new points; its element index.
+inline std::int32_t Polyline(Nurbs& m, const std::vector<V3>& pts, bool closed) {
+  std::vector<std::int32_t> ids;
+  for (const V3& p : pts) ids.push_back(AddPoint(m, p));
+  Container<Seg3<double>> segs;
+  const std::size_t n = closed ? ids.size() : ids.size() - 1;
+  for (std::size_t i = 0; i < n; ++i) segs.Append(Line(m, ids[i], ids[(i + 1) % ids.size()]));
+  m.elements.Append(new NurbsCurve(&m, segs, closed));
+  return m.elements.GetCount() - 1;
+}
+
+// A closed circle of four rational quadratic arcs, counter-clockwise from
+// (cx + r, cy).
+inline std::int32_t Circle(Nurbs& m, double cx, double cy, double r) {
+  const V3 c{cx, cy, 0};
+  const V3 at[4] = {c + V3{r, 0, 0}, c + V3{0, r, 0}, c + V3{-r, 0, 0}, c + V3{0, -r, 0}};
+  const V3 corner[4] = {c + V3{r, r, 0}, c + V3{-r, r, 0}, c + V3{-r, -r, 0}, c + V3{r, -r, 0}};
+  std::int32_t ids[4];
+  for (int k = 0; k < 4; ++k) ids[k] = AddPoint(m, at[k]);
+  Container<Seg3<double>> segs;
+  for (int k = 0; k < 4; ++k) {
+    auto* s = new NSeg3<double>;
+    s->InitArc(at[k], corner[k], at[(k + 1) % 4], ids[k], -1, ids[(k + 1) % 4]);
+    segs.Append(s);
+  }
+  m.elements.Append(new NurbsCurve(&m, segs, true));
+  return m.elements.GetCount() - 1;
+}
+
+// The closed rectangle x0..x1 by y0..y1, counter-clockwise from (x0, y0).
+inline std::int32_t Rect(Nurbs& m, double x0, double y0, double x1, double y1) {
+  return Polyline(m, {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}}, true);
+}
+
+// A flat face with a loop through new points at each outline's corners
+// (the first the outer one, counter-clockwise; holes clockwise).
+inline std::int32_t Face(Nurbs& m, const std::vector<std::vector<V3>>& outlines) {
+  Container<Container<PRef<double>>> loops;
+  for (const std::vector<V3>& pts : outlines) {
+    auto* refs = new Container<PRef<double>>;
+    for (const V3& p : pts) {
+      auto* r = new PntPos<double>;
+      r->SetAt(p, AddPoint(m, p));
+      refs->Append(r);
+    }
+    loops.Append(refs);
+  }
+  m.elements.Append(new PolygonIsland(&m, 7, loops, 1));
+  return m.elements.GetCount() - 1;
+}
+
+// The signed area of each loop of a face in the xy plane, summed.
+inline double FaceArea(const Element& e) {
+  double s = 0;
+  for (std::int32_t l = 0; l < e.LoopCount(); ++l) {
+    for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
+      const Seg3<double>* seg = e.GetEdgeSeg(EdgTopo{0, l, k});
+      const V3 p = seg->GetPoint(0)->Pos();
+      const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
+      s += p.x * q.y - q.x * p.y;
+    }
+  }
+  return s / 2;
+}
+
+// Every curve segment of the element list (except the skipped indices) as
+// sampled 2D pieces.
+struct Piece {
+  double x0, y0, x1, y1;
+};
+inline void AppendPieces(std::vector<Piece>& out, const Container<Element>& elements,
+                         const DynamicArray<std::int32_t>* skip) {
+  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
+    bool skipped = false;
+    if (skip != nullptr)
+      for (std::int32_t k : *skip) skipped = skipped || k == i;
+    const Element* e = elements[i];
+    if (skipped || e == nullptr || e->GetTypeId() >= 2) continue;
+    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
+      const int n = s->GetPointCount() == 2 ? 1 : 64;
+      V3 prev{0, 0, 0};
+      s->PointAt(prev, s->StartParam());
+      for (int k = 1; k <= n; ++k) {
+        V3 p{0, 0, 0};
+        s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / n);
+        out.push_back({prev.x, prev.y, p.x, p.y});
+        prev = p;
+      }
+    }
+  }
+}
+
+// The area inside an odd number of the outlines, by the centres of a grid
+// of cells of size step over the box; exact for outlines on the grid lines.
+inline double EvenOddArea(const std::vector<Piece>& pieces, double x0, double y0, double x1,
+                          double y1, double step) {
+  double area = 0;
+  for (double y = y0 + step / 2; y < y1; y += step) {
+    for (double x = x0 + step / 2; x < x1; x += step) {
+      int crossings = 0;
+      for (const Piece& p : pieces) {
+        if ((p.y0 > y) == (p.y1 > y)) continue;
+        const double xc = p.x0 + (y - p.y0) / (p.y1 - p.y0) * (p.x1 - p.x0);
+        if (xc > x) ++crossings;
+      }
+      if (crossings % 2 == 1) area += step * step;
+    }
+  }
+  return area;
+}
+
+// What the user sees after the edit: A without the replaced elements, plus
+// the result's elements.
+inline double SeenArea(const Nurbs& a, EditNurbs& r, double x0, double y0, double x1, double y1,
+                       double step) {
+  std::vector<Piece> pieces;
+  AppendPieces(pieces, a.elements, &r.GetSourceElements());
+  AppendPieces(pieces, r.elements, nullptr);
+  return EvenOddArea(pieces, x0, y0, x1, y1, step);
+}
+
+}  // namespace boolfix
