@@ -29,6 +29,7 @@
 #include "base/Vec3.h"
 #include "cell/EdgSide.h"
 #include "cell/EdgTopo.h"
+#include "cell/GridPntTopo.h"
 #include "cell/PntTopo.h"
 #include "element/ElemRemapUv.h"
 #include "geom/Box3.h"
@@ -305,3 +306,15 @@ bool RefFitsModel(const PRef<double>& ref, const Nurbs* model);
 // Reads a stored reference (int32 point index, UV first, UV count) as a free
 // reference (kind -1), refused unless RefFitsModel holds.
 bool ReadModelRef(MemReader& reader, PRef<double>& ref, const Nurbs* model);
+
+// Calls visit(ref) for every point reference of the element, its whole
+// control grid for the freeform kinds and a stored twin included.
+template <class Visit>
+void ForEachPointRef(Element& e, Visit visit) {
+  GridPntTopo at;
+  do {
+    PRefPair<PRef<double>> refs = e.GetPointRefsMut(at);
+    if (refs.ref != nullptr) visit(*refs.ref);
+    if (refs.twin != nullptr) visit(*refs.twin);
+  } while (e.NextPoint(at));
+}

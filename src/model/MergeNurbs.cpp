@@ -59,18 +59,6 @@ void ForEachEdgePoint(const Element& e, const EdgTopo& edge, Visit visit) {
   } while (e.NextEdgePoint(at));
 }
 
-// Calls visit(ref) for every point reference of the element, a stored twin
-// included.
-template <class Visit>
-void ForEachRef(Element& e, Visit visit) {
-  GridPntTopo at;
-  do {
-    PRefPair<PRef<double>> refs = e.GetPointRefsMut(at);
-    if (refs.ref != nullptr) visit(*refs.ref);
-    if (refs.twin != nullptr) visit(*refs.twin);
-  } while (e.NextPoint(at));
-}
-
 // Calls visit(point index) for every control point of the element.
 template <class Visit>
 void ForEachGridPoint(const Element& e, Visit visit) {
@@ -82,7 +70,7 @@ void ForEachGridPoint(const Element& e, Visit visit) {
 
 // References of a copy taken as source points.
 void AsSourcePoints(Element& e) {
-  ForEachRef(e, [](PRef<double>& r) {
+  ForEachPointRef(e, [](PRef<double>& r) {
     if (r.index >= 0) r.kind = 0;
   });
 }
@@ -191,7 +179,7 @@ void MergeNurbs::Merge(double tol) {
   if (merged) {
     for (Element* r : elements) {
       if (r == nullptr) continue;
-      ForEachRef(*r, [this](PRef<double>& ref) {
+      ForEachPointRef(*r, [this](PRef<double>& ref) {
         if (ref.kind == 0 && merge.IsMerged(ref.index)) ref.kind = 1;
       });
     }

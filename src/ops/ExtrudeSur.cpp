@@ -1,24 +1,8 @@
 #include "ops/ExtrudeSur.h"
 
-#include "cell/GridPntTopo.h"
 #include "element/Element.h"
 #include "element/Surface.h"
 #include "model/RuledSurface.h"
-
-namespace {
-
-// Calls visit on every point reference of e, a stored twin included.
-template <class Visit>
-void ForEachRef(Element& e, Visit visit) {
-  GridPntTopo at;
-  do {
-    PRefPair<PRef<double>> refs = e.GetPointRefsMut(at);
-    if (refs.ref != nullptr) visit(*refs.ref);
-    if (refs.twin != nullptr) visit(*refs.twin);
-  } while (e.NextPoint(at));
-}
-
-}  // namespace
 
 void ExtrudeSur::Extrude(Nurbs* model, NewPntCnt& counter, bool keepBase) {
   if (surface == nullptr) return;
@@ -31,14 +15,14 @@ void ExtrudeSur::Extrude(Nurbs* model, NewPntCnt& counter, bool keepBase) {
   Element* base = surface->Clone(model);
   if (base == nullptr) return;
   if (StartOffset() != 0)
-    ForEachRef(*base, [&](PRef<double>& r) { r.SetPosAlso(StartPoint(n, r.Pos())); });
+    ForEachPointRef(*base, [&](PRef<double>& r) { r.SetPosAlso(StartPoint(n, r.Pos())); });
   base->NumberPoints(counter);
   base->Update();
   const double depth = Depth();
   if (depth != 0) {
     Element* top = surface->Clone(model);
     if (top != nullptr) {
-      ForEachRef(*top, [&](PRef<double>& r) {
+      ForEachPointRef(*top, [&](PRef<double>& r) {
         r.Unlink();
         r.SetPosAlso(EndPoint(n, r.Pos()));
       });
