@@ -12,6 +12,7 @@
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
 #include "model/EditNurbs.h"
+#include "ops/ModelFixtures.h"
 
 namespace boolfix {
 
@@ -22,21 +23,17 @@ inline std::int32_t AddPoint(Nurbs& m, V3 p) {
   return m.points.GetCount() - 1;
 }
 
-inline Seg3<double>* Line(const Nurbs& m, std::int32_t a, std::int32_t b) {
-  auto* s = new LSeg3<double>;
-  s->InitFromPoints(m.points, a, b);
-  return s;
-}
+using curvefix::Line;
 
 // A polyline through the points, closed or open, appended to the model
 // with new points; its element index.
 inline std::int32_t Polyline(Nurbs& m, const std::vector<V3>& pts, bool closed) {
+  if (closed) return opsfix::AddPolygon(m, pts);
   std::vector<std::int32_t> ids;
   for (const V3& p : pts) ids.push_back(AddPoint(m, p));
   Container<Seg3<double>> segs;
-  const std::size_t n = closed ? ids.size() : ids.size() - 1;
-  for (std::size_t i = 0; i < n; ++i) segs.Append(Line(m, ids[i], ids[(i + 1) % ids.size()]));
-  m.elements.Append(new NurbsCurve(&m, segs, closed));
+  for (std::size_t i = 0; i + 1 < ids.size(); ++i) segs.Append(Line(m, ids[i], ids[i + 1]));
+  m.elements.Append(new NurbsCurve(&m, segs, false));
   return m.elements.GetCount() - 1;
 }
 
@@ -60,7 +57,7 @@ inline std::int32_t Circle(Nurbs& m, double cx, double cy, double r) {
 
 // The closed rectangle x0..x1 by y0..y1, counter-clockwise from (x0, y0).
 inline std::int32_t Rect(Nurbs& m, double x0, double y0, double x1, double y1) {
-  return Polyline(m, {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}}, true);
+  return opsfix::AddRect(m, x0, y0, x1, y1);
 }
 
 // A flat face with a loop through new points at each outline's corners
