@@ -5,13 +5,13 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
-#include <numbers>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
-#include "ops/BoolFixtures.h"
 #include "ops/AddSubNurbs.h"
 #include "ops/IntCutNurbs.h"
+#include "ops/ModelFixtures.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ void Build(Pair& p, int kind, int n) {
   std::vector<V3> a = Outline(kind, n, 7);
   std::vector<V3> b = Outline(kind, n, 11);
   for (V3& q : b) q = q + V3{20, 10, 0};
-  boolfix::Polyline(p.a, a, true);
-  boolfix::Polyline(p.b, b, true);
+  opsfix::Polyline(p.a, a, true);
+  opsfix::Polyline(p.b, b, true);
   for (Seg3<double>* s : static_cast<NurbsCurve*>(p.b.elements[0])->EditSegments()) s->tag1 = 1;
   auto path = [](const std::vector<V3>& pts) {
     ClipperLib::Path out;

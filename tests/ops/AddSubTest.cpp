@@ -8,12 +8,12 @@
 #include <numbers>
 #include <vector>
 
-#include "BoolFixtures.h"
 #include "ops/AddSubNurbs.h"
+#include "ops/ModelFixtures.h"
 
 namespace {
 
-using boolfix::V3;
+using opsfix::V3;
 using Outline = std::vector<V3>;
 
 Outline RectPts(double x0, double y0, double x1, double y1) {
@@ -40,13 +40,13 @@ template <class Plane>
 Seen Combine(const std::vector<Outline>& a, const Outline& b, std::int32_t mode, const Plane& plane,
              V3 shift = {0, 0, 0}) {
   Nurbs ma;
-  for (const Outline& o : a) boolfix::Polyline(ma, Moved(o, shift), true);
+  for (const Outline& o : a) opsfix::Polyline(ma, Moved(o, shift), true);
   Nurbs mb;
-  boolfix::Polyline(mb, Moved(b, shift), true);
+  opsfix::Polyline(mb, Moved(b, shift), true);
   AddSubNurbs<Plane> op(ma, mb, nullptr, mode, plane, 9.999999747378752e-6);
   EXPECT_TRUE(op.CheckTopology());
   Seen s;
-  s.area = boolfix::SeenArea(ma, op, shift.x - 2, shift.y - 2, shift.x + 12, shift.y + 8, 0.125);
+  s.area = opsfix::SeenArea(ma, op, shift.x - 2, shift.y - 2, shift.x + 12, shift.y + 8, 0.125);
   s.replaced.assign(op.GetSourceElements().begin(),
                     op.GetSourceElements().begin() + op.GetSourceElements().GetCount());
   std::sort(s.replaced.begin(), s.replaced.end());
@@ -154,14 +154,14 @@ TEST(AddSub, RectangleAndCircle) {
   double area[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
     Nurbs a;
-    boolfix::Rect(a, 0, 0, 4, 4);
+    opsfix::AddRect(a, 0, 0, 4, 4);
     Nurbs b;
-    boolfix::Circle(b, 4, 2, r);
+    opsfix::Circle(b, 4, 2, r);
     AxisPlane z;
     z.kind = 2;
     AddSubNurbs<AxisPlane> op(a, b, nullptr, k == 0 ? 1 : 3, z, 9.999999747378752e-6);
     EXPECT_EQ(Vec(op.GetSourceElements()), (std::vector<std::int32_t>{0}));
-    area[k] = boolfix::SeenArea(a, op, -1, -1, 7, 5, 1.0 / 32);
+    area[k] = opsfix::SeenArea(a, op, -1, -1, 7, 5, 1.0 / 32);
   }
   EXPECT_NEAR(area[0], 16 + circle / 2, 0.02);
   EXPECT_NEAR(area[1], 16 - circle / 2, 0.02);

@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "BoolFixtures.h"
 #include "model/TestCacheParam.h"
 #include "ops/AddSubNurbs.h"
 #include "ops/ApplyBoolean.h"
 #include "ops/IntCutNurbs.h"
+#include "ops/ModelFixtures.h"
 
 namespace {
 
-using boolfix::Polyline;
-using boolfix::Rect;
+using opsfix::AddRect;
+using opsfix::Polyline;
 using V3 = Vec3<double>;
 
 std::vector<std::int32_t> Vec(const DynamicArray<std::int32_t>& a) {
@@ -143,9 +143,9 @@ TEST(ApplyBoolean, NothingCrossedAndNoTarget) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Nurbs a;
-    Rect(a, 0, 0, 4, 4);
+    AddRect(a, 0, 0, 4, 4);
     Nurbs b;
-    Rect(b, 10, 10, 11, 11);
+    AddRect(b, 10, 10, 11, 11);
     BoolEntryValues v;
     v.curBoolMode = row.cur;
     SObject<EditNurbs> holder;
@@ -160,7 +160,7 @@ TEST(ApplyBoolean, NothingCrossedAndNoTarget) {
   }
   // No target: a plain edit without source, holding a copy of B.
   Nurbs b;
-  Rect(b, 0, 0, 1, 1);
+  AddRect(b, 0, 0, 1, 1);
   BoolEntryValues v;
   v.curBoolMode = 1;
   SObject<EditNurbs> holder;
@@ -199,9 +199,9 @@ TEST(ApplyBoolean, RecognizedElements) {
   // A recognized curve inside the drawn outline is replaced by the combine
   // already: it is listed once.
   Nurbs a;
-  Rect(a, 2, 2, 3, 3);
+  AddRect(a, 2, 2, 3, 3);
   Nurbs b;
-  Rect(b, 0, 0, 6, 6);
+  AddRect(b, 0, 0, 6, 6);
   DynamicArray<std::int32_t> recognized;
   recognized.Add(0);
   BoolEntryValues v;

@@ -3,14 +3,14 @@
 
 #include <memory>
 
-#include "BoolFixtures.h"
 #include "geom/PRef.h"
 #include "ops/IntCutNurbs.h"
+#include "ops/ModelFixtures.h"
 
 namespace {
 
-using boolfix::Polyline;
-using boolfix::Rect;
+using opsfix::AddRect;
+using opsfix::Polyline;
 
 std::unique_ptr<IntCutNurbs> RunCut(Nurbs& a, Nurbs& b, std::int32_t mode,
                                     const DynamicArray<std::int32_t>* excluded = nullptr) {
@@ -28,10 +28,10 @@ std::vector<std::int32_t> Vec(const DynamicArray<std::int32_t>& a) {
 
 TEST(BoolCut, ApartExcludedAndKinds) {
   Nurbs a;
-  Rect(a, 0, 0, 4, 4);
-  Rect(a, 10, 0, 14, 4);
+  AddRect(a, 0, 0, 4, 4);
+  AddRect(a, 10, 0, 14, 4);
   Nurbs far;
-  Rect(far, 100, 100, 101, 101);
+  AddRect(far, 100, 100, 101, 101);
   auto op = RunCut(a, far, 1);
   EXPECT_EQ(Vec(op->operandUntouched), (std::vector<std::int32_t>{0}));
   EXPECT_EQ(Vec(op->sourceUntouched), (std::vector<std::int32_t>{0, 1}));
@@ -41,7 +41,7 @@ TEST(BoolCut, ApartExcludedAndKinds) {
   // A bar across both rectangles, the second one excluded: only the first
   // is cut; the excluded one stays untouched.
   Nurbs bar;
-  Rect(bar, -1, 1, 15, 2);
+  AddRect(bar, -1, 1, 15, 2);
   DynamicArray<std::int32_t> excluded;
   excluded.Add(1);
   op = RunCut(a, bar, 1, &excluded);
@@ -86,9 +86,9 @@ TEST(BoolCut, IntersectAndCutOfCrossingLines) {
 
 TEST(BoolCut, NothingCrossed) {
   Nurbs a;
-  Rect(a, 0, 0, 4, 4);
+  AddRect(a, 0, 0, 4, 4);
   Nurbs b;
-  Rect(b, 1, 1, 2, 2);  // inside, boxes overlap
+  AddRect(b, 1, 1, 2, 2);  // inside, boxes overlap
   auto cut = RunCut(a, b, 1);
   EXPECT_EQ(cut->elements.GetCount(), 0);
   auto inter = RunCut(a, b, 0);
@@ -116,9 +116,9 @@ TEST(BoolCut, NearButNotCrossingSurvivesIntersect) {
 // points take none from entries the merged table does not hold.
 TEST(BoolCut, UvEntriesOnBothSides) {
   Nurbs a;
-  Rect(a, 0, 0, 4, 4);
+  AddRect(a, 0, 0, 4, 4);
   Nurbs b;
-  Rect(b, 2, 1, 6, 3);
+  AddRect(b, 2, 1, 6, 3);
   for (Nurbs* m : {&a, &b}) {
     for (std::int32_t p = 0; p < 4; ++p) {
       m->points.points[p].firstUv = m->points.uvs.GetCount();
@@ -179,9 +179,9 @@ TEST(BoolCut, FaceCut) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Nurbs a;
-    boolfix::Face(a, row.a);
+    opsfix::Face(a, row.a);
     Nurbs b;
-    boolfix::Face(b, {row.b});
+    opsfix::Face(b, {row.b});
     auto op = RunCut(a, b, 1);
     EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
     ASSERT_EQ(op->elements.GetCount(), row.pieces);
@@ -192,7 +192,7 @@ TEST(BoolCut, FaceCut) {
       y1 = std::fmax(y1, p.y);
     }
     for (const Element* e : op->elements) {
-      const double area = boolfix::FaceArea(*e);
+      const double area = opsfix::FaceArea(*e);
       EXPECT_GT(area, 0);
       total += area;
       if (e->box.min.x >= x0 && e->box.max.x <= x1 && e->box.min.y >= y0 && e->box.max.y <= y1)
@@ -206,7 +206,7 @@ TEST(BoolCut, FaceCut) {
 // Curves are cut only against curves, faces only against faces.
 TEST(BoolCut, CurvesMeetCurvesAndFacesMeetFaces) {
   Nurbs a;
-  boolfix::Face(a, {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}});
+  opsfix::Face(a, {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}});
   Polyline(a, {{0, 2, 0}, {4, 2, 0}}, false);
   Nurbs b;
   Polyline(b, {{2, -1, 0}, {2, 5, 0}}, false);  // crosses the line and the face

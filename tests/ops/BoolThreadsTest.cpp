@@ -6,31 +6,31 @@
 #include <thread>
 #include <vector>
 
-#include "BoolFixtures.h"
 #include "ops/AddSubNurbs.h"
 #include "ops/IntCutNurbs.h"
+#include "ops/ModelFixtures.h"
 
 namespace {
 
 // The result as bytes: replaced list, point positions, each segment's ends.
 std::vector<double> Fingerprint(std::int32_t which) {
   Nurbs a;
-  boolfix::Polyline(a,
-                    {{0, 0, 0},
-                     {9, 0, 0},
-                     {9, 3, 0},
-                     {7, 3, 0},
-                     {7, 1, 0},
-                     {5, 1, 0},
-                     {5, 3, 0},
-                     {3, 3, 0},
-                     {3, 1, 0},
-                     {1, 1, 0},
-                     {1, 3, 0},
-                     {0, 3, 0}},
-                    true);
+  opsfix::Polyline(a,
+                   {{0, 0, 0},
+                    {9, 0, 0},
+                    {9, 3, 0},
+                    {7, 3, 0},
+                    {7, 1, 0},
+                    {5, 1, 0},
+                    {5, 3, 0},
+                    {3, 3, 0},
+                    {3, 1, 0},
+                    {1, 1, 0},
+                    {1, 3, 0},
+                    {0, 3, 0}},
+                   true);
   Nurbs b;
-  boolfix::Polyline(b, {{-1, 2, 0}, {10, 2.5, 0}, {10, 4, 0}, {-1, 4.5, 0}}, true);
+  opsfix::Polyline(b, {{-1, 2, 0}, {10, 2.5, 0}, {10, 4, 0}, {-1, 4.5, 0}}, true);
   std::vector<double> out;
   auto dump = [&](EditNurbs& r) {
     for (std::int32_t i : r.GetSourceElements()) out.push_back(i);

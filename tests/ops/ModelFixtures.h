@@ -1,6 +1,8 @@
 #pragma once
-// Small models for the operation tests and benchmarks, built in code:
-// element and model types only.
+// Small models for the operation tests and benchmarks, built in code
+// (element and model types only), and the area a user sees after an edit,
+// measured on a grid.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -8,6 +10,10 @@
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "element/PolygonIsland.h"
+#include "geom/LSeg3.h"
+#include "geom/NSeg3.h"
+#include "model/EditNurbs.h"
 #include "model/PlanarLoops.h"
 
 namespace opsfix {
@@ -113,17 +119,6 @@ inline std::unique_ptr<Nurbs> SquareWithHole() {
   return m;
 }
 
-// An open chain of straight lines through the positions.
-inline std::unique_ptr<Nurbs> Polyline(std::initializer_list<V3> positions) {
-  auto m = std::make_unique<Nurbs>();
-  for (const V3& q : positions) m->points.points.Add(Pnt<double>::New(q.x, q.y, q.z));
-  Container<Seg3<double>> segs;
-  for (std::int32_t i = 0; i + 1 < m->points.GetCount(); ++i)
-    segs.Append(curvefix::Line(*m, i, i + 1));
-  m->elements.Append(new NurbsCurve(m.get(), segs, false));
-  return m;
-}
-
 // The planar loop set of every curve edge of m in the world xy plane,
 // walked with open chains folded and classified.
 inline std::unique_ptr<PlanarLoops<CSys<double>>> TraceXY(Nurbs& m) {
@@ -145,6 +140,136 @@ inline double PolygonArea(const std::vector<V3>& poly) {
     a += p.x * q.y - q.x * p.y;
   }
   return a / 2;
+}
+
+inline std::int32_t AddPoint(Nurbs& m, V3 p) {
+  m.points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+  return m.points.GetCount() - 1;
+}
+
+// A polyline through the points, closed or open, appended to the model
+// with new points; its element index.
+inline std::int32_t Polyline(Nurbs& m, const std::vector<V3>& pts, bool closed) {
+  if (closed) return AddPolygon(m, pts);
+  std::vector<std::int32_t> ids;
+  for (const V3& p : pts) ids.push_back(AddPoint(m, p));
+  Container<Seg3<double>> segs;
+  for (std::size_t i = 0; i + 1 < ids.size(); ++i)
+    segs.Append(curvefix::Line(m, ids[i], ids[i + 1]));
+  m.elements.Append(new NurbsCurve(&m, segs, false));
+  return m.elements.GetCount() - 1;
+}
+
+// A closed circle of four rational quadratic arcs, counter-clockwise from
+// (cx + r, cy).
+inline std::int32_t Circle(Nurbs& m, double cx, double cy, double r) {
+  const V3 c{cx, cy, 0};
+  const V3 at[4] = {c + V3{r, 0, 0}, c + V3{0, r, 0}, c + V3{-r, 0, 0}, c + V3{0, -r, 0}};
+  const V3 corner[4] = {c + V3{r, r, 0}, c + V3{-r, r, 0}, c + V3{-r, -r, 0}, c + V3{r, -r, 0}};
+  std::int32_t ids[4];
+  for (int k = 0; k < 4; ++k) ids[k] = AddPoint(m, at[k]);
+  Container<Seg3<double>> segs;
+  for (int k = 0; k < 4; ++k) {
+    auto* s = new NSeg3<double>;
+    s->InitArc(at[k], corner[k], at[(k + 1) % 4], ids[k], -1, ids[(k + 1) % 4]);
+    segs.Append(s);
+  }
+  m.elements.Append(new NurbsCurve(&m, segs, true));
+  return m.elements.GetCount() - 1;
+}
+
+// A flat face with a loop through new points at each outline's corners
+// (the first the outer one, counter-clockwise; holes clockwise).
+inline std::int32_t Face(Nurbs& m, const std::vector<std::vector<V3>>& outlines) {
+  Container<Container<PRef<double>>> loops;
+  for (const std::vector<V3>& pts : outlines) {
+    auto* refs = new Container<PRef<double>>;
+    for (const V3& p : pts) {
+      auto* r = new PntPos<double>;
+      r->SetAt(p, AddPoint(m, p));
+      refs->Append(r);
+    }
+    loops.Append(refs);
+  }
+  m.elements.Append(new PolygonIsland(&m, 7, loops, 1));
+  return m.elements.GetCount() - 1;
+}
+
+// The signed area of each loop of a face in the xy plane, summed.
+inline double FaceArea(const Element& e) {
+  double s = 0;
+  for (std::int32_t l = 0; l < e.LoopCount(); ++l) {
+    for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
+      const Seg3<double>* seg = e.GetEdgeSeg(EdgTopo{0, l, k});
+      const V3 p = seg->GetPoint(0)->Pos();
+      const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
+      s += p.x * q.y - q.x * p.y;
+    }
+  }
+  return s / 2;
+}
+
+// Every curve segment of the element list (except the skipped indices) as
+// sampled 2D pieces.
+struct Piece {
+  double x0, y0, x1, y1;
+};
+inline void AppendPieces(std::vector<Piece>& out, const Container<Element>& elements,
+                         const DynamicArray<std::int32_t>* skip) {
+  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
+    bool skipped = false;
+    if (skip != nullptr)
+      for (std::int32_t k : *skip) skipped = skipped || k == i;
+    const Element* e = elements[i];
+    if (skipped || e == nullptr || e->GetTypeId() >= 2) continue;
+    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
+      const int n = s->GetPointCount() == 2 ? 1 : 64;
+      V3 prev{0, 0, 0};
+      s->PointAt(prev, s->StartParam());
+      for (int k = 1; k <= n; ++k) {
+        V3 p{0, 0, 0};
+        s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / n);
+        out.push_back({prev.x, prev.y, p.x, p.y});
+        prev = p;
+      }
+    }
+  }
+}
+
+// The area inside an odd number of the outlines, by the centres of a grid
+// of cells of size step over the box; exact for outlines on the grid lines.
+inline double EvenOddArea(const std::vector<Piece>& pieces, double x0, double y0, double x1,
+                          double y1, double step) {
+  double area = 0;
+  for (double y = y0 + step / 2; y < y1; y += step) {
+    for (double x = x0 + step / 2; x < x1; x += step) {
+      int crossings = 0;
+      for (const Piece& p : pieces) {
+        if ((p.y0 > y) == (p.y1 > y)) continue;
+        const double xc = p.x0 + (y - p.y0) / (p.y1 - p.y0) * (p.x1 - p.x0);
+        if (xc > x) ++crossings;
+      }
+      if (crossings % 2 == 1) area += step * step;
+    }
+  }
+  return area;
+}
+
+// What the user sees after the edit: A without the replaced elements, plus
+// the result's elements.
+inline double SeenArea(const Nurbs& a, EditNurbs& r, double x0, double y0, double x1, double y1,
+                       double step) {
+  std::vector<Piece> pieces;
+  AppendPieces(pieces, a.elements, &r.GetSourceElements());
+  AppendPieces(pieces, r.elements, nullptr);
+  return EvenOddArea(pieces, x0, y0, x1, y1, step);
+}
+
+// An open chain of straight lines through the positions.
+inline std::unique_ptr<Nurbs> Polyline(std::initializer_list<V3> positions) {
+  auto m = std::make_unique<Nurbs>();
+  Polyline(*m, std::vector<V3>(positions), false);
+  return m;
 }
 
 }  // namespace opsfix
