@@ -1,8 +1,28 @@
 #include "options/RegisterOptionsClasses.h"
 
+#include "options/DivEdgOpt.h"
+#include "options/DivEdgOptMessages.h"
+#include "options/ExplodeOpt.h"
+#include "options/JoinOpt.h"
+#include "options/MinimizeOpt.h"
 #include "options/OptionEnums.h"
+#include "options/RefineOpt.h"
+#include "options/RoundOpt.h"
+#include "options/RoundValOpt.h"
+#include "options/SnapOpt.h"
 
 bool RegisterOptionsClasses() {
   VALDO_OPTION_ENUMS(VALDO_REGISTER_ENUM)
+  // Rounding, join, explode, refine, minimize, divide and snapping blocks,
+  // and the divide block's questions.
+  RoundValOpt::Register();
+  RoundOpt::Register();
+  JoinOpt::Register();
+  ExplodeOpt::Register();
+  RefineOpt::Register();
+  MinimizeOpt::Register();
+  DivEdgOpt::Register();
+  VALDO_DIV_EDG_MESSAGES(VALDO_REGISTER_MESSAGE)
+  SnapOpt::Register();
   return true;
 }
