@@ -3,6 +3,7 @@
 // chains in the face's 2D coordinates (the plane of a flat face, the (u, v)
 // parameters of a freeform one), whose loops and regions the planar loop
 // engine traces and nests.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -159,24 +160,36 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch
 // Vertices by identity in order of first appearance (ends without a point
 // by their 2D position), the branch runs of each vertex and each end's slot
 // there, as the record keeps them.
-void NumberVertices(CutSurface& cut, const Container<Branch>& branches,
+bool NumberVertices(CutSurface& cut, const Container<Branch>& branches,
                     DynamicArray<std::int32_t>& endVertex, DynamicArray<V2>& vertexAt) {
-  DynamicArray<std::int32_t> ids;
+  // Vertex of each identity; ends without a point among themselves.
+  std::int32_t maxId = -1;
+  for (const Branch* b : branches) maxId = std::max({maxId, b->a.id, b->b.id});
+  DynamicArray<std::int32_t> byId;
+  if (!byId.SetCount(maxId + 1)) return false;
+  for (std::int32_t& v : byId) v = -1;
+  DynamicArray<std::int32_t> free;
   auto vertexOf = [&](const End& e) {
-    for (std::int32_t v = 0; v < ids.GetCount(); ++v)
-      if (ids[v] == e.id && (e.id >= 0 || (vertexAt[v].x == e.at.x && vertexAt[v].y == e.at.y)))
-        return v;
-    ids.Add(e.id);
+    if (e.id >= 0 && byId[e.id] >= 0) return byId[e.id];
+    if (e.id < 0)
+      for (std::int32_t v : free)
+        if (vertexAt[v].x == e.at.x && vertexAt[v].y == e.at.y) return v;
+    const std::int32_t v = vertexAt.GetCount();
     vertexAt.Add(e.at);
-    return ids.GetCount() - 1;
+    if (e.id >= 0)
+      byId[e.id] = v;
+    else
+      free.Add(v);
+    return v;
   };
   for (const Branch* b : branches) {
     endVertex.Add(vertexOf(b->a));
     endVertex.Add(vertexOf(b->b));
   }
-  cut.vertexCount = ids.GetCount();
+  cut.vertexCount = vertexAt.GetCount();
   cut.branchCount = branches.GetCount();
-  cut.vertexBranches.SetCount(cut.vertexCount);
+  if (!cut.vertexBranches.SetCount(cut.vertexCount) || !cut.branchEnds.SetCount(cut.branchCount))
+    return false;
   for (Interval& r : cut.vertexBranches) r = {0, 0};
   for (std::int32_t v : endVertex) ++cut.vertexBranches[v].count;
   std::int32_t sum = 0;
@@ -185,12 +198,12 @@ void NumberVertices(CutSurface& cut, const Container<Branch>& branches,
     sum += r.count;
     r.count = 0;
   }
-  cut.branchEnds.SetCount(cut.branchCount);
   for (std::int32_t i = 0; i < cut.branchCount; ++i) {
     const std::int32_t va = endVertex[2 * i], vb = endVertex[2 * i + 1];
     cut.branchEnds[i] = {PntPtI{va, cut.vertexBranches[va].count++},
                          PntPtI{vb, cut.vertexBranches[vb].count++}};
   }
+  return true;
 }
 
 // The graph as a model in the xy plane: one point per vertex and one
@@ -308,16 +321,19 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
   // A curve gives no piece.
   if (type < 2 || type > 7) return true;
   Face2D face;
-  if (type >= 6)
+  if (type >= 6) {
     face.grid = static_cast<const GSur*>(surface);
-  else if (!Surface::GetPlane(*surface, face.frame))
+    // A closed direction takes no trimming loops.
+    if (face.grid->ClosedU() || face.grid->ClosedV()) return true;
+  } else if (!Surface::GetPlane(*surface, face.frame)) {
     return true;
+  }
 
   Container<Branch> branches;
   CollectBranches(*this, face, branches);
   DynamicArray<std::int32_t> endVertex;
   DynamicArray<V2> vertexAt;
-  NumberVertices(*this, branches, endVertex, vertexAt);
+  if (!NumberVertices(*this, branches, endVertex, vertexAt)) return true;
 
   Nurbs graph;
   BuildGraphModel(graph, branches, endVertex, vertexAt);
