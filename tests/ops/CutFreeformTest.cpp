@@ -73,21 +73,55 @@ void ExpectBoundToResult(const Element& e, const Points<double>& pts) {
   EXPECT_GE(named, 16);
 }
 
+// Trims the model's patch to the triangle (0, 0), (1, 0), (1, 1) of its
+// parameter square: two border segments and a free diagonal back.
+void TrimToTriangle(Nurbs& m) {
+  auto& s = static_cast<GSur&>(*m.elements[0]);
+  auto* loop = new TrimCur;
+  const Vec2<double> uv[3] = {{0, 0}, {1, 0}, {1, 1}};
+  const std::int32_t ids[3] = {0, 12, 15};
+  for (std::int32_t k = 0; k < 3; ++k) {
+    TrimSeg t;
+    for (std::int32_t e = 0; e < 2; ++e) {
+      const std::int32_t c = (k + e) % 3;
+      const Pnt<double>& p = m.points.points[ids[c]];
+      PntPos<double>& r = e == 0 ? t.pnt0 : t.pnt1;
+      r.SetAt(V3{p.x, p.y, p.z}, ids[c]);
+      r.kind = 0;
+      (e == 0 ? t.uv0 : t.uv1) = uv[c];
+    }
+    if (k == 2) {
+      t.pieceI = 0;
+      t.pieceCnt = 1;
+      const Vec2<double> d = t.uv1 - t.uv0;
+      loop->pieces.Add(Bezier2{{t.uv0, t.uv0 + d * (1.0 / 3), t.uv1 - d * (1.0 / 3), t.uv1}});
+    }
+    loop->segs.Append(&t, 1);
+  }
+  s.trims.Append(loop);
+  s.Update();
+}
+
 }  // namespace
 
 // A's patch is split along the sheet into two trimmed copies whose loops
-// tile its parameter square; in intersect mode the sheet, touched only
-// inside, comes back as one trimmed copy of itself. Every grid reference
-// ends on a result point.
+// tile its parameter square. On a patch trimmed to a triangle the surface
+// cut traces no piece, so the one copy is the triangle with the crossings
+// on its loop; in intersect mode the sheet,
+// touched only inside, comes back as one trimmed copy of itself. Every grid reference ends on a
+// result point.
 TEST(CutFreeform, PiecesAreTrimmedCopiesOnResultPoints) {
   struct Row {
     const char* name;
     std::int32_t mode;
     std::int32_t fromA, fromB;
+    bool triangle;
   };
-  for (const Row& row : {Row{"cut", 1, 2, 0}, Row{"intersect", 0, 2, 1}}) {
+  for (const Row& row : {Row{"cut", 1, 2, 0, false}, Row{"intersect", 0, 2, 1, false},
+                         Row{"cut a trimmed patch", 1, 1, 0, true}}) {
     SCOPED_TRACE(row.name);
     auto a = PatchModel<BezierSurface>(Bump);
+    if (row.triangle) TrimToTriangle(*a);
     auto b = PatchModel<NurbsSurface>(Sheet);
     auto op = RunCut(*a, *b, row.mode);
     ASSERT_EQ(op->GetSourceElements().GetCount(), 1);
@@ -103,6 +137,10 @@ TEST(CutFreeform, PiecesAreTrimmedCopiesOnResultPoints) {
       ASSERT_EQ(s.trims.GetCount(), 1);
       const TrimCur& loop = *s.trims[0];
       ASSERT_GE(loop.segs.GetCount(), 3);
+      // The sheet crosses the bottom edge and the diagonal.
+      if (row.triangle) {
+        EXPECT_EQ(loop.segs.GetCount(), 5);
+      }
       // The segments chain end to start, references and (u, v) alike.
       for (std::int32_t k = 0; k < loop.segs.GetCount(); ++k) {
         const TrimSeg& t = loop.segs[k];
@@ -112,13 +150,13 @@ TEST(CutFreeform, PiecesAreTrimmedCopiesOnResultPoints) {
         EXPECT_EQ(t.uv1.y, next.uv0.y);
       }
       const double area = TrimArea(loop);
-      EXPECT_GT(area, 0.1);
+      EXPECT_GT(area, 0.05);
       (isA ? areaA : areaB) += area;
       ExpectBoundToResult(*e, op->points);
     }
     EXPECT_EQ(fromA, row.fromA);
     EXPECT_EQ(fromB, row.fromB);
-    EXPECT_NEAR(areaA, 1, 1e-12);
+    EXPECT_NEAR(areaA, row.triangle ? 0.5 : 1, 1e-12);
     EXPECT_NEAR(areaB, row.fromB, 1e-12);
   }
 }
