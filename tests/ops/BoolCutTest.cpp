@@ -175,6 +175,19 @@ TEST(BoolCut, FaceCut) {
        15,
        3.5,
        2},
+      {"corner on an edge", {square}, {{2, 4, 0}, {3, 5, 0}, {2, 6, 0}, {1, 5, 0}}, 16, 0, 1},
+      {"part of an edge shared from outside",
+       {square},
+       {{1, 4, 0}, {3, 4, 0}, {3, 6, 0}, {1, 6, 0}},
+       16,
+       0,
+       1},
+      {"part of an edge shared from inside",
+       {square},
+       {{1, 2, 0}, {3, 2, 0}, {3, 4, 0}, {1, 4, 0}},
+       16,
+       4,
+       2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
