@@ -5,10 +5,8 @@
 // engine traces and nests.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "base/Container.h"
-#include "element/FSur.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
@@ -351,7 +349,7 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     for (std::int32_t k = 0; k < surface->EdgeCount(l); ++k) {
       const EdgTopo edge{0, l, k};
       const Seg3<double>* seg = surface->GetEdgeSeg(edge);
-      if (seg == nullptr) continue;
+      if (seg == nullptr || seg->GetPoint(0) == nullptr) continue;
       const Vec3<double> p = seg->GetPoint(0)->Pos();
       poly->Add(face.OnEdge(edge, seg->StartParam(), p));
       if (face.grid != nullptr && face.grid->IsTrimmed())
@@ -385,6 +383,9 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
       face.grid == nullptr && Dot(Cross(face.frame.xAxis, face.frame.yAxis), normal) < 0;
   for (std::int32_t r = 0; r < set.regions.GetCount(); ++r) {
     const Interval run = set.regions[r];
+    if (run.count < 1 || run.first < 0 ||
+        std::int64_t{run.first} + run.count > set.regionLoops.GetCount())
+      continue;
     const Loop* outer = set.regionLoops[run.first];
     if (outer == nullptr || outer->polygon.GetCount() < 3 || !insideFace(innerPoint(*outer)))
       continue;
