@@ -229,3 +229,27 @@ TEST(BoolCut, CurvesMeetCurvesAndFacesMeetFaces) {
   EXPECT_EQ(op->sourceFaces.GetCount(), 0);
   EXPECT_EQ(op->elements.GetCount(), 2);
 }
+
+// An upright sheet that enters the face across an edge and ends inside it:
+// the face stays one piece of its whole area, its outline split where the
+// sheet crosses, without a slit out to the sheet's end.
+TEST(BoolCut, CutEndingInsideLeavesNoSlit) {
+  Nurbs a;
+  opsfix::Face(a, {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}});
+  Nurbs b;
+  opsfix::Face(b, {{{2, -1, -1}, {2, 2, -1}, {2, 2, 1}, {2, -1, 1}}});
+  auto op = RunCut(a, b, 1);
+  ASSERT_EQ(op->sourceFaces.GetCount(), 1);
+  ASSERT_EQ(op->sourceFaces[0]->pieces.GetCount(), 1);  // from (2, 0) to (2, 2)
+  ASSERT_EQ(op->elements.GetCount(), 1);
+  const Element& piece = *op->elements[0];
+  EXPECT_NEAR(opsfix::FaceArea(piece), 16, 1e-12);
+  ASSERT_EQ(piece.LoopCount(), 1);
+  std::vector<opsfix::V3> corners;
+  for (std::int32_t k = 0; k < piece.EdgeCount(0); ++k)
+    corners.push_back(piece.GetEdgeSeg(EdgTopo{0, 0, k})->GetPoint(0)->Pos());
+  EXPECT_EQ(corners.size(), 5u);
+  for (const opsfix::V3& p : corners) {
+    EXPECT_FALSE(p.x == 2 && p.y == 2) << "slit to the sheet's end";
+  }
+}
