@@ -8,6 +8,7 @@
 #include "cell/GridPntTopo.h"
 #include "geom/PRef.h"
 #include "ops/IntCutNurbs.h"
+#include "surface/ClosedSurface.h"
 #include "surface/SurfaceFixture.h"
 
 namespace {
@@ -193,4 +194,22 @@ TEST(CutFreeform, UvEntriesOnBothSides) {
       EXPECT_TRUE(UvRangeFits(p.firstUv, p.uvCount, op->points.uvs.GetCount()));
     for (const Element* e : op->elements) ExpectBoundToResult(*e, op->points);
   }
+}
+
+// An upright sheet across x = 0, crossing a ring closed in U twice. A
+// surface with a closed direction takes no trimming loops, so the ring is
+// not replaced and nothing of it reaches the result.
+TEST(CutFreeform, ClosedSurfaceStaysWhole) {
+  ClosedU ring;
+  Nurbs& a = *ring.model;
+  a.elements.Append(ring.surf.release());
+  auto sheet = [](int i, int j) { return V3{0, -2 + 4 * i / 3.0, -0.5 + 2 * j / 3.0}; };
+  auto b = PatchModel<BezierSurface>(sheet);
+  auto op = RunCut(a, *b, 1);
+  ASSERT_EQ(op->sourceFaces.GetCount(), 1);
+  EXPECT_GT(op->sourceFaces[0]->pieces.GetCount(), 0);
+  EXPECT_EQ(op->elements.GetCount(), 0);
+  EXPECT_EQ(op->GetSourceElements().GetCount(), 0);
+  ASSERT_EQ(op->sourceUntouched.GetCount(), 1);
+  EXPECT_EQ(op->sourceUntouched[0], 0);
 }
