@@ -1,77 +1,71 @@
-// Rebuilding a cut flat face into the regions that its boundary and the
-// crossing pieces enclose.
+// Rebuilding a cut face into the regions that its boundary and the crossing
+// pieces enclose. The branches are laid out as a small model of straight
+// chains in the face's 2D coordinates (the plane of a flat face, the (u, v)
+// parameters of a freeform one), whose loops and regions the planar loop
+// engine traces and nests.
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "base/Container.h"
-#include "base/SMBuff.h"
-#include "base/Sort.h"
-#include "element/FSur.h"
 #include "element/Nurbs.h"
+#include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
+#include "geom/BSeg3.h"
 #include "geom/CSys.h"
 #include "geom/PRef.h"
 #include "geom/Polygon2D.h"
+#include "model/FSurLoops.h"
+#include "ops/BoolNurbs.h"
+#include "surface/GSur.h"
 #include "surface/SurCurveCut.h"
 
 namespace {
 
-// One end of a branch: identity, position and point reference.
+using V2 = Vec2<double>;
+
+// One end of a branch: identity, positions and point reference.
 struct End {
   std::int32_t id;
   Vec3<double> pos;
+  V2 at;
   std::int32_t kind;
   std::int32_t index;
 };
 
+// A branch: its ends, the 2D points between them, and for a traced piece
+// its path in the (u, v) plane.
 struct Branch {
   End a, b;
+  DynamicArray<V2> mids;
+  const DynamicArray<Bezier2>* path = nullptr;
+  // On the grid's border: a trimming segment without pieces.
+  bool border = false;
 };
 
-// A half-branch leaving a vertex, with its angle in the face's plane.
-struct Half {
-  std::int32_t branch;
-  std::int32_t reversed;
-  double angle;
+// The face's 2D coordinates: a flat face's plane, or a freeform surface's
+// parameters.
+struct Face2D {
+  const GSur* grid = nullptr;
+  CSys<double> frame;
+
+  V2 Of(const Vec3<double>& p) const { return frame.PlanePoint(p); }
+  // The 2D point at parameter x of an edge; for a flat face the position.
+  V2 OnEdge(const EdgTopo& edge, double x, const Vec3<double>& pos) const {
+    if (grid == nullptr) return Of(pos);
+    double u = 0, v = 0;
+    if (!GSur::EdgeParamUv(*grid, edge, x, u, v)) return Of(pos);
+    return V2{u, v};
+  }
 };
-
-}  // namespace
-
-template <>
-struct SortOrder<Half> {
-  static double Key(const Half& h) { return h.angle; }
-};
-
-namespace {
 
 std::int32_t Identity(const Points<double>* pts, std::int32_t kind, std::int32_t index) {
   if (index < 0) return -1;
   return kind == 3 ? (pts != nullptr ? pts->GetCount() : 0) + index : index;
 }
 
-End EndOf(const Points<double>* pts, const Vec3<double>& pos, std::int32_t kind,
+End EndOf(const Points<double>* pts, const Vec3<double>& pos, const V2& at, std::int32_t kind,
           std::int32_t index) {
-  return End{Identity(pts, kind, index), pos, kind == 3 ? 3 : 0, index};
-}
-
-double Angle(const Vec2<double>& d) {
-  const double len = std::sqrt(d.x * d.x + d.y * d.y);
-  if (len < 1e-10) return 0;
-  const double a = std::acos(std::fmax(-1.0, std::fmin(1.0, d.x / len)));
-  if (d.y > 0) return a;
-  if (d.y < 0) return 2 * std::numbers::pi - a;
-  return d.x > 0 ? 0 : std::numbers::pi;
-}
-
-double SignedArea(const DynamicArray<Vec2<double>>& poly) {
-  double s = 0;
-  const std::int32_t n = poly.GetCount();
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Vec2<double>& p = poly[i];
-    const Vec2<double>& q = poly[(i + 1) % n];
-    s += p.x * q.y - q.x * p.y;
-  }
-  return s / 2;
+  return End{Identity(pts, kind, index), pos, at, kind == 3 ? 3 : 0, index};
 }
 
 bool HasPieceBetween(const CutSurface& cut, std::int32_t i, std::int32_t j) {
@@ -81,6 +75,235 @@ bool HasPieceBetween(const CutSurface& cut, std::int32_t i, std::int32_t j) {
       return true;
   }
   return false;
+}
+
+const SegCutEdg<double>* EdgeCutsOf(const CutSurface& cut, std::int32_t l, std::int32_t k) {
+  if (l >= cut.edgeCuts.GetCount() || cut.edgeCuts[l] == nullptr ||
+      k >= cut.edgeCuts[l]->GetCount())
+    return nullptr;
+  return (*cut.edgeCuts[l])[k];
+}
+
+// The crossing pieces, then the boundary split at its cuts; a boundary
+// piece between two new points that a crossing piece joins is left out.
+void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch>& out) {
+  const Points<double>* pts = cut.points;
+  for (const CutSurSeg* s : cut.pieces) {
+    if (s == nullptr) continue;
+    auto* b = new Branch;
+    const bool uv = face.grid != nullptr;
+    b->a = EndOf(pts, s->start.pos, uv ? s->start.uv : face.Of(s->start.pos), s->start.pntKind,
+                 s->start.pntI);
+    b->b =
+        EndOf(pts, s->end.pos, uv ? s->end.uv : face.Of(s->end.pos), s->end.pntKind, s->end.pntI);
+    if (uv && s->uv.GetCount() > 0) {
+      b->path = &s->uv;
+      for (std::int32_t k = 0; k + 1 < s->uv.GetCount(); ++k) b->mids.Add(s->uv[k].p[3]);
+    }
+    out.Append(b);
+  }
+  const Surface& surface = *cut.surface;
+  for (std::int32_t l = 0; l < surface.LoopCount(); ++l) {
+    for (std::int32_t k = 0; k < surface.EdgeCount(l); ++k) {
+      const EdgTopo edge{0, l, k};
+      const Seg3<double>* seg = surface.GetEdgeSeg(edge);
+      if (seg == nullptr) continue;
+      const std::int32_t n = seg->GetPointCount();
+      // Flat faces take straight edges; a freeform one any but a periodic edge.
+      if (face.grid == nullptr ? n != 2 : n < 2 || seg->IsPeriodic()) continue;
+      const PRef<double>* r0 = seg->GetPoint(0);
+      const PRef<double>* r1 = seg->GetPoint(n - 1);
+      if (r0 == nullptr || r1 == nullptr) continue;
+      const double t0 = seg->StartParam(), t1 = seg->EndParam();
+      End prev = EndOf(pts, r0->Pos(), face.OnEdge(edge, t0, r0->Pos()), r0->kind, r0->index);
+      double prevT = t0;
+      const End last = EndOf(pts, r1->Pos(), face.OnEdge(edge, t1, r1->Pos()), r1->kind, r1->index);
+      // A trimmed edge whose image is curved: samples between the cuts.
+      std::int32_t samples = 0;
+      bool border = face.grid != nullptr && !face.grid->IsTrimmed();
+      if (face.grid != nullptr && face.grid->IsTrimmed() && l < face.grid->trims.GetCount() &&
+          face.grid->trims[l] != nullptr && k < face.grid->trims[l]->segs.GetCount()) {
+        const std::int32_t pieces = face.grid->trims[l]->segs[k].pieceCnt;
+        samples = pieces > 0 ? 4 * pieces : 0;
+        border = pieces == 0;
+      }
+      auto link = [&](const End& next, double nextT) {
+        if (next.id == prev.id && next.id >= 0) return;
+        const bool bothNew = prev.kind == 3 && next.kind == 3;
+        if (!bothNew || !HasPieceBetween(cut, prev.index, next.index)) {
+          auto* b = new Branch;
+          b->a = prev;
+          b->b = next;
+          b->border = border;
+          for (std::int32_t i = 1; i < samples; ++i) {
+            const double x = t0 + (t1 - t0) * i / samples;
+            if ((x - prevT) * (nextT - x) > 0) b->mids.Add(face.OnEdge(edge, x, prev.pos));
+          }
+          out.Append(b);
+        }
+        prev = next;
+        prevT = nextT;
+      };
+      if (const SegCutEdg<double>* cuts = EdgeCutsOf(cut, l, k); cuts != nullptr) {
+        for (const CurFootPnt<double, Vec3<double>>& c : cuts->cuts)
+          if (c.vertex.kind == 3)
+            link(EndOf(pts, c.point, face.OnEdge(edge, c.param, c.point), 3, c.vertex.index),
+                 c.param);
+      }
+      link(last, t1);
+    }
+  }
+}
+
+// Vertices by identity in order of first appearance (ends without a point
+// by their 2D position), the branch runs of each vertex and each end's slot
+// there, as the record keeps them.
+bool NumberVertices(CutSurface& cut, const Container<Branch>& branches,
+                    DynamicArray<std::int32_t>& endVertex, DynamicArray<V2>& vertexAt) {
+  // Vertex of each identity; ends without a point among themselves.
+  std::int32_t maxId = -1;
+  for (const Branch* b : branches) maxId = std::max({maxId, b->a.id, b->b.id});
+  DynamicArray<std::int32_t> byId;
+  if (!byId.SetCount(maxId + 1)) return false;
+  for (std::int32_t& v : byId) v = -1;
+  DynamicArray<std::int32_t> free;
+  auto vertexOf = [&](const End& e) {
+    if (e.id >= 0 && byId[e.id] >= 0) return byId[e.id];
+    if (e.id < 0)
+      for (std::int32_t v : free)
+        if (vertexAt[v].x == e.at.x && vertexAt[v].y == e.at.y) return v;
+    const std::int32_t v = vertexAt.GetCount();
+    vertexAt.Add(e.at);
+    if (e.id >= 0)
+      byId[e.id] = v;
+    else
+      free.Add(v);
+    return v;
+  };
+  for (const Branch* b : branches) {
+    endVertex.Add(vertexOf(b->a));
+    endVertex.Add(vertexOf(b->b));
+  }
+  cut.vertexCount = vertexAt.GetCount();
+  cut.branchCount = branches.GetCount();
+  if (!cut.vertexBranches.SetCount(cut.vertexCount) || !cut.branchEnds.SetCount(cut.branchCount))
+    return false;
+  for (Interval& r : cut.vertexBranches) r = {0, 0};
+  for (std::int32_t v : endVertex) ++cut.vertexBranches[v].count;
+  std::int32_t sum = 0;
+  for (Interval& r : cut.vertexBranches) {
+    r.first = sum;
+    sum += r.count;
+    r.count = 0;
+  }
+  for (std::int32_t i = 0; i < cut.branchCount; ++i) {
+    const std::int32_t va = endVertex[2 * i], vb = endVertex[2 * i + 1];
+    cut.branchEnds[i] = {PntPtI{va, cut.vertexBranches[va].count++},
+                         PntPtI{vb, cut.vertexBranches[vb].count++}};
+  }
+  return true;
+}
+
+// The graph as a model in the xy plane: one point per vertex and one
+// straight chain per branch, element i for branch i.
+void BuildGraphModel(Nurbs& m, const Container<Branch>& branches,
+                     const DynamicArray<std::int32_t>& endVertex, const DynamicArray<V2>& at) {
+  for (const V2& p : at) m.points.points.Add(Pnt<double>::New(p.x, p.y, 0));
+  for (std::int32_t i = 0; i < branches.GetCount(); ++i) {
+    const Branch& b = *branches[i];
+    auto* seg = new BSeg3<double>();
+    const std::int32_t n = 2 + b.mids.GetCount();
+    seg->points.SetCount(n);
+    auto set = [&](std::int32_t k, const V2& p, std::int32_t index) {
+      PntPos<double>& r = seg->points[k];
+      r.SetAt(Vec3<double>{p.x, p.y, 0}, index);
+      if (index >= 0) r.kind = 0;
+    };
+    set(0, at[endVertex[2 * i]], endVertex[2 * i]);
+    for (std::int32_t k = 0; k < b.mids.GetCount(); ++k) set(k + 1, b.mids[k], -1);
+    set(n - 1, at[endVertex[2 * i + 1]], endVertex[2 * i + 1]);
+    seg->knots.degree = 1;
+    seg->knots.Add(0, 0);
+    for (std::int32_t k = 0; k < n; ++k) seg->knots.Add(k, 0);
+    seg->knots.Add(n - 1, 0);
+    seg->UpdateBounds();
+    Container<Seg3<double>> segs;
+    segs.Append(seg);
+    m.elements.Append(new NurbsCurve(&m, segs, false));
+  }
+  m.BuildPointTopology();
+}
+
+// The reference at a walked branch's start.
+PntPos<double> StartRef(const Branch& b, bool reversed) {
+  const End& e = reversed ? b.b : b.a;
+  PntPos<double> r(e.pos.x, e.pos.y, e.pos.z);
+  if (e.index >= 0) {
+    r.kind = e.kind;
+    r.index = e.index;
+  }
+  return r;
+}
+
+// Appends a straight cubic piece from p to q.
+void AddStraight(DynamicArray<Bezier2>& out, const V2& p, const V2& q) {
+  const V2 d = q - p;
+  out.Add(Bezier2{{p, p + d * (1.0 / 3), q - d * (1.0 / 3), q}});
+}
+
+// The trimming loop of one region loop.
+TrimCur* TrimLoopOf(const Loop& loop, const Container<Branch>& branches) {
+  auto* trim = new TrimCur;
+  for (const LoopBranch& lb : loop.branches) {
+    const Branch& b = *branches[lb.edge.elemI];
+    const bool rev = lb.reversed != 0;
+    TrimSeg seg;
+    seg.pnt0 = StartRef(b, rev);
+    seg.pnt1 = StartRef(b, !rev);
+    seg.uv0 = rev ? b.b.at : b.a.at;
+    seg.uv1 = rev ? b.a.at : b.b.at;
+    if (!b.border || b.path != nullptr) {
+      seg.pieceI = trim->pieces.GetCount();
+      if (b.path != nullptr) {
+        const std::int32_t n = b.path->GetCount();
+        for (std::int32_t k = 0; k < n; ++k) {
+          const Bezier2& z = (*b.path)[rev ? n - 1 - k : k];
+          trim->pieces.Add(rev ? Bezier2{{z.p[3], z.p[2], z.p[1], z.p[0]}} : z);
+        }
+      } else {
+        // Straight pieces through the branch's points in walking order.
+        V2 p = seg.uv0;
+        const std::int32_t m = b.mids.GetCount();
+        for (std::int32_t k = 0; k < m; ++k) {
+          const V2 q = b.mids[rev ? m - 1 - k : k];
+          AddStraight(trim->pieces, p, q);
+          p = q;
+        }
+        AddStraight(trim->pieces, p, seg.uv1);
+      }
+      seg.pieceCnt = trim->pieces.GetCount() - seg.pieceI;
+    }
+    trim->segs.Append(&seg, 1);
+  }
+  return trim;
+}
+
+// A copy of the freeform source bound to result, trimmed by the region's
+// loops. Grid references with a point become points of the merged table
+// (kind 0), so that the remap binds them to result points.
+Element* FreeformPiece(const GSur& source, Nurbs* result, const FSurLoops<CSys<double>>& set,
+                       const Interval& run, const Container<Branch>& branches) {
+  Element* copy = source.Clone(result);
+  if (copy == nullptr) return nullptr;
+  auto* piece = static_cast<GSur*>(copy);
+  piece->trims.Clear();
+  SetIndexedRefKinds(*piece, 0, 0, true);
+  for (std::int32_t i = run.first; i < run.first + run.count; ++i)
+    if (set.regionLoops[i] != nullptr)
+      piece->trims.Append(TrimLoopOf(*set.regionLoops[i], branches));
+  piece->Update();
+  piece->UpdateBox();
+  return piece;
 }
 
 }  // namespace
@@ -93,180 +316,101 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
         cut = cut || (e != nullptr && e->cuts.GetCount() > 0);
   if (!cut || surface == nullptr) return false;
   const std::int32_t type = surface->GetTypeId();
-  // Flat faces only here; curves and freeform faces give no piece.
-  if (type < 2 || type > 5) return true;
-  CSys<double> frame;
-  if (!Surface::GetPlane(*surface, frame)) return true;
-
-  DynamicArray<Branch> branches;
-  for (const CutSurSeg* s : pieces) {
-    if (s == nullptr) continue;
-    branches.Add(Branch{EndOf(points, s->start.pos, s->start.pntKind, s->start.pntI),
-                        EndOf(points, s->end.pos, s->end.pntKind, s->end.pntI)});
+  // A curve gives no piece.
+  if (type < 2 || type > 7) return true;
+  Face2D face;
+  if (type >= 6) {
+    face.grid = static_cast<const GSur*>(surface);
+    // A closed direction takes no trimming loops.
+    if (face.grid->ClosedU() || face.grid->ClosedV()) return true;
+  } else if (!Surface::GetPlane(*surface, face.frame)) {
+    return true;
   }
+
+  Container<Branch> branches;
+  CollectBranches(*this, face, branches);
+  DynamicArray<std::int32_t> endVertex;
+  DynamicArray<V2> vertexAt;
+  if (!NumberVertices(*this, branches, endVertex, vertexAt)) return true;
+
+  Nurbs graph;
+  BuildGraphModel(graph, branches, endVertex, vertexAt);
+  FSurLoops<CSys<double>> set(&graph, nullptr, nullptr);
+  set.BuildGraph();
+  set.TraceLoops(kTraceDropSpikes);
+  set.Classify();
+  BuildRegions(set, false, tol);
+
+  // The source face's own loops, for the inside test of each region: a
+  // region outside them (a hole of the face, whole or split) gives no piece.
+  Container<DynamicArray<V2>> faceLoops;
   for (std::int32_t l = 0; l < surface->LoopCount(); ++l) {
+    auto* poly = new DynamicArray<V2>;
     for (std::int32_t k = 0; k < surface->EdgeCount(l); ++k) {
       const EdgTopo edge{0, l, k};
       const Seg3<double>* seg = surface->GetEdgeSeg(edge);
-      if (seg == nullptr || seg->GetPointCount() != 2) continue;
-      const PRef<double>* r0 = seg->GetPoint(0);
-      const PRef<double>* r1 = seg->GetPoint(1);
-      End prev = EndOf(points, r0->Pos(), r0->kind, r0->index);
-      const End last = EndOf(points, r1->Pos(), r1->kind, r1->index);
-      const SegCutEdg<double>* cuts =
-          l < edgeCuts.GetCount() && edgeCuts[l] != nullptr && k < edgeCuts[l]->GetCount()
-              ? (*edgeCuts[l])[k]
-              : nullptr;
-      auto link = [&](const End& next) {
-        if (next.id == prev.id && next.id >= 0) return;
-        const bool bothNew = prev.kind == 3 && next.kind == 3;
-        if (!bothNew || !HasPieceBetween(*this, prev.index, next.index))
-          branches.Add(Branch{prev, next});
-        prev = next;
-      };
-      if (cuts != nullptr) {
-        for (const CurFootPnt<double, Vec3<double>>& c : cuts->cuts) {
-          if (c.vertex.kind == 3) {
-            link(EndOf(points, c.point, 3, c.vertex.index));
-          }
-        }
-      }
-      link(last);
-    }
-  }
-  // Vertices by identity, in order of first appearance.
-  DynamicArray<std::int32_t> ids;
-  auto vertexOf = [&](std::int32_t id) {
-    for (std::int32_t v = 0; v < ids.GetCount(); ++v)
-      if (ids[v] == id) return v;
-    ids.Add(id);
-    return ids.GetCount() - 1;
-  };
-  DynamicArray<Vec2<std::int32_t>> ends;
-  for (const Branch& b : branches) ends.Add(Vec2<std::int32_t>{vertexOf(b.a.id), vertexOf(b.b.id)});
-  const std::int32_t nv = ids.GetCount();
-  Container<DynamicArray<Half>> around;
-  for (std::int32_t v = 0; v < nv; ++v) around.Append(new DynamicArray<Half>);
-  for (std::int32_t i = 0; i < branches.GetCount(); ++i) {
-    const Vec2<double> pa = frame.PlanePoint(branches[i].a.pos);
-    const Vec2<double> pb = frame.PlanePoint(branches[i].b.pos);
-    around[ends[i].x]->Add(Half{i, 0, Angle(pb - pa)});
-    around[ends[i].y]->Add(Half{i, 1, Angle(pa - pb)});
-  }
-  for (DynamicArray<Half>* h : around) SortRange(h->begin(), 0, h->GetCount() - 1);
-
-  // Walk every half-branch once, turning at each vertex to the one just
-  // clockwise of the way back: bounded regions come out counter-clockwise.
-  DynamicArray<std::uint8_t> used;
-  used.SetCount(2 * branches.GetCount());
-  for (std::uint8_t& u : used) u = 0;
-  struct Walk {
-    DynamicArray<std::int32_t> halves;  // 2 * branch + reversed
-    DynamicArray<Vec2<double>> poly;
-    double area;
-  };
-  Container<Walk> walks;
-  for (std::int32_t start = 0; start < used.GetCount(); ++start) {
-    if (used[start] != 0) continue;
-    auto* w = new Walk;
-    std::int32_t h = start;
-    bool closed = false;
-    for (std::int32_t steps = 0; steps <= used.GetCount(); ++steps) {
-      if (used[h] != 0) {
-        closed = h == start;
-        break;
-      }
-      used[h] = 1;
-      w->halves.Add(h);
-      const Branch& b = branches[h / 2];
-      const bool rev = (h & 1) != 0;
-      w->poly.Add(frame.PlanePoint(rev ? b.b.pos : b.a.pos));
-      const std::int32_t at = rev ? ends[h / 2].x : ends[h / 2].y;
-      const DynamicArray<Half>& list = *around[at];
-      std::int32_t back = -1;
-      for (std::int32_t k = 0; k < list.GetCount(); ++k)
-        if (list[k].branch == h / 2 && list[k].reversed == (rev ? 0 : 1)) back = k;
-      if (back < 0) break;
-      const Half& next = list[(back + list.GetCount() - 1) % list.GetCount()];
-      h = 2 * next.branch + next.reversed;
-    }
-    w->area = SignedArea(w->poly);
-    if (closed && w->poly.GetCount() >= 3)
-      walks.Append(w);
-    else
-      delete w;
-  }
-
-  // The source face's own loops, for the inside test of each region.
-  Container<DynamicArray<Vec2<double>>> faceLoops;
-  for (std::int32_t l = 0; l < surface->LoopCount(); ++l) {
-    auto* poly = new DynamicArray<Vec2<double>>;
-    for (std::int32_t k = 0; k < surface->EdgeCount(l); ++k) {
-      const Seg3<double>* seg = surface->GetEdgeSeg(EdgTopo{0, l, k});
-      if (seg != nullptr) poly->Add(frame.PlanePoint(seg->GetPoint(0)->Pos()));
+      if (seg == nullptr || seg->GetPoint(0) == nullptr) continue;
+      const Vec3<double> p = seg->GetPoint(0)->Pos();
+      poly->Add(face.OnEdge(edge, seg->StartParam(), p));
+      if (face.grid != nullptr && face.grid->IsTrimmed())
+        for (std::int32_t i = 1; i < 8; ++i)
+          poly->Add(face.OnEdge(
+              edge, seg->StartParam() + (seg->EndParam() - seg->StartParam()) * i / 8, p));
     }
     faceLoops.Append(poly);
   }
-  auto insideFace = [&](const Vec2<double>& p) {
+  auto insideFace = [&](const V2& p) {
     std::int32_t n = 0;
-    for (const DynamicArray<Vec2<double>>* poly : faceLoops)
+    for (const DynamicArray<V2>* poly : faceLoops)
       if (PointInPolygon2D(poly->begin(), poly->GetCount(), p, 0) == kLoopInside) ++n;
     return (n & 1) != 0;
   };
-  auto innerPoint = [&](const Walk& w) {
-    // Just left of the first edge's middle: inside a counter-clockwise walk.
-    const Vec2<double> a = w.poly[0];
-    const Vec2<double> b = w.poly[1 % w.poly.GetCount()];
-    const Vec2<double> d = b - a;
+  auto innerPoint = [&](const Loop& w) {
+    // Just left of the first edge's middle: inside a counter-clockwise loop.
+    const V2 a = w.polygon[0];
+    const V2 b = w.polygon[1 % w.polygon.GetCount()];
+    const V2 d = b - a;
     const double len = std::sqrt(d.x * d.x + d.y * d.y);
     const double off = len > 0 ? std::fmin(len * 1e-3, 1e-6 + 10 * tol) / len : 0;
-    return Vec2<double>{(a.x + b.x) / 2 - d.y * off, (a.y + b.y) / 2 + d.x * off};
+    return V2{(a.x + b.x) / 2 - d.y * off, (a.y + b.y) / 2 + d.x * off};
   };
 
   Vec3<double> centre{0, 0, 0}, normal{0, 0, 1};
   static_cast<const Surface*>(surface)->GetCenterNormal(centre, normal);
-  const std::int32_t before = out.GetCount();
-  // Walks run counter-clockwise about the frame's own normal; the pieces
+  // Loops run counter-clockwise about the frame's own normal; flat pieces
   // face the way the source face does.
-  const bool flip = Dot(Cross(frame.xAxis, frame.yAxis), normal) < 0;
-  for (const Walk* outer : walks) {
-    if (outer->area <= 0 || !insideFace(innerPoint(*outer))) continue;
+  const bool flip =
+      face.grid == nullptr && Dot(Cross(face.frame.xAxis, face.frame.yAxis), normal) < 0;
+  for (std::int32_t r = 0; r < set.regions.GetCount(); ++r) {
+    const Interval run = set.regions[r];
+    if (run.count < 1 || run.first < 0 ||
+        std::int64_t{run.first} + run.count > set.regionLoops.GetCount())
+      continue;
+    const Loop* outer = set.regionLoops[run.first];
+    if (outer == nullptr || outer->polygon.GetCount() < 3 || !insideFace(innerPoint(*outer)))
+      continue;
+    if (face.grid != nullptr) {
+      Element* piece = FreeformPiece(*face.grid, result, set, run, branches);
+      if (piece != nullptr) out.Append(piece);
+      continue;
+    }
     Container<Container<PRef<double>>> loopRefs;
-    auto addLoop = [&](const Walk& w) {
+    for (std::int32_t i = run.first; i < run.first + run.count; ++i) {
+      const Loop* loop = set.regionLoops[i];
+      if (loop == nullptr) continue;
       auto* refs = new Container<PRef<double>>;
-      const std::int32_t n = w.halves.GetCount();
+      const std::int32_t n = loop->branches.GetCount();
       for (std::int32_t k = 0; k < n; ++k) {
         // Reversed: each branch from its far end, in reverse order.
-        const std::int32_t h = flip ? w.halves[n - 1 - k] ^ 1 : w.halves[k];
-        const Branch& b = branches[h / 2];
-        const End& e = (h & 1) != 0 ? b.b : b.a;
-        auto* r = new PntPos<double>(e.pos.x, e.pos.y, e.pos.z);
-        if (e.index >= 0) {
-          r->kind = e.kind;
-          r->index = e.index;
-        }
-        refs->Append(r);
+        const LoopBranch& lb = loop->branches[flip ? n - 1 - k : k];
+        refs->Append(
+            new PntPos<double>(StartRef(*branches[lb.edge.elemI], (lb.reversed != 0) != flip)));
       }
       loopRefs.Append(refs);
-    };
-    addLoop(*outer);
-    // Holes: clockwise walks inside this region and in no smaller region.
-    for (const Walk* hole : walks) {
-      if (hole->area >= 0) continue;
-      const Vec2<double> p = hole->poly[0];
-      if (PointInPolygon2D(outer->poly.begin(), outer->poly.GetCount(), p, 0) != kLoopInside)
-        continue;
-      bool nearer = false;
-      for (const Walk* other : walks)
-        if (other != outer && other->area > 0 && other->area < outer->area &&
-            PointInPolygon2D(other->poly.begin(), other->poly.GetCount(), p, 0) == kLoopInside)
-          nearer = true;
-      if (!nearer) addLoop(*hole);
     }
     auto* island = new PolygonIsland(result, surface->id, loopRefs, 1);
     island->srcI = -1;
     out.Append(island);
   }
-  (void)before;
   return true;
 }

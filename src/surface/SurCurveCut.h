@@ -97,8 +97,10 @@ struct CutSurface {
   // Appends a copy of piece to the pieces, the table growing by step.
   static bool AddPiece(CutSurface& cut, const CutSurSeg& piece, std::int32_t step);
   // The pieces that the face's boundary and the crossing pieces enclose,
-  // bound to result, appended to out; false when the face has no cut at
-  // all. Defined with the booleans, which run the planar loop engine.
+  // bound to result, appended to out: a polygon island per region of a
+  // flat face, a copy of a freeform surface trimmed to the region. False
+  // when the face has no cut at all. Defined with the booleans, which run
+  // the planar loop engine.
   bool Rebuild(Nurbs* result, Container<Element>& out, double tol);
 
   Surface* surface;

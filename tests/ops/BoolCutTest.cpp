@@ -175,6 +175,19 @@ TEST(BoolCut, FaceCut) {
        15,
        3.5,
        2},
+      {"corner on an edge", {square}, {{2, 4, 0}, {3, 5, 0}, {2, 6, 0}, {1, 5, 0}}, 16, 0, 1},
+      {"part of an edge shared from outside",
+       {square},
+       {{1, 4, 0}, {3, 4, 0}, {3, 6, 0}, {1, 6, 0}},
+       16,
+       0,
+       1},
+      {"part of an edge shared from inside",
+       {square},
+       {{1, 2, 0}, {3, 2, 0}, {3, 4, 0}, {1, 4, 0}},
+       16,
+       4,
+       2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -215,4 +228,28 @@ TEST(BoolCut, CurvesMeetCurvesAndFacesMeetFaces) {
   EXPECT_EQ(Vec(op->sourceUntouched), (std::vector<std::int32_t>{0}));
   EXPECT_EQ(op->sourceFaces.GetCount(), 0);
   EXPECT_EQ(op->elements.GetCount(), 2);
+}
+
+// An upright sheet that enters the face across an edge and ends inside it:
+// the face stays one piece of its whole area, its outline split where the
+// sheet crosses, without a slit out to the sheet's end.
+TEST(BoolCut, CutEndingInsideLeavesNoSlit) {
+  Nurbs a;
+  opsfix::Face(a, {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}});
+  Nurbs b;
+  opsfix::Face(b, {{{2, -1, -1}, {2, 2, -1}, {2, 2, 1}, {2, -1, 1}}});
+  auto op = RunCut(a, b, 1);
+  ASSERT_EQ(op->sourceFaces.GetCount(), 1);
+  ASSERT_EQ(op->sourceFaces[0]->pieces.GetCount(), 1);  // from (2, 0) to (2, 2)
+  ASSERT_EQ(op->elements.GetCount(), 1);
+  const Element& piece = *op->elements[0];
+  EXPECT_NEAR(opsfix::FaceArea(piece), 16, 1e-12);
+  ASSERT_EQ(piece.LoopCount(), 1);
+  std::vector<opsfix::V3> corners;
+  for (std::int32_t k = 0; k < piece.EdgeCount(0); ++k)
+    corners.push_back(piece.GetEdgeSeg(EdgTopo{0, 0, k})->GetPoint(0)->Pos());
+  EXPECT_EQ(corners.size(), 5u);
+  for (const opsfix::V3& p : corners) {
+    EXPECT_FALSE(p.x == 2 && p.y == 2) << "slit to the sheet's end";
+  }
 }
