@@ -263,7 +263,12 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
           nearer = true;
       if (!nearer) addLoop(*hole);
     }
-    auto* island = new PolygonIsland(result, surface->id, loopRefs, 1);
+    auto* island = new PolygonIsland(result, surface->id, loopRefs, -1);
+    // The winding as the island's own plane frame sees its outer loop.
+    if (PolygonIsland::ProjectToPlane(*island, PolygonIsland::Projection::kOuterRefs, nullptr)) {
+      const DynamicArray<Vec2<double>>& q = PolygonIsland::ProjectedPoints();
+      island->winding = PolygonTurnSign2d(q.begin(), q.GetCount(), 1e-10);
+    }
     island->srcI = -1;
     out.Append(island);
   }
