@@ -8,12 +8,19 @@
 #include <numbers>
 #include <vector>
 
+#include "ops/AddSubNurbs.h"
 #include "ops/IntCutNurbs.h"
 #include "ops/ModelFixtures.h"
 
 namespace {
 
 using opsfix::V3;
+
+AxisPlane Z() {
+  AxisPlane p;
+  p.kind = 2;
+  return p;
+}
 
 constexpr double kTol = 9.999999747378752e-6;
 
@@ -69,6 +76,70 @@ TEST(AddSubFaces, CutPiecesSideVectorsPointInside) {
     }
     // Three pieces of four edges, one of them around the hole.
     EXPECT_EQ(edges, 4 + 4 + 4 + 4);
+  }
+}
+
+// The vote of a side vector against the other face's normal: just below
+// 89 degrees is front, just above 91 degrees back, 90 degrees neither; no
+// length counts as front.
+TEST(AddSubFaces, Votes) {
+  struct Row {
+    double angle;
+    std::int32_t vote;
+  };
+  const Row rows[] = {
+      {0, 1},
+      {1.5533430342749532 - 1e-9, 1},
+      {std::numbers::pi / 2, 0},
+      {1.5533430342749532 + 1e-9, 0},
+      {1.5882496193148399 - 1e-9, 0},
+      {1.5882496193148399 + 1e-9, -1},
+      {std::numbers::pi, -1},
+  };
+  const V3 normal{0, 0, 2};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.angle);
+    // Of unequal lengths: only the angle counts.
+    const V3 side{3 * std::sin(r.angle), 0, 3 * std::cos(r.angle)};
+    EXPECT_EQ(FaceVote(side, normal), r.vote);
+  }
+  EXPECT_EQ(FaceVote(V3{0, 0, 0}, normal), 1);
+  EXPECT_EQ(FaceVote(V3{1, 0, 0}, V3{0, 0, 0}), 1);
+}
+
+// Coplanar touching faces: the combine decides coincident cut edges by
+// their normals only, which does not make a closed shell of every contact.
+// What must hold is a well-formed result: faces only, each loop with three
+// corners or more, A's replaced faces among A's, no sanitizer report.
+TEST(AddSubFaces, CoplanarTouchingFacesStayWellFormed) {
+  struct Row {
+    const char* name;
+    V3 lo, hi;
+  };
+  const Row rows[] = {
+      {"standing on the top", {3, 3, 5}, {6, 7, 8}},
+      {"against a wall from outside", {10, 3, 1}, {13, 6, 4}},
+      {"inside, flush with the top", {3, 3, 2}, {6, 7, 5}},
+      {"over an edge of the top", {8, 3, 5}, {12, 6, 8}},
+  };
+  for (const Row& row : rows) {
+    for (const bool add : {true, false}) {
+      SCOPED_TRACE(row.name);
+      SCOPED_TRACE(add ? "add" : "subtract");
+      auto a = opsfix::Box({0, 0, 0}, {10, 10, 5});
+      auto b = opsfix::Box(row.lo, row.hi);
+      AddSubNurbs<AxisPlane> op(*a, *b, nullptr, add ? 0 : 2, Z(), kTol);
+      EXPECT_TRUE(op.CheckTopology());
+      for (std::int32_t i : op.GetSourceElements()) {
+        EXPECT_GE(i, 0);
+        EXPECT_LT(i, a->elements.GetCount());
+      }
+      for (const Element* e : op.elements) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_GE(e->GetTypeId(), 2);
+        for (std::int32_t l = 0; l < e->LoopCount(); ++l) EXPECT_GE(e->EdgeCount(l), 3);
+      }
+    }
   }
 }
 
