@@ -223,10 +223,14 @@ double AngleOf(const V3& a, const V3& b) {
   return std::acos(std::clamp(Dot(a, b) / len, -1.0, 1.0));
 }
 
-// Faces meeting at the same edge: 2 when their normals face the same way
-// (or either has no length), else 3.
+// Code 2 or 3 when the normals are parallel or opposite within the angle
+// tolerance, else -1: only coincident faces are decided by their normals.
 std::int32_t CoincidentCode(const V3& n, const V3& on) {
-  return AngleOf(n, on) < std::numbers::pi / 2 ? 2 : 3;
+  constexpr double kParallel = 0.001;
+  const double a = AngleOf(n, on);
+  if (a < 0 || a < kParallel) return 2;
+  if (a > std::numbers::pi - kParallel) return 3;
+  return -1;
 }
 
 // The group's code against every group of the other side.
@@ -250,8 +254,10 @@ std::int32_t Classify(const Side& side, std::int32_t g, const Side& other) {
       const Element* of = (*other.pieces)[m.piece];
       V3 op{0, 0, 0}, odir{0, 0, 0}, on{0, 0, 0};
       if (of == nullptr || !of->EdgeInwardDir(op, odir, &on, EdgTopo{0, m.loop, m.edge})) continue;
-      if (rec.loop == 0 && m.loop == 0 && SameEdge(*face, rec, *of, m))
-        return CoincidentCode(normal, on);
+      if (rec.loop == 0 && m.loop == 0 && SameEdge(*face, rec, *of, m)) {
+        const std::int32_t code = CoincidentCode(normal, on);
+        if (code >= 0) return code;
+      }
       const std::int32_t vote = FaceVote(dir, on);
       if (vote > 0) ++front;
       if (vote < 0) ++back;

@@ -16,6 +16,69 @@ namespace {
 
 using opsfix::V3;
 
+struct Edge {
+  V3 p, q;
+};
+
+struct Shell {
+  std::vector<Edge> edges;
+  double volume = 0;
+  std::int32_t faces = 0;
+};
+
+bool Near(const V3& a, const V3& b) {
+  return std::fabs(a.x - b.x) < 1e-7 && std::fabs(a.y - b.y) < 1e-7 && std::fabs(a.z - b.z) < 1e-7;
+}
+
+// Every edge of every face, and the volume by the divergence theorem: each
+// loop's fan of triangles with the origin, signed by the loop's direction.
+void AddFaces(Shell& s, const Container<Element>& elements,
+              const DynamicArray<std::int32_t>* skip) {
+  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
+    bool skipped = false;
+    if (skip != nullptr)
+      for (std::int32_t k : *skip) skipped = skipped || k == i;
+    const Element* e = elements[i];
+    if (skipped || e == nullptr || e->GetTypeId() < 2) continue;
+    ++s.faces;
+    for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
+      std::vector<V3> loop;
+      for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
+        const Seg3<double>* seg = e->GetEdgeSeg(EdgTopo{0, l, k});
+        const V3 p = seg->GetPoint(0)->Pos();
+        const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
+        s.edges.push_back({p, q});
+        loop.push_back(p);
+      }
+      for (std::size_t k = 1; k + 1 < loop.size(); ++k)
+        s.volume += Dot(loop[0], Cross(loop[k], loop[k + 1])) / 6;
+    }
+  }
+}
+
+Shell Seen(const Nurbs& a, EditNurbs& r) {
+  Shell s;
+  AddFaces(s, a.elements, &r.GetSourceElements());
+  AddFaces(s, r.elements, nullptr);
+  return s;
+}
+
+// Closed and consistently oriented: every edge, by its end positions, lies
+// on exactly two faces, run once each way.
+void ExpectClosed(const Shell& s) {
+  for (const Edge& e : s.edges) {
+    int same = 0, reversed = 0;
+    for (const Edge& o : s.edges) {
+      if (Near(o.p, e.p) && Near(o.q, e.q)) ++same;
+      if (Near(o.p, e.q) && Near(o.q, e.p)) ++reversed;
+    }
+    EXPECT_EQ(same, 1) << e.p.x << " " << e.p.y << " " << e.p.z << " -> " << e.q.x << " " << e.q.y
+                       << " " << e.q.z;
+    EXPECT_EQ(reversed, 1) << e.p.x << " " << e.p.y << " " << e.p.z << " -> " << e.q.x << " "
+                           << e.q.y << " " << e.q.z;
+  }
+}
+
 AxisPlane Z() {
   AxisPlane p;
   p.kind = 2;
@@ -105,6 +168,34 @@ TEST(AddSubFaces, Votes) {
   }
   EXPECT_EQ(FaceVote(V3{0, 0, 0}, normal), 1);
   EXPECT_EQ(FaceVote(V3{1, 0, 0}, V3{0, 0, 0}), 1);
+}
+
+// A box pushed through the top of a larger box: add and subtract give
+// closed shells of volume V_A + V_B - V_overlap and V_A - V_overlap, also
+// far from the origin.
+TEST(AddSubFaces, BoxThroughTopOfBox) {
+  const V3 shifts[] = {{0, 0, 0}, {1000.1, -700.3, 50.7}};
+  const double va = 10 * 10 * 5, vb = 3 * 4 * 7, overlap = 3 * 4 * 3;
+  for (const V3& d : shifts) {
+    for (const bool add : {true, false}) {
+      SCOPED_TRACE(add ? "add" : "subtract");
+      SCOPED_TRACE(d.x);
+      auto a = opsfix::Box(V3{0, 0, 0} + d, V3{10, 10, 5} + d);
+      auto b = opsfix::Box(V3{3, 3, 2} + d, V3{6, 7, 9} + d);
+      AddSubNurbs<AxisPlane> op(*a, *b, nullptr, add ? 0 : 2, Z(), kTol);
+      EXPECT_TRUE(op.CheckTopology());
+      // Only A's top is cut; its walls and bottom stay.
+      EXPECT_EQ(
+          std::vector<std::int32_t>(op.GetSourceElements().begin(), op.GetSourceElements().end()),
+          std::vector<std::int32_t>{1});
+      const Shell s = Seen(*a, op);
+      ExpectClosed(s);
+      // Add: A's walls, bottom and top ring, B's top and four walls above.
+      // Subtract: the same five of A, the pocket's bottom and four walls.
+      EXPECT_EQ(s.faces, 11);
+      EXPECT_NEAR(s.volume, add ? va + vb - overlap : va - overlap, 1e-6);
+    }
+  }
 }
 
 // Coplanar touching faces: the combine decides coincident cut edges by
