@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "element/Surface.h"
 #include "ops/AddSubNurbs.h"
 #include "ops/IntCutNurbs.h"
 #include "ops/ModelFixtures.h"
@@ -30,8 +31,9 @@ bool Near(const V3& a, const V3& b) {
   return std::fabs(a.x - b.x) < 1e-7 && std::fabs(a.y - b.y) < 1e-7 && std::fabs(a.z - b.z) < 1e-7;
 }
 
-// Every edge of every face, and the volume by the divergence theorem: each
-// loop's fan of triangles with the origin, signed by the loop's direction.
+// Every edge of every face, run counter-clockwise about the face's normal
+// (a winding of 1 says the loops run the other way), and the volume by the
+// divergence theorem: each loop's fan of triangles with the origin.
 void AddFaces(Shell& s, const Container<Element>& elements,
               const DynamicArray<std::int32_t>* skip) {
   for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
@@ -41,17 +43,26 @@ void AddFaces(Shell& s, const Container<Element>& elements,
     const Element* e = elements[i];
     if (skipped || e == nullptr || e->GetTypeId() < 2) continue;
     ++s.faces;
+    const bool back = e->GetWinding() == 1;
     for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
       std::vector<V3> loop;
       for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
         const Seg3<double>* seg = e->GetEdgeSeg(EdgTopo{0, l, k});
         const V3 p = seg->GetPoint(0)->Pos();
         const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
-        s.edges.push_back({p, q});
+        s.edges.push_back(back ? Edge{q, p} : Edge{p, q});
         loop.push_back(p);
       }
-      for (std::size_t k = 1; k + 1 < loop.size(); ++k)
-        s.volume += Dot(loop[0], Cross(loop[k], loop[k + 1])) / 6;
+      V3 area{0, 0, 0};
+      for (std::size_t k = 1; k + 1 < loop.size(); ++k) {
+        area = area + Cross(loop[k] - loop[0], loop[k + 1] - loop[0]);
+        s.volume += (back ? -1 : 1) * Dot(loop[0], Cross(loop[k], loop[k + 1])) / 6;
+      }
+      // The outer loop, so run, turns about the normal the votes use.
+      V3 normal{0, 0, 0};
+      if (l == 0 && static_cast<const Surface*>(e)->GetNormal(normal)) {
+        EXPECT_GT((back ? -1 : 1) * Dot(area, normal), 0);
+      }
     }
   }
 }
@@ -170,30 +181,50 @@ TEST(AddSubFaces, Votes) {
   EXPECT_EQ(FaceVote(V3{1, 0, 0}, V3{0, 0, 0}), 1);
 }
 
-// A box pushed through the top of a larger box: add and subtract give
-// closed shells of volume V_A + V_B - V_overlap and V_A - V_overlap, also
-// far from the origin.
-TEST(AddSubFaces, BoxThroughTopOfBox) {
+// A box pushed into a larger box A = [0, 10] x [0, 10] x [0, 5]: add and
+// subtract give closed shells of volume V_A + V_B - V_overlap and V_A -
+// V_overlap, also far from the origin; only the faces of A that B crosses
+// are replaced.
+TEST(AddSubFaces, BoxThroughBox) {
+  struct Row {
+    const char* name;
+    V3 lo, hi;
+    std::vector<std::int32_t> replaced;
+  };
+  // A's faces: 0 bottom, 1 top, 2 front (y = 0), 3 back, 4 left (x = 0), 5
+  // right.
+  const Row rows[] = {
+      {"through the top", {3, 3, 2}, {6, 7, 9}, {1}},
+      {"through top and bottom", {3, 3, -2}, {6, 7, 9}, {0, 1}},
+      {"through the right wall", {8, 3, 1}, {14, 6, 4}, {5}},
+      {"over a corner", {8, 8, 3}, {12, 12, 8}, {1, 3, 5}},
+      {"through the front edge of the top", {3, -2, 3}, {6, 4, 8}, {1, 2}},
+  };
   const V3 shifts[] = {{0, 0, 0}, {1000.1, -700.3, 50.7}};
-  const double va = 10 * 10 * 5, vb = 3 * 4 * 7, overlap = 3 * 4 * 3;
-  for (const V3& d : shifts) {
-    for (const bool add : {true, false}) {
-      SCOPED_TRACE(add ? "add" : "subtract");
-      SCOPED_TRACE(d.x);
-      auto a = opsfix::Box(V3{0, 0, 0} + d, V3{10, 10, 5} + d);
-      auto b = opsfix::Box(V3{3, 3, 2} + d, V3{6, 7, 9} + d);
-      AddSubNurbs<AxisPlane> op(*a, *b, nullptr, add ? 0 : 2, Z(), kTol);
-      EXPECT_TRUE(op.CheckTopology());
-      // Only A's top is cut; its walls and bottom stay.
-      EXPECT_EQ(
-          std::vector<std::int32_t>(op.GetSourceElements().begin(), op.GetSourceElements().end()),
-          std::vector<std::int32_t>{1});
-      const Shell s = Seen(*a, op);
-      ExpectClosed(s);
-      // Add: A's walls, bottom and top ring, B's top and four walls above.
-      // Subtract: the same five of A, the pocket's bottom and four walls.
-      EXPECT_EQ(s.faces, 11);
-      EXPECT_NEAR(s.volume, add ? va + vb - overlap : va - overlap, 1e-6);
+  const double va = 10 * 10 * 5;
+  for (const Row& row : rows) {
+    const V3 size = row.hi - row.lo;
+    const double vb = size.x * size.y * size.z;
+    const double overlap = (std::fmin(row.hi.x, 10) - std::fmax(row.lo.x, 0)) *
+                           (std::fmin(row.hi.y, 10) - std::fmax(row.lo.y, 0)) *
+                           (std::fmin(row.hi.z, 5) - std::fmax(row.lo.z, 0));
+    for (const V3& d : shifts) {
+      for (const bool add : {true, false}) {
+        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(add ? "add" : "subtract");
+        SCOPED_TRACE(d.x);
+        auto a = opsfix::Box(V3{0, 0, 0} + d, V3{10, 10, 5} + d);
+        auto b = opsfix::Box(row.lo + d, row.hi + d);
+        AddSubNurbs<AxisPlane> op(*a, *b, nullptr, add ? 0 : 2, Z(), kTol);
+        EXPECT_TRUE(op.CheckTopology());
+        std::vector<std::int32_t> replaced(op.GetSourceElements().begin(),
+                                           op.GetSourceElements().end());
+        std::sort(replaced.begin(), replaced.end());
+        EXPECT_EQ(replaced, row.replaced);
+        const Shell s = Seen(*a, op);
+        ExpectClosed(s);
+        EXPECT_NEAR(s.volume, add ? va + vb - overlap : va - overlap, 1e-6);
+      }
     }
   }
 }

@@ -196,7 +196,9 @@ inline std::int32_t Face(Nurbs& m, const std::vector<std::vector<V3>>& outlines)
   return m.elements.GetCount() - 1;
 }
 
-// The signed area of each loop of a face in the xy plane, summed.
+// The signed area of each loop of a face in the xy plane, summed; the
+// other sign for a face whose loops run clockwise about its normal (winding
+// 1).
 inline double FaceArea(const Element& e) {
   double s = 0;
   for (std::int32_t l = 0; l < e.LoopCount(); ++l) {
@@ -207,7 +209,7 @@ inline double FaceArea(const Element& e) {
       s += p.x * q.y - q.x * p.y;
     }
   }
-  return s / 2;
+  return (e.GetWinding() == 1 ? -s : s) / 2;
 }
 
 // Every curve segment of the element list (except the skipped indices) as
