@@ -34,43 +34,39 @@ bool Near(const V3& a, const V3& b) {
 // Every edge of every face, run counter-clockwise about the face's normal
 // (a winding of 1 says the loops run the other way), and the volume by the
 // divergence theorem: each loop's fan of triangles with the origin.
-void AddFaces(Shell& s, const Container<Element>& elements,
-              const DynamicArray<std::int32_t>* skip) {
-  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
-    bool skipped = false;
-    if (skip != nullptr)
-      for (std::int32_t k : *skip) skipped = skipped || k == i;
-    const Element* e = elements[i];
-    if (skipped || e == nullptr || e->GetTypeId() < 2) continue;
-    ++s.faces;
-    const bool back = e->GetWinding() == 1;
-    for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
-      std::vector<V3> loop;
-      for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
-        const Seg3<double>* seg = e->GetEdgeSeg(EdgTopo{0, l, k});
-        const V3 p = seg->GetPoint(0)->Pos();
-        const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
-        s.edges.push_back(back ? Edge{q, p} : Edge{p, q});
-        loop.push_back(p);
-      }
-      V3 area{0, 0, 0};
-      for (std::size_t k = 1; k + 1 < loop.size(); ++k) {
-        area = area + Cross(loop[k] - loop[0], loop[k + 1] - loop[0]);
-        s.volume += (back ? -1 : 1) * Dot(loop[0], Cross(loop[k], loop[k + 1])) / 6;
-      }
-      // The outer loop, so run, turns about the normal the votes use.
-      V3 normal{0, 0, 0};
-      if (l == 0 && static_cast<const Surface*>(e)->GetNormal(normal)) {
-        EXPECT_GT((back ? -1 : 1) * Dot(area, normal), 0);
-      }
+void AddFace(Shell& s, const Element* e) {
+  if (e == nullptr || e->GetTypeId() < 2) return;
+  ++s.faces;
+  const bool back = e->GetWinding() == 1;
+  for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
+    std::vector<V3> loop;
+    for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
+      const Seg3<double>* seg = e->GetEdgeSeg(EdgTopo{0, l, k});
+      const V3 p = seg->GetPoint(0)->Pos();
+      const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
+      s.edges.push_back(back ? Edge{q, p} : Edge{p, q});
+      loop.push_back(p);
+    }
+    V3 area{0, 0, 0};
+    for (std::size_t k = 1; k + 1 < loop.size(); ++k) {
+      area = area + Cross(loop[k] - loop[0], loop[k + 1] - loop[0]);
+      s.volume += (back ? -1 : 1) * Dot(loop[0], Cross(loop[k], loop[k + 1])) / 6;
+    }
+    // The outer loop, so run, turns about the normal the votes use.
+    V3 normal{0, 0, 0};
+    if (l == 0 && static_cast<const Surface*>(e)->GetNormal(normal)) {
+      EXPECT_GT((back ? -1 : 1) * Dot(area, normal), 0);
     }
   }
 }
 
+// What the user sees: A without the replaced elements, plus the result.
 Shell Seen(const Nurbs& a, EditNurbs& r) {
   Shell s;
-  AddFaces(s, a.elements, &r.GetSourceElements());
-  AddFaces(s, r.elements, nullptr);
+  const DynamicArray<std::int32_t>& replaced = r.GetSourceElements();
+  for (std::int32_t i = 0; i < a.elements.GetCount(); ++i)
+    if (std::find(replaced.begin(), replaced.end(), i) == replaced.end()) AddFace(s, a.elements[i]);
+  for (const Element* e : r.elements) AddFace(s, e);
   return s;
 }
 
