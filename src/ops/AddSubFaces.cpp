@@ -169,6 +169,7 @@ struct Side {
       DynamicArray<BoundaryRec>& recs = *records[g];
       for (std::int32_t i : *groupPieces[g]) {
         const Element* e = (*pieces)[i];
+        if (e == nullptr) continue;
         for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
           for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
             const Seg3<double>* seg = e->GetEdgeSeg(EdgTopo{0, l, k});
