@@ -109,7 +109,7 @@ void AddSubNurbs<Plane>::Combine() {
   NewPntCnt counter;
   if (!CutSurfaces(counter)) return;
   if (operandCurves.GetCount() == 0) {
-    // Faces: their combine needs the rebuilt pieces, which flat faces give.
+    if (operandFaces.GetCount() > 0) CombineFaces(*this, IsAdd());
   } else if (operandFaces.GetCount() == 0) {
     CombineCurves(counter);
   }

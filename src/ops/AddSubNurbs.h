@@ -2,7 +2,8 @@
 // Union (modes 0 and 1) and difference (modes 2 and 3) of the operand B with
 // the target A. Closed curve outlines in one plane go through the curve
 // combine, in the instance's plane: an axis plane (AxisPlane, kinds 0 to 5)
-// or any plane given by a frame (CSys<double>).
+// or any plane given by a frame (CSys<double>). Faces go through the face
+// combine, which needs no plane.
 #include "geom/CSys.h"
 #include "ops/BoolNurbs.h"
 
@@ -30,6 +31,13 @@ class AddSubNurbs : public BoolNurbs {
  private:
   void CombineCurves(const NewPntCnt& counter);
 };
+
+// The face combine of op's cut records (add or subtract).
+void CombineFaces(BoolNurbs& op, bool add);
+// A piece's vote at a cut edge: its side vector (in the piece, away from the
+// edge) against the other face's normal. 1 front (below 89 degrees, or
+// either vector without length), -1 back (above 91 degrees), 0 neither.
+std::int32_t FaceVote(const Vec3<double>& side, const Vec3<double>& normal);
 
 extern template class AddSubNurbs<AxisPlane>;
 extern template class AddSubNurbs<CSys<double>>;

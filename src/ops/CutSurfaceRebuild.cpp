@@ -408,7 +408,14 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
       }
       loopRefs.Append(refs);
     }
-    auto* island = new PolygonIsland(result, surface->id, loopRefs, 1);
+    auto* island = new PolygonIsland(result, surface->id, loopRefs, -1);
+    // Its normal (from its first corner) toward the source face's, then the
+    // winding as the island's own plane frame sees its outer loop.
+    FSur::FaceToward(*island, normal, true);
+    if (PolygonIsland::ProjectToPlane(*island, PolygonIsland::Projection::kOuterRefs, nullptr)) {
+      const DynamicArray<Vec2<double>>& q = PolygonIsland::ProjectedPoints();
+      island->winding = PolygonTurnSign2d(q.begin(), q.GetCount(), 1e-10);
+    }
     island->srcI = -1;
     out.Append(island);
   }

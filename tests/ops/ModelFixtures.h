@@ -11,6 +11,7 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
+#include "element/Quad.h"
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
 #include "model/EditNurbs.h"
@@ -195,7 +196,9 @@ inline std::int32_t Face(Nurbs& m, const std::vector<std::vector<V3>>& outlines)
   return m.elements.GetCount() - 1;
 }
 
-// The signed area of each loop of a face in the xy plane, summed.
+// The signed area of each loop of a face in the xy plane, summed; the
+// other sign for a face whose loops run clockwise about its normal (winding
+// 1).
 inline double FaceArea(const Element& e) {
   double s = 0;
   for (std::int32_t l = 0; l < e.LoopCount(); ++l) {
@@ -206,7 +209,7 @@ inline double FaceArea(const Element& e) {
       s += p.x * q.y - q.x * p.y;
     }
   }
-  return s / 2;
+  return (e.GetWinding() == 1 ? -s : s) / 2;
 }
 
 // Every curve segment of the element list (except the skipped indices) as
@@ -269,6 +272,34 @@ inline double SeenArea(const Nurbs& a, EditNurbs& r, double x0, double y0, doubl
 inline std::unique_ptr<Nurbs> Polyline(std::initializer_list<V3> positions) {
   auto m = std::make_unique<Nurbs>();
   Polyline(*m, std::vector<V3>(positions), false);
+  return m;
+}
+
+// --- solids
+
+// Appends the box [lo, hi] as six quads on its eight corners (new points),
+// each face's corners counter-clockwise seen from outside, so that every
+// normal points out; the index of its first face.
+inline std::int32_t AddBox(Nurbs& m, V3 lo, V3 hi) {
+  const std::int32_t p = m.points.GetCount();
+  for (int c = 0; c < 8; ++c)
+    AddPoint(m,
+             {(c & 1) != 0 ? hi.x : lo.x, (c & 2) != 0 ? hi.y : lo.y, (c & 4) != 0 ? hi.z : lo.z});
+  static const std::int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                            {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const std::int32_t first = m.elements.GetCount();
+  for (const auto& f : kFaces) {
+    const std::int32_t ids[4] = {p + f[0], p + f[1], p + f[2], p + f[3]};
+    auto* q = new Quad;
+    q->InitFromPoints(&m, 0, ids);
+    m.elements.Append(q);
+  }
+  return first;
+}
+
+inline std::unique_ptr<Nurbs> Box(V3 lo, V3 hi) {
+  auto m = std::make_unique<Nurbs>();
+  AddBox(*m, lo, hi);
   return m;
 }
 
