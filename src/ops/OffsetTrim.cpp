@@ -327,27 +327,36 @@ void OffsetLoop::AppendCurves(Nurbs* model, Container<Element>& out, bool connec
       delete src;
     }
   }
+  // The nodes left form a ring in list order; a taken node is unlinked in
+  // constant time, so the walk below keeps the list order without moving
+  // the remaining entries.
+  const std::size_t total = nodes.size();
+  std::vector<std::size_t> nextNode(total), prevNode(total);
+  for (std::size_t i = 0; i < total; ++i) {
+    nextNode[i] = (i + 1) % total;
+    prevNode[i] = (i + total - 1) % total;
+  }
+  std::size_t left = total;
   std::size_t cur = 0;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const std::size_t p = (i + nodes.size() - 1) % nodes.size();
+  for (std::size_t i = 0; i < total; ++i) {
+    const std::size_t p = (i + total - 1) % total;
     if (!SameModelPoint(LastRef(*nodes[p]), FirstRef(*nodes[i]))) {
       cur = i;
       break;
     }
   }
-  while (!nodes.empty()) {
+  while (left > 0) {
     Container<Seg> segs;
-    const std::size_t limit = nodes.size();
+    const std::size_t limit = left;
     bool closedCurve = false;
-    for (std::size_t step = 0; step < limit && !nodes.empty(); ++step) {
-      if (cur >= nodes.size()) cur = 0;
+    for (std::size_t step = 0; step < limit && left > 0; ++step) {
       std::size_t pick = cur;
       if (segs.GetCount() > 0) {
         const PRef<double>* end = LastRef(*segs[segs.GetCount() - 1]);
         if (end == nullptr || end->index < 0) break;
         bool found = false;
-        for (std::size_t k = 0; k < nodes.size(); ++k) {
-          const std::size_t c = (cur + k) % nodes.size();
+        std::size_t c = cur;
+        for (std::size_t k = 0; k < left; ++k, c = nextNode[c]) {
           if (SameModelPoint(end, FirstRef(*nodes[c]))) {
             pick = c;
             found = true;
@@ -357,8 +366,10 @@ void OffsetLoop::AppendCurves(Nurbs* model, Container<Element>& out, bool connec
         if (!found) break;
       }
       Seg* s = nodes[pick];
-      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(pick));
-      cur = pick;
+      nextNode[prevNode[pick]] = nextNode[pick];
+      prevNode[nextNode[pick]] = prevNode[pick];
+      cur = nextNode[pick];
+      --left;
       segs.Append(s);
       if (s->IsClosed() || s->IsPeriodic()) {
         closedCurve = true;
