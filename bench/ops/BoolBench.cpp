@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "Outlines.h"
@@ -101,7 +102,9 @@ void RunBool(benchmark::State& state, Pair& p, std::int32_t mode, double tol) {
   const double ours = Ours(p, mode);
   const double theirs = ClipperBoolArea(p.pa, p.pb, mode >= 2 ? 1 : 0);
   if (!(std::fabs(ours - theirs) <= tol)) {
-    state.SkipWithError("areas differ from Clipper's");
+    char text[120];
+    std::snprintf(text, sizeof text, "areas differ from Clipper's: %.9g / %.9g", ours, theirs);
+    state.SkipWithError(text);
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(Ours(p, mode));
@@ -204,7 +207,11 @@ void OursFaceCut(benchmark::State& state) {
   FaceCut(p, &inside, &outside);
   const double in = ClipperBoolArea(p.pa, p.pb, 2), out = ClipperBoolArea(p.pa, p.pb, 1);
   if (!(std::fabs(inside - in) <= 1e-6 * in && std::fabs(outside - out) <= 1e-6 * out)) {
-    state.SkipWithError("piece areas differ from Clipper's");
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "piece areas differ from Clipper's: inside %.6g / %.6g, outside %.6g / %.6g",
+                  inside, in, outside, out);
+    state.SkipWithError(text);
     return;
   }
   for (auto _ : state) FaceCut(p, nullptr, nullptr);
