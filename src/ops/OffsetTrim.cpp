@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/SMBuff.h"
@@ -93,6 +95,241 @@ void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<I
         out.Add(IdT<double>{0, key(order[a].id, order[b].id)});
   }
   SortRange(out.GetItems(), 0, out.GetCount() - 1);
+}
+
+// Distance in the plane from p to the segment from a to b.
+double PlaneDistance(const V3& p, const V3& a, const V3& b) {
+  const double ux = b.x - a.x, uy = b.y - a.y;
+  const double wx = p.x - a.x, wy = p.y - a.y;
+  const double uu = ux * ux + uy * uy;
+  double f = uu > 0 ? (wx * ux + wy * uy) / uu : 0;
+  f = f < 0 ? 0 : (f > 1 ? 1 : f);
+  const double dx = wx - f * ux, dy = wy - f * uy;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+V3 PointOf(const Seg& s, double t) {
+  V3 p{0, 0, 0};
+  s.PointAt(p, t);
+  return p;
+}
+
+// Whether every kept piece (or whole offset) ends where exactly one other
+// begins, by point reference, so that the output closes.
+bool ClosesUp(const OSeg::Link& head) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> starts, ends;
+  bool free = false;
+  const auto add = [&](const Seg& s) {
+    const PRef<double>* a = FirstRef(s);
+    const PRef<double>* b = LastRef(s);
+    if (a == nullptr || b == nullptr || a->index < 0 || b->index < 0) {
+      free = true;
+      return;
+    }
+    starts.emplace_back(a->kind, a->index);
+    ends.emplace_back(b->kind, b->index);
+  };
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (s->pieces.GetCount() > 0) {
+      for (const Seg* p : s->pieces)
+        if (p != nullptr) add(*p);
+    } else if (const Seg* off = s->offset.Get()) {
+      add(*off);
+    }
+    at = s->next;
+    if (at == head) break;
+  }
+  if (free) return false;
+  std::sort(starts.begin(), starts.end());
+  std::sort(ends.begin(), ends.end());
+  return starts == ends;
+}
+
+// A closed loop of lines offset by one distance d everywhere: an offset that
+// trimming keeps whole although its middle lies nearer than d to the source
+// cannot bound the result. It arises where d exceeds half a feature (a bump
+// or a notch narrower than 2 d): the corners of the folded feature do not
+// join, so its offsets neither cross nor close, and the outline would fall
+// apart. Such offsets are removed; an end that was joined only to a removed
+// offset meets the next one left as at a corner, and the trimming runs
+// again. True when anything was removed.
+bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol) {
+  double d = 0;
+  bool first = true;
+  std::vector<std::pair<V3, V3>> sources;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    const Seg* src = s->source.Get();
+    if (src == nullptr || src->GetPointCount() != 2) return false;
+    for (const OIso<double>& v : s->vertices) {
+      if (first) d = v.dist;
+      if (v.dist != d) return false;
+      first = false;
+    }
+    sources.emplace_back(PointOf(*src, src->StartParam()), PointOf(*src, src->EndParam()));
+    at = s->next;
+    if (at == head) break;
+  }
+  d = std::fabs(d);
+  if (first || d <= tol) return false;
+  // Sources by their least x, for the window of each query.
+  DynamicArray<IdT<double>> order;
+  double width = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const auto& [a, b] = sources[i];
+    order.Add(IdT<double>{static_cast<std::int32_t>(i), std::fmin(a.x, b.x)});
+    width = std::fmax(width, std::fabs(b.x - a.x));
+  }
+  SortRange(order.GetItems(), 0, order.GetCount() - 1);
+  const auto nearSource = [&](const V3& p) {
+    std::int32_t lo = 0, hi = order.GetCount();
+    while (lo < hi) {
+      const std::int32_t mid = (lo + hi) / 2;
+      if (order[mid].value < p.x - d - width)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    for (std::int32_t k = lo; k < order.GetCount() && order[k].value <= p.x + d; ++k) {
+      const auto& [a, b] = sources[static_cast<std::size_t>(order[k].id)];
+      if (PlaneDistance(p, a, b) < d - tol) return true;
+    }
+    return false;
+  };
+  // The removed ends as kind and index in one key.
+  const auto key = [](const PRef<double>& r) {
+    return (static_cast<std::int64_t>(r.kind) << 32) | static_cast<std::uint32_t>(r.index);
+  };
+  DynamicArray<std::int64_t> freed;
+  const auto note = [&](const PRef<double>* r) {
+    if (r != nullptr && r->index >= 0) InsertSorted(freed, key(*r));
+  };
+  // The offsets whose middle lies in the band; each goes when every
+  // crossing it kept pairs it with another of them.
+  std::vector<const OSegCutEdg*> band;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    const Seg* off = s->offset.Get();
+    if (off != nullptr && s->cutEdge.Get() != nullptr &&
+        nearSource(PointOf(*off, (off->StartParam() + off->EndParam()) / 2)))
+      band.push_back(s->cutEdge.Get());
+    at = s->next;
+    if (at == head) break;
+  }
+  if (band.empty()) return false;
+  std::sort(band.begin(), band.end());
+  const auto inBand = [&band](const OSegCutEdg* e) {
+    return std::binary_search(band.begin(), band.end(), e);
+  };
+  std::vector<std::pair<std::int32_t, const OSegCutEdg*>> records;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (const OSegCutEdg* e = s->cutEdge.Get())
+      for (const Cut& c : e->cuts)
+        if (c.vertex.kind == 3) records.emplace_back(c.vertex.index, e);
+    at = s->next;
+    if (at == head) break;
+  }
+  std::sort(records.begin(), records.end());
+  const auto onlyBand = [&](const OSegCutEdg& e) {
+    for (const Cut& c : e.cuts) {
+      if (c.vertex.kind != 3) continue;
+      auto it =
+          std::lower_bound(records.begin(), records.end(),
+                           std::make_pair(c.vertex.index, static_cast<const OSegCutEdg*>(nullptr)));
+      for (; it != records.end() && it->first == c.vertex.index; ++it)
+        if (!inBand(it->second)) return false;
+    }
+    return true;
+  };
+  std::vector<OSeg*> gone;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (s->cutEdge.Get() != nullptr && inBand(s->cutEdge.Get()) && onlyBand(*s->cutEdge.Get()))
+      gone.push_back(s);
+    at = s->next;
+    if (at == head) break;
+  }
+  for (OSeg* s : gone) {
+    note(FirstRef(*s->offset.Get()));
+    note(LastRef(*s->offset.Get()));
+  }
+  for (OSeg* s : gone) {
+    s->cutEdge.Clear();
+    s->offset.Clear();
+    s->pieces.Clear();
+  }
+  const bool dropped = !gone.empty();
+  if (!dropped) return false;
+  const auto released = [&](PRef<double>* r) {
+    if (r == nullptr || r->index < 0) return false;
+    const std::int64_t k = key(*r);
+    std::int32_t lo = 0, hi = freed.GetCount();
+    while (lo < hi) {
+      const std::int32_t mid = (lo + hi) / 2;
+      if (freed[mid] < k)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == freed.GetCount() || freed[lo] != k) return false;
+    r->kind = -1;
+    r->index = -1;
+    return true;
+  };
+  // The offsets left, in ring order, with whether each end lost its
+  // neighbour.
+  struct Kept {
+    Seg* off;
+    bool start, end;
+  };
+  std::vector<Kept> kept;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (Seg* off = s->offset.Get()) {
+      const bool start = released(off->GetPointRef(0));
+      const bool end = released(off->GetPointRef(off->GetPointCount() - 1));
+      kept.push_back({off, start, end});
+    }
+    at = s->next;
+    if (at == head) break;
+  }
+  // Two offsets that the removal made neighbours meet as a corner does,
+  // where their lines meet, or, when they run along one line, in the middle
+  // of their overlap. Curves and meetings behind either offset stay apart.
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Kept& a = kept[i];
+    const Kept& b = kept[(i + 1) % kept.size()];
+    if (!a.end || !b.start || a.off == b.off || a.off->GetPointCount() != 2 ||
+        b.off->GetPointCount() != 2)
+      continue;
+    const V3 p0 = PointOf(*a.off, a.off->StartParam()), p1 = PointOf(*a.off, a.off->EndParam());
+    const V3 q0 = PointOf(*b.off, b.off->StartParam()), q1 = PointOf(*b.off, b.off->EndParam());
+    const V3 u = p1 - p0, v = q1 - q0;
+    const double lu = Length(u), lv = Length(v);
+    if (lu <= tol || lv <= tol) continue;
+    const double z = (u.x * v.y - u.y * v.x) / (lu * lv);
+    V3 c = q0;
+    if (std::fabs(z) < 1e-10) {
+      if (Dot(u, v) <= 0 || PlaneDistance(q0, p0 - u * 1e6, p1 + u * 1e6) > tol) continue;
+      // Along one line: the middle of their overlap (or of the gap).
+      const double lo = std::fmax(0, Dot(q0 - p0, u) / lu);
+      const double hi = std::fmin(lu, Dot(q1 - p0, u) / lu);
+      c = p0 + u * ((lo + hi) / 2 / lu);
+    } else {
+      const V3 w = q0 - p0;
+      const double f = (w.x * v.y - w.y * v.x) / (u.x * v.y - u.y * v.x);
+      c = p0 + u * f;
+    }
+    if (Dot(c - p0, u) / lu <= tol || Dot(q1 - c, v) / lv <= tol) continue;
+    PntPos<double> meet;
+    meet.SetPosAlso(c);
+    meet.kind = 3;
+    meet.index = counter.Take();
+    for (PRef<double>* r :
+         {a.off->GetPointRef(a.off->GetPointCount() - 1), b.off->GetPointRef(0)}) {
+      r->CopyIds(meet);
+      r->SetPosAlso(c);
+    }
+    a.off->UpdateBounds();
+    b.off->UpdateBounds();
+  }
+  return true;
 }
 
 }  // namespace
@@ -202,78 +439,88 @@ void OffsetLoop::DropDanglingCuts(const DynamicArray<OSegCutEdg*>& edges, bool c
 }
 
 void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol) {
-  cutEdges.Clear();
-  copyFlags.Clear();
-  const std::int32_t grow = CountCurves() > 0 ? CountCurves() : 1;
-  double sum = 0;
-  OSeg::Link at = head;
-  while (OSeg* s = at.Get()) {
-    s->cutEdge.Clear();
-    if (Seg* off = s->offset.Get()) {
-      OSegCutEdg* e = new OSegCutEdg(off);
-      s->cutEdge.Set(e);
-      cutEdges.Add(e, grow);
-      copyFlags.Add(s->offsetKind == OSeg::kCopy, grow);
-      sum += s->vertices.GetCount() > 0 ? s->vertices[s->vertices.GetCount() - 1].dist : 0;
+  const auto cutAll = [&] {
+    cutEdges.Clear();
+    copyFlags.Clear();
+    const std::int32_t grow = CountCurves() > 0 ? CountCurves() : 1;
+    double sum = 0;
+    OSeg::Link at = head;
+    while (OSeg* s = at.Get()) {
+      s->cutEdge.Clear();
+      if (Seg* off = s->offset.Get()) {
+        OSegCutEdg* e = new OSegCutEdg(off);
+        s->cutEdge.Set(e);
+        cutEdges.Add(e, grow);
+        copyFlags.Add(s->offsetKind == OSeg::kCopy, grow);
+        sum += s->vertices.GetCount() > 0 ? s->vertices[s->vertices.GetCount() - 1].dist : 0;
+      }
+      at = s->next;
+      if (at == head) break;
     }
-    at = s->next;
-    if (at == head) break;
-  }
-  const std::int32_t side = sum > 0 ? 1 : 0;
-  for (OSegCutEdg* e : cutEdges) e->side = side;
-  const std::int32_t before = counter.count;
-  const std::int32_t n = cutEdges.GetCount();
-  // Two lines meet once; nearly collinear ones whose ends each lie within
-  // the tolerance of the other get that meeting twice. Resolving both would
-  // leave and enter twice, and the dangling test would then drop both.
-  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
-  SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
-  DynamicArray<std::int32_t>& repeats = hold->buffer;
-  // The pairs in the order of the plain double loop, found by a sweep over
-  // the boxes: Intersect refuses the others without recording anything.
-  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> pairScratch;
-  SSlave<SMBuff<DynamicArray<IdT<double>>>> pairHold = pairScratch->Take();
-  DynamicArray<IdT<double>>& pairs = pairHold->buffer;
-  BoxPairs(cutEdges, tol, pairs);
-  for (const IdT<double>& pair : pairs) {
-    const std::int32_t i = static_cast<std::int32_t>(pair.value / n);
-    const std::int32_t j = static_cast<std::int32_t>(pair.value - double(i) * n);
-    {
-      if (copyFlags[i] && copyFlags[j]) continue;
-      const std::int32_t first = counter.count;
-      const int got = cutEdges[i]->Intersect(counter, *cutEdges[j], tol);
-      if (got > 1 && cutEdges[i]->seg->GetPointCount() == 2 &&
-          cutEdges[j]->seg->GetPointCount() == 2)
-        for (std::int32_t k = first + 1; k < counter.count; ++k) InsertSorted(repeats, k);
-    }
-  }
-  std::int32_t r = 0;
-  for (std::int32_t k = before; k < counter.count; ++k) {
-    while (r < repeats.GetCount() && repeats[r] < k) ++r;
-    if (r < repeats.GetCount() && repeats[r] == k) continue;
-    Cut* found[2] = {nullptr, nullptr};
-    const OSegCutEdg* owner[2] = {nullptr, nullptr};
-    int m = 0;
-    for (std::int32_t i = 0; i < n && m < 2; ++i) {
-      for (Cut& c : cutEdges[i]->cuts) {
-        if (c.vertex.kind == 3 && c.vertex.index == k) {
-          found[m] = &c;
-          owner[m++] = cutEdges[i];
-          break;
-        }
+    const std::int32_t side = sum > 0 ? 1 : 0;
+    for (OSegCutEdg* e : cutEdges) e->side = side;
+    const std::int32_t before = counter.count;
+    const std::int32_t n = cutEdges.GetCount();
+    // Two lines meet once; nearly collinear ones whose ends each lie within
+    // the tolerance of the other get that meeting twice. Resolving both would
+    // leave and enter twice, and the dangling test would then drop both.
+    static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
+    SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
+    DynamicArray<std::int32_t>& repeats = hold->buffer;
+    // The pairs in the order of the plain double loop, found by a sweep over
+    // the boxes: Intersect refuses the others without recording anything.
+    static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> pairScratch;
+    SSlave<SMBuff<DynamicArray<IdT<double>>>> pairHold = pairScratch->Take();
+    DynamicArray<IdT<double>>& pairs = pairHold->buffer;
+    BoxPairs(cutEdges, tol, pairs);
+    for (const IdT<double>& pair : pairs) {
+      const std::int32_t i = static_cast<std::int32_t>(pair.value / n);
+      const std::int32_t j = static_cast<std::int32_t>(pair.value - double(i) * n);
+      {
+        if (copyFlags[i] && copyFlags[j]) continue;
+        const std::int32_t first = counter.count;
+        const int got = cutEdges[i]->Intersect(counter, *cutEdges[j], tol);
+        if (got > 1 && cutEdges[i]->seg->GetPointCount() == 2 &&
+            cutEdges[j]->seg->GetPointCount() == 2)
+          for (std::int32_t k = first + 1; k < counter.count; ++k) InsertSorted(repeats, k);
       }
     }
-    if (m == 2) ResolveJunction(*found[0], *owner[0], *found[1], *owner[1]);
-  }
-  DropDanglingCuts(cutEdges, closed);
-  at = head;
-  while (OSeg* s = at.Get()) {
-    if (OSegCutEdg* e = s->cutEdge.Get()) {
-      s->pieces.Clear();
-      if (e->cuts.GetCount() > 0) Seg::CutAtParams(s->pieces, *s->offset.Get(), e->cuts, 1, tol);
+    std::int32_t r = 0;
+    for (std::int32_t k = before; k < counter.count; ++k) {
+      while (r < repeats.GetCount() && repeats[r] < k) ++r;
+      if (r < repeats.GetCount() && repeats[r] == k) continue;
+      Cut* found[2] = {nullptr, nullptr};
+      const OSegCutEdg* owner[2] = {nullptr, nullptr};
+      int m = 0;
+      for (std::int32_t i = 0; i < n && m < 2; ++i) {
+        for (Cut& c : cutEdges[i]->cuts) {
+          if (c.vertex.kind == 3 && c.vertex.index == k) {
+            found[m] = &c;
+            owner[m++] = cutEdges[i];
+            break;
+          }
+        }
+      }
+      if (m == 2) ResolveJunction(*found[0], *owner[0], *found[1], *owner[1]);
     }
-    at = s->next;
-    if (at == head) break;
+    DropDanglingCuts(cutEdges, closed);
+  };
+  const auto cutPieces = [&] {
+    for (OSeg::Link at = head; OSeg* s = at.Get();) {
+      if (OSegCutEdg* e = s->cutEdge.Get()) {
+        s->pieces.Clear();
+        if (e->cuts.GetCount() > 0) Seg::CutAtParams(s->pieces, *s->offset.Get(), e->cuts, 1, tol);
+      }
+      at = s->next;
+      if (at == head) break;
+    }
+  };
+  cutAll();
+  cutPieces();
+  // A second pass only where the first left a closed loop open.
+  if (closed && !ClosesUp(head) && DropCollapsedOffsets(head, counter, tol)) {
+    cutAll();
+    cutPieces();
   }
 }
 
