@@ -145,14 +145,14 @@ bool ClosesUp(const OSeg::Link& head) {
   return starts == ends;
 }
 
-// A closed loop of lines offset by one distance d everywhere: an offset that
-// trimming keeps whole although its middle lies nearer than d to the source
-// cannot bound the result. It arises where d exceeds half a feature (a bump
-// or a notch narrower than 2 d): the corners of the folded feature do not
-// join, so its offsets neither cross nor close, and the outline would fall
-// apart. Such offsets are removed; an end that was joined only to a removed
-// offset meets the next one left as at a corner, and the trimming runs
-// again. True when anything was removed.
+// A closed loop of lines offset by one distance d everywhere: no point of
+// the result's outline lies nearer than d to the source. Where d exceeds
+// half a feature (a bump or a notch narrower than 2 d), the corners of the
+// folded feature do not join, its offsets cross nothing but each other, and
+// the outline falls apart. An offset whose middle lies nearer than d to the
+// source, and whose every crossing is with another such offset, is removed;
+// an end that was joined only to a removed offset meets the next offset left
+// as at a corner. The caller trims again. True when anything was removed.
 bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol) {
   double d = 0;
   bool first = true;
@@ -306,7 +306,8 @@ bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol
     const double z = (u.x * v.y - u.y * v.x) / (lu * lv);
     V3 c = q0;
     if (std::fabs(z) < 1e-10) {
-      if (Dot(u, v) <= 0 || PlaneDistance(q0, p0 - u * 1e6, p1 + u * 1e6) > tol) continue;
+      const V3 w = q0 - p0;
+      if (Dot(u, v) <= 0 || std::fabs(w.x * u.y - w.y * u.x) / lu > tol) continue;
       // Along one line: the middle of their overlap (or of the gap).
       const double lo = std::fmax(0, Dot(q0 - p0, u) / lu);
       const double hi = std::fmin(lu, Dot(q1 - p0, u) / lu);
