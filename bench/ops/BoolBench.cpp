@@ -2,7 +2,8 @@
 // Clipper 1 in the same run (its side is in ClipperPeer.cpp). Each case
 // first checks that both sides agree: areas within 1e-6 relative for lines
 // and within the polygonisation error for arcs; the intersection reports
-// its crossing count.
+// its crossing count. A case where they differ is not timed, and the
+// summary after the run names it with both areas.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,7 +1,8 @@
 // The loop offset engine on one closed outline: BuildAll, JoinCorners
 // (mode 2), CutAndTrim and AppendCurves, against Clipper's offset in the
 // same run. The loop set is built outside the timing; before timing, both
-// sides' result areas must agree.
+// sides' result areas must agree: a case where they differ is not timed,
+// and the summary after the run names it with both areas.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
