@@ -486,23 +486,31 @@ void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol) {
           for (std::int32_t k = first + 1; k < counter.count; ++k) InsertSorted(repeats, k);
       }
     }
+    // Per new point, the first record of it on each cut edge, from the first
+    // two edges in list order that hold one: one walk over all records.
+    struct Meeting {
+      Cut* cut[2] = {nullptr, nullptr};
+      const OSegCutEdg* owner[2] = {nullptr, nullptr};
+      std::int32_t found = 0, lastEdge = -1;
+    };
+    std::vector<Meeting> meetings(static_cast<std::size_t>(counter.count - before));
+    for (std::int32_t i = 0; i < n; ++i) {
+      for (Cut& c : cutEdges[i]->cuts) {
+        if (c.vertex.kind != 3 || c.vertex.index < before || c.vertex.index >= counter.count)
+          continue;
+        Meeting& m = meetings[static_cast<std::size_t>(c.vertex.index - before)];
+        if (m.found == 2 || m.lastEdge == i) continue;
+        m.cut[m.found] = &c;
+        m.owner[m.found++] = cutEdges[i];
+        m.lastEdge = i;
+      }
+    }
     std::int32_t r = 0;
     for (std::int32_t k = before; k < counter.count; ++k) {
       while (r < repeats.GetCount() && repeats[r] < k) ++r;
       if (r < repeats.GetCount() && repeats[r] == k) continue;
-      Cut* found[2] = {nullptr, nullptr};
-      const OSegCutEdg* owner[2] = {nullptr, nullptr};
-      int m = 0;
-      for (std::int32_t i = 0; i < n && m < 2; ++i) {
-        for (Cut& c : cutEdges[i]->cuts) {
-          if (c.vertex.kind == 3 && c.vertex.index == k) {
-            found[m] = &c;
-            owner[m++] = cutEdges[i];
-            break;
-          }
-        }
-      }
-      if (m == 2) ResolveJunction(*found[0], *owner[0], *found[1], *owner[1]);
+      Meeting& m = meetings[static_cast<std::size_t>(k - before)];
+      if (m.found == 2) ResolveJunction(*m.cut[0], *m.owner[0], *m.cut[1], *m.owner[1]);
     }
     DropDanglingCuts(cutEdges, closed);
   };
