@@ -68,33 +68,80 @@ bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
 }
 
 // Every pair i < j of edges whose boxes meet, keyed i * n + j (exact in a
-// double for any loop that fits in memory), ascending.
+// double for any loop that fits in memory), ascending. Candidates come from
+// a grid in the plane: boxes meet only where they share a cell (boxes are
+// widened by tol when filed). A box over many cells, or never computed, is
+// tested against every other.
 void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<IdT<double>>& out) {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> orderScratch;
-  SSlave<SMBuff<DynamicArray<IdT<double>>>> hold = orderScratch->Take();
-  DynamicArray<IdT<double>>& order = hold->buffer;
   out.Clear();
   const std::int32_t n = edges.GetCount();
   const auto key = [n](std::int32_t a, std::int32_t b) {
     return a < b ? double(a) * n + b : double(b) * n + a;
   };
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, sizes = 0;
+  std::int32_t valid = 0;
+  for (const OSegCutEdg* e : edges) {
+    const Box3<double>& box = e->seg->box;
+    if (!box.IsValid()) continue;
+    x0 = std::fmin(x0, box.min.x), y0 = std::fmin(y0, box.min.y);
+    x1 = std::fmax(x1, box.max.x), y1 = std::fmax(y1, box.max.y);
+    sizes += std::fmax(box.max.x - box.min.x, box.max.y - box.min.y);
+    ++valid;
+  }
+  x0 -= tol;
+  y0 -= tol;
+  const double extent = std::fmax(x1 - x0, y1 - y0) + 2 * tol;
+  double cell = valid > 0 ? 2 * sizes / valid : 0;
+  cell = std::fmax(cell, extent / 1024);
+  if (!(cell > 0)) cell = 1;
+  const auto cellOf = [&](double v, double v0) {
+    const double c = std::floor((v - v0) / cell);
+    return static_cast<std::int64_t>(c < 0 ? 0 : (c > 1024 ? 1024 : c));
+  };
+  std::vector<std::pair<std::int64_t, std::int32_t>> filed;
+  std::vector<std::int32_t> wide;
   for (std::int32_t i = 0; i < n; ++i) {
     const Box3<double>& box = edges[i]->seg->box;
-    if (box.IsValid()) {
-      order.Add(IdT<double>{i, box.min.x});
-    } else {
+    if (!box.IsValid()) {
       for (std::int32_t j = 0; j < n; ++j)
         if (j != i && (edges[j]->seg->box.IsValid() || j > i)) out.Add(IdT<double>{0, key(i, j)});
+      continue;
     }
+    const std::int64_t ix0 = cellOf(box.min.x - tol, x0), ix1 = cellOf(box.max.x + tol, x0);
+    const std::int64_t iy0 = cellOf(box.min.y - tol, y0), iy1 = cellOf(box.max.y + tol, y0);
+    if ((ix1 - ix0 + 1) * (iy1 - iy0 + 1) > 64) {
+      wide.push_back(i);
+      continue;
+    }
+    for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+      for (std::int64_t iy = iy0; iy <= iy1; ++iy) filed.emplace_back(ix * 1025 + iy, i);
   }
-  SortRange(order.GetItems(), 0, order.GetCount() - 1);
-  for (std::int32_t a = 0; a < order.GetCount(); ++a) {
-    const Box3<double>& ba = edges[order[a].id]->seg->box;
-    for (std::int32_t b = a + 1; b < order.GetCount() && order[b].value - tol <= ba.max.x; ++b)
-      if (BoxesMeet(ba, edges[order[b].id]->seg->box, tol))
-        out.Add(IdT<double>{0, key(order[a].id, order[b].id)});
+  std::sort(filed.begin(), filed.end());
+  for (std::size_t a = 0; a < filed.size();) {
+    std::size_t b = a;
+    while (b < filed.size() && filed[b].first == filed[a].first) ++b;
+    for (std::size_t p = a; p < b; ++p)
+      for (std::size_t q = p + 1; q < b; ++q) {
+        const std::int32_t i = filed[p].second, j = filed[q].second;
+        if (BoxesMeet(edges[i]->seg->box, edges[j]->seg->box, tol))
+          out.Add(IdT<double>{0, key(i, j)});
+      }
+    a = b;
   }
+  for (std::int32_t i : wide)
+    for (std::int32_t j = 0; j < n; ++j) {
+      const Box3<double>& other = edges[j]->seg->box;
+      // Pairs of two wide boxes once; boxes never computed are paired above.
+      if (j == i || !other.IsValid() || (j < i && std::binary_search(wide.begin(), wide.end(), j)))
+        continue;
+      if (BoxesMeet(edges[i]->seg->box, other, tol)) out.Add(IdT<double>{0, key(i, j)});
+    }
   SortRange(out.GetItems(), 0, out.GetCount() - 1);
+  // A pair that shares several cells was found once in each.
+  std::int32_t kept = 0;
+  for (std::int32_t k = 0; k < out.GetCount(); ++k)
+    if (kept == 0 || out[k].value != out[kept - 1].value) out[kept++] = out[k];
+  out.SetCount(kept);
 }
 
 // Distance in the plane from p to the segment from a to b.
@@ -171,26 +218,40 @@ bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol
   }
   d = std::fabs(d);
   if (first || d <= tol) return false;
-  // Sources by their least x, for the window of each query.
-  DynamicArray<IdT<double>> order;
-  double width = 0;
+  // A grid over the sources: each source sits in every cell that its box,
+  // widened by d, meets, so one cell holds every source nearer than d to a
+  // point in it. At most 4096 cells a side.
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const auto& [a, b] : sources) {
+    x0 = std::fmin(x0, std::fmin(a.x, b.x));
+    y0 = std::fmin(y0, std::fmin(a.y, b.y));
+    x1 = std::fmax(x1, std::fmax(a.x, b.x));
+    y1 = std::fmax(y1, std::fmax(a.y, b.y));
+  }
+  x0 -= d;
+  y0 -= d;
+  const double cell = std::fmax(2 * d, std::fmax(x1 - x0 + d, y1 - y0 + d) / 4096);
+  const auto cellOf = [&](double v, double v0) {
+    const double c = std::floor((v - v0) / cell);
+    return static_cast<std::int64_t>(c < 0 ? 0 : (c > 4096 ? 4096 : c));
+  };
+  std::vector<std::pair<std::int64_t, std::int32_t>> grid;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const auto& [a, b] = sources[i];
-    order.Add(IdT<double>{static_cast<std::int32_t>(i), std::fmin(a.x, b.x)});
-    width = std::fmax(width, std::fabs(b.x - a.x));
+    const std::int64_t ix0 = cellOf(std::fmin(a.x, b.x) - d, x0);
+    const std::int64_t ix1 = cellOf(std::fmax(a.x, b.x) + d, x0);
+    const std::int64_t iy0 = cellOf(std::fmin(a.y, b.y) - d, y0);
+    const std::int64_t iy1 = cellOf(std::fmax(a.y, b.y) + d, y0);
+    for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+      for (std::int64_t iy = iy0; iy <= iy1; ++iy)
+        grid.emplace_back(ix * 4097 + iy, static_cast<std::int32_t>(i));
   }
-  SortRange(order.GetItems(), 0, order.GetCount() - 1);
+  std::sort(grid.begin(), grid.end());
   const auto nearSource = [&](const V3& p) {
-    std::int32_t lo = 0, hi = order.GetCount();
-    while (lo < hi) {
-      const std::int32_t mid = (lo + hi) / 2;
-      if (order[mid].value < p.x - d - width)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    for (std::int32_t k = lo; k < order.GetCount() && order[k].value <= p.x + d; ++k) {
-      const auto& [a, b] = sources[static_cast<std::size_t>(order[k].id)];
+    const std::int64_t k = cellOf(p.x, x0) * 4097 + cellOf(p.y, y0);
+    auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, std::int32_t{-1}));
+    for (; it != grid.end() && it->first == k; ++it) {
+      const auto& [a, b] = sources[static_cast<std::size_t>(it->second)];
       if (PlaneDistance(p, a, b) < d - tol) return true;
     }
     return false;
