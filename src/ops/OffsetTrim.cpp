@@ -307,6 +307,7 @@ bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol
     at = s->next;
     if (at == head) break;
   }
+  if (gone.empty()) return false;
   for (OSeg* s : gone) {
     note(FirstRef(*s->offset.Get()));
     note(LastRef(*s->offset.Get()));
@@ -316,20 +317,9 @@ bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol
     s->offset.Clear();
     s->pieces.Clear();
   }
-  const bool dropped = !gone.empty();
-  if (!dropped) return false;
   const auto released = [&](PRef<double>* r) {
     if (r == nullptr || r->index < 0) return false;
-    const std::int64_t k = key(*r);
-    std::int32_t lo = 0, hi = freed.GetCount();
-    while (lo < hi) {
-      const std::int32_t mid = (lo + hi) / 2;
-      if (freed[mid] < k)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    if (lo == freed.GetCount() || freed[lo] != k) return false;
+    if (!std::binary_search(freed.begin(), freed.begin() + freed.GetCount(), key(*r))) return false;
     r->kind = -1;
     r->index = -1;
     return true;
