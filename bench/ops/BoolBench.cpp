@@ -1,129 +1,141 @@
-// Union, difference and intersection of closed outlines against Clipper 1
-// in the same run. Each case first checks that both sides agree (areas
-// within 1e-6 relative; the intersection reports its crossing count).
+// Union, difference, intersection and face cut of closed outlines against
+// Clipper 1 in the same run (its side is in ClipperPeer.cpp). Each case
+// first checks that both sides agree: areas within 1e-6 relative for lines
+// and within the polygonisation error for arcs; the intersection reports
+// its crossing count. A case where they differ is not timed, and the
+// summary after the run names it with both areas.
 #include <benchmark/benchmark.h>
-#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
+#include <cstdio>
 #include <vector>
 
+#include "Outlines.h"
 #include "ops/AddSubNurbs.h"
 #include "ops/IntCutNurbs.h"
 #include "ops/ModelFixtures.h"
 
+namespace opsbench {
+
 namespace {
 
-using V3 = Vec3<double>;
+constexpr double kTolerance = 9.999999747378752e-6;
 
-// Outlines about 100 units across, counter-clockwise: "star" with random
-// radii (fixed seed), "blob" smooth and lobed.
-std::vector<V3> Outline(int kind, int n, std::uint32_t seed) {
-  std::vector<V3> pts;
-  std::uint32_t s = seed;
-  for (int i = 0; i < n; ++i) {
-    const double t = 2 * std::numbers::pi * i / n;
-    double r = 0;
-    if (kind == 0) {
-      s = s * 1664525u + 1013904223u;
-      r = 50 * (0.6 + 0.4 * (s >> 8) / double(1u << 24));
-    } else {
-      r = 50 * (1 + 0.2 * std::sin(5 * t + seed) + 0.1 * std::sin(11 * t));
-    }
-    pts.push_back({r * std::cos(t), r * std::sin(t), 0});
-  }
-  return pts;
-}
-
+// A and B as closed curves of lines (B's segments tagged 1), or of arcs.
 struct Pair {
   Nurbs a, b;
-  ClipperLib::Paths pa, pb;
+  std::vector<V3> pa, pb;  // the outlines as Clipper gets them
 };
 
-void Build(Pair& p, int kind, int n) {
-  std::vector<V3> a = Outline(kind, n, 7);
-  std::vector<V3> b = Outline(kind, n, 11);
-  for (V3& q : b) q = q + V3{20, 10, 0};
-  opsfix::Polyline(p.a, a, true);
-  opsfix::Polyline(p.b, b, true);
-  for (Seg3<double>* s : static_cast<NurbsCurve*>(p.b.elements[0])->EditSegments()) s->tag1 = 1;
-  auto path = [](const std::vector<V3>& pts) {
-    ClipperLib::Path out;
-    for (const V3& q : pts)
-      out.push_back(
-          {ClipperLib::cInt(std::llround(q.x * 1e6)), ClipperLib::cInt(std::llround(q.y * 1e6))});
-    return out;
-  };
-  p.pa = {path(a)};
-  p.pb = {path(b)};
+void TagB(Nurbs& b) {
+  for (Seg3<double>* s : static_cast<NurbsCurve*>(b.elements[0])->EditSegments()) s->tag1 = 1;
+}
+
+void BuildLines(Pair& p, int kind, int n) {
+  p.pa = OperandA(kind, n);
+  p.pb = OperandB(kind, n);
+  opsfix::Polyline(p.a, p.pa, true);
+  opsfix::Polyline(p.b, p.pb, true);
+  TagB(p.b);
   p.a.BuildElemTree();
 }
 
-// The line integral of x dy over the result's pieces; B's pieces count
-// backwards in the difference, where they bound A's part from inside.
+void AddArcs(Nurbs& m, const ArcOutline& arcs) {
+  const std::size_t n = arcs.ends.size();
+  std::vector<std::int32_t> ends, mids;
+  for (std::size_t i = 0; i < n; ++i) {
+    ends.push_back(opsfix::AddPoint(m, arcs.ends[i]));
+    mids.push_back(opsfix::AddPoint(m, arcs.mids[i]));
+  }
+  Container<Seg3<double>> segs;
+  for (std::size_t i = 0; i < n; ++i)
+    segs.Append(opsfix::Quarter(m, ends[i], mids[i], ends[(i + 1) % n]));
+  m.elements.Append(new NurbsCurve(&m, segs, true));
+}
+
+constexpr double kChordError = 1e-4 * 100;
+
+void BuildArcs(Pair& p, int n) {
+  const ArcOutline a = Arcs(OperandA(1, n)), b = Arcs(OperandB(1, n));
+  AddArcs(p.a, a);
+  AddArcs(p.b, b);
+  TagB(p.b);
+  p.pa = Polygonise(a, kChordError);
+  p.pb = Polygonise(b, kChordError);
+  p.a.BuildElemTree();
+}
+
+// The line integral of x dy over the result's pieces, curved ones sampled
+// finely; B's pieces count backwards in the difference, where they bound
+// A's part from inside.
 double OurArea(const EditNurbs& r, bool subtract) {
   double area = 0;
   for (const Element* e : r.elements) {
     for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
-      const V3 p = s->GetPoint(0)->Pos();
-      const V3 q = s->GetPoint(1)->Pos();
-      const double part = (p.x * q.y - q.x * p.y) / 2;
+      const int steps = s->GetPointCount() == 2 ? 1 : 64;
+      double part = 0;
+      V3 p{};
+      s->PointAt(p, s->StartParam());
+      for (int k = 1; k <= steps; ++k) {
+        V3 q{};
+        s->PointAt(q, s->StartParam() + (s->EndParam() - s->StartParam()) * k / steps);
+        part += (p.x * q.y - q.x * p.y) / 2;
+        p = q;
+      }
       area += subtract && s->tag1 == 1 ? -part : part;
     }
   }
   return area;
 }
 
-double ClipperArea(const Pair& p, ClipperLib::ClipType type) {
-  ClipperLib::Clipper c;
-  c.AddPaths(p.pa, ClipperLib::ptSubject, true);
-  c.AddPaths(p.pb, ClipperLib::ptClip, true);
-  ClipperLib::Paths out;
-  c.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  double area = 0;
-  for (const ClipperLib::Path& path : out) area += ClipperLib::Area(path);
-  return area / 1e12;
-}
-
 double Ours(Pair& p, std::int32_t mode) {
   AxisPlane z;
   AddSubNurbs<AxisPlane> op(p.a, p.b, nullptr, mode, z);
-  op.tolerance = 9.999999747378752e-6;
+  op.tolerance = kTolerance;
   op.Combine();
   op.Combine();
   return OurArea(op, mode >= 2);
 }
 
-void BM_Ours(benchmark::State& state) {
-  Pair p;
-  Build(p, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const std::int32_t mode = static_cast<std::int32_t>(state.range(2));
+// Runs ours after checking its area against Clipper's within tol.
+void RunBool(benchmark::State& state, Pair& p, std::int32_t mode, double tol) {
   const double ours = Ours(p, mode);
-  const double theirs = ClipperArea(p, mode >= 2 ? ClipperLib::ctDifference : ClipperLib::ctUnion);
-  if (std::fabs(ours - theirs) > 1e-6 * std::fabs(theirs)) {
-    state.SkipWithError("areas differ from Clipper's");
+  const double theirs = ClipperBoolArea(p.pa, p.pb, mode >= 2 ? 1 : 0);
+  if (!(std::fabs(ours - theirs) <= tol)) {
+    char text[120];
+    std::snprintf(text, sizeof text, "areas differ from Clipper's: %.9g / %.9g", ours, theirs);
+    state.SkipWithError(text);
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(Ours(p, mode));
   state.counters["area"] = ours;
 }
 
-void BM_Clipper(benchmark::State& state) {
+void OursBool(benchmark::State& state) {
   Pair p;
-  Build(p, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const auto type = state.range(2) >= 2 ? ClipperLib::ctDifference : ClipperLib::ctUnion;
-  for (auto _ : state) benchmark::DoNotOptimize(ClipperArea(p, type));
-  state.counters["area"] = ClipperArea(p, type);
+  BuildLines(p, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const double area = std::fabs(ClipperBoolArea(p.pa, p.pb, state.range(2) >= 2 ? 1 : 0));
+  RunBool(state, p, static_cast<std::int32_t>(state.range(2)), 1e-6 * area);
 }
 
-void BM_OursIntersect(benchmark::State& state) {
+// Arcs: Clipper's inscribed polygons lose at most the chord error along
+// both perimeters.
+void OursArcBool(benchmark::State& state) {
   Pair p;
-  Build(p, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  BuildArcs(p, static_cast<int>(state.range(0)));
+  RunBool(state, p, static_cast<std::int32_t>(state.range(1)),
+          kChordError * (Perimeter(p.pa) + Perimeter(p.pb)));
+  state.counters["vertices"] = static_cast<double>(p.pa.size() + p.pb.size());
+}
+
+void OursIntersect(benchmark::State& state) {
+  Pair p;
+  BuildLines(p, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::int32_t crossings = 0;
   for (auto _ : state) {
     IntCutNurbs op(p.a, p.b, nullptr, 0);
-    op.tolerance = 9.999999747378752e-6;
+    op.tolerance = kTolerance;
     op.Cut();
     op.Cut();
     crossings = op.points.GetCount() - p.a.points.GetCount() - p.b.points.GetCount();
@@ -131,39 +143,100 @@ void BM_OursIntersect(benchmark::State& state) {
   state.counters["crossings"] = crossings;
 }
 
-void BM_ClipperIntersect(benchmark::State& state) {
-  Pair p;
-  Build(p, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  for (auto _ : state) benchmark::DoNotOptimize(ClipperArea(p, ClipperLib::ctIntersection));
+bool InsidePolygon(const std::vector<V3>& poly, double x, double y) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const V3& p = poly[i];
+    const V3& q = poly[j];
+    if ((p.y > y) != (q.y > y) && x < p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x)) in = !in;
+  }
+  return in;
 }
 
-// kind (0 star, 1 blob), segments, mode (1 union, 3 difference).
-void Cases(benchmark::internal::Benchmark* b) {
-  for (int kind : {0, 1})
-    for (int n : {200, 2000})
-      for (int mode : {1, 3}) b->Args({kind, n, mode});
+// A point just left of the middle of the face's longest edge: inside the
+// counter-clockwise piece.
+V3 InnerPoint(const Element& e) {
+  V3 best{}, dir{};
+  double len = -1;
+  for (std::int32_t l = 0; l < e.LoopCount(); ++l) {
+    for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
+      const Seg3<double>* seg = e.GetEdgeSeg(EdgTopo{0, l, k});
+      const V3 p = seg->GetPoint(0)->Pos();
+      const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
+      if (Length(q - p) > len) {
+        len = Length(q - p);
+        best = (p + q) * 0.5;
+        dir = (q - p) / len;
+      }
+    }
+  }
+  return best + V3{-dir.y, dir.x, 0} * (1e-6 * len);
 }
-void IntCases(benchmark::internal::Benchmark* b) {
-  for (int kind : {0, 1})
-    for (int n : {200, 2000}) b->Args({kind, n});
+
+struct FacePair {
+  Nurbs a, b;
+  std::vector<V3> pa, pb;
+};
+
+void BuildFaces(FacePair& p, int kind, int n) {
+  p.pa = OperandA(kind, n);
+  p.pb = OperandB(kind, n);
+  opsfix::Face(p.a, {p.pa});
+  opsfix::Face(p.b, {p.pb});
+  p.a.BuildElemTree();
+}
+
+void FaceCut(FacePair& p, double* inside, double* outside) {
+  IntCutNurbs op(p.a, p.b, nullptr, 1);
+  op.tolerance = kTolerance;
+  op.Cut();
+  op.Cut();
+  if (inside == nullptr) return;
+  *inside = *outside = 0;
+  for (const Element* e : op.elements) {
+    const V3 q = InnerPoint(*e);
+    (InsidePolygon(p.pb, q.x, q.y) ? *inside : *outside) += opsfix::FaceArea(*e);
+  }
+}
+
+// The pieces of A inside B must match Clipper's intersection, the others
+// its difference.
+void OursFaceCut(benchmark::State& state) {
+  FacePair p;
+  BuildFaces(p, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  double inside = 0, outside = 0;
+  FaceCut(p, &inside, &outside);
+  const double in = ClipperBoolArea(p.pa, p.pb, 2), out = ClipperBoolArea(p.pa, p.pb, 1);
+  if (!(std::fabs(inside - in) <= 1e-6 * in && std::fabs(outside - out) <= 1e-6 * out)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "piece areas differ from Clipper's: inside %.6g / %.6g, outside %.6g / %.6g",
+                  inside, in, outside, out);
+    state.SkipWithError(text);
+    return;
+  }
+  for (auto _ : state) FaceCut(p, nullptr, nullptr);
+  state.counters["inside"] = inside;
 }
 
 }  // namespace
 
-BENCHMARK(BM_Ours)->Apply(Cases)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(
+BENCHMARK(OursBool)->Apply(BoolCases)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(
     benchmark::kMicrosecond);
-BENCHMARK(BM_Clipper)
-    ->Apply(Cases)
+BENCHMARK(OursIntersect)
+    ->Apply(IntersectCases)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OursIntersect)
-    ->Apply(IntCases)
+BENCHMARK(OursArcBool)
+    ->Apply(ArcCases)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClipperIntersect)
-    ->Apply(IntCases)
+BENCHMARK(OursFaceCut)
+    ->Apply(IntersectCases)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace opsbench

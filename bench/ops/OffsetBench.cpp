@@ -1,7 +1,8 @@
 // The loop offset engine on one closed outline: BuildAll, JoinCorners
 // (mode 2), CutAndTrim and AppendCurves, against Clipper's offset in the
 // same run. The loop set is built outside the timing; before timing, both
-// sides' result areas must agree.
+// sides' result areas must agree: a case where they differ is not timed,
+// and the summary after the run names it with both areas.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,8 +73,10 @@ void OursLoopOffset(benchmark::State& state, bool building, double d) {
     const double ours = std::fabs(RunOnce(*p, curves, out));
     const double theirs = std::fabs(ClipperOffsetArea(outline, d));
     if (!(std::fabs(ours - theirs) <= 1e-6 * theirs)) {
-      fprintf(stderr, "ours %.9g theirs %.9g curves %d\n", ours, theirs, (int)curves.GetCount());
-      state.SkipWithError("result areas differ from Clipper's");
+      char text[120];
+      std::snprintf(text, sizeof text, "areas differ from Clipper's: %.9g / %.9g (%d curves)", ours,
+                    theirs, static_cast<int>(curves.GetCount()));
+      state.SkipWithError(text);
       return;
     }
     state.counters["area"] = ours;

@@ -138,10 +138,19 @@ bool FaceHasCut(const CutSurface& rec) {
   return false;
 }
 
+// Drops the null entries in one pass, keeping the order of the others.
 template <class R>
 void Compact(Container<R>& list) {
-  for (std::int32_t i = list.GetCount() - 1; i >= 0; --i)
-    if (list[i] == nullptr) list.Remove(i);
+  const std::int32_t n = list.GetCount();
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    R* item = list[i];
+    if (item == nullptr) continue;
+    list[i] = nullptr;
+    list[kept++] = item;
+  }
+  // Only nulls are left behind: taken off the end, nothing moves.
+  for (std::int32_t i = n - 1; i >= kept; --i) list.Remove(i);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/SMBuff.h"
@@ -66,33 +68,320 @@ bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
 }
 
 // Every pair i < j of edges whose boxes meet, keyed i * n + j (exact in a
-// double for any loop that fits in memory), ascending.
+// double for any loop that fits in memory), ascending. Candidates come from
+// a grid in the plane: boxes meet only where they share a cell (boxes are
+// widened by tol when filed). A box over many cells, or never computed, is
+// tested against every other.
 void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<IdT<double>>& out) {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> orderScratch;
-  SSlave<SMBuff<DynamicArray<IdT<double>>>> hold = orderScratch->Take();
-  DynamicArray<IdT<double>>& order = hold->buffer;
   out.Clear();
   const std::int32_t n = edges.GetCount();
   const auto key = [n](std::int32_t a, std::int32_t b) {
     return a < b ? double(a) * n + b : double(b) * n + a;
   };
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, sizes = 0;
+  std::int32_t valid = 0;
+  for (const OSegCutEdg* e : edges) {
+    const Box3<double>& box = e->seg->box;
+    if (!box.IsValid()) continue;
+    x0 = std::fmin(x0, box.min.x), y0 = std::fmin(y0, box.min.y);
+    x1 = std::fmax(x1, box.max.x), y1 = std::fmax(y1, box.max.y);
+    sizes += std::fmax(box.max.x - box.min.x, box.max.y - box.min.y);
+    ++valid;
+  }
+  x0 -= tol;
+  y0 -= tol;
+  const double extent = std::fmax(x1 - x0, y1 - y0) + 2 * tol;
+  double cell = valid > 0 ? 2 * sizes / valid : 0;
+  cell = std::fmax(cell, extent / 1024);
+  if (!(cell > 0)) cell = 1;
+  const auto cellOf = [&](double v, double v0) {
+    const double c = std::floor((v - v0) / cell);
+    return static_cast<std::int64_t>(c < 0 ? 0 : (c > 1024 ? 1024 : c));
+  };
+  std::vector<std::pair<std::int64_t, std::int32_t>> filed;
+  std::vector<std::int32_t> wide;
   for (std::int32_t i = 0; i < n; ++i) {
     const Box3<double>& box = edges[i]->seg->box;
-    if (box.IsValid()) {
-      order.Add(IdT<double>{i, box.min.x});
-    } else {
+    if (!box.IsValid()) {
       for (std::int32_t j = 0; j < n; ++j)
         if (j != i && (edges[j]->seg->box.IsValid() || j > i)) out.Add(IdT<double>{0, key(i, j)});
+      continue;
     }
+    const std::int64_t ix0 = cellOf(box.min.x - tol, x0), ix1 = cellOf(box.max.x + tol, x0);
+    const std::int64_t iy0 = cellOf(box.min.y - tol, y0), iy1 = cellOf(box.max.y + tol, y0);
+    if ((ix1 - ix0 + 1) * (iy1 - iy0 + 1) > 64) {
+      wide.push_back(i);
+      continue;
+    }
+    for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+      for (std::int64_t iy = iy0; iy <= iy1; ++iy) filed.emplace_back(ix * 1025 + iy, i);
   }
-  SortRange(order.GetItems(), 0, order.GetCount() - 1);
-  for (std::int32_t a = 0; a < order.GetCount(); ++a) {
-    const Box3<double>& ba = edges[order[a].id]->seg->box;
-    for (std::int32_t b = a + 1; b < order.GetCount() && order[b].value - tol <= ba.max.x; ++b)
-      if (BoxesMeet(ba, edges[order[b].id]->seg->box, tol))
-        out.Add(IdT<double>{0, key(order[a].id, order[b].id)});
+  std::sort(filed.begin(), filed.end());
+  for (std::size_t a = 0; a < filed.size();) {
+    std::size_t b = a;
+    while (b < filed.size() && filed[b].first == filed[a].first) ++b;
+    for (std::size_t p = a; p < b; ++p)
+      for (std::size_t q = p + 1; q < b; ++q) {
+        const std::int32_t i = filed[p].second, j = filed[q].second;
+        if (BoxesMeet(edges[i]->seg->box, edges[j]->seg->box, tol))
+          out.Add(IdT<double>{0, key(i, j)});
+      }
+    a = b;
   }
+  for (std::int32_t i : wide)
+    for (std::int32_t j = 0; j < n; ++j) {
+      const Box3<double>& other = edges[j]->seg->box;
+      // Pairs of two wide boxes once; boxes never computed are paired above.
+      if (j == i || !other.IsValid() || (j < i && std::binary_search(wide.begin(), wide.end(), j)))
+        continue;
+      if (BoxesMeet(edges[i]->seg->box, other, tol)) out.Add(IdT<double>{0, key(i, j)});
+    }
   SortRange(out.GetItems(), 0, out.GetCount() - 1);
+  // A pair that shares several cells was found once in each.
+  std::int32_t kept = 0;
+  for (std::int32_t k = 0; k < out.GetCount(); ++k)
+    if (kept == 0 || out[k].value != out[kept - 1].value) out[kept++] = out[k];
+  out.SetCount(kept);
+}
+
+// Distance in the plane from p to the segment from a to b.
+double PlaneDistance(const V3& p, const V3& a, const V3& b) {
+  const double ux = b.x - a.x, uy = b.y - a.y;
+  const double wx = p.x - a.x, wy = p.y - a.y;
+  const double uu = ux * ux + uy * uy;
+  double f = uu > 0 ? (wx * ux + wy * uy) / uu : 0;
+  f = f < 0 ? 0 : (f > 1 ? 1 : f);
+  const double dx = wx - f * ux, dy = wy - f * uy;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+V3 PointOf(const Seg& s, double t) {
+  V3 p{0, 0, 0};
+  s.PointAt(p, t);
+  return p;
+}
+
+// Whether every kept piece (or whole offset) ends where exactly one other
+// begins, by point reference, so that the output closes.
+bool ClosesUp(const OSeg::Link& head) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> starts, ends;
+  bool free = false;
+  const auto add = [&](const Seg& s) {
+    const PRef<double>* a = FirstRef(s);
+    const PRef<double>* b = LastRef(s);
+    if (a == nullptr || b == nullptr || a->index < 0 || b->index < 0) {
+      free = true;
+      return;
+    }
+    starts.emplace_back(a->kind, a->index);
+    ends.emplace_back(b->kind, b->index);
+  };
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (s->pieces.GetCount() > 0) {
+      for (const Seg* p : s->pieces)
+        if (p != nullptr) add(*p);
+    } else if (const Seg* off = s->offset.Get()) {
+      add(*off);
+    }
+    at = s->next;
+    if (at == head) break;
+  }
+  if (free) return false;
+  std::sort(starts.begin(), starts.end());
+  std::sort(ends.begin(), ends.end());
+  return starts == ends;
+}
+
+// A closed loop of lines offset by one distance d everywhere: no point of
+// the result's outline lies nearer than d to the source. Where d exceeds
+// half a feature (a bump or a notch narrower than 2 d), the corners of the
+// folded feature do not join, its offsets cross nothing but each other, and
+// the outline falls apart. An offset whose middle lies nearer than d to the
+// source, and whose every crossing is with another such offset, is removed;
+// an end that was joined only to a removed offset meets the next offset left
+// as at a corner. The caller trims again. True when anything was removed.
+bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol) {
+  double d = 0;
+  bool first = true;
+  std::vector<std::pair<V3, V3>> sources;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    const Seg* src = s->source.Get();
+    if (src == nullptr || src->GetPointCount() != 2) return false;
+    for (const OIso<double>& v : s->vertices) {
+      if (first) d = v.dist;
+      if (v.dist != d) return false;
+      first = false;
+    }
+    sources.emplace_back(PointOf(*src, src->StartParam()), PointOf(*src, src->EndParam()));
+    at = s->next;
+    if (at == head) break;
+  }
+  d = std::fabs(d);
+  if (first || d <= tol) return false;
+  // A grid over the sources: each source sits in every cell that its box,
+  // widened by d, meets, so one cell holds every source nearer than d to a
+  // point in it. At most 4096 cells a side.
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const auto& [a, b] : sources) {
+    x0 = std::fmin(x0, std::fmin(a.x, b.x));
+    y0 = std::fmin(y0, std::fmin(a.y, b.y));
+    x1 = std::fmax(x1, std::fmax(a.x, b.x));
+    y1 = std::fmax(y1, std::fmax(a.y, b.y));
+  }
+  x0 -= d;
+  y0 -= d;
+  const double cell = std::fmax(2 * d, std::fmax(x1 - x0 + d, y1 - y0 + d) / 4096);
+  const auto cellOf = [&](double v, double v0) {
+    const double c = std::floor((v - v0) / cell);
+    return static_cast<std::int64_t>(c < 0 ? 0 : (c > 4096 ? 4096 : c));
+  };
+  std::vector<std::pair<std::int64_t, std::int32_t>> grid;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const auto& [a, b] = sources[i];
+    const std::int64_t ix0 = cellOf(std::fmin(a.x, b.x) - d, x0);
+    const std::int64_t ix1 = cellOf(std::fmax(a.x, b.x) + d, x0);
+    const std::int64_t iy0 = cellOf(std::fmin(a.y, b.y) - d, y0);
+    const std::int64_t iy1 = cellOf(std::fmax(a.y, b.y) + d, y0);
+    for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+      for (std::int64_t iy = iy0; iy <= iy1; ++iy)
+        grid.emplace_back(ix * 4097 + iy, static_cast<std::int32_t>(i));
+  }
+  std::sort(grid.begin(), grid.end());
+  const auto nearSource = [&](const V3& p) {
+    const std::int64_t k = cellOf(p.x, x0) * 4097 + cellOf(p.y, y0);
+    auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, std::int32_t{-1}));
+    for (; it != grid.end() && it->first == k; ++it) {
+      const auto& [a, b] = sources[static_cast<std::size_t>(it->second)];
+      if (PlaneDistance(p, a, b) < d - tol) return true;
+    }
+    return false;
+  };
+  // The removed ends as kind and index in one key.
+  const auto key = [](const PRef<double>& r) {
+    return (static_cast<std::int64_t>(r.kind) << 32) | static_cast<std::uint32_t>(r.index);
+  };
+  DynamicArray<std::int64_t> freed;
+  const auto note = [&](const PRef<double>* r) {
+    if (r != nullptr && r->index >= 0) InsertSorted(freed, key(*r));
+  };
+  // The offsets whose middle lies in the band; each goes when every
+  // crossing it kept pairs it with another of them.
+  std::vector<const OSegCutEdg*> band;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    const Seg* off = s->offset.Get();
+    if (off != nullptr && s->cutEdge.Get() != nullptr &&
+        nearSource(PointOf(*off, (off->StartParam() + off->EndParam()) / 2)))
+      band.push_back(s->cutEdge.Get());
+    at = s->next;
+    if (at == head) break;
+  }
+  if (band.empty()) return false;
+  std::sort(band.begin(), band.end());
+  const auto inBand = [&band](const OSegCutEdg* e) {
+    return std::binary_search(band.begin(), band.end(), e);
+  };
+  std::vector<std::pair<std::int32_t, const OSegCutEdg*>> records;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (const OSegCutEdg* e = s->cutEdge.Get())
+      for (const Cut& c : e->cuts)
+        if (c.vertex.kind == 3) records.emplace_back(c.vertex.index, e);
+    at = s->next;
+    if (at == head) break;
+  }
+  std::sort(records.begin(), records.end());
+  const auto onlyBand = [&](const OSegCutEdg& e) {
+    for (const Cut& c : e.cuts) {
+      if (c.vertex.kind != 3) continue;
+      auto it =
+          std::lower_bound(records.begin(), records.end(),
+                           std::make_pair(c.vertex.index, static_cast<const OSegCutEdg*>(nullptr)));
+      for (; it != records.end() && it->first == c.vertex.index; ++it)
+        if (!inBand(it->second)) return false;
+    }
+    return true;
+  };
+  std::vector<OSeg*> gone;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (s->cutEdge.Get() != nullptr && inBand(s->cutEdge.Get()) && onlyBand(*s->cutEdge.Get()))
+      gone.push_back(s);
+    at = s->next;
+    if (at == head) break;
+  }
+  if (gone.empty()) return false;
+  for (OSeg* s : gone) {
+    note(FirstRef(*s->offset.Get()));
+    note(LastRef(*s->offset.Get()));
+  }
+  for (OSeg* s : gone) {
+    s->cutEdge.Clear();
+    s->offset.Clear();
+    s->pieces.Clear();
+  }
+  const auto released = [&](PRef<double>* r) {
+    if (r == nullptr || r->index < 0) return false;
+    if (!std::binary_search(freed.begin(), freed.begin() + freed.GetCount(), key(*r))) return false;
+    r->kind = -1;
+    r->index = -1;
+    return true;
+  };
+  // The offsets left, in ring order, with whether each end lost its
+  // neighbour.
+  struct Kept {
+    Seg* off;
+    bool start, end;
+  };
+  std::vector<Kept> kept;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (Seg* off = s->offset.Get()) {
+      const bool start = released(off->GetPointRef(0));
+      const bool end = released(off->GetPointRef(off->GetPointCount() - 1));
+      kept.push_back({off, start, end});
+    }
+    at = s->next;
+    if (at == head) break;
+  }
+  // Two offsets that the removal made neighbours meet as a corner does,
+  // where their lines meet, or, when they run along one line, in the middle
+  // of their overlap. Curves and meetings behind either offset stay apart.
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Kept& a = kept[i];
+    const Kept& b = kept[(i + 1) % kept.size()];
+    if (!a.end || !b.start || a.off == b.off || a.off->GetPointCount() != 2 ||
+        b.off->GetPointCount() != 2)
+      continue;
+    const V3 p0 = PointOf(*a.off, a.off->StartParam()), p1 = PointOf(*a.off, a.off->EndParam());
+    const V3 q0 = PointOf(*b.off, b.off->StartParam()), q1 = PointOf(*b.off, b.off->EndParam());
+    const V3 u = p1 - p0, v = q1 - q0;
+    const double lu = Length(u), lv = Length(v);
+    if (lu <= tol || lv <= tol) continue;
+    const double z = (u.x * v.y - u.y * v.x) / (lu * lv);
+    V3 c = q0;
+    if (std::fabs(z) < 1e-10) {
+      const V3 w = q0 - p0;
+      if (Dot(u, v) <= 0 || std::fabs(w.x * u.y - w.y * u.x) / lu > tol) continue;
+      // Along one line: the middle of their overlap (or of the gap).
+      const double lo = std::fmax(0, Dot(q0 - p0, u) / lu);
+      const double hi = std::fmin(lu, Dot(q1 - p0, u) / lu);
+      c = p0 + u * ((lo + hi) / 2 / lu);
+    } else {
+      const V3 w = q0 - p0;
+      const double f = (w.x * v.y - w.y * v.x) / (u.x * v.y - u.y * v.x);
+      c = p0 + u * f;
+    }
+    if (Dot(c - p0, u) / lu <= tol || Dot(q1 - c, v) / lv <= tol) continue;
+    PntPos<double> meet;
+    meet.SetPosAlso(c);
+    meet.kind = 3;
+    meet.index = counter.Take();
+    for (PRef<double>* r :
+         {a.off->GetPointRef(a.off->GetPointCount() - 1), b.off->GetPointRef(0)}) {
+      r->CopyIds(meet);
+      r->SetPosAlso(c);
+    }
+    a.off->UpdateBounds();
+    b.off->UpdateBounds();
+  }
+  return true;
 }
 
 }  // namespace
@@ -202,78 +491,96 @@ void OffsetLoop::DropDanglingCuts(const DynamicArray<OSegCutEdg*>& edges, bool c
 }
 
 void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol) {
-  cutEdges.Clear();
-  copyFlags.Clear();
-  const std::int32_t grow = CountCurves() > 0 ? CountCurves() : 1;
-  double sum = 0;
-  OSeg::Link at = head;
-  while (OSeg* s = at.Get()) {
-    s->cutEdge.Clear();
-    if (Seg* off = s->offset.Get()) {
-      OSegCutEdg* e = new OSegCutEdg(off);
-      s->cutEdge.Set(e);
-      cutEdges.Add(e, grow);
-      copyFlags.Add(s->offsetKind == OSeg::kCopy, grow);
-      sum += s->vertices.GetCount() > 0 ? s->vertices[s->vertices.GetCount() - 1].dist : 0;
+  const auto cutAll = [&] {
+    cutEdges.Clear();
+    copyFlags.Clear();
+    const std::int32_t grow = CountCurves() > 0 ? CountCurves() : 1;
+    double sum = 0;
+    OSeg::Link at = head;
+    while (OSeg* s = at.Get()) {
+      s->cutEdge.Clear();
+      if (Seg* off = s->offset.Get()) {
+        OSegCutEdg* e = new OSegCutEdg(off);
+        s->cutEdge.Set(e);
+        cutEdges.Add(e, grow);
+        copyFlags.Add(s->offsetKind == OSeg::kCopy, grow);
+        sum += s->vertices.GetCount() > 0 ? s->vertices[s->vertices.GetCount() - 1].dist : 0;
+      }
+      at = s->next;
+      if (at == head) break;
     }
-    at = s->next;
-    if (at == head) break;
-  }
-  const std::int32_t side = sum > 0 ? 1 : 0;
-  for (OSegCutEdg* e : cutEdges) e->side = side;
-  const std::int32_t before = counter.count;
-  const std::int32_t n = cutEdges.GetCount();
-  // Two lines meet once; nearly collinear ones whose ends each lie within
-  // the tolerance of the other get that meeting twice. Resolving both would
-  // leave and enter twice, and the dangling test would then drop both.
-  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
-  SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
-  DynamicArray<std::int32_t>& repeats = hold->buffer;
-  // The pairs in the order of the plain double loop, found by a sweep over
-  // the boxes: Intersect refuses the others without recording anything.
-  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> pairScratch;
-  SSlave<SMBuff<DynamicArray<IdT<double>>>> pairHold = pairScratch->Take();
-  DynamicArray<IdT<double>>& pairs = pairHold->buffer;
-  BoxPairs(cutEdges, tol, pairs);
-  for (const IdT<double>& pair : pairs) {
-    const std::int32_t i = static_cast<std::int32_t>(pair.value / n);
-    const std::int32_t j = static_cast<std::int32_t>(pair.value - double(i) * n);
-    {
-      if (copyFlags[i] && copyFlags[j]) continue;
-      const std::int32_t first = counter.count;
-      const int got = cutEdges[i]->Intersect(counter, *cutEdges[j], tol);
-      if (got > 1 && cutEdges[i]->seg->GetPointCount() == 2 &&
-          cutEdges[j]->seg->GetPointCount() == 2)
-        for (std::int32_t k = first + 1; k < counter.count; ++k) InsertSorted(repeats, k);
-    }
-  }
-  std::int32_t r = 0;
-  for (std::int32_t k = before; k < counter.count; ++k) {
-    while (r < repeats.GetCount() && repeats[r] < k) ++r;
-    if (r < repeats.GetCount() && repeats[r] == k) continue;
-    Cut* found[2] = {nullptr, nullptr};
-    const OSegCutEdg* owner[2] = {nullptr, nullptr};
-    int m = 0;
-    for (std::int32_t i = 0; i < n && m < 2; ++i) {
-      for (Cut& c : cutEdges[i]->cuts) {
-        if (c.vertex.kind == 3 && c.vertex.index == k) {
-          found[m] = &c;
-          owner[m++] = cutEdges[i];
-          break;
-        }
+    const std::int32_t side = sum > 0 ? 1 : 0;
+    for (OSegCutEdg* e : cutEdges) e->side = side;
+    const std::int32_t before = counter.count;
+    const std::int32_t n = cutEdges.GetCount();
+    // Two lines meet once; nearly collinear ones whose ends each lie within
+    // the tolerance of the other get that meeting twice. Resolving both would
+    // leave and enter twice, and the dangling test would then drop both.
+    static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
+    SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
+    DynamicArray<std::int32_t>& repeats = hold->buffer;
+    // The pairs in the order of the plain double loop, found by a sweep over
+    // the boxes: Intersect refuses the others without recording anything.
+    static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> pairScratch;
+    SSlave<SMBuff<DynamicArray<IdT<double>>>> pairHold = pairScratch->Take();
+    DynamicArray<IdT<double>>& pairs = pairHold->buffer;
+    BoxPairs(cutEdges, tol, pairs);
+    for (const IdT<double>& pair : pairs) {
+      const std::int32_t i = static_cast<std::int32_t>(pair.value / n);
+      const std::int32_t j = static_cast<std::int32_t>(pair.value - double(i) * n);
+      {
+        if (copyFlags[i] && copyFlags[j]) continue;
+        const std::int32_t first = counter.count;
+        const int got = cutEdges[i]->Intersect(counter, *cutEdges[j], tol);
+        if (got > 1 && cutEdges[i]->seg->GetPointCount() == 2 &&
+            cutEdges[j]->seg->GetPointCount() == 2)
+          for (std::int32_t k = first + 1; k < counter.count; ++k) InsertSorted(repeats, k);
       }
     }
-    if (m == 2) ResolveJunction(*found[0], *owner[0], *found[1], *owner[1]);
-  }
-  DropDanglingCuts(cutEdges, closed);
-  at = head;
-  while (OSeg* s = at.Get()) {
-    if (OSegCutEdg* e = s->cutEdge.Get()) {
-      s->pieces.Clear();
-      if (e->cuts.GetCount() > 0) Seg::CutAtParams(s->pieces, *s->offset.Get(), e->cuts, 1, tol);
+    // Per new point, the first record of it on each cut edge, from the first
+    // two edges in list order that hold one: one walk over all records.
+    struct Meeting {
+      Cut* cut[2] = {nullptr, nullptr};
+      const OSegCutEdg* owner[2] = {nullptr, nullptr};
+      std::int32_t found = 0, lastEdge = -1;
+    };
+    std::vector<Meeting> meetings(static_cast<std::size_t>(counter.count - before));
+    for (std::int32_t i = 0; i < n; ++i) {
+      for (Cut& c : cutEdges[i]->cuts) {
+        if (c.vertex.kind != 3 || c.vertex.index < before || c.vertex.index >= counter.count)
+          continue;
+        Meeting& m = meetings[static_cast<std::size_t>(c.vertex.index - before)];
+        if (m.found == 2 || m.lastEdge == i) continue;
+        m.cut[m.found] = &c;
+        m.owner[m.found++] = cutEdges[i];
+        m.lastEdge = i;
+      }
     }
-    at = s->next;
-    if (at == head) break;
+    std::int32_t r = 0;
+    for (std::int32_t k = before; k < counter.count; ++k) {
+      while (r < repeats.GetCount() && repeats[r] < k) ++r;
+      if (r < repeats.GetCount() && repeats[r] == k) continue;
+      Meeting& m = meetings[static_cast<std::size_t>(k - before)];
+      if (m.found == 2) ResolveJunction(*m.cut[0], *m.owner[0], *m.cut[1], *m.owner[1]);
+    }
+    DropDanglingCuts(cutEdges, closed);
+  };
+  const auto cutPieces = [&] {
+    for (OSeg::Link at = head; OSeg* s = at.Get();) {
+      if (OSegCutEdg* e = s->cutEdge.Get()) {
+        s->pieces.Clear();
+        if (e->cuts.GetCount() > 0) Seg::CutAtParams(s->pieces, *s->offset.Get(), e->cuts, 1, tol);
+      }
+      at = s->next;
+      if (at == head) break;
+    }
+  };
+  cutAll();
+  cutPieces();
+  // A second pass only where the first left a closed loop open.
+  if (closed && !ClosesUp(head) && DropCollapsedOffsets(head, counter, tol)) {
+    cutAll();
+    cutPieces();
   }
 }
 
@@ -327,27 +634,36 @@ void OffsetLoop::AppendCurves(Nurbs* model, Container<Element>& out, bool connec
       delete src;
     }
   }
+  // The nodes left form a ring in list order; a taken node is unlinked in
+  // constant time, so the walk below keeps the list order without moving
+  // the remaining entries.
+  const std::size_t total = nodes.size();
+  std::vector<std::size_t> nextNode(total), prevNode(total);
+  for (std::size_t i = 0; i < total; ++i) {
+    nextNode[i] = (i + 1) % total;
+    prevNode[i] = (i + total - 1) % total;
+  }
+  std::size_t left = total;
   std::size_t cur = 0;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const std::size_t p = (i + nodes.size() - 1) % nodes.size();
+  for (std::size_t i = 0; i < total; ++i) {
+    const std::size_t p = (i + total - 1) % total;
     if (!SameModelPoint(LastRef(*nodes[p]), FirstRef(*nodes[i]))) {
       cur = i;
       break;
     }
   }
-  while (!nodes.empty()) {
+  while (left > 0) {
     Container<Seg> segs;
-    const std::size_t limit = nodes.size();
+    const std::size_t limit = left;
     bool closedCurve = false;
-    for (std::size_t step = 0; step < limit && !nodes.empty(); ++step) {
-      if (cur >= nodes.size()) cur = 0;
+    for (std::size_t step = 0; step < limit && left > 0; ++step) {
       std::size_t pick = cur;
       if (segs.GetCount() > 0) {
         const PRef<double>* end = LastRef(*segs[segs.GetCount() - 1]);
         if (end == nullptr || end->index < 0) break;
         bool found = false;
-        for (std::size_t k = 0; k < nodes.size(); ++k) {
-          const std::size_t c = (cur + k) % nodes.size();
+        std::size_t c = cur;
+        for (std::size_t k = 0; k < left; ++k, c = nextNode[c]) {
           if (SameModelPoint(end, FirstRef(*nodes[c]))) {
             pick = c;
             found = true;
@@ -357,8 +673,10 @@ void OffsetLoop::AppendCurves(Nurbs* model, Container<Element>& out, bool connec
         if (!found) break;
       }
       Seg* s = nodes[pick];
-      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(pick));
-      cur = pick;
+      nextNode[prevNode[pick]] = nextNode[pick];
+      prevNode[nextNode[pick]] = prevNode[pick];
+      cur = nextNode[pick];
+      --left;
       segs.Append(s);
       if (s->IsClosed() || s->IsPeriodic()) {
         closedCurve = true;

@@ -312,3 +312,86 @@ TEST(OffsetTrim, NearlyCollinearConcaveCornerStaysClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 10 x 10 square with a bump of width 0.4 and height 2 outwards from its
+// bottom side. Offsets wider than half the bump fold its walls over each
+// other; the offset of its top then lies wholly outside the result.
+TEST(OffsetTrim, BumpNarrowerThanTheOffset) {
+  const std::vector<V3> base = {{0, 0, 0},   {4, 0, 0},  {4, -2, 0},  {4.4, -2, 0},
+                                {4.4, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  struct Case {
+    double d, area;
+  };
+  for (const Case c : {Case{-1, 64}, Case{-0.5, 81}, Case{1, 12 * 12 + 2 * 2.4}}) {
+    SCOPED_TRACE(c.d);
+    const std::vector<V3> out = OffsetPolygon(base, c.d);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NEAR(std::fabs(Area(out)), c.area, 1e-9);
+  }
+  // Three such bumps 0.4 apart: their offsets and those of the gaps between
+  // them overlap along one line.
+  const std::vector<V3> three = {{0, 0, 0},   {4, 0, 0},   {4, -2, 0},   {4.4, -2, 0},
+                                 {4.4, 0, 0}, {4.8, 0, 0}, {4.8, -2, 0}, {5.2, -2, 0},
+                                 {5.2, 0, 0}, {5.6, 0, 0}, {5.6, -2, 0}, {6, -2, 0},
+                                 {6, 0, 0},   {10, 0, 0},  {10, 10, 0},  {0, 10, 0}};
+  for (const Case c : {Case{-1, 64}, Case{1, 12 * 12 + 2 * 4}}) {
+    SCOPED_TRACE(c.d);
+    const std::vector<V3> out = OffsetPolygon(three, c.d);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NEAR(std::fabs(Area(out)), c.area, 1e-9);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A side x side square whose sides carry k bumps of height 2 and width
+// side / 2k, one such width apart, counter-clockwise.
+std::vector<V3> Building(double side, int k) {
+  const double w = side / (2 * k);
+  const V3 starts[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
+  const V3 dirs[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+  std::vector<V3> out;
+  for (int s = 0; s < 4; ++s) {
+    const V3 u = dirs[s];
+    const V3 outward{u.y, -u.x, 0};
+    out.push_back(starts[s]);
+    for (int j = 0; j < k; ++j) {
+      const V3 p0 = starts[s] + u * ((2 * j + 0.5) * w);
+      out.push_back(p0);
+      out.push_back(p0 + outward * 2.0);
+      out.push_back(p0 + outward * 2.0 + u * w);
+      out.push_back(p0 + u * w);
+    }
+  }
+  return out;
+}
+
+// Bumps and gaps narrower than twice the offset vanish: inwards the
+// result is the square shrunk by d, outwards the gaps fill.
+TEST(OffsetTrim, BuildingWithNarrowBumps) {
+  struct Case {
+    int k;
+    double d, area;
+  };
+  const Case cases[] = {
+      {3, -1, 64},
+      {4, -1, 64},
+      {8, -1, 64},
+      {12, -1, 64},
+      {12, 1, 144 + 8 * (12 - 10.0 / 24)},
+      {16, 1, 144 + 8 * (12 - 10.0 / 32)},
+      {2, -2, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.k << " " << c.d);
+    const std::vector<V3> out = OffsetPolygon(Building(10, c.k), c.d);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NEAR(std::fabs(Area(out)), c.area, 1e-9);
+  }
+}
+
+}  // namespace
