@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cell/ClassRegistry.h"
@@ -520,6 +521,47 @@ TEST(CurveOffsetProperties, OutputHasNoSelfIntersections) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The result of offsetting a refined cubic loop (which) or a star polygon,
+// as numbers: the replaced list, the points, every control point.
+std::vector<double> OffsetFingerprint(int which) {
+  Nurbs src;
+  if (which == 0)
+    opsfix::BumpyCubicLoop(src, 12, 10, 0.8);
+  else
+    opsfix::AddPolygon(src, opsfix::StarCorners(40, 6, 10, 7));
+  std::vector<double> out;
+  for (int round = 0; round < 10; ++round) {
+    auto op = OffsetAll(src, 0, which == 0 ? -0.6 : 0.5, 1, 3);
+    if (round != 0) continue;
+    for (std::int32_t i : op->GetSourceElements()) out.push_back(i);
+    for (const Pnt<double>& p : op->points.points) out.insert(out.end(), {p.x, p.y, p.z});
+    for (const Element* e : op->elements)
+      for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments())
+        for (int k = 0; k < s->GetPointCount(); ++k) {
+          const Vec3<double> p = s->GetPoint(k)->Pos();
+          out.insert(out.end(), {p.x, p.y, double(s->GetPoint(k)->index)});
+        }
+  }
+  return out;
+}
+
+TEST(CurveOffsetThreads, TwoThreadsGiveWhatOneGives) {
+  const std::vector<double> first = OffsetFingerprint(0), second = OffsetFingerprint(1);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  std::vector<double> a, b;
+  std::thread ta([&] { a = OffsetFingerprint(0); });
+  std::thread tb([&] { b = OffsetFingerprint(1); });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(a, first);
+  EXPECT_EQ(b, second);
 }
 
 }  // namespace
