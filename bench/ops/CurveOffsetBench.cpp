@@ -59,18 +59,6 @@ Shape ClipperShape(const ClipperLib::Paths& paths) {
   return s;
 }
 
-// The operation as the Offset tool runs it on every edge of element 0, in
-// the xy plane (axis 5), one distance per distinct control point.
-std::unique_ptr<OffsetCurNurbs> RunOp(Nurbs& src, const EtpParamSel& sel, OffsetOpt& opt) {
-  auto op = std::make_unique<OffsetCurNurbs>();
-  op->tolerance = 1e-5;
-  op->ProcessObj(&sel);
-  op->ProcessObj(&src);
-  op->ProcessObj(&opt);
-  op->Rebuild();
-  return op;
-}
-
 // Vertex count (segment starts) and area of the result's curves, sampled
 // per segment (a line is its start point).
 Shape OurShape(const Nurbs& result, int perCurvedSeg) {
@@ -121,7 +109,7 @@ void PolygonOffsetOurs(benchmark::State& state, double d) {
   const int n = static_cast<int>(state.range(0));
   auto p = Prepare(PolygonModel(n), d, 0, 2);
   {
-    auto op = RunOp(*p->model, *p->sel, p->opt);
+    auto op = opsfix::RunCurveOffset(*p->model, *p->sel, p->opt);
     const Shape ours = OurShape(*op, 1);
     const Shape theirs = ClipperShape(ClipperMitre(ToClipper(Blob(n)), d));
     const double extra =
@@ -137,7 +125,7 @@ void PolygonOffsetOurs(benchmark::State& state, double d) {
     state.counters["vertices"] = static_cast<double>(ours.vertices);
   }
   for (auto _ : state) {
-    auto op = RunOp(*p->model, *p->sel, p->opt);
+    auto op = opsfix::RunCurveOffset(*p->model, *p->sel, p->opt);
     benchmark::DoNotOptimize(op->elements.GetCount());
   }
   state.counters["per_corner"] =
@@ -238,7 +226,7 @@ void CubicLoopOurs(benchmark::State& state, std::int32_t refine) {
   const int n = static_cast<int>(state.range(0));
   auto p = Prepare(CubicLoopModel(n), kInward, refine, 4);
   {
-    auto op = RunOp(*p->model, *p->sel, p->opt);
+    auto op = opsfix::RunCurveOffset(*p->model, *p->sel, p->opt);
     const Shape ours = OurShape(*op, 16);
     const Shape theirs =
         ClipperShape(ClipperMitre(ToClipper(SampledPolygon(Spans(*p->model), 16)), kInward));
@@ -251,7 +239,7 @@ void CubicLoopOurs(benchmark::State& state, std::int32_t refine) {
     state.counters["segments"] = static_cast<double>(ours.vertices);
   }
   for (auto _ : state) {
-    auto op = RunOp(*p->model, *p->sel, p->opt);
+    auto op = opsfix::RunCurveOffset(*p->model, *p->sel, p->opt);
     benchmark::DoNotOptimize(op->elements.GetCount());
   }
 }
@@ -307,7 +295,7 @@ void LongCubicOurs(benchmark::State& state) {
   auto p = Prepare(LongCubicModel(n), 0.1, 0, 2);
   {
     // The offset lies at 0.1 beside the source within the fit's error.
-    auto op = RunOp(*p->model, *p->sel, p->opt);
+    auto op = opsfix::RunCurveOffset(*p->model, *p->sel, p->opt);
     if (op->elements.GetCount() != 1) {
       state.SkipWithError("no offset");
       return;
@@ -337,7 +325,7 @@ void LongCubicOurs(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    auto op = RunOp(*p->model, *p->sel, p->opt);
+    auto op = opsfix::RunCurveOffset(*p->model, *p->sel, p->opt);
     benchmark::DoNotOptimize(op->elements.GetCount());
   }
   state.counters["per_point"] =

@@ -15,20 +15,12 @@ OffsetPntNurbs::~OffsetPntNurbs() {
 }
 
 SSlave<Cell> OffsetPntNurbs::ProcessObj(const Cell* input) {
-  if (input != nullptr && input->ClassId() == OffsetOpt::kClassId) {
-    const SMaster<Cell>* m = input->GetMaster();
-    if (m != nullptr)
-      options.Assign(*m);
-    else
-      options.Release();
-    return SSlave<Cell>();
-  }
+  if (BindOffsetOpt(options, input)) return SSlave<Cell>();
   return PntNurbs::ProcessObj(input);
 }
 
 bool OffsetPntNurbs::DeletesSource() const {
-  const OffsetOpt* opt = options.Get();
-  return opt != nullptr && opt->GetInt(OffsetOpt::kDelete) != 0;
+  return OffsetDeletesSource(options.Get());
 }
 
 void OffsetPntNurbs::Rebuild() {

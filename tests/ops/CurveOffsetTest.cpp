@@ -28,17 +28,6 @@ std::unique_ptr<OffsetCurNurbs> NewOp() {
   return std::unique_ptr<OffsetCurNurbs>(static_cast<OffsetCurNurbs*>(made));
 }
 
-// Binds and rebuilds once, as the tool's executor does.
-std::unique_ptr<OffsetCurNurbs> RunOp(Nurbs& src, const Cell& sel, OffsetOpt& opt) {
-  auto op = NewOp();
-  op->tolerance = 1e-5;
-  op->ProcessObj(&sel);
-  op->ProcessObj(&src);
-  op->ProcessObj(&opt);
-  op->Rebuild();
-  return op;
-}
-
 const BaseCurve& CurveAt(const Nurbs& m, std::int32_t i) {
   return static_cast<const BaseCurve&>(*m.elements[i]);
 }
@@ -119,7 +108,7 @@ TEST(CurveOffset, ToolCases) {
     opt.SetInt(OffsetOpt::kConnect, c.connect);
     opt.SetInt(OffsetOpt::kDelete, c.del);
     if (c.square) opt.SetInt(OffsetOpt::kAxis, 5);
-    auto op = RunOp(*src, *sel, opt);
+    auto op = opsfix::RunCurveOffset(*src, *sel, opt);
     ASSERT_EQ(op->elements.GetCount(), c.curves);
     EXPECT_EQ(op->DeletesSource(), c.del != 0);
     ASSERT_EQ(op->GetSourceElements().GetCount(), c.del != 0 ? 1 : 0);
@@ -187,7 +176,7 @@ TEST(CurveOffset, SplitAngleFollowsRefineType) {
     opt.SetInt(OffsetOpt::kAxis, 5);
     opt.SetInt(OffsetOpt::kRefine, refine);
     opt.SetInt(OffsetOpt::kRefineType, type);
-    auto op = RunOp(*src, *sel, opt);
+    auto op = opsfix::RunCurveOffset(*src, *sel, opt);
     std::int32_t points = 0;
     for (const Element* e : op->elements)
       for (const Seg* s : static_cast<const BaseCurve*>(e)->GetSegments())
@@ -213,7 +202,7 @@ TEST(CurveOffset, IsoOffsetsAreDrawnOnlyWhenShownAndBuilt) {
   fresh->DrawAnnotations(before);
   EXPECT_TRUE(before.calls.empty());
 
-  auto op = RunOp(*src, *sel, opt);
+  auto op = opsfix::RunCurveOffset(*src, *sel, opt);
   RecordingVpt vpt;
   op->DrawAnnotations(vpt);
   // Three lines, two records each: a dashed line to Q and a marker at Q.
@@ -252,7 +241,7 @@ TEST(CurveOffset, AxisOutsideTheTableGivesTheZeroFrame) {
     auto sel = opsfix::EdgeSelection(*src, opsfix::ElementEdges(*src, 0), 1.0);
     OffsetOpt opt;
     opt.SetInt(OffsetOpt::kAxis, axis);
-    auto op = RunOp(*src, *sel, opt);
+    auto op = opsfix::RunCurveOffset(*src, *sel, opt);
     ASSERT_NE(op->offsetLoops.Get(), nullptr);
     for (const OffsetLoop* loop : *op->offsetLoops.Get()) {
       EXPECT_EQ(loop->frame.xAxis, (V3{0, 0, 0}));
@@ -305,7 +294,7 @@ TEST(CurveOffset, SnapshotHoldsInputsAndResult) {
   OffsetOpt opt;
   opt.SetInt(OffsetOpt::kAxis, 5);
   opt.SetInt(OffsetOpt::kDelete, 1);
-  auto op = RunOp(*src, *sel, opt);
+  auto op = opsfix::RunCurveOffset(*src, *sel, opt);
   std::unique_ptr<VaultObj> v(op->NewVaultObj());
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->tolerance, 1e-5);
@@ -372,7 +361,7 @@ std::unique_ptr<OffsetCurNurbs> OffsetAll(Nurbs& src, std::int32_t i, double d,
   opt.SetInt(OffsetOpt::kAxis, 5);
   opt.SetInt(OffsetOpt::kRefine, refine);
   opt.SetInt(OffsetOpt::kRefineType, type);
-  return RunOp(src, *sel, opt);
+  return opsfix::RunCurveOffset(src, *sel, opt);
 }
 
 TEST(CurveOffsetProperties, StarPolygonsOutAndBackIn) {
@@ -464,7 +453,7 @@ TEST(CurveOffsetProperties, DegenerateEdgeBeforeARealOneShiftsNoDistances) {
   for (double d : {4.0, 4.0, 1.0, 1.0}) sel->values.Add(d);
   OffsetOpt opt;
   opt.SetInt(OffsetOpt::kAxis, 5);
-  auto op = RunOp(src, *sel, opt);
+  auto op = opsfix::RunCurveOffset(src, *sel, opt);
   ASSERT_EQ(op->elements.GetCount(), 1);
   for (const V3& p : Samples(CurveAt(*op, 0))) EXPECT_NEAR(std::fabs(p.y), 1.0, 1e-12);
 }
