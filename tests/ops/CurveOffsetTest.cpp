@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -220,6 +221,15 @@ TEST(CurveOffset, IsoOffsetsAreDrawnOnlyWhenShownAndBuilt) {
   const OIso<double>& v = first->vertices[0];
   const V3 q = loops[0]->frame.ToGlobal(v.point + v.dir * v.dist);
   EXPECT_NEAR(PolylineDistance(q, {{0, 0, 0}, {5, 0, 0}}, false), 1.0, 1e-12);
+  const V3 p = loops[0]->frame.ToGlobal(v.point);
+  auto g = [](double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x == 0 ? 0.0 : x);
+    return std::string(buf);
+  };
+  EXPECT_EQ(vpt.calls[0], "Dashed2D " + g(p.x * 10) + " " + g(-p.y * 10) + " " + g(q.x * 10) + " " +
+                              g(-q.y * 10) + " | 5 5 2");
+  EXPECT_EQ(vpt.calls[1], "Point3D " + g(q.x) + " " + g(q.y) + " " + g(q.z) + " | 2 3");
 
   // An object frame moves what is drawn.
   CSys<double> shifted;
