@@ -1,12 +1,20 @@
 #include "ops/OEdge.h"
 
+#include <cmath>
+
 #include "base/SMBuff.h"
+#include "base/Sort.h"
 #include "base/ThreadLocal.h"
 #include "cell/SurfEtp.h"
 #include "element/Element.h"
 #include "element/Surface.h"
+#include "ops/GrpNewPntCnt.h"
 
 namespace {
+
+// The foot search of a trim point looks along the whole curve: the point
+// was cut from a copy of it.
+constexpr double kAnyDistance = 1e300;
 
 // The surface element of an edge reference, or null.
 const Surface* SurfaceOf(const Container<Element>& elements, std::int32_t e) {
@@ -120,6 +128,29 @@ bool OEdge::SetDistances(const DynamicArray<double>& table, Interval range,
     negative = Interval{s, n};
   else if (v[0] > 0)
     positive = Interval{s, n};
+  return true;
+}
+
+bool OEdge::SnapCornerPoint(GrpNewPntCnt& counter, PRef<double>& ref, double tol) {
+  const Vec3<double> p = ref.Pos();
+  for (const Foot& f : feet) {
+    if (f.vertex.index == ref.index) return false;
+    if (std::fabs(f.point.x - p.x) < tol && std::fabs(f.point.y - p.y) < tol &&
+        std::fabs(f.point.z - p.z) < tol) {
+      counter.MergePoints(f.vertex.index, ref.index);
+      ref.Unlink();
+      ref.index = f.vertex.index;
+      if (ref.index >= 0) ref.kind = 3;
+      return true;
+    }
+  }
+  const Seg* c = curve.Get();
+  if (c == nullptr) return false;
+  Foot foot = Foot::Fresh();
+  if (!c->FootPoint(foot, p, kAnyDistance, tol)) return false;
+  foot.vertex = Foot::Vertex{3, ref.index};
+  if (!feet.Add(foot)) return false;
+  SortRange(&feet[0], 0, feet.GetCount() - 1);
   return true;
 }
 
