@@ -61,8 +61,7 @@ void BuildFlatOffsetLoops(FOSur& sur, const OffsetEdges& edges, double splitAngl
     OffsetLoop* loop = new OffsetLoop(sur.plane, true);
     loops->Append(loop);
     if (std::int64_t{start} + n <= sur.edgeLinks.GetCount())
-      FillFlatOffsetLoop(*loop, sur.edgeLinks, Interval{start, n}, winding, edges, splitAngle,
-                         tol);
+      FillFlatOffsetLoop(*loop, sur.edgeLinks, Interval{start, n}, winding, edges, splitAngle, tol);
     start += n;
   }
 }

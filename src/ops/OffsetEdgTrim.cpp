@@ -45,8 +45,7 @@ void SplitAtFeet(OEdge& e) {
 
 // The cut iso curves of a freeform record split into pieces, the division
 // curves through the cuts, their pieces and the piece elements.
-void BuildGridPieces(GOSur& sur, GrpNewPntCnt& counter, Container<Element>& elements,
-                     double tol) {
+void BuildGridPieces(GOSur& sur, GrpNewPntCnt& counter, Container<Element>& elements, double tol) {
   CutSegChains(sur.uIsoPieces, sur.uCuts);
   CutSegChains(sur.vIsoPieces, sur.vCuts);
   sur.BuildEdges();
@@ -58,9 +57,9 @@ void BuildGridPieces(GOSur& sur, GrpNewPntCnt& counter, Container<Element>& elem
 
 void OffsetEdgNurbs::TrimOffsetEdges(GrpNewPntCnt& counter, Points<double>& points,
                                      Container<Element>& elements,
-                                     const Container<Element>& sourceElements,
-                                     Surfaces& surfaces, Edges& edges, double splitAngle,
-                                     double tol, std::int32_t cornerMode, bool buildBands) {
+                                     const Container<Element>& sourceElements, Surfaces& surfaces,
+                                     Edges& edges, double splitAngle, double tol,
+                                     std::int32_t cornerMode, bool buildBands) {
   (void)sourceElements;
   for (SrcShaElem<double>* s : surfaces) {
     if (s == nullptr) continue;
