@@ -21,6 +21,8 @@ class OSeg;
 class OffsetLoop;
 template <class T>
 class Points;
+template <class T>
+class PRef;
 
 using OffsetEdges = Container<ShaEdg<double>>;
 
@@ -62,6 +64,40 @@ void CollectOffsetChains(const OffsetLoop& loop, DynamicArray<const OSeg*>& prod
 // edge, so that the edge splits where the neighbouring offsets cut it, and
 // the neighbouring segment's end follows.
 void SnapFlatCorners(FOSur& sur, const OffsetEdges& edges, GrpNewPntCnt& counter, double tol);
+
+// --- rebuilding the flat faces (OffsetEdgFaces.cpp)
+
+class Surface;
+
+// Copies of the edge's pieces (its whole curve without pieces) appended to
+// out, last to first and each reversed when reversed is not 0; a copied
+// model point with a UV range takes the source face's range for it.
+void CopyEdgePieces(const OEdge& edge, SegChain& out, const Surface& face, std::int32_t reversed);
+// The trimmed faces of the record's offset loops (loop 0's chains outer
+// faces, the others holes of the single outer face), appended to elements
+// and recorded. False when a boundary cannot be built whole: an edge run
+// that is not there, a boundary that does not close, or a hole without its
+// one outer face.
+bool BuildFlatFaces(FOSur& sur, Container<Element>& elements, std::int32_t growth);
+// The bands between the face's edges and their offsets from the pieces the
+// trimmed faces left. False when a run of pieces closes no band.
+bool BuildBandFaces(FOSur& sur, Container<Element>& elements, std::int32_t growth);
+// The run of present pieces within range from the last one starting at
+// start to the last one ending at end; false when there is none.
+bool FindPieceRun(const SegChain& pieces, Interval range, const PRef<double>& start,
+                  const PRef<double>& end, Interval& out);
+// Consecutive ends of one new point that differ move to their midpoint.
+void JoinChainEnds(SegChain& segs);
+// Consecutive segments (up to count - skip) meet at one model point within
+// 1e-10 in every coordinate; true for at most one segment.
+bool IsClosedChain(SegChain& segs, std::int32_t skip);
+// The runs of present entries of segs, taken cyclically.
+void FindGapRuns(DynamicArray<Interval>& runs, const SegChain& segs);
+// Indices of the present chain segments from the last starting at start to
+// the last ending at end, wrapping past the chain's end; false without
+// either.
+bool FindChainRun(DynamicArray<std::int32_t>& indices, const SegChain& chain,
+                  const PRef<double>& start, const PRef<double>& end);
 
 // --- hand-offs of TrimOffsetEdges to the stages built in their own files
 
