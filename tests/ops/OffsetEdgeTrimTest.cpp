@@ -68,8 +68,8 @@ struct Work {
     ASSERT_TRUE(e.SetDistances(table, Interval{0, table.GetCount()}, 0, -1, 1));
   }
   FOSur& Flat(std::int32_t face) { return static_cast<FOSur&>(*surs[face]); }
+  Nurbs result;
   void Trim() {
-    Nurbs result;
     OffsetEdgNurbs::TrimOffsetEdges(counter, result.points, result.elements, result.elements, surs,
                                     edges, 0, kTol, 1, true);
   }
@@ -471,19 +471,30 @@ TEST(OffsetEdges, FacesSplitTheirSharedEdgeAtOneNumberedPoint) {
   EXPECT_EQ(foot.vertex.kind, 3);
   const std::int32_t n = foot.vertex.index;
   ASSERT_GE(n, 0);
-  // Both faces' chains reach the split point through that number.
+  // Both faces' trimmed faces and bands reach the split point through that
+  // number, twice each: the offset's end and the upper piece's start, the
+  // lower piece's end and the offset's start.
   for (std::int32_t f = 0; f < 2; ++f) {
-    int uses = 0;
-    for (const Seg* s : *(*w.Flat(f).chains[0])[0])
-      for (int k : {0, s->GetPointCount() - 1}) {
-        const PRef<double>& r = *s->GetPoint(k);
-        if (Near(PosOf(r), V3{1, 0.25, 0}, kTol)) {
-          EXPECT_EQ(r.index, n) << f;
-          EXPECT_EQ(r.kind, 3) << f;
-          ++uses;
+    const FOSur& sur = w.Flat(f);
+    ASSERT_FALSE(sur.failed) << f;
+    ASSERT_EQ(sur.facesMade.GetCount(), 1) << f;
+    ASSERT_EQ(sur.otherFaces.GetCount(), 1) << f;
+    for (std::int32_t elem : {sur.facesMade[0].elemI, sur.otherFaces[0]}) {
+      const Element& face = *w.result.elements[elem];
+      int uses = 0;
+      for (std::int32_t l = 0; l < face.LoopCount(); ++l)
+        for (std::int32_t k = 0; k < face.EdgeCount(l); ++k) {
+          const Seg* seg = face.GetEdgeSeg(EdgTopo{0, l, k});
+          for (int i : {0, seg->GetPointCount() - 1}) {
+            const PRef<double>& r = *seg->GetPoint(i);
+            if (!Near(PosOf(r), V3{1, 0.25, 0}, kTol)) continue;
+            EXPECT_EQ(r.index, n) << f;
+            EXPECT_EQ(r.kind, 3) << f;
+            ++uses;
+          }
         }
-      }
-    EXPECT_EQ(uses, 2) << f;
+      EXPECT_EQ(uses, 2) << f << " " << elem;
+    }
   }
   // The edge is split there into two pieces that share the number.
   ASSERT_EQ(shared.pieces.GetCount(), 2);
