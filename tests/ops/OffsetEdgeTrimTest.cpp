@@ -24,80 +24,8 @@ using Edges = Container<ShaEdg<double>>;
 
 constexpr double kTol = 1e-5;
 
-// The work data of one trimming, made as the edge offset makes it: one
-// record per face (flat records, or plain ones), then one offset edge per
-// face edge that has none yet, shared through the records' edge maps.
-struct Work {
-  Surs surs;
-  Edges edges;
-  DynamicArray<double> dists;
-  GrpNewPntCnt counter;
-
-  void Build(Nurbs& m, bool flat) {
-    m.BuildPointTopology();
-    for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
-      const Element& e = *m.elements[i];
-      if (e.GetTypeId() < 2)
-        surs.Append(nullptr);
-      else if (flat)
-        surs.Append(new FOSur(static_cast<const Surface&>(e), &edges));
-      else
-        surs.Append(new SrcShaElem<double>(e, &edges));
-    }
-    for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
-      if (surs[i] == nullptr) continue;
-      const Element& e = *m.elements[i];
-      std::int32_t flatI = 0;
-      for (std::int32_t l = 0; l < e.LoopCount(); ++l)
-        for (std::int32_t k = 0; k < e.EdgeCount(l); ++k, ++flatI) {
-          if (surs[i]->edgeLinks[flatI].edgeI >= 0) continue;
-          auto* oe = new OEdge(&dists);
-          edges.Append(oe);
-          oe->Init(surs, m.elements, EdgTopo{i, l, k}, edges.GetCount() - 1);
-        }
-    }
-  }
-  OEdge& Of(std::int32_t face, std::int32_t flatEdge) {
-    return *static_cast<OEdge*>(edges[surs[face]->edgeLinks[flatEdge].edgeI]);
-  }
-  // Distance d at every control point of the face edge.
-  void Select(std::int32_t face, std::int32_t flatEdge, double d) {
-    OEdge& e = Of(face, flatEdge);
-    DynamicArray<double> table;
-    for (int i = 0; i < e.curve.Get()->GetUniquePointCount(); ++i) table.Add(d);
-    ASSERT_TRUE(e.SetDistances(table, Interval{0, table.GetCount()}, 0, -1, 1));
-  }
-  FOSur& Flat(std::int32_t face) { return static_cast<FOSur&>(*surs[face]); }
-  Nurbs result;
-  void Trim() {
-    OffsetEdgNurbs::TrimOffsetEdges(counter, result.points, result.elements, result.elements, surs,
-                                    edges, 0, kTol, 1, true);
-  }
-};
-
-// A flat face of one loop through the model points, wound 1.
-std::int32_t AddIsland(Nurbs& m, const std::vector<std::int32_t>& ids) {
-  Container<Container<PRef<double>>> loops;
-  auto* refs = new Container<PRef<double>>;
-  for (std::int32_t id : ids) {
-    auto* r = new PntPos<double>;
-    r->SetAt(curvefix::PosOf(m, id), id);
-    refs->Append(r);
-  }
-  loops.Append(refs);
-  m.elements.Append(new PolygonIsland(&m, 7, loops, 1));
-  return m.elements.GetCount() - 1;
-}
-
-// [0, 1] x [0, 1] (face 0: points 0 1 2 3) and [1, 2] x [0, 1] (face 1:
-// points 1 4 5 2), both counter-clockwise: face 0's edge 1 runs 1 -> 2,
-// face 1's edge 3 runs 2 -> 1.
-std::unique_ptr<Nurbs> TwoIslands() {
-  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
-  AddIsland(*m, {0, 1, 2, 3});
-  AddIsland(*m, {1, 4, 5, 2});
-  return m;
-}
+using opsfix::TwoIslands;
+using Work = opsfix::TrimWork;
 
 // TwoIslands as quads (winding 0).
 std::unique_ptr<Nurbs> TwoQuads() {
@@ -151,7 +79,7 @@ TEST(OffsetEdges, AnEdgeOfThreeFacesIsOffsetInItsOwnFaceOnly) {
   auto m = TwoIslands();
   const std::int32_t p = opsfix::AddPoint(*m, V3{1, 0, 1});
   const std::int32_t q = opsfix::AddPoint(*m, V3{1, 1, 1});
-  AddIsland(*m, {2, 1, p, q});
+  opsfix::AddIsland(*m, {{2, 1, p, q}}, 1);
   Work w;
   w.Build(*m, false);
   const OEdge& e = w.Of(0, 1);
@@ -360,7 +288,7 @@ TEST(OffsetEdges, FillFlatOffsetLoopRefusesAnEntryWithoutOffsetEdge) {
 TEST(OffsetEdges, ChainsFollowConnectedRunsAndAClosedCurveStandsAlone) {
   // Every distance 0: the offsets copy the square's edges, one chain.
   auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  AddIsland(*m, {0, 1, 2, 3});
+  opsfix::AddIsland(*m, {{0, 1, 2, 3}}, 1);
   Work w;
   w.Build(*m, true);
   OffsetLoop loop(CSys<double>(), true);
@@ -435,12 +363,12 @@ TEST(OffsetEdges, FlatRecordWithoutAnOffsetEdgeOrCurveTakesNoPart) {
     auto m = TwoIslands();
     Work w;
     w.Build(*m, true);
-    w.Select(0, 0, 0.25);
+    ASSERT_TRUE(w.Select(0, 0, 0.25));
     if (variant == 0)
       w.surs[0]->edgeLinks[2] = FwdEdgI{-1, -1};
     else
       w.Of(0, 2).curve.Clear();
-    w.Trim();
+    w.Trim(kTol);
     EXPECT_TRUE(w.Flat(0).failed) << variant;
     EXPECT_EQ(w.Flat(0).offsetLoops.Get(), nullptr) << variant;
     EXPECT_EQ(w.Flat(0).chains.GetCount(), 0) << variant;
@@ -455,9 +383,9 @@ TEST(OffsetEdges, FacesSplitTheirSharedEdgeAtOneNumberedPoint) {
   auto m = TwoQuads();
   Work w;
   w.Build(*m, true);
-  w.Select(0, 0, -0.25);
-  w.Select(1, 0, -0.25);
-  w.Trim();
+  ASSERT_TRUE(w.Select(0, 0, -0.25));
+  ASSERT_TRUE(w.Select(1, 0, -0.25));
+  w.Trim(kTol);
   for (std::int32_t f = 0; f < 2; ++f) {
     ASSERT_EQ(w.Flat(f).chains.GetCount(), 1) << f;
     ASSERT_EQ(w.Flat(f).chains[0]->GetCount(), 1) << f;
