@@ -16,6 +16,10 @@
 #include "geom/NSeg3.h"
 #include "model/EditNurbs.h"
 #include "model/PlanarLoops.h"
+#include "ops/FOSur.h"
+#include "ops/GrpNewPntCnt.h"
+#include "ops/OEdge.h"
+#include "ops/OffsetEdgNurbs.h"
 #include "surface/BezierSurface.h"
 #include "surface/NurbsSurface.h"
 
@@ -411,5 +415,87 @@ inline std::unique_ptr<Nurbs> QuarterCylinder(double r, double h) {
   AddPatch<NurbsSurface>(*m, ids, 2, 1, &w);
   return m;
 }
+// --- offset edges: flat faces over shared model points and the work data
+// of one trimming of their edges.
+
+// A flat face of one loop (or several, the first the outer one) through the
+// model points, with the given winding.
+inline std::int32_t AddIsland(Nurbs& m, const std::vector<std::vector<std::int32_t>>& loopIds,
+                              std::int32_t winding) {
+  Container<Container<PRef<double>>> loops;
+  for (const std::vector<std::int32_t>& ids : loopIds) {
+    auto* refs = new Container<PRef<double>>;
+    for (std::int32_t id : ids) {
+      auto* r = new PntPos<double>;
+      r->SetAt(curvefix::PosOf(m, id), id);
+      refs->Append(r);
+    }
+    loops.Append(refs);
+  }
+  m.elements.Append(new PolygonIsland(&m, 7, loops, winding));
+  return m.elements.GetCount() - 1;
+}
+
+// [0, 1] x [0, 1] (face 0: points 0 1 2 3) and [1, 2] x [0, 1] (face 1:
+// points 1 4 5 2), both counter-clockwise and wound 1: face 0's edge 1 runs
+// 1 -> 2, face 1's edge 3 runs 2 -> 1.
+inline std::unique_ptr<Nurbs> TwoIslands() {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+  AddIsland(*m, {{0, 1, 2, 3}}, 1);
+  AddIsland(*m, {{1, 4, 5, 2}}, 1);
+  return m;
+}
+
+// The work data of one trimming, made as the edge offset makes it: one
+// record per face (flat records, or plain ones), then one offset edge per
+// face edge that has none yet, shared through the records' edge maps.
+struct TrimWork {
+  Container<SrcShaElem<double>> surs;
+  Container<ShaEdg<double>> edges;
+  DynamicArray<double> dists;
+  GrpNewPntCnt counter;
+  Nurbs result;
+
+  void Build(Nurbs& m, bool flat) {
+    m.BuildPointTopology();
+    for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
+      const Element& e = *m.elements[i];
+      if (e.GetTypeId() < 2)
+        surs.Append(nullptr);
+      else if (flat)
+        surs.Append(new FOSur(static_cast<const Surface&>(e), &edges));
+      else
+        surs.Append(new SrcShaElem<double>(e, &edges));
+    }
+    for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
+      if (surs[i] == nullptr) continue;
+      const Element& e = *m.elements[i];
+      std::int32_t flatI = 0;
+      for (std::int32_t l = 0; l < e.LoopCount(); ++l)
+        for (std::int32_t k = 0; k < e.EdgeCount(l); ++k, ++flatI) {
+          if (surs[i]->edgeLinks[flatI].edgeI >= 0) continue;
+          auto* oe = new OEdge(&dists);
+          edges.Append(oe);
+          oe->Init(surs, m.elements, EdgTopo{i, l, k}, edges.GetCount() - 1);
+        }
+    }
+  }
+  OEdge& Of(std::int32_t face, std::int32_t flatEdge) {
+    return *static_cast<OEdge*>(edges[surs[face]->edgeLinks[flatEdge].edgeI]);
+  }
+  // Distance d at every control point of the face edge; false when the
+  // edge took no distances.
+  bool Select(std::int32_t face, std::int32_t flatEdge, double d) {
+    OEdge& e = Of(face, flatEdge);
+    DynamicArray<double> table;
+    for (int i = 0; i < e.curve.Get()->GetUniquePointCount(); ++i) table.Add(d);
+    return e.SetDistances(table, Interval{0, table.GetCount()}, 0, -1, 1);
+  }
+  FOSur& Flat(std::int32_t face) { return static_cast<FOSur&>(*surs[face]); }
+  void Trim(double tol) {
+    OffsetEdgNurbs::TrimOffsetEdges(counter, result.points, result.elements, result.elements, surs,
+                                    edges, 0, tol, 1, true);
+  }
+};
 
 }  // namespace opsfix
