@@ -50,7 +50,7 @@ class OffsetEdgNurbs : public EtpNurbs {
   // The offset edges, then with "ShowIso" the records' iso offsets.
   void DrawAnnotations(Vpt<double>& vpt) override;
   // Tolerance, class id, a clone of the options, the selection with its
-  // distances, copies of source and result; null without options.
+  // distances, copies of source and result.
   VaultObj* NewVaultObj() const override;
 
   // The rebuild proper (source and options bound).
@@ -84,6 +84,10 @@ class OffsetEdgNurbs : public EtpNurbs {
   // slots and the face leaves replaced. Answers the number of faces kept.
   static std::int32_t DropFailedRecords(Surfaces& surfaces, Container<Element>& elements,
                                         DynamicArray<std::int32_t>& replaced);
+
+  // Drops the null slots of the result's elements, renumbering the
+  // records' lists of faces made.
+  void CompactResult();
 
   SSlave<OffsetOpt, Cell> options;
   Edges offsetEdges;

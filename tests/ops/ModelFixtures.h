@@ -11,6 +11,7 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
+#include "element/QuadFixture.h"
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
 #include "model/EditNurbs.h"
@@ -19,6 +20,8 @@
 #include "ops/GrpNewPntCnt.h"
 #include "ops/OEdge.h"
 #include "ops/OffsetEdgNurbs.h"
+#include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 
 namespace opsfix {
 
@@ -276,6 +279,142 @@ inline std::unique_ptr<Nurbs> Polyline(std::initializer_list<V3> positions) {
   return m;
 }
 
+// --- faces for the edge offset: quads and patches over shared model points.
+
+// Appends a quad on model points a, b, c, d; its element index.
+inline std::int32_t AddQuad(Nurbs& m, std::int32_t a, std::int32_t b, std::int32_t c,
+                            std::int32_t d) {
+  m.elements.Append(quadfix::MakeQuad(m, a, b, c, d).release());
+  return m.elements.GetCount() - 1;
+}
+
+// The unit squares [0, 1] x [0, 1] (element 0, points 0 1 2 3) and
+// [1, 2] x [0, 1] (element 1, points 1 4 5 2), sharing the edge 1-2: edge 1
+// of element 0 and edge 3 of element 1.
+inline std::unique_ptr<Nurbs> TwoQuads() {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+  AddQuad(*m, 0, 1, 2, 3);
+  AddQuad(*m, 1, 4, 5, 2);
+  return m;
+}
+
+// The unit cube of six quads wound outwards; the bottom (element 0, z = 0)
+// is 0 3 2 1, the top (element 1) 4 5 6 7.
+inline std::unique_ptr<Nurbs> BoxOfQuads() {
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+  AddQuad(*m, 0, 3, 2, 1);
+  AddQuad(*m, 4, 5, 6, 7);
+  AddQuad(*m, 0, 1, 5, 4);
+  AddQuad(*m, 1, 2, 6, 5);
+  AddQuad(*m, 2, 3, 7, 6);
+  AddQuad(*m, 3, 0, 4, 7);
+  return m;
+}
+
+// The 10 x 10 square face with the square hole [3, 7] x [3, 7], as one
+// polygon island.
+inline std::unique_ptr<Nurbs> FaceWithHole() {
+  auto m = std::make_unique<Nurbs>();
+  Face(*m, {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+            {{3, 3, 0}, {3, 7, 0}, {7, 7, 0}, {7, 3, 0}}});
+  return m;
+}
+
+// A freeform patch of the given degrees whose grid entry (i, j) names
+// model point ids[i][j] (its position, weight w[i][j] when given); its
+// element index. Clamped uniform knots on [0, 1].
+template <class S = BezierSurface>
+inline std::int32_t AddPatch(Nurbs& m, const std::vector<std::vector<std::int32_t>>& ids, int du,
+                             int dv, const std::vector<std::vector<double>>* w = nullptr) {
+  auto* s = new S(&m);
+  const int rows = static_cast<int>(ids.size()), cols = static_cast<int>(ids[0].size());
+  auto clamp = [](BKnot<double>& k, int degree, int n) {
+    k.degree = degree;
+    for (int i = 0; i <= degree; ++i) k.Add(0.0, 0);
+    for (int i = 1; i < n - degree; ++i) k.Add(static_cast<double>(i) / (n - degree), 0);
+    for (int i = 0; i <= degree; ++i) k.Add(1.0, 0);
+  };
+  clamp(s->knotU, du, rows);
+  clamp(s->knotV, dv, cols);
+  s->grid.SetSize(rows, cols);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      if constexpr (PointForm<typename S::Entry>::kWeighted)
+        s->grid(i, j).w = w != nullptr ? (*w)[i][j] : 1.0;
+      s->grid(i, j).SetPosIndex(curvefix::PosOf(m, ids[i][j]), ids[i][j]);
+    }
+  s->UpdateBox();
+  m.elements.Append(s);
+  return m.elements.GetCount() - 1;
+}
+
+// rows x cols new points at (x0 + j, i, h(i, j)); their ids by row.
+inline std::vector<std::vector<std::int32_t>> PointGrid(Nurbs& m, int rows, int cols,
+                                                        double x0 = 0) {
+  std::vector<std::vector<std::int32_t>> ids(rows, std::vector<std::int32_t>(cols));
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j)
+      ids[i][j] = AddPoint(m, V3{x0 + j, 1.0 * i, 0.1 * std::sin(0.9 * i + 0.7 * j)});
+  return ids;
+}
+
+// Columns c0 .. c0 + n - 1 of a point grid.
+inline std::vector<std::vector<std::int32_t>> Columns(
+    const std::vector<std::vector<std::int32_t>>& ids, int c0, int n) {
+  std::vector<std::vector<std::int32_t>> out;
+  for (const auto& row : ids) out.emplace_back(row.begin() + c0, row.begin() + c0 + n);
+  return out;
+}
+
+// One bicubic patch over 4 x 4 new points.
+inline std::unique_ptr<Nurbs> BicubicPatch() {
+  auto m = std::make_unique<Nurbs>();
+  AddPatch(*m, PointGrid(*m, 4, 4), 3, 3);
+  return m;
+}
+
+// A row of n bicubic patches over one 4 x (3n + 1) point grid; patch k
+// shares its last column with patch k + 1's first.
+inline std::unique_ptr<Nurbs> PatchStrip(int n) {
+  auto m = std::make_unique<Nurbs>();
+  const auto ids = PointGrid(*m, 4, 3 * n + 1);
+  for (int k = 0; k < n; ++k) AddPatch(*m, Columns(ids, 3 * k, 4), 3, 3);
+  return m;
+}
+
+// A closed ring of four bilinear patches around the z axis (a square tube
+// of side 2, height 1): patch k runs from corner k to corner k + 1, the
+// last sharing its far column with the first patch's near one.
+inline std::unique_ptr<Nurbs> PatchRing() {
+  auto m = std::make_unique<Nurbs>();
+  const V3 corner[4] = {{1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}};
+  std::int32_t lo[4], hi[4];
+  for (int k = 0; k < 4; ++k) {
+    lo[k] = AddPoint(*m, corner[k]);
+    hi[k] = AddPoint(*m, corner[k] + V3{0, 0, 1});
+  }
+  for (int k = 0; k < 4; ++k)
+    AddPatch(*m, {{lo[k], lo[(k + 1) % 4]}, {hi[k], hi[(k + 1) % 4]}}, 1, 1);
+  return m;
+}
+
+// The quarter of the cylinder of radius r around the z axis from (r, 0)
+// to (0, r), height h: a rational quadratic across (rows), straight along z
+// (columns).
+inline std::unique_ptr<Nurbs> QuarterCylinder(double r, double h) {
+  auto m = std::make_unique<Nurbs>();
+  const V3 arc[3] = {{r, 0, 0}, {r, r, 0}, {0, r, 0}};
+  std::vector<std::vector<std::int32_t>> ids(3, std::vector<std::int32_t>(2));
+  for (int i = 0; i < 3; ++i) {
+    ids[i][0] = AddPoint(*m, arc[i]);
+    ids[i][1] = AddPoint(*m, arc[i] + V3{0, 0, h});
+  }
+  const double c = std::sqrt(0.5);
+  const std::vector<std::vector<double>> w = {{1, 1}, {c, c}, {1, 1}};
+  AddPatch<NurbsSurface>(*m, ids, 2, 1, &w);
+  return m;
+}
 // --- offset edges: flat faces over shared model points and the work data
 // of one trimming of their edges.
 

@@ -1,0 +1,6 @@
+#include "ops/RegisterOpsClasses.h"
+
+bool RegisterOpsClasses() {
+  bool ok = true;
+  return ok;
+}
