@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "element/QuadFixture.h"
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
 #include "ops/FOSur.h"
@@ -27,13 +26,7 @@ constexpr double kTol = 1e-5;
 using opsfix::TwoIslands;
 using Work = opsfix::TrimWork;
 
-// TwoIslands as quads (winding 0).
-std::unique_ptr<Nurbs> TwoQuads() {
-  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
-  m->elements.Append(quadfix::MakeQuad(*m, 0, 1, 2, 3).release());
-  m->elements.Append(quadfix::MakeQuad(*m, 1, 4, 5, 2).release());
-  return m;
-}
+using opsfix::TwoQuads;
 
 V3 PosOf(const PRef<double>& r) {
   return r.Pos();
