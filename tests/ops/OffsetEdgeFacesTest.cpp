@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,10 @@ using Seg = Seg3<double>;
 using Work = opsfix::TrimWork;
 
 constexpr double kTol = 1e-5;
+
+bool Near(const V3& a, const V3& b, double tol) {
+  return Length(a - b) < tol;
+}
 
 // Area of a face in the xy plane, holes subtracted whatever their running
 // direction: the outer loop's area less the others'.
@@ -280,6 +285,46 @@ TEST(OffsetEdgeFaces, AHoleOfASplitFaceFailsTheRebuild) {
   const FOSur& sur = w.Flat(0);
   EXPECT_EQ(sur.firstRange.count, 2);
   EXPECT_TRUE(sur.failed);
+}
+
+TEST(OffsetEdgeFaces, TheBoxStaysClosedAfterOneEdgeMoves) {
+  // Every face of the box takes part; the bottom's edge 0 (points 0 -> 3)
+  // moves into the bottom by 0.25. The rebuilt faces replace all six, and
+  // every edge of them is still shared by exactly two faces through the
+  // same model points.
+  auto m = opsfix::BoxOfQuads();
+  Work w;
+  w.Build(*m, true);
+  ASSERT_TRUE(w.Select(0, 0, -0.25));
+  w.Trim(kTol);
+  std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, int> uses;
+  std::map<std::pair<int, int>, V3> at;
+  double bottom = 0;
+  for (std::int32_t f = 0; f < 6; ++f) ASSERT_FALSE(w.Flat(f).failed) << f;
+  for (const Element* e : w.result.elements) {
+    ASSERT_NE(e, nullptr);
+    for (std::int32_t l = 0; l < e->LoopCount(); ++l)
+      for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
+        const Seg* seg = e->GetEdgeSeg(EdgTopo{0, l, k});
+        const PRef<double>& a = *seg->GetPoint(0);
+        const PRef<double>& b = *seg->GetPoint(seg->GetPointCount() - 1);
+        ASSERT_GE(a.index, 0);
+        ASSERT_GE(b.index, 0);
+        std::pair<int, int> ka{a.kind, a.index}, kb{b.kind, b.index};
+        for (const auto& [key, ref] : {std::pair{ka, &a}, std::pair{kb, &b}}) {
+          auto [it, fresh] = at.emplace(key, ref->Pos());
+          if (!fresh) {
+            EXPECT_TRUE(Near(it->second, ref->Pos(), 1e-12));
+          }
+        }
+        ++uses[ka < kb ? std::pair{ka, kb} : std::pair{kb, ka}];
+      }
+    if (std::fabs(e->box.max.z) < 1e-12) bottom += Area(*e);
+  }
+  for (const auto& [edge, n] : uses) EXPECT_EQ(n, 2);
+  // Two faces more than the box had: the bottom's trimmed face and band.
+  EXPECT_EQ(w.result.elements.GetCount(), 7);
+  EXPECT_NEAR(bottom, 1, 1e-12);
 }
 
 }  // namespace
