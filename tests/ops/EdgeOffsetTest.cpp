@@ -7,12 +7,20 @@
 #include <memory>
 #include <vector>
 
+#include "cell/TestCrc.h"
+#include "element/CurSurface.h"
 #include "element/Quad.h"
 #include "geom/LSeg3.h"
+#include "geom/RecordingVpt.h"
+#include "model/EtpParamSel.h"
+#include "model/VaultObj.h"
 #include "ops/FOSur.h"
 #include "ops/GrpNewPntCnt.h"
 #include "ops/MeshLoops.h"
 #include "ops/ModelFixtures.h"
+#include "ops/OEdge.h"
+#include "ops/OffsetEdgNurbs.h"
+#include "options/OffsetOpt.h"
 
 namespace {
 
@@ -212,6 +220,340 @@ TEST(FOSur, ARecordMapsEveryEdgeAndCrossesEdgesIntoTheFace) {
 
   const EdgSide missing{{0, 0, 7}, 0};
   EXPECT_EQ(rec.IsosFromEdge(lines, missing, *lines[0]).count, 0);
+}
+
+// --- the operation
+
+// An edge offset over m with the listed edges, each with its distances,
+// and an option block; not yet rebuilt.
+struct EdgeOp {
+  std::unique_ptr<Nurbs> model;
+  std::unique_ptr<OffsetOpt> opt = std::make_unique<OffsetOpt>();
+  std::unique_ptr<OffsetEdgNurbs> op = std::make_unique<OffsetEdgNurbs>();
+
+  EdgeOp(std::unique_ptr<Nurbs> m, const std::vector<EdgTopo>& edges,
+         const std::vector<std::vector<double>>& dists, std::int32_t side = 0)
+      : model(std::move(m)) {
+    model->BuildPointTopology();
+    opt->SetInt(OffsetOpt::kSide, side);
+    EtpParamSel sel;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      sel.edges.Add(edges[i]);
+      sel.ranges.Add(IntrEtpI{static_cast<std::int32_t>(i), -1, sel.values.GetCount(),
+                              static_cast<std::int32_t>(dists[i].size())});
+      for (double d : dists[i]) sel.values.Add(d);
+    }
+    op->ProcessObj(model.get());
+    op->ProcessObj(&sel);
+    op->ProcessObj(opt.get());
+    op->tolerance = 1e-9;
+  }
+
+  // The offset edge that element e's edge (l, j) maps to, or null.
+  const OEdge* EdgeOf(std::int32_t e, std::int32_t l, std::int32_t j) const {
+    const SrcShaElem<double>* rec = op->offsetSurfaces[e];
+    if (rec == nullptr) return nullptr;
+    std::int32_t k = j;
+    for (std::int32_t i = 0; i < l; ++i) k += model->elements[e]->EdgeCount(i);
+    const std::int32_t oe = rec->edgeLinks[k].edgeI;
+    return oe >= 0 ? static_cast<const OEdge*>(op->offsetEdges[oe]) : nullptr;
+  }
+  std::vector<double> Distances(const Interval& r) const {
+    std::vector<double> out;
+    for (std::int32_t i = r.first; i >= 0 && i < r.first + r.count; ++i)
+      out.push_back(op->distances[i]);
+    return out;
+  }
+};
+
+std::vector<std::int32_t> Replaced(OffsetEdgNurbs& op) {
+  const DynamicArray<std::int32_t>& r = op.GetSourceElements();
+  return std::vector<std::int32_t>(r.begin(), r.end());
+}
+
+// The loop set of the listed edges of m, traced and classified (m's
+// incidence built).
+std::unique_ptr<MeshLoops> Loops(Nurbs& m, const DynamicArray<EdgTopo>& edges, std::int32_t mode) {
+  auto loops = std::make_unique<MeshLoops>(&m, &edges);
+  loops->BuildGraph();
+  loops->TraceLoops(mode);
+  loops->Classify();
+  return loops;
+}
+
+struct SetUpCase {
+  const char* what;
+  std::unique_ptr<Nurbs> (*model)();
+  std::vector<EdgTopo> selected;
+  std::vector<std::int32_t> replaced;
+  std::vector<std::int32_t> flat;  // records answering the flat query
+};
+
+std::unique_ptr<Nurbs> StripOfThree() {
+  return opsfix::PatchStrip(3);
+}
+
+TEST(OffsetEdgNurbs, TheFacesOfTheEdgesTheirStripsAndOneRingOfNeighboursTakePart) {
+  const SetUpCase cases[] = {
+      {"two quads: the shared edge", opsfix::TwoQuads, {{0, 0, 1}}, {0, 1}, {0, 1}},
+      {"two quads: a rim edge, the neighbour joins", opsfix::TwoQuads, {{0, 0, 0}}, {0, 1}, {0, 1}},
+      {"box: an edge of the top",
+       opsfix::BoxOfQuads,
+       {{1, 0, 0}},
+       {1, 2, 0, 3, 4, 5},
+       {0, 1, 2, 3, 4, 5}},
+      {"strip: the middle patch's long edge", StripOfThree, {{1, 0, 0}}, {1, 0, 2}, {}},
+      {"ring: one edge, every patch once", opsfix::PatchRing, {{0, 0, 0}}, {0, 3, 2, 1}, {}},
+  };
+  for (const SetUpCase& c : cases) {
+    auto m = c.model();
+    m->BuildPointTopology();
+    DynamicArray<EdgTopo> edges;
+    for (const EdgTopo& e : c.selected) edges.Add(e);
+    auto loops = Loops(*m, edges, kTraceFoldChains);
+    OffsetEdgNurbs::Surfaces surfaces;
+    OffsetEdgNurbs::Edges shared;
+    DynamicArray<std::int32_t> replaced;
+    replaced.Add(77);
+    OffsetEdgNurbs::BuildOffsetSurfaces(surfaces, shared, replaced, *m, *loops);
+    std::vector<std::int32_t> got(replaced.begin(), replaced.end());
+    std::vector<std::int32_t> sorted = got, want = c.replaced;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(sorted, want) << c.what;
+    // The faces of the selected edge come first.
+    EXPECT_TRUE(got[0] == c.selected[0].elemI || got[1] == c.selected[0].elemI) << c.what;
+    ASSERT_EQ(surfaces.GetCount(), m->elements.GetCount()) << c.what;
+    for (std::int32_t i = 0; i < surfaces.GetCount(); ++i) {
+      const bool listed = std::find(got.begin(), got.end(), i) != got.end();
+      EXPECT_EQ(surfaces[i] != nullptr, listed) << c.what << " element " << i;
+      if (surfaces[i] == nullptr) continue;
+      const bool flat = std::find(c.flat.begin(), c.flat.end(), i) != c.flat.end();
+      EXPECT_EQ(surfaces[i]->IsFlat(), flat) << c.what << " element " << i;
+      EXPECT_EQ(surfaces[i]->IsGrid(), !flat) << c.what << " element " << i;
+    }
+  }
+}
+
+TEST(OffsetEdgNurbs, FindEdgeFacesCountsTheEdgesOwnFace) {
+  auto m = opsfix::TwoQuads();
+  m->BuildPointTopology();
+  EdgTopo pair[2] = {{-1, -1, -1}, {-1, -1, -1}};
+  ASSERT_EQ(FindEdgeFaces(*m, pair, EdgTopo{0, 0, 1}), 2);
+  EXPECT_EQ(pair[0].elemI, 0);
+  EXPECT_EQ(pair[0].edgI, 1);
+  EXPECT_EQ(pair[1].elemI, 1);
+  EXPECT_EQ(pair[1].edgI, 3);
+  EXPECT_EQ(FindEdgeFaces(*m, pair, EdgTopo{1, 0, 1}), 1);
+  EXPECT_EQ(pair[0].elemI, 1);
+  EXPECT_EQ(FindEdgeFaces(*m, pair, EdgTopo{5, 0, 0}), 0);
+}
+
+TEST(OffsetEdgNurbs, CollectIsoStripWalksBothWaysAndTakesAClosedRingOnce) {
+  auto strip = opsfix::PatchStrip(3);
+  strip->BuildPointTopology();
+  DynamicArray<std::int32_t> list;
+  // Across which pair of edges the strip runs depends on the patch's edge
+  // numbering; one of the two families holds the whole strip.
+  std::vector<std::int32_t> longest;
+  for (std::int32_t d : {0, 3}) {
+    CollectIsoStrip(list, strip->elements, 1, d);
+    if (list.GetCount() > static_cast<std::int32_t>(longest.size()))
+      longest.assign(list.begin(), list.end());
+  }
+  ASSERT_EQ(longest.size(), 3u);
+  EXPECT_EQ(longest[1], 1);
+  EXPECT_EQ(longest[0] + longest[2], 2);
+
+  auto ring = opsfix::PatchRing();
+  ring->BuildPointTopology();
+  longest.clear();
+  for (std::int32_t d : {0, 3}) {
+    CollectIsoStrip(list, ring->elements, 0, d);
+    if (list.GetCount() > static_cast<std::int32_t>(longest.size()))
+      longest.assign(list.begin(), list.end());
+  }
+  ASSERT_EQ(longest.size(), 3u);  // the ring's other faces, in walk order
+  std::vector<std::int32_t> sorted = longest;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_NE(longest[1], 0);
+
+  auto quads = opsfix::TwoQuads();
+  quads->BuildPointTopology();
+  CollectIsoStrip(list, quads->elements, 0, 0);
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(OffsetEdgNurbs, EveryEdgeOfTheFacesGetsOneOffsetEdgeEvenWhenListedTwice) {
+  struct Case {
+    const char* what;
+    std::vector<EdgTopo> selected;
+  };
+  const Case cases[] = {
+      {"once", {{0, 0, 1}}},
+      {"listed twice", {{0, 0, 1}, {0, 0, 1}}},
+      {"from both faces", {{0, 0, 1}, {1, 0, 3}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<double>> dists(c.selected.size(), {0.25, 0.25});
+    EdgeOp e(opsfix::TwoQuads(), c.selected, dists);
+    e.op->Rebuild();
+    // Seven edges: four per quad, the middle one shared.
+    EXPECT_EQ(e.op->offsetEdges.GetCount(), 7) << c.what;
+    const OEdge* shared = e.EdgeOf(0, 0, 1);
+    ASSERT_NE(shared, nullptr) << c.what;
+    EXPECT_EQ(shared, e.EdgeOf(1, 0, 3)) << c.what;
+    EXPECT_EQ(shared->index, 0) << c.what;
+  }
+}
+
+TEST(OffsetEdgNurbs, AFaceOfUndecidedWindingMakesNoSecondOffsetEdge) {
+  // Quad 0 beside a curve-bounded copy of quad 1 whose winding is unset.
+  auto m = opsfix::TwoQuads();
+  Container<Seg> segs;
+  for (auto [a, b] : {std::pair{1, 4}, {4, 5}, {5, 2}, {2, 1}})
+    segs.Append(curvefix::Line(*m, a, b));
+  auto* face = new CurSurface(m.get(), 3, new NurbsCurve(m.get(), segs, true), -1);
+  delete m->elements[1];
+  m->elements[1] = face;
+  EdgeOp e(std::move(m), {{1, 0, 0}}, {{0.25, 0.25}});
+  e.op->Rebuild();
+  // Every edge of the undecided face but the shared one (which quad 0's
+  // edge maps) gets one offset edge without sides, the selected edge
+  // included: its map entry stays -1, yet it gets no second one.
+  std::int32_t uninitialised = 0;
+  for (const ShaEdg<double>* s : e.op->offsetEdges)
+    if (static_cast<const OEdge*>(s)->curve.Get() == nullptr) ++uninitialised;
+  EXPECT_EQ(uninitialised, 3);
+  EXPECT_EQ(e.op->offsetEdges.GetCount(), 4 + 3);
+}
+
+TEST(OffsetEdgNurbs, DistancesFollowTheFaceEdgeMapAndTheSelectionPosition) {
+  struct Case {
+    const char* what;
+    bool degenerate;  // else a curve edge comes first
+  };
+  for (const Case& c : {Case{"a degenerate edge first", true}, Case{"a curve edge first", false}}) {
+    auto m = opsfix::TwoQuads();
+    // A curve of one line, real or from point 3 to itself.
+    Container<Seg> segs;
+    segs.Append(curvefix::Line(*m, 3, c.degenerate ? 3 : 0));
+    m->elements.Append(new NurbsCurve(m.get(), segs, false));
+    EdgeOp e(std::move(m), {{2, 0, 0}, {0, 0, 1}}, {{5, 5}, {0.25, 0.5}});
+    e.op->Rebuild();
+    const OEdge* oe = e.EdgeOf(0, 0, 1);
+    ASSERT_NE(oe, nullptr) << c.what;
+    EXPECT_EQ(e.Distances(oe->positive), (std::vector<double>{0.25, 0.5})) << c.what;
+    EXPECT_EQ(oe->negative.count, 0) << c.what;
+    for (double d : std::vector<double>(e.op->distances.begin(), e.op->distances.end()))
+      EXPECT_NE(d, 5) << c.what;
+  }
+}
+
+TEST(OffsetEdgNurbs, SideOneOffsetsBothWaysAndSideZeroOne) {
+  // The face edge runs 1 -> 2 in quad 0; with Side 1 the loop walks it both
+  // ways, the way back negated.
+  for (std::int32_t side : {0, 1}) {
+    EdgeOp e(opsfix::TwoQuads(), {{0, 0, 1}}, {{0.25, 0.5}}, side);
+    e.op->Rebuild();
+    const OEdge* oe = e.EdgeOf(0, 0, 1);
+    ASSERT_NE(oe, nullptr);
+    EXPECT_EQ(e.Distances(oe->positive), (std::vector<double>{0.25, 0.5})) << side;
+    if (side == 0)
+      EXPECT_EQ(oe->negative.count, 0);
+    else
+      EXPECT_EQ(e.Distances(oe->negative), (std::vector<double>{-0.5, -0.25}));
+  }
+}
+
+TEST(OffsetEdgNurbs, AFailedRecordKeepsItsFaceAndDropsWhatItAppended) {
+  auto m = opsfix::TwoQuads();
+  Container<ShaEdg<double>> shared;
+  OffsetEdgNurbs::Surfaces surfaces;
+  for (int i = 0; i < 2; ++i)
+    surfaces.Append(new FOSur(static_cast<const Surface&>(*m->elements[i]), &shared));
+  auto* failed = static_cast<FOSur*>(surfaces[0]);
+  failed->failed = true;
+  failed->facesMade.Add(EIH{1, 0});
+  failed->facesMade.Add(EIH{1, 1});
+  failed->otherFaces.Add(2);
+  static_cast<FOSur*>(surfaces[1])->facesMade.Add(EIH{0, 0});
+  Container<Element> result;
+  for (int i = 0; i < 3; ++i) result.Append(m->elements[i % 2]->Clone(m.get()));
+  DynamicArray<std::int32_t> replaced;
+  replaced.Add(1);
+  replaced.Add(0);
+  EXPECT_EQ(OffsetEdgNurbs::DropFailedRecords(surfaces, result, replaced), 1);
+  ASSERT_EQ(replaced.GetCount(), 1);
+  EXPECT_EQ(replaced[0], 1);
+  EXPECT_NE(result[0], nullptr);
+  EXPECT_EQ(result[1], nullptr);
+  EXPECT_EQ(result[2], nullptr);
+  EXPECT_EQ(failed->facesMade.GetCount(), 0);
+}
+
+TEST(OffsetEdgNurbs, AFaceThatCannotBeRebuiltStaysInTheModel) {
+  // Quad 1's neighbour has no defined winding: its record cannot be
+  // offset, so it is neither replaced nor partly rebuilt.
+  auto m = opsfix::TwoQuads();
+  Container<Seg> segs;
+  for (auto [a, b] : {std::pair{1, 4}, {4, 5}, {5, 2}, {2, 1}})
+    segs.Append(curvefix::Line(*m, a, b));
+  auto* face = new CurSurface(m.get(), 3, new NurbsCurve(m.get(), segs, true), -1);
+  delete m->elements[1];
+  m->elements[1] = face;
+  EdgeOp e(std::move(m), {{0, 0, 1}}, {{0.25, 0.25}});
+  e.op->Rebuild();
+  const std::vector<std::int32_t> replaced = Replaced(*e.op);
+  EXPECT_EQ(std::find(replaced.begin(), replaced.end(), 1), replaced.end());
+  for (const Element* r : e.op->elements) EXPECT_NE(r, nullptr);
+  EXPECT_TRUE(static_cast<const FOSur*>(e.op->offsetSurfaces[1])->failed);
+}
+
+TEST(OffsetEdgNurbs, MissingInputsLeaveTheResultEmpty) {
+  EdgeOp noOptions(opsfix::TwoQuads(), {{0, 0, 1}}, {{0.25, 0.25}});
+  noOptions.opt.reset();
+  noOptions.op->Rebuild();
+  EXPECT_EQ(noOptions.op->offsetSurfaces.GetCount(), 0);
+  EXPECT_EQ(noOptions.op->GetSourceElements().GetCount(), 0);
+
+  OffsetEdgNurbs noSource;
+  OffsetOpt opt;
+  noSource.ProcessObj(&opt);
+  noSource.Rebuild();
+  EXPECT_EQ(noSource.elements.GetCount(), 0);
+  RecordingVpt vpt;
+  noSource.DrawAnnotations(vpt);
+  EXPECT_TRUE(vpt.calls.empty());
+}
+
+TEST(OffsetEdgNurbs, ShowIsoZeroDrawsNothing) {
+  EdgeOp e(opsfix::TwoQuads(), {{0, 0, 1}}, {{0.25, 0.25}});
+  e.opt->SetInt(OffsetOpt::kShowIso, 0);
+  e.op->Rebuild();
+  ASSERT_GT(e.op->offsetEdges.GetCount(), 0);
+  RecordingVpt vpt;
+  e.op->DrawAnnotations(vpt);
+  EXPECT_TRUE(vpt.calls.empty());
+}
+
+TEST(OffsetEdgNurbs, ClassAndSnapshot) {
+  EXPECT_EQ(OffsetEdgNurbs::kClassId, TestCrc64We("OEDGNURBD"));
+  EXPECT_STREQ(OffsetEdgNurbs::StaticClassName(), "OEDGNURBD");
+  EXPECT_EQ(OffsetEdgNurbs::kParentClassId, EtpNurbs::kClassId);
+  OffsetEdgNurbs op;
+  EXPECT_EQ(op.SinceVersion(), 2020.0);
+  EXPECT_TRUE(op.DeletesSource());
+  EdgeOp e(opsfix::TwoQuads(), {{0, 0, 1}}, {{0.25, 0.25}});
+  e.op->Rebuild();
+  std::unique_ptr<VaultObj> v(e.op->NewVaultObj());
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->operationClass, OffsetEdgNurbs::kClassId);
+  EXPECT_EQ(v->tolerance, 1e-9);
+  EXPECT_EQ(v->optionsClass, OffsetOpt::kClassId);
+  ASSERT_NE(v->holders[0].Get(), nullptr);
+  EXPECT_NE(v->holders[0].Get(), e.opt.get());
 }
 
 }  // namespace

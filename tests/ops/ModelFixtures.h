@@ -415,6 +415,7 @@ inline std::unique_ptr<Nurbs> QuarterCylinder(double r, double h) {
   AddPatch<NurbsSurface>(*m, ids, 2, 1, &w);
   return m;
 }
+
 // --- offset edges: flat faces over shared model points and the work data
 // of one trimming of their edges.
 
