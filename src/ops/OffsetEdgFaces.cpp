@@ -374,6 +374,7 @@ bool BuildBandFaces(FOSur& sur, Container<Element>& elements, std::int32_t growt
           if (chain == nullptr || !FindChainRun(idx, *chain, a, b)) continue;
           for (std::int32_t k = idx.GetCount() - 1; k >= 0; --k) {
             Seg* c = chain->Take(idx[k]);
+            if (c == nullptr) continue;
             c->Reverse();
             Tag(*c, c->Id);
             t.Append(c);

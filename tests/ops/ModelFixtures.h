@@ -493,9 +493,9 @@ struct TrimWork {
     return e.SetDistances(table, Interval{0, table.GetCount()}, 0, -1, 1);
   }
   FOSur& Flat(std::int32_t face) { return static_cast<FOSur&>(*surs[face]); }
-  void Trim(double tol) {
+  void Trim(double tol, bool bands = true) {
     OffsetEdgNurbs::TrimOffsetEdges(counter, result.points, result.elements, result.elements, surs,
-                                    edges, 0, tol, 1, true);
+                                    edges, 0, tol, 1, bands);
   }
 };
 
