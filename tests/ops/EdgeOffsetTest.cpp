@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "cell/TestCrc.h"
@@ -554,6 +557,74 @@ TEST(OffsetEdgNurbs, ClassAndSnapshot) {
   EXPECT_EQ(v->optionsClass, OffsetOpt::kClassId);
   ASSERT_NE(v->holders[0].Get(), nullptr);
   EXPECT_NE(v->holders[0].Get(), e.opt.get());
+}
+
+// Positions of the result's points and each element's type and point
+// indexes, as text, for comparing whole results.
+std::string Describe(const Nurbs& r) {
+  std::string out;
+  char buf[96];
+  for (const Pnt<double>& p : r.points.points) {
+    std::snprintf(buf, sizeof buf, "(%.12g %.12g %.12g)", p.x, p.y, p.z);
+    out += buf;
+  }
+  for (const Element* e : r.elements) {
+    out += "\n" + std::to_string(e->GetTypeId()) + ":";
+    PntTopo at;
+    do out += " " + std::to_string(e->GetPointIndex(at));
+    while (e->NextPoint(at));
+  }
+  return out;
+}
+
+TEST(OffsetEdgNurbs, ARimEdgeSplitsItsQuadIntoATrimmedFaceAndABandOfQuads) {
+  // Quads are wound 0: their inward side takes the negative distances.
+  EdgeOp e(opsfix::TwoQuads(), {{0, 0, 0}}, {{-0.25, -0.25}});
+  e.op->Rebuild();
+  EXPECT_EQ(Replaced(*e.op), (std::vector<std::int32_t>{0, 1}));
+  ASSERT_EQ(e.op->elements.GetCount(), 3);
+  std::vector<double> quadAreas;
+  std::int32_t curved = 0;
+  double total = 0;
+  for (const Element* r : e.op->elements) {
+    total += std::fabs(opsfix::FaceArea(*r));
+    if (r->GetTypeId() == kTypeQuad) quadAreas.push_back(std::fabs(opsfix::FaceArea(*r)));
+    // The neighbour keeps its shape but takes the split point on the
+    // shared edge: five straight edges stay a curve-bounded face.
+    if (r->GetTypeId() == kTypeCurSurface) {
+      ++curved;
+      EXPECT_EQ(r->EdgeCount(0), 5);
+    }
+  }
+  std::sort(quadAreas.begin(), quadAreas.end());
+  ASSERT_EQ(quadAreas.size(), 2u);
+  EXPECT_NEAR(quadAreas[0], 0.25, 1e-12);
+  EXPECT_NEAR(quadAreas[1], 0.75, 1e-12);
+  EXPECT_EQ(curved, 1);
+  EXPECT_NEAR(total, 2, 1e-12);
+  // The six corners and the offset's two ends, shared by every face.
+  EXPECT_EQ(e.op->points.GetCount(), 8);
+}
+
+TEST(OffsetEdgNurbs, ThreadsGiveTheSequentialResults) {
+  // Two models with a split angle set, as the tool would run them.
+  auto run = [](std::int32_t which) {
+    auto m = which == 0 ? opsfix::TwoQuads() : opsfix::BoxOfQuads();
+    EdgeOp e(std::move(m), {{0, 0, 0}, {0, 0, 1}}, {{-0.2, -0.3}, {-0.25, -0.1}});
+    e.opt->SetInt(OffsetOpt::kRefine, 1);
+    e.opt->SetInt(OffsetOpt::kRefineType, 2);
+    e.op->Rebuild();
+    return Describe(*e.op);
+  };
+  const std::string first = run(0), second = run(1);
+  EXPECT_GT(first.size(), 20u);
+  std::string a, b;
+  std::thread ta([&] { a = run(0); });
+  std::thread tb([&] { b = run(1); });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(a, first);
+  EXPECT_EQ(b, second);
 }
 
 }  // namespace
