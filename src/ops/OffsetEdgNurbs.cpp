@@ -4,6 +4,7 @@
 #include "base/ThreadLocal.h"
 #include "element/FSur.h"
 #include "element/Surface.h"
+#include "model/EtpParamSel.h"
 #include "model/VaultObj.h"
 #include "ops/FOSur.h"
 #include "ops/GrpNewPntCnt.h"
@@ -408,5 +409,9 @@ VaultObj* OffsetEdgNurbs::NewVaultObj() const {
     v->holders[0].Set(clone);
     v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
   }
+  auto* selection = new EtpParamSel;
+  selection->SetFromOp(edges, valueRanges, values);
+  v->holders[1].Set(selection);
+  v->selectionClass = selection->ClassId();
   return v;
 }

@@ -531,14 +531,28 @@ TEST(OffsetEdgNurbs, MissingInputsLeaveTheResultEmpty) {
   EXPECT_TRUE(vpt.calls.empty());
 }
 
-TEST(OffsetEdgNurbs, ShowIsoZeroDrawsNothing) {
-  EdgeOp e(opsfix::TwoQuads(), {{0, 0, 1}}, {{0.25, 0.25}});
-  e.opt->SetInt(OffsetOpt::kShowIso, 0);
-  e.op->Rebuild();
-  ASSERT_GT(e.op->offsetEdges.GetCount(), 0);
-  RecordingVpt vpt;
-  e.op->DrawAnnotations(vpt);
-  EXPECT_TRUE(vpt.calls.empty());
+TEST(OffsetEdgNurbs, ShowIsoDrawsTheFlatFacesIsoOffsetsAndZeroNothing) {
+  for (std::int32_t show : {0, 1}) {
+    EdgeOp e(opsfix::TwoQuads(), {{0, 0, 0}}, {{-0.25, -0.25}});
+    e.opt->SetInt(OffsetOpt::kShowIso, show);
+    e.op->Rebuild();
+    ASSERT_GT(e.op->offsetEdges.GetCount(), 0);
+    RecordingVpt vpt;
+    e.op->DrawAnnotations(vpt);
+    std::int32_t dashed = 0, markers = 0;
+    for (const std::string& c : vpt.calls) {
+      dashed += c.rfind("Dashed2D", 0) == 0;
+      markers += c.rfind("Point3D", 0) == 0;
+    }
+    if (show == 0) {
+      EXPECT_TRUE(vpt.calls.empty());
+      continue;
+    }
+    // One dashed line and one marker per vertex record of the offset
+    // segments of the flat records' loops.
+    EXPECT_GE(dashed, 2);
+    EXPECT_EQ(markers, dashed);
+  }
 }
 
 TEST(OffsetEdgNurbs, ClassAndSnapshot) {
@@ -557,6 +571,17 @@ TEST(OffsetEdgNurbs, ClassAndSnapshot) {
   EXPECT_EQ(v->optionsClass, OffsetOpt::kClassId);
   ASSERT_NE(v->holders[0].Get(), nullptr);
   EXPECT_NE(v->holders[0].Get(), e.opt.get());
+  // The selection with its distances: one record per edge.
+  ASSERT_NE(v->holders[1].Get(), nullptr);
+  EXPECT_EQ(v->selectionClass, EtpParamSel::kClassId);
+  const auto* sel = static_cast<const EtpParamSel*>(v->holders[1].Get());
+  ASSERT_EQ(sel->edges.GetCount(), 1);
+  EXPECT_EQ(sel->edges[0].edgI, 1);
+  ASSERT_EQ(sel->ranges.GetCount(), 1);
+  EXPECT_EQ(sel->ranges[0].edge, 0);
+  EXPECT_EQ(sel->ranges[0].first, 0);
+  EXPECT_EQ(sel->ranges[0].count, 2);
+  EXPECT_EQ(sel->values.GetCount(), 2);
 }
 
 // Positions of the result's points and each element's type and point
