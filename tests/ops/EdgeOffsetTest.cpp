@@ -22,8 +22,11 @@
 #include "ops/MeshLoops.h"
 #include "ops/ModelFixtures.h"
 #include "ops/OEdge.h"
+#include "ops/OffsetEdgFree.h"
 #include "ops/OffsetEdgNurbs.h"
+#include "ops/OffsetEdgTrim.h"
 #include "options/OffsetOpt.h"
+#include "surface/GOSur.h"
 
 namespace {
 
@@ -650,6 +653,144 @@ TEST(OffsetEdgNurbs, ThreadsGiveTheSequentialResults) {
   tb.join();
   EXPECT_EQ(a, first);
   EXPECT_EQ(b, second);
+}
+
+// --- freeform foot points
+
+using Foot = Seg::Foot;
+
+Foot FootAt(const Seg& c, double s, std::int32_t side, double dist, std::int32_t number) {
+  Foot f = Foot::Fresh();
+  f.param = c.ParamAtLength(s);
+  c.PointAt(f.point, f.param);
+  f.flag0 = side;
+  f.dist = dist;
+  f.vertex = {3, number};
+  return f;
+}
+
+TEST(FreeformFeet, OverlappingOffsetsOfOneIsoCurveMeetInProportion) {
+  const LSeg3<double> iso(V3{0, 0, 0}, V3{2, 0, 0});
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::int32_t, double>> feet;  // side, distance
+    std::int32_t left;
+    double meet;  // arc length of the common point, -1 unchanged
+  };
+  const Case cases[] = {
+      {"overlap 1.5 + 1", {{0, 1.5}, {1, 1.0}}, 2, 1.2},
+      {"overlap listed end first", {{1, 1.0}, {0, 1.5}}, 2, 1.2},
+      {"apart", {{0, 0.5}, {1, 0.5}}, 2, -1},
+      {"both from the start", {{0, 1.5}, {0, 1.0}}, 0, -1},
+      {"three", {{0, 0.2}, {1, 0.2}, {0, 0.3}}, 0, -1},
+      {"one", {{0, 3.0}}, 1, -1},
+  };
+  for (const Case& c : cases) {
+    Seg::FootList feet;
+    std::int32_t n = 10;
+    for (auto [side, d] : c.feet) feet.Add(FootAt(iso, side == 0 ? d : 2 - d, side, d, n++));
+    ResolveIsoOverlap(feet, iso, 1e-9);
+    ASSERT_EQ(feet.GetCount(), c.left) << c.what;
+    if (c.meet < 0) continue;
+    EXPECT_EQ(feet[0].flag0, 0) << c.what;
+    EXPECT_EQ(feet[1].flag0, 1) << c.what;
+    EXPECT_NEAR(feet[0].point.x, c.meet, 1e-12) << c.what;
+    EXPECT_NEAR(feet[1].point.x, c.meet, 1e-12) << c.what;
+    EXPECT_EQ(feet[0].vertex.index, feet[1].vertex.index) << c.what;
+    EXPECT_NEAR(feet[0].dist, c.meet, 1e-12) << c.what;
+    EXPECT_NEAR(feet[1].dist, 2 - c.meet, 1e-12) << c.what;
+  }
+}
+
+// An offset edge along a straight curve of the given length, with two
+// iso curves at each end whose feet lie at the given distances.
+struct EndsFixture {
+  std::vector<std::unique_ptr<LSeg3<double>>> isos;
+  std::vector<Seg::FootList> lists = std::vector<Seg::FootList>(4);
+  OEdge edge;
+
+  EndsFixture(double length, double g, double f) {
+    edge.curve.Set(new LSeg3<double>(V3{0, 0, 0}, V3{length, 0, 0}));
+    for (int k = 0; k < 4; ++k) {
+      isos.push_back(std::make_unique<LSeg3<double>>(V3{0, 5.0 * k, 0}, V3{4, 5.0 * k, 0}));
+      const double d = k < 2 ? g : f;
+      lists[k].Add(FootAt(*isos[k], d, 0, d, 20 + k));
+      AddCutRef(edge, &lists[k][0], isos[k].get(), k < 2 ? 0 : 1);
+    }
+  }
+  const Foot& At(int k) const { return lists[k][0]; }
+};
+
+TEST(FreeformFeet, OverlappingEndsOfAShortEdgeCollapseAtTheirProportion) {
+  EndsFixture e(1.0, 0.7, 0.6);
+  ASSERT_EQ(e.edge.startCuts.GetCount(), 2);
+  ASSERT_EQ(e.edge.endCuts.GetCount(), 2);
+  ResolveEnds(e.edge, 1e-9);
+  const double m = 0.7 / 1.3;
+  EXPECT_NEAR(e.At(0).dist, m, 1e-12);
+  EXPECT_NEAR(e.At(0).point.x, m, 1e-12);
+  EXPECT_EQ(e.At(1).vertex.index, e.At(0).vertex.index);
+  EXPECT_NEAR(e.At(2).dist, 1 - m, 1e-12);
+  EXPECT_EQ(e.At(2).vertex.index, e.At(0).vertex.index);
+  EXPECT_EQ(e.At(3).vertex.index, e.At(0).vertex.index);
+}
+
+TEST(FreeformFeet, AnEdgeShorterThanTolWithoutDistancesMeetsAtItsStart) {
+  EndsFixture e(1e-12, 0, 0);
+  ResolveEnds(e.edge, 1e-9);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(std::isfinite(e.At(k).param)) << k;
+    EXPECT_TRUE(std::isfinite(e.At(k).point.x)) << k;
+  }
+  EXPECT_EQ(e.At(0).dist, 0);
+}
+
+TEST(FreeformFeet, AnEdgeWithMoreDistancesThanIsoCurvesPlacesOnePerCurve) {
+  auto m = opsfix::BicubicPatch();
+  m->BuildPointTopology();
+  Container<ShaEdg<double>> edges;
+  m->elements[0]->BuildKnotIso(3);
+  GOSur sur(static_cast<const GSur&>(*m->elements[0]), &edges);
+  const std::int32_t n = sur.vIsos.GetCount();
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(sur.vCuts.GetCount(), n);
+  DynamicArray<double> dists;
+  // The first within tol of 0: that foot point lands on the edge.
+  dists.Add(1e-12);
+  for (std::int32_t i = 1; i < n + 3; ++i) dists.Add(0.25);
+  auto* oe = new OEdge(&dists);
+  oe->positive = Interval{0, n + 3};
+  edges.Append(oe);
+  sur.edgeLinks[0] = FwdEdgI{0, 0};
+  GrpNewPntCnt counter;
+  PlaceIsoFootPoints(sur, counter, edges, 1e-9);
+  EXPECT_EQ(counter.count, n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    ASSERT_EQ(sur.vCuts[i]->cuts.GetCount(), 1) << i;
+    const Foot& f = sur.vCuts[i]->cuts[0];
+    EXPECT_EQ(f.flag0, 0);
+    EXPECT_EQ(f.vertex.kind, 3);
+    EXPECT_EQ(counter.GroupOf(f.vertex.index), 0);
+    EXPECT_NEAR(sur.vIsos[i]->LengthAt(f.param), i == 0 ? 0 : 0.25, 1e-9) << i;
+    EXPECT_EQ(f.dist, i == 0 ? 0 : 0.25);
+  }
+  for (std::int32_t i = 0; i < sur.uCuts.GetCount(); ++i)
+    EXPECT_EQ(sur.uCuts[i]->cuts.GetCount(), 0);
+}
+
+TEST(FreeformFeet, AStripWhosePiecesAreNotBuiltKeepsEveryFace) {
+  auto m = opsfix::PatchStrip(3);
+  for (Element* e : m->elements) e->BuildKnotIso(3);
+  EdgeOp e(std::move(m), {{1, 0, 0}}, {{0.25, 0.25, 0.25, 0.25}});
+  e.op->Rebuild();
+  // Every face took part and got its foot points, but no freeform piece
+  // element exists yet: no face is replaced, none is partly rebuilt.
+  std::int32_t grids = 0;
+  for (const SrcShaElem<double>* rec : e.op->offsetSurfaces)
+    grids += rec != nullptr && rec->IsGrid();
+  EXPECT_EQ(grids, 3);
+  EXPECT_EQ(Replaced(*e.op).size(), 0u);
+  EXPECT_EQ(e.op->elements.GetCount(), 0);
 }
 
 }  // namespace
