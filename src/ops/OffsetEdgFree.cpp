@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "base/Sort.h"
+
 #include "ops/GrpNewPntCnt.h"
 #include "ops/OEdge.h"
 #include "ops/OffsetEdgTrim.h"
@@ -238,6 +240,42 @@ void ResolveEnds(OEdge& edge, double tol) {
     MoveAlong(*starts[0]->foot, *starts[0]->iso, curve->LengthAt(low.param));
     MoveAlong(*ends[0]->foot, *ends[0]->iso, length - curve->LengthAt(high.param));
   }
+}
+
+namespace {
+
+// Clamped at both ends: the first knot repeats up to the degree, the last
+// from the knot at (knot count - 1 - degree) on.
+bool ClampedBothEnds(const BKnot<double>& k) {
+  const std::int32_t n = k.GetCount();
+  const std::int32_t p = k.degree;
+  if (p < 0 || n < 2 * (p + 1)) return false;
+  return k[0] == k[p] && k[n - 1] == k[n - 1 - p];
+}
+
+}  // namespace
+
+void PairSeamCuts(GOSur& sur, GrpNewPntCnt& counter, double) {
+  const GSur* src = sur.source;
+  const OffsetEdges* edges = sur.sharedEdges;
+  if (src != nullptr && edges != nullptr && sur.edgeLinks.GetCount() >= 4) {
+    const FwdEdgI* map = sur.edgeLinks.GetItems();
+    const OEdge* e0 = MappedEdge(*edges, map[0]);
+    const OEdge* e1 = MappedEdge(*edges, map[1]);
+    const OEdge* e2 = MappedEdge(*edges, map[2]);
+    const OEdge* e3 = MappedEdge(*edges, map[3]);
+    if (ClampedBothEnds(src->knotV) && e0 != nullptr && e2 != nullptr &&
+        e0->feet.GetCount() == e2->feet.GetCount())
+      GOSur::CutIsoU(counter, sur.uCuts, e0->feet, e2->feet, map[0].reversed,
+                     map[2].reversed != 0 ? 0 : 1);
+    if (ClampedBothEnds(src->knotU) && e3 != nullptr && e1 != nullptr &&
+        e3->feet.GetCount() == e1->feet.GetCount())
+      GOSur::CutIsoV(counter, sur.vCuts, e3->feet, e1->feet, map[3].reversed != 0 ? 0 : 1,
+                     map[1].reversed);
+  }
+  for (CutEdges* cuts : {&sur.uCuts, &sur.vCuts})
+    for (SegCutEdg<double>* c : *cuts)
+      if (c != nullptr && c->cuts.GetCount() > 1) SortRange(&c->cuts[0], 0, c->cuts.GetCount() - 1);
 }
 
 void ResolveEdgeEnds(OffsetEdges& edges, double tol) {

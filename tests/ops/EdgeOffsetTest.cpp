@@ -793,4 +793,36 @@ TEST(FreeformFeet, AStripWhosePiecesAreNotBuiltKeepsEveryFace) {
   EXPECT_EQ(e.op->elements.GetCount(), 0);
 }
 
+TEST(FreeformFeet, PairSeamCutsCutsTheIsoCurvesBetweenOppositeEdgesOfEqualCounts) {
+  for (bool equal : {true, false}) {
+    auto m = opsfix::BicubicPatch();
+    m->BuildPointTopology();
+    m->elements[0]->BuildKnotIso(3);
+    Container<ShaEdg<double>> edges;
+    GOSur sur(static_cast<const GSur&>(*m->elements[0]), &edges);
+    ASSERT_GT(sur.uCuts.GetCount(), 2);
+    ASSERT_GT(sur.vCuts.GetCount(), 0);
+    // Edge 0 and edge 2 each split once at their middles (twice for edge 2
+    // in the unequal case).
+    GrpNewPntCnt counter;
+    for (std::int32_t b : {0, 2}) {
+      auto* oe = new OEdge;
+      const Seg& c = *m->elements[0]->GetEdgeSeg(EdgTopo{0, 0, b});
+      oe->feet.Add(FootAt(c, c.Length() / 2, 0, 0, counter.Take()));
+      if (!equal && b == 2) oe->feet.Add(FootAt(c, c.Length() / 4, 0, 0, counter.Take()));
+      edges.Append(oe);
+      sur.edgeLinks[b] = FwdEdgI{edges.GetCount() - 1, 0};
+    }
+    // A second-family list out of order is sorted by parameter.
+    Seg::FootList& v = sur.vCuts[0]->cuts;
+    v.Add(FootAt(*sur.vIsos[0], 0.75, 0, 0, 90));
+    v.Add(FootAt(*sur.vIsos[0], 0.25, 0, 0, 91));
+    PairSeamCuts(sur, counter, 1e-9);
+    EXPECT_LT(v[0].param, v[1].param);
+    std::int32_t cut = 0;
+    for (const SegCutEdg<double>* c : sur.uCuts) cut += c->cuts.GetCount() > 0;
+    EXPECT_EQ(cut, equal ? sur.uCuts.GetCount() : 0) << equal;
+  }
+}
+
 }  // namespace
