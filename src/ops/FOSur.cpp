@@ -2,6 +2,7 @@
 
 #include "element/FSur.h"
 #include "geom/LSeg3.h"
+#include "ops/OffsetCurNurbs.h"
 
 FOSur::FOSur(const Surface& f, Container<ShaEdg<double>>* edges)
     : OSur<double>(f, edges), face(&f) {
@@ -28,7 +29,7 @@ std::int32_t FOSur::FlatEdgeIndex(std::int32_t loopI, std::int32_t edgI) const {
 }
 
 void FOSur::Draw(Vpt<double>& vpt) const {
-  (void)vpt;
+  if (offsetLoops.Get() != nullptr) DrawIsoOffsets(*offsetLoops.Get(), vpt, nullptr);
 }
 
 Interval FOSur::CrossLines(Container<Seg>& out, const EdgSide& r, bool inwards) const {

@@ -92,14 +92,10 @@ void OffsetEdgNurbs::TrimOffsetEdges(GrpNewPntCnt& counter, Points<double>& poin
   }
 }
 
-// --- freeform stages. The freeform foot points, the strip knots and the
-// piece elements are not built yet: a freeform record gets no cuts and no
-// piece elements, so the operation keeps its face.
+// --- freeform stages. The strip knots and the piece elements are not built
+// yet: a freeform record gets no piece elements, so the operation keeps its
+// face. The foot points and the seam pairing are in OffsetEdgFree.cpp.
 
-void PlaceIsoFootPoints(GOSur&, GrpNewPntCnt&, OffsetEdges&, double) {}
-void CollectIsoCutRefs(GOSur&, OffsetEdges&) {}
-void ResolveEdgeEnds(OffsetEdges&, double) {}
-void PairSeamCuts(GOSur&, GrpNewPntCnt&, double) {}
 void BuildFreeformPieceElements(GOSur&, GrpNewPntCnt&, Container<Element>&, double) {}
 void MergeStripKnots(GrpNewPntCnt&, Container<Element>&, OffsetEdges&,
                      Container<SrcShaElem<double>>&, double) {}
