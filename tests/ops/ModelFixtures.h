@@ -500,7 +500,6 @@ struct TrimWork {
   }
 };
 
-
 // ---- Point and curve offsets ---------------------------------------------
 
 // An open polyline of three lines, each 5 long, in the ground plane (normal
