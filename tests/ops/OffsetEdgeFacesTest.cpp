@@ -287,6 +287,42 @@ TEST(OffsetEdgeFaces, AHoleOfASplitFaceFailsTheRebuild) {
   EXPECT_TRUE(sur.failed);
 }
 
+TEST(OffsetEdgeFaces, TheSignOfASharedEdgesDistanceChoosesTheFace) {
+  // The shared edge runs 1 -> 2 in quad 0 and 2 -> 1 in quad 1. A negative
+  // distance moves it into quad 0, a positive one into quad 1 (which sees
+  // the edge reversed); the other quad comes back whole, without a band.
+  const struct {
+    double d;
+    std::int32_t moved, kept;
+    double x;
+  } rows[] = {{-0.25, 0, 1, 0.75}, {0.25, 1, 0, 1.25}};
+  for (const auto& r : rows) {
+    auto m = opsfix::TwoQuads();
+    Work w;
+    w.Build(*m, true);
+    ASSERT_TRUE(w.Select(0, 1, r.d));
+    w.Trim(kTol);
+    const FOSur& moved = w.Flat(r.moved);
+    const FOSur& kept = w.Flat(r.kept);
+    ASSERT_FALSE(moved.failed) << r.d;
+    ASSERT_FALSE(kept.failed) << r.d;
+    ASSERT_EQ(moved.facesMade.GetCount(), 1) << r.d;
+    ASSERT_EQ(moved.otherFaces.GetCount(), 1) << r.d;
+    EXPECT_NEAR(Area(*w.result.elements[moved.facesMade[0].elemI]), 0.75, 1e-12) << r.d;
+    const Element& band = *w.result.elements[moved.otherFaces[0]];
+    EXPECT_NEAR(Area(band), 0.25, 1e-12) << r.d;
+    bool reaches = false;
+    for (const PRef<double>* e : Ends(band))
+      reaches = reaches || std::fabs(e->Pos().x - r.x) < 1e-12;
+    EXPECT_TRUE(reaches) << r.d;
+    ASSERT_EQ(kept.facesMade.GetCount(), 1) << r.d;
+    EXPECT_EQ(kept.otherFaces.GetCount(), 0) << r.d;
+    EXPECT_NEAR(Area(*w.result.elements[kept.facesMade[0].elemI]), 1, 1e-12) << r.d;
+    // The moved edge itself is not split.
+    EXPECT_EQ(w.Of(0, 1).feet.GetCount(), 0) << r.d;
+  }
+}
+
 TEST(OffsetEdgeFaces, TheBoxStaysClosedAfterOneEdgeMoves) {
   // Every face of the box takes part; the bottom's edge 0 (points 0 -> 3)
   // moves into the bottom by 0.25. The rebuilt faces replace all six, and
