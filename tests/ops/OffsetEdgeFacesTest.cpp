@@ -323,6 +323,34 @@ TEST(OffsetEdgeFaces, TheSignOfASharedEdgesDistanceChoosesTheFace) {
   }
 }
 
+TEST(OffsetEdgeFaces, ATaperedDistanceKeepsItsOrderInTheFaceThatSeesTheEdgeReversed) {
+  // Distances 0.1 at point 1 (y = 0) and 0.3 at point 2 (y = 1), stored in
+  // quad 0's direction of the edge, in either face.
+  const struct {
+    double sign;
+    std::int32_t moved;
+    double x0, x1;
+  } rows[] = {{-1, 0, 0.9, 0.7}, {1, 1, 1.1, 1.3}};
+  for (const auto& r : rows) {
+    auto m = opsfix::TwoQuads();
+    Work w;
+    w.Build(*m, true);
+    DynamicArray<double> table;
+    table.Add(0.1 * r.sign);
+    table.Add(0.3 * r.sign);
+    ASSERT_TRUE(w.Of(0, 1).SetDistances(table, Interval{0, 2}, 0, -1, 1));
+    w.Trim(kTol);
+    const FOSur& sur = w.Flat(r.moved);
+    ASSERT_EQ(sur.facesMade.GetCount(), 1) << r.sign;
+    bool bottom = false, top = false;
+    for (const PRef<double>* e : Ends(*w.result.elements[sur.facesMade[0].elemI])) {
+      bottom = bottom || Near(e->Pos(), V3{r.x0, 0, 0}, 1e-12);
+      top = top || Near(e->Pos(), V3{r.x1, 1, 0}, 1e-12);
+    }
+    EXPECT_TRUE(bottom && top) << r.sign;
+  }
+}
+
 TEST(OffsetEdgeFaces, TheBoxStaysClosedAfterOneEdgeMoves) {
   // Every face of the box takes part; the bottom's edge 0 (points 0 -> 3)
   // moves into the bottom by 0.25. The rebuilt faces replace all six, and
