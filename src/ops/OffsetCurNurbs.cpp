@@ -12,20 +12,12 @@ OffsetCurNurbs::~OffsetCurNurbs() {
 }
 
 SSlave<Cell> OffsetCurNurbs::ProcessObj(const Cell* input) {
-  if (input != nullptr && input->ClassId() == OffsetOpt::kClassId) {
-    const SMaster<Cell>* m = input->GetMaster();
-    if (m != nullptr)
-      options.Assign(*m);
-    else
-      options.Release();
-    return SSlave<Cell>();
-  }
+  if (BindOffsetOpt(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 
 bool OffsetCurNurbs::DeletesSource() const {
-  const OffsetOpt* opt = options.Get();
-  return opt != nullptr && opt->GetInt(OffsetOpt::kDelete) != 0;
+  return OffsetDeletesSource(options.Get());
 }
 
 void OffsetCurNurbs::Rebuild() {

@@ -2,9 +2,13 @@
 
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
+#include "ops/OffsetPntNurbs.h"
+#include "ops/PntNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
+  ok = PntNurbs::Register() && ok;
+  ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
   return ok;

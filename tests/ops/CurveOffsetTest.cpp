@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cell/ClassRegistry.h"
@@ -25,17 +27,6 @@ std::unique_ptr<OffsetCurNurbs> NewOp() {
   Cell* made = ClassRegistry::Create(OffsetCurNurbs::kClassId);
   EXPECT_NE(made, nullptr);
   return std::unique_ptr<OffsetCurNurbs>(static_cast<OffsetCurNurbs*>(made));
-}
-
-// Binds and rebuilds once, as the tool's executor does.
-std::unique_ptr<OffsetCurNurbs> RunOp(Nurbs& src, const Cell& sel, OffsetOpt& opt) {
-  auto op = NewOp();
-  op->tolerance = 1e-5;
-  op->ProcessObj(&sel);
-  op->ProcessObj(&src);
-  op->ProcessObj(&opt);
-  op->Rebuild();
-  return op;
 }
 
 const BaseCurve& CurveAt(const Nurbs& m, std::int32_t i) {
@@ -118,7 +109,7 @@ TEST(CurveOffset, ToolCases) {
     opt.SetInt(OffsetOpt::kConnect, c.connect);
     opt.SetInt(OffsetOpt::kDelete, c.del);
     if (c.square) opt.SetInt(OffsetOpt::kAxis, 5);
-    auto op = RunOp(*src, *sel, opt);
+    auto op = opsfix::RunCurveOffset(*src, *sel, opt);
     ASSERT_EQ(op->elements.GetCount(), c.curves);
     EXPECT_EQ(op->DeletesSource(), c.del != 0);
     ASSERT_EQ(op->GetSourceElements().GetCount(), c.del != 0 ? 1 : 0);
@@ -186,7 +177,7 @@ TEST(CurveOffset, SplitAngleFollowsRefineType) {
     opt.SetInt(OffsetOpt::kAxis, 5);
     opt.SetInt(OffsetOpt::kRefine, refine);
     opt.SetInt(OffsetOpt::kRefineType, type);
-    auto op = RunOp(*src, *sel, opt);
+    auto op = opsfix::RunCurveOffset(*src, *sel, opt);
     std::int32_t points = 0;
     for (const Element* e : op->elements)
       for (const Seg* s : static_cast<const BaseCurve*>(e)->GetSegments())
@@ -212,7 +203,7 @@ TEST(CurveOffset, IsoOffsetsAreDrawnOnlyWhenShownAndBuilt) {
   fresh->DrawAnnotations(before);
   EXPECT_TRUE(before.calls.empty());
 
-  auto op = RunOp(*src, *sel, opt);
+  auto op = opsfix::RunCurveOffset(*src, *sel, opt);
   RecordingVpt vpt;
   op->DrawAnnotations(vpt);
   // Three lines, two records each: a dashed line to Q and a marker at Q.
@@ -230,6 +221,15 @@ TEST(CurveOffset, IsoOffsetsAreDrawnOnlyWhenShownAndBuilt) {
   const OIso<double>& v = first->vertices[0];
   const V3 q = loops[0]->frame.ToGlobal(v.point + v.dir * v.dist);
   EXPECT_NEAR(PolylineDistance(q, {{0, 0, 0}, {5, 0, 0}}, false), 1.0, 1e-12);
+  const V3 p = loops[0]->frame.ToGlobal(v.point);
+  auto g = [](double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x == 0 ? 0.0 : x);
+    return std::string(buf);
+  };
+  EXPECT_EQ(vpt.calls[0], "Dashed2D " + g(p.x * 10) + " " + g(-p.y * 10) + " " + g(q.x * 10) + " " +
+                              g(-q.y * 10) + " | 5 5 2");
+  EXPECT_EQ(vpt.calls[1], "Point3D " + g(q.x) + " " + g(q.y) + " " + g(q.z) + " | 2 3");
 
   // An object frame moves what is drawn.
   CSys<double> shifted;
@@ -251,7 +251,7 @@ TEST(CurveOffset, AxisOutsideTheTableGivesTheZeroFrame) {
     auto sel = opsfix::EdgeSelection(*src, opsfix::ElementEdges(*src, 0), 1.0);
     OffsetOpt opt;
     opt.SetInt(OffsetOpt::kAxis, axis);
-    auto op = RunOp(*src, *sel, opt);
+    auto op = opsfix::RunCurveOffset(*src, *sel, opt);
     ASSERT_NE(op->offsetLoops.Get(), nullptr);
     for (const OffsetLoop* loop : *op->offsetLoops.Get()) {
       EXPECT_EQ(loop->frame.xAxis, (V3{0, 0, 0}));
@@ -304,7 +304,7 @@ TEST(CurveOffset, SnapshotHoldsInputsAndResult) {
   OffsetOpt opt;
   opt.SetInt(OffsetOpt::kAxis, 5);
   opt.SetInt(OffsetOpt::kDelete, 1);
-  auto op = RunOp(*src, *sel, opt);
+  auto op = opsfix::RunCurveOffset(*src, *sel, opt);
   std::unique_ptr<VaultObj> v(op->NewVaultObj());
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->tolerance, 1e-5);
@@ -371,7 +371,7 @@ std::unique_ptr<OffsetCurNurbs> OffsetAll(Nurbs& src, std::int32_t i, double d,
   opt.SetInt(OffsetOpt::kAxis, 5);
   opt.SetInt(OffsetOpt::kRefine, refine);
   opt.SetInt(OffsetOpt::kRefineType, type);
-  return RunOp(src, *sel, opt);
+  return opsfix::RunCurveOffset(src, *sel, opt);
 }
 
 TEST(CurveOffsetProperties, StarPolygonsOutAndBackIn) {
@@ -463,7 +463,7 @@ TEST(CurveOffsetProperties, DegenerateEdgeBeforeARealOneShiftsNoDistances) {
   for (double d : {4.0, 4.0, 1.0, 1.0}) sel->values.Add(d);
   OffsetOpt opt;
   opt.SetInt(OffsetOpt::kAxis, 5);
-  auto op = RunOp(src, *sel, opt);
+  auto op = opsfix::RunCurveOffset(src, *sel, opt);
   ASSERT_EQ(op->elements.GetCount(), 1);
   for (const V3& p : Samples(CurveAt(*op, 0))) EXPECT_NEAR(std::fabs(p.y), 1.0, 1e-12);
 }
@@ -520,6 +520,47 @@ TEST(CurveOffsetProperties, OutputHasNoSelfIntersections) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The result of offsetting a refined cubic loop (which) or a star polygon,
+// as numbers: the replaced list, the points, every control point.
+std::vector<double> OffsetFingerprint(int which) {
+  Nurbs src;
+  if (which == 0)
+    opsfix::BumpyCubicLoop(src, 12, 10, 0.8);
+  else
+    opsfix::AddPolygon(src, opsfix::StarCorners(40, 6, 10, 7));
+  std::vector<double> out;
+  for (int round = 0; round < 10; ++round) {
+    auto op = OffsetAll(src, 0, which == 0 ? -0.6 : 0.5, 1, 3);
+    if (round != 0) continue;
+    for (std::int32_t i : op->GetSourceElements()) out.push_back(i);
+    for (const Pnt<double>& p : op->points.points) out.insert(out.end(), {p.x, p.y, p.z});
+    for (const Element* e : op->elements)
+      for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments())
+        for (int k = 0; k < s->GetPointCount(); ++k) {
+          const Vec3<double> p = s->GetPoint(k)->Pos();
+          out.insert(out.end(), {p.x, p.y, double(s->GetPoint(k)->index)});
+        }
+  }
+  return out;
+}
+
+TEST(CurveOffsetThreads, TwoThreadsGiveWhatOneGives) {
+  const std::vector<double> first = OffsetFingerprint(0), second = OffsetFingerprint(1);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  std::vector<double> a, b;
+  std::thread ta([&] { a = OffsetFingerprint(0); });
+  std::thread tb([&] { b = OffsetFingerprint(1); });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(a, first);
+  EXPECT_EQ(b, second);
 }
 
 }  // namespace

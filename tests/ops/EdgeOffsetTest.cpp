@@ -414,8 +414,9 @@ TEST(OffsetEdgNurbs, EveryEdgeOfTheFacesGetsOneOffsetEdgeEvenWhenListedTwice) {
   }
 }
 
-TEST(OffsetEdgNurbs, AFaceOfUndecidedWindingMakesNoSecondOffsetEdge) {
-  // Quad 0 beside a curve-bounded copy of quad 1 whose winding is unset.
+// Quad 0 of the two quads beside a curve-bounded copy of quad 1 whose
+// winding is unset.
+std::unique_ptr<Nurbs> QuadBesideUndecidedFace() {
   auto m = opsfix::TwoQuads();
   Container<Seg> segs;
   for (auto [a, b] : {std::pair{1, 4}, {4, 5}, {5, 2}, {2, 1}})
@@ -423,7 +424,11 @@ TEST(OffsetEdgNurbs, AFaceOfUndecidedWindingMakesNoSecondOffsetEdge) {
   auto* face = new CurSurface(m.get(), 3, new NurbsCurve(m.get(), segs, true), -1);
   delete m->elements[1];
   m->elements[1] = face;
-  EdgeOp e(std::move(m), {{1, 0, 0}}, {{0.25, 0.25}});
+  return m;
+}
+
+TEST(OffsetEdgNurbs, AFaceOfUndecidedWindingMakesNoSecondOffsetEdge) {
+  EdgeOp e(QuadBesideUndecidedFace(), {{1, 0, 0}}, {{0.25, 0.25}});
   e.op->Rebuild();
   // Every edge of the undecided face but the shared one (which quad 0's
   // edge maps) gets one offset edge without sides, the selected edge
@@ -502,14 +507,7 @@ TEST(OffsetEdgNurbs, AFailedRecordKeepsItsFaceAndDropsWhatItAppended) {
 TEST(OffsetEdgNurbs, AFaceThatCannotBeRebuiltStaysInTheModel) {
   // Quad 1's neighbour has no defined winding: its record cannot be
   // offset, so it is neither replaced nor partly rebuilt.
-  auto m = opsfix::TwoQuads();
-  Container<Seg> segs;
-  for (auto [a, b] : {std::pair{1, 4}, {4, 5}, {5, 2}, {2, 1}})
-    segs.Append(curvefix::Line(*m, a, b));
-  auto* face = new CurSurface(m.get(), 3, new NurbsCurve(m.get(), segs, true), -1);
-  delete m->elements[1];
-  m->elements[1] = face;
-  EdgeOp e(std::move(m), {{0, 0, 1}}, {{0.25, 0.25}});
+  EdgeOp e(QuadBesideUndecidedFace(), {{0, 0, 1}}, {{0.25, 0.25}});
   e.op->Rebuild();
   const std::vector<std::int32_t> replaced = Replaced(*e.op);
   EXPECT_EQ(std::find(replaced.begin(), replaced.end(), 1), replaced.end());

@@ -20,6 +20,7 @@
 #include "ops/FOSur.h"
 #include "ops/GrpNewPntCnt.h"
 #include "ops/OEdge.h"
+#include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "surface/BezierSurface.h"
 #include "surface/NurbsSurface.h"
@@ -560,6 +561,18 @@ inline std::unique_ptr<EtpParamSel> EdgeSelection(const Nurbs& m, const std::vec
     for (std::int32_t k = 0; k < n; ++k) sel->values.Add(d);
   }
   return sel;
+}
+
+// A curve offset bound and rebuilt once, as the Offset tool's executor
+// runs it, at the tolerance 1e-5.
+inline std::unique_ptr<OffsetCurNurbs> RunCurveOffset(Nurbs& src, const Cell& sel, OffsetOpt& opt) {
+  auto op = std::make_unique<OffsetCurNurbs>();
+  op->tolerance = 1e-5;
+  op->ProcessObj(&sel);
+  op->ProcessObj(&src);
+  op->ProcessObj(&opt);
+  op->Rebuild();
+  return op;
 }
 
 // Every edge of element i, in order.
