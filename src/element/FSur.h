@@ -38,4 +38,10 @@ class FSur : public Surface {
   // that worked stays; after one try per edge the winding stays as it was.
   // Nothing without a loop or an edge. Uses a list of the calling thread.
   static void UpdateOrientation(CurSurface& s);
+  // The simplest linear face holding face, when every boundary segment is
+  // straight: a Triangle for one loop of three segments, a Quad for one
+  // loop of four, with corners on the same model points as the segments'
+  // first control points and the face's header fields. Null for any other
+  // face; the caller owns the answer and puts it in the face's place.
+  static Element* ToLinearSurface(const FSur& face);
 };

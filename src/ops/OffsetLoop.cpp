@@ -135,19 +135,10 @@ OffsetLoop::OffsetLoop(OffsetLoopParam& param, const PlanarLoops<Plane>& loops, 
   for (std::int32_t i = 0; i < loop.branches.GetCount(); ++i) {
     const LoopBranch& edge = loop.branches[i];
     OSeg* seg = new OSeg;
-    if (head.Get() == nullptr) {
-      // The first segment, or a new start after every earlier one failed.
-      OSeg::Link fresh = OSeg::Hold(seg);
-      head = fresh;
-      if (closed) {
-        seg->prev = head;
-        seg->next = head;
-      }
-      current = head;
-    } else {
-      current = OSeg::InsertAfter(current, seg);
+    if (!Append(current, seg)) {
+      delete seg;
+      break;
     }
-    if (current.Get() == nullptr) break;
     const std::int32_t elem = edge.edge.elemI;
     Seg* copy = nullptr;
     if (elem >= 0 && elem < model.elements.GetCount() && model.elements[elem] != nullptr)
@@ -171,20 +162,40 @@ OffsetLoop::OffsetLoop(OffsetLoopParam& param, const PlanarLoops<Plane>& loops, 
     if (edge.reversed == 1) copy->tag0 |= kTagAgainst;
     seg->Init(copy, edge.reversed, frame, splitAngle);
     param.InitVertices(*seg, edge, info);
-    if (!seg->MakeOffsetCurve(fixTangents, tol)) {
-      OSeg::Link before = seg->prev;
-      const bool wasHead = current == head;
-      OSeg::Link last = OSeg::SplitAtCuts(current, fixTangents, tol);
-      if (wasHead) head = current;
-      if (last.Get() != nullptr) {
-        current = last;
-      } else if (before.Get() != nullptr) {
-        // Nothing inserted: go on after the removed segment's predecessor.
-        current = before;
-      }
-      if (head.Get() == nullptr) head = OSeg::Link();
-    }
+    SettleOffset(current, fixTangents, tol);
   }
+}
+
+bool OffsetLoop::Append(OSeg::Link& current, OSeg* seg) {
+  if (head.Get() == nullptr) {
+    // The first segment, or a new start after every earlier one failed.
+    OSeg::Link fresh = OSeg::Hold(seg);
+    head = fresh;
+    if (closed) {
+      seg->prev = head;
+      seg->next = head;
+    }
+    current = head;
+  } else {
+    current = OSeg::InsertAfter(current, seg);
+  }
+  return current.Get() != nullptr;
+}
+
+void OffsetLoop::SettleOffset(OSeg::Link& current, bool fixTangents, double tol) {
+  OSeg* seg = current.Get();
+  if (seg == nullptr || seg->MakeOffsetCurve(fixTangents, tol)) return;
+  OSeg::Link before = seg->prev;
+  const bool wasHead = current == head;
+  OSeg::Link last = OSeg::SplitAtCuts(current, fixTangents, tol);
+  if (wasHead) head = current;
+  if (last.Get() != nullptr) {
+    current = last;
+  } else if (before.Get() != nullptr) {
+    // Nothing inserted: go on after the removed segment's predecessor.
+    current = before;
+  }
+  if (head.Get() == nullptr) head = OSeg::Link();
 }
 
 template <class Plane>

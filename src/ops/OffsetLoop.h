@@ -54,6 +54,9 @@ class OffsetLoop {
   template <class Plane>
   OffsetLoop(OffsetLoopParam& param, const PlanarLoops<Plane>& loops, std::int32_t index,
              bool fixTangents, const CSys<double>& frame, double splitAngle, double tol);
+  // An empty loop in the plane frame, for callers that link in segments
+  // of their own (Append, SettleOffset).
+  OffsetLoop(const CSys<double>& plane, bool isClosed) : frame(plane), closed(isClosed) {}
   OffsetLoop(const OffsetLoop&) = delete;
   OffsetLoop& operator=(const OffsetLoop&) = delete;
   ~OffsetLoop() { OSeg::DeleteRing(head); }
@@ -67,6 +70,17 @@ class OffsetLoop {
   static void BuildAll(Container<OffsetLoop>& out, const PlanarLoops<Plane>& loops,
                        const OffsetDistTable& table, std::int32_t side, bool fixTangents,
                        const CSys<double>& frame, double splitAngle, double tol);
+
+  // Links seg (new, unlinked) in after current, or starts the ring with it
+  // (linked to itself when closed) when the loop has none; current then
+  // holds it. False, seg not taken, when it could not be linked.
+  bool Append(OSeg::Link& current, OSeg* seg);
+  // Makes the offset of the segment current holds. When that fails the
+  // segment gives way to the offsets of its valid stretches and current
+  // moves to the last of them; when none was made, to the removed segment's
+  // predecessor, or it is left empty when the ring became empty, so that
+  // the next Append starts the ring again.
+  void SettleOffset(OSeg::Link& current, bool fixTangents, double tol);
 
   // Closes the gaps between consecutive offsets. Corner mode 0 always adds
   // a straight extension, 1 moves a straight offset's end and extends a

@@ -1,6 +1,7 @@
 #include "ops/RegisterOpsClasses.h"
 
 #include "ops/OffsetCurNurbs.h"
+#include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
 #include "ops/PntNurbs.h"
 
@@ -9,5 +10,6 @@ bool RegisterOpsClasses() {
   ok = PntNurbs::Register() && ok;
   ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
+  ok = OffsetEdgNurbs::Register() && ok;
   return ok;
 }

@@ -12,12 +12,19 @@
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
 #include "element/Quad.h"
+#include "element/QuadFixture.h"
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
 #include "model/EditNurbs.h"
 #include "model/EtpParamSel.h"
 #include "model/PlanarLoops.h"
+#include "ops/FOSur.h"
+#include "ops/GrpNewPntCnt.h"
+#include "ops/OEdge.h"
 #include "ops/OffsetCurNurbs.h"
+#include "ops/OffsetEdgNurbs.h"
+#include "surface/BezierSurface.h"
+#include "surface/NurbsSurface.h"
 
 namespace opsfix {
 
@@ -277,6 +284,226 @@ inline std::unique_ptr<Nurbs> Polyline(std::initializer_list<V3> positions) {
   return m;
 }
 
+// --- faces for the edge offset: quads and patches over shared model points.
+
+// Appends a quad on model points a, b, c, d; its element index.
+inline std::int32_t AddQuad(Nurbs& m, std::int32_t a, std::int32_t b, std::int32_t c,
+                            std::int32_t d) {
+  m.elements.Append(quadfix::MakeQuad(m, a, b, c, d).release());
+  return m.elements.GetCount() - 1;
+}
+
+// The unit squares [0, 1] x [0, 1] (element 0, points 0 1 2 3) and
+// [1, 2] x [0, 1] (element 1, points 1 4 5 2), sharing the edge 1-2: edge 1
+// of element 0 and edge 3 of element 1.
+inline std::unique_ptr<Nurbs> TwoQuads() {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+  AddQuad(*m, 0, 1, 2, 3);
+  AddQuad(*m, 1, 4, 5, 2);
+  return m;
+}
+
+// The unit cube of six quads wound outwards; the bottom (element 0, z = 0)
+// is 0 3 2 1, the top (element 1) 4 5 6 7.
+inline std::unique_ptr<Nurbs> BoxOfQuads() {
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+  AddQuad(*m, 0, 3, 2, 1);
+  AddQuad(*m, 4, 5, 6, 7);
+  AddQuad(*m, 0, 1, 5, 4);
+  AddQuad(*m, 1, 2, 6, 5);
+  AddQuad(*m, 2, 3, 7, 6);
+  AddQuad(*m, 3, 0, 4, 7);
+  return m;
+}
+
+// The 10 x 10 square face with the square hole [3, 7] x [3, 7], as one
+// polygon island.
+inline std::unique_ptr<Nurbs> FaceWithHole() {
+  auto m = std::make_unique<Nurbs>();
+  Face(*m, {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+            {{3, 3, 0}, {3, 7, 0}, {7, 7, 0}, {7, 3, 0}}});
+  return m;
+}
+
+// A freeform patch of the given degrees whose grid entry (i, j) names
+// model point ids[i][j] (its position, weight w[i][j] when given); its
+// element index. Clamped uniform knots on [0, 1].
+template <class S = BezierSurface>
+inline std::int32_t AddPatch(Nurbs& m, const std::vector<std::vector<std::int32_t>>& ids, int du,
+                             int dv, const std::vector<std::vector<double>>* w = nullptr) {
+  auto* s = new S(&m);
+  const int rows = static_cast<int>(ids.size()), cols = static_cast<int>(ids[0].size());
+  auto clamp = [](BKnot<double>& k, int degree, int n) {
+    k.degree = degree;
+    for (int i = 0; i <= degree; ++i) k.Add(0.0, 0);
+    for (int i = 1; i < n - degree; ++i) k.Add(static_cast<double>(i) / (n - degree), 0);
+    for (int i = 0; i <= degree; ++i) k.Add(1.0, 0);
+  };
+  clamp(s->knotU, du, rows);
+  clamp(s->knotV, dv, cols);
+  s->grid.SetSize(rows, cols);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      if constexpr (PointForm<typename S::Entry>::kWeighted)
+        s->grid(i, j).w = w != nullptr ? (*w)[i][j] : 1.0;
+      s->grid(i, j).SetPosIndex(curvefix::PosOf(m, ids[i][j]), ids[i][j]);
+    }
+  s->UpdateBox();
+  m.elements.Append(s);
+  return m.elements.GetCount() - 1;
+}
+
+// rows x cols new points at (x0 + j, i, h(i, j)); their ids by row.
+inline std::vector<std::vector<std::int32_t>> PointGrid(Nurbs& m, int rows, int cols,
+                                                        double x0 = 0) {
+  std::vector<std::vector<std::int32_t>> ids(rows, std::vector<std::int32_t>(cols));
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j)
+      ids[i][j] = AddPoint(m, V3{x0 + j, 1.0 * i, 0.1 * std::sin(0.9 * i + 0.7 * j)});
+  return ids;
+}
+
+// Columns c0 .. c0 + n - 1 of a point grid.
+inline std::vector<std::vector<std::int32_t>> Columns(
+    const std::vector<std::vector<std::int32_t>>& ids, int c0, int n) {
+  std::vector<std::vector<std::int32_t>> out;
+  for (const auto& row : ids) out.emplace_back(row.begin() + c0, row.begin() + c0 + n);
+  return out;
+}
+
+// One bicubic patch over 4 x 4 new points.
+inline std::unique_ptr<Nurbs> BicubicPatch() {
+  auto m = std::make_unique<Nurbs>();
+  AddPatch(*m, PointGrid(*m, 4, 4), 3, 3);
+  return m;
+}
+
+// A row of n bicubic patches over one 4 x (3n + 1) point grid; patch k
+// shares its last column with patch k + 1's first.
+inline std::unique_ptr<Nurbs> PatchStrip(int n) {
+  auto m = std::make_unique<Nurbs>();
+  const auto ids = PointGrid(*m, 4, 3 * n + 1);
+  for (int k = 0; k < n; ++k) AddPatch(*m, Columns(ids, 3 * k, 4), 3, 3);
+  return m;
+}
+
+// A closed ring of four bilinear patches around the z axis (a square tube
+// of side 2, height 1): patch k runs from corner k to corner k + 1, the
+// last sharing its far column with the first patch's near one.
+inline std::unique_ptr<Nurbs> PatchRing() {
+  auto m = std::make_unique<Nurbs>();
+  const V3 corner[4] = {{1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}};
+  std::int32_t lo[4], hi[4];
+  for (int k = 0; k < 4; ++k) {
+    lo[k] = AddPoint(*m, corner[k]);
+    hi[k] = AddPoint(*m, corner[k] + V3{0, 0, 1});
+  }
+  for (int k = 0; k < 4; ++k)
+    AddPatch(*m, {{lo[k], lo[(k + 1) % 4]}, {hi[k], hi[(k + 1) % 4]}}, 1, 1);
+  return m;
+}
+
+// The quarter of the cylinder of radius r around the z axis from (r, 0)
+// to (0, r), height h: a rational quadratic across (rows), straight along z
+// (columns).
+inline std::unique_ptr<Nurbs> QuarterCylinder(double r, double h) {
+  auto m = std::make_unique<Nurbs>();
+  const V3 arc[3] = {{r, 0, 0}, {r, r, 0}, {0, r, 0}};
+  std::vector<std::vector<std::int32_t>> ids(3, std::vector<std::int32_t>(2));
+  for (int i = 0; i < 3; ++i) {
+    ids[i][0] = AddPoint(*m, arc[i]);
+    ids[i][1] = AddPoint(*m, arc[i] + V3{0, 0, h});
+  }
+  const double c = std::sqrt(0.5);
+  const std::vector<std::vector<double>> w = {{1, 1}, {c, c}, {1, 1}};
+  AddPatch<NurbsSurface>(*m, ids, 2, 1, &w);
+  return m;
+}
+
+// --- offset edges: flat faces over shared model points and the work data
+// of one trimming of their edges.
+
+// A flat face of one loop (or several, the first the outer one) through the
+// model points, with the given winding.
+inline std::int32_t AddIsland(Nurbs& m, const std::vector<std::vector<std::int32_t>>& loopIds,
+                              std::int32_t winding) {
+  Container<Container<PRef<double>>> loops;
+  for (const std::vector<std::int32_t>& ids : loopIds) {
+    auto* refs = new Container<PRef<double>>;
+    for (std::int32_t id : ids) {
+      auto* r = new PntPos<double>;
+      r->SetAt(curvefix::PosOf(m, id), id);
+      refs->Append(r);
+    }
+    loops.Append(refs);
+  }
+  m.elements.Append(new PolygonIsland(&m, 7, loops, winding));
+  return m.elements.GetCount() - 1;
+}
+
+// [0, 1] x [0, 1] (face 0: points 0 1 2 3) and [1, 2] x [0, 1] (face 1:
+// points 1 4 5 2), both counter-clockwise and wound 1: face 0's edge 1 runs
+// 1 -> 2, face 1's edge 3 runs 2 -> 1.
+inline std::unique_ptr<Nurbs> TwoIslands() {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+  AddIsland(*m, {{0, 1, 2, 3}}, 1);
+  AddIsland(*m, {{1, 4, 5, 2}}, 1);
+  return m;
+}
+
+// The work data of one trimming, made as the edge offset makes it: one
+// record per face (flat records, or plain ones), then one offset edge per
+// face edge that has none yet, shared through the records' edge maps.
+struct TrimWork {
+  Container<SrcShaElem<double>> surs;
+  Container<ShaEdg<double>> edges;
+  DynamicArray<double> dists;
+  GrpNewPntCnt counter;
+  Nurbs result;
+
+  void Build(Nurbs& m, bool flat) {
+    m.BuildPointTopology();
+    for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
+      const Element& e = *m.elements[i];
+      if (e.GetTypeId() < 2)
+        surs.Append(nullptr);
+      else if (flat)
+        surs.Append(new FOSur(static_cast<const Surface&>(e), &edges));
+      else
+        surs.Append(new SrcShaElem<double>(e, &edges));
+    }
+    for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
+      if (surs[i] == nullptr) continue;
+      const Element& e = *m.elements[i];
+      std::int32_t flatI = 0;
+      for (std::int32_t l = 0; l < e.LoopCount(); ++l)
+        for (std::int32_t k = 0; k < e.EdgeCount(l); ++k, ++flatI) {
+          if (surs[i]->edgeLinks[flatI].edgeI >= 0) continue;
+          auto* oe = new OEdge(&dists);
+          edges.Append(oe);
+          oe->Init(surs, m.elements, EdgTopo{i, l, k}, edges.GetCount() - 1);
+        }
+    }
+  }
+  OEdge& Of(std::int32_t face, std::int32_t flatEdge) {
+    return *static_cast<OEdge*>(edges[surs[face]->edgeLinks[flatEdge].edgeI]);
+  }
+  // Distance d at every control point of the face edge; false when the
+  // edge took no distances.
+  bool Select(std::int32_t face, std::int32_t flatEdge, double d) {
+    OEdge& e = Of(face, flatEdge);
+    DynamicArray<double> table;
+    for (int i = 0; i < e.curve.Get()->GetUniquePointCount(); ++i) table.Add(d);
+    return e.SetDistances(table, Interval{0, table.GetCount()}, 0, -1, 1);
+  }
+  FOSur& Flat(std::int32_t face) { return static_cast<FOSur&>(*surs[face]); }
+  void Trim(double tol, bool bands = true) {
+    OffsetEdgNurbs::TrimOffsetEdges(counter, result.points, result.elements, result.elements, surs,
+                                    edges, 0, tol, 1, bands);
+  }
+};
+
 // --- solids
 
 // Appends the box [lo, hi] as six quads on its eight corners (new points),
@@ -291,10 +518,7 @@ inline std::int32_t AddBox(Nurbs& m, V3 lo, V3 hi) {
                                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   const std::int32_t first = m.elements.GetCount();
   for (const auto& f : kFaces) {
-    const std::int32_t ids[4] = {p + f[0], p + f[1], p + f[2], p + f[3]};
-    auto* q = new Quad;
-    q->InitFromPoints(&m, 0, ids);
-    m.elements.Append(q);
+    AddQuad(m, p + f[0], p + f[1], p + f[2], p + f[3]);
   }
   return first;
 }
