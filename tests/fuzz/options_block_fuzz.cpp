@@ -1,6 +1,7 @@
 // Arbitrary bytes read as the cell stream of an option block holder (a
 // FreezeOpt and a test block with a member of every kind: nested blocks, an
-// enumeration, a text, a distance, a silent member), at the current format
+// enumeration, a text, a distance, a silent member; beside them the whole
+// option set, a block of every option class), at the current format
 // version (strict rules) and at an older one. Half of the inputs damage a
 // valid stream instead (bytes overwritten at chosen offsets, the end cut).
 // Whatever a read gives, the block must write a stream that reads back and
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../options/OptionHolder.h"
 #include "../options/TestBlocks.h"
 #include "FuzzSupport.h"
 #include "base/MemBlock.h"
@@ -18,10 +20,22 @@
 
 namespace {
 
+class FuzzHolderOpt : public OptionBlock<FuzzHolderOpt, 2> {
+  CELL_CLASS(FuzzHolderOpt, HCell)
+  static std::span<const OptionMember, kMemberCount> Members() {
+    static constexpr OptionMember kTable[] = {
+        Member<TestHolderOpt>("Base"),
+        Member<TestOptionSet>("Set"),
+    };
+    return kTable;
+  }
+};
+
 // A valid stream of the holder with values away from the defaults.
 const std::vector<std::uint8_t>& ValidStream() {
   static const std::vector<std::uint8_t> bytes = [] {
-    TestHolderOpt holder;
+    FuzzHolderOpt outer;
+    auto& holder = *outer.MemberValue<TestHolderOpt>(0);
     auto& freeze = *holder.MemberValue<FreezeOpt>(0);
     freeze.SetMode(1);
     freeze.SetDiv(33);
@@ -30,7 +44,8 @@ const std::vector<std::uint8_t>& ValidStream() {
     test.Label().value.Set("label");
     test.Ucs().Set(2);
     test.Width().value = 1.5;
-    return WrittenBy(holder);
+    SpoilValues(*outer.MemberValue<TestOptionSet>(1));
+    return WrittenBy(outer);
   }();
   return bytes;
 }
@@ -39,13 +54,13 @@ void ReadAt(const std::vector<std::uint8_t>& bytes, std::uint64_t chunkSize, dou
   MemBlock block(chunkSize);
   Fill(block, bytes.data(), bytes.size());
   MemReader reader(&block);
-  TestHolderOpt holder;
+  FuzzHolderOpt holder;
   holder.Read(reader, version);
   Check(reader.Tell() <= bytes.size());
-  Check(holder.GetMemberCount() == TestHolderOpt::kMemberCount);
+  Check(holder.GetMemberCount() == FuzzHolderOpt::kMemberCount);
   // Whatever was read is a block that stores and restores itself exactly.
   const std::vector<std::uint8_t> written = WrittenBy(holder);
-  TestHolderOpt copy;
+  FuzzHolderOpt copy;
   Check(ReadFrom(copy, written.data(), written.size(), 2027.0));
   Check(WrittenBy(copy) == written);
 }
@@ -58,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterModelClasses();
     RegisterOptionsClasses();
     RegisterTestBlocks();
+    RegisterOptionHolder();
+    FuzzHolderOpt::Register();
     return true;
   }();
   (void)registered;
