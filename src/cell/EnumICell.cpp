@@ -18,3 +18,8 @@ void EnumICell::Set(std::int32_t v) {
   const std::int64_t n = ItemCount();
   value = static_cast<std::int32_t>((std::int64_t{v} + n) % n);
 }
+
+bool EnumICell::IsItem() const {
+  const std::int32_t v = Get();
+  return v >= 0 && v < ItemCount();
+}

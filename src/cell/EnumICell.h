@@ -28,6 +28,11 @@ class EnumICell : public Cell {
   virtual const std::int32_t* ConstValuePtr() const { return &value; }
   virtual void* DataPtr() { return &value; }
   virtual std::int32_t ItemCount() const = 0;
+  // Whether the value names an item (0 <= value < count). A value read from
+  // stored data is kept as stored, so code that branches on an item or
+  // indexes by it asks this first and treats any other value as "none of
+  // the items".
+  bool IsItem() const;
 
   // Stores v wrapped once into the item range: -1 becomes count - 1 and count
   // becomes 0, so that host cycle parameters land on an item; a v below

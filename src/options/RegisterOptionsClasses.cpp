@@ -2,19 +2,39 @@
 
 #include "options/AproxOpt.h"
 #include "options/DebugNurbsOpt.h"
+#include "options/DivEdgOpt.h"
+#include "options/DivEdgOptMessages.h"
+#include "options/ExplodeOpt.h"
 #include "options/FlatPatchOpt.h"
+#include "options/JoinOpt.h"
 #include "options/LoftRailOpt.h"
 #include "options/LoftShapeOpt.h"
+#include "options/MinimizeOpt.h"
 #include "options/NurbsObjOpt.h"
 #include "options/OptionEnums.h"
 #include "options/PatchOpt.h"
 #include "options/QuadsPatchOpt.h"
+#include "options/RefineOpt.h"
+#include "options/RoundOpt.h"
+#include "options/RoundValOpt.h"
 #include "options/Shape1dOpt.h"
 #include "options/Shape2dOpt.h"
+#include "options/SnapOpt.h"
 #include "options/TerPatchOpt.h"
 
 bool RegisterOptionsClasses() {
   VALDO_OPTION_ENUMS(VALDO_REGISTER_ENUM)
+  // Rounding, join, explode, refine, minimize, divide and snapping blocks,
+  // and the divide block's questions.
+  RoundValOpt::Register();
+  RoundOpt::Register();
+  JoinOpt::Register();
+  ExplodeOpt::Register();
+  RefineOpt::Register();
+  MinimizeOpt::Register();
+  DivEdgOpt::Register();
+  VALDO_DIV_EDG_MESSAGES(VALDO_REGISTER_MESSAGE)
+  SnapOpt::Register();
   // Display, approximation, patch, loft and shape blocks.
   AproxOpt::Register();
   DebugNurbsOpt::Register();
