@@ -20,21 +20,28 @@
 #include "cell/StringCell.h"
 #include "cell/Tag.h"
 #include "model/FreezeOpt.h"
+#include "options/DivEdgOpt.h"
+#include "options/ExplodeOpt.h"
 #include "options/FlatPatchOpt.h"
+#include "options/JoinOpt.h"
 #include "options/LoftRailOpt.h"
 #include "options/LoftShapeOpt.h"
+#include "options/MinimizeOpt.h"
 #include "options/NurbsObjOpt.h"
 #include "options/PatchOpt.h"
 #include "options/QuadsPatchOpt.h"
+#include "options/RefineOpt.h"
+#include "options/RoundOpt.h"
+#include "options/RoundValOpt.h"
 #include "options/Shape1dOpt.h"
 #include "options/Shape2dOpt.h"
+#include "options/SnapOpt.h"
 #include "options/TerPatchOpt.h"
 
 // NurbsObjOpt carries DebugNurbsOpt, which carries AproxOpt: the three count
 // as members of the set through that nesting.
-// Still to add once their blocks exist: OffsetOpt, VaultOpt, RoundValOpt,
-// RoundOpt, JoinOpt, ExplodeOpt, RefineOpt, MinimizeOpt, DivEdgOpt, SnapOpt.
-class TestOptionSet : public OptionBlock<TestOptionSet, 12> {
+// Still to add once their blocks exist: OffsetOpt, VaultOpt.
+class TestOptionSet : public OptionBlock<TestOptionSet, 20> {
   CELL_CLASS(TestOptionSet, HCell)
   static std::span<const OptionMember, kMemberCount> Members() {
     static constexpr OptionMember kTable[] = {
@@ -44,6 +51,10 @@ class TestOptionSet : public OptionBlock<TestOptionSet, 12> {
         Member<TerPatchOpt>("TerPatch"),   Member<QuadsPatchOpt>("QuadsPatch"),
         Member<LoftRailOpt>("Rail"),       Member<LoftShapeOpt>("Loft"),
         Member<Shape1dOpt>("Shape1d"),     Member<Shape2dOpt>("Shape2d"),
+        Member<SnapOpt>("Snap"),           Member<RoundValOpt>("RoundVal"),
+        Member<RoundOpt>("Round"),         Member<JoinOpt>("Join"),
+        Member<ExplodeOpt>("Explode"),     Member<RefineOpt>("Refine"),
+        Member<MinimizeOpt>("Minimize"),   Member<DivEdgOpt>("DivEdg"),
     };
     return kTable;
   }

@@ -30,19 +30,27 @@ TEST(OptionSet, HolderRoundTripsAtBothVersions) {
   EXPECT_NE(ValueDiff(fresh, holder), "");
 }
 
-TEST(OptionSet, EveryProperPrefixOfTheStreamFails) {
+// Every cut short of the whole stream is refused (two tests, so that the
+// long loops run side by side).
+void ExpectEveryProperPrefixFails(double version) {
   ASSERT_TRUE(RegisterOptionHolder());
   TestOptionSet holder;
   SpoilValues(holder);
   const std::vector<std::uint8_t> bytes = WriteCell(holder);
   TestOptionSet back;
-  for (double version : {2027.0, 2026.0}) {
-    for (std::size_t n = 0; n < bytes.size(); ++n) {
-      const std::vector<std::uint8_t> cut(bytes.begin(),
-                                          bytes.begin() + static_cast<std::ptrdiff_t>(n));
-      ASSERT_FALSE(ReadCell(back, cut, version, 1 << 14)) << version << " " << n;
-    }
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    const std::vector<std::uint8_t> cut(bytes.begin(),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    ASSERT_FALSE(ReadCell(back, cut, version, 1 << 14)) << n;
   }
+}
+
+TEST(OptionSet, EveryProperPrefixFailsAtTheCurrentVersion) {
+  ExpectEveryProperPrefixFails(2027.0);
+}
+
+TEST(OptionSet, EveryProperPrefixFailsAtAnOlderVersion) {
+  ExpectEveryProperPrefixFails(2026.0);
 }
 
 }  // namespace

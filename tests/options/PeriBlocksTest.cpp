@@ -4,227 +4,170 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "cell/StreamBytes.h"
-#include "cell/TestCrc.h"
+#include "options/AproxOpt.h"
+#include "options/BlockExpect.h"
+#include "options/DebugNurbsOpt.h"
+#include "options/FlatPatchOpt.h"
+#include "options/LoftRailOpt.h"
+#include "options/LoftShapeOpt.h"
+#include "options/NurbsObjOpt.h"
 #include "options/OptionEnums.h"
-#include "options/OptionHolder.h"
+#include "options/PatchOpt.h"
+#include "options/QuadsPatchOpt.h"
+#include "options/Shape1dOpt.h"
+#include "options/Shape2dOpt.h"
+#include "options/TerPatchOpt.h"
 
 namespace {
 
-// One member: name, value class, default (an item for an enumeration), and
-// the item count of an enumeration or the member count of a nested block.
-struct Expect {
-  const char* name;
-  const char* valueClass;
-  double def;
-  std::int32_t count;
+const Expect kAprox[] = {
+    {"Type", "ec_IterTestType", Kind::kEnum, 0, 7},
+    {"SrcPntGeomType", "ec_IterSrcPntGeomType", Kind::kEnum, 1, 3},
+    {"SrcPntTransfType", "ec_IterSrcPntTransfType", Kind::kEnum, 1, 3},
+    {"SrcPntNoiseType", "ec_IterSrcPntNoiseType", Kind::kEnum, 6, 7},
+    {"NoisePntCount", "IntCell", Kind::kInt, 16},
+    {"NoisePntDist", "IntCell", Kind::kInt, 0},
+    {"NoisePntDist1K", "IntCell", Kind::kInt, 0},
+    {"NoisePntDist1M", "IntCell", Kind::kInt, 0},
+    {"NoisePntDist1G", "IntCell", Kind::kInt, 0},
+    {"ShowSrcPnt", "IntCell", Kind::kInt, 0},
+    {"ShowSrcPntId", "IntCell", Kind::kInt, 0},
+    {"Single", "IntCell", Kind::kInt, 0},
+    {"SingleSrcId", "IntCell", Kind::kInt, 0},
+    {"SingleBBTreeId", "IntCell", Kind::kInt, 0},
+    {"SingleRangeId", "IntCell", Kind::kInt, 0},
+    {"SingleShowChord", "IntCell", Kind::kInt, 0},
+    {"SingleShowOBB", "IntCell", Kind::kInt, 0},
+    {"MaxIterCnt", "IntCell", Kind::kInt, 0},
+    {"ShowFootPnt", "IntCell", Kind::kInt, 0},
+    {"ShowFootPntId", "IntCell", Kind::kInt, 0},
+    {"ShowBBTree", "IntCell", Kind::kInt, 0},
+    {"BBTreeLevel", "IntCell", Kind::kInt, 1},
+    {"DrawMultiply", "IntCell", Kind::kInt, 1},
+};
+const Expect kDebugNurbs[] = {
+    {"SegFlagId", "IntCell", Kind::kInt, 1},
+    {"ShowCurvAnglDer", "IntCell", Kind::kInt, 0},
+    {"CurvType", "ec_DebugCurvType", Kind::kEnum, 0, 7},
+    {"Axis", "IntCell", Kind::kInt, 0},
+    {"SampleCnt", "IntCell", Kind::kInt, 64},
+    {"CosDer", "IntCell", Kind::kInt, 0},
+    {"Numerical", "IntCell", Kind::kInt, 0},
+    {"Mag0", "DblCell", Kind::kDbl, 500.0},
+    {"Mag1", "DblCell", Kind::kDbl, 100.0},
+    {"Mag2", "DblCell", Kind::kDbl, 100.0},
+    {"Mag3", "DblCell", Kind::kDbl, 100.0},
+    {"Mag4", "DblCell", Kind::kDbl, 100.0},
+    {"Mag5", "DblCell", Kind::kDbl, 100.0},
+    {"Mag6", "DblCell", Kind::kDbl, 100.0},
+    {"ShowIterTests", "IntCell", Kind::kInt, 0},
+    {"Iter", "AproxOpt", Kind::kBlock, 0, 0, kAprox},
+};
+const Expect kNurbsObj[] = {
+    {"NGon", "IntCell", Kind::kInt, 1},
+    {"Axis", "IntCell", Kind::kInt, 1},
+    {"Phong", "IntCell", Kind::kInt, 1},
+    {"PhongLimit", "IntCell", Kind::kInt, 1},
+    {"PhongAngle", "DblCell", Kind::kDbl, 0.2617993877991494},
+    {"ShowAnalyze", "IntCell", Kind::kInt, 1},
+    {"ShowDebug", "IntCell", Kind::kInt, 0},
+    {"DebugOpt", "DebugNurbsOpt", Kind::kBlock, 0, 0, kDebugNurbs},
+};
+const Expect kFlatPatch[] = {
+    {"Holes", "IntCell", Kind::kInt, 0},
+    {"Axis", "IntCell", Kind::kInt, 1},
+    {"ShowIndex", "IntCell", Kind::kInt, 1},
+    {"RemCur", "IntCell", Kind::kInt, 0},
+};
+const Expect kPatch[] = {
+    {"Closed", "IntCell", Kind::kInt, 0},    {"Mode", "ec_UvMode", Kind::kEnum, 0, 2},
+    {"CurSeg", "IntCell", Kind::kInt, 1},    {"SurfEdg", "IntCell", Kind::kInt, 1},
+    {"OpenEdg", "IntCell", Kind::kInt, 0},   {"RemCur", "IntCell", Kind::kInt, 0},
+    {"ShowIndex", "IntCell", Kind::kInt, 1}, {"ShowOrient", "IntCell", Kind::kInt, 1},
+};
+const Expect kTerPatch[] = {
+    {"Mode", "ec_TerProjMode", Kind::kEnum, 1, 2}, {"CountU", "IntCell", Kind::kInt, 3},
+    {"CountV", "IntCell", Kind::kInt, 3},          {"ShowPnt", "IntCell", Kind::kInt, 0},
+    {"ShowIso", "IntCell", Kind::kInt, 0},
+};
+const Expect kQuadsPatch[] = {{"ShowQuadGSur", "IntCell", Kind::kInt, 1}};
+const Expect kLoftRail[] = {
+    {"LoftDiv", "IntCell", Kind::kInt, 4},
+    {"Align", "ec_AlignRailTo", Kind::kEnum, 0, 3},
+};
+const Expect kLoftShape[] = {
+    {"ScaleStart", "DblCell", Kind::kDbl, 1.0}, {"ScaleEnd", "DblCell", Kind::kDbl, 1.0},
+    {"AngleStart", "DblCell", Kind::kDbl, 0.0}, {"AngleEnd", "DblCell", Kind::kDbl, 0.0},
+    {"CapEnds", "IntCell", Kind::kInt, 1},
+};
+const Expect kShape1d[] = {
+    {"ShapeDiv", "IntCell", Kind::kInt, 4},
+    {"Prim", "e_Shape1dType", Kind::kEnum, 1, 3},
+    {"SlopeA", "DblCell", Kind::kDbl, std::numbers::pi / 4},
+    {"SlopeB", "DblCell", Kind::kDbl, std::numbers::pi / 2},
+    {"Multiply", "IntCell", Kind::kInt, 1},
+    {"InvertOrient", "IntCell", Kind::kInt, 0},
+    {"InvertDepth", "IntCell", Kind::kInt, 0},
+    {"AbsRel", "IntCell", Kind::kInt, 1},
+    {"Offset", "DblCell", Kind::kDbl, 0.0},
+    {"Scale", "DblCell", Kind::kDbl, 1.0},
+};
+const Expect kShape2d[] = {
+    {"ShapeDiv", "IntCell", Kind::kInt, 2}, {"Type", "ec_ProfPrim", Kind::kEnum, 0, 2},
+    {"Size", "DblCell", Kind::kDbl, 10.0},  {"PivotX", "DblCell", Kind::kDbl, 0.0},
+    {"PivotY", "DblCell", Kind::kDbl, 0.0},
 };
 
-struct BlockRow {
-  const char* name;
-  double since;
-  std::vector<Expect> members;
+const BlockRow kBlocks[] = {
+    {"AproxOpt", 0.0, kAprox},
+    {"DebugNurbsOpt", 0.0, kDebugNurbs},
+    {"NurbsObjOpt", 0.0, kNurbsObj},
+    {"FlatPatchOpt", 2018.0, kFlatPatch},
+    {"PatchOpt", 2020.0, kPatch},
+    {"TerPatchOpt", 0.0, kTerPatch},
+    {"QuadsPatchOpt", 0.0, kQuadsPatch},
+    {"LoftRailOpt", 2020.0, kLoftRail},
+    {"LoftShapeOpt", 2020.0, kLoftShape},
+    {"Shape1dOpt", 2020.0, kShape1d},
+    {"Shape2dOpt", 2020.0, kShape2d},
 };
 
-const std::vector<BlockRow>& Rows() {
-  static const std::vector<BlockRow> rows = {
-      {"AproxOpt",
-       0.0,
-       {{"Type", "ec_IterTestType", 0, 7},
-        {"SrcPntGeomType", "ec_IterSrcPntGeomType", 1, 3},
-        {"SrcPntTransfType", "ec_IterSrcPntTransfType", 1, 3},
-        {"SrcPntNoiseType", "ec_IterSrcPntNoiseType", 6, 7},
-        {"NoisePntCount", "IntCell", 16, 0},
-        {"NoisePntDist", "IntCell", 0, 0},
-        {"NoisePntDist1K", "IntCell", 0, 0},
-        {"NoisePntDist1M", "IntCell", 0, 0},
-        {"NoisePntDist1G", "IntCell", 0, 0},
-        {"ShowSrcPnt", "IntCell", 0, 0},
-        {"ShowSrcPntId", "IntCell", 0, 0},
-        {"Single", "IntCell", 0, 0},
-        {"SingleSrcId", "IntCell", 0, 0},
-        {"SingleBBTreeId", "IntCell", 0, 0},
-        {"SingleRangeId", "IntCell", 0, 0},
-        {"SingleShowChord", "IntCell", 0, 0},
-        {"SingleShowOBB", "IntCell", 0, 0},
-        {"MaxIterCnt", "IntCell", 0, 0},
-        {"ShowFootPnt", "IntCell", 0, 0},
-        {"ShowFootPntId", "IntCell", 0, 0},
-        {"ShowBBTree", "IntCell", 0, 0},
-        {"BBTreeLevel", "IntCell", 1, 0},
-        {"DrawMultiply", "IntCell", 1, 0}}},
-      {"DebugNurbsOpt",
-       0.0,
-       {{"SegFlagId", "IntCell", 1, 0},
-        {"ShowCurvAnglDer", "IntCell", 0, 0},
-        {"CurvType", "ec_DebugCurvType", 0, 7},
-        {"Axis", "IntCell", 0, 0},
-        {"SampleCnt", "IntCell", 64, 0},
-        {"CosDer", "IntCell", 0, 0},
-        {"Numerical", "IntCell", 0, 0},
-        {"Mag0", "DblCell", 500.0, 0},
-        {"Mag1", "DblCell", 100.0, 0},
-        {"Mag2", "DblCell", 100.0, 0},
-        {"Mag3", "DblCell", 100.0, 0},
-        {"Mag4", "DblCell", 100.0, 0},
-        {"Mag5", "DblCell", 100.0, 0},
-        {"Mag6", "DblCell", 100.0, 0},
-        {"ShowIterTests", "IntCell", 0, 0},
-        {"Iter", "AproxOpt", 0, 23}}},
-      {"NurbsObjOpt",
-       0.0,
-       {{"NGon", "IntCell", 1, 0},
-        {"Axis", "IntCell", 1, 0},
-        {"Phong", "IntCell", 1, 0},
-        {"PhongLimit", "IntCell", 1, 0},
-        {"PhongAngle", "DblCell", 0.2617993877991494, 0},
-        {"ShowAnalyze", "IntCell", 1, 0},
-        {"ShowDebug", "IntCell", 0, 0},
-        {"DebugOpt", "DebugNurbsOpt", 0, 16}}},
-      {"FlatPatchOpt",
-       2018.0,
-       {{"Holes", "IntCell", 0, 0},
-        {"Axis", "IntCell", 1, 0},
-        {"ShowIndex", "IntCell", 1, 0},
-        {"RemCur", "IntCell", 0, 0}}},
-      {"PatchOpt",
-       2020.0,
-       {{"Closed", "IntCell", 0, 0},
-        {"Mode", "ec_UvMode", 0, 2},
-        {"CurSeg", "IntCell", 1, 0},
-        {"SurfEdg", "IntCell", 1, 0},
-        {"OpenEdg", "IntCell", 0, 0},
-        {"RemCur", "IntCell", 0, 0},
-        {"ShowIndex", "IntCell", 1, 0},
-        {"ShowOrient", "IntCell", 1, 0}}},
-      {"TerPatchOpt",
-       0.0,
-       {{"Mode", "ec_TerProjMode", 1, 2},
-        {"CountU", "IntCell", 3, 0},
-        {"CountV", "IntCell", 3, 0},
-        {"ShowPnt", "IntCell", 0, 0},
-        {"ShowIso", "IntCell", 0, 0}}},
-      {"QuadsPatchOpt", 0.0, {{"ShowQuadGSur", "IntCell", 1, 0}}},
-      {"LoftRailOpt", 2020.0, {{"LoftDiv", "IntCell", 4, 0}, {"Align", "ec_AlignRailTo", 0, 3}}},
-      {"LoftShapeOpt",
-       2020.0,
-       {{"ScaleStart", "DblCell", 1.0, 0},
-        {"ScaleEnd", "DblCell", 1.0, 0},
-        {"AngleStart", "DblCell", 0.0, 0},
-        {"AngleEnd", "DblCell", 0.0, 0},
-        {"CapEnds", "IntCell", 1, 0}}},
-      {"Shape1dOpt",
-       2020.0,
-       {{"ShapeDiv", "IntCell", 4, 0},
-        {"Prim", "e_Shape1dType", 1, 3},
-        {"SlopeA", "DblCell", std::numbers::pi / 4, 0},
-        {"SlopeB", "DblCell", std::numbers::pi / 2, 0},
-        {"Multiply", "IntCell", 1, 0},
-        {"InvertOrient", "IntCell", 0, 0},
-        {"InvertDepth", "IntCell", 0, 0},
-        {"AbsRel", "IntCell", 1, 0},
-        {"Offset", "DblCell", 0.0, 0},
-        {"Scale", "DblCell", 1.0, 0}}},
-      {"Shape2dOpt",
-       2020.0,
-       {{"ShapeDiv", "IntCell", 2, 0},
-        {"Type", "ec_ProfPrim", 0, 2},
-        {"Size", "DblCell", 10.0, 0},
-        {"PivotX", "DblCell", 0.0, 0},
-        {"PivotY", "DblCell", 0.0, 0}}},
-  };
-  return rows;
-}
-
-const BlockRow* RowOf(const std::string& name) {
-  for (const BlockRow& row : Rows())
-    if (name == row.name) return &row;
-  return nullptr;
+const BlockRow& RowOf(const std::string& name) {
+  for (const BlockRow& row : kBlocks)
+    if (name == row.name) return row;
+  return kBlocks[0];
 }
 
 std::unique_ptr<HCell> Make(const char* name) {
   Cell* made = ClassRegistry::Create(TestCrc64We(name));
-  if (made == nullptr || !ClassRegistry::IsKindOf(made->ClassId(), HCell::kClassId)) {
+  if (made != nullptr && !ClassRegistry::IsKindOf(made->ClassId(), HCell::kClassId)) {
     delete made;
     return nullptr;
   }
   return std::unique_ptr<HCell>(static_cast<HCell*>(made));
 }
 
-// Every member of the block, nested blocks included, against its row.
-void ExpectDefaults(const HCell& block, const BlockRow& row, const std::string& path = "") {
-  ASSERT_EQ(block.GetMemberCount(), static_cast<std::int32_t>(row.members.size())) << path;
-  for (std::size_t i = 0; i < row.members.size(); ++i) {
-    const Expect& m = row.members[i];
-    const std::string at = path + m.name;
-    const Tag* tag = block.GetPersistentMember(static_cast<std::int32_t>(i));
-    ASSERT_NE(tag, nullptr) << at;
-    EXPECT_STREQ(tag->GetName().GetText(), m.name) << path << i;
-    const Cell* value = tag->GetValue();
-    ASSERT_NE(value, nullptr) << at;
-    ASSERT_EQ(value->ClassId(), TestCrc64We(m.valueClass)) << at;
-    const std::string cls = m.valueClass;
-    if (cls == "IntCell") {
-      EXPECT_EQ(static_cast<const IntCell*>(value)->value, static_cast<std::int32_t>(m.def)) << at;
-    } else if (cls == "DblCell") {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<const DblCell*>(value)->value),
-                std::bit_cast<std::uint64_t>(m.def))
-          << at;
-    } else if (const BlockRow* nested = RowOf(cls)) {
-      const auto& inner = static_cast<const HCell&>(*value);
-      EXPECT_EQ(inner.GetMemberCount(), m.count) << at;
-      ExpectDefaults(inner, *nested, at + "/");
-    } else {
-      ASSERT_TRUE(ClassRegistry::IsKindOf(value->ClassId(), EnumICell::kClassId)) << at;
-      const auto& e = static_cast<const EnumICell&>(*value);
-      EXPECT_EQ(e.ItemCount(), m.count) << at;
-      EXPECT_EQ(e.Get(), static_cast<std::int32_t>(m.def)) << at;
-    }
-  }
-}
-
-// Every tag of a block and of the blocks nested in it.
-void CollectTags(const HCell& block, std::vector<const Tag*>& tags) {
-  for (std::int32_t i = 0; i < block.GetMemberCount(); ++i) {
-    const Tag* tag = block.GetPersistentMember(i);
-    tags.push_back(tag);
-    const Cell* value = tag->GetValue();
-    if (ClassRegistry::IsKindOf(value->ClassId(), HCell::kClassId))
-      CollectTags(static_cast<const HCell&>(*value), tags);
-  }
-}
-
-bool AllTagsChanged(const HCell& block, bool changed) {
-  std::vector<const Tag*> tags;
-  CollectTags(block, tags);
-  return std::all_of(tags.begin(), tags.end(),
-                     [&](const Tag* t) { return t->IsChanged() == changed; });
-}
-
 TEST(PeriBlocks, MadeByClassIdWithTheirNamesClassesAndDefaults) {
-  for (const BlockRow& row : Rows()) {
-    SCOPED_TRACE(row.name);
+  for (const BlockRow& row : kBlocks) {
     std::unique_ptr<HCell> block = Make(row.name);
-    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block, nullptr) << row.name;
     EXPECT_STREQ(block->ClassName(), row.name);
-    EXPECT_EQ(block->ClassId(), TestCrc64We(row.name));
-    EXPECT_EQ(block->ParentClassId(), TestCrc64We("HCell"));
-    EXPECT_EQ(block->SinceVersion(), row.since);
-    ExpectDefaults(*block, *RowOf(row.name));
+    EXPECT_EQ(block->ClassId(), TestCrc64We(row.name)) << row.name;
+    EXPECT_EQ(block->ParentClassId(), TestCrc64We("HCell")) << row.name;
+    EXPECT_EQ(block->SinceVersion(), row.since) << row.name;
+    EXPECT_FALSE(block->HasParentLink()) << row.name;
+    ExpectDefaults(*block, row.members, row.name);
 
-    EXPECT_TRUE(block->IsChanged());
-    EXPECT_TRUE(AllTagsChanged(*block, true));
+    ExpectAllChanged(*block, true, row.name);
     block->ClearChangedRec();
-    EXPECT_FALSE(block->IsChanged());
-    EXPECT_TRUE(AllTagsChanged(*block, false));
+    ExpectAllChanged(*block, false, row.name);
   }
 }
 
@@ -264,51 +207,45 @@ TEST(PeriBlocks, ObjectDisplayNestsDebugWhichNestsApproximation) {
 }
 
 TEST(PeriBlocks, ResetRestoresEveryDefaultAndMarksEveryMember) {
-  for (const BlockRow& row : Rows()) {
-    SCOPED_TRACE(row.name);
+  for (const BlockRow& row : kBlocks) {
     std::unique_ptr<HCell> block = Make(row.name);
-    ASSERT_NE(block, nullptr);
-    const std::unique_ptr<HCell> fresh = Make(row.name);
-    SpoilValues(*block);
-    ASSERT_FALSE(ValueDiff(*block, *fresh).empty());
+    ASSERT_NE(block, nullptr) << row.name;
+    Spoil(*block, row.members);
     block->ClearChangedRec();
 
     block->ResetDefaults();
-    ExpectDefaults(*block, row);
-    EXPECT_EQ(ValueDiff(*block, *fresh), "");
-    EXPECT_TRUE(block->IsChanged());
-    EXPECT_TRUE(AllTagsChanged(*block, true));
+    ExpectDefaults(*block, row.members, row.name);
+    // Plain members are marked; "Iter" and "DebugOpt" through their blocks.
+    ExpectAllChanged(*block, true, row.name);
   }
   NurbsObjOpt obj;
   auto& phong = *obj.MemberValue<DblCell>(4);
   phong.Set(1.0);
   obj.ResetDefaults();
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(phong.value),
-            std::bit_cast<std::uint64_t>(0.2617993877991494));
+  EXPECT_EQ(Bits(phong.value), Bits(0.2617993877991494));
 }
 
 TEST(PeriBlocksStream, EveryBlockTravelsWithItsValues) {
-  for (const BlockRow& row : Rows()) {
-    SCOPED_TRACE(row.name);
+  for (const BlockRow& row : kBlocks) {
     std::unique_ptr<HCell> block = Make(row.name);
-    ASSERT_NE(block, nullptr);
-    SpoilValues(*block);
+    ASSERT_NE(block, nullptr) << row.name;
+    Spoil(*block, row.members);
     const std::vector<std::uint8_t> bytes = WriteCell(*block);
     for (double version : {2027.0, 2026.0}) {
+      const std::string where = row.name + std::string(version == 2027.0 ? " 2027" : " 2026");
       std::unique_ptr<HCell> back = Make(row.name);
       back->ClearChangedRec();
-      ASSERT_TRUE(ReadCell(*back, bytes, version, 13)) << version;
-      EXPECT_EQ(ValueDiff(*back, *block), "") << version;
-      EXPECT_TRUE(back->IsChanged()) << version;
-      EXPECT_TRUE(AllTagsChanged(*back, true)) << version;
-      EXPECT_EQ(WriteCell(*back), bytes) << version;
+      ASSERT_TRUE(ReadCell(*back, bytes, version, 13)) << where;
+      ExpectSameValues(*block, *back, row.members, where);
+      ExpectAllChanged(*back, true, where);
+      EXPECT_EQ(WriteCell(*back), bytes) << where;
     }
   }
 }
 
 TEST(PeriBlocksStream, NestedBlocksAreTheValuesOfTheirMembers) {
   NurbsObjOpt obj;
-  SpoilValues(obj);
+  Spoil(obj, kNurbsObj);
   const auto& debug = *obj.MemberValue<DebugNurbsOpt>(NurbsObjOpt::kDebugOpt);
   const auto& iter = *debug.MemberValue<AproxOpt>(DebugNurbsOpt::kIter);
   const std::vector<std::uint8_t> bytes = WriteCell(obj);
@@ -356,39 +293,38 @@ TEST(PeriBlocksStream, StoredItemsOutsideTheRangeAreKeptAsStored) {
       {"DebugNurbsOpt", 2, 7},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.block);
+    const BlockRow& row = RowOf(c.block);
     std::unique_ptr<HCell> block = Make(c.block);
-    ASSERT_NE(block, nullptr);
-    auto* item = static_cast<EnumICell*>(block->GetPersistentMember(c.at)->GetValue());
+    ASSERT_NE(block, nullptr) << c.block;
+    auto* item = static_cast<EnumICell*>(EditAt(*block, c.at));
     *item->ValuePtr() = c.value;
+    EXPECT_FALSE(item->IsItem()) << c.block;
     const std::vector<std::uint8_t> bytes = WriteCell(*block);
     for (double version : {2027.0, 2026.0}) {
+      const std::string where = c.block + std::string(version == 2027.0 ? " 2027" : " 2026");
       std::unique_ptr<HCell> back = Make(c.block);
-      ASSERT_TRUE(ReadCell(*back, bytes, version)) << version;
-      EXPECT_EQ(static_cast<EnumICell*>(back->GetPersistentMember(c.at)->GetValue())->Get(),
-                c.value)
-          << version;
-      EXPECT_EQ(ValueDiff(*back, *block), "") << version;
-      EXPECT_EQ(WriteCell(*back), bytes) << version;
+      ASSERT_TRUE(ReadCell(*back, bytes, version)) << where;
+      EXPECT_EQ(static_cast<const EnumICell*>(ValueAt(*back, c.at))->Get(), c.value) << where;
+      ExpectSameValues(*block, *back, row.members, where);
+      EXPECT_EQ(WriteCell(*back), bytes) << where;
       back->ResetDefaults();
-      ExpectDefaults(*back, *RowOf(c.block));
+      ExpectDefaults(*back, row.members, where);
     }
   }
 }
 
 TEST(PeriBlocks, RegisteredAndClonedValueByValue) {
-  for (const BlockRow& row : Rows()) {
-    SCOPED_TRACE(row.name);
-    const ClassEntry* entry = ClassRegistry::Find(TestCrc64We(row.name));
-    ASSERT_NE(entry, nullptr);
-    EXPECT_STREQ(ClassRegistry::GetName(TestCrc64We(row.name)), row.name);
-    EXPECT_TRUE(ClassRegistry::IsKindOf(TestCrc64We(row.name), TestCrc64We("HCell")));
+  for (const BlockRow& row : kBlocks) {
+    const std::uint64_t id = TestCrc64We(row.name);
+    ASSERT_NE(ClassRegistry::Find(id), nullptr) << row.name;
+    EXPECT_STREQ(ClassRegistry::GetName(id), row.name);
+    EXPECT_TRUE(ClassRegistry::IsKindOf(id, TestCrc64We("HCell"))) << row.name;
     std::unique_ptr<HCell> block = Make(row.name);
-    SpoilValues(*block);
+    Spoil(*block, row.members);
     std::unique_ptr<Cell> clone(CloneCell(block.get()));
-    ASSERT_NE(clone, nullptr);
-    ASSERT_EQ(clone->ClassId(), block->ClassId());
-    EXPECT_EQ(ValueDiff(static_cast<const HCell&>(*clone), *block), "");
+    ASSERT_NE(clone, nullptr) << row.name;
+    ASSERT_EQ(clone->ClassId(), block->ClassId()) << row.name;
+    ExpectSameValues(*block, static_cast<const HCell&>(*clone), row.members, row.name);
   }
 }
 
