@@ -1,11 +1,11 @@
 // Arbitrary bytes read as the cell stream of an option block holder (a
-// FreezeOpt and a test block with a member of every kind: nested blocks, an
-// enumeration, a text, a distance, a silent member; beside them the whole
-// option set, a block of every option class), at the current format
-// version (strict rules) and at an older one. Half of the inputs damage a
-// valid stream instead (bytes overwritten at chosen offsets, the end cut).
-// Whatever a read gives, the block must write a stream that reads back and
-// writes the same bytes again.
+// FreezeOpt, a test block with a member of every kind: nested blocks, an
+// enumeration, a text, a distance, a silent member, and the operations'
+// blocks; beside it the whole option set, a block of every option class), at
+// the current format version (strict rules) and at an older one. Half of the
+// inputs damage a valid stream instead (bytes overwritten at chosen offsets,
+// the end cut). Whatever a read gives, the block must write a stream that
+// reads back and writes the same bytes again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,10 +16,12 @@
 #include "base/MemBlock.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
+#include "options/DivEdgOptMessages.h"
 #include "options/RegisterOptionsClasses.h"
 
 namespace {
 
+// The test blocks beside the whole option set.
 class FuzzHolderOpt : public OptionBlock<FuzzHolderOpt, 2> {
   CELL_CLASS(FuzzHolderOpt, HCell)
   static std::span<const OptionMember, kMemberCount> Members() {
@@ -30,6 +32,16 @@ class FuzzHolderOpt : public OptionBlock<FuzzHolderOpt, 2> {
     return kTable;
   }
 };
+
+// The holder's block of class T, wherever the holder's table puts it.
+template <class T>
+T& BlockOf(const TestHolderOpt& holder) {
+  T* found = nullptr;
+  for (std::int32_t i = 0; i < TestHolderOpt::kMemberCount && found == nullptr; ++i)
+    found = holder.MemberValue<T>(i);
+  Check(found != nullptr);
+  return *found;
+}
 
 // A valid stream of the holder with values away from the defaults.
 const std::vector<std::uint8_t>& ValidStream() {
@@ -44,6 +56,12 @@ const std::vector<std::uint8_t>& ValidStream() {
     test.Label().value.Set("label");
     test.Ucs().Set(2);
     test.Width().value = 1.5;
+    // Values no tool would store: a choice outside the items, a distance that
+    // divides an edge into more pieces than an int holds.
+    BlockOf<RoundOpt>(holder).MemberValue<DblCell>(RoundOpt::kAngleThresh)->Set(0.5);
+    *BlockOf<ExplodeOpt>(holder).MemberValue<ec_ExplCurTo>(ExplodeOpt::kExplCurTo)->ValuePtr() = 9;
+    BlockOf<DivEdgOpt>(holder).MemberValue<DblCell>(DivEdgOpt::kDistance)->Set(1e-300);
+    *BlockOf<SnapOpt>(holder).MemberValue<ec_SnapAngle>(SnapOpt::kAngleMode)->ValuePtr() = 3;
     SpoilValues(*outer.MemberValue<TestOptionSet>(1));
     return WrittenBy(outer);
   }();
@@ -58,6 +76,14 @@ void ReadAt(const std::vector<std::uint8_t>& bytes, std::uint64_t chunkSize, dou
   holder.Read(reader, version);
   Check(reader.Tell() <= bytes.size());
   Check(holder.GetMemberCount() == FuzzHolderOpt::kMemberCount);
+  // The rules that read stored values take whatever was read.
+  const TestHolderOpt& base = *holder.MemberValue<TestHolderOpt>(0);
+  const DivEdgOpt& div = BlockOf<DivEdgOpt>(base);
+  Check(div.PieceCount(10.0) >= 1 && div.PieceCount(1e300) >= 1);
+  Check(!(div.Query(DivEdgOpt_IsCountMode_msg::kClassId) &&
+          div.Query(DivEdgOpt_IsDistMode_msg::kClassId)));
+  Check(BlockOf<JoinOpt>(base).Tolerance() > 0.0);
+  holder.ClearChangedRec();  // the snapping blocks' angle coupling
   // Whatever was read is a block that stores and restores itself exactly.
   const std::vector<std::uint8_t> written = WrittenBy(holder);
   FuzzHolderOpt copy;

@@ -2,7 +2,7 @@
 // Option blocks for the tests and the fuzz target: a test block with a member
 // of every kind (number, switch, single-precision double, distance, text, an
 // enumeration defaulting to -1, a nested block, a silent nested block), and a
-// holder of a FreezeOpt and a test block.
+// holder of a FreezeOpt, a test block and one block of each operation class.
 #include <span>
 
 #include "cell/BoolCell.h"
@@ -12,7 +12,15 @@
 #include "cell/IntCell.h"
 #include "cell/OptionBlock.h"
 #include "model/FreezeOpt.h"
+#include "options/DivEdgOpt.h"
+#include "options/ExplodeOpt.h"
+#include "options/JoinOpt.h"
+#include "options/MinimizeOpt.h"
 #include "options/OptionEnums.h"
+#include "options/RefineOpt.h"
+#include "options/RoundOpt.h"
+#include "options/RoundValOpt.h"
+#include "options/SnapOpt.h"
 
 // Two resettable members.
 class TestInnerOpt : public OptionBlock<TestInnerOpt, 2> {
@@ -64,12 +72,21 @@ class TestOpt : public OptionBlock<TestOpt, 8> {
 };
 
 // The fuzz target's holder: the block every issue with option blocks adds to.
-class TestHolderOpt : public OptionBlock<TestHolderOpt, 2> {
+class TestHolderOpt : public OptionBlock<TestHolderOpt, 10> {
   CELL_CLASS(TestHolderOpt, HCell)
   static std::span<const OptionMember, kMemberCount> Members() {
     static constexpr OptionMember kTable[] = {
         Member<FreezeOpt>("Freeze"),
         Member<TestOpt>("Test"),
+        // Rounding, join, explode, refine, minimize, divide and snapping.
+        Member<RoundValOpt>("RoundVal"),
+        Member<RoundOpt>("Round"),
+        Member<JoinOpt>("Join"),
+        Member<ExplodeOpt>("Explode"),
+        Member<RefineOpt>("Refine"),
+        Member<MinimizeOpt>("ReduceEdg"),
+        Member<DivEdgOpt>("DivEdg"),
+        Member<SnapOpt>("Snap"),
     };
     return kTable;
   }
