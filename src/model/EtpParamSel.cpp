@@ -65,3 +65,15 @@ bool EtpParamSel::Read(MemReader& reader, double version) {
 bool EtpParamSel::Write(MemWriter& writer) const {
   return edges.Write(writer) && ranges.Write(writer) && values.Write(writer);
 }
+
+void EtpParamSel::SetFromOp(const DynamicArray<EdgTopo>& edgeList,
+                            const DynamicArray<Interval>& valueRanges,
+                            const DynamicArray<double>& valueList) {
+  edges.Assign(edgeList);
+  ranges.Clear();
+  if (ranges.SetCount(valueRanges.GetCount())) {
+    for (std::int32_t i = 0; i < valueRanges.GetCount(); ++i)
+      ranges[i] = IntrEtpI{i, -1, valueRanges[i].first, valueRanges[i].count};
+  }
+  values.Assign(valueList);
+}

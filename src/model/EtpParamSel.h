@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "base/DynamicArray.h"
+#include "base/Interval.h"
 #include "cell/Cell.h"
 #include "cell/EdgTopo.h"
 
@@ -48,6 +49,11 @@ class EtpParamSel : public Cell {
   bool Read(MemReader& reader, double version) override;
   bool Write(MemWriter& writer) const override;
   double SinceVersion() const override { return kSinceVersion; }
+
+  // From an operation: its edge list, one record (i, -1, first, count) per
+  // entry i of its value ranges, and its values, all in order.
+  void SetFromOp(const DynamicArray<EdgTopo>& edgeList, const DynamicArray<Interval>& valueRanges,
+                 const DynamicArray<double>& valueList);
 
   DynamicArray<EdgTopo> edges;
   DynamicArray<IntrEtpI> ranges;

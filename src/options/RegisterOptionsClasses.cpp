@@ -11,6 +11,7 @@
 #include "options/LoftShapeOpt.h"
 #include "options/MinimizeOpt.h"
 #include "options/NurbsObjOpt.h"
+#include "options/OffsetOpt.h"
 #include "options/OptionEnums.h"
 #include "options/PatchOpt.h"
 #include "options/QuadsPatchOpt.h"
@@ -21,9 +22,13 @@
 #include "options/Shape2dOpt.h"
 #include "options/SnapOpt.h"
 #include "options/TerPatchOpt.h"
+#include "options/VaultOpt.h"
 
 bool RegisterOptionsClasses() {
   VALDO_OPTION_ENUMS(VALDO_REGISTER_ENUM)
+  bool ok = true;
+  ok = OffsetOpt::Register() && ok;
+  ok = VaultOpt::Register() && ok;
   // Rounding, join, explode, refine, minimize, divide and snapping blocks,
   // and the divide block's questions.
   RoundValOpt::Register();
@@ -47,5 +52,5 @@ bool RegisterOptionsClasses() {
   LoftShapeOpt::Register();
   Shape1dOpt::Register();
   Shape2dOpt::Register();
-  return true;
+  return ok;
 }

@@ -1,11 +1,11 @@
 // Arbitrary bytes read as the cell stream of an option block holder (a
-// FreezeOpt, a test block with a member of every kind: nested blocks, an
-// enumeration, a text, a distance, a silent member, and the operations'
-// blocks; beside it the whole option set, a block of every option class), at
-// the current format version (strict rules) and at an older one. Half of the
-// inputs damage a valid stream instead (bytes overwritten at chosen offsets,
-// the end cut). Whatever a read gives, the block must write a stream that
-// reads back and writes the same bytes again.
+// FreezeOpt, an OffsetOpt, a VaultOpt, a test block with a member of every
+// kind: nested blocks, an enumeration, a text, a distance, a silent member,
+// and the operations' blocks; beside it the whole option set, a block of
+// every option class), at the current format version (strict rules) and at an
+// older one. Half of the inputs damage a valid stream instead (bytes
+// overwritten at chosen offsets, the end cut). Whatever a read gives, the
+// block must write a stream that reads back and writes the same bytes again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,6 +56,11 @@ const std::vector<std::uint8_t>& ValidStream() {
     test.Label().value.Set("label");
     test.Ucs().Set(2);
     test.Width().value = 1.5;
+    auto& offset = *holder.MemberValue<OffsetOpt>(2);
+    offset.SetOffsetVal(-0.75);
+    offset.SetInt(OffsetOpt::kRefineType, 4);
+    offset.SetInt(OffsetOpt::kAxis, 5);
+    holder.MemberValue<VaultOpt>(3)->MemberValue<StringCell>(VaultOpt::kPath)->value.Set("vault");
     // Values no tool would store: a choice outside the items, a distance that
     // divides an edge into more pieces than an int holds.
     BlockOf<RoundOpt>(holder).MemberValue<DblCell>(RoundOpt::kAngleThresh)->Set(0.5);

@@ -14,6 +14,7 @@
 #include "geom/LSeg3.h"
 #include "geom/NSeg3.h"
 #include "model/EditNurbs.h"
+#include "model/EtpParamSel.h"
 #include "model/PlanarLoops.h"
 
 namespace opsfix {
@@ -270,6 +271,77 @@ inline std::unique_ptr<Nurbs> Polyline(std::initializer_list<V3> positions) {
   auto m = std::make_unique<Nurbs>();
   Polyline(*m, std::vector<V3>(positions), false);
   return m;
+}
+
+// ---- Point and curve offsets ---------------------------------------------
+
+// An open polyline of three lines, each 5 long, in the ground plane (normal
+// +Y): (0, 0, 0), (5, 0, 0), (5, 0, 5), (10, 0, 5).
+inline std::unique_ptr<Nurbs> GroundPolyline() {
+  auto m = std::make_unique<Nurbs>();
+  Polyline(*m, {{0, 0, 0}, {5, 0, 0}, {5, 0, 5}, {10, 0, 5}}, false);
+  return m;
+}
+
+// The corners of a star-shaped polygon in the xy plane, counter-clockwise:
+// n corners at even angles around the origin, radii drawn from [r0, r1]
+// by a fixed linear congruential sequence from seed.
+inline std::vector<V3> StarCorners(std::int32_t n, double r0, double r1, std::uint32_t seed) {
+  std::vector<V3> corners;
+  std::uint32_t x = seed;
+  for (std::int32_t i = 0; i < n; ++i) {
+    x = x * 1664525u + 1013904223u;
+    const double r = r0 + (r1 - r0) * static_cast<double>(x >> 8) / 16777216.0;
+    const double a = 2 * 3.14159265358979323846 * i / n;
+    corners.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  return corners;
+}
+
+// A closed chain of n cubic Beziers around the origin, counter-clockwise:
+// span k runs between the points at angles 2 pi k / n and 2 pi (k + 1) / n
+// of the circle of radius r, its inner control points pulled in by bump so
+// that each span bulges towards the centre. Appended with new points; its
+// element index.
+inline std::int32_t BumpyCubicLoop(Nurbs& m, std::int32_t n, double r, double bump) {
+  const double pi = 3.14159265358979323846;
+  auto at = [&](double a, double rr) { return V3{rr * std::cos(a), rr * std::sin(a), 0}; };
+  std::vector<std::int32_t> ends;
+  for (std::int32_t k = 0; k < n; ++k) ends.push_back(AddPoint(m, at(2 * pi * k / n, r)));
+  Container<Seg3<double>> segs;
+  for (std::int32_t k = 0; k < n; ++k) {
+    const double a0 = 2 * pi * k / n, a1 = 2 * pi * (k + 1) / n;
+    const std::int32_t b = AddPoint(m, at(a0 + (a1 - a0) / 3, r - bump));
+    const std::int32_t c = AddPoint(m, at(a0 + 2 * (a1 - a0) / 3, r - bump));
+    segs.Append(curvefix::Cubic(m, ends[k], b, c, ends[(k + 1) % n]));
+  }
+  m.elements.Append(new NurbsCurve(&m, segs, true));
+  return m.elements.GetCount() - 1;
+}
+
+// A parameter selection of the edges with every distinct control point of
+// each at distance d.
+inline std::unique_ptr<EtpParamSel> EdgeSelection(const Nurbs& m, const std::vector<EdgTopo>& edges,
+                                                  double d) {
+  auto sel = std::make_unique<EtpParamSel>();
+  for (const EdgTopo& e : edges) {
+    const std::int32_t i = sel->edges.GetCount();
+    sel->edges.Add(e);
+    const Element* el = m.elements[e.elemI];
+    const std::int32_t n = el != nullptr ? el->EdgeUniquePointCount(e) : 0;
+    sel->ranges.Add(IntrEtpI{i, -1, sel->values.GetCount(), n});
+    for (std::int32_t k = 0; k < n; ++k) sel->values.Add(d);
+  }
+  return sel;
+}
+
+// Every edge of element i, in order.
+inline std::vector<EdgTopo> ElementEdges(const Nurbs& m, std::int32_t i) {
+  std::vector<EdgTopo> out;
+  const Element* e = m.elements[i];
+  for (std::int32_t l = 0; e != nullptr && l < e->LoopCount(); ++l)
+    for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) out.push_back(EdgTopo{i, l, k});
+  return out;
 }
 
 }  // namespace opsfix

@@ -4,6 +4,7 @@
 #include "model/RegisterModelClasses.h"
 #include "model/TestCacheParam.h"
 #include "options/RegisterOptionsClasses.h"
+#include "ops/RegisterOpsClasses.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ class RegisterClasses : public ::testing::Environment {
     RegisterCellClasses();
     RegisterModelClasses();
     RegisterOptionsClasses();
+    RegisterOpsClasses();
     RegisterTestCacheParam();
   }
 };

@@ -2,7 +2,8 @@
 // Option blocks for the tests and the fuzz target: a test block with a member
 // of every kind (number, switch, single-precision double, distance, text, an
 // enumeration defaulting to -1, a nested block, a silent nested block), and a
-// holder of a FreezeOpt, a test block and one block of each operation class.
+// holder of a FreezeOpt, a test block, an OffsetOpt, a VaultOpt and one block
+// of each operation class.
 #include <span>
 
 #include "cell/BoolCell.h"
@@ -16,11 +17,13 @@
 #include "options/ExplodeOpt.h"
 #include "options/JoinOpt.h"
 #include "options/MinimizeOpt.h"
+#include "options/OffsetOpt.h"
 #include "options/OptionEnums.h"
 #include "options/RefineOpt.h"
 #include "options/RoundOpt.h"
 #include "options/RoundValOpt.h"
 #include "options/SnapOpt.h"
+#include "options/VaultOpt.h"
 
 // Two resettable members.
 class TestInnerOpt : public OptionBlock<TestInnerOpt, 2> {
@@ -72,12 +75,14 @@ class TestOpt : public OptionBlock<TestOpt, 8> {
 };
 
 // The fuzz target's holder: the block every issue with option blocks adds to.
-class TestHolderOpt : public OptionBlock<TestHolderOpt, 10> {
+class TestHolderOpt : public OptionBlock<TestHolderOpt, 12> {
   CELL_CLASS(TestHolderOpt, HCell)
   static std::span<const OptionMember, kMemberCount> Members() {
     static constexpr OptionMember kTable[] = {
         Member<FreezeOpt>("Freeze"),
         Member<TestOpt>("Test"),
+        Member<OffsetOpt>("Offset"),
+        Member<VaultOpt>("Vault"),
         // Rounding, join, explode, refine, minimize, divide and snapping.
         Member<RoundValOpt>("RoundVal"),
         Member<RoundOpt>("Round"),
