@@ -28,6 +28,7 @@
 #include "options/LoftShapeOpt.h"
 #include "options/MinimizeOpt.h"
 #include "options/NurbsObjOpt.h"
+#include "options/OffsetOpt.h"
 #include "options/PatchOpt.h"
 #include "options/QuadsPatchOpt.h"
 #include "options/RefineOpt.h"
@@ -37,11 +38,11 @@
 #include "options/Shape2dOpt.h"
 #include "options/SnapOpt.h"
 #include "options/TerPatchOpt.h"
+#include "options/VaultOpt.h"
 
-// NurbsObjOpt carries DebugNurbsOpt, which carries AproxOpt: the three count
-// as members of the set through that nesting.
-// Still to add once their blocks exist: OffsetOpt, VaultOpt.
-class TestOptionSet : public OptionBlock<TestOptionSet, 20> {
+// One block of each of the 22 option block classes; NurbsObjOpt and
+// RoundOpt carry their own nested blocks besides.
+class TestOptionSet : public OptionBlock<TestOptionSet, 22> {
   CELL_CLASS(TestOptionSet, HCell)
   static std::span<const OptionMember, kMemberCount> Members() {
     static constexpr OptionMember kTable[] = {
@@ -55,6 +56,7 @@ class TestOptionSet : public OptionBlock<TestOptionSet, 20> {
         Member<RoundOpt>("Round"),         Member<JoinOpt>("Join"),
         Member<ExplodeOpt>("Explode"),     Member<RefineOpt>("Refine"),
         Member<MinimizeOpt>("Minimize"),   Member<DivEdgOpt>("DivEdg"),
+        Member<OffsetOpt>("Offset"),       Member<VaultOpt>("Vault"),
     };
     return kTable;
   }
