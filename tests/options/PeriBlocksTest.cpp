@@ -145,30 +145,8 @@ const BlockRow& RowOf(const std::string& name) {
   return kBlocks[0];
 }
 
-std::unique_ptr<HCell> Make(const char* name) {
-  Cell* made = ClassRegistry::Create(TestCrc64We(name));
-  if (made != nullptr && !ClassRegistry::IsKindOf(made->ClassId(), HCell::kClassId)) {
-    delete made;
-    return nullptr;
-  }
-  return std::unique_ptr<HCell>(static_cast<HCell*>(made));
-}
-
 TEST(PeriBlocks, MadeByClassIdWithTheirNamesClassesAndDefaults) {
-  for (const BlockRow& row : kBlocks) {
-    std::unique_ptr<HCell> block = Make(row.name);
-    ASSERT_NE(block, nullptr) << row.name;
-    EXPECT_STREQ(block->ClassName(), row.name);
-    EXPECT_EQ(block->ClassId(), TestCrc64We(row.name)) << row.name;
-    EXPECT_EQ(block->ParentClassId(), TestCrc64We("HCell")) << row.name;
-    EXPECT_EQ(block->SinceVersion(), row.since) << row.name;
-    EXPECT_FALSE(block->HasParentLink()) << row.name;
-    ExpectDefaults(*block, row.members, row.name);
-
-    ExpectAllChanged(*block, true, row.name);
-    block->ClearChangedRec();
-    ExpectAllChanged(*block, false, row.name);
-  }
+  for (const BlockRow& row : kBlocks) ExpectMadeByClassId(row);
 }
 
 TEST(PeriBlocks, ObjectDisplayNestsDebugWhichNestsApproximation) {
@@ -207,17 +185,7 @@ TEST(PeriBlocks, ObjectDisplayNestsDebugWhichNestsApproximation) {
 }
 
 TEST(PeriBlocks, ResetRestoresEveryDefaultAndMarksEveryMember) {
-  for (const BlockRow& row : kBlocks) {
-    std::unique_ptr<HCell> block = Make(row.name);
-    ASSERT_NE(block, nullptr) << row.name;
-    Spoil(*block, row.members);
-    block->ClearChangedRec();
-
-    block->ResetDefaults();
-    ExpectDefaults(*block, row.members, row.name);
-    // Plain members are marked; "Iter" and "DebugOpt" through their blocks.
-    ExpectAllChanged(*block, true, row.name);
-  }
+  for (const BlockRow& row : kBlocks) ExpectResetRestoresDefaults(row);
   NurbsObjOpt obj;
   auto& phong = *obj.MemberValue<DblCell>(4);
   phong.Set(1.0);
@@ -226,21 +194,7 @@ TEST(PeriBlocks, ResetRestoresEveryDefaultAndMarksEveryMember) {
 }
 
 TEST(PeriBlocksStream, EveryBlockTravelsWithItsValues) {
-  for (const BlockRow& row : kBlocks) {
-    std::unique_ptr<HCell> block = Make(row.name);
-    ASSERT_NE(block, nullptr) << row.name;
-    Spoil(*block, row.members);
-    const std::vector<std::uint8_t> bytes = WriteCell(*block);
-    for (double version : {2027.0, 2026.0}) {
-      const std::string where = row.name + std::string(version == 2027.0 ? " 2027" : " 2026");
-      std::unique_ptr<HCell> back = Make(row.name);
-      back->ClearChangedRec();
-      ASSERT_TRUE(ReadCell(*back, bytes, version, 13)) << where;
-      ExpectSameValues(*block, *back, row.members, where);
-      ExpectAllChanged(*back, true, where);
-      EXPECT_EQ(WriteCell(*back), bytes) << where;
-    }
-  }
+  for (const BlockRow& row : kBlocks) ExpectStreamKeepsValues(row);
 }
 
 TEST(PeriBlocksStream, NestedBlocksAreTheValuesOfTheirMembers) {
@@ -292,40 +246,11 @@ TEST(PeriBlocksStream, StoredItemsOutsideTheRangeAreKeptAsStored) {
       {"LoftRailOpt", 1, -1},  {"TerPatchOpt", 0, 5}, {"PatchOpt", 1, -2147483647 - 1},
       {"DebugNurbsOpt", 2, 7},
   };
-  for (const Case& c : cases) {
-    const BlockRow& row = RowOf(c.block);
-    std::unique_ptr<HCell> block = Make(c.block);
-    ASSERT_NE(block, nullptr) << c.block;
-    auto* item = static_cast<EnumICell*>(EditAt(*block, c.at));
-    *item->ValuePtr() = c.value;
-    EXPECT_FALSE(item->IsItem()) << c.block;
-    const std::vector<std::uint8_t> bytes = WriteCell(*block);
-    for (double version : {2027.0, 2026.0}) {
-      const std::string where = c.block + std::string(version == 2027.0 ? " 2027" : " 2026");
-      std::unique_ptr<HCell> back = Make(c.block);
-      ASSERT_TRUE(ReadCell(*back, bytes, version)) << where;
-      EXPECT_EQ(static_cast<const EnumICell*>(ValueAt(*back, c.at))->Get(), c.value) << where;
-      ExpectSameValues(*block, *back, row.members, where);
-      EXPECT_EQ(WriteCell(*back), bytes) << where;
-      back->ResetDefaults();
-      ExpectDefaults(*back, row.members, where);
-    }
-  }
+  for (const Case& c : cases) ExpectStoredItemKept(RowOf(c.block), c.at, c.value);
 }
 
 TEST(PeriBlocks, RegisteredAndClonedValueByValue) {
-  for (const BlockRow& row : kBlocks) {
-    const std::uint64_t id = TestCrc64We(row.name);
-    ASSERT_NE(ClassRegistry::Find(id), nullptr) << row.name;
-    EXPECT_STREQ(ClassRegistry::GetName(id), row.name);
-    EXPECT_TRUE(ClassRegistry::IsKindOf(id, TestCrc64We("HCell"))) << row.name;
-    std::unique_ptr<HCell> block = Make(row.name);
-    Spoil(*block, row.members);
-    std::unique_ptr<Cell> clone(CloneCell(block.get()));
-    ASSERT_NE(clone, nullptr) << row.name;
-    ASSERT_EQ(clone->ClassId(), block->ClassId()) << row.name;
-    ExpectSameValues(*block, static_cast<const HCell&>(*clone), row.members, row.name);
-  }
+  for (const BlockRow& row : kBlocks) ExpectRegisteredAndCloned(row);
 }
 
 }  // namespace
