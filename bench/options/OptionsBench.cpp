@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,26 @@ bool SameAnswer() {
   return ReadLeaves(data.flat, fromFlat) && fromFlat == fromStream && fromStream == data.leaves;
 }
 
+// The console table, and the time of every run kept for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& reports) override {
+    ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+  }
+  // Every run handles the same members, so the time ratio is the rate ratio.
+  void PrintRatio(const char* what, const char* base) const {
+    const auto a = times.find(what);
+    const auto b = times.find(base);
+    if (a != times.end() && b != times.end() && b->second > 0.0)
+      std::printf("%-11s / %-13s %8.2f\n", what, base, a->second / b->second);
+  }
+  std::map<std::string, double> times;
+};
+
 }  // namespace
 
 BENCHMARK(BaselineWrite);
@@ -260,7 +281,15 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(Data().stream.GetSize()), Data().flat.size());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("time ratios:\n");
+  reporter.PrintRatio("Write", "BaselineWrite");
+  reporter.PrintRatio("ReadStrict", "BaselineRead");
+  reporter.PrintRatio("ReadOlder", "BaselineRead");
+  reporter.PrintRatio("ReadOlder", "ReadStrict");
+  reporter.PrintRatio("Create", "BaselineWrite");
+  reporter.PrintRatio("Reset", "BaselineWrite");
   benchmark::Shutdown();
   return 0;
 }
