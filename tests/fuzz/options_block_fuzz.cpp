@@ -1,15 +1,16 @@
 // Arbitrary bytes read as the cell stream of an option block holder (a
-// FreezeOpt, a test block with a member of every kind: nested blocks, an
-// enumeration, a text, a distance, a silent member, an OffsetOpt, a VaultOpt
-// and the other operations' blocks), at the current format
-// version (strict rules) and at an older one. Half of the inputs damage a
-// valid stream instead (bytes overwritten at chosen offsets, the end cut).
-// Whatever a read gives, the block must write a stream that reads back and
-// writes the same bytes again.
+// FreezeOpt, an OffsetOpt, a VaultOpt, a test block with a member of every
+// kind: nested blocks, an enumeration, a text, a distance, a silent member,
+// and the operations' blocks; beside it the whole option set, a block of
+// every option class), at the current format version (strict rules) and at an
+// older one. Half of the inputs damage a valid stream instead (bytes
+// overwritten at chosen offsets, the end cut). Whatever a read gives, the
+// block must write a stream that reads back and writes the same bytes again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "../options/OptionHolder.h"
 #include "../options/TestBlocks.h"
 #include "FuzzSupport.h"
 #include "base/MemBlock.h"
@@ -19,6 +20,18 @@
 #include "options/RegisterOptionsClasses.h"
 
 namespace {
+
+// The test blocks beside the whole option set.
+class FuzzHolderOpt : public OptionBlock<FuzzHolderOpt, 2> {
+  CELL_CLASS(FuzzHolderOpt, HCell)
+  static std::span<const OptionMember, kMemberCount> Members() {
+    static constexpr OptionMember kTable[] = {
+        Member<TestHolderOpt>("Base"),
+        Member<TestOptionSet>("Set"),
+    };
+    return kTable;
+  }
+};
 
 // The holder's block of class T, wherever the holder's table puts it.
 template <class T>
@@ -33,7 +46,8 @@ T& BlockOf(const TestHolderOpt& holder) {
 // A valid stream of the holder with values away from the defaults.
 const std::vector<std::uint8_t>& ValidStream() {
   static const std::vector<std::uint8_t> bytes = [] {
-    TestHolderOpt holder;
+    FuzzHolderOpt outer;
+    auto& holder = *outer.MemberValue<TestHolderOpt>(0);
     auto& freeze = *holder.MemberValue<FreezeOpt>(0);
     freeze.SetMode(1);
     freeze.SetDiv(33);
@@ -53,7 +67,8 @@ const std::vector<std::uint8_t>& ValidStream() {
     *BlockOf<ExplodeOpt>(holder).MemberValue<ec_ExplCurTo>(ExplodeOpt::kExplCurTo)->ValuePtr() = 9;
     BlockOf<DivEdgOpt>(holder).MemberValue<DblCell>(DivEdgOpt::kDistance)->Set(1e-300);
     *BlockOf<SnapOpt>(holder).MemberValue<ec_SnapAngle>(SnapOpt::kAngleMode)->ValuePtr() = 3;
-    return WrittenBy(holder);
+    SpoilValues(*outer.MemberValue<TestOptionSet>(1));
+    return WrittenBy(outer);
   }();
   return bytes;
 }
@@ -62,20 +77,21 @@ void ReadAt(const std::vector<std::uint8_t>& bytes, std::uint64_t chunkSize, dou
   MemBlock block(chunkSize);
   Fill(block, bytes.data(), bytes.size());
   MemReader reader(&block);
-  TestHolderOpt holder;
+  FuzzHolderOpt holder;
   holder.Read(reader, version);
   Check(reader.Tell() <= bytes.size());
-  Check(holder.GetMemberCount() == TestHolderOpt::kMemberCount);
+  Check(holder.GetMemberCount() == FuzzHolderOpt::kMemberCount);
   // The rules that read stored values take whatever was read.
-  const DivEdgOpt& div = BlockOf<DivEdgOpt>(holder);
+  const TestHolderOpt& base = *holder.MemberValue<TestHolderOpt>(0);
+  const DivEdgOpt& div = BlockOf<DivEdgOpt>(base);
   Check(div.PieceCount(10.0) >= 1 && div.PieceCount(1e300) >= 1);
   Check(!(div.Query(DivEdgOpt_IsCountMode_msg::kClassId) &&
           div.Query(DivEdgOpt_IsDistMode_msg::kClassId)));
-  Check(BlockOf<JoinOpt>(holder).Tolerance() > 0.0);
-  holder.ClearChangedRec();  // the snapping block's angle coupling
+  Check(BlockOf<JoinOpt>(base).Tolerance() > 0.0);
+  holder.ClearChangedRec();  // the snapping blocks' angle coupling
   // Whatever was read is a block that stores and restores itself exactly.
   const std::vector<std::uint8_t> written = WrittenBy(holder);
-  TestHolderOpt copy;
+  FuzzHolderOpt copy;
   Check(ReadFrom(copy, written.data(), written.size(), 2027.0));
   Check(WrittenBy(copy) == written);
 }
@@ -88,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterModelClasses();
     RegisterOptionsClasses();
     RegisterTestBlocks();
+    RegisterOptionHolder();
+    FuzzHolderOpt::Register();
     return true;
   }();
   (void)registered;

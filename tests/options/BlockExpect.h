@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "cell/HCell.h"
 #include "cell/IntCell.h"
 #include "cell/OsSys.h"
+#include "cell/StreamBytes.h"
 #include "cell/Tag.h"
 #include "cell/TestCrc.h"
 
@@ -177,4 +179,105 @@ inline void ExpectAllChanged(const HCell& block, bool changed, const std::string
   CollectTags(block, tags);
   for (const Tag* tag : tags)
     EXPECT_EQ(tag->IsChanged(), changed) << where << "." << tag->GetName().GetText();
+}
+
+// A block made by class id through the registry; null when the id names no
+// kind of HCell.
+inline std::unique_ptr<HCell> MakeBlock(const char* name) {
+  Cell* made = ClassRegistry::Create(TestCrc64We(name));
+  if (made != nullptr && !ClassRegistry::IsKindOf(made->ClassId(), HCell::kClassId)) {
+    delete made;
+    return nullptr;
+  }
+  return std::unique_ptr<HCell>(static_cast<HCell*>(made));
+}
+
+// The checks every block's row goes through.
+
+// Made by class id: identity, defaults, changed when new and clear after the
+// first clear.
+inline void ExpectMadeByClassId(const BlockRow& row) {
+  std::unique_ptr<HCell> block = MakeBlock(row.name);
+  ASSERT_NE(block, nullptr) << row.name;
+  EXPECT_STREQ(block->ClassName(), row.name);
+  EXPECT_EQ(block->ClassId(), TestCrc64We(row.name)) << row.name;
+  EXPECT_EQ(block->ParentClassId(), TestCrc64We("HCell")) << row.name;
+  EXPECT_EQ(block->SinceVersion(), row.since) << row.name;
+  EXPECT_FALSE(block->HasParentLink()) << row.name;
+  ExpectDefaults(*block, row.members, row.name);
+  ExpectAllChanged(*block, true, row.name);
+  block->ClearChangedRec();
+  ExpectAllChanged(*block, false, row.name);
+}
+
+// Every member off its default, then reset: every default back and every
+// member marked (a nested block's tag through its block's changes).
+inline void ExpectResetRestoresDefaults(const BlockRow& row) {
+  std::unique_ptr<HCell> block = MakeBlock(row.name);
+  ASSERT_NE(block, nullptr) << row.name;
+  Spoil(*block, row.members);
+  block->ClearChangedRec();
+  ExpectAllChanged(*block, false, row.name);
+  block->ResetDefaults();
+  ExpectDefaults(*block, row.members, row.name);
+  ExpectAllChanged(*block, true, row.name);
+}
+
+// Written with every member off its default and read into a new block at the
+// current and an older version, from large and small chunks: every value
+// back, everything changed, the same bytes written again.
+inline void ExpectStreamKeepsValues(const BlockRow& row) {
+  std::unique_ptr<HCell> source = MakeBlock(row.name);
+  ASSERT_NE(source, nullptr) << row.name;
+  Spoil(*source, row.members);
+  const std::vector<std::uint8_t> bytes = WriteCell(*source);
+  for (double version : {2027.0, 2026.0}) {
+    for (std::uint64_t chunk : {std::uint64_t{1024}, std::uint64_t{5}}) {
+      const std::string where =
+          std::string(row.name) + " " + std::to_string(version) + " " + std::to_string(chunk);
+      std::unique_ptr<HCell> back = MakeBlock(row.name);
+      back->ClearChangedRec();
+      ASSERT_TRUE(ReadCell(*back, bytes, version, chunk)) << where;
+      ExpectSameValues(*source, *back, row.members, where);
+      ExpectAllChanged(*back, true, where);
+      EXPECT_EQ(WriteCell(*back), bytes) << where;
+    }
+  }
+}
+
+// An enumeration member at position at holding a value outside its items
+// keeps it through writing and reading at both versions; a reset brings the
+// defaults back.
+inline void ExpectStoredItemKept(const BlockRow& row, std::int32_t at, std::int32_t value) {
+  const std::string what = std::string(row.name) + " " + std::to_string(value);
+  std::unique_ptr<HCell> source = MakeBlock(row.name);
+  ASSERT_NE(source, nullptr) << what;
+  auto* e = static_cast<EnumICell*>(EditAt(*source, at));
+  *e->ValuePtr() = value;
+  EXPECT_FALSE(e->IsItem()) << what;
+  const std::vector<std::uint8_t> bytes = WriteCell(*source);
+  for (double version : {2027.0, 2026.0}) {
+    std::unique_ptr<HCell> back = MakeBlock(row.name);
+    ASSERT_TRUE(ReadCell(*back, bytes, version)) << what << " " << version;
+    EXPECT_EQ(static_cast<const EnumICell*>(ValueAt(*back, at))->Get(), value) << what;
+    ExpectSameValues(*source, *back, row.members, what);
+    EXPECT_EQ(WriteCell(*back), bytes) << what << " " << version;
+    back->ResetDefaults();
+    ExpectDefaults(*back, row.members, what);
+  }
+}
+
+// Found in the registry as a kind of HCell; a clone of a block off its
+// defaults holds the same values, member by member.
+inline void ExpectRegisteredAndCloned(const BlockRow& row) {
+  const std::uint64_t id = TestCrc64We(row.name);
+  ASSERT_NE(ClassRegistry::Find(id), nullptr) << row.name;
+  EXPECT_STREQ(ClassRegistry::GetName(id), row.name);
+  EXPECT_TRUE(ClassRegistry::IsKindOf(id, HCell::kClassId)) << row.name;
+  std::unique_ptr<HCell> source = MakeBlock(row.name);
+  Spoil(*source, row.members);
+  std::unique_ptr<Cell> clone(CloneCell(source.get()));
+  ASSERT_NE(clone, nullptr) << row.name;
+  ASSERT_EQ(clone->ClassId(), source->ClassId()) << row.name;
+  ExpectSameValues(*source, static_cast<const HCell&>(*clone), row.members, row.name);
 }

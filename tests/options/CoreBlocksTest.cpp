@@ -136,32 +136,8 @@ const BlockRow kBlocks[] = {
     {"SnapOpt", 0.0, kSnap},
 };
 
-// A block made by class id through the registry.
-std::unique_ptr<HCell> Make(const BlockRow& row) {
-  Cell* made = ClassRegistry::Create(TestCrc64We(row.name));
-  if (made != nullptr && !ClassRegistry::IsKindOf(made->ClassId(), HCell::kClassId)) {
-    delete made;
-    return nullptr;
-  }
-  return std::unique_ptr<HCell>(static_cast<HCell*>(made));
-}
-
 TEST(CoreBlocks, MadeByClassIdWithTheirMembersAndDefaults) {
-  for (const BlockRow& row : kBlocks) {
-    std::unique_ptr<HCell> block = Make(row);
-    ASSERT_NE(block, nullptr) << row.name;
-    EXPECT_STREQ(block->ClassName(), row.name);
-    EXPECT_EQ(block->ClassId(), TestCrc64We(row.name)) << row.name;
-    EXPECT_EQ(block->ParentClassId(), TestCrc64We("HCell")) << row.name;
-    EXPECT_EQ(block->SinceVersion(), row.since) << row.name;
-    EXPECT_FALSE(block->HasParentLink()) << row.name;
-    ExpectDefaults(*block, row.members, row.name);
-
-    // Changed everywhere when new; the first clear leaves nothing changed.
-    ExpectAllChanged(*block, true, row.name);
-    block->ClearChangedRec();
-    ExpectAllChanged(*block, false, row.name);
-  }
+  for (const BlockRow& row : kBlocks) ExpectMadeByClassId(row);
 }
 
 TEST(CoreBlocks, RoundOptHoldsACompleteRoundValOptUnderRVal) {
@@ -190,18 +166,8 @@ TEST(CoreBlocks, RoundOptHoldsACompleteRoundValOptUnderRVal) {
 }
 
 TEST(CoreBlocks, ResetRestoresEveryDefaultAndMarksEveryMember) {
-  for (const BlockRow& row : kBlocks) {
-    std::unique_ptr<HCell> block = Make(row);
-    ASSERT_NE(block, nullptr) << row.name;
-    Spoil(*block, row.members);
-    block->ClearChangedRec();
-    ExpectAllChanged(*block, false, row.name);
-
-    block->ResetDefaults();
-    ExpectDefaults(*block, row.members, row.name);
-    // Plain members are marked; "RVal" only through its block's changes.
-    ExpectAllChanged(*block, true, row.name);
-  }
+  // Plain members are marked; "RVal" only through its block's changes.
+  for (const BlockRow& row : kBlocks) ExpectResetRestoresDefaults(row);
 
   FreezeOpt freeze;
   freeze.SetMode(1);
@@ -222,21 +188,7 @@ TEST(CoreBlocks, ResetRestoresEveryDefaultAndMarksEveryMember) {
 }
 
 TEST(CoreBlocks, StreamKeepsEveryValueAndWritesTheSameBytesAgain) {
-  for (const BlockRow& row : kBlocks) {
-    std::unique_ptr<HCell> source = Make(row);
-    ASSERT_NE(source, nullptr) << row.name;
-    Spoil(*source, row.members);
-    const std::vector<std::uint8_t> bytes = WriteCell(*source);
-
-    for (std::uint64_t chunk : {std::uint64_t{1024}, std::uint64_t{5}}) {
-      std::unique_ptr<HCell> back = Make(row);
-      back->ClearChangedRec();
-      ASSERT_TRUE(ReadCell(*back, bytes, 2027.0, chunk)) << row.name;
-      ExpectSameValues(*source, *back, row.members, row.name);
-      ExpectAllChanged(*back, true, row.name);
-      EXPECT_EQ(WriteCell(*back), bytes) << row.name;
-    }
-  }
+  for (const BlockRow& row : kBlocks) ExpectStreamKeepsValues(row);
 }
 
 TEST(CoreBlocks, RefineOptStreamByteForByte) {
@@ -362,22 +314,7 @@ TEST(CoreBlocks, StoredValuesOutsideTheItemsAreKeptAsStored) {
     for (const BlockRow& r : kBlocks)
       if (std::string(r.name) == c.block) row = &r;
     ASSERT_NE(row, nullptr) << c.block;
-    const std::string what = std::string(c.block) + " " + std::to_string(c.value);
-
-    std::unique_ptr<HCell> source = Make(*row);
-    auto* e = static_cast<EnumICell*>(EditAt(*source, c.at));
-    *e->ValuePtr() = c.value;
-    EXPECT_FALSE(e->IsItem()) << what;
-    const std::vector<std::uint8_t> bytes = WriteCell(*source);
-    for (double version : {2027.0, 2026.0}) {
-      std::unique_ptr<HCell> back = Make(*row);
-      ASSERT_TRUE(ReadCell(*back, bytes, version)) << what << " " << version;
-      EXPECT_EQ(static_cast<const EnumICell*>(ValueAt(*back, c.at))->Get(), c.value) << what;
-      ExpectSameValues(*source, *back, row->members, what);
-      EXPECT_EQ(WriteCell(*back), bytes) << what << " " << version;
-      back->ResetDefaults();
-      ExpectDefaults(*back, row->members, what);
-    }
+    ExpectStoredItemKept(*row, c.at, c.value);
   }
 
   // What the blocks make of such values.
@@ -423,18 +360,7 @@ TEST(CoreBlocks, IsItemTellsTheItemRange) {
 }
 
 TEST(CoreBlocks, RegisteredAndClonedMemberByMember) {
-  for (const BlockRow& row : kBlocks) {
-    const ClassEntry* entry = ClassRegistry::Find(TestCrc64We(row.name));
-    ASSERT_NE(entry, nullptr) << row.name;
-    EXPECT_TRUE(ClassRegistry::IsKindOf(TestCrc64We(row.name), HCell::kClassId)) << row.name;
-
-    std::unique_ptr<HCell> source = Make(row);
-    Spoil(*source, row.members);
-    std::unique_ptr<Cell> clone(CloneCell(source.get()));
-    ASSERT_NE(clone, nullptr) << row.name;
-    ASSERT_EQ(clone->ClassId(), source->ClassId()) << row.name;
-    ExpectSameValues(*source, static_cast<const HCell&>(*clone), row.members, row.name);
-  }
+  for (const BlockRow& row : kBlocks) ExpectRegisteredAndCloned(row);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // of every kind (number, switch, single-precision double, distance, text, an
 // enumeration defaulting to -1, a nested block, a silent nested block), and a
 // holder of a FreezeOpt, a test block, an OffsetOpt, a VaultOpt and one block
-// of each other operation class.
+// of each operation class.
 #include <span>
 
 #include "cell/BoolCell.h"

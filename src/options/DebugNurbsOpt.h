@@ -1,0 +1,18 @@
+#pragma once
+// The option block of the curves' debug display: segment flags, the
+// curvature, angle and derivative graphs with their sampling and magnitudes,
+// and under "Iter" the approximation test settings.
+#include <cstdint>
+#include <span>
+
+#include "cell/OptionBlock.h"
+#include "options/AproxOpt.h"
+
+class DebugNurbsOpt : public OptionBlock<DebugNurbsOpt, 16> {
+  CELL_CLASS(DebugNurbsOpt, HCell)
+  static constexpr std::int32_t kIter = 15;
+
+  // The members in stream order with their defaults; readers take them by
+  // position.
+  static std::span<const OptionMember, kMemberCount> Members();
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The global settings of the NURBS objects' display: the defaults a new or
+// reset object takes for its NGon, axis and Phong parameters, the switches
+// behind every object's analysis and debug parameters, and under "DebugOpt"
+// the debug display settings.
+#include <cstdint>
+#include <span>
+
+#include "cell/OptionBlock.h"
+#include "options/DebugNurbsOpt.h"
+
+class NurbsObjOpt : public OptionBlock<NurbsObjOpt, 8> {
+  CELL_CLASS(NurbsObjOpt, HCell)
+  // Fifteen degrees, in radians.
+  static constexpr double kDefaultPhongAngle = 0.2617993877991494;
+  static constexpr std::int32_t kDebugOpt = 7;
+
+  // The members in stream order with their defaults; readers take them by
+  // position.
+  static std::span<const OptionMember, kMemberCount> Members();
+};
