@@ -6,19 +6,12 @@
 #include "cell/EtpsCell.h"
 #include "model/EdgeKeys.h"
 #include "model/EtpParamSel.h"
+#include "model/VaultObj.h"
 
 namespace {
 
 bool SharesKind(const Element* e, std::int32_t mask) {
   return e != nullptr && (e->GetKindBit() & static_cast<std::uint32_t>(mask)) != 0;
-}
-
-// Edges of every loop of e (loops without edges add none).
-std::int64_t TotalEdges(const Element& e) {
-  std::int64_t n = 0;
-  for (std::int32_t l = 0; l < e.LoopCount(); ++l)
-    if (e.EdgeCount(l) > 0) n += e.EdgeCount(l);
-  return n;
 }
 
 const Element* SourceElement(const Nurbs* src, std::int32_t e) {
@@ -92,7 +85,7 @@ void EtpNurbs::AssignElemList(const DynamicArray<std::int32_t>& elementList) {
   std::int64_t total = 0;
   for (std::int32_t i : elementList) {
     const Element* e = SourceElement(src, i);
-    if (e != nullptr) total += TotalEdges(*e);
+    if (e != nullptr) total += ElementEdgeCount(*e);
   }
   if (total == 0 || total > INT32_MAX || !edges.SetCount(static_cast<std::int32_t>(total))) return;
   edges.SetCount(0);
@@ -109,11 +102,7 @@ void EtpNurbs::Rebuild() {
 std::int32_t EtpNurbs::FlatEdgeIndex(const EdgTopo& edge) const {
   const Nurbs* src = HasSource() ? GetSource() : nullptr;
   if (src == nullptr || !ModelHoldsEdge(*src, edge)) return -1;
-  const Element& e = *src->elements[edge.elemI];
-  std::int64_t f = edge.edgI;
-  for (std::int32_t l = 0; l < edge.loopI; ++l)
-    if (e.EdgeCount(l) > 0) f += e.EdgeCount(l);
-  return f <= INT32_MAX ? static_cast<std::int32_t>(f) : -1;
+  return ::FlatEdgeIndex(*src->elements[edge.elemI], edge);
 }
 
 EtpNurbs::Table* EtpNurbs::ElemTable(std::int32_t e) {
@@ -122,7 +111,7 @@ EtpNurbs::Table* EtpNurbs::ElemTable(std::int32_t e) {
   if (el == nullptr || e >= elemTables.GetCount()) return nullptr;
   if (elemTables[e] != nullptr) return elemTables[e];
   if (SharesKind(el, elemMask)) sourceElements.Add(e, src->elements.GetCount());
-  const std::int64_t n = TotalEdges(*el);
+  const std::int64_t n = ElementEdgeCount(*el);
   auto* table = new Table;
   if (n > INT32_MAX || !table->SetCount(static_cast<std::int32_t>(n))) {
     delete table;
@@ -181,4 +170,19 @@ void EtpNurbs::Destroy() {
   elemTables.Clear();
   edges.Clear();
   EditNurbs::Destroy();
+}
+
+VaultObj* EtpNurbs::NewSelectionVaultObj(const Cell* options) const {
+  VaultObj* v = NewEditVaultObj();
+  if (v == nullptr) return nullptr;
+  if (options != nullptr) {
+    Cell* clone = CloneCell(options);
+    v->holders[0].Set(clone);
+    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
+  }
+  auto* selection = new EtpParamSel;
+  selection->SetFromOp(edges, valueRanges, values);
+  v->holders[1].Set(selection);
+  v->selectionClass = selection->ClassId();
+  return v;
 }

@@ -80,6 +80,10 @@ class EtpNurbs : public EditNurbs {
   // Needs the source's point incidence (Nurbs::BuildPointTopology).
   void GroupSharedEdges();
 
+  // The edit's undo record with a clone of the options (holder 0, when
+  // given) and the edge list with its per-edge values (holder 1).
+  VaultObj* NewSelectionVaultObj(const Cell* options) const;
+
   // The builder's own arrays, then the edit.
   void Destroy();
 

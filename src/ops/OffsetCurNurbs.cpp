@@ -151,17 +151,7 @@ void OffsetCurNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* objec
 }
 
 VaultObj* OffsetCurNurbs::NewVaultObj() const {
-  VaultObj* v = NewEditVaultObj();
-  if (const OffsetOpt* opt = options.Get()) {
-    Cell* clone = CloneCell(opt);
-    v->holders[0].Set(clone);
-    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
-  }
-  auto* selection = new EtpParamSel;
-  selection->SetFromOp(edges, valueRanges, values);
-  v->holders[1].Set(selection);
-  v->selectionClass = selection->ClassId();
-  return v;
+  return NewSelectionVaultObj(options.Get());
 }
 
 void DrawIsoOffsets(const Container<OffsetLoop>& loops, Vpt<double>& vpt,

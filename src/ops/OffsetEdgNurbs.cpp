@@ -4,6 +4,7 @@
 #include "base/ThreadLocal.h"
 #include "element/FSur.h"
 #include "element/Surface.h"
+#include "model/EdgeKeys.h"
 #include "model/EtpParamSel.h"
 #include "model/VaultObj.h"
 #include "ops/FOSur.h"
@@ -26,16 +27,7 @@ bool HoldsEdge(const Element* e, const EdgTopo& edge) {
 
 // The position of an edge among all edges of e, -1 when e lacks it.
 std::int32_t FlatIndex(const Element* e, const EdgTopo& edge) {
-  if (!HoldsEdge(e, edge)) return -1;
-  std::int64_t k = edge.edgI;
-  for (std::int32_t l = 0; l < edge.loopI; ++l) k += e->EdgeCount(l) > 0 ? e->EdgeCount(l) : 0;
-  return k <= INT32_MAX ? static_cast<std::int32_t>(k) : -1;
-}
-
-std::int32_t TotalEdges(const Element& e) {
-  std::int64_t n = 0;
-  for (std::int32_t l = 0; l < e.LoopCount(); ++l) n += e.EdgeCount(l) > 0 ? e.EdgeCount(l) : 0;
-  return n <= INT32_MAX ? static_cast<std::int32_t>(n) : 0;
+  return e != nullptr ? FlatEdgeIndex(*e, edge) : -1;
 }
 
 // The offset record of a face by its kind, or null for a kind without one.
@@ -222,7 +214,7 @@ void OffsetEdgNurbs::CreateOffsetEdges(OffsetEdgNurbs& op, Edges& edges, Surface
   if (!base.SetCount(ns)) return;
   for (std::int32_t i = 0; i < ns; ++i) {
     base[i] = static_cast<std::int32_t>(total);
-    if (surfaces[i] != nullptr && elements[i] != nullptr) total += TotalEdges(*elements[i]);
+    if (surfaces[i] != nullptr && elements[i] != nullptr) total += ElementEdgeCount(*elements[i]);
   }
   if (total > INT32_MAX) return;
   DynamicArray<std::uint8_t> made;
@@ -402,16 +394,5 @@ void OffsetEdgNurbs::DrawAnnotations(Vpt<double>& vpt) {
 }
 
 VaultObj* OffsetEdgNurbs::NewVaultObj() const {
-  VaultObj* v = NewEditVaultObj();
-  if (v == nullptr) return nullptr;
-  if (const OffsetOpt* opt = options.Get()) {
-    Cell* clone = CloneCell(opt);
-    v->holders[0].Set(clone);
-    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
-  }
-  auto* selection = new EtpParamSel;
-  selection->SetFromOp(edges, valueRanges, values);
-  v->holders[1].Set(selection);
-  v->selectionClass = selection->ClassId();
-  return v;
+  return NewSelectionVaultObj(options.Get());
 }
