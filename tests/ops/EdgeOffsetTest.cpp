@@ -827,4 +827,49 @@ TEST(FreeformFeet, PairSeamCutsCutsTheIsoCurvesBetweenOppositeEdgesOfEqualCounts
   }
 }
 
+TEST(FreeformFeet, AFlatNeighboursSplitPointsGuideTheFreeformSide) {
+  const LSeg3<double> isoA(V3{0, 5, 0}, V3{4, 5, 0}), isoB(V3{0, 9, 0}, V3{4, 9, 0});
+  struct Case {
+    const char* what;
+    std::vector<double> own;  // arc lengths of the edge's own foot points
+    double startRef, endRef;  // distances of single references, -1 none
+    double startAfter, endAfter;
+  };
+  const Case cases[] = {
+      {"one own point, a start reference", {0.3}, 0.5, -1, 0.3, -1},
+      {"one own point, an end reference", {0.3}, -1, 0.5, -1, 0.7},
+      {"two own points, one reference at each end", {0.8, 0.2}, 0.5, 0.5, 0.2, 0.2},
+      {"no own point: the references place them", {}, 0.25, 0.4, 0.25, 0.4},
+  };
+  for (const Case& c : cases) {
+    OEdge edge;
+    edge.curve.Set(new LSeg3<double>(V3{0, 0, 0}, V3{1, 0, 0}));
+    for (double s : c.own) edge.feet.Add(FootAt(*edge.curve.Get(), s, 0, s, 50));
+    Seg::FootList a, b;
+    if (c.startRef >= 0) {
+      a.Add(FootAt(isoA, c.startRef, 0, c.startRef, 60));
+      AddCutRef(edge, &a[0], const_cast<LSeg3<double>*>(&isoA), 0);
+    }
+    if (c.endRef >= 0) {
+      b.Add(FootAt(isoB, c.endRef, 0, c.endRef, 61));
+      AddCutRef(edge, &b[0], const_cast<LSeg3<double>*>(&isoB), 1);
+    }
+    ResolveEnds(edge, 1e-9);
+    if (c.startAfter >= 0) {
+      EXPECT_NEAR(a[0].dist, c.startAfter, 1e-12) << c.what;
+    }
+    if (c.endAfter >= 0) {
+      EXPECT_NEAR(b[0].dist, c.endAfter, 1e-12) << c.what;
+    }
+    if (!c.own.empty()) continue;
+    // The references' points become the edge's own split points, with
+    // their numbers, measured from the edge's two ends.
+    ASSERT_EQ(edge.feet.GetCount(), 2) << c.what;
+    EXPECT_EQ(edge.feet[0].vertex.index, 60) << c.what;
+    EXPECT_NEAR(edge.feet[0].point.x, 0.25, 1e-12) << c.what;
+    EXPECT_EQ(edge.feet[1].vertex.index, 61) << c.what;
+    EXPECT_NEAR(edge.feet[1].point.x, 0.6, 1e-12) << c.what;
+  }
+}
+
 }  // namespace
