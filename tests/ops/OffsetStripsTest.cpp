@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "geom/LSeg3.h"
 #include "model/EtpParamSel.h"
 #include "ops/CollectQuadStrip.h"
 #include "ops/GrpNewPntCnt.h"
@@ -362,6 +363,71 @@ TEST(StripKnots, PiecesOnBothSidesOfASharedEdgeShareItsPoints) {
   // The shared offset edge takes the pieces' boundary along it.
   const OEdge& shared = Edge(w, EdgeOf(w, 0, 2));
   EXPECT_EQ(shared.pieces.GetCount(), 1);
+}
+
+// A side without a freeform partner: its free points take new numbers in
+// the side's order, and the offset edge takes the pieces' boundary in its
+// own direction.
+TEST(StripKnots, ALoneFreeformSideNumbersItsPointsAndGivesItsBoundary) {
+  for (std::int32_t side : {1, 0}) {
+    SCOPED_TRACE(side);
+    auto m = opsfix::BicubicPatch();
+    TrimWork w;
+    opsfix::BuildGridWork(w, *m);
+    const std::int32_t a0 = AddPiece(w, *m, 0, {}), a1 = AddPiece(w, *m, 0, {});
+    SetColumn(w, 0, {a0, a1});
+    for (std::int32_t x : {a0, a1}) {
+      Element& p = *w.result.elements[x];
+      PntTopo at;
+      at.elemI = x;
+      at.loopI = 0;
+      at.edgI = 0;
+      at.pntI = 0;
+      for (std::int32_t j = 0; j < p.EdgePointCount(EdgTopo{x, 0, 0}); ++j) {
+        PRefPair<PRef<double>> r = p.GetPointRefsMut(at);
+        r.ref->index = -1;
+        r.ref->kind = -1;
+        p.NextEdgePoint(at);
+      }
+    }
+    w.counter.count = 100;
+    const EdgSide edge{{0, 0, 0}, side};
+    NumberSidePoints(Grid(w, 0), w.counter, w.result.elements, edge);
+    EXPECT_EQ(w.counter.count, 108);
+    // Pieces in the side's order, each walked the side's way.
+    const std::int32_t first = side == 1 ? a0 : a1, second = side == 1 ? a1 : a0;
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t x : {first, second}) {
+      const Element& p = *w.result.elements[x];
+      PntTopo at;
+      at.elemI = x;
+      at.loopI = 0;
+      at.edgI = 0;
+      at.pntI = side == 1 ? 0 : 3;
+      for (std::int32_t j = 0; j < 4; ++j) {
+        numbers.push_back(p.GetPointIndex(at));
+        EXPECT_EQ(p.GetPointRef(at)->kind, 3);
+        if (side == 1)
+          p.NextEdgePoint(at);
+        else
+          p.PrevEdgePoint(at);
+      }
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{100, 101, 102, 103, 104, 105, 106, 107}));
+    Container<Seg> pieces;
+    pieces.Append(new LSeg3<double>(V3{0, 0, 0}, V3{1, 0, 0}));
+    CollectSideSegments(Grid(w, 0), pieces, w.result.elements, edge);
+    ASSERT_EQ(pieces.GetCount(), 2);
+    const Element& p = *w.result.elements[first];
+    std::unique_ptr<Seg> own(p.NewEdgeSeg(EdgTopo{first, 0, 0}));
+    ASSERT_NE(own, nullptr);
+    V3 start, q;
+    own->PointAt(start, p.GetWinding() == side ? own->StartParam() : own->EndParam());
+    pieces[0]->PointAt(q, pieces[0]->StartParam());
+    EXPECT_NEAR(q.x, start.x, 1e-12);
+    EXPECT_NEAR(q.y, start.y, 1e-12);
+    EXPECT_NEAR(q.z, start.z, 1e-12);
+  }
 }
 
 // --- pieces of whole edge offsets
