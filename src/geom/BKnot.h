@@ -48,6 +48,9 @@ class BKnot : public DynamicArray<T> {
  public:
   BKnot() = default;
   BKnot(const BKnot& other) : DynamicArray<T>(other), degree(other.degree) {}
+  // A copy, mirrored (MirrorKnots) when mirror is set: same range, the
+  // direction reversed. Defined beside MirrorKnots.
+  BKnot(const BKnot& other, bool mirror);
   BKnot& operator=(const BKnot& other) {
     Assign(other);
     return *this;

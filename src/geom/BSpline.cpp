@@ -662,6 +662,11 @@ void MirrorKnots(BKnot<T>& knots) {
   if (n % 2 == 1) k[n / 2] = a + b - k[n / 2];
 }
 
+template <class T>
+BKnot<T>::BKnot(const BKnot& other, bool mirror) : BKnot(other) {
+  if (mirror) MirrorKnots(*this);
+}
+
 #define GEOM_BSPLINE_FORM(T, R)                                                                    \
   template void ClampCurve(ObjectArray<R>&, BKnot<T>&);                                            \
   template bool ElevateCurveDegree(ObjectArray<R>&, BKnot<T>&, const ObjectArray<R>&,              \
@@ -687,6 +692,7 @@ void MirrorKnots(BKnot<T>& knots) {
   template void ArcBezierPoints(Vec3<T>*, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&);
 
 GEOM_BSPLINE(double)
+template BKnot<double>::BKnot(const BKnot<double>&, bool);
 
 // Working grids of bare points raise their degree line by line.
 template bool ElevateCurveDegree(ObjectArray<Vec3<double>>&, BKnot<double>&,

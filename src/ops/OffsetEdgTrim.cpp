@@ -91,11 +91,3 @@ void OffsetEdgNurbs::TrimOffsetEdges(GrpNewPntCnt& counter, Points<double>& poin
     }
   }
 }
-
-// --- freeform stages. The strip knots and the piece elements are not built
-// yet: a freeform record gets no piece elements, so the operation keeps its
-// face. The foot points and the seam pairing are in OffsetEdgFree.cpp.
-
-void BuildFreeformPieceElements(GOSur&, GrpNewPntCnt&, Container<Element>&, double) {}
-void MergeStripKnots(GrpNewPntCnt&, Container<Element>&, OffsetEdges&,
-                     Container<SrcShaElem<double>>&, double) {}

@@ -781,14 +781,18 @@ TEST(FreeformFeet, AStripWhosePiecesAreNotBuiltKeepsEveryFace) {
   for (Element* e : m->elements) e->BuildKnotIso(3);
   EdgeOp e(std::move(m), {{1, 0, 0}}, {{0.25, 0.25, 0.25, 0.25}});
   e.op->Rebuild();
-  // Every face took part and got its foot points, but no freeform piece
-  // element exists yet: no face is replaced, none is partly rebuilt.
+  // Every face took part and got its foot points. The cut face's iso
+  // curves hold more than the edge's distances, so only some are cut and
+  // its pieces cannot be built: it stays, not partly rebuilt. Its uncut
+  // neighbours come back whole, one copy each.
   std::int32_t grids = 0;
   for (const SrcShaElem<double>* rec : e.op->offsetSurfaces)
     grids += rec != nullptr && rec->IsGrid();
   EXPECT_EQ(grids, 3);
-  EXPECT_EQ(Replaced(*e.op).size(), 0u);
-  EXPECT_EQ(e.op->elements.GetCount(), 0);
+  std::vector<std::int32_t> replaced = Replaced(*e.op);
+  std::sort(replaced.begin(), replaced.end());
+  EXPECT_EQ(replaced, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(e.op->elements.GetCount(), 2);
 }
 
 TEST(FreeformFeet, PairSeamCutsCutsTheIsoCurvesBetweenOppositeEdgesOfEqualCounts) {

@@ -2,6 +2,7 @@
 // Small models for the operation tests and benchmarks, built in code
 // (element and model types only), and the area a user sees after an edit,
 // measured on a grid.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "surface/BezierSurface.h"
+#include "surface/GOSur.h"
 #include "surface/NurbsSurface.h"
 
 namespace opsfix {
@@ -610,6 +612,46 @@ inline std::vector<EdgTopo> ElementEdges(const Nurbs& m, std::int32_t i) {
   for (std::int32_t l = 0; e != nullptr && l < e->LoopCount(); ++l)
     for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) out.push_back(EdgTopo{i, l, k});
   return out;
+}
+
+// --- freeform strips: grid records and their offset edges.
+
+// Two bicubic patches over one 4 x 7 point grid sharing their middle
+// column, the second with its rows in the opposite order, so that its U
+// runs against the first's along the shared edge.
+inline std::unique_ptr<Nurbs> TurnedPatchPair() {
+  auto m = std::make_unique<Nurbs>();
+  const auto ids = PointGrid(*m, 4, 7);
+  AddPatch(*m, Columns(ids, 0, 4), 3, 3);
+  auto turned = Columns(ids, 3, 4);
+  std::reverse(turned.begin(), turned.end());
+  AddPatch(*m, turned, 3, 3);
+  return m;
+}
+
+// The work data of a trimming of freeform faces: a grid record per
+// freeform face of m (its iso tables built), then one offset edge per face
+// edge that has none yet.
+inline void BuildGridWork(TrimWork& w, Nurbs& m) {
+  m.BuildPointTopology();
+  for (Element* e : m.elements) {
+    const std::int32_t type = e->GetTypeId();
+    if (type != kTypeBezierSurface && type != kTypeNurbsSurface) {
+      w.surs.Append(nullptr);
+      continue;
+    }
+    e->BuildKnotIso(3);
+    w.surs.Append(new GOSur(static_cast<const GSur&>(*e), &w.edges));
+  }
+  for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
+    if (w.surs[i] == nullptr) continue;
+    for (std::int32_t k = 0; k < m.elements[i]->EdgeCount(0); ++k) {
+      if (w.surs[i]->edgeLinks[k].edgeI >= 0) continue;
+      auto* oe = new OEdge(&w.dists);
+      w.edges.Append(oe);
+      oe->Init(w.surs, m.elements, EdgTopo{i, 0, k}, w.edges.GetCount() - 1);
+    }
+  }
 }
 
 }  // namespace opsfix
