@@ -101,18 +101,18 @@ CacheParam* ApplyBoolean(SObject<EditNurbs>& holder, Nurbs& b, const CacheParam*
     if (m == 2) addSub = flat ? 3 : 2;
     if (intCut >= 0) {
       auto* op = new IntCutNurbs(*a, b, v.recognized, intCut);
-      op->tolerance = kCreateBoolTol;
+      op->tolerance = kDefaultTolerance;
       op->Cut();
       holder.Set(op);
     } else if (addSub >= 0 && k <= 5) {
       AxisPlane plane;
       plane.kind = k;
       auto* op = new AddSubNurbs<AxisPlane>(*a, b, v.recognized, addSub, plane);
-      op->tolerance = kCreateBoolTol;
+      op->tolerance = kDefaultTolerance;
       op->Combine();
       holder.Set(op);
     } else if (addSub >= 0) {
-      holder.Set(new AddSubNurbs<CSys<double>>(*a, b, v.recognized, addSub, local, kCreateBoolTol));
+      holder.Set(new AddSubNurbs<CSys<double>>(*a, b, v.recognized, addSub, local, kDefaultTolerance));
     }
   }
   if (holder.Get() == nullptr) holder.Set(new EditNurbs);

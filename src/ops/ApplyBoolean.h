@@ -7,6 +7,7 @@
 #include "base/DynamicArray.h"
 #include "base/SObject.h"
 #include "geom/CSys.h"
+#include "geom/GeomConst.h"
 #include "model/CacheParam.h"
 #include "model/EditNurbs.h"
 
@@ -29,9 +30,6 @@ struct BoolEntryValues {
   // stray indices allowed. Not kept.
   const DynamicArray<std::int32_t>* recognized = nullptr;
 };
-
-// The tolerance of the creation tools' booleans, in single precision.
-inline constexpr double kCreateBoolTol = static_cast<double>(1e-5f);
 
 // The drawing plane's kind in the target frame: 0 to 5 for a normal near
 // +X, +Y, +Z, -X, -Y, -Z (within 0.001, bounds excluded), else 6; local
