@@ -11,7 +11,8 @@ namespace {
 
 template <class Plane>
 struct SideLoops {
-  SideLoops(Nurbs& model, const BoolNurbs* op, const Plane* plane) : loops(&model, &edges, plane) {
+  SideLoops(Nurbs& model, const BoolNurbs* op, const Plane* plane, double tol)
+      : loops(&model, &edges, plane) {
     const std::int32_t curves = 2;
     model.CollectEdgTopo(edges, &curves);
     if (op != nullptr) {
@@ -23,9 +24,25 @@ struct SideLoops {
     loops.BuildGraph();
     loops.TraceLoops(kTraceDropSpikes);
     loops.Classify();
+    // Each long rim's edges in bands, so that an inside test walks only
+    // the edges near the point's height.
+    for (std::int32_t k : loops.other) {
+      const Loop* l = loops.loops[k];
+      PolygonBands* b = nullptr;
+      if (l != nullptr && !l->open && l->polygon.GetCount() >= 32) {
+        b = new PolygonBands;
+        if (!b->Build(l->polygon.begin(), l->polygon.GetCount(), tol)) {
+          delete b;
+          b = nullptr;
+        }
+      }
+      bands.Add(b, loops.other.GetCount());
+    }
   }
   DynamicArray<EdgTopo> edges;
   PlanarLoops<Plane> loops;
+  // Per entry of loops.other, null for a short rim.
+  Container<PolygonBands> bands;
 };
 
 // An odd number of the side's rims (closed loops that are not
@@ -33,13 +50,16 @@ struct SideLoops {
 template <class Plane>
 bool Inside(const SideLoops<Plane>& side, const Vec2<double>& uv, double tol) {
   std::int32_t count = 0;
-  for (std::int32_t k : side.loops.other) {
-    const Loop* l = side.loops.loops[k];
+  for (std::int32_t i = 0; i < side.loops.other.GetCount(); ++i) {
+    const Loop* l = side.loops.loops[side.loops.other[i]];
     if (l == nullptr || l->open || uv.x < l->box.min.x || uv.x > l->box.max.x ||
         uv.y < l->box.min.y || uv.y > l->box.max.y)
       continue;
-    if (PointInPolygon2D(l->polygon.begin(), l->polygon.GetCount(), uv, tol) == kLoopInside)
-      ++count;
+    const PolygonBands* b = i < side.bands.GetCount() ? side.bands[i] : nullptr;
+    const std::int32_t at =
+        b != nullptr ? b->Classify(uv, tol)
+                     : PointInPolygon2D(l->polygon.begin(), l->polygon.GetCount(), uv, tol);
+    if (at == kLoopInside) ++count;
   }
   return (count & 1) != 0;
 }
@@ -121,8 +141,8 @@ void AddSubNurbs<Plane>::CombineCurves(const NewPntCnt& counter) {
   Nurbs& a = *GetSource();
   const double tol = tolerance;
   const Plane* pl = &plane;
-  SideLoops<Plane> loopsA(a, this, pl);
-  SideLoops<Plane> loopsB(*operand, nullptr, pl);
+  SideLoops<Plane> loopsA(a, this, pl, tol);
+  SideLoops<Plane> loopsB(*operand, nullptr, pl, tol);
 
   Container<BaseCurve> pa, pb;
   SplitCutCurves(sourceCurves, pa, true);
