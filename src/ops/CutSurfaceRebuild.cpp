@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/Container.h"
+#include "base/Sort.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
@@ -68,13 +69,20 @@ End EndOf(const Points<double>* pts, const Vec3<double>& pos, const V2& at, std:
   return End{Identity(pts, kind, index), pos, at, kind == 3 ? 3 : 0, index};
 }
 
-bool HasPieceBetween(const CutSurface& cut, std::int32_t i, std::int32_t j) {
-  for (const CutSurSeg* s : cut.pieces) {
-    if (s == nullptr || s->start.pntKind != 3 || s->end.pntKind != 3) continue;
-    if ((s->start.pntI == i && s->end.pntI == j) || (s->start.pntI == j && s->end.pntI == i))
-      return true;
-  }
-  return false;
+struct PairKeyOrder {
+  static bool Less(std::int64_t x, std::int64_t y) { return x < y; }
+};
+
+// The keys of the new-point pairs that the crossing pieces join, sorted.
+void JoinedPairs(const CutSurface& cut, DynamicArray<std::int64_t>& out) {
+  for (const CutSurSeg* s : cut.pieces)
+    if (s != nullptr && s->start.pntKind == 3 && s->end.pntKind == 3)
+      out.Add(PiecePairKey(s->start.pntI, s->end.pntI));
+  SortRange<std::int64_t, PairKeyOrder>(out.begin(), 0, out.GetCount() - 1);
+}
+
+bool HasPieceBetween(const DynamicArray<std::int64_t>& joined, std::int32_t i, std::int32_t j) {
+  return std::binary_search(joined.begin(), joined.begin() + joined.GetCount(), PiecePairKey(i, j));
 }
 
 const SegCutEdg<double>* EdgeCutsOf(const CutSurface& cut, std::int32_t l, std::int32_t k) {
@@ -91,6 +99,8 @@ const SegCutEdg<double>* EdgeCutsOf(const CutSurface& cut, std::int32_t l, std::
 void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch>& out,
                      DynamicArray<Vec2<std::int32_t>>& same) {
   const Points<double>* pts = cut.points;
+  DynamicArray<std::int64_t> joined;
+  JoinedPairs(cut, joined);
   for (const CutSurSeg* s : cut.pieces) {
     if (s == nullptr) continue;
     auto* b = new Branch;
@@ -133,7 +143,7 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch
       auto link = [&](const End& next, double nextT) {
         if (next.id == prev.id && next.id >= 0) return;
         const bool bothNew = prev.kind == 3 && next.kind == 3;
-        if (!bothNew || !HasPieceBetween(cut, prev.index, next.index)) {
+        if (!bothNew || !HasPieceBetween(joined, prev.index, next.index)) {
           auto* b = new Branch;
           b->a = prev;
           b->b = next;
