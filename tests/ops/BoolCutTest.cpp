@@ -261,16 +261,6 @@ namespace {
 
 using opsfix::V3;
 
-double ShoelaceXY(const std::vector<V3>& poly) {
-  double s = 0;
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    const V3& p = poly[i];
-    const V3& q = poly[(i + 1) % poly.size()];
-    s += p.x * q.y - q.x * p.y;
-  }
-  return s / 2;
-}
-
 // Left of the directed line p -> q, or on it.
 bool LeftOf(const V3& p, const V3& q, const V3& x) {
   return (q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x) >= 0;
@@ -305,7 +295,7 @@ V3 InsideNear(const Element& e) {
   std::vector<V3> corners;
   for (std::int32_t k = 0; k < e.EdgeCount(0); ++k)
     corners.push_back(e.GetEdgeSeg(EdgTopo{0, 0, k})->GetPoint(0)->Pos());
-  const double turn = ShoelaceXY(corners) < 0 ? -1 : 1;
+  const double turn = opsfix::PolygonArea(corners) < 0 ? -1 : 1;
   V3 mid{}, dir{};
   double len = -1;
   for (std::size_t k = 0; k < corners.size(); ++k) {
@@ -382,7 +372,7 @@ TEST(BoolCut, FaceCutOfManyCornerOutlines) {
         in = in && LeftOf(row.b[k], row.b[(k + 1) % row.b.size()], q);
       if (in) inside += area;
     }
-    EXPECT_NEAR(total, ShoelaceXY(row.a), 1e-9);
-    EXPECT_NEAR(inside, ShoelaceXY(ClipToConvex(row.a, row.b)), 1e-9);
+    EXPECT_NEAR(total, opsfix::PolygonArea(row.a), 1e-9);
+    EXPECT_NEAR(inside, opsfix::PolygonArea(ClipToConvex(row.a, row.b)), 1e-9);
   }
 }
