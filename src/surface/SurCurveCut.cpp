@@ -300,13 +300,37 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
     return;
   }
   const int ia = SegCutEdg<double>::AddCutAtPoint(seg, a, x, t, d);
+  // The first interior point within d of r's, through the points sorted
+  // by x: those within a little more than d of r's x, the least index.
+  DynamicArray<IdT<double>>& byX = cut.interiorByX;
+  if (byX.GetCount() != cut.interior.GetCount()) {
+    byX.Clear();
+    for (std::int32_t i = 0; i < cut.interior.GetCount(); ++i)
+      byX.Add(IdT<double>{i, cut.interior[i].pos.x});
+    SortRange(byX.begin(), 0, byX.GetCount() - 1);
+  }
+  const double reach = 2 * d + 1e-9 * (std::fabs(r.pos.x) + 1);
+  std::int32_t first = 0, last = byX.GetCount();
+  while (first < last) {
+    const std::int32_t mid = first + (last - first) / 2;
+    if (byX[mid].value < r.pos.x - reach)
+      first = mid + 1;
+    else
+      last = mid;
+  }
   std::int32_t found = -1;
-  for (std::int32_t i = 0; i < cut.interior.GetCount() && found < 0; ++i)
-    if (WithinEach(cut.interior[i].pos, r.pos, d)) found = i;
+  for (std::int32_t k = first; k < byX.GetCount() && !(byX[k].value > r.pos.x + reach); ++k) {
+    const std::int32_t i = byX[k].id;
+    if ((found < 0 || i < found) && WithinEach(cut.interior[i].pos, r.pos, d)) found = i;
+  }
   if (found < 0) {
     if (!cut.interior.Add(r, cut.interior.GetCount() == 0 ? 1 : 2 * cut.interior.GetCount()))
       return;
     found = cut.interior.GetCount() - 1;
+    // Filed in x order.
+    std::int32_t at = byX.GetCount();
+    while (at > 0 && byX[at - 1].value > r.pos.x) --at;
+    if (!byX.InsertAt(IdT<double>{found, r.pos.x}, at)) byX.Clear();
   }
   SurFootPnt& p = cut.interior[found];
   const std::int32_t n = ShareVertex(counter, a.vertex.kind, a.vertex.index, p.pntKind, p.pntI);
@@ -326,26 +350,35 @@ void BoxBands::Collect(const Box3<double>& query, double tol,
     for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(bands.members[m]);
     return;
   }
-  // Several: marked, then read off in order between the least and the
-  // greatest index marked.
+  for (std::int32_t k = b0; k <= b1; ++k) {
+    const Interval r = bands.runs[k];
+    for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(bands.members[m]);
+  }
+  // Several: a few sorted, many marked and read off in order between the
+  // least and the greatest index marked.
+  if (out.GetCount() <= 64) {
+    SortRange(out.begin(), 0, out.GetCount() - 1);
+    std::int32_t n = 0;
+    for (std::int32_t k = 0; k < out.GetCount(); ++k)
+      if (n == 0 || out[n - 1] != out[k]) out[n++] = out[k];
+    out.SetCount(n);
+    return;
+  }
   static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> markScratch;
   SSlave<SMBuff<DynamicArray<std::uint8_t>>> markHold = markScratch->Take();
   DynamicArray<std::uint8_t>& mark = markHold->buffer;
   if (mark.GetCount() < boxCount) {
     const std::int32_t old = mark.GetCount();
-    if (!mark.SetCount(boxCount)) return;
+    if (!mark.SetCount(boxCount)) return out.Clear();
     for (std::int32_t i = old; i < boxCount; ++i) mark[i] = 0;
   }
   std::int32_t lo = boxCount, hi = -1;
-  for (std::int32_t k = b0; k <= b1; ++k) {
-    const Interval r = bands.runs[k];
-    for (std::int32_t m = r.first; m < r.first + r.count; ++m) {
-      const std::int32_t i = bands.members[m];
-      mark[i] = 1;
-      lo = std::min(lo, i);
-      hi = std::max(hi, i);
-    }
+  for (std::int32_t i : out) {
+    mark[i] = 1;
+    lo = std::min(lo, i);
+    hi = std::max(hi, i);
   }
+  out.Clear();
   for (std::int32_t i = lo; i <= hi; ++i) {
     if (mark[i] == 0) continue;
     mark[i] = 0;
@@ -388,6 +421,7 @@ void SurCurveCut::Destroy(CutSurface& cut) {
   cut.pieceKeys.Clear();
   cut.boundaryPieces.Clear();
   cut.interior.Clear();
+  cut.interiorByX.Clear();
   cut.edgeCuts.Clear();
   cut.branchEnds.Clear();
   cut.vertexBranches.Clear();

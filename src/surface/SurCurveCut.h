@@ -9,6 +9,7 @@
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "base/IdT.h"
 #include "base/Interval.h"
 #include "base/Vec2.h"
 #include "cell/EdgTopo.h"
@@ -172,6 +173,8 @@ struct CutSurface {
   DynamicArray<Vec2<PntPtI>> branchEnds;
   Container<Container<SegCutEdg<double>>> edgeCuts;
   DynamicArray<SurFootPnt> interior;
+  // The interior points' x with their indices, sorted by x.
+  DynamicArray<IdT<double>> interiorByX;
   // The pieces crossing the surface, then the booleans' boundary pieces.
   Container<CutSurSeg> pieces;
   Container<CutSurSeg> boundaryPieces;
