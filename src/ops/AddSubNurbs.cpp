@@ -11,8 +11,7 @@ namespace {
 
 template <class Plane>
 struct SideLoops {
-  SideLoops(Nurbs& model, const BoolNurbs* op, const Plane* plane, double tol)
-      : loops(&model, &edges, plane) {
+  SideLoops(Nurbs& model, const BoolNurbs* op, const Plane* plane) : loops(&model, &edges, plane) {
     const std::int32_t curves = 2;
     model.CollectEdgTopo(edges, &curves);
     if (op != nullptr) {
@@ -24,25 +23,34 @@ struct SideLoops {
     loops.BuildGraph();
     loops.TraceLoops(kTraceDropSpikes);
     loops.Classify();
-    // Each long rim's edges in bands, so that an inside test walks only
-    // the edges near the point's height.
-    for (std::int32_t k : loops.other) {
-      const Loop* l = loops.loops[k];
-      PolygonBands* b = nullptr;
+    for (std::int32_t i = 0; i < loops.other.GetCount(); ++i)
+      bands.Add(nullptr, loops.other.GetCount());
+    tried.SetCount(loops.other.GetCount());
+    for (std::uint8_t& t : tried) t = 0;
+  }
+  // The bands of entry i of loops.other, made on its first inside test
+  // (about the cost of one walk round it); null for a short rim.
+  const PolygonBands* BandsOf(std::int32_t i, double tol) const {
+    if (i < 0 || i >= tried.GetCount() || i >= bands.GetCount()) return nullptr;
+    if (tried[i] == 0) {
+      tried[i] = 1;
+      const Loop* l = loops.loops[loops.other[i]];
       if (l != nullptr && !l->open && l->polygon.GetCount() >= 32) {
-        b = new PolygonBands;
-        if (!b->Build(l->polygon.begin(), l->polygon.GetCount(), tol)) {
+        auto* b = new PolygonBands;
+        if (b->Build(l->polygon.begin(), l->polygon.GetCount(), tol))
+          bands[i] = b;
+        else
           delete b;
-          b = nullptr;
-        }
       }
-      bands.Add(b, loops.other.GetCount());
     }
+    return bands[i];
   }
   DynamicArray<EdgTopo> edges;
   PlanarLoops<Plane> loops;
-  // Per entry of loops.other, null for a short rim.
-  Container<PolygonBands> bands;
+  // Each long rim's edges in bands, so that an inside test walks only the
+  // edges near the point's height.
+  mutable Container<PolygonBands> bands;
+  mutable DynamicArray<std::uint8_t> tried;
 };
 
 // An odd number of the side's rims (closed loops that are not
@@ -55,7 +63,7 @@ bool Inside(const SideLoops<Plane>& side, const Vec2<double>& uv, double tol) {
     if (l == nullptr || l->open || uv.x < l->box.min.x || uv.x > l->box.max.x ||
         uv.y < l->box.min.y || uv.y > l->box.max.y)
       continue;
-    const PolygonBands* b = i < side.bands.GetCount() ? side.bands[i] : nullptr;
+    const PolygonBands* b = side.BandsOf(i, tol);
     const std::int32_t at =
         b != nullptr ? b->Classify(uv, tol)
                      : PointInPolygon2D(l->polygon.begin(), l->polygon.GetCount(), uv, tol);
@@ -141,8 +149,8 @@ void AddSubNurbs<Plane>::CombineCurves(const NewPntCnt& counter) {
   Nurbs& a = *GetSource();
   const double tol = tolerance;
   const Plane* pl = &plane;
-  SideLoops<Plane> loopsA(a, this, pl, tol);
-  SideLoops<Plane> loopsB(*operand, nullptr, pl, tol);
+  SideLoops<Plane> loopsA(a, this, pl);
+  SideLoops<Plane> loopsB(*operand, nullptr, pl);
 
   Container<BaseCurve> pa, pb;
   SplitCutCurves(sourceCurves, pa, true);
