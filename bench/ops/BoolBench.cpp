@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Outlines.h"
+#include "element/Surface.h"
 #include "ops/AddSubNurbs.h"
 #include "ops/IntCutNurbs.h"
 #include "ops/ModelFixtures.h"
@@ -153,12 +154,20 @@ bool InsidePolygon(const std::vector<V3>& poly, double x, double y) {
   return in;
 }
 
-// A point just left of the middle of the face's longest edge: inside the
-// counter-clockwise piece.
+// A point just inside the face beside the middle of its longest edge: left
+// of it where the loop runs counter-clockwise in the xy plane, right of it
+// where it runs clockwise.
 V3 InnerPoint(const Element& e) {
   V3 best{}, dir{};
   double len = -1;
   for (std::int32_t l = 0; l < e.LoopCount(); ++l) {
+    double turn = 0;  // twice the signed xy area of the loop
+    for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
+      const Seg3<double>* seg = e.GetEdgeSeg(EdgTopo{0, l, k});
+      const V3 p = seg->GetPoint(0)->Pos();
+      const V3 q = seg->GetPoint(seg->GetPointCount() - 1)->Pos();
+      turn += p.x * q.y - q.x * p.y;
+    }
     for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
       const Seg3<double>* seg = e.GetEdgeSeg(EdgTopo{0, l, k});
       const V3 p = seg->GetPoint(0)->Pos();
@@ -166,7 +175,8 @@ V3 InnerPoint(const Element& e) {
       if (Length(q - p) > len) {
         len = Length(q - p);
         best = (p + q) * 0.5;
-        dir = (q - p) / len;
+        // Holes run the other way round from the outer loop.
+        dir = (q - p) / len * ((turn < 0) == (l == 0) ? -1.0 : 1.0);
       }
     }
   }
@@ -193,9 +203,14 @@ void FaceCut(FacePair& p, double* inside, double* outside) {
   op.Cut();
   if (inside == nullptr) return;
   *inside = *outside = 0;
+  // The pieces face the way A does (its normal, from its first corner, may
+  // point down): areas are counted about that facing.
+  V3 normal{0, 0, 1};
+  static_cast<const Surface*>(p.a.elements[0])->GetNormal(normal);
+  const double facing = normal.z < 0 ? -1 : 1;
   for (const Element* e : op.elements) {
     const V3 q = InnerPoint(*e);
-    (InsidePolygon(p.pb, q.x, q.y) ? *inside : *outside) += opsfix::FaceArea(*e);
+    (InsidePolygon(p.pb, q.x, q.y) ? *inside : *outside) += facing * opsfix::FaceArea(*e);
   }
 }
 

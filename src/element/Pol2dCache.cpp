@@ -1,5 +1,7 @@
 #include "element/Pol2dCache.h"
 
+#include <cmath>
+
 #include "geom/Polygon2D.h"
 
 Pol2dCache::Pol2dCache(const ObjectArray<PntPos<double>>& refArray,
@@ -10,6 +12,23 @@ Pol2dCache::Pol2dCache(const ObjectArray<PntPos<double>>& refArray,
     const Vec p = refArray[i].Pos();
     coords[i] = To2D(p);
     Widen(p);
+  }
+  // Bands pay off for long loops only; the tolerance they serve is wide
+  // enough for the model tolerances the point tests use.
+  double extent = 0;
+  for (const V2& c : coords) extent = std::fmax(extent, std::fabs(c.x) + std::fabs(c.y));
+  const double tol = 1e-3 + 1e-6 * extent;
+  for (std::int32_t l = 0; l < loopList.GetCount(); ++l) {
+    const Interval run = Run(l);
+    PolygonBands* b = nullptr;
+    if (run.count >= 32) {
+      b = new PolygonBands;
+      if (!b->Build(coords.GetItems() + run.first, run.count, tol)) {
+        delete b;
+        b = nullptr;
+      }
+    }
+    bands.Add(b, loopList.GetCount());
   }
 }
 
@@ -38,7 +57,10 @@ std::int32_t Pol2dCache::ClassifyPoint(const V2& p, double tol, std::int32_t& lo
   for (std::int32_t l = 0; l < loops->GetCount(); ++l) {
     const Interval run = Run(l);
     std::int32_t e = -1;
-    const std::int32_t side = PointInPolygon2D(coords.GetItems() + run.first, run.count, p, tol, &e);
+    const PolygonBands* b = l < bands.GetCount() ? bands[l] : nullptr;
+    const std::int32_t side =
+        b != nullptr ? b->Classify(p, tol, &e)
+                     : PointInPolygon2D(coords.GetItems() + run.first, run.count, p, tol, &e);
     if (side == kLoopBoundary) {
       loop = l;
       edge = e;

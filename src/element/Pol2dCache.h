@@ -3,7 +3,7 @@
 // coordinates of every reference (in the order of the reference array) and
 // the box of all references in frame coordinates. A point is inside when it
 // lies in loop 0 and in none of the holes (holes are not nested further);
-// loops are tested by PointInPolygon2D.
+// loops are tested by PointInPolygon2D (through bands for long loops).
 //
 // Life cycle: built by the island on first use and kept until its
 // ClearCaches; it holds the island's reference array and loop list by
@@ -11,12 +11,14 @@
 // unchanged. A loop whose run does not lie in the array has no corner here.
 #include <cstdint>
 
+#include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
 #include "base/ObjectArray.h"
 #include "cell/EdgTopo.h"
 #include "element/Frame2dCache.h"
 #include "geom/PRef.h"
+#include "geom/Polygon2D.h"
 
 class Pol2dCache final : public Frame2dCache {
  public:
@@ -45,6 +47,9 @@ class Pol2dCache final : public Frame2dCache {
   const DynamicArray<Interval>* loops;
   // (X . (P - O), Y . (P - O)) of every reference.
   DynamicArray<V2> coords;
+  // Per loop of many corners its edges in bands, so that a point test
+  // walks only the edges near its height; null for the other loops.
+  Container<PolygonBands> bands;
 
  private:
   // The loop's run within coords; count 0 for a loop without one.

@@ -1,6 +1,43 @@
 #include "geom/Polygon2D.h"
 
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+// One edge's part of PointInPolygon2D: false when p lies within tol of the
+// edge (its index then in *edge), else the edge's crossing weight added to s.
+bool CrossingStep(const Vec2<double>* q, std::int32_t n, std::int32_t i, const Vec2<double>& p,
+                  double tol, double tol2, std::int64_t& s, std::int32_t* edge, double* dist2) {
+  const Vec2<double>& a = q[i];
+  const Vec2<double>& b = q[i + 1 < n ? i + 1 : 0];
+  if (a.y > p.y + tol && b.y > p.y + tol) return true;
+  if (a.y < p.y - tol && b.y < p.y - tol) return true;
+  if (a.x < p.x - tol && b.x < p.x - tol) return true;
+  // The nearest point of the edge; a for an edge without length.
+  const double ex = b.x - a.x, ey = b.y - a.y;
+  const double len2 = ex * ex + ey * ey;
+  double f = len2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len2 : 0.0;
+  f = f < 0 ? 0.0 : (f > 1 ? 1.0 : f);
+  const double nx = a.x + ex * f - p.x, ny = a.y + ey * f - p.y;
+  const double d2 = nx * nx + ny * ny;
+  if (dist2 != nullptr) *dist2 = d2;
+  if (d2 <= tol2) {
+    if (edge != nullptr) *edge = i;
+    return false;
+  }
+  if (!(std::fabs(ey) >= tol) || ey == 0) return true;
+  const double x = a.x + (p.y - a.y) / ey * ex;
+  if (p.x > x) return true;
+  // A crossing at an edge end is shared with the neighbouring edge.
+  const double ax = x - a.x, ay = p.y - a.y, bx = x - b.x, by = p.y - b.y;
+  const bool atEnd = ax * ax + ay * ay <= tol2 || bx * bx + by * by <= tol2;
+  const int w = atEnd ? 1 : 2;
+  s += ey > 0 ? w : -w;
+  return true;
+}
+
+}  // namespace
 
 std::int32_t PointInPolygon2D(const Vec2<double>* q, std::int32_t n, const Vec2<double>& p,
                               double tol, std::int32_t* edge, double* dist2) {
@@ -8,33 +45,47 @@ std::int32_t PointInPolygon2D(const Vec2<double>* q, std::int32_t n, const Vec2<
   if (q == nullptr || n < 3) return kLoopOutside;
   const double tol2 = tol * tol;
   std::int64_t s = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Vec2<double>& a = q[i];
-    const Vec2<double>& b = q[i + 1 < n ? i + 1 : 0];
-    if (a.y > p.y + tol && b.y > p.y + tol) continue;
-    if (a.y < p.y - tol && b.y < p.y - tol) continue;
-    if (a.x < p.x - tol && b.x < p.x - tol) continue;
-    // The nearest point of the edge; a for an edge without length.
-    const double ex = b.x - a.x, ey = b.y - a.y;
-    const double len2 = ex * ex + ey * ey;
-    double f = len2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len2 : 0.0;
-    f = f < 0 ? 0.0 : (f > 1 ? 1.0 : f);
-    const double nx = a.x + ex * f - p.x, ny = a.y + ey * f - p.y;
-    const double d2 = nx * nx + ny * ny;
-    if (dist2 != nullptr) *dist2 = d2;
-    if (d2 <= tol2) {
-      if (edge != nullptr) *edge = i;
+  for (std::int32_t i = 0; i < n; ++i)
+    if (!CrossingStep(q, n, i, p, tol, tol2, s, edge, dist2)) return kLoopBoundary;
+  return s == 0 ? kLoopOutside : kLoopInside;
+}
+
+bool PolygonBands::Build(const Vec2<double>* q, std::int32_t n, double tol) {
+  ring = q;
+  size = n;
+  bands.count = 0;
+  maxTol = tol;
+  if (q == nullptr || n < 3 || !(tol >= 0)) return false;
+  double y0 = q[0].y, y1 = q[0].y;
+  for (std::int32_t i = 1; i < n; ++i) y0 = std::fmin(y0, q[i].y), y1 = std::fmax(y1, q[i].y);
+  // Wide enough that rounding never leaves out an edge the plain walk
+  // would look at.
+  const double widen = 2 * tol + 1e-9 * (std::fabs(y0) + std::fabs(y1) + 1);
+  hi = y1 + widen;
+  return bands.Build(
+      n, BandCountFor(n), y0 - widen, hi,
+      [q, n, widen](std::int32_t i, double& a, double& b) {
+        const double ya = q[i].y, yb = q[i + 1 < n ? i + 1 : 0].y;
+        a = std::fmin(ya, yb) - widen;
+        b = std::fmax(ya, yb) + widen;
+        return true;
+      },
+      INT32_MAX);
+}
+
+std::int32_t PolygonBands::Classify(const Vec2<double>& p, double tol, std::int32_t* edge,
+                                    double* dist2) const {
+  if (bands.count == 0 || !(tol <= maxTol) || !std::isfinite(p.y))
+    return PointInPolygon2D(ring, size, p, tol, edge, dist2);
+  if (dist2 != nullptr) *dist2 = -1;
+  // Beyond the bands no edge comes within tol of p's height.
+  if (p.y < bands.lo || p.y > hi) return kLoopOutside;
+  const double tol2 = tol * tol;
+  std::int64_t s = 0;
+  const Interval r = bands.runs[bands.Band(p.y)];
+  for (std::int32_t m = r.first; m < r.first + r.count; ++m)
+    if (!CrossingStep(ring, size, bands.members[m], p, tol, tol2, s, edge, dist2))
       return kLoopBoundary;
-    }
-    if (!(std::fabs(ey) >= tol) || ey == 0) continue;
-    const double x = a.x + (p.y - a.y) / ey * ex;
-    if (p.x > x) continue;
-    // A crossing at an edge end is shared with the neighbouring edge.
-    const double ax = x - a.x, ay = p.y - a.y, bx = x - b.x, by = p.y - b.y;
-    const bool atEnd = ax * ax + ay * ay <= tol2 || bx * bx + by * by <= tol2;
-    const int w = atEnd ? 1 : 2;
-    s += ey > 0 ? w : -w;
-  }
   return s == 0 ? kLoopOutside : kLoopInside;
 }
 

@@ -23,9 +23,34 @@ struct SideLoops {
     loops.BuildGraph();
     loops.TraceLoops(kTraceDropSpikes);
     loops.Classify();
+    for (std::int32_t i = 0; i < loops.other.GetCount(); ++i)
+      bands.Add(nullptr, loops.other.GetCount());
+    tried.SetCount(loops.other.GetCount());
+    for (std::uint8_t& t : tried) t = 0;
+  }
+  // The bands of entry i of loops.other, made on its first inside test
+  // (about the cost of one walk round it); null for a short rim.
+  const PolygonBands* BandsOf(std::int32_t i, double tol) const {
+    if (i < 0 || i >= tried.GetCount() || i >= bands.GetCount()) return nullptr;
+    if (tried[i] == 0) {
+      tried[i] = 1;
+      const Loop* l = loops.loops[loops.other[i]];
+      if (l != nullptr && !l->open && l->polygon.GetCount() >= 32) {
+        auto* b = new PolygonBands;
+        if (b->Build(l->polygon.begin(), l->polygon.GetCount(), tol))
+          bands[i] = b;
+        else
+          delete b;
+      }
+    }
+    return bands[i];
   }
   DynamicArray<EdgTopo> edges;
   PlanarLoops<Plane> loops;
+  // Each long rim's edges in bands, so that an inside test walks only the
+  // edges near the point's height.
+  mutable Container<PolygonBands> bands;
+  mutable DynamicArray<std::uint8_t> tried;
 };
 
 // An odd number of the side's rims (closed loops that are not
@@ -33,13 +58,16 @@ struct SideLoops {
 template <class Plane>
 bool Inside(const SideLoops<Plane>& side, const Vec2<double>& uv, double tol) {
   std::int32_t count = 0;
-  for (std::int32_t k : side.loops.other) {
-    const Loop* l = side.loops.loops[k];
+  for (std::int32_t i = 0; i < side.loops.other.GetCount(); ++i) {
+    const Loop* l = side.loops.loops[side.loops.other[i]];
     if (l == nullptr || l->open || uv.x < l->box.min.x || uv.x > l->box.max.x ||
         uv.y < l->box.min.y || uv.y > l->box.max.y)
       continue;
-    if (PointInPolygon2D(l->polygon.begin(), l->polygon.GetCount(), uv, tol) == kLoopInside)
-      ++count;
+    const PolygonBands* b = side.BandsOf(i, tol);
+    const std::int32_t at =
+        b != nullptr ? b->Classify(uv, tol)
+                     : PointInPolygon2D(l->polygon.begin(), l->polygon.GetCount(), uv, tol);
+    if (at == kLoopInside) ++count;
   }
   return (count & 1) != 0;
 }

@@ -39,59 +39,6 @@ SegCutEdg<double>* EdgeOf(CutCurve& rec, std::int32_t k) {
   return rec.edges[k];
 }
 
-// A's segments in buckets along the longest axis of its curve's box, so
-// that each segment of B meets only the segments near it. Refused when the
-// segments span too many buckets.
-struct SegBuckets {
-  int axis = 0;
-  double lo = 0, width = 1;
-  std::int32_t count = 0;
-  DynamicArray<Interval> runs;
-  DynamicArray<std::int32_t> members;
-
-  std::int32_t Bucket(double x) const {
-    const double k = std::floor((x - lo) / width);
-    if (!(k > 0)) return 0;
-    return k >= count ? count - 1 : static_cast<std::int32_t>(k);
-  }
-  bool Build(const Container<Seg3<double>>& segs, const Box3<double>& box, double tol) {
-    const Vec3<double> size = box.max - box.min;
-    axis = size.y > size.x ? 1 : 0;
-    if (size.z > size[axis]) axis = 2;
-    count = segs.GetCount();
-    lo = box.min[axis] - tol;
-    width = (size[axis] + 2 * tol) / count;
-    if (!(width > 0) || !runs.SetCount(count)) return false;
-    for (Interval& r : runs) r = {0, 0};
-    // Counts, running sums, then the members in ascending segment order.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::int32_t j = 0; j < segs.GetCount(); ++j) {
-        if (segs[j] == nullptr || !segs[j]->box.IsValid()) continue;
-        const std::int32_t b0 = Bucket(segs[j]->box.min[axis] - tol);
-        const std::int32_t b1 = Bucket(segs[j]->box.max[axis] + tol);
-        for (std::int32_t k = b0; k <= b1; ++k) {
-          if (pass == 0)
-            ++runs[k].count;
-          else
-            members[runs[k].first + runs[k].count++] = j;
-        }
-      }
-      if (pass == 0) {
-        std::int64_t sum = 0;
-        for (Interval& r : runs) {
-          r.first = static_cast<std::int32_t>(sum);
-          sum += r.count;
-          r.count = 0;
-        }
-        // Long segments across many buckets: the plain scan is cheaper.
-        if (sum > 8 * std::int64_t{count} || !members.SetCount(static_cast<std::int32_t>(sum)))
-          return false;
-      }
-    }
-    return true;
-  }
-};
-
 // Every segment pair of the two curves whose boxes meet within tol, B's
 // segment first, then A's, ascending.
 void CutCurves(CutCurve& b, CutCurve& a, NewPntCnt& counter, double tol) {
@@ -101,20 +48,17 @@ void CutCurves(CutCurve& b, CutCurve& a, NewPntCnt& counter, double tol) {
   static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> pickScratch;
   SSlave<SMBuff<DynamicArray<std::int32_t>>> pickHold = pickScratch->Take();
   DynamicArray<std::int32_t>& picked = pickHold->buffer;
-  SegBuckets buckets;
-  const bool bucketed =
-      sa.GetCount() > 16 && a.curve->box.IsValid() && buckets.Build(sa, a.curve->box, tol);
+  BoxBands bands;
+  const bool banded =
+      sa.GetCount() > 16 &&
+      bands.Build(
+          sa.GetCount(), [&sa](std::int32_t j) { return sa[j] != nullptr ? &sa[j]->box : nullptr; },
+          tol);
   for (std::int32_t i = 0; i < sb.GetCount(); ++i) {
     if (sb[i] == nullptr) continue;
     picked.Clear();
-    if (bucketed) {
-      const std::int32_t b0 = buckets.Bucket(sb[i]->box.min[buckets.axis] - tol);
-      const std::int32_t b1 = buckets.Bucket(sb[i]->box.max[buckets.axis] + tol);
-      for (std::int32_t k = b0; k <= b1; ++k) {
-        const Interval r = buckets.runs[k];
-        for (std::int32_t m = r.first; m < r.first + r.count; ++m)
-          InsertSorted(picked, buckets.members[m]);
-      }
+    if (banded) {
+      bands.Collect(sb[i]->box, tol, picked);
     } else {
       for (std::int32_t j = 0; j < sa.GetCount(); ++j) picked.Add(j);
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/Container.h"
+#include "base/Sort.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
@@ -68,13 +69,20 @@ End EndOf(const Points<double>* pts, const Vec3<double>& pos, const V2& at, std:
   return End{Identity(pts, kind, index), pos, at, kind == 3 ? 3 : 0, index};
 }
 
-bool HasPieceBetween(const CutSurface& cut, std::int32_t i, std::int32_t j) {
-  for (const CutSurSeg* s : cut.pieces) {
-    if (s == nullptr || s->start.pntKind != 3 || s->end.pntKind != 3) continue;
-    if ((s->start.pntI == i && s->end.pntI == j) || (s->start.pntI == j && s->end.pntI == i))
-      return true;
-  }
-  return false;
+struct PairKeyOrder {
+  static bool Less(std::int64_t x, std::int64_t y) { return x < y; }
+};
+
+// The keys of the new-point pairs that the crossing pieces join, sorted.
+void JoinedPairs(const CutSurface& cut, DynamicArray<std::int64_t>& out) {
+  for (const CutSurSeg* s : cut.pieces)
+    if (s != nullptr && s->start.pntKind == 3 && s->end.pntKind == 3)
+      out.Add(PiecePairKey(s->start.pntI, s->end.pntI));
+  SortRange<std::int64_t, PairKeyOrder>(out.begin(), 0, out.GetCount() - 1);
+}
+
+bool HasPieceBetween(const DynamicArray<std::int64_t>& joined, std::int32_t i, std::int32_t j) {
+  return std::binary_search(joined.begin(), joined.begin() + joined.GetCount(), PiecePairKey(i, j));
 }
 
 const SegCutEdg<double>* EdgeCutsOf(const CutSurface& cut, std::int32_t l, std::int32_t k) {
@@ -86,8 +94,13 @@ const SegCutEdg<double>* EdgeCutsOf(const CutSurface& cut, std::int32_t l, std::
 
 // The crossing pieces, then the boundary split at its cuts; a boundary
 // piece between two new points that a crossing piece joins is left out.
-void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch>& out) {
+// same gets the pairs of identities that are one point: a new point made
+// at an end of an edge and that end.
+void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch>& out,
+                     DynamicArray<Vec2<std::int32_t>>& same) {
   const Points<double>* pts = cut.points;
+  DynamicArray<std::int64_t> joined;
+  JoinedPairs(cut, joined);
   for (const CutSurSeg* s : cut.pieces) {
     if (s == nullptr) continue;
     auto* b = new Branch;
@@ -130,7 +143,7 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch
       auto link = [&](const End& next, double nextT) {
         if (next.id == prev.id && next.id >= 0) return;
         const bool bothNew = prev.kind == 3 && next.kind == 3;
-        if (!bothNew || !HasPieceBetween(cut, prev.index, next.index)) {
+        if (!bothNew || !HasPieceBetween(joined, prev.index, next.index)) {
           auto* b = new Branch;
           b->a = prev;
           b->b = next;
@@ -144,13 +157,27 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch
         prev = next;
         prevT = nextT;
       };
+      bool lastTaken = false;
       if (const SegCutEdg<double>* cuts = EdgeCutsOf(cut, l, k); cuts != nullptr) {
-        for (const CurFootPnt<double, Vec3<double>>& c : cuts->cuts)
-          if (c.vertex.kind == 3)
-            link(EndOf(pts, c.point, face.OnEdge(edge, c.param, c.point), 3, c.vertex.index),
-                 c.param);
+        for (const CurFootPnt<double, Vec3<double>>& c : cuts->cuts) {
+          if (c.vertex.kind != 3) continue;
+          const End at =
+              EndOf(pts, c.point, face.OnEdge(edge, c.param, c.point), 3, c.vertex.index);
+          // A cut at an end of the edge is that end: no branch of no length
+          // between the two, and both name one vertex.
+          if (c.param == t0 || c.param == t1) {
+            const End& end = c.param == t0 ? prev : last;
+            if (end.id >= 0 && at.id >= 0) same.Add(Vec2<std::int32_t>{end.id, at.id});
+            if (c.param == t0 && prevT == t0) {
+              prev = at;
+              continue;
+            }
+            lastTaken = lastTaken || c.param == t1;
+          }
+          link(at, c.param);
+        }
       }
-      link(last, t1);
+      if (!lastTaken) link(last, t1);
     }
   }
 }
@@ -159,15 +186,29 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch
 // by their 2D position), the branch runs of each vertex and each end's slot
 // there, as the record keeps them.
 bool NumberVertices(CutSurface& cut, const Container<Branch>& branches,
+                    const DynamicArray<Vec2<std::int32_t>>& same,
                     DynamicArray<std::int32_t>& endVertex, DynamicArray<V2>& vertexAt) {
   // Vertex of each identity; ends without a point among themselves.
   std::int32_t maxId = -1;
   for (const Branch* b : branches) maxId = std::max({maxId, b->a.id, b->b.id});
-  DynamicArray<std::int32_t> byId;
-  if (!byId.SetCount(maxId + 1)) return false;
+  for (const Vec2<std::int32_t>& p : same) maxId = std::max({maxId, p.x, p.y});
+  DynamicArray<std::int32_t> byId, root;
+  if (!byId.SetCount(maxId + 1) || !root.SetCount(maxId + 1)) return false;
   for (std::int32_t& v : byId) v = -1;
+  for (std::int32_t i = 0; i <= maxId; ++i) root[i] = i;
+  // Identities that are one point share the vertex of their root.
+  auto find = [&root](std::int32_t id) {
+    while (root[id] != id) id = root[id] = root[root[id]];
+    return id;
+  };
+  for (const Vec2<std::int32_t>& p : same) {
+    const std::int32_t x = find(p.x), y = find(p.y);
+    root[std::max(x, y)] = std::min(x, y);
+  }
   DynamicArray<std::int32_t> free;
-  auto vertexOf = [&](const End& e) {
+  auto vertexOf = [&](const End& end) {
+    End e = end;
+    if (e.id >= 0) e.id = find(e.id);
     if (e.id >= 0 && byId[e.id] >= 0) return byId[e.id];
     if (e.id < 0)
       for (std::int32_t v : free)
@@ -328,10 +369,11 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
   }
 
   Container<Branch> branches;
-  CollectBranches(*this, face, branches);
+  DynamicArray<Vec2<std::int32_t>> same;
+  CollectBranches(*this, face, branches, same);
   DynamicArray<std::int32_t> endVertex;
   DynamicArray<V2> vertexAt;
-  if (!NumberVertices(*this, branches, endVertex, vertexAt)) return true;
+  if (!NumberVertices(*this, branches, same, endVertex, vertexAt)) return true;
 
   Nurbs graph;
   BuildGraphModel(graph, branches, endVertex, vertexAt);

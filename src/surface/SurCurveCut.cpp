@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "base/SMBuff.h"
+#include "base/Sort.h"
+#include "base/ThreadLocal.h"
 #include "element/FSur.h"
 #include "element/FSurObb3.h"
 #include "surface/GSur.h"
@@ -205,14 +207,40 @@ void SurCurveCut::IntersectSeg(IntSurApprox<double>& q, NewPntCnt& counter, NewP
   const double d = q.tol;
   if (cache->ClassifySegment(p0, p1, d) == 1) {
     IntSegApprox<double> pairQuery(d);
-    for (std::int32_t l = 0; l < s.LoopCount(); ++l) {
-      for (std::int32_t e = 0; e < s.EdgeCount(l); ++e) {
-        const EdgTopo edge{-1, l, e};
-        const Seg3<double>* es = s.GetEdgeSeg(edge);
+    // The edges near the segment, in loop and edge order: through the
+    // bands for a long boundary, else all of them.
+    const Container<Seg3<double>>& segs = Surface::GetEdgeSegs(s);
+    if (cut.edgeBands.builtTol < d && cut.edgeAt.GetCount() == 0 && segs.GetCount() > 16) {
+      for (std::int32_t l = 0; l < s.LoopCount(); ++l)
+        for (std::int32_t e = 0; e < s.EdgeCount(l); ++e) cut.edgeAt.Add(EdgTopo{-1, l, e});
+      if (cut.edgeAt.GetCount() != segs.GetCount() ||
+          !cut.edgeBands.Build(
+              segs.GetCount(),
+              [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; }, d))
+        cut.edgeBands.bands.count = 0;
+    }
+    static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> nearScratch;
+    SSlave<SMBuff<DynamicArray<std::int32_t>>> nearHold = nearScratch->Take();
+    DynamicArray<std::int32_t>& near = nearHold->buffer;
+    if (cut.edgeBands.bands.count > 0 && d <= cut.edgeBands.builtTol) {
+      cut.edgeBands.Collect(line.box, d, near);
+      for (std::int32_t i : near) {
+        const Seg3<double>* es = segs[i];
         if (es == nullptr || !NearBox(line.box, es->box, d)) continue;
-        SegCutEdg<double>* edgeCuts = EdgeCuts(cut, edge);
+        SegCutEdg<double>* edgeCuts = EdgeCuts(cut, cut.edgeAt[i]);
         if (edgeCuts != nullptr)
           SegCutEdg<double>::IntersectPair(pairQuery, counter, &lists[1], seg, *edgeCuts);
+      }
+    } else {
+      for (std::int32_t l = 0; l < s.LoopCount(); ++l) {
+        for (std::int32_t e = 0; e < s.EdgeCount(l); ++e) {
+          const EdgTopo edge{-1, l, e};
+          const Seg3<double>* es = s.GetEdgeSeg(edge);
+          if (es == nullptr || !NearBox(line.box, es->box, d)) continue;
+          SegCutEdg<double>* edgeCuts = EdgeCuts(cut, edge);
+          if (edgeCuts != nullptr)
+            SegCutEdg<double>::IntersectPair(pairQuery, counter, &lists[1], seg, *edgeCuts);
+        }
       }
     }
     if (line.IsPeriodic()) return;
@@ -272,18 +300,90 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
     return;
   }
   const int ia = SegCutEdg<double>::AddCutAtPoint(seg, a, x, t, d);
+  // The first interior point within d of r's, through the points sorted
+  // by x: those within a little more than d of r's x, the least index.
+  DynamicArray<IdT<double>>& byX = cut.interiorByX;
+  if (byX.GetCount() != cut.interior.GetCount()) {
+    byX.Clear();
+    for (std::int32_t i = 0; i < cut.interior.GetCount(); ++i)
+      byX.Add(IdT<double>{i, cut.interior[i].pos.x});
+    SortRange(byX.begin(), 0, byX.GetCount() - 1);
+  }
+  const double reach = 2 * d + 1e-9 * (std::fabs(r.pos.x) + 1);
+  std::int32_t first = 0, last = byX.GetCount();
+  while (first < last) {
+    const std::int32_t mid = first + (last - first) / 2;
+    if (byX[mid].value < r.pos.x - reach)
+      first = mid + 1;
+    else
+      last = mid;
+  }
   std::int32_t found = -1;
-  for (std::int32_t i = 0; i < cut.interior.GetCount() && found < 0; ++i)
-    if (WithinEach(cut.interior[i].pos, r.pos, d)) found = i;
+  for (std::int32_t k = first; k < byX.GetCount() && !(byX[k].value > r.pos.x + reach); ++k) {
+    const std::int32_t i = byX[k].id;
+    if ((found < 0 || i < found) && WithinEach(cut.interior[i].pos, r.pos, d)) found = i;
+  }
   if (found < 0) {
     if (!cut.interior.Add(r, cut.interior.GetCount() == 0 ? 1 : 2 * cut.interior.GetCount()))
       return;
     found = cut.interior.GetCount() - 1;
+    // Filed in x order.
+    std::int32_t at = byX.GetCount();
+    while (at > 0 && byX[at - 1].value > r.pos.x) --at;
+    if (!byX.InsertAt(IdT<double>{found, r.pos.x}, at)) byX.Clear();
   }
   SurFootPnt& p = cut.interior[found];
   const std::int32_t n = ShareVertex(counter, a.vertex.kind, a.vertex.index, p.pntKind, p.pntI);
   if (n >= 0) InsertSorted(list, n);
   if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
+}
+
+void BoxBands::Collect(const Box3<double>& query, double tol,
+                       DynamicArray<std::int32_t>& out) const {
+  out.Clear();
+  if (bands.count == 0 || !query.IsValid()) return;
+  const std::int32_t b0 = bands.Band(query.min[axis] - tol);
+  const std::int32_t b1 = bands.Band(query.max[axis] + tol);
+  if (b0 == b1) {
+    // One band is ascending already.
+    const Interval r = bands.runs[b0];
+    for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(bands.members[m]);
+    return;
+  }
+  for (std::int32_t k = b0; k <= b1; ++k) {
+    const Interval r = bands.runs[k];
+    for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(bands.members[m]);
+  }
+  // Several: a few sorted, many marked and read off in order between the
+  // least and the greatest index marked.
+  if (out.GetCount() <= 64) {
+    SortRange(out.begin(), 0, out.GetCount() - 1);
+    std::int32_t n = 0;
+    for (std::int32_t k = 0; k < out.GetCount(); ++k)
+      if (n == 0 || out[n - 1] != out[k]) out[n++] = out[k];
+    out.SetCount(n);
+    return;
+  }
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> markScratch;
+  SSlave<SMBuff<DynamicArray<std::uint8_t>>> markHold = markScratch->Take();
+  DynamicArray<std::uint8_t>& mark = markHold->buffer;
+  if (mark.GetCount() < boxCount) {
+    const std::int32_t old = mark.GetCount();
+    if (!mark.SetCount(boxCount)) return out.Clear();
+    for (std::int32_t i = old; i < boxCount; ++i) mark[i] = 0;
+  }
+  std::int32_t lo = boxCount, hi = -1;
+  for (std::int32_t i : out) {
+    mark[i] = 1;
+    lo = std::min(lo, i);
+    hi = std::max(hi, i);
+  }
+  out.Clear();
+  for (std::int32_t i = lo; i <= hi; ++i) {
+    if (mark[i] == 0) continue;
+    mark[i] = 0;
+    out.Add(i);
+  }
 }
 
 SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
@@ -318,8 +418,10 @@ SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
 
 void SurCurveCut::Destroy(CutSurface& cut) {
   cut.pieces.Clear();
+  cut.pieceKeys.Clear();
   cut.boundaryPieces.Clear();
   cut.interior.Clear();
+  cut.interiorByX.Clear();
   cut.edgeCuts.Clear();
   cut.branchEnds.Clear();
   cut.vertexBranches.Clear();

@@ -9,6 +9,7 @@
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "base/IdT.h"
 #include "base/Interval.h"
 #include "base/Vec2.h"
 #include "cell/EdgTopo.h"
@@ -18,6 +19,7 @@
 #include "geom/CurFootPnt.h"
 #include "geom/IterDebugCtx.h"
 #include "geom/NewPntCnt.h"
+#include "geom/Polygon2D.h"
 #include "geom/Seg3.h"
 #include "geom/SegBB.h"
 #include "geom/SegCutEdg.h"
@@ -37,6 +39,66 @@ struct PntPtI {
   std::int32_t vertex;
   std::int32_t slot;
 };
+
+// The pair of point numbers i and j, either way round, as one key.
+inline std::int64_t PiecePairKey(std::int32_t i, std::int32_t j) {
+  const std::int32_t lo = i < j ? i : j, hi = i < j ? j : i;
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(lo))
+                                       << 32 |
+                                   static_cast<std::uint32_t>(hi));
+}
+
+// Boxes filed in bands along the longest axis of their common box, so that
+// a query box meets only the boxes of the bands it spans. Candidates come
+// ascending and without repeats; every box within tol (the tolerance the
+// bands were built with, or less) of the query box along that axis is
+// among them. Refused when the boxes span too many bands.
+struct BoxBands {
+  // Over n boxes: box(i) answers box i or null (left out).
+  template <class F>
+  bool Build(std::int32_t n, F&& box, double tol);
+  // The candidates near query, ascending, into out (cleared first).
+  void Collect(const Box3<double>& query, double tol, DynamicArray<std::int32_t>& out) const;
+
+  int axis = 0;
+  double builtTol = -1;
+  std::int32_t boxCount = 0;
+  ValueBands bands;
+};
+
+template <class F>
+bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
+  bands.count = 0;
+  builtTol = tol;
+  boxCount = n;
+  Box3<double> all;
+  bool any = false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Box3<double>* b = box(i);
+    if (b == nullptr || !b->IsValid()) continue;
+    if (!any) all = *b;
+    any = true;
+    for (int k = 0; k < 3; ++k) {
+      all.min[k] = all.min[k] < b->min[k] ? all.min[k] : b->min[k];
+      all.max[k] = all.max[k] > b->max[k] ? all.max[k] : b->max[k];
+    }
+  }
+  if (!any) return false;
+  const Vec3<double> size = all.max - all.min;
+  axis = size.y > size.x ? 1 : 0;
+  if (size.z > size[axis]) axis = 2;
+  // Long boxes across many bands: the plain scan is cheaper.
+  return bands.Build(
+      n, BandCountFor(n), all.min[axis] - tol, all.max[axis] + tol,
+      [&](std::int32_t i, double& a, double& b) {
+        const Box3<double>* r = box(i);
+        if (r == nullptr || !r->IsValid()) return false;
+        a = r->min[axis] - tol;
+        b = r->max[axis] + tol;
+        return true;
+      },
+      32 * std::int64_t{n});
+}
 
 // One piece of a surface/surface crossing on one surface: its two ends on
 // this surface and, for a traced piece, its path in the surface's UV space
@@ -111,9 +173,18 @@ struct CutSurface {
   DynamicArray<Vec2<PntPtI>> branchEnds;
   Container<Container<SegCutEdg<double>>> edgeCuts;
   DynamicArray<SurFootPnt> interior;
+  // The interior points' x with their indices, sorted by x.
+  DynamicArray<IdT<double>> interiorByX;
   // The pieces crossing the surface, then the booleans' boundary pieces.
   Container<CutSurSeg> pieces;
   Container<CutSurSeg> boundaryPieces;
+  // The point-number pairs of the pieces (smaller number in the high
+  // half), sorted, while every piece came through AddPiece.
+  DynamicArray<std::int64_t> pieceKeys;
+  // The boundary edges in running order with their boxes in bands, made
+  // on first use by the straight-segment cut of a long boundary.
+  DynamicArray<EdgTopo> edgeAt;
+  BoxBands edgeBands;
 };
 
 // Both surfaces' edges cut against the other surface, then the new points

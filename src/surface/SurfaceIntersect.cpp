@@ -98,6 +98,20 @@ void CutSurSeg::InitWithCurve(CutSurSeg& s, const SurFootPnt& start, const SurFo
 }
 
 bool CutSurface::HasPiece(const CutSurface& cut, std::int32_t i, std::int32_t j) {
+  // Every piece came through AddPiece: its point pair is filed.
+  if (cut.pieceKeys.GetCount() == cut.pieces.GetCount()) {
+    const std::int64_t key = PiecePairKey(i, j);
+    std::int32_t lo = 0, hi = cut.pieceKeys.GetCount() - 1;
+    while (lo <= hi) {
+      const std::int32_t mid = lo + (hi - lo) / 2;
+      if (cut.pieceKeys[mid] == key) return true;
+      if (cut.pieceKeys[mid] < key)
+        lo = mid + 1;
+      else
+        hi = mid - 1;
+    }
+    return false;
+  }
   for (std::int32_t k = 0; k < cut.pieces.GetCount(); ++k) {
     const CutSurSeg* p = cut.pieces[k];
     if (p == nullptr) continue;
@@ -109,7 +123,16 @@ bool CutSurface::HasPiece(const CutSurface& cut, std::int32_t i, std::int32_t j)
 
 bool CutSurface::AddPiece(CutSurface& cut, const CutSurSeg& piece, std::int32_t step) {
   auto* copy = new CutSurSeg(piece);
-  if (cut.pieces.Add(copy, std::max(step, 1))) return true;
+  if (cut.pieces.Add(copy, std::max(step, 1))) {
+    if (cut.pieceKeys.GetCount() == cut.pieces.GetCount() - 1) {
+      // Filed in order; a pair already there is filed again.
+      const std::int64_t key = PiecePairKey(piece.start.pntI, piece.end.pntI);
+      std::int32_t at = cut.pieceKeys.GetCount();
+      while (at > 0 && cut.pieceKeys[at - 1] > key) --at;
+      if (!cut.pieceKeys.InsertAt(key, at)) cut.pieceKeys.Clear();
+    }
+    return true;
+  }
   delete copy;
   return false;
 }

@@ -1,6 +1,7 @@
 // The 2D polygon predicates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,55 @@ TEST(PointInPolygon2D, ReportsTheLastSquaredDistance) {
   EXPECT_DOUBLE_EQ(d2, 0.25);
   EXPECT_EQ(PointInPolygon2D(square, 2, {2.5, 1}, 1e-9, nullptr, &d2), kLoopOutside);
   EXPECT_EQ(d2, -1);
+}
+
+// The banded walk answers exactly as the whole ring: side, boundary edge
+// and last distance, at corners, on edges, near them and far off, for
+// tolerances up to the built one and (walking the whole ring) above it.
+TEST(PolygonBands, AnswersAsTheWholeRing) {
+  std::vector<V2> ring;
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double r = 30 + 20 * (seed >> 8) / double(1u << 24);
+    const double a = 2 * 3.14159265358979323846 * i / 300;
+    ring.push_back(V2{r * std::cos(a), r * std::sin(a)});
+  }
+  // A horizontal run and a repeated corner, where crossings share ends.
+  ring[10].y = ring[9].y;
+  ring[40] = ring[41];
+  const std::int32_t n = static_cast<std::int32_t>(ring.size());
+  PolygonBands bands;
+  ASSERT_TRUE(bands.Build(ring.data(), n, 1e-3));
+  ASSERT_GT(bands.bands.count, 1);
+  std::vector<V2> probes;
+  for (int i = -60; i <= 60; i += 3)
+    for (int j = -60; j <= 60; j += 3) probes.push_back(V2{i + 0.25, j * 1.0});
+  for (const V2& q : ring) {
+    probes.push_back(q);
+    probes.push_back(V2{q.x + 5e-4, q.y});
+    probes.push_back(V2{q.x - 2e-3, q.y});
+  }
+  for (std::int32_t i = 0; i < n; ++i) probes.push_back((ring[i] + ring[(i + 1) % n]) * 0.5);
+  probes.push_back(V2{0, 1e9});
+  for (double tol : {0.0, 1e-5, 1e-3, 0.5}) {
+    std::int32_t inside = 0;
+    for (const V2& p : probes) {
+      std::int32_t e0 = -7, e1 = -7;
+      double d0 = -7, d1 = -7;
+      const std::int32_t s0 = PointInPolygon2D(ring.data(), n, p, tol, &e0, &d0);
+      const std::int32_t s1 = bands.Classify(p, tol, &e1, &d1);
+      ASSERT_EQ(s0, s1) << tol << " at " << p.x << ", " << p.y;
+      ASSERT_EQ(e0, e1);
+      // The last distance measured, from the same last edge looked at.
+      ASSERT_EQ(d0, d1);
+      inside += s0 == kLoopInside;
+    }
+    EXPECT_GT(inside, 100);
+  }
+  PolygonBands none;
+  EXPECT_FALSE(none.Build(ring.data(), 2, 1e-3));
+  EXPECT_EQ(none.Classify(V2{0, 0}, 1e-3), kLoopOutside);
 }
 
 TEST(PolygonOrientation2D, TurningSumsWithReversalsAndTolerance) {

@@ -1,8 +1,11 @@
 // The cut core and the intersect and cut operation on curve outlines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
+#include "element/Surface.h"
 #include "geom/PRef.h"
 #include "ops/IntCutNurbs.h"
 #include "ops/ModelFixtures.h"
@@ -251,5 +254,125 @@ TEST(BoolCut, CutEndingInsideLeavesNoSlit) {
   EXPECT_EQ(corners.size(), 5u);
   for (const opsfix::V3& p : corners) {
     EXPECT_FALSE(p.x == 2 && p.y == 2) << "slit to the sheet's end";
+  }
+}
+
+namespace {
+
+using opsfix::V3;
+
+// Left of the directed line p -> q, or on it.
+bool LeftOf(const V3& p, const V3& q, const V3& x) {
+  return (q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x) >= 0;
+}
+
+// The subject polygon clipped to the convex counter-clockwise polygon c;
+// its area is that of their common part.
+std::vector<V3> ClipToConvex(std::vector<V3> subject, const std::vector<V3>& c) {
+  for (std::size_t i = 0; i < c.size() && !subject.empty(); ++i) {
+    const V3& p = c[i];
+    const V3& q = c[(i + 1) % c.size()];
+    std::vector<V3> out;
+    for (std::size_t k = 0; k < subject.size(); ++k) {
+      const V3& s = subject[k];
+      const V3& e = subject[(k + 1) % subject.size()];
+      const bool sIn = LeftOf(p, q, s), eIn = LeftOf(p, q, e);
+      if (sIn) out.push_back(s);
+      if (sIn != eIn) {
+        const double ds = (q.x - p.x) * (s.y - p.y) - (q.y - p.y) * (s.x - p.x);
+        const double de = (q.x - p.x) * (e.y - p.y) - (q.y - p.y) * (e.x - p.x);
+        out.push_back(s + (e - s) * (ds / (ds - de)));
+      }
+    }
+    subject = out;
+  }
+  return subject;
+}
+
+// A point just inside the piece beside the middle of its longest outer
+// edge, on the side its outer loop encloses.
+V3 InsideNear(const Element& e) {
+  std::vector<V3> corners;
+  for (std::int32_t k = 0; k < e.EdgeCount(0); ++k)
+    corners.push_back(e.GetEdgeSeg(EdgTopo{0, 0, k})->GetPoint(0)->Pos());
+  const double turn = opsfix::PolygonArea(corners) < 0 ? -1 : 1;
+  V3 mid{}, dir{};
+  double len = -1;
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const V3 d = corners[(k + 1) % corners.size()] - corners[k];
+    if (Length(d) > len) {
+      len = Length(d);
+      mid = corners[k] + d * 0.5;
+      dir = d * (turn / len);
+    }
+  }
+  return mid + V3{-dir.y, dir.x, 0} * (1e-6 * len);
+}
+
+std::vector<V3> Ngon(int n, double r, double x, double y, double phase) {
+  std::vector<V3> out;
+  for (int i = 0; i < n; ++i) {
+    const double a = phase + 2 * 3.14159265358979323846 * i / n;
+    out.push_back(V3{x + r * std::cos(a), y + r * std::sin(a), 0});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Coplanar faces whose outlines cross at corners of A or run with several
+// of A's corners inside B: the pieces, counted about A's facing, sum to A's
+// area, and those inside B to the area of the common part.
+TEST(BoolCut, FaceCutOfManyCornerOutlines) {
+  // A star whose first corner is a notch: its normal points down.
+  std::vector<V3> star;
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 == 0 ? 2 : 4;
+    const double a = 2 * 3.14159265358979323846 * i / 10;
+    star.push_back(V3{r * std::cos(a), r * std::sin(a), 0});
+  }
+  struct Row {
+    const char* name;
+    std::vector<V3> a, b;  // b convex, both counter-clockwise
+  };
+  const std::vector<Row> rows = {
+      {"corners of A inside B", Ngon(24, 5, 0, 0, 0.1), Ngon(24, 5, 2, 1, 0.3)},
+      {"crossing at A's corners",
+       {{0, -4, 0},
+        {3, -3, 0},
+        {4, 0, 0},
+        {3, 3, 0},
+        {0, 4, 0},
+        {-3, 3, 0},
+        {-4, 0, 0},
+        {-3, -3, 0}},
+       {{0, -10, 0}, {10, -10, 0}, {10, 10, 0}, {0, 10, 0}}},
+      {"star with a notch first", star, Ngon(16, 3, 1.5, 0.5, 0.2)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Nurbs a;
+    opsfix::Face(a, {row.a});
+    Nurbs b;
+    opsfix::Face(b, {row.b});
+    Vec3<double> normal{0, 0, 1};
+    ASSERT_TRUE(static_cast<const Surface*>(a.elements[0])->GetNormal(normal));
+    const double facing = normal.z < 0 ? -1 : 1;
+    auto op = RunCut(a, b, 1);
+    EXPECT_EQ(Vec(op->GetSourceElements()), (std::vector<std::int32_t>{0}));
+    ASSERT_GE(op->elements.GetCount(), 2);
+    double total = 0, inside = 0;
+    for (const Element* e : op->elements) {
+      const double area = facing * opsfix::FaceArea(*e);
+      EXPECT_GT(area, 0);
+      total += area;
+      const V3 q = InsideNear(*e);
+      bool in = true;
+      for (std::size_t k = 0; k < row.b.size(); ++k)
+        in = in && LeftOf(row.b[k], row.b[(k + 1) % row.b.size()], q);
+      if (in) inside += area;
+    }
+    EXPECT_NEAR(total, opsfix::PolygonArea(row.a), 1e-9);
+    EXPECT_NEAR(inside, opsfix::PolygonArea(ClipToConvex(row.a, row.b)), 1e-9);
   }
 }
