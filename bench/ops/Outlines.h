@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Vec3.h"
+#include "ops/ModelFixtures.h"
 
 namespace opsbench {
 
@@ -29,23 +30,7 @@ inline std::vector<V3> Blob(int n) {
 // height 2, four corners per bump; about n corners.
 inline std::vector<V3> Building(int n) {
   const int k = n / 16 > 0 ? n / 16 : 1;
-  const double side = 100, w = side / (2 * k), h = 2;
-  const V3 starts[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
-  const V3 dirs[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
-  std::vector<V3> out;
-  for (int s = 0; s < 4; ++s) {
-    const V3 u = dirs[s];
-    const V3 outward{u.y, -u.x, 0};
-    out.push_back(starts[s]);
-    for (int j = 0; j < k; ++j) {
-      const V3 p0 = starts[s] + u * ((2 * j + 0.5) * w);
-      out.push_back(p0);
-      out.push_back(p0 + outward * h);
-      out.push_back(p0 + outward * h + u * w);
-      out.push_back(p0 + u * w);
-    }
-  }
-  return out;
+  return opsfix::BuildingCorners(100, k, 2);
 }
 
 // The boolean outlines, n corners, counter-clockwise: kind 0 "star" with
@@ -125,17 +110,6 @@ inline std::vector<V3> Polygonise(const ArcOutline& arcs, double err) {
     }
   }
   return out;
-}
-
-// The area of the polygon, by the shoelace formula.
-inline double ShoelaceArea(const std::vector<V3>& poly) {
-  double a = 0;
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    const V3& p = poly[i];
-    const V3& q = poly[(i + 1) % poly.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
 }
 
 inline double Perimeter(const std::vector<V3>& poly) {

@@ -351,23 +351,7 @@ namespace {
 // A side x side square whose sides carry k bumps of height 2 and width
 // side / 2k, one such width apart, counter-clockwise.
 std::vector<V3> Building(double side, int k) {
-  const double w = side / (2 * k);
-  const V3 starts[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
-  const V3 dirs[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
-  std::vector<V3> out;
-  for (int s = 0; s < 4; ++s) {
-    const V3 u = dirs[s];
-    const V3 outward{u.y, -u.x, 0};
-    out.push_back(starts[s]);
-    for (int j = 0; j < k; ++j) {
-      const V3 p0 = starts[s] + u * ((2 * j + 0.5) * w);
-      out.push_back(p0);
-      out.push_back(p0 + outward * 2.0);
-      out.push_back(p0 + outward * 2.0 + u * w);
-      out.push_back(p0 + u * w);
-    }
-  }
-  return out;
+  return opsfix::BuildingCorners(side, k, 2.0);
 }
 
 // Bumps and gaps narrower than twice the offset vanish: inwards the
