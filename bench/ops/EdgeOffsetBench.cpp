@@ -38,15 +38,20 @@ namespace {
 
 constexpr double kDist = 0.25;
 
-// An edge offset of the selected edges at distance d, bound as the Offset
-// tool binds it and rebuilt once.
-std::unique_ptr<OffsetEdgNurbs> RunEdgeOffset(Nurbs& model, const EtpParamSel& sel,
-                                              OffsetOpt& opt) {
+// An edge offset of the selected edges, bound as the Offset tool binds it.
+std::unique_ptr<OffsetEdgNurbs> BoundEdgeOffset(Nurbs& model, const EtpParamSel& sel,
+                                                OffsetOpt& opt) {
   auto op = std::make_unique<OffsetEdgNurbs>();
   op->tolerance = 1e-5;
   op->ProcessObj(&model);
   op->ProcessObj(&sel);
   op->ProcessObj(&opt);
+  return op;
+}
+
+std::unique_ptr<OffsetEdgNurbs> RunEdgeOffset(Nurbs& model, const EtpParamSel& sel,
+                                              OffsetOpt& opt) {
+  auto op = BoundEdgeOffset(model, sel, opt);
   op->Rebuild();
   return op;
 }
@@ -58,11 +63,7 @@ struct Counts {
 // Heap calls of one rebuild after a first one in this thread.
 Counts CountRebuild(Nurbs& model, const EtpParamSel& sel, OffsetOpt& opt) {
   RunEdgeOffset(model, sel, opt);
-  auto op = std::make_unique<OffsetEdgNurbs>();
-  op->tolerance = 1e-5;
-  op->ProcessObj(&model);
-  op->ProcessObj(&sel);
-  op->ProcessObj(&opt);
+  auto op = BoundEdgeOffset(model, sel, opt);
   const std::uint64_t heap = AllocCalls();
   const std::int64_t news = OperatorNewCalls();
   op->Rebuild();
@@ -117,7 +118,6 @@ std::vector<EdgTopo> GridEdges(std::int32_t k, std::int64_t which) {
 }
 
 struct Grid {
-  std::int32_t k = 0;
   std::unique_ptr<Nurbs> model;
   std::vector<EdgTopo> edges;
   std::unique_ptr<EtpParamSel> sel;
@@ -128,7 +128,6 @@ struct Grid {
 // 1 offsets to both sides of each edge.
 std::unique_ptr<Grid> MakeGrid(std::int32_t k, std::int64_t which) {
   auto g = std::make_unique<Grid>();
-  g->k = k;
   g->model = QuadGrid(k);
   g->edges = GridEdges(k, which);
   g->sel = opsfix::EdgeSelection(*g->model, g->edges, -kDist);
@@ -216,8 +215,8 @@ std::vector<double> PieceAreas(const std::vector<V3>& corners,
 // Checks one run against the split: the result's faces of the band width
 // and of the rest are as many as the split's, and all of them cover the
 // replaced faces. Answers the replaced count, or -1.
-std::int32_t CheckGrid(benchmark::State& state, const Grid& g, const Beside& b) {
-  auto op = RunEdgeOffset(*g.model, *g.sel, const_cast<OffsetOpt&>(g.opt));
+std::int32_t CheckGrid(benchmark::State& state, Grid& g, const Beside& b) {
+  auto op = RunEdgeOffset(*g.model, *g.sel, g.opt);
   const std::int32_t replaced = op->GetSourceElements().GetCount();
   std::vector<V3> corners;
   std::vector<std::size_t> ends;
@@ -344,25 +343,20 @@ V3 Casteljau(const Column& c, double t, Column* lo, Column* hi) {
   return a[0];
 }
 
-// Arc length along the column from its start to t, by 4096 chords.
-double ColumnLength(const Column& c, double t) {
+// The parameter at which the column is len long from its start, over 4096
+// chords (linear between the chord ends); 1 when it is shorter.
+double ParamAtLength(const Column& c, double len) {
+  constexpr int kChords = 4096;
   double s = 0;
   V3 prev = c[0];
-  for (int i = 1; i <= 4096; ++i) {
-    const V3 p = Casteljau(c, t * i / 4096, nullptr, nullptr);
-    s += Length(p - prev);
+  for (int i = 1; i <= kChords; ++i) {
+    const V3 p = Casteljau(c, static_cast<double>(i) / kChords, nullptr, nullptr);
+    const double step = Length(p - prev);
+    if (s + step >= len && step > 0) return (i - 1 + (len - s) / step) / kChords;
+    s += step;
     prev = p;
   }
-  return s;
-}
-
-double ParamAtLength(const Column& c, double len) {
-  double lo = 0, hi = 1;
-  for (int i = 0; i < 40; ++i) {
-    const double mid = (lo + hi) / 2;
-    (ColumnLength(c, mid) < len ? lo : hi) = mid;
-  }
-  return (lo + hi) / 2;
+  return 1;
 }
 
 // Each patch's four columns (across the strip, starting at the rim edge)
