@@ -205,7 +205,7 @@ std::vector<double> PieceAreas(const std::vector<V3>& corners,
   std::size_t from = 0;
   for (std::size_t end : ends) {
     out.push_back(
-        std::fabs(ShoelaceArea(std::vector<V3>(corners.begin() + from, corners.begin() + end))));
+        std::fabs(opsfix::PolygonArea(std::vector<V3>(corners.begin() + from, corners.begin() + end))));
     from = end;
   }
   std::sort(out.begin(), out.end());

@@ -116,7 +116,7 @@ void CollectIsoStrip(DynamicArray<std::int32_t>& list, const Container<Element>&
     std::int32_t at = s;
     // Each face once at most, bounding a walk the ring test misses.
     for (std::int32_t k = 0; k < elements.GetCount(); ++k) {
-      SurfEtp next;
+      SurfEtp next{};
       if (!OnlyNeighbour(next, elements, at, 0, edge)) return false;
       if (next.elemI == s) return true;
       const Element& e = *elements[next.elemI];
