@@ -60,6 +60,11 @@ const PRef<double>* LastRef(const Seg& s) {
 
 // Whether two boxes, widened by tol, overlap on every axis; a box never
 // computed overlaps everything (as in SegCutEdg::Intersect).
+bool IsFiniteBox(const Box3<double>& b) {
+  return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) &&
+         std::isfinite(b.max.y);
+}
+
 bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
   if (!a.IsValid() || !b.IsValid()) return true;
   for (int k = 0; k < 3; ++k)
@@ -94,9 +99,11 @@ void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<I
   double cell = valid > 0 ? 2 * sizes / valid : 0;
   cell = std::fmax(cell, extent / 1024);
   if (!(cell > 0)) cell = 1;
+  // Written so that a NaN lands in cell 0 instead of reaching the cast.
   const auto cellOf = [&](double v, double v0) {
     const double c = std::floor((v - v0) / cell);
-    return static_cast<std::int64_t>(c < 0 ? 0 : (c > 1024 ? 1024 : c));
+    return !(c >= 0) ? std::int64_t{0}
+                     : (!(c <= 1024) ? std::int64_t{1024} : static_cast<std::int64_t>(c));
   };
   std::vector<std::pair<std::int64_t, std::int32_t>> filed;
   std::vector<std::int32_t> wide;
@@ -109,7 +116,7 @@ void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<I
     }
     const std::int64_t ix0 = cellOf(box.min.x - tol, x0), ix1 = cellOf(box.max.x + tol, x0);
     const std::int64_t iy0 = cellOf(box.min.y - tol, y0), iy1 = cellOf(box.max.y + tol, y0);
-    if ((ix1 - ix0 + 1) * (iy1 - iy0 + 1) > 64) {
+    if ((ix1 - ix0 + 1) * (iy1 - iy0 + 1) > 64 || !IsFiniteBox(box)) {
       wide.push_back(i);
       continue;
     }
@@ -233,27 +240,39 @@ bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol
   const double cell = std::fmax(2 * d, std::fmax(x1 - x0 + d, y1 - y0 + d) / 4096);
   const auto cellOf = [&](double v, double v0) {
     const double c = std::floor((v - v0) / cell);
-    return static_cast<std::int64_t>(c < 0 ? 0 : (c > 4096 ? 4096 : c));
+    return !(c >= 0) ? std::int64_t{0}
+                     : (!(c <= 4096) ? std::int64_t{4096} : static_cast<std::int64_t>(c));
   };
+  // A source whose widened box spans many cells (a long diagonal side) is
+  // tested on its own instead of being filed in each of them.
   std::vector<std::pair<std::int64_t, std::int32_t>> grid;
+  std::vector<std::int32_t> wide;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const auto& [a, b] = sources[i];
     const std::int64_t ix0 = cellOf(std::fmin(a.x, b.x) - d, x0);
     const std::int64_t ix1 = cellOf(std::fmax(a.x, b.x) + d, x0);
     const std::int64_t iy0 = cellOf(std::fmin(a.y, b.y) - d, y0);
     const std::int64_t iy1 = cellOf(std::fmax(a.y, b.y) + d, y0);
+    if ((ix1 - ix0 + 1) * (iy1 - iy0 + 1) > 64) {
+      wide.push_back(static_cast<std::int32_t>(i));
+      continue;
+    }
     for (std::int64_t ix = ix0; ix <= ix1; ++ix)
       for (std::int64_t iy = iy0; iy <= iy1; ++iy)
         grid.emplace_back(ix * 4097 + iy, static_cast<std::int32_t>(i));
   }
   std::sort(grid.begin(), grid.end());
   const auto nearSource = [&](const V3& p) {
+    const auto near = [&](std::int32_t i) {
+      const auto& [a, b] = sources[static_cast<std::size_t>(i)];
+      return PlaneDistance(p, a, b) < d - tol;
+    };
+    for (std::int32_t i : wide)
+      if (near(i)) return true;
     const std::int64_t k = cellOf(p.x, x0) * 4097 + cellOf(p.y, y0);
     auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, std::int32_t{-1}));
-    for (; it != grid.end() && it->first == k; ++it) {
-      const auto& [a, b] = sources[static_cast<std::size_t>(it->second)];
-      if (PlaneDistance(p, a, b) < d - tol) return true;
-    }
+    for (; it != grid.end() && it->first == k; ++it)
+      if (near(it->second)) return true;
     return false;
   };
   // The removed ends as kind and index in one key.

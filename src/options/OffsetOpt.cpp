@@ -1,5 +1,7 @@
 #include "options/OffsetOpt.h"
 
+#include <cstdint>
+
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
 #include "options/OptionEnums.h"
@@ -72,7 +74,7 @@ CSys<double> OffsetAxisFrame(std::int32_t axis) {
   using V = Vec3<double>;
   const V o{0, 0, 0};
   // The remainder keeps the dividend's sign: axis below -8 has no frame.
-  switch ((axis + 8) % 8) {
+  switch ((std::int64_t{axis} + 8) % 8) {
     case 0:
       return {V{0, 0, 1}, V{0, 1, 0}, V{1, 0, 0}, o};
     case 1:

@@ -192,6 +192,7 @@ TEST(OffsetTrim, SquareInwardAndOutwardGiveOneClosedOutline) {
   }
 }
 
+
 }  // namespace
 
 namespace {
@@ -379,3 +380,29 @@ TEST(OffsetTrim, BuildingWithNarrowBumps) {
 }
 
 }  // namespace
+
+// Stored distances and drawn shapes far from the tests' unit sizes: the
+// candidate grids must stay small and never see a NaN cell.
+TEST(OffsetTrim, HugeDistanceAndLongDiagonalSides) {
+  const std::vector<V3> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  for (double d : {1e308, -1e308}) {
+    SCOPED_TRACE(d);
+    const std::vector<V3> out = OffsetPolygon(square, d);
+    for (const V3& p : out) EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
+  }
+  // The narrow bump stretched to 10,000 units and sheared: its long sides
+  // are diagonal, so their boxes cover most of the grid.
+  std::vector<V3> sheared;
+  for (const V3& p : std::vector<V3>{{0, 0, 0},
+                                     {4, 0, 0},
+                                     {4, -2, 0},
+                                     {4.4, -2, 0},
+                                     {4.4, 0, 0},
+                                     {10, 0, 0},
+                                     {10, 10, 0},
+                                     {0, 10, 0}})
+    sheared.push_back({p.x * 1000 + p.y * 500, p.y * 1000, 0});
+  const std::vector<V3> out = OffsetPolygon(sheared, -1);
+  ASSERT_FALSE(out.empty());
+  EXPECT_GT(std::fabs(Area(out)), 0.9 * 1e8);
+}
