@@ -201,12 +201,16 @@ void ResolveEnds(OEdge& edge, double tol) {
       b.dist = a.dist;
     }
   } else {
-    if (starts.GetCount() == 2)
+    // Two references at one end are the two faces' feet on the shared
+    // edge: one place, so one point number, or the faces split it twice.
+    auto moveBoth = [&](Container<SegCutRef>& refs, double x) {
+      if (refs.GetCount() != 2) return;
       for (std::int32_t i = 0; i < 2; ++i)
-        if (usable(starts, i)) MoveAlong(*starts[i]->foot, *starts[i]->iso, g);
-    if (ends.GetCount() == 2)
-      for (std::int32_t i = 0; i < 2; ++i)
-        if (usable(ends, i)) MoveAlong(*ends[i]->foot, *ends[i]->iso, f);
+        if (usable(refs, i)) MoveAlong(*refs[i]->foot, *refs[i]->iso, x);
+      if (usable(refs, 0) && usable(refs, 1)) refs[1]->foot->vertex = refs[0]->foot->vertex;
+    };
+    moveBoth(starts, g);
+    moveBoth(ends, f);
   }
   // The edge's own foot points (placed by flat faces) and single references.
   Seg::FootList& own = edge.feet;

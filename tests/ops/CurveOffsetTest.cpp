@@ -520,6 +520,19 @@ TEST(CurveOffsetProperties, OutputHasNoSelfIntersections) {
       }
     }
   }
+  // Outwards, the notch narrower than 2d closes: one loop, all of it on
+  // the square grown by d.
+  for (double d : {0.6, 1.0}) {
+    SCOPED_TRACE(d);
+    Nurbs src;
+    opsfix::AddPolygon(src, shapes.back());
+    auto out = OffsetAll(src, 0, d);
+    ASSERT_EQ(out->elements.GetCount(), 1);
+    EXPECT_TRUE(out->elements[0]->IsClosed());
+    for (const V3& p : Samples(CurveAt(*out, 0)))
+      EXPECT_NEAR(std::max(std::fabs(p.x - 5), std::fabs(p.y - 5)), 5 + d, 1e-9)
+          << p.x << " " << p.y;
+  }
 }
 
 }  // namespace

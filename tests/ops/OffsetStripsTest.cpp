@@ -503,3 +503,39 @@ TEST(StripPieces, QuarterCylinderPiecesLieOnTheCylinder) {
     }
   }
 }
+
+TEST(StripPieces, TwoPatchesOffsetAlongTheirRimMeetAtOnePointOnTheSharedEdge) {
+  // Face 0's edge 2 is face 1's edge 0; edges 1 and 3 are the rims across it.
+  for (std::int32_t rim : {1, 3}) {
+    SCOPED_TRACE(rim);
+    FreeOffset o(opsfix::PatchStrip(2), {{0, 0, rim}, {1, 0, rim}}, 0.3);
+    const GOSur& a = o.Grid(0);
+    const GOSur& b = o.Grid(1);
+    // The shared edge is face 0's last iso curve of the first family and
+    // face 1's first: each splits once, at the same numbered point.
+    const Seg::FootList& fa = a.uCuts[a.uCuts.GetCount() - 1]->cuts;
+    const Seg::FootList& fb = b.uCuts[0]->cuts;
+    ASSERT_EQ(fa.GetCount(), 1);
+    ASSERT_EQ(fb.GetCount(), 1);
+    EXPECT_EQ(fa[0].vertex.kind, 3);
+    EXPECT_EQ(fb[0].vertex.kind, fa[0].vertex.kind);
+    EXPECT_EQ(fb[0].vertex.index, fa[0].vertex.index);
+    EXPECT_NEAR(Length(fb[0].point - fa[0].point), 0, 1e-9);
+    ASSERT_EQ(a.pieceGrid.GetRowCount(), 2);
+    ASSERT_EQ(b.pieceGrid.GetRowCount(), 2);
+    const std::int32_t last = a.pieceGrid.GetColumnCount() - 1;
+    for (std::int32_t r = 0; r < 2; ++r) {
+      SCOPED_TRACE(r);
+      const GSur& pa = o.Piece(0, r, last);
+      const GSur& pb = o.Piece(1, r, 0);
+      EXPECT_EQ(Knots(pa.knotU), Knots(pb.knotU));
+      auto ea = EdgePoints(pa, 2), eb = EdgePoints(pb, 0);
+      ASSERT_EQ(ea.size(), eb.size());
+      std::reverse(ea.begin(), ea.end());
+      for (std::size_t j = 0; j < ea.size(); ++j) {
+        EXPECT_EQ(eb[j].first, ea[j].first) << j;
+        EXPECT_NEAR(Length(eb[j].second - ea[j].second), 0, 1e-9) << j;
+      }
+    }
+  }
+}
