@@ -3,6 +3,7 @@
 // one with every scalar kind), a value cell that records the version it was
 // read with, classes that show the factory rule, and a settable OsSys.
 #include <cstdint>
+#include <vector>
 
 #include "cell/AngleCell.h"
 #include "cell/BoolCell.h"
@@ -165,6 +166,19 @@ class CopyOnlyCell : public Cell {
     value = static_cast<const CopyOnlyCell&>(source).value;
   }
   int value = 0;
+};
+
+// A listener that logs its id each time a tag it follows is marked changed;
+// it never counts as changed itself, so every mark reaches it.
+class ResetProbe : public HCell {
+ public:
+  ResetProbe(std::vector<int>& log, int id) : log(log), id(id) {}
+  void SetChanged() override { log.push_back(id); }
+  bool IsChanged() const override { return false; }
+
+ private:
+  std::vector<int>& log;
+  int id;
 };
 
 // Never registered.

@@ -8,23 +8,11 @@
 #include <vector>
 
 #include "cell/StreamBytes.h"
+#include "cell/TestCells.h"
 #include "cell/TestCrc.h"
 #include "model/FreezeOpt.h"
 
 namespace {
-
-// A listener that logs its id each time a tag it follows is marked changed;
-// it never counts as changed itself, so every mark reaches it.
-class ResetProbe : public HCell {
- public:
-  ResetProbe(std::vector<int>& log, int id) : log(log), id(id) {}
-  void SetChanged() override { log.push_back(id); }
-  bool IsChanged() const override { return false; }
-
- private:
-  std::vector<int>& log;
-  int id;
-};
 
 TEST(FreezeOptions, EveryTagStartsChangedAndResetRunsFromTheLast) {
   FreezeOpt opt;

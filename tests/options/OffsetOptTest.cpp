@@ -9,24 +9,13 @@
 
 #include "cell/ClassRegistry.h"
 #include "cell/StreamBytes.h"
+#include "cell/TestCells.h"
 #include "cell/TestCrc.h"
 #include "options/OffsetOpt.h"
 #include "options/OptionEnums.h"
 #include "options/VaultOpt.h"
 
 namespace {
-
-// Logs its id each time a tag it follows is marked changed.
-class ResetProbe : public HCell {
- public:
-  ResetProbe(std::vector<int>& log, int id) : log(log), id(id) {}
-  void SetChanged() override { log.push_back(id); }
-  bool IsChanged() const override { return false; }
-
- private:
-  std::vector<int>& log;
-  int id;
-};
 
 struct OffsetRow {
   const char* name;
