@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
 
+#include "ClipperPath.h"
 #include "Outlines.h"
 
 namespace opsbench {
@@ -13,11 +14,7 @@ namespace {
 constexpr double kScale = 1e6;
 
 ClipperLib::Path ToPath(const std::vector<V3>& outline) {
-  ClipperLib::Path path;
-  for (const V3& p : outline)
-    path.push_back(ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(std::llround(p.x * kScale)),
-                                        static_cast<ClipperLib::cInt>(std::llround(p.y * kScale))));
-  return path;
+  return ToClipperPath(outline, kScale);
 }
 
 double Area(const ClipperLib::Paths& paths) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "ClipperPath.h"
 #include "Outlines.h"
 #include "ops/ModelFixtures.h"
 #include "ops/OffsetCurNurbs.h"
@@ -27,12 +28,7 @@ namespace {
 constexpr double kClipperScale = 1e9;
 
 ClipperLib::Path ToClipper(const std::vector<V3>& outline) {
-  ClipperLib::Path path;
-  for (const V3& p : outline)
-    path.push_back(
-        ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperScale)),
-                             static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperScale))));
-  return path;
+  return ToClipperPath(outline, kClipperScale);
 }
 
 ClipperLib::Paths ClipperMitre(const ClipperLib::Path& path, double d) {
