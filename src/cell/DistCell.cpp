@@ -37,6 +37,10 @@ void DistCell::Set(double metres) {
 }
 
 DynamicString<char> DistCell::PresetFileName() const {
+  return FormatPresetFileName("", value);
+}
+
+DynamicString<char> DistCell::FormatPresetFileName(const char* prefix, double value) {
   // Beyond 1e14 the ten-thousandths no longer fit the integer below.
   if (!std::isfinite(value) || std::fabs(value) >= 1e14) return DynamicString<char>();
   // Four decimals, halves away from zero, printed from the rounded integer so
@@ -44,9 +48,9 @@ DynamicString<char> DistCell::PresetFileName() const {
   const auto tenThousandths = static_cast<std::int64_t>(std::round(value * 10000.0));
   const std::uint64_t magnitude = tenThousandths < 0 ? static_cast<std::uint64_t>(-tenThousandths)
                                                      : static_cast<std::uint64_t>(tenThousandths);
-  char text[48];
-  int n =
-      Snprintf(text, sizeof text, "%s%" PRIu64, tenThousandths < 0 ? "-" : "", magnitude / 10000);
+  char text[64];
+  int n = Snprintf(text, sizeof text, "%s%s%" PRIu64, prefix, tenThousandths < 0 ? "-" : "",
+                   magnitude / 10000);
   const std::uint64_t fraction = magnitude % 10000;
   if (fraction != 0) {
     n += Snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ".%04" PRIu64, fraction);

@@ -20,4 +20,9 @@ class DistCell : public DblCell {
   // The presets library's file name for this length, such as "12.5[cm].opt";
   // empty (no preset) for a value that cannot be named.
   virtual DynamicString<char> PresetFileName() const;
+
+ protected:
+  // The shared rule behind every length's preset name: prefix, the value to
+  // four decimals without trailing zeros, "[cm].opt".
+  static DynamicString<char> FormatPresetFileName(const char* prefix, double value);
 };
