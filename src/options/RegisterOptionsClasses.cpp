@@ -1,9 +1,11 @@
 #include "options/RegisterOptionsClasses.h"
 
 #include "options/AproxOpt.h"
+#include "options/AutoFrameLinesOpt.h"
 #include "options/DebugNurbsOpt.h"
 #include "options/DivEdgOpt.h"
 #include "options/DivEdgOptMessages.h"
+#include "options/EngraverOpt.h"
 #include "options/ExplodeOpt.h"
 #include "options/FlatPatchOpt.h"
 #include "options/JoinOpt.h"
@@ -13,7 +15,9 @@
 #include "options/NurbsObjOpt.h"
 #include "options/OffsetOpt.h"
 #include "options/OptionEnums.h"
+#include "options/ParamWinOpt.h"
 #include "options/PatchOpt.h"
+#include "options/ProfileOpt.h"
 #include "options/QuadsPatchOpt.h"
 #include "options/RefineOpt.h"
 #include "options/RoundOpt.h"
@@ -22,7 +26,14 @@
 #include "options/Shape2dOpt.h"
 #include "options/SnapOpt.h"
 #include "options/TerPatchOpt.h"
+#include "options/ValType.h"
 #include "options/VaultOpt.h"
+#include "options/WallWindowEnums.h"
+#include "options/WallsOpt.h"
+#include "options/WallsToolOpt.h"
+#include "options/WidthDistCell.h"
+#include "options/WindowsNurbsOpt.h"
+#include "options/WindowsToolOpt.h"
 
 bool RegisterOptionsClasses() {
   VALDO_OPTION_ENUMS(VALDO_REGISTER_ENUM)
@@ -52,5 +63,18 @@ bool RegisterOptionsClasses() {
   LoftShapeOpt::Register();
   Shape1dOpt::Register();
   Shape2dOpt::Register();
+  // Walls, windows, profile, engraver and value-entry blocks, their
+  // enumerations and the wall width.
+  VALDO_WALL_WINDOW_ENUMS(VALDO_REGISTER_ENUM)
+  ok = WidthDistCell::Register() && ok;
+  ok = WallsOpt::Register() && ok;
+  ok = WallsToolOpt::Register() && ok;
+  ok = ParamWinOpt::Register() && ok;
+  ok = AutoFrameLinesOpt::Register() && ok;
+  ok = WindowsNurbsOpt::Register() && ok;
+  ok = WindowsToolOpt::Register() && ok;
+  ok = ProfileOpt::Register() && ok;
+  ok = EngraverOpt::Register() && ok;
+  ok = ValType::Register() && ok;
   return ok;
 }

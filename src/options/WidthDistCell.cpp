@@ -1,0 +1,5 @@
+#include "options/WidthDistCell.h"
+
+DynamicString<char> WidthDistCell::PresetFileName() const {
+  return FormatPresetFileName("Width", value);
+}
