@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "options/DebugNurbsOpt.h"
 #include "options/FlatPatchOpt.h"
 #include "options/LoftRailOpt.h"
+#include "options/LoftShapeExpect.h"
 #include "options/LoftShapeOpt.h"
 #include "options/NurbsObjOpt.h"
 #include "options/OptionEnums.h"
@@ -98,32 +98,6 @@ const Expect kTerPatch[] = {
     {"ShowIso", "IntCell", Kind::kInt, 0},
 };
 const Expect kQuadsPatch[] = {{"ShowQuadGSur", "IntCell", Kind::kInt, 1}};
-const Expect kLoftRail[] = {
-    {"LoftDiv", "IntCell", Kind::kInt, 4},
-    {"Align", "ec_AlignRailTo", Kind::kEnum, 0, 3},
-};
-const Expect kLoftShape[] = {
-    {"ScaleStart", "DblCell", Kind::kDbl, 1.0}, {"ScaleEnd", "DblCell", Kind::kDbl, 1.0},
-    {"AngleStart", "DblCell", Kind::kDbl, 0.0}, {"AngleEnd", "DblCell", Kind::kDbl, 0.0},
-    {"CapEnds", "IntCell", Kind::kInt, 1},
-};
-const Expect kShape1d[] = {
-    {"ShapeDiv", "IntCell", Kind::kInt, 4},
-    {"Prim", "e_Shape1dType", Kind::kEnum, 1, 3},
-    {"SlopeA", "DblCell", Kind::kDbl, std::numbers::pi / 4},
-    {"SlopeB", "DblCell", Kind::kDbl, std::numbers::pi / 2},
-    {"Multiply", "IntCell", Kind::kInt, 1},
-    {"InvertOrient", "IntCell", Kind::kInt, 0},
-    {"InvertDepth", "IntCell", Kind::kInt, 0},
-    {"AbsRel", "IntCell", Kind::kInt, 1},
-    {"Offset", "DblCell", Kind::kDbl, 0.0},
-    {"Scale", "DblCell", Kind::kDbl, 1.0},
-};
-const Expect kShape2d[] = {
-    {"ShapeDiv", "IntCell", Kind::kInt, 2}, {"Type", "ec_ProfPrim", Kind::kEnum, 0, 2},
-    {"Size", "DblCell", Kind::kDbl, 10.0},  {"PivotX", "DblCell", Kind::kDbl, 0.0},
-    {"PivotY", "DblCell", Kind::kDbl, 0.0},
-};
 
 const BlockRow kBlocks[] = {
     {"AproxOpt", 0.0, kAprox},

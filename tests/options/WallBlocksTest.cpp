@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,8 @@
 #include "options/AutoFrameLinesOpt.h"
 #include "options/BlockExpect.h"
 #include "options/EngraverOpt.h"
+#include "options/EnumExpect.h"
+#include "options/LoftShapeExpect.h"
 #include "options/OptionEnums.h"
 #include "options/ParamWinOpt.h"
 #include "options/ProfileOpt.h"
@@ -91,33 +92,6 @@ const Expect kWindowsTool[] = {
     {"Low", "DistCell", Kind::kDist, 0.2},
     {"High", "DistCell", Kind::kDist, 2.0},
     {"Height", "DistCell", Kind::kDist, 1.8},
-};
-// The shared loft and shape blocks, as their own definitions give them.
-const Expect kLoftRail[] = {
-    {"LoftDiv", "IntCell", Kind::kInt, 4},
-    {"Align", "ec_AlignRailTo", Kind::kEnum, 0, 3},
-};
-const Expect kShape2d[] = {
-    {"ShapeDiv", "IntCell", Kind::kInt, 2}, {"Type", "ec_ProfPrim", Kind::kEnum, 0, 2},
-    {"Size", "DblCell", Kind::kDbl, 10.0},  {"PivotX", "DblCell", Kind::kDbl, 0.0},
-    {"PivotY", "DblCell", Kind::kDbl, 0.0},
-};
-const Expect kLoftShape[] = {
-    {"ScaleStart", "DblCell", Kind::kDbl, 1.0}, {"ScaleEnd", "DblCell", Kind::kDbl, 1.0},
-    {"AngleStart", "DblCell", Kind::kDbl, 0.0}, {"AngleEnd", "DblCell", Kind::kDbl, 0.0},
-    {"CapEnds", "IntCell", Kind::kInt, 1},
-};
-const Expect kShape1d[] = {
-    {"ShapeDiv", "IntCell", Kind::kInt, 4},
-    {"Prim", "e_Shape1dType", Kind::kEnum, 1, 3},
-    {"SlopeA", "DblCell", Kind::kDbl, std::numbers::pi / 4},
-    {"SlopeB", "DblCell", Kind::kDbl, std::numbers::pi / 2},
-    {"Multiply", "IntCell", Kind::kInt, 1},
-    {"InvertOrient", "IntCell", Kind::kInt, 0},
-    {"InvertDepth", "IntCell", Kind::kInt, 0},
-    {"AbsRel", "IntCell", Kind::kInt, 1},
-    {"Offset", "DblCell", Kind::kDbl, 0.0},
-    {"Scale", "DblCell", Kind::kDbl, 1.0},
 };
 const Expect kProfile[] = {
     {"Rail", "LoftRailOpt", Kind::kBlock, 0, 0, kLoftRail},
@@ -334,21 +308,11 @@ const EnumRow kEnums[] = {
 };
 
 TEST(WallEnums, MadeByIdWithNoItemTheirCountsAndNoTexts) {
-  const std::uint64_t enumId = TestCrc64We("EnumICell");
   for (const EnumRow& row : kEnums) {
-    const std::uint64_t id = TestCrc64We(row.name);
-    const ClassEntry* entry = ClassRegistry::Find(id);
-    ASSERT_NE(entry, nullptr) << row.name;
-    EXPECT_EQ(entry->parentId, enumId) << row.name;
-    EXPECT_STREQ(entry->name(), row.name);
-    std::unique_ptr<Cell> made(ClassRegistry::Create(id));
+    ExpectEnumClass(row.name, row.count);
+    std::unique_ptr<Cell> made(ClassRegistry::Create(TestCrc64We(row.name)));
     ASSERT_NE(made, nullptr) << row.name;
-    EXPECT_EQ(made->ClassId(), id) << row.name;
-    EXPECT_EQ(made->ParentClassId(), enumId) << row.name;
-    EXPECT_STREQ(made->ClassName(), row.name);
     auto& e = static_cast<EnumICell&>(*made);
-    EXPECT_EQ(e.Get(), -1) << row.name;
-    EXPECT_EQ(e.ItemCount(), row.count) << row.name;
     for (std::int32_t v = -1; v <= row.count; ++v) {
       *e.ValuePtr() = v;
       EXPECT_EQ(e.DisplayText(), nullptr) << row.name << " " << v;
