@@ -22,6 +22,7 @@
 #include "options/PatchOpt.h"
 #include "options/QuadsPatchOpt.h"
 #include "options/Shape1dOpt.h"
+#include "options/Shape1dRows.h"
 #include "options/Shape2dOpt.h"
 #include "options/TerPatchOpt.h"
 
@@ -107,18 +108,6 @@ const Expect kLoftShape[] = {
     {"AngleStart", "DblCell", Kind::kDbl, 0.0}, {"AngleEnd", "DblCell", Kind::kDbl, 0.0},
     {"CapEnds", "IntCell", Kind::kInt, 1},
 };
-const Expect kShape1d[] = {
-    {"ShapeDiv", "IntCell", Kind::kInt, 4},
-    {"Prim", "e_Shape1dType", Kind::kEnum, 1, 3},
-    {"SlopeA", "DblCell", Kind::kDbl, std::numbers::pi / 4},
-    {"SlopeB", "DblCell", Kind::kDbl, std::numbers::pi / 2},
-    {"Multiply", "IntCell", Kind::kInt, 1},
-    {"InvertOrient", "IntCell", Kind::kInt, 0},
-    {"InvertDepth", "IntCell", Kind::kInt, 0},
-    {"AbsRel", "IntCell", Kind::kInt, 1},
-    {"Offset", "DblCell", Kind::kDbl, 0.0},
-    {"Scale", "DblCell", Kind::kDbl, 1.0},
-};
 const Expect kShape2d[] = {
     {"ShapeDiv", "IntCell", Kind::kInt, 2}, {"Type", "ec_ProfPrim", Kind::kEnum, 0, 2},
     {"Size", "DblCell", Kind::kDbl, 10.0},  {"PivotX", "DblCell", Kind::kDbl, 0.0},
@@ -135,7 +124,7 @@ const BlockRow kBlocks[] = {
     {"QuadsPatchOpt", 0.0, kQuadsPatch},
     {"LoftRailOpt", 2020.0, kLoftRail},
     {"LoftShapeOpt", 2020.0, kLoftShape},
-    {"Shape1dOpt", 2020.0, kShape1d},
+    {"Shape1dOpt", 2020.0, kShape1dRows},
     {"Shape2dOpt", 2020.0, kShape2d},
 };
 
