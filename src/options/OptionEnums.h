@@ -6,6 +6,8 @@
 // table classes the entries of their ItemTexts() table, which is built once,
 // never changes and lives until the process ends; the tool descriptions list
 // ec_CurBoolMode's and ec_SurBoolMode's tables as their choices.
+#include <cstdint>
+
 #include "cell/EnumCell.h"
 #include "cell/LabelTables.h"
 
@@ -80,6 +82,22 @@ VALDO_OPTION_ENUMS_PLAIN(VALDO_ENUM_CLASS)
   };
 
 VALDO_OPTION_ENUMS_TABLE(VALDO_ENUM_TABLE_CLASS)
+
+// The table of an enumeration class; its size must be the class's count.
+template <class Enum, std::int32_t N>
+constexpr LabelTable MakeItemTable(const char* const (&texts)[N]) {
+  static_assert(N == Enum::kItemCount, "one text per item");
+  return LabelTable{texts, N};
+}
+
+// A table class's ItemTexts, defined in one source file: its function-local
+// table, built once.
+#define VALDO_ITEM_TEXTS(Name, ...)                                   \
+  const LabelTable& Name::ItemTexts() {                               \
+    static constexpr const char* kTexts[] = {__VA_ARGS__};            \
+    static constexpr LabelTable kTable = MakeItemTable<Name>(kTexts); \
+    return kTable;                                                    \
+  }
 
 // "%" texts are drawn as symbols: "%-" horizontal, "%|" vertical.
 inline constexpr char kHorizontalText[] = "%-";

@@ -7,24 +7,37 @@
 #include "options/DivEdgOptMessages.h"
 #include "options/EngraverOpt.h"
 #include "options/ExplodeOpt.h"
+#include "options/ExtrudeOpt.h"
 #include "options/FlatPatchOpt.h"
+#include "options/FloorDepthDistCell.h"
+#include "options/FloorNurbsOpt.h"
 #include "options/JoinOpt.h"
 #include "options/LoftRailOpt.h"
 #include "options/LoftShapeOpt.h"
 #include "options/MinimizeOpt.h"
 #include "options/NurbsObjOpt.h"
+#include "options/ObjectEnums.h"
 #include "options/OffsetOpt.h"
 #include "options/OptionEnums.h"
 #include "options/ParamWinOpt.h"
 #include "options/PatchOpt.h"
 #include "options/ProfileOpt.h"
+#include "options/ProfileObjOpt.h"
 #include "options/QuadsPatchOpt.h"
 #include "options/RefineOpt.h"
+#include "options/RoadLane.h"
+#include "options/RoadLanesCell.h"
+#include "options/RoadOpt.h"
+#include "options/RoofNurbsOpt.h"
+#include "options/RoofSlopeOpt.h"
+#include "options/RoundObjOpt.h"
 #include "options/RoundOpt.h"
 #include "options/RoundValOpt.h"
 #include "options/Shape1dOpt.h"
 #include "options/Shape2dOpt.h"
 #include "options/SnapOpt.h"
+#include "options/StairsNurbsOpt.h"
+#include "options/StairsToolOpt.h"
 #include "options/TerPatchOpt.h"
 #include "options/ValType.h"
 #include "options/VaultOpt.h"
@@ -76,5 +89,20 @@ bool RegisterOptionsClasses() {
   ok = ProfileOpt::Register() && ok;
   ok = EngraverOpt::Register() && ok;
   ok = ValType::Register() && ok;
+  // Floor, roof, stairs and road settings, the registered object records
+  // and their enumerations.
+  VALDO_OBJECT_ENUMS(VALDO_REGISTER_ENUM)
+  FloorDepthDistCell::Register();
+  FloorNurbsOpt::Register();
+  RoofSlopeOpt::Register();
+  RoofNurbsOpt::Register();
+  StairsNurbsOpt::Register();
+  StairsToolOpt::Register();
+  RoadLane::Register();
+  RoadLanesCell::Register();
+  RoadOpt::Register();
+  RoundObjOpt::Register();
+  ExtrudeOpt::Register();
+  ProfileObjOpt::Register();
   return ok;
 }

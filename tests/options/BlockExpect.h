@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cell/BoolCell.h"
 #include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/EnumICell.h"
@@ -22,9 +23,13 @@
 #include "cell/OsSys.h"
 #include "cell/StreamBytes.h"
 #include "cell/Tag.h"
+#include "cell/Vec2DCell.h"
 #include "cell/TestCrc.h"
 
-enum class Kind { kInt, kDbl, kDist, kEnum, kBlock };
+// kBool: a BoolCell, the row's value 0 or 1. kVec2D: a 2D vector with both components at the row's value. kCell: a
+// value of another class whose default is what its factory makes; compared by
+// IsEqual and left as it is by Spoil.
+enum class Kind { kInt, kBool, kDbl, kDist, kEnum, kBlock, kVec2D, kCell };
 
 struct Expect {
   const char* name;
@@ -76,6 +81,9 @@ inline void ExpectDefaults(const HCell& block, std::span<const Expect> rows,
       case Kind::kInt:
         EXPECT_EQ(static_cast<const IntCell*>(v)->value, static_cast<std::int32_t>(e.value)) << at;
         break;
+      case Kind::kBool:
+        EXPECT_EQ(static_cast<const BoolCell*>(v)->value, e.value != 0.0) << at;
+        break;
       case Kind::kDbl:
         EXPECT_EQ(Bits(static_cast<const DblCell*>(v)->value), Bits(e.value)) << at;
         break;
@@ -95,6 +103,18 @@ inline void ExpectDefaults(const HCell& block, std::span<const Expect> rows,
         ExpectDefaults(*nested, e.nested, at);
         break;
       }
+      case Kind::kVec2D: {
+        const auto& p = static_cast<const Vec2DCell*>(v)->value;
+        EXPECT_EQ(Bits(p.x), Bits(e.value)) << at;
+        EXPECT_EQ(Bits(p.y), Bits(e.value)) << at;
+        break;
+      }
+      case Kind::kCell: {
+        const std::unique_ptr<Cell> made(ClassRegistry::Create(v->ClassId()));
+        ASSERT_NE(made, nullptr) << at;
+        EXPECT_TRUE(v->IsEqual(*made)) << at;
+        break;
+      }
     }
   }
 }
@@ -110,6 +130,9 @@ inline void Spoil(HCell& block, std::span<const Expect> rows) {
       case Kind::kInt:
         static_cast<IntCell*>(v)->value = static_cast<std::int32_t>(e.value) + 3;
         break;
+      case Kind::kBool:
+        static_cast<BoolCell*>(v)->value = e.value == 0.0;
+        break;
       case Kind::kDbl:
       case Kind::kDist:
         static_cast<DblCell*>(v)->value += 0.5;
@@ -120,6 +143,12 @@ inline void Spoil(HCell& block, std::span<const Expect> rows) {
         break;
       case Kind::kBlock:
         Spoil(*static_cast<HCell*>(v), e.nested);
+        break;
+      case Kind::kVec2D:
+        static_cast<Vec2DCell*>(v)->value.x += 0.5;
+        static_cast<Vec2DCell*>(v)->value.y -= 0.25;
+        break;
+      case Kind::kCell:
         break;
     }
   }
@@ -141,6 +170,10 @@ inline void ExpectSameValues(const HCell& a, const HCell& b, std::span<const Exp
         EXPECT_EQ(static_cast<const IntCell*>(va)->value, static_cast<const IntCell*>(vb)->value)
             << at;
         break;
+      case Kind::kBool:
+        EXPECT_EQ(static_cast<const BoolCell*>(va)->value, static_cast<const BoolCell*>(vb)->value)
+            << at;
+        break;
       case Kind::kDbl:
       case Kind::kDist:
         EXPECT_EQ(Bits(static_cast<const DblCell*>(va)->value),
@@ -155,6 +188,16 @@ inline void ExpectSameValues(const HCell& a, const HCell& b, std::span<const Exp
       case Kind::kBlock:
         ExpectSameValues(*static_cast<const HCell*>(va), *static_cast<const HCell*>(vb), e.nested,
                          at);
+        break;
+      case Kind::kVec2D: {
+        const auto& pa = static_cast<const Vec2DCell*>(va)->value;
+        const auto& pb = static_cast<const Vec2DCell*>(vb)->value;
+        EXPECT_EQ(Bits(pa.x), Bits(pb.x)) << at;
+        EXPECT_EQ(Bits(pa.y), Bits(pb.y)) << at;
+        break;
+      }
+      case Kind::kCell:
+        EXPECT_TRUE(va->IsEqual(*vb)) << at;
         break;
     }
   }

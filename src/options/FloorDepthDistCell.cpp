@@ -1,0 +1,5 @@
+#include "options/FloorDepthDistCell.h"
+
+DynamicString<char> FloorDepthDistCell::PresetFileName() const {
+  return FormatPresetFileName("FloorDepth", value);
+}
