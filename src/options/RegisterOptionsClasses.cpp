@@ -1,7 +1,15 @@
 #include "options/RegisterOptionsClasses.h"
 
+#include "element/Ucs.h"
 #include "options/AproxOpt.h"
+#include "options/ArcToolOpt.h"
+#include "options/ArcToolSize.h"
+#include "options/ChainToolOpt.h"
+#include "options/CircToolOpt.h"
+#include "options/CircToolSize.h"
+#include "options/CreateNToolOpt.h"
 #include "options/DebugNurbsOpt.h"
+#include "options/DebugOpt.h"
 #include "options/DivEdgOpt.h"
 #include "options/DivEdgOptMessages.h"
 #include "options/ExplodeOpt.h"
@@ -10,11 +18,14 @@
 #include "options/LoftRailOpt.h"
 #include "options/LoftShapeOpt.h"
 #include "options/MinimizeOpt.h"
+#include "options/ModifyOpt.h"
 #include "options/NurbsObjOpt.h"
 #include "options/OffsetOpt.h"
 #include "options/OptionEnums.h"
 #include "options/PatchOpt.h"
 #include "options/QuadsPatchOpt.h"
+#include "options/RectToolOpt.h"
+#include "options/RectToolSize.h"
 #include "options/RefineOpt.h"
 #include "options/RoundOpt.h"
 #include "options/RoundValOpt.h"
@@ -22,6 +33,7 @@
 #include "options/Shape2dOpt.h"
 #include "options/SnapOpt.h"
 #include "options/TerPatchOpt.h"
+#include "options/ToolEnums.h"
 #include "options/VaultOpt.h"
 
 bool RegisterOptionsClasses() {
@@ -52,5 +64,19 @@ bool RegisterOptionsClasses() {
   LoftShapeOpt::Register();
   Shape1dOpt::Register();
   Shape2dOpt::Register();
+  // Creation, transform and debug tool blocks, the tool enumerations and the
+  // user coordinate system cell (made by id as a plain HCell: it is abstract).
+  VALDO_TOOL_ENUMS(VALDO_REGISTER_ENUM)
+  ok = CreateNToolOpt::Register() && ok;
+  ok = ChainToolOpt::Register() && ok;
+  ok = RectToolOpt::Register() && ok;
+  ok = RectToolSize::Register() && ok;
+  ok = ArcToolOpt::Register() && ok;
+  ok = ArcToolSize::Register() && ok;
+  ok = CircToolOpt::Register() && ok;
+  ok = CircToolSize::Register() && ok;
+  ok = DebugOpt::Register() && ok;
+  ok = ModifyOpt::Register() && ok;
+  ok = Ucs<double>::Register() && ok;
   return ok;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cell/BoolCell.h"
 #include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/EnumICell.h"
@@ -24,7 +25,7 @@
 #include "cell/Tag.h"
 #include "cell/TestCrc.h"
 
-enum class Kind { kInt, kDbl, kDist, kEnum, kBlock };
+enum class Kind { kInt, kBool, kDbl, kDist, kEnum, kBlock };
 
 struct Expect {
   const char* name;
@@ -76,6 +77,9 @@ inline void ExpectDefaults(const HCell& block, std::span<const Expect> rows,
       case Kind::kInt:
         EXPECT_EQ(static_cast<const IntCell*>(v)->value, static_cast<std::int32_t>(e.value)) << at;
         break;
+      case Kind::kBool:
+        EXPECT_EQ(static_cast<const BoolCell*>(v)->value, e.value != 0) << at;
+        break;
       case Kind::kDbl:
         EXPECT_EQ(Bits(static_cast<const DblCell*>(v)->value), Bits(e.value)) << at;
         break;
@@ -110,6 +114,9 @@ inline void Spoil(HCell& block, std::span<const Expect> rows) {
       case Kind::kInt:
         static_cast<IntCell*>(v)->value = static_cast<std::int32_t>(e.value) + 3;
         break;
+      case Kind::kBool:
+        static_cast<BoolCell*>(v)->value = e.value == 0;
+        break;
       case Kind::kDbl:
       case Kind::kDist:
         static_cast<DblCell*>(v)->value += 0.5;
@@ -139,6 +146,10 @@ inline void ExpectSameValues(const HCell& a, const HCell& b, std::span<const Exp
     switch (e.kind) {
       case Kind::kInt:
         EXPECT_EQ(static_cast<const IntCell*>(va)->value, static_cast<const IntCell*>(vb)->value)
+            << at;
+        break;
+      case Kind::kBool:
+        EXPECT_EQ(static_cast<const BoolCell*>(va)->value, static_cast<const BoolCell*>(vb)->value)
             << at;
         break;
       case Kind::kDbl:

@@ -1,0 +1,112 @@
+// The tool enumerations: made by id with no item, counted and placed under
+// EnumICell; the create mode's one text table, the clone mode's two texts,
+// and stored values kept as they are.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "cell/StreamBytes.h"
+#include "cell/TestCrc.h"
+#include "options/ToolEnums.h"
+
+namespace {
+
+struct EnumRow {
+  const char* name;
+  std::int32_t count;
+};
+
+const EnumRow kEnums[] = {
+    {"ec_CreateMode", 10}, {"ec_CreateChild", 3}, {"ec_CloneMode", 2}, {"ec_TVecMode", 5},
+    {"ec_TAngleMode", 3},  {"ec_BoxPrim", 4},     {"ec_CylPrim", 3},   {"ec_PipePrim", 3},
+    {"ec_PipeShape", 2},   {"ec_PipeOffset", 3},  {"ec_TQuadMode", 2}, {"ec_WinDoorType", 2},
+    {"ec_FloorMode", 2},   {"ec_PolInst", 2},     {"ec_DrillMode", 3},
+};
+
+TEST(ToolEnums, EveryClassIsMadeByItsNameIdWithNoItem) {
+  const std::uint64_t enumId = TestCrc64We("EnumICell");
+  for (const EnumRow& row : kEnums) {
+    const std::uint64_t id = TestCrc64We(row.name);
+    const ClassEntry* entry = ClassRegistry::Find(id);
+    ASSERT_NE(entry, nullptr) << row.name;
+    EXPECT_EQ(entry->parentId, enumId) << row.name;
+    EXPECT_STREQ(entry->name(), row.name);
+    std::unique_ptr<Cell> made(ClassRegistry::Create(id));
+    ASSERT_NE(made, nullptr) << row.name;
+    EXPECT_EQ(made->ClassId(), id) << row.name;
+    EXPECT_EQ(made->ParentClassId(), enumId) << row.name;
+    EXPECT_EQ(made->SinceVersion(), 0.0) << row.name;
+    auto& e = static_cast<EnumICell&>(*made);
+    EXPECT_EQ(e.Get(), -1) << row.name;
+    EXPECT_EQ(e.ItemCount(), row.count) << row.name;
+    EXPECT_EQ(e.DisplayText(), nullptr) << row.name;
+  }
+}
+
+TEST(ToolEnums, StoredValuesTravelUnchanged) {
+  for (const EnumRow& row : kEnums) {
+    for (std::int32_t v : {7, -1, INT_MIN, row.count}) {
+      std::unique_ptr<Cell> made(ClassRegistry::Create(TestCrc64We(row.name)));
+      ASSERT_NE(made, nullptr) << row.name;
+      *static_cast<EnumICell&>(*made).ValuePtr() = v;
+      const std::vector<std::uint8_t> bytes = WriteCell(*made);
+      EXPECT_EQ(Hex(bytes), Hex(StreamBytes().I32(v).data)) << row.name << " " << v;
+      std::unique_ptr<Cell> back(ClassRegistry::Create(TestCrc64We(row.name)));
+      ASSERT_TRUE(ReadCell(*back, bytes, 2027.0)) << row.name;
+      EXPECT_EQ(static_cast<EnumICell&>(*back).Get(), v) << row.name << " " << v;
+      std::unique_ptr<Cell> clone(CloneCell(made.get()));
+      EXPECT_EQ(static_cast<EnumICell&>(*clone).Get(), v) << row.name << " " << v;
+      // Three bytes are not a value.
+      const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 3);
+      EXPECT_FALSE(ReadCell(*back, cut, 2027.0)) << row.name;
+    }
+  }
+}
+
+TEST(ToolEnums, CreateModeShowsItsTableAndNothingOutsideIt) {
+  const char* const texts[] = {"Cur",   "Sur",  "Patch",  "Prof",  "Wall",
+                               "Floor", "Roof", "Stairs", "Lines", "Frame"};
+  ec_CreateMode mode;
+  EXPECT_EQ(mode.Get(), -1);
+  EXPECT_EQ(mode.DisplayText(), nullptr);
+  for (std::int32_t v = 0; v < 10; ++v) {
+    *mode.ValuePtr() = v;
+    EXPECT_STREQ(mode.DisplayText(), texts[v]) << v;
+    EXPECT_EQ(mode.DisplayText(), ec_CreateMode::ItemTexts()[v]) << v;
+  }
+  for (std::int32_t v : {10, 11, -2, INT_MIN, INT_MAX}) {
+    *mode.ValuePtr() = v;
+    EXPECT_EQ(mode.DisplayText(), nullptr) << v;
+  }
+  EXPECT_EQ(ec_CreateMode::ItemTexts().count, 10);
+}
+
+TEST(ToolEnums, CreateModeTableIsOneTableForEveryThread) {
+  const LabelTable* seen[4] = {};
+  std::vector<std::thread> threads;
+  for (auto& s : seen) threads.emplace_back([&s] { s = &ec_CreateMode::ItemTexts(); });
+  for (std::thread& t : threads) t.join();
+  for (const LabelTable* s : seen) EXPECT_EQ(s, &ec_CreateMode::ItemTexts());
+}
+
+TEST(ToolEnums, CloneModeNamesItsTwoSpacings) {
+  ec_CloneMode mode;
+  struct Case {
+    std::int32_t value;
+    const char* text;
+  };
+  const Case cases[] = {{0, "Clone Obj"}, {1, "Clone Inst"}, {-1, nullptr}, {2, nullptr}};
+  for (const Case& c : cases) {
+    *mode.ValuePtr() = c.value;
+    if (c.text == nullptr)
+      EXPECT_EQ(mode.DisplayText(), nullptr) << c.value;
+    else
+      EXPECT_STREQ(mode.DisplayText(), c.text) << c.value;
+  }
+}
+
+}  // namespace
