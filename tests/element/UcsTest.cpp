@@ -11,6 +11,7 @@
 #include "cell/OptionBlock.h"
 #include "cell/StreamBytes.h"
 #include "cell/TestCrc.h"
+#include "element/SceneFakes.h"
 #include "element/Ucs.h"
 
 namespace {
@@ -23,31 +24,13 @@ class UcsGridOpt : public OptionBlock<UcsGridOpt, 1> {
   }
 };
 
-// A concrete system: the plane operations answer fixed values; with a grid
-// it appends a structured member after the base's.
-class TestUcs : public Ucs<double> {
+// A concrete system that, with a grid, appends a structured member after the
+// base's.
+class TestUcs : public FakeUcs {
  public:
   explicit TestUcs(bool withGrid = false) {
     if (withGrid) AddMember(grid, "Grid", new UcsGridOpt);
   }
-  void ToPlane(Vec3<double>& out, const BRay3<double>& ray, std::int32_t) const override {
-    out = ray.origin;
-  }
-  void ToPlane2D(Vec2<double>& out, const BRay3<double>&, std::int32_t) const override {
-    out = {0, 0};
-  }
-  Vec2<std::int32_t> ToPlaneGrid(Vec3<double>& out, const BRay3<double>& ray, std::int32_t,
-                                 double) const override {
-    out = ray.origin;
-    return {0, 0};
-  }
-  Vec2<std::int32_t> ToPlaneGrid2D(Vec2<double>& out, const BRay3<double>&, std::int32_t,
-                                   double) const override {
-    out = {0, 0};
-    return {0, 0};
-  }
-  std::int32_t GetViewIndex() const override { return 2; }
-  CSys<double> GetCSys() const override { return {}; }
 
   Tag* grid = nullptr;
 };

@@ -12,14 +12,10 @@
 #include "cell/CellEnums.h"
 #include "cell/StreamBytes.h"
 #include "cell/TestCrc.h"
+#include "options/EnumExpect.h"
 #include "options/OptionEnums.h"
 
 namespace {
-
-struct EnumRow {
-  const char* name;
-  std::int32_t count;
-};
 
 // Every enumeration class with its item count.
 const EnumRow kEnums[] = {
@@ -77,30 +73,7 @@ const EnumRow kEnums[] = {
 TEST(EnumCells, EveryClassIsMadeByItsNameIdWithNoItem) {
   ASSERT_EQ(std::size(kEnums), 49u);
   const std::uint64_t enumId = TestCrc64We("EnumICell");
-  for (const EnumRow& row : kEnums) {
-    const std::uint64_t id = TestCrc64We(row.name);
-    const ClassEntry* entry = ClassRegistry::Find(id);
-    ASSERT_NE(entry, nullptr) << row.name;
-    EXPECT_EQ(entry->parentId, enumId) << row.name;
-    EXPECT_STREQ(entry->name(), row.name);
-    std::unique_ptr<Cell> made(ClassRegistry::Create(id));
-    ASSERT_NE(made, nullptr) << row.name;
-    EXPECT_EQ(made->ClassId(), id) << row.name;
-    EXPECT_EQ(made->ParentClassId(), enumId) << row.name;
-    EXPECT_STREQ(made->ClassName(), row.name);
-    auto& e = static_cast<EnumICell&>(*made);
-    EXPECT_EQ(e.Get(), -1) << row.name;
-    EXPECT_EQ(e.ItemCount(), row.count) << row.name;
-    EXPECT_EQ(e.DisplayText(), nullptr) << row.name;
-    // The three value addresses are one.
-    EXPECT_EQ(e.ValuePtr(), e.ConstValuePtr()) << row.name;
-    EXPECT_EQ(static_cast<void*>(e.ValuePtr()), e.DataPtr()) << row.name;
-    // A clone takes the value unchanged, even one outside the items.
-    *e.ValuePtr() = row.count + 5;
-    std::unique_ptr<Cell> clone(CloneCell(made.get()));
-    ASSERT_NE(clone, nullptr) << row.name;
-    EXPECT_EQ(static_cast<EnumICell&>(*clone).Get(), row.count + 5) << row.name;
-  }
+  for (const EnumRow& row : kEnums) ExpectEnumMadeByClassId(row);
   EXPECT_EQ(ClassRegistry::Find(enumId)->parentId, TestCrc64We("Cell"));
   EXPECT_EQ(ClassRegistry::Create(enumId), nullptr);
 }

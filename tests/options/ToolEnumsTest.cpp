@@ -11,14 +11,10 @@
 
 #include "cell/StreamBytes.h"
 #include "cell/TestCrc.h"
+#include "options/EnumExpect.h"
 #include "options/ToolEnums.h"
 
 namespace {
-
-struct EnumRow {
-  const char* name;
-  std::int32_t count;
-};
 
 const EnumRow kEnums[] = {
     {"ec_CreateMode", 10}, {"ec_CreateChild", 3}, {"ec_CloneMode", 2}, {"ec_TVecMode", 5},
@@ -28,23 +24,7 @@ const EnumRow kEnums[] = {
 };
 
 TEST(ToolEnums, EveryClassIsMadeByItsNameIdWithNoItem) {
-  const std::uint64_t enumId = TestCrc64We("EnumICell");
-  for (const EnumRow& row : kEnums) {
-    const std::uint64_t id = TestCrc64We(row.name);
-    const ClassEntry* entry = ClassRegistry::Find(id);
-    ASSERT_NE(entry, nullptr) << row.name;
-    EXPECT_EQ(entry->parentId, enumId) << row.name;
-    EXPECT_STREQ(entry->name(), row.name);
-    std::unique_ptr<Cell> made(ClassRegistry::Create(id));
-    ASSERT_NE(made, nullptr) << row.name;
-    EXPECT_EQ(made->ClassId(), id) << row.name;
-    EXPECT_EQ(made->ParentClassId(), enumId) << row.name;
-    EXPECT_EQ(made->SinceVersion(), 0.0) << row.name;
-    auto& e = static_cast<EnumICell&>(*made);
-    EXPECT_EQ(e.Get(), -1) << row.name;
-    EXPECT_EQ(e.ItemCount(), row.count) << row.name;
-    EXPECT_EQ(e.DisplayText(), nullptr) << row.name;
-  }
+  for (const EnumRow& row : kEnums) ExpectEnumMadeByClassId(row);
 }
 
 TEST(ToolEnums, StoredValuesTravelUnchanged) {
@@ -58,8 +38,6 @@ TEST(ToolEnums, StoredValuesTravelUnchanged) {
       std::unique_ptr<Cell> back(ClassRegistry::Create(TestCrc64We(row.name)));
       ASSERT_TRUE(ReadCell(*back, bytes, 2027.0)) << row.name;
       EXPECT_EQ(static_cast<EnumICell&>(*back).Get(), v) << row.name << " " << v;
-      std::unique_ptr<Cell> clone(CloneCell(made.get()));
-      EXPECT_EQ(static_cast<EnumICell&>(*clone).Get(), v) << row.name << " " << v;
       // Three bytes are not a value.
       const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 3);
       EXPECT_FALSE(ReadCell(*back, cut, 2027.0)) << row.name;
