@@ -1,8 +1,16 @@
 #include "options/RegisterOptionsClasses.h"
 
+#include "element/Ucs.h"
 #include "options/AproxOpt.h"
 #include "options/AutoFrameLinesOpt.h"
+#include "options/ArcToolOpt.h"
+#include "options/ArcToolSize.h"
+#include "options/ChainToolOpt.h"
+#include "options/CircToolOpt.h"
+#include "options/CircToolSize.h"
+#include "options/CreateNToolOpt.h"
 #include "options/DebugNurbsOpt.h"
+#include "options/DebugOpt.h"
 #include "options/DivEdgOpt.h"
 #include "options/DivEdgOptMessages.h"
 #include "options/EngraverOpt.h"
@@ -15,6 +23,7 @@
 #include "options/LoftRailOpt.h"
 #include "options/LoftShapeOpt.h"
 #include "options/MinimizeOpt.h"
+#include "options/ModifyOpt.h"
 #include "options/NurbsObjOpt.h"
 #include "options/ObjectEnums.h"
 #include "options/OffsetOpt.h"
@@ -24,6 +33,8 @@
 #include "options/ProfileOpt.h"
 #include "options/ProfileObjOpt.h"
 #include "options/QuadsPatchOpt.h"
+#include "options/RectToolOpt.h"
+#include "options/RectToolSize.h"
 #include "options/RefineOpt.h"
 #include "options/RoadLane.h"
 #include "options/RoadLanesCell.h"
@@ -40,6 +51,7 @@
 #include "options/StairsToolOpt.h"
 #include "options/TerPatchOpt.h"
 #include "options/ValType.h"
+#include "options/ToolEnums.h"
 #include "options/VaultOpt.h"
 #include "options/WallWindowEnums.h"
 #include "options/WallsOpt.h"
@@ -104,5 +116,19 @@ bool RegisterOptionsClasses() {
   RoundObjOpt::Register();
   ExtrudeOpt::Register();
   ProfileObjOpt::Register();
+  // Creation, transform and debug tool blocks, the tool enumerations and the
+  // user coordinate system cell (made by id as a plain HCell: it is abstract).
+  VALDO_TOOL_ENUMS(VALDO_REGISTER_ENUM)
+  ok = CreateNToolOpt::Register() && ok;
+  ok = ChainToolOpt::Register() && ok;
+  ok = RectToolOpt::Register() && ok;
+  ok = RectToolSize::Register() && ok;
+  ok = ArcToolOpt::Register() && ok;
+  ok = ArcToolSize::Register() && ok;
+  ok = CircToolOpt::Register() && ok;
+  ok = CircToolSize::Register() && ok;
+  ok = DebugOpt::Register() && ok;
+  ok = ModifyOpt::Register() && ok;
+  ok = Ucs<double>::Register() && ok;
   return ok;
 }

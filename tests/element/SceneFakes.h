@@ -1,6 +1,8 @@
 #pragma once
 // Stand-ins for the scene's event, constraint, UCS and wrap: plain values
 // that a test sets, answered as they are.
+#include <cstdint>
+
 #include "base/BRay3.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
@@ -14,7 +16,26 @@
 class FakeUcs : public Ucs<double> {
  public:
   explicit FakeUcs(const CSys<double>& frame = {}) : frame(frame) {}
+  void ToPlane(Vec3<double>& out, const BRay3<double>& ray, std::int32_t) const override {
+    out = ray.origin;
+  }
+  void ToPlane2D(Vec2<double>& out, const BRay3<double>&, std::int32_t) const override {
+    out = {0, 0};
+  }
+  Vec2<std::int32_t> ToPlaneGrid(Vec3<double>& out, const BRay3<double>& ray, std::int32_t,
+                                 double) const override {
+    out = ray.origin;
+    return {0, 0};
+  }
+  Vec2<std::int32_t> ToPlaneGrid2D(Vec2<double>& out, const BRay3<double>&, std::int32_t,
+                                   double) const override {
+    out = {0, 0};
+    return {0, 0};
+  }
+  std::int32_t GetViewIndex() const override { return viewIndex; }
   CSys<double> GetCSys() const override { return frame; }
+
+  std::int32_t viewIndex = 0;
 
   CSys<double> frame;
 };

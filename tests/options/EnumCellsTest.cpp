@@ -17,11 +17,6 @@
 
 namespace {
 
-struct EnumRow {
-  const char* name;
-  std::int32_t count;
-};
-
 // Every enumeration class with its item count.
 const EnumRow kEnums[] = {
     {"ec_2D3D", 2},
@@ -77,7 +72,7 @@ const EnumRow kEnums[] = {
 
 TEST(EnumCells, EveryClassIsMadeByItsNameIdWithNoItem) {
   ASSERT_EQ(std::size(kEnums), 49u);
-  for (const EnumRow& row : kEnums) ExpectEnumClass(row.name, row.count);
+  for (const EnumRow& row : kEnums) ExpectEnumClass(row);
   const std::uint64_t enumId = TestCrc64We("EnumICell");
   EXPECT_EQ(ClassRegistry::Find(enumId)->parentId, TestCrc64We("Cell"));
   EXPECT_EQ(ClassRegistry::Create(enumId), nullptr);

@@ -27,7 +27,7 @@
 #include "options/RoofSlopeOpt.h"
 #include "options/RoundObjOpt.h"
 #include "options/Shape1dOpt.h"
-#include "options/Shape1dRows.h"
+#include "options/LoftShapeExpect.h"
 #include "options/StairsNurbsOpt.h"
 #include "options/StairsToolOpt.h"
 
@@ -52,7 +52,7 @@ const Expect kRoof[] = {
     {"OrientHV", "ec_HV", Kind::kEnum, 0, 2},
     {"Type", "ec_HipGable", Kind::kEnum, 0, 2},
     {"Slope", "RoofSlopeOpt", Kind::kBlock, 0, 0, kRoofSlope},
-    {"Shape", "Shape1dOpt", Kind::kBlock, 0, 0, kShape1dRows},
+    {"Shape", "Shape1dOpt", Kind::kBlock, 0, 0, kShape1d},
     {"Iter", "IntCell", Kind::kInt, 128},
 };
 const Expect kStairs[] = {

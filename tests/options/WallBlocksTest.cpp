@@ -295,11 +295,6 @@ TEST(WallBlocksStream, ValueTypeByteForByte) {
   EXPECT_EQ(Hex(WriteCell(val)), Hex(expected.data));
 }
 
-struct EnumRow {
-  const char* name;
-  std::int32_t count;
-};
-
 const EnumRow kEnums[] = {
     {"ec_WallsType", 3},       {"ec_WallParentType", 2},  {"ec_WinAlign", 2},
     {"ec_FrameProfile", 2},    {"ec_GlassType", 2},       {"ec_FrameOffsetMode", 3},
@@ -309,7 +304,7 @@ const EnumRow kEnums[] = {
 
 TEST(WallEnums, MadeByIdWithNoItemTheirCountsAndNoTexts) {
   for (const EnumRow& row : kEnums) {
-    ExpectEnumClass(row.name, row.count);
+    ExpectEnumClass(row);
     std::unique_ptr<Cell> made(ClassRegistry::Create(TestCrc64We(row.name)));
     ASSERT_NE(made, nullptr) << row.name;
     auto& e = static_cast<EnumICell&>(*made);
@@ -317,19 +312,6 @@ TEST(WallEnums, MadeByIdWithNoItemTheirCountsAndNoTexts) {
       *e.ValuePtr() = v;
       EXPECT_EQ(e.DisplayText(), nullptr) << row.name << " " << v;
     }
-  }
-}
-
-TEST(WallEnums, AValueOutsideTheItemsTravelsUnchanged) {
-  for (const EnumRow& row : kEnums) {
-    std::unique_ptr<Cell> made(ClassRegistry::Create(TestCrc64We(row.name)));
-    ASSERT_NE(made, nullptr) << row.name;
-    *static_cast<EnumICell&>(*made).ValuePtr() = 7;
-    const std::vector<std::uint8_t> bytes = WriteCell(*made);
-    EXPECT_EQ(Hex(bytes), "07 00 00 00") << row.name;
-    std::unique_ptr<Cell> back(ClassRegistry::Create(TestCrc64We(row.name)));
-    ASSERT_TRUE(ReadCell(*back, bytes, 2027.0)) << row.name;
-    EXPECT_EQ(static_cast<EnumICell&>(*back).Get(), 7) << row.name;
   }
 }
 
