@@ -44,6 +44,7 @@ void ResetTableDefaults(std::span<const OptionMember> table, Tag* const* refs) {
     Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
     // A value that is not of the row's class is left alone.
     if (value == nullptr || value->ClassId() != row.valueClass) continue;
+    if ((row.flags & kMemberKeep) != 0) continue;
     switch (row.kind) {
       case MemberKind::kText:
         break;

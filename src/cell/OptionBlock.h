@@ -30,9 +30,11 @@
 enum class MemberKind : std::uint8_t { kInt, kBool, kDouble, kText, kEnum, kBlock };
 
 // Row flags: the double default is the single-precision constant widened to
-// double; the member tag (and everything nested below it) is silent.
+// double; the member tag (and everything nested below it) is silent; a reset
+// keeps the member's value, as it keeps every text.
 inline constexpr std::uint32_t kMemberSingle = 1;
 inline constexpr std::uint32_t kMemberSilent = 2;
+inline constexpr std::uint32_t kMemberKeep = 4;
 
 // One row of a block's member table.
 struct OptionMember {
@@ -83,7 +85,8 @@ constexpr OptionMember TextMember(const char* name, const char* text = "",
 void AddTableMembers(HCell& block, std::span<const OptionMember> table, Tag** refs);
 // Resets the members named by refs from the last to the first: values set to
 // their defaults and their tags marked changed, nested blocks reset in turn
-// (their own tag is raised through the block's link only), texts kept.
+// (their own tag is raised through the block's link only), texts and rows
+// flagged kMemberKeep kept.
 void ResetTableDefaults(std::span<const OptionMember> table, Tag* const* refs);
 
 template <class Self, std::int32_t N>

@@ -51,7 +51,9 @@
   X(ec_RoundMode, 3)                \
   X(ec_RoundLimit, 2)               \
   X(e_Shape1dType, 3)               \
-  X(ec_ProfPrim, 2)
+  X(ec_ProfPrim, 2)                  \
+  X(ec_CreatePolysNurbs, 2)         \
+  X(ec_PresetPath, 2)
 
 // Classes that show the entries of their own text table.
 #define VALDO_OPTION_ENUMS_TABLE(X) \

@@ -19,6 +19,7 @@
 #include "options/FlatPatchOpt.h"
 #include "options/FloorDepthDistCell.h"
 #include "options/FloorNurbsOpt.h"
+#include "options/GlobalOpt.h"
 #include "options/JoinOpt.h"
 #include "options/LoftRailOpt.h"
 #include "options/LoftShapeOpt.h"
@@ -27,11 +28,13 @@
 #include "options/NurbsObjOpt.h"
 #include "options/ObjectEnums.h"
 #include "options/OffsetOpt.h"
+#include "options/Opt.h"
 #include "options/OptionEnums.h"
 #include "options/ParamWinOpt.h"
 #include "options/PatchOpt.h"
 #include "options/ProfileOpt.h"
 #include "options/ProfileObjOpt.h"
+#include "options/PortAxisOpt.h"
 #include "options/QuadsPatchOpt.h"
 #include "options/RectToolOpt.h"
 #include "options/RectToolSize.h"
@@ -130,5 +133,9 @@ bool RegisterOptionsClasses() {
   ok = DebugOpt::Register() && ok;
   ok = ModifyOpt::Register() && ok;
   ok = Ucs<double>::Register() && ok;
+  // The option store and its global options.
+  Opt::Register();
+  GlobalOpt::Register();
+  PortAxisOpt::Register();
   return ok;
 }

@@ -1,0 +1,96 @@
+#include "options/Opt.h"
+
+#include "cell/IntCell.h"
+#include "model/FreezeOpt.h"
+#include "options/ArcToolOpt.h"
+#include "options/ArcToolSize.h"
+#include "options/ChainToolOpt.h"
+#include "options/CircToolOpt.h"
+#include "options/CircToolSize.h"
+#include "options/CreateNToolOpt.h"
+#include "options/DivEdgOpt.h"
+#include "options/ExplodeOpt.h"
+#include "options/FloorDepthDistCell.h"
+#include "options/GlobalOpt.h"
+#include "options/JoinOpt.h"
+#include "options/MinimizeOpt.h"
+#include "options/ModifyOpt.h"
+#include "options/NurbsObjOpt.h"
+#include "options/OffsetOpt.h"
+#include "options/OptionEnums.h"
+#include "options/RectToolOpt.h"
+#include "options/RectToolSize.h"
+#include "options/RefineOpt.h"
+#include "options/RoofNurbsOpt.h"
+#include "options/RoundOpt.h"
+#include "options/SnapOpt.h"
+#include "options/StairsToolOpt.h"
+#include "options/VaultOpt.h"
+#include "options/WallsToolOpt.h"
+#include "options/WindowsToolOpt.h"
+
+std::span<const OptionMember, Opt::kMemberCount> Opt::Members() {
+  static constexpr OptionMember kTable[] = {
+      Member<NurbsObjOpt>("NurbsObj"),
+      Member<GlobalOpt>("Global"),
+      Member<VaultOpt>("Vault"),
+      Member<SnapOpt>("Snap"),
+      Member<IntCell>("AutoLock", 1),
+      Member<IntCell>("Fix", 0, kMemberSilent),
+      Member<ec_CreatePolysNurbs>("CreatePolysNurbs", 0),
+      Member<IntCell>("NurbsDiv", 8),
+      Member<IntCell>("ShapeEnabled", 0),
+      Member<IntCell>("ShapeObjI", 0),
+      Member<IntCell>("CreateButtons", 1),
+      Member<IntCell>("ToolButtons", 1),
+      Member<ChainToolOpt>("Line", 0, kMemberSilent),
+      Member<RectToolOpt>("Rect", 0, kMemberSilent),
+      Member<RectToolSize>("RectSize", 0, kMemberSilent),
+      Member<ArcToolOpt>("Arc", 0, kMemberSilent),
+      Member<ArcToolSize>("ArcSize", 0, kMemberSilent),
+      Member<CircToolOpt>("Circ", 0, kMemberSilent),
+      Member<CircToolSize>("CircSize", 0, kMemberSilent),
+      Member<CreateNToolOpt>("CreateOpt"),
+      Member<WallsToolOpt>("ToolWalls"),
+      // A reset keeps the floor depth, as it keeps the preset path.
+      Member<FloorDepthDistCell>("ToolFloorDepth", 0.0, kMemberKeep),
+      Member<RoofNurbsOpt>("ToolRoof"),
+      Member<StairsToolOpt>("ToolStairs"),
+      Member<WindowsToolOpt>("ToolWindows"),
+      Member<ModifyOpt>("Modify", 0, kMemberSilent),
+      Member<e_MouseSelect>("RmbSel", 2),
+      Member<IntCell>("SelButtons", 1),
+      Member<IntCell>("CpButtons", 1),
+      Member<IntCell>("EditButtons", 1),
+      Member<JoinOpt>("Join"),
+      Member<ExplodeOpt>("Explode"),
+      Member<RefineOpt>("Refine"),
+      Member<DivEdgOpt>("DivEdg"),
+      Member<MinimizeOpt>("ReduceEdg"),
+      Member<FreezeOpt>("Freeze"),
+      Member<OffsetOpt>("Offset"),
+      Member<RoundOpt>("Round"),
+  };
+  return kTable;
+}
+
+SObject<Opt>& OptHolder() {
+  static SObject<Opt> holder;
+  return holder;
+}
+
+bool LoadOptionStore(SObject<Opt>& holder, const MemBlock& bytes) {
+  if (holder.Get() == nullptr) holder.Set(new Opt);
+  MemReader reader(&bytes);
+  const bool read = holder.Get()->Read(reader, Opt::kStoreVersion);
+  // A partly read store mixes two builds' values: start again from defaults.
+  if (!read) holder.Set(new Opt);
+  holder.Get()->ClearChangedRec();
+  return read;
+}
+
+bool SaveOptionStore(Opt& store, MemBlock& bytes) {
+  store.ClearChangedRec();
+  MemWriter writer(&bytes);
+  return store.Write(writer);
+}
