@@ -110,15 +110,15 @@ EtpNurbs::Table* EtpNurbs::ElemTable(std::int32_t e) {
   const Element* el = SourceElement(src, e);
   if (el == nullptr || e >= elemTables.GetCount()) return nullptr;
   if (elemTables[e] != nullptr) return elemTables[e];
-  if (SharesKind(el, elemMask)) sourceElements.Add(e, src->elements.GetCount());
   const std::int64_t n = ElementEdgeCount(*el);
   auto* table = new Table;
-  if (n > INT32_MAX || !table->SetCount(static_cast<std::int32_t>(n))) {
+  if (n > INT32_MAX || !table->SetCount(static_cast<std::int32_t>(n)) ||
+      !elemTables.Set(e, table)) {
     delete table;
     return nullptr;
   }
   for (ShaEtpI& r : *table) r = ShaEtpI{-1, 0, -1, -1};
-  elemTables[e] = table;
+  if (SharesKind(el, elemMask)) sourceElements.Add(e);
   return table;
 }
 
@@ -131,8 +131,7 @@ void EtpNurbs::InitElemBuffers(bool withFlags) {
   sourceElements.Clear();
   Nurbs* src = HasSource() ? GetSource() : nullptr;
   if (src == nullptr) return;
-  const std::int32_t elementCount = src->elements.GetCount();
-  for (std::int32_t i = 0; i < elementCount; ++i) elemTables.Add(nullptr, elementCount);
+  elemTables.SetCount(src->elements.GetCount());
   const DynamicArray<PntTopo>& topo = src->points.topo;
   if (withFlags) {
     topoFlags.Clear();

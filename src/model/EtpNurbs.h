@@ -18,6 +18,7 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
+#include "base/SparseContainer.h"
 #include "cell/EdgTopo.h"
 #include "element/ShaEtpI.h"
 #include "model/EditNurbs.h"
@@ -92,8 +93,9 @@ class EtpNurbs : public EditNurbs {
   DynamicArray<EdgTopo> edges;
   // Kind bits of the touched elements that join the source element list.
   std::int32_t elemMask = 0;
-  // One per source element, null until touched.
-  Container<Table> elemTables;
+  // One slot per source element, null until touched; only touched ones
+  // are stored, so the tables cost what the edge list touches.
+  SparseContainer<Table> elemTables;
   // One per source incidence entry, when asked for.
   DynamicArray<std::uint8_t> topoFlags;
   // Numbers the shared-edge groups.

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "base/Container.h"
+#include "base/SparseContainer.h"
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
 #include "base/SObject.h"
@@ -44,7 +45,7 @@ class OEdge : public ShaEdg<double> {
   using Seg = Seg3<double>;
   using Foot = Seg::Foot;
   using FootList = Seg::FootList;
-  using Surs = Container<SrcShaElem<double>>;
+  using Surs = SparseContainer<SrcShaElem<double>>;
 
   // An edge side no neighbour lookup has filled yet.
   static constexpr EdgSide kFreshSide{{-1, 0, 0}, -1};

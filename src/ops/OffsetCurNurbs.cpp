@@ -110,8 +110,9 @@ void OffsetCurNurbs::Offset(const OffsetOpt& opt) {
 
 void OffsetCurNurbs::CollectRemainders(Container<Element>& out) {
   const Nurbs* src = GetSource();
-  for (std::int32_t i = 0; i < elemTables.GetCount(); ++i) {
-    const Table* table = elemTables[i];
+  for (const auto& at : elemTables.Entries()) {
+    const std::int32_t i = at.index;
+    const Table* table = at.item;
     const Element* e = i < src->elements.GetCount() ? src->elements[i] : nullptr;
     if (table == nullptr || e == nullptr || e->GetTypeId() > kTypeNurbsCurve) continue;
     const Container<Seg3<double>>& segs = static_cast<const BaseCurve*>(e)->GetSegments();

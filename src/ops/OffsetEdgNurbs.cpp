@@ -48,7 +48,10 @@ void AddRecord(OffsetEdgNurbs::Surfaces& surfaces, Container<ShaEdg<double>>& ed
   if (e == nullptr || i >= surfaces.GetCount() || surfaces[i] != nullptr) return;
   SrcShaElem<double>* rec = NewRecord(*e, edges);
   if (rec == nullptr) return;
-  surfaces[i] = rec;
+  if (!surfaces.Set(i, rec)) {
+    delete rec;
+    return;
+  }
   replaced.Add(i);
 }
 
@@ -171,7 +174,7 @@ void OffsetEdgNurbs::BuildOffsetSurfaces(Surfaces& surfaces, Edges& edges,
   const Container<Element>& elements = model.elements;
   replaced.Clear();
   surfaces.Clear();
-  for (std::int32_t i = 0; i < elements.GetCount(); ++i) surfaces.Add(nullptr, elements.GetCount());
+  surfaces.SetCount(elements.GetCount());
   for (const SrcBranch& b : loops.branches) {
     EdgTopo pair[2];
     const std::int32_t n = FindEdgeFaces(model, pair, b.edge);
@@ -206,15 +209,18 @@ void OffsetEdgNurbs::CreateOffsetEdges(OffsetEdgNurbs& op, Edges& edges, Surface
   edges.Clear();
   // Per record face, one flag per edge: whether an offset edge was made
   // for it here. A face of undecided winding leaves its map at -1, so the
-  // map alone cannot tell.
+  // map alone cannot tell. Records are few: the flags follow their ranks.
   const std::int32_t ns =
       surfaces.GetCount() < elements.GetCount() ? surfaces.GetCount() : elements.GetCount();
+  const DynamicArray<Surfaces::Entry>& records = surfaces.Entries();
   DynamicArray<std::int32_t> base;
   std::int64_t total = 0;
-  if (!base.SetCount(ns)) return;
-  for (std::int32_t i = 0; i < ns; ++i) {
-    base[i] = static_cast<std::int32_t>(total);
-    if (surfaces[i] != nullptr && elements[i] != nullptr) total += ElementEdgeCount(*elements[i]);
+  if (!base.SetCount(records.GetCount())) return;
+  for (std::int32_t r = 0; r < records.GetCount(); ++r) {
+    base[r] = static_cast<std::int32_t>(total);
+    const std::int32_t i = records[r].index;
+    if (records[r].item != nullptr && i < ns && elements[i] != nullptr)
+      total += ElementEdgeCount(*elements[i]);
   }
   if (total > INT32_MAX) return;
   DynamicArray<std::uint8_t> made;
@@ -227,18 +233,20 @@ void OffsetEdgNurbs::CreateOffsetEdges(OffsetEdgNurbs& op, Edges& edges, Surface
     const SrcShaElem<double>& rec = *surfaces[edge.elemI];
     const std::int32_t k = FlatIndex(elements[edge.elemI], edge);
     if (k < 0 || k >= rec.edgeLinks.GetCount()) return;
-    if (made[base[edge.elemI] + k] != 0 || rec.edgeLinks[k].edgeI >= 0) return;
+    std::uint8_t& flag = made[base[surfaces.Rank(edge.elemI)] + k];
+    if (flag != 0 || rec.edgeLinks[k].edgeI >= 0) return;
     auto* oe = new OEdge(&op.distances);
     if (!edges.Add(oe, step)) {
       delete oe;
       return;
     }
-    made[base[edge.elemI] + k] = 1;
+    flag = 1;
     oe->Init(surfaces, elements, edge, edges.GetCount() - 1);
   };
   for (const SrcBranch& b : loops.branches) make(b.edge);
-  for (std::int32_t i = 0; i < ns; ++i) {
-    if (surfaces[i] == nullptr || elements[i] == nullptr) continue;
+  for (std::int32_t r = 0; r < records.GetCount(); ++r) {
+    const std::int32_t i = records[r].index;
+    if (records[r].item == nullptr || i >= ns || elements[i] == nullptr) continue;
     const Element& face = *elements[i];
     for (std::int32_t l = 0; l < face.LoopCount(); ++l) {
       for (std::int32_t j = 0; j < face.EdgeCount(l); ++j) {
@@ -284,8 +292,9 @@ std::int32_t OffsetEdgNurbs::DropFailedRecords(Surfaces& surfaces, Container<Ele
     delete elements[i];
     elements[i] = nullptr;
   };
-  for (std::int32_t i = 0; i < surfaces.GetCount(); ++i) {
-    SrcShaElem<double>* rec = surfaces[i];
+  for (const Surfaces::Entry& at : surfaces.Entries()) {
+    const std::int32_t i = at.index;
+    SrcShaElem<double>* rec = at.item;
     if (rec == nullptr) continue;
     bool failed = false;
     if (rec->IsFlat()) {

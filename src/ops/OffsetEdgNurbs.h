@@ -18,6 +18,7 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/SSlave.h"
+#include "base/SparseContainer.h"
 #include "model/EtpNurbs.h"
 #include "surface/ShaElem.h"
 
@@ -32,7 +33,9 @@ class OffsetEdgNurbs : public EtpNurbs {
   static Cell* New() { return new OffsetEdgNurbs; }
   static constexpr double kSinceVersion = 2020.0;
 
-  using Surfaces = Container<SrcShaElem<double>>;
+  // Offset records by element of the source model: only faces that take
+  // part have one, and every pass walks only those.
+  using Surfaces = SparseContainer<SrcShaElem<double>>;
   using Edges = Container<ShaEdg<double>>;
 
   OffsetEdgNurbs() = default;

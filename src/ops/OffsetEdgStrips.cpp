@@ -61,7 +61,7 @@ const GOSur* GridRecord(const SrcShaElem<double>* s) {
   return s != nullptr && s->IsGrid() ? static_cast<const GOSur*>(s) : nullptr;
 }
 
-const GOSur* RecordOf(const Container<SrcShaElem<double>>& surfaces, const EdgSide& side) {
+const GOSur* RecordOf(const SparseContainer<SrcShaElem<double>>& surfaces, const EdgSide& side) {
   if (side.elemI < 0 || side.elemI >= surfaces.GetCount()) return nullptr;
   return GridRecord(surfaces[side.elemI]);
 }
@@ -170,7 +170,7 @@ void MergeStrip(Container<Element>& elements, const OffsetEdgeNet& net,
 
 // Stitches, numbers and collects the sides of one offset edge.
 void FinishEdge(NewPntCnt& counter, Container<Element>& elements,
-                const Container<SrcShaElem<double>>& surfaces, OEdge& e) {
+                const SparseContainer<SrcShaElem<double>>& surfaces, OEdge& e) {
   if (e.frontSur == nullptr || e.backSur == nullptr) return;
   const GOSur* front = GridRecord(e.frontSur);
   const GOSur* back = GridRecord(e.backSur);
@@ -247,7 +247,7 @@ void InsertSideKnots(const GOSur& face, Container<Element>& elements, const BKno
 }
 
 bool StitchSidePoints(NewPntCnt& counter, Container<Element>& elements,
-                      const Container<SrcShaElem<double>>& surfaces, const EdgSide& a,
+                      const SparseContainer<SrcShaElem<double>>& surfaces, const EdgSide& a,
                       const EdgSide& b) {
   const GOSur* fa = RecordOf(surfaces, a);
   const GOSur* fb = RecordOf(surfaces, b);
@@ -318,7 +318,7 @@ void CollectSideSegments(const GOSur& face, Container<Seg3<double>>& pieces,
 }
 
 void MergeStripKnots(GrpNewPntCnt& counter, Container<Element>& elements, OffsetEdges& edges,
-                     Container<SrcShaElem<double>>& surfaces, double) {
+                     SparseContainer<SrcShaElem<double>>& surfaces, double) {
   static thread_local ThreadLocal<SMBuff<DynamicArray<FwdEdgI>>> stripScratch;
   SSlave<SMBuff<DynamicArray<FwdEdgI>>> hold = stripScratch->Take();
   DynamicArray<FwdEdgI>& strip = hold->buffer;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/Container.h"
+#include "base/SparseContainer.h"
 #include "cell/EdgSide.h"
 #include "geom/BKnot.h"
 #include "geom/Seg3.h"
@@ -48,7 +49,7 @@ void InsertSideKnots(const GOSur& face, Container<Element>& elements, const BKno
 // Joins the points along the shared edge of the pieces on sides a and b.
 // False when the sides count different pieces.
 bool StitchSidePoints(NewPntCnt& counter, Container<Element>& elements,
-                      const Container<SrcShaElem<double>>& surfaces, const EdgSide& a,
+                      const SparseContainer<SrcShaElem<double>>& surfaces, const EdgSide& a,
                       const EdgSide& b);
 // Every point along the side's pieces without a model point takes a new
 // number (kind 3).

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/Container.h"
+#include "base/SparseContainer.h"
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
 #include "ops/FOSur.h"
@@ -122,4 +123,4 @@ void BuildFreeformPieceElements(GOSur& sur, GrpNewPntCnt& counter, Container<Ele
                                 double tol);
 // Equal knots along the shared sides of the pieces of each strip.
 void MergeStripKnots(GrpNewPntCnt& counter, Container<Element>& elements, OffsetEdges& edges,
-                     Container<SrcShaElem<double>>& surfaces, double tol);
+                     SparseContainer<SrcShaElem<double>>& surfaces, double tol);

@@ -480,7 +480,7 @@ inline std::unique_ptr<Nurbs> TwoIslands() {
 // record per face (flat records, or plain ones), then one offset edge per
 // face edge that has none yet, shared through the records' edge maps.
 struct TrimWork {
-  Container<SrcShaElem<double>> surs;
+  SparseContainer<SrcShaElem<double>> surs;
   Container<ShaEdg<double>> edges;
   DynamicArray<double> dists;
   GrpNewPntCnt counter;

@@ -18,7 +18,7 @@ namespace {
 
 using V3 = Vec3<double>;
 using Seg = Seg3<double>;
-using Surs = Container<SrcShaElem<double>>;
+using Surs = SparseContainer<SrcShaElem<double>>;
 using Edges = Container<ShaEdg<double>>;
 
 constexpr double kTol = 1e-5;
