@@ -143,27 +143,26 @@ bool RCorn<T>::Init(std::int32_t element, std::int32_t loop, std::int32_t segmen
   const auto linked = [&](std::int32_t i) -> const RCorn* {
     return i >= 0 && i < corners.GetCount() ? corners[i] : nullptr;
   };
+  // A neighbour's copy of the same segment is taken over; a take-over that
+  // gives none (a one-segment closed loop names itself before it has
+  // copies) makes the copy instead.
+  const auto copyOf = [&](const std::int32_t pos[3], std::int32_t shared) -> std::int32_t {
+    if (shared >= 0) return shared;
+    Seg* copy = CopySourceSeg(*elem, pos);
+    if (copy == nullptr || !segPool.Append(copy)) {
+      delete copy;
+      return -1;
+    }
+    return segPool.GetCount() - 1;
+  };
   inSeg = outSeg = -1;
-  if (const RCorn* p = linked(prev); p != nullptr && same(p->outPos, inPos)) inSeg = p->outSeg;
-  if (inSeg < 0) {
-    Seg* copy = CopySourceSeg(*elem, inPos);
-    if (copy == nullptr || !segPool.Append(copy)) {
-      delete copy;
-      return false;
-    }
-    inSeg = segPool.GetCount() - 1;
-  }
-  if (const RCorn* q = linked(next); q != nullptr && same(q->inPos, outPos)) outSeg = q->inSeg;
-  // A one-segment closed loop: this corner's own incoming copy.
-  if (outSeg < 0 && same(inPos, outPos)) outSeg = inSeg;
-  if (outSeg < 0) {
-    Seg* copy = CopySourceSeg(*elem, outPos);
-    if (copy == nullptr || !segPool.Append(copy)) {
-      delete copy;
-      return false;
-    }
-    outSeg = segPool.GetCount() - 1;
-  }
+  const RCorn* p = linked(prev);
+  inSeg = copyOf(inPos, p != nullptr && same(p->outPos, inPos) ? p->outSeg : -1);
+  if (inSeg < 0) return false;
+  // Read after inSeg is set: next may be this record.
+  const RCorn* q = linked(next);
+  outSeg = copyOf(outPos, q != nullptr && same(q->inPos, outPos) ? q->inSeg : -1);
+  if (outSeg < 0) return false;
   PntTopo at;
   at.elemI = element;
   at.loopI = loop;
