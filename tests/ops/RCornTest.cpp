@@ -441,4 +441,45 @@ TEST(RCorn, RandomStraightCornersKeepTheirMeasures) {
   }
 }
 
+// Moves every model point of m and refreshes the curves' segments.
+void MoveModel(Nurbs& m, const Motion& mv) {
+  for (Pnt<double>& p : m.points.points) {
+    const V3 q = mv(V3{p.x, p.y, p.z});
+    p.x = q.x;
+    p.y = q.y;
+    p.z = q.z;
+  }
+  for (Element* e : m.elements)
+    for (Seg* s : static_cast<NurbsCurve*>(e)->EditSegments()) {
+      s->UpdatePositions(m.points);
+      s->UpdateBounds();
+    }
+}
+
+TEST(RCorn, CurvedCornersFollowARigidMotion) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 12; ++i) {
+    const double turn = Deg(30 + 120 * unit(rng));
+    const bool left = i % 2 == 0;
+    const std::int32_t mode = i % 3;
+    const Motion mv{Unit(V3{unit(rng) - 0.5, unit(rng) - 0.5, unit(rng) - 0.5}),
+                    2 * kPi * unit(rng), V3{40 * unit(rng), -20 * unit(rng), 5 * unit(rng)}};
+    V3 tp[2][2];
+    for (int moved = 0; moved < 2; ++moved) {
+      auto m = opsfix::LineMeetsArc(turn, 4, left, Deg(90));
+      if (moved == 1) MoveModel(*m, mv);
+      Corners cs(std::move(m));
+      Corn& k = cs.Add(0, 1, false);
+      k.SetTangentPoints(mode, 0.5, kDefaultTolerance);
+      ASSERT_TRUE(Corn::IsSet(k.inTangent) && Corn::IsSet(k.outTangent)) << i << " " << moved;
+      tp[moved][0] = k.inTangent.point;
+      tp[moved][1] = k.outTangent.point;
+    }
+    const double size = 50;
+    for (int j = 0; j < 2; ++j)
+      EXPECT_NEAR(Length(mv(tp[0][j]) - tp[1][j]), 0, 1e-9 * size) << i << " " << j;
+  }
+}
+
 }  // namespace
