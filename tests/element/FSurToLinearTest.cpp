@@ -124,4 +124,42 @@ TEST(FSurToLinear, CurvedEdgesGiveNothing) {
   EXPECT_EQ(FSur::ToLinearSurface(curved), nullptr);
 }
 
+TEST(MakePolygonIsland, OneLoopPerCurveFromTheSegmentsFirstPoints) {
+  auto m = Pentagon();
+  for (V3 q : {V3{1, 1, 0}, V3{2, 1, 0}, V3{2, 2, 0}})
+    m->points.points.Add(Pnt<double>::New(q.x, q.y, q.z));
+  Container<NurbsCurve> curves;
+  curves.Append(LineLoop(*m, {0, 1, 2, 3, 4}));
+  Container<Seg3<double>> none;
+  curves.Append(new NurbsCurve(m.get(), none, true));
+  curves.Append(LineLoop(*m, {5, 7, 6}));
+  PntPos<double>* uv = static_cast<PntPos<double>*>(curves[2]->EditSegments()[1]->GetPointRef(0));
+  uv->uvFirst = 3;
+  uv->uvCount = 2;
+  // An island with data of its own, which the set-up replaces.
+  PolygonIsland island;
+  island.winding = 0;
+  const PntPos<double> stale(9, 9, 9);
+  island.refs.Append(&stale, 1);
+  island.loops.Add(Interval{0, 1});
+  MakePolygonIsland(island, m.get(), 4, curves, 0);
+  EXPECT_EQ(island.nurbs, m.get());
+  EXPECT_EQ(island.matI, 4);
+  EXPECT_EQ(island.attr, 0);
+  EXPECT_EQ(island.winding, 0);
+  EXPECT_EQ(IslandLoops(island),
+            (std::vector<std::vector<std::int32_t>>{{0, 1, 2, 3, 4}, {}, {5, 7, 6}}));
+  ASSERT_EQ(island.loops.GetCount(), 3);
+  EXPECT_EQ(island.loops[2].first, 5);
+  const PntPos<double>& r = island.refs[6];
+  EXPECT_EQ(r.kind, curves[2]->EditSegments()[1]->GetPoint(0)->kind);
+  EXPECT_EQ(r.uvFirst, 3);
+  EXPECT_EQ(r.uvCount, 2);
+  EXPECT_EQ(r.Pos().x, 2);
+  EXPECT_EQ(r.Pos().y, 2);
+  EXPECT_TRUE(island.box.IsValid());
+  EXPECT_EQ(island.box.min.x, -1);
+  EXPECT_EQ(island.box.max.y, 5);
+}
+
 }  // namespace
