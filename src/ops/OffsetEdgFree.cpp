@@ -90,7 +90,12 @@ void PlaceIsoFootPoints(GOSur& sur, GrpNewPntCnt& counter, OffsetEdges& edges, d
     if (range.first < 0 || range.count <= 0 ||
         std::int64_t{range.first} + range.count > e->distanceList->GetCount())
       continue;
-    const bool reversed = b <= 1 ? entry.reversed != 0 : entry.reversed == 0;
+    // Read in this face's running order of the edge. Every edge curve runs
+    // along its loop (edges 2 and 3 backwards in the grid), and a run keeps
+    // the order it was stored in: it is turned only when that order and the
+    // face's differ, once.
+    const std::int16_t stored = entry.reversed != 0 ? e->negativeReversed : e->positiveReversed;
+    const bool reversed = (entry.reversed != 0) != (stored != 0);
     const std::int32_t group = counter.nextGroup++;
     // Edges 0 and 2 cross the second family, 1 and 3 the first.
     const bool second = b == 0 || b == 2;

@@ -652,9 +652,9 @@ inline std::unique_ptr<Nurbs> TurnedPatchPair() {
 }
 
 // The work data of a trimming of freeform faces: a grid record per
-// freeform face of m (its iso tables built), then one offset edge per face
-// edge that has none yet.
-inline void BuildGridWork(TrimWork& w, Nurbs& m) {
+// freeform face of m (its iso tables built, perSpan iso curves per span),
+// then one offset edge per face edge that has none yet.
+inline void BuildGridWork(TrimWork& w, Nurbs& m, std::int32_t perSpan = 3) {
   m.BuildPointTopology();
   for (Element* e : m.elements) {
     const std::int32_t type = e->GetTypeId();
@@ -662,7 +662,7 @@ inline void BuildGridWork(TrimWork& w, Nurbs& m) {
       w.surs.Append(nullptr);
       continue;
     }
-    e->BuildKnotIso(3);
+    e->BuildKnotIso(perSpan);
     w.surs.Append(new GOSur(static_cast<const GSur&>(*e), &w.edges));
   }
   for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
