@@ -8,8 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "model/EtpParamSel.h"
 #include "ops/ModelFixtures.h"
+#include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetEdgTrim.h"
+#include "options/OffsetOpt.h"
 #include "surface/GOSur.h"
 
 namespace {
@@ -43,7 +46,7 @@ TEST(IsoFeet, EachCrossingIsoTakesTheDistanceWhereItMeetsTheEdge) {
       {"shared edge, neighbour against it", Pair, 0, 2},
       {"shared edge, neighbour turned along it", opsfix::TurnedPatchPair, 0, 2},
   };
-  for (std::int32_t perSpan : {1}) {
+  for (std::int32_t perSpan : {1, 3}) {
     for (const FeetCase& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << ", " << perSpan << " per span");
       auto m = c.model();
@@ -85,6 +88,45 @@ TEST(IsoFeet, EachCrossingIsoTakesTheDistanceWhereItMeetsTheEdge) {
       }
       EXPECT_EQ(faces, m->elements.GetCount());
     }
+  }
+}
+
+TEST(IsoFeet, AQuarterCylinderWithThreeIsoCurvesPerSpanIsCutAlongEveryOne) {
+  // Its arc edge (edge 0, z = 0) moves 0.5 up the cylinder: the band's
+  // far side lies at z = 0.5 and both pieces on the cylinder.
+  constexpr double kR = 2, kD = 0.5;
+  auto m = opsfix::QuarterCylinder(kR, 1);
+  for (Element* e : m->elements) e->BuildKnotIso(3);
+  m->BuildPointTopology();
+  const auto sel = opsfix::EdgeSelection(*m, {{0, 0, 0}}, kD);
+  OffsetOpt opt;
+  OffsetEdgNurbs op;
+  op.ProcessObj(m.get());
+  op.ProcessObj(sel.get());
+  op.ProcessObj(&opt);
+  op.tolerance = 1e-9;
+  op.Rebuild();
+  ASSERT_EQ(op.GetSourceElements().GetCount(), 1);
+  const auto& g = static_cast<const GOSur&>(*op.offsetSurfaces[0]);
+  ASSERT_GT(g.vIsos.GetCount(), 3);
+  for (const SegCutEdg<double>* c : g.vCuts) EXPECT_EQ(c->cuts.GetCount(), 1);
+  ASSERT_EQ(g.pieceGrid.GetRowCount(), 1);
+  ASSERT_EQ(g.pieceGrid.GetColumnCount(), 2);
+  ASSERT_EQ(op.elements.GetCount(), 2);
+  for (const Element* e : op.elements) {
+    const auto& p = static_cast<const GSur&>(*e);
+    for (double u = 0; u <= 1; u += 0.125)
+      for (double v = 0; v <= 1; v += 0.125) {
+        V3 q;
+        p.PointAt(q, u, v);
+        EXPECT_NEAR(std::hypot(q.x, q.y), kR, 1e-9) << u << " " << v;
+      }
+  }
+  const auto& band = static_cast<const GSur&>(*op.elements[g.pieceGrid(0, 0)]);
+  for (double t = 0; t <= 1; t += 0.125) {
+    V3 q;
+    band.PointAt(q, t, 1);
+    EXPECT_NEAR(q.z, kD, 1e-9) << t;
   }
 }
 
