@@ -181,4 +181,26 @@ TEST(EdgeOffsetRun, TheBoxStaysClosedAfterItsEdgesMove) {
   }
 }
 
+TEST(EdgeOffsetRun, BothSidesOfATaperedSharedEdgeTakeItsDistancesPointByPoint) {
+  // The edge runs 1 -> 2 (y = 0 to 1) in quad 0, 2 -> 1 in quad 1, with
+  // 0.1 at point 1 and 0.3 at point 2. "Side" 1 offsets it into both
+  // quads: the loop walks it once each way, and the way back stores the
+  // run turned. Each quad's offset keeps 0.1 at y = 0 and 0.3 at y = 1.
+  EdgeRun r(opsfix::TwoQuads(), {{0, 0, 1}}, {{0.1, 0.3}});
+  r.opt.SetInt(OffsetOpt::kSide, 1);
+  r.op->Rebuild();
+  std::vector<V3> made;
+  for (std::int32_t i = 0; i < r.op->points.GetCount(); ++i)
+    if (r.op->points.points[i].origin < 0) {
+      const Pnt<double>& p = r.op->points.points[i];
+      made.push_back(V3{p.x, p.y, p.z});
+    }
+  ASSERT_EQ(made.size(), 4u);
+  for (const V3& want : {V3{0.9, 0, 0}, V3{0.7, 1, 0}, V3{1.1, 0, 0}, V3{1.3, 1, 0}}) {
+    bool found = false;
+    for (const V3& p : made) found = found || Length(p - want) < 1e-12;
+    EXPECT_TRUE(found) << want.x << " " << want.y;
+  }
+}
+
 }  // namespace
