@@ -243,12 +243,7 @@ struct EdgeOp {
     model->BuildPointTopology();
     opt->SetInt(OffsetOpt::kSide, side);
     EtpParamSel sel;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      sel.edges.Add(edges[i]);
-      sel.ranges.Add(IntrEtpI{static_cast<std::int32_t>(i), -1, sel.values.GetCount(),
-                              static_cast<std::int32_t>(dists[i].size())});
-      for (double d : dists[i]) sel.values.Add(d);
-    }
+    opsfix::FillEdgeRuns(sel, edges, dists);
     op->ProcessObj(model.get());
     op->ProcessObj(&sel);
     op->ProcessObj(opt.get());

@@ -676,4 +676,18 @@ inline void BuildGridWork(TrimWork& w, Nurbs& m, std::int32_t perSpan = 3) {
   }
 }
 
+// --- edge offset runs: selections with a run of distances per edge.
+
+// The listed edges, edge i with the distances dists[i] (one per control
+// point of the edge, in its curve's order).
+inline void FillEdgeRuns(EtpParamSel& sel, const std::vector<EdgTopo>& edges,
+                         const std::vector<std::vector<double>>& dists) {
+  for (std::size_t i = 0; i < edges.size() && i < dists.size(); ++i) {
+    sel.edges.Add(edges[i]);
+    sel.ranges.Add(IntrEtpI{static_cast<std::int32_t>(i), -1, sel.values.GetCount(),
+                            static_cast<std::int32_t>(dists[i].size())});
+    for (double d : dists[i]) sel.values.Add(d);
+  }
+}
+
 }  // namespace opsfix

@@ -38,12 +38,7 @@ struct EdgeRun {
     op.reset(static_cast<OffsetEdgNurbs*>(ClassRegistry::Create(OffsetEdgNurbs::kClassId)));
     if (op == nullptr) return;
     EtpParamSel sel;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      sel.edges.Add(edges[i]);
-      sel.ranges.Add(IntrEtpI{static_cast<std::int32_t>(i), -1, sel.values.GetCount(),
-                              static_cast<std::int32_t>(dists[i].size())});
-      for (double d : dists[i]) sel.values.Add(d);
-    }
+    opsfix::FillEdgeRuns(sel, edges, dists);
     op->ProcessObj(&sel);
     op->ProcessObj(model.get());
     op->ProcessObj(&opt);
