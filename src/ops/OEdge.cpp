@@ -124,10 +124,14 @@ bool OEdge::SetDistances(const DynamicArray<double>& table, Interval range,
     }
     for (std::int32_t i = 0; i < n; ++i) v[i] = -v[i];
   }
-  if (v[0] < 0)
+  const std::int16_t against = reversedFlag == 1 ? 1 : 0;
+  if (v[0] < 0) {
     negative = Interval{s, n};
-  else if (v[0] > 0)
+    negativeReversed = against;
+  } else if (v[0] > 0) {
     positive = Interval{s, n};
+    positiveReversed = against;
+  }
   return true;
 }
 

@@ -104,6 +104,10 @@ class OEdge : public ShaEdg<double> {
   DynamicArray<double>* distanceList = nullptr;
   Interval positive{-1, 0};
   Interval negative{-1, 0};
+  // 1 when the range holds its run against the curve's order (the run of
+  // a reversed loop entry), else 0.
+  std::int16_t positiveReversed = 0;
+  std::int16_t negativeReversed = 0;
   // 1 once a freeform strip has handled the edge.
   std::int16_t done = 0;
   FootList feet;

@@ -89,12 +89,26 @@ bool FillFlatOffsetLoop(OffsetLoop& loop, const DynamicArray<FwdEdgI>& map, Inte
     // A positive distance moves to the left of the face loop's running
     // direction; a loop that runs against the face's own side (winding 0)
     // or against the edge (reversed) takes the other run.
-    const Interval r = (winding != 0) != (reversed != 0) ? e->positive : e->negative;
+    const bool positive = (winding != 0) != (reversed != 0);
+    const Interval r = positive ? e->positive : e->negative;
     const DynamicArray<double>* list = e->distanceList;
     const bool fits = list != nullptr && r.first >= 0 && r.count > 0 &&
                       std::int64_t{r.first} + r.count <= list->GetCount();
-    EdgOffsetLoopParam::FillVertices(*seg, fits ? &(*list)[r.first] : nullptr, fits ? r.count : 0,
-                                     reversed != 0 ? 3 : 0);
+    const std::int32_t kind = reversed != 0 ? 3 : 0;
+    // The vertex records take the run in the curve's order: a run stored
+    // turned (by a reversed loop entry) is turned back first.
+    if (fits && (positive ? e->positiveReversed : e->negativeReversed) != 0) {
+      static thread_local ThreadLocal<SMBuff<DynamicArray<double>>> scratch;
+      SSlave<SMBuff<DynamicArray<double>>> hold = scratch->Take();
+      DynamicArray<double>& turned = hold->buffer;
+      const bool ok = turned.SetCount(r.count);
+      for (std::int32_t k = 0; ok && k < r.count; ++k)
+        turned[k] = (*list)[r.first + r.count - 1 - k];
+      EdgOffsetLoopParam::FillVertices(*seg, ok ? &turned[0] : nullptr, ok ? r.count : 0, kind);
+    } else {
+      EdgOffsetLoopParam::FillVertices(*seg, fits ? &(*list)[r.first] : nullptr, fits ? r.count : 0,
+                                       kind);
+    }
     loop.SettleOffset(current, true, tol);
   }
   return true;

@@ -90,7 +90,12 @@ void PlaceIsoFootPoints(GOSur& sur, GrpNewPntCnt& counter, OffsetEdges& edges, d
     if (range.first < 0 || range.count <= 0 ||
         std::int64_t{range.first} + range.count > e->distanceList->GetCount())
       continue;
-    const bool reversed = b <= 1 ? entry.reversed != 0 : entry.reversed == 0;
+    // Read in this face's running order of the edge. Every edge curve runs
+    // along its loop (edges 2 and 3 backwards in the grid), and a run keeps
+    // the order it was stored in: it is turned only when that order and the
+    // face's differ, once.
+    const std::int16_t stored = entry.reversed != 0 ? e->negativeReversed : e->positiveReversed;
+    const bool reversed = (entry.reversed != 0) != (stored != 0);
     const std::int32_t group = counter.nextGroup++;
     // Edges 0 and 2 cross the second family, 1 and 3 the first.
     const bool second = b == 0 || b == 2;
@@ -98,16 +103,15 @@ void PlaceIsoFootPoints(GOSur& sur, GrpNewPntCnt& counter, OffsetEdges& edges, d
     CutEdges& cuts = second ? sur.vCuts : sur.uCuts;
     const std::int32_t m = family.GetCount();
     const std::int32_t side = b == 1 || b == 2 ? 1 : 0;
-    for (std::int32_t i = 0; i < range.count; ++i) {
-      // A neighbour with other knots gives the edge more distances than
-      // the face has iso curves.
-      if (i >= m) break;
-      const double d =
-          std::fabs((*e->distanceList)[range.first + (reversed ? range.count - 1 - i : i)]);
-      const std::int32_t k = b <= 1 ? i : m - 1 - i;
+    const std::int32_t n = range.count;
+    // Distance j of the run in this face's running order of the edge.
+    auto along = [&](std::int32_t j) {
+      return std::fabs((*e->distanceList)[range.first + (reversed ? n - 1 - j : j)]);
+    };
+    auto place = [&](std::int32_t k, double d) {
       const Seg* c = family[k];
       Seg::FootList* feet = FeetOf(cuts, k);
-      if (c == nullptr || feet == nullptr) continue;
+      if (c == nullptr || feet == nullptr) return;
       const double length = c->Length();
       const double w = length < d ? length : d;
       Foot f = Foot::Fresh();
@@ -118,7 +122,30 @@ void PlaceIsoFootPoints(GOSur& sur, GrpNewPntCnt& counter, OffsetEdges& edges, d
       f.vertex = {kNewPoint, counter.Take()};
       feet->Add(f);
       Record(counter, f.vertex.index, group);
+    };
+    // The family's table samples the edge at its control points and a - 1
+    // parameters evenly between each two: every iso curve takes the
+    // distance there, linear between the control points' distances.
+    const KnotIso<double>* table = sur.source == nullptr ? nullptr
+                                   : second              ? &sur.source->isoU
+                                                         : &sur.source->isoV;
+    const std::int64_t a = table != nullptr ? table->samples : 0;
+    const bool periodic = table != nullptr && table->periodic;
+    if (a >= 1 && m == (periodic ? a * n : a * (n - 1) + 1)) {
+      // Distance q in the iso curves' order: edges 2 and 3 run against it.
+      auto inOrder = [&](std::int32_t q) { return b <= 1 ? along(q) : along(n - 1 - q); };
+      for (std::int32_t k = 0; k < m; ++k) {
+        const std::int32_t q = static_cast<std::int32_t>(k / a);
+        const double t = static_cast<double>(k % a) / static_cast<double>(a);
+        const std::int32_t next = q + 1 < n ? q + 1 : periodic ? 0 : q;
+        place(k, t == 0 ? inOrder(q) : (1 - t) * inOrder(q) + t * inOrder(next));
+      }
+      continue;
     }
+    // Iso curves that do not sample this edge's points: one per distance,
+    // as far as there are curves (a neighbour with other knots gives the
+    // edge more distances than the face has iso curves).
+    for (std::int32_t i = 0; i < n && i < m; ++i) place(b <= 1 ? i : m - 1 - i, along(i));
   }
   for (CutEdges* cuts : {&sur.uCuts, &sur.vCuts}) {
     Container<Seg>& family = cuts == &sur.uCuts ? sur.uIsos : sur.vIsos;

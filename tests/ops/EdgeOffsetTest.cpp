@@ -243,12 +243,7 @@ struct EdgeOp {
     model->BuildPointTopology();
     opt->SetInt(OffsetOpt::kSide, side);
     EtpParamSel sel;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      sel.edges.Add(edges[i]);
-      sel.ranges.Add(IntrEtpI{static_cast<std::int32_t>(i), -1, sel.values.GetCount(),
-                              static_cast<std::int32_t>(dists[i].size())});
-      for (double d : dists[i]) sel.values.Add(d);
-    }
+    opsfix::FillEdgeRuns(sel, edges, dists);
     op->ProcessObj(model.get());
     op->ProcessObj(&sel);
     op->ProcessObj(opt.get());
@@ -776,14 +771,14 @@ TEST(FreeformFeet, AnEdgeWithMoreDistancesThanIsoCurvesPlacesOnePerCurve) {
     EXPECT_EQ(sur.uCuts[i]->cuts.GetCount(), 0);
 }
 
-TEST(FreeformFeet, AStripWhosePiecesAreNotBuiltKeepsEveryFace) {
+TEST(FreeformFeet, AStripCutAtThreeIsoCurvesPerSpanIsRebuilt) {
   auto m = opsfix::PatchStrip(3);
   for (Element* e : m->elements) e->BuildKnotIso(3);
   EdgeOp e(std::move(m), {{1, 0, 0}}, {{0.25, 0.25, 0.25, 0.25}});
   e.op->Rebuild();
   // Every face took part and got its foot points. The cut face's iso
-  // curves hold more than the edge's distances, so only some are cut and
-  // its pieces cannot be built: it stays, not partly rebuilt. Its uncut
+  // curves outnumber the edge's distances; each takes the distance where
+  // it meets the edge, so the face is cut into two pieces. Its uncut
   // neighbours come back whole, one copy each.
   std::int32_t grids = 0;
   for (const SrcShaElem<double>* rec : e.op->offsetSurfaces)
@@ -791,8 +786,8 @@ TEST(FreeformFeet, AStripWhosePiecesAreNotBuiltKeepsEveryFace) {
   EXPECT_EQ(grids, 3);
   std::vector<std::int32_t> replaced = Replaced(*e.op);
   std::sort(replaced.begin(), replaced.end());
-  EXPECT_EQ(replaced, (std::vector<std::int32_t>{0, 2}));
-  EXPECT_EQ(e.op->elements.GetCount(), 2);
+  EXPECT_EQ(replaced, (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(e.op->elements.GetCount(), 4);
 }
 
 TEST(FreeformFeet, PairSeamCutsCutsTheIsoCurvesBetweenOppositeEdgesOfEqualCounts) {

@@ -652,9 +652,9 @@ inline std::unique_ptr<Nurbs> TurnedPatchPair() {
 }
 
 // The work data of a trimming of freeform faces: a grid record per
-// freeform face of m (its iso tables built), then one offset edge per face
-// edge that has none yet.
-inline void BuildGridWork(TrimWork& w, Nurbs& m) {
+// freeform face of m (its iso tables built, perSpan iso curves per span),
+// then one offset edge per face edge that has none yet.
+inline void BuildGridWork(TrimWork& w, Nurbs& m, std::int32_t perSpan = 3) {
   m.BuildPointTopology();
   for (Element* e : m.elements) {
     const std::int32_t type = e->GetTypeId();
@@ -662,7 +662,7 @@ inline void BuildGridWork(TrimWork& w, Nurbs& m) {
       w.surs.Append(nullptr);
       continue;
     }
-    e->BuildKnotIso(3);
+    e->BuildKnotIso(perSpan);
     w.surs.Append(new GOSur(static_cast<const GSur&>(*e), &w.edges));
   }
   for (std::int32_t i = 0; i < m.elements.GetCount(); ++i) {
@@ -715,6 +715,20 @@ inline std::unique_ptr<Nurbs> LoneQuad(double s) {
   auto m = curvefix::Model({{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}});
   AddQuad(*m, 0, 1, 2, 3);
   return m;
+}
+
+// --- edge offset runs: selections with a run of distances per edge.
+
+// The listed edges, edge i with the distances dists[i] (one per control
+// point of the edge, in its curve's order).
+inline void FillEdgeRuns(EtpParamSel& sel, const std::vector<EdgTopo>& edges,
+                         const std::vector<std::vector<double>>& dists) {
+  for (std::size_t i = 0; i < edges.size() && i < dists.size(); ++i) {
+    sel.edges.Add(edges[i]);
+    sel.ranges.Add(IntrEtpI{static_cast<std::int32_t>(i), -1, sel.values.GetCount(),
+                            static_cast<std::int32_t>(dists[i].size())});
+    for (double d : dists[i]) sel.values.Add(d);
+  }
 }
 
 }  // namespace opsfix
