@@ -1,5 +1,9 @@
 #include "model/CacheParam.h"
 
+#include <memory>
+
+#include "element/Nurbs.h"
+#include "geom/Seg3.h"
 #include "model/EdgeKeys.h"
 
 ParamVal* CacheParam::NewValue(std::int32_t) const {
@@ -41,7 +45,14 @@ bool CacheParam::Read(MemReader& reader, double version) {
     if (!v->Read(reader, version)) return false;
   }
   // Counts, sizes and the records themselves as the array reader takes them.
-  return entries.Read(reader);
+  if (!entries.Read(reader)) return false;
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < entries.GetCount(); ++i) {
+    const std::int32_t v = entries[i].value;
+    if (v >= 0 && v < values.GetCount() && values[v] != nullptr) entries[kept++] = entries[i];
+  }
+  entries.SetCount(kept);
+  return true;
 }
 
 bool CacheParam::Write(MemWriter& writer) const {
@@ -64,4 +75,44 @@ void CacheParam::SetKey(Nurbs& model, const IdEtp& key, std::int32_t step) {
   }
   if (!entries.Add(key, step)) return;
   GiveEdgeId(model, key.elemI, key.loopI, key.edgI);
+}
+
+std::int32_t CacheParam::FindOrAppend(const ParamVal& v) {
+  for (std::int32_t i = 0; i < values.GetCount(); ++i)
+    if (values[i] != nullptr && values[i]->IsEqual(v)) return i;
+  ParamVal* copy = v.Clone();
+  if (copy == nullptr || !values.Append(copy)) {
+    delete copy;
+    return -1;
+  }
+  return values.GetCount() - 1;
+}
+
+bool CacheParam::SetParamVal(const EdgTopo& edge, const ParamVal& change) {
+  for (IdEtp& e : entries) {
+    if (e.elemI != edge.elemI || e.loopI != edge.loopI || e.edgI != edge.edgI) continue;
+    if (e.value < 0 || e.value >= values.GetCount() || values[e.value] == nullptr) return false;
+    std::unique_ptr<ParamVal> changed(values[e.value]->ApplyChange(change));
+    if (changed == nullptr) return false;
+    const std::int32_t i = FindOrAppend(*changed);
+    if (i < 0) return false;
+    e.value = i;
+    return true;
+  }
+  return false;
+}
+
+const std::unordered_map<std::int32_t, std::int32_t>& CacheParam::RebuildIdMap(const Nurbs& model) {
+  const auto n = static_cast<std::size_t>(entries.GetCount());
+  if (idMap.size() >= n) return idMap;
+  idMap.clear();
+  idMap.max_load_factor(1.0f);
+  idMap.rehash(n);
+  for (const IdEtp& e : entries) {
+    if (!ModelHoldsEdge(model, e.elemI, e.loopI, e.edgI)) continue;
+    const Seg3<double>* seg =
+        model.elements[e.elemI]->GetEdgeSeg(EdgTopo{e.elemI, e.loopI, e.edgI});
+    if (seg != nullptr) idMap[seg->tag1] = e.value;
+  }
+  return idMap;
 }

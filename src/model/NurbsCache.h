@@ -50,6 +50,20 @@ class NurbsCache : public Cell {
   // payload, fails.
   static bool ReadCacheParams(Container<CacheParam>& list, MemReader& reader, double version);
 
+  // The list's cache parameter of a kind: the first whose kind equals, else
+  // a new empty one of that kind (made through the registry) appended, the
+  // list doubling from one slot. None for a kind other than 1 and 3 to 9, or
+  // one whose class is not registered.
+  static CacheParam* GetCacheParam(Container<CacheParam>& list, std::int32_t kind);
+
+  // Merges tags into param: each value of values is matched to the first
+  // equal stored one or appended as a clone; each pair (an edge and an index
+  // into values) is then set by SetKey, so a tagged edge only changes its
+  // value index and a new one draws a fresh edge id. Pairs naming no value
+  // of values are skipped.
+  static void AddParamVals(CacheParam& param, Nurbs& model, const DynamicArray<IdEtp>& pairs,
+                           const Container<ParamVal>& values);
+
   // Parameters, then the element, edge and point selections, then the model
   // go; the self master last.
   void Destroy();

@@ -1,6 +1,7 @@
 #include "options/RegisterOptionsClasses.h"
 
 #include "options/AproxOpt.h"
+#include "options/CacheParams.h"
 #include "options/DebugNurbsOpt.h"
 #include "options/DivEdgOpt.h"
 #include "options/DivEdgOptMessages.h"
@@ -52,5 +53,7 @@ bool RegisterOptionsClasses() {
   LoftShapeOpt::Register();
   Shape1dOpt::Register();
   Shape2dOpt::Register();
+  // Parameter values, their change cells and the cache parameter kinds.
+  ok = RegisterParamClasses() && ok;
   return ok;
 }
