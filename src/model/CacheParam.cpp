@@ -102,6 +102,22 @@ bool CacheParam::SetParamVal(const EdgTopo& edge, const ParamVal& change) {
   return false;
 }
 
+void CacheParam::ChangeEntries(const DynamicArray<IdEtp>& edges, const ParamVal& change) {
+  for (const IdEtp& e : edges) SetParamVal(EdgTopo{e.elemI, e.loopI, e.edgI}, change);
+}
+
+void CacheParam::RemoveEntries(const DynamicArray<IdEtp>& edges) {
+  for (const IdEtp& t : edges) {
+    for (std::int32_t i = 0; i < entries.GetCount(); ++i) {
+      const IdEtp& e = entries[i];
+      if (e.elemI != t.elemI || e.loopI != t.loopI || e.edgI != t.edgI) continue;
+      entries[i] = entries[entries.GetCount() - 1];
+      entries.SetCount(entries.GetCount() - 1);
+      break;
+    }
+  }
+}
+
 const std::unordered_map<std::int32_t, std::int32_t>& CacheParam::RebuildIdMap(const Nurbs& model) {
   const auto n = static_cast<std::size_t>(entries.GetCount());
   if (idMap.size() >= n) return idMap;

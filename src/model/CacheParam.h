@@ -90,6 +90,11 @@ class CacheParam : public Cell {
   // an untagged edge, an entry without a value, or a value the change does
   // not apply to.
   bool SetParamVal(const EdgTopo& edge, const ParamVal& change);
+  // SetParamVal for each edge of the list, in order.
+  void ChangeEntries(const DynamicArray<IdEtp>& edges, const ParamVal& change);
+  // For each edge of the list in order, removes the first entry of that edge
+  // by moving the last entry into its place. Values stay.
+  void RemoveEntries(const DynamicArray<IdEtp>& edges);
 
   // The map from edge id to value index against model. Refilled only when it
   // holds fewer ids than there are entries: in entry order, a later entry

@@ -64,6 +64,14 @@ class NurbsCache : public Cell {
   static void AddParamVals(CacheParam& param, Nurbs& model, const DynamicArray<IdEtp>& pairs,
                            const Container<ParamVal>& values);
 
+  // Sets, steps, clears or changes the parameter tags of the model's edges
+  // (the command cells CmdSel, CmdSelPlus, CmdClr, CmdEdit and their value)
+  // that the edit mode (0 object, 1 element, 2 edge, 3 point) and the
+  // selections name. Nothing without a model, for any other cell, or for an
+  // edit mode outside 0 to 3. True when the parameter counter moved. The
+  // commands live above the model, and so does the body.
+  bool ApplyParamCmd(Cell& command, int editMode);
+
   // Parameters, then the element, edge and point selections, then the model
   // go; the self master last.
   void Destroy();
@@ -77,6 +85,8 @@ class NurbsCache : public Cell {
   std::int32_t changeCounter = 0;
   // 1 once selections have been read.
   std::int32_t selectionCounter = 0;
+  // +1 for each parameter command that changed the tags; in memory only.
+  std::int32_t paramCounter = 0;
   SObject<Nurbs> model;
   DArPntICell pointSelection;
   DArEtpCell edgeSelection;

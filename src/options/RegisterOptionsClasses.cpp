@@ -14,6 +14,7 @@
 #include "options/NurbsObjOpt.h"
 #include "options/OffsetOpt.h"
 #include "options/OptionEnums.h"
+#include "options/ParamCmds.h"
 #include "options/PatchOpt.h"
 #include "options/QuadsPatchOpt.h"
 #include "options/RefineOpt.h"
@@ -53,7 +54,9 @@ bool RegisterOptionsClasses() {
   LoftShapeOpt::Register();
   Shape1dOpt::Register();
   Shape2dOpt::Register();
-  // Parameter values, their change cells and the cache parameter kinds.
+  // Parameter values, their change cells, the cache parameter kinds and the
+  // parameter commands.
   ok = RegisterParamClasses() && ok;
+  ok = RegisterParamCmds() && ok;
   return ok;
 }
