@@ -287,6 +287,44 @@ TEST(ParamMerge, SetParamValRepointsOrAppends) {
   EXPECT_EQ(floor.entries[0].value, 0);
 }
 
+TEST(ParamMerge, BatchesFollowTheListOrderAlsoWithAnEdgeEnteredTwice) {
+  std::unique_ptr<Nurbs> m = opsfix::TwoSquaresAndHoledFace();
+  auto batch = [](std::vector<IdEtp> keys) {
+    DynamicArray<IdEtp> out;
+    for (const IdEtp& k : keys) out.Add(k);
+    return out;
+  };
+  // Removal moves the last entry into the freed place.
+  WallCacheParam p;
+  p.values.Append(new WallParamVal(0, 0.3));
+  for (std::int32_t k = 0; k < 4; ++k) p.entries.Add(IdEtp{0, 0, k, 0});
+  p.RemoveEntries(batch({{0, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}));
+  EXPECT_TRUE(SameEntries(p.entries, {{0, 0, 2, 0}, {0, 0, 3, 0}}));
+
+  // Stored data may enter an edge twice: the first entry goes, then the
+  // second; a change reaches the first only.
+  WallCacheParam twice;
+  twice.values.Append(new WallParamVal(0, 0.3));
+  for (const IdEtp& e : std::vector<IdEtp>{{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}})
+    twice.entries.Add(e);
+  twice.ChangeEntries(batch({{0, 0, 0, 0}}), WallFlipSide());
+  EXPECT_TRUE(SameEntries(twice.entries, {{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}}));
+  twice.RemoveEntries(batch({{0, 0, 0, 0}}));
+  EXPECT_TRUE(SameEntries(twice.entries, {{0, 0, 2, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}}));
+  twice.RemoveEntries(batch({{0, 0, 0, 0}, {0, 0, 0, 0}}));
+  EXPECT_TRUE(SameEntries(twice.entries, {{0, 0, 2, 0}, {0, 0, 1, 0}}));
+
+  // One batch naming an edge twice: the later pair wins, one id is drawn.
+  RoofCacheParam roof;
+  Container<ParamVal> slopes;
+  slopes.Append(new RoofParamVal(0.1));
+  slopes.Append(new RoofParamVal(0.2));
+  const std::int32_t first = EdgeIdCounter::Peek();
+  NurbsCache::AddParamVals(roof, *m, batch({{1, 0, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}}), slopes);
+  EXPECT_EQ(EdgeIdCounter::Peek() - first, 2);
+  EXPECT_TRUE(SameEntries(roof.entries, {{1, 0, 0, 1}, {1, 0, 1, 0}}));
+}
+
 TEST(ParamIdMap, RebuildsOnlyWhenShortLaterEntryWinsMissingEdgesSkipped) {
   std::unique_ptr<Nurbs> m = opsfix::TwoSquaresAndHoledFace();
   for (std::int32_t k = 0; k < 4; ++k) {
