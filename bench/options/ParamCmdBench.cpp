@@ -79,9 +79,6 @@ void BM_ApplyParamCmd(benchmark::State& state) {
   }
   state.counters["edges/s"] =
       benchmark::Counter(static_cast<double>(edges), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ns/edge"] = benchmark::Counter(
-      static_cast<double>(edges) * 1e-9,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ApplyParamCmdBaseline(benchmark::State& state) {
@@ -96,9 +93,6 @@ void BM_ApplyParamCmdBaseline(benchmark::State& state) {
   }
   state.counters["edges/s"] =
       benchmark::Counter(static_cast<double>(edges), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ns/edge"] = benchmark::Counter(
-      static_cast<double>(edges) * 1e-9,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_ApplyParamCmd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,43 @@
 #include "geom/Seg3.h"
 #include "model/EdgeKeys.h"
 
+namespace {
+
+struct EdgeKeyHash {
+  std::size_t operator()(const EdgTopo& e) const {
+    std::uint64_t h = static_cast<std::uint32_t>(e.elemI);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(e.loopI);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(e.edgI);
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
+
+struct EdgeKeyEqual {
+  bool operator()(const EdgTopo& a, const EdgTopo& b) const {
+    return a.elemI == b.elemI && a.loopI == b.loopI && a.edgI == b.edgI;
+  }
+};
+
+// Entry index by edge, so that a batch of edges finds its entries in
+// constant time each instead of a search of the list per edge.
+using EntryIndex = std::unordered_map<EdgTopo, std::int32_t, EdgeKeyHash, EdgeKeyEqual>;
+
+EdgTopo EdgeOf(const IdEtp& e) {
+  return EdgTopo{e.elemI, e.loopI, e.edgI};
+}
+
+// The index of the first entry of each edge; false when some edge has more
+// than one entry.
+bool IndexEntries(const DynamicArray<IdEtp>& entries, EntryIndex& index) {
+  index.reserve(static_cast<std::size_t>(entries.GetCount()));
+  bool unique = true;
+  for (std::int32_t i = 0; i < entries.GetCount(); ++i)
+    unique = index.try_emplace(EdgeOf(entries[i]), i).second && unique;
+  return unique;
+}
+
+}  // namespace
+
 ParamVal* CacheParam::NewValue(std::int32_t) const {
   return nullptr;
 }
@@ -88,33 +125,70 @@ std::int32_t CacheParam::FindOrAppend(const ParamVal& v) {
   return values.GetCount() - 1;
 }
 
-bool CacheParam::SetParamVal(const EdgTopo& edge, const ParamVal& change) {
-  for (IdEtp& e : entries) {
-    if (e.elemI != edge.elemI || e.loopI != edge.loopI || e.edgI != edge.edgI) continue;
-    if (e.value < 0 || e.value >= values.GetCount() || values[e.value] == nullptr) return false;
-    std::unique_ptr<ParamVal> changed(values[e.value]->ApplyChange(change));
-    if (changed == nullptr) return false;
-    const std::int32_t i = FindOrAppend(*changed);
-    if (i < 0) return false;
-    e.value = i;
-    return true;
+void CacheParam::SetKeys(Nurbs& model, const DynamicArray<IdEtp>& keys) {
+  EntryIndex index;
+  IndexEntries(entries, index);
+  for (const IdEtp& k : keys) {
+    const auto [at, added] = index.try_emplace(EdgeOf(k), entries.GetCount());
+    if (!added) {
+      entries[at->second].value = k.value;
+      continue;
+    }
+    if (!entries.Add(k)) return;
+    GiveEdgeId(model, k.elemI, k.loopI, k.edgI);
   }
+}
+
+bool CacheParam::ChangeEntry(std::int32_t i, const ParamVal& change) {
+  IdEtp& e = entries[i];
+  if (e.value < 0 || e.value >= values.GetCount() || values[e.value] == nullptr) return false;
+  std::unique_ptr<ParamVal> changed(values[e.value]->ApplyChange(change));
+  if (changed == nullptr) return false;
+  const std::int32_t v = FindOrAppend(*changed);
+  if (v < 0) return false;
+  e.value = v;
+  return true;
+}
+
+bool CacheParam::SetParamVal(const EdgTopo& edge, const ParamVal& change) {
+  for (std::int32_t i = 0; i < entries.GetCount(); ++i)
+    if (EdgeKeyEqual()(EdgeOf(entries[i]), edge)) return ChangeEntry(i, change);
   return false;
 }
 
 void CacheParam::ChangeEntries(const DynamicArray<IdEtp>& edges, const ParamVal& change) {
-  for (const IdEtp& e : edges) SetParamVal(EdgTopo{e.elemI, e.loopI, e.edgI}, change);
+  EntryIndex index;
+  IndexEntries(entries, index);
+  for (const IdEtp& t : edges) {
+    const auto at = index.find(EdgeOf(t));
+    if (at != index.end()) ChangeEntry(at->second, change);
+  }
 }
 
 void CacheParam::RemoveEntries(const DynamicArray<IdEtp>& edges) {
+  EntryIndex index;
+  // With an edge entered twice the index would lose the second entry once
+  // the first goes: search the list instead.
+  const bool unique = IndexEntries(entries, index);
   for (const IdEtp& t : edges) {
-    for (std::int32_t i = 0; i < entries.GetCount(); ++i) {
-      const IdEtp& e = entries[i];
-      if (e.elemI != t.elemI || e.loopI != t.loopI || e.edgI != t.edgI) continue;
-      entries[i] = entries[entries.GetCount() - 1];
-      entries.SetCount(entries.GetCount() - 1);
-      break;
+    const EdgTopo edge = EdgeOf(t);
+    std::int32_t i = -1;
+    if (unique) {
+      const auto at = index.find(edge);
+      if (at == index.end()) continue;
+      i = at->second;
+      index.erase(at);
+    } else {
+      for (std::int32_t j = 0; j < entries.GetCount() && i < 0; ++j)
+        if (EdgeKeyEqual()(EdgeOf(entries[j]), edge)) i = j;
+      if (i < 0) continue;
     }
+    const std::int32_t last = entries.GetCount() - 1;
+    if (i != last) {
+      entries[i] = entries[last];
+      if (unique) index[EdgeOf(entries[i])] = i;
+    }
+    entries.SetCount(last);
   }
 }
 

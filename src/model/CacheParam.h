@@ -80,6 +80,10 @@ class CacheParam : public Cell {
   // writable segment, takes none.
   void SetKey(Nurbs& model, const IdEtp& key, std::int32_t step);
 
+  // SetKey for each key in order (growing as Append), finding the keyed
+  // edges through an index instead of a search per key.
+  void SetKeys(Nurbs& model, const DynamicArray<IdEtp>& keys);
+
   // The index of the first non-empty stored value equal to v (asked of the
   // stored value), else of a clone of v appended; -1 when v gives no clone
   // or the list cannot grow.
@@ -90,6 +94,8 @@ class CacheParam : public Cell {
   // an untagged edge, an entry without a value, or a value the change does
   // not apply to.
   bool SetParamVal(const EdgTopo& edge, const ParamVal& change);
+  // SetParamVal on entry i.
+  bool ChangeEntry(std::int32_t i, const ParamVal& change);
   // SetParamVal for each edge of the list, in order.
   void ChangeEntries(const DynamicArray<IdEtp>& edges, const ParamVal& change);
   // For each edge of the list in order, removes the first entry of that edge

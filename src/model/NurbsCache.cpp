@@ -59,15 +59,19 @@ CacheParam* NurbsCache::GetCacheParam(Container<CacheParam>& list, std::int32_t 
 void NurbsCache::AddParamVals(CacheParam& param, Nurbs& model, const DynamicArray<IdEtp>& pairs,
                               const Container<ParamVal>& values) {
   static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<IdEtp>>> keyScratch;
   SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
+  SSlave<SMBuff<DynamicArray<IdEtp>>> keyHold = keyScratch->Take();
   DynamicArray<std::int32_t>& map = hold->buffer;
+  DynamicArray<IdEtp>& keys = keyHold->buffer;
   if (!map.SetCount(values.GetCount())) return;
   for (std::int32_t i = 0; i < values.GetCount(); ++i)
     map[i] = values[i] != nullptr ? param.FindOrAppend(*values[i]) : -1;
   for (const IdEtp& pair : pairs) {
     if (pair.value < 0 || pair.value >= map.GetCount() || map[pair.value] < 0) continue;
-    param.SetKey(model, IdEtp{pair.elemI, pair.loopI, pair.edgI, map[pair.value]}, 0);
+    if (!keys.Add(IdEtp{pair.elemI, pair.loopI, pair.edgI, map[pair.value]})) return;
   }
+  param.SetKeys(model, keys);
 }
 
 bool NurbsCache::Read(MemReader& reader, double version) {
