@@ -192,6 +192,8 @@ TEST(ParamMerge, GetCacheParamMakesEachKindOnce) {
     EXPECT_EQ(NurbsCache::GetCacheParam(list, kind), p);
   }
   EXPECT_EQ(list.GetCount(), 8);
+  // The list doubles from one slot.
+  EXPECT_EQ(list.GetCapacity(), 8);
   for (std::int32_t kind : {0, 2, 10, -1, INT32_MAX})
     EXPECT_EQ(NurbsCache::GetCacheParam(list, kind), nullptr) << kind;
   EXPECT_EQ(list.GetCount(), 8);
