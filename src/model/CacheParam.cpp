@@ -1,6 +1,47 @@
 #include "model/CacheParam.h"
 
+#include <memory>
+
+#include "element/Nurbs.h"
+#include "geom/Seg3.h"
 #include "model/EdgeKeys.h"
+
+namespace {
+
+struct EdgeKeyHash {
+  std::size_t operator()(const EdgTopo& e) const {
+    std::uint64_t h = static_cast<std::uint32_t>(e.elemI);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(e.loopI);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(e.edgI);
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
+
+struct EdgeKeyEqual {
+  bool operator()(const EdgTopo& a, const EdgTopo& b) const {
+    return a.elemI == b.elemI && a.loopI == b.loopI && a.edgI == b.edgI;
+  }
+};
+
+// Entry index by edge, so that a batch of edges finds its entries in
+// constant time each instead of a search of the list per edge.
+using EntryIndex = std::unordered_map<EdgTopo, std::int32_t, EdgeKeyHash, EdgeKeyEqual>;
+
+EdgTopo EdgeOf(const IdEtp& e) {
+  return EdgTopo{e.elemI, e.loopI, e.edgI};
+}
+
+// The index of the first entry of each edge; false when some edge has more
+// than one entry.
+bool IndexEntries(const DynamicArray<IdEtp>& entries, EntryIndex& index) {
+  index.reserve(static_cast<std::size_t>(entries.GetCount()));
+  bool unique = true;
+  for (std::int32_t i = 0; i < entries.GetCount(); ++i)
+    unique = index.try_emplace(EdgeOf(entries[i]), i).second && unique;
+  return unique;
+}
+
+}  // namespace
 
 ParamVal* CacheParam::NewValue(std::int32_t) const {
   return nullptr;
@@ -41,7 +82,14 @@ bool CacheParam::Read(MemReader& reader, double version) {
     if (!v->Read(reader, version)) return false;
   }
   // Counts, sizes and the records themselves as the array reader takes them.
-  return entries.Read(reader);
+  if (!entries.Read(reader)) return false;
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < entries.GetCount(); ++i) {
+    const std::int32_t v = entries[i].value;
+    if (v >= 0 && v < values.GetCount() && values[v] != nullptr) entries[kept++] = entries[i];
+  }
+  entries.SetCount(kept);
+  return true;
 }
 
 bool CacheParam::Write(MemWriter& writer) const {
@@ -64,4 +112,97 @@ void CacheParam::SetKey(Nurbs& model, const IdEtp& key, std::int32_t step) {
   }
   if (!entries.Add(key, step)) return;
   GiveEdgeId(model, key.elemI, key.loopI, key.edgI);
+}
+
+std::int32_t CacheParam::FindOrAppend(const ParamVal& v) {
+  for (std::int32_t i = 0; i < values.GetCount(); ++i)
+    if (values[i] != nullptr && values[i]->IsEqual(v)) return i;
+  ParamVal* copy = v.Clone();
+  if (copy == nullptr || !values.Append(copy)) {
+    delete copy;
+    return -1;
+  }
+  return values.GetCount() - 1;
+}
+
+void CacheParam::SetKeys(Nurbs& model, const DynamicArray<IdEtp>& keys) {
+  EntryIndex index;
+  IndexEntries(entries, index);
+  for (const IdEtp& k : keys) {
+    const auto [at, added] = index.try_emplace(EdgeOf(k), entries.GetCount());
+    if (!added) {
+      entries[at->second].value = k.value;
+      continue;
+    }
+    if (!entries.Add(k)) return;
+    GiveEdgeId(model, k.elemI, k.loopI, k.edgI);
+  }
+}
+
+bool CacheParam::ChangeEntry(std::int32_t i, const ParamVal& change) {
+  IdEtp& e = entries[i];
+  if (e.value < 0 || e.value >= values.GetCount() || values[e.value] == nullptr) return false;
+  std::unique_ptr<ParamVal> changed(values[e.value]->ApplyChange(change));
+  if (changed == nullptr) return false;
+  const std::int32_t v = FindOrAppend(*changed);
+  if (v < 0) return false;
+  e.value = v;
+  return true;
+}
+
+bool CacheParam::SetParamVal(const EdgTopo& edge, const ParamVal& change) {
+  for (std::int32_t i = 0; i < entries.GetCount(); ++i)
+    if (EdgeKeyEqual()(EdgeOf(entries[i]), edge)) return ChangeEntry(i, change);
+  return false;
+}
+
+void CacheParam::ChangeEntries(const DynamicArray<IdEtp>& edges, const ParamVal& change) {
+  EntryIndex index;
+  IndexEntries(entries, index);
+  for (const IdEtp& t : edges) {
+    const auto at = index.find(EdgeOf(t));
+    if (at != index.end()) ChangeEntry(at->second, change);
+  }
+}
+
+void CacheParam::RemoveEntries(const DynamicArray<IdEtp>& edges) {
+  EntryIndex index;
+  // With an edge entered twice the index would lose the second entry once
+  // the first goes: search the list instead.
+  const bool unique = IndexEntries(entries, index);
+  for (const IdEtp& t : edges) {
+    const EdgTopo edge = EdgeOf(t);
+    std::int32_t i = -1;
+    if (unique) {
+      const auto at = index.find(edge);
+      if (at == index.end()) continue;
+      i = at->second;
+      index.erase(at);
+    } else {
+      for (std::int32_t j = 0; j < entries.GetCount() && i < 0; ++j)
+        if (EdgeKeyEqual()(EdgeOf(entries[j]), edge)) i = j;
+      if (i < 0) continue;
+    }
+    const std::int32_t last = entries.GetCount() - 1;
+    if (i != last) {
+      entries[i] = entries[last];
+      if (unique) index[EdgeOf(entries[i])] = i;
+    }
+    entries.SetCount(last);
+  }
+}
+
+const std::unordered_map<std::int32_t, std::int32_t>& CacheParam::RebuildIdMap(const Nurbs& model) {
+  const auto n = static_cast<std::size_t>(entries.GetCount());
+  if (idMap.size() >= n) return idMap;
+  idMap.clear();
+  idMap.max_load_factor(1.0f);
+  idMap.rehash(n);
+  for (const IdEtp& e : entries) {
+    if (!ModelHoldsEdge(model, e.elemI, e.loopI, e.edgI)) continue;
+    const Seg3<double>* seg =
+        model.elements[e.elemI]->GetEdgeSeg(EdgTopo{e.elemI, e.loopI, e.edgI});
+    if (seg != nullptr) idMap[seg->tag1] = e.value;
+  }
+  return idMap;
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/SMBuff.h"
+#include "base/ThreadLocal.h"
 #include "model/EdgeKeys.h"
 
 namespace {
@@ -36,6 +38,40 @@ bool NurbsCache::ReadCacheParams(Container<CacheParam>& list, MemReader& reader,
     }
   }
   return true;
+}
+
+CacheParam* NurbsCache::GetCacheParam(Container<CacheParam>& list, std::int32_t kind) {
+  const std::uint64_t id = CacheParamKindId(kind);
+  if (id == 0) return nullptr;
+  for (CacheParam* p : list)
+    if (p != nullptr && p->GetKind() == kind) return p;
+  if (!ClassRegistry::IsKindOf(id, CacheParam::kClassId)) return nullptr;
+  Cell* made = ClassRegistry::Create(id);
+  if (made == nullptr) return nullptr;
+  auto* param = static_cast<CacheParam*>(made);
+  if (!list.Add(param, list.GetCount() > 0 ? list.GetCount() : 1)) {
+    delete param;
+    return nullptr;
+  }
+  return param;
+}
+
+void NurbsCache::AddParamVals(CacheParam& param, Nurbs& model, const DynamicArray<IdEtp>& pairs,
+                              const Container<ParamVal>& values) {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> scratch;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<IdEtp>>> keyScratch;
+  SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = scratch->Take();
+  SSlave<SMBuff<DynamicArray<IdEtp>>> keyHold = keyScratch->Take();
+  DynamicArray<std::int32_t>& map = hold->buffer;
+  DynamicArray<IdEtp>& keys = keyHold->buffer;
+  if (!map.SetCount(values.GetCount())) return;
+  for (std::int32_t i = 0; i < values.GetCount(); ++i)
+    map[i] = values[i] != nullptr ? param.FindOrAppend(*values[i]) : -1;
+  for (const IdEtp& pair : pairs) {
+    if (pair.value < 0 || pair.value >= map.GetCount() || map[pair.value] < 0) continue;
+    if (!keys.Add(IdEtp{pair.elemI, pair.loopI, pair.edgI, map[pair.value]})) return;
+  }
+  param.SetKeys(model, keys);
 }
 
 bool NurbsCache::Read(MemReader& reader, double version) {

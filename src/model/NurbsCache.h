@@ -50,6 +50,28 @@ class NurbsCache : public Cell {
   // payload, fails.
   static bool ReadCacheParams(Container<CacheParam>& list, MemReader& reader, double version);
 
+  // The list's cache parameter of a kind: the first whose kind equals, else
+  // a new empty one of that kind (made through the registry) appended, the
+  // list doubling from one slot. None for a kind other than 1 and 3 to 9, or
+  // one whose class is not registered.
+  static CacheParam* GetCacheParam(Container<CacheParam>& list, std::int32_t kind);
+
+  // Merges tags into param: each value of values is matched to the first
+  // equal stored one or appended as a clone; each pair (an edge and an index
+  // into values) is then set by SetKey, so a tagged edge only changes its
+  // value index and a new one draws a fresh edge id. Pairs naming no value
+  // of values are skipped.
+  static void AddParamVals(CacheParam& param, Nurbs& model, const DynamicArray<IdEtp>& pairs,
+                           const Container<ParamVal>& values);
+
+  // Sets, steps, clears or changes the parameter tags of the model's edges
+  // (the command cells CmdSel, CmdSelPlus, CmdClr, CmdEdit and their value)
+  // that the edit mode (0 object, 1 element, 2 edge, 3 point) and the
+  // selections name. Nothing without a model, for any other cell, or for an
+  // edit mode outside 0 to 3. True when the parameter counter moved. The
+  // commands live above the model, and so does the body.
+  bool ApplyParamCmd(Cell& command, int editMode);
+
   // Parameters, then the element, edge and point selections, then the model
   // go; the self master last.
   void Destroy();
@@ -63,6 +85,8 @@ class NurbsCache : public Cell {
   std::int32_t changeCounter = 0;
   // 1 once selections have been read.
   std::int32_t selectionCounter = 0;
+  // +1 for each parameter command that changed the tags; in memory only.
+  std::int32_t paramCounter = 0;
   SObject<Nurbs> model;
   DArPntICell pointSelection;
   DArEtpCell edgeSelection;

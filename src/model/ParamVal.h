@@ -10,8 +10,9 @@
 
 class ParamVal : public Cell {
   CELL_CLASS(ParamVal, Cell)
-  // Not made by id: only the kinds are.
-  static Cell* New() { return nullptr; }
+  // Values are never made by id: the base and every value class answer a
+  // plain Cell there.
+  static Cell* New() { return Cell::New(); }
 
   // Sets the key from the kind word and the data.
   virtual bool MakeKey();

@@ -6,6 +6,7 @@
 #include "model/EtpParamSel.h"
 #include "model/FreezeNurbs.h"
 #include "model/FreezeOpt.h"
+#include "model/ParamVal.h"
 #include "model/TripleNurbs.h"
 #include "model/VaultObj.h"
 #include "surface/SurfaceMakers.h"
@@ -18,6 +19,7 @@ bool RegisterModelClasses() {
   ok = EtpParamSel::Register() && ok;
   ok = FreezeNurbs::Register() && ok;
   ok = FreezeOpt::Register() && ok;
+  ok = ParamVal::Register() && ok;
   ok = TripleNurbs::Register() && ok;
   ok = VaultObj::Register() && ok;
   ok = RegisterSurfaceMakers() && ok;

@@ -9,6 +9,7 @@
 #include "options/CircToolOpt.h"
 #include "options/CircToolSize.h"
 #include "options/CreateNToolOpt.h"
+#include "options/CacheParams.h"
 #include "options/DebugNurbsOpt.h"
 #include "options/DebugOpt.h"
 #include "options/DivEdgOpt.h"
@@ -31,6 +32,7 @@
 #include "options/Opt.h"
 #include "options/OptionEnums.h"
 #include "options/ParamWinOpt.h"
+#include "options/ParamCmds.h"
 #include "options/PatchOpt.h"
 #include "options/ProfileOpt.h"
 #include "options/ProfileObjOpt.h"
@@ -137,5 +139,9 @@ bool RegisterOptionsClasses() {
   Opt::Register();
   GlobalOpt::Register();
   PortAxisOpt::Register();
+  // Parameter values, their change cells, the cache parameter kinds and the
+  // parameter commands.
+  ok = RegisterParamClasses() && ok;
+  ok = RegisterParamCmds() && ok;
   return ok;
 }

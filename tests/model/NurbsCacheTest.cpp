@@ -25,7 +25,7 @@ struct Tail {
   std::vector<std::int32_t> points;
   std::vector<EdgTopo> edges;
   std::vector<std::int32_t> elements;
-  // Per parameter cache: its class id and its entries (no values).
+  // Per parameter cache: its class id and its entries, over two values.
   std::vector<std::pair<std::uint64_t, std::vector<IdEtp>>> params;
 };
 
@@ -41,7 +41,10 @@ Stream CacheStream(const Stream& model, const Tail& t) {
   b.I32(static_cast<std::int32_t>(t.params.size()));
   for (const auto& [id, keys] : t.params) {
     for (int half = 0; half < 2; ++half) b.I32(static_cast<std::int32_t>(id >> (32 * half)));
-    b.I32(0).I32(static_cast<std::int32_t>(keys.size()));
+    b.I32(2);
+    b.data.push_back(1);
+    b.data.push_back(1);
+    b.I32(static_cast<std::int32_t>(keys.size()));
     for (const IdEtp& k : keys) b.I32(k.elemI).I32(k.loopI).I32(k.edgI).I32(k.value);
   }
   return b.data;

@@ -732,3 +732,18 @@ inline void FillEdgeRuns(EtpParamSel& sel, const std::vector<EdgTopo>& edges,
 }
 
 }  // namespace opsfix
+
+// --- parameter tags: two closed four-line curves (elements 0 and 1) and a
+// flat face with a square hole (element 2: loops 0 and 1 of four edges).
+namespace opsfix {
+
+inline std::unique_ptr<Nurbs> TwoSquaresAndHoledFace() {
+  auto m = std::make_unique<Nurbs>();
+  AddRect(*m, 0, 0, 1, 1);
+  AddRect(*m, 2, 0, 3, 1);
+  Face(*m, {{{4, 0, 0}, {8, 0, 0}, {8, 4, 0}, {4, 4, 0}},
+            {{5, 1, 0}, {5, 3, 0}, {7, 3, 0}, {7, 1, 0}}});
+  return m;
+}
+
+}  // namespace opsfix
