@@ -261,6 +261,50 @@ TEST(OptionStore, Registry) {
   }
 }
 
+const Expect kPortAxis[] = {{"PortAxis", "IntCell", Kind::kInt, 1}};
+const BlockRow kPortAxisRow{"PortAxisOpt", 0.0, kPortAxis};
+
+TEST(GlobalOptions, PortAxisBlockLikeEveryBlock) {
+  ExpectMadeByClassId(kPortAxisRow);
+  ExpectResetRestoresDefaults(kPortAxisRow);
+  ExpectStreamKeepsValues(kPortAxisRow);
+  ExpectRegisteredAndCloned(kPortAxisRow);
+}
+
+// Reset from the last member to the first: the port axis block, the rows,
+// the preset path kept, the debug block.
+TEST(GlobalOptions, ResetKeepsThePresetPathOnly) {
+  std::unique_ptr<HCell> made = MakeBlock("GlobalOpt");
+  ASSERT_NE(made, nullptr);
+  auto& global = static_cast<GlobalOpt&>(*made);
+  SpoilAll(global);
+  global.ClearChangedRec();
+  global.ResetDefaults();
+  EXPECT_EQ(At<IntCell>(global, GlobalOpt::kLibRows).value, 1);
+  EXPECT_EQ(At<EnumICell>(global, GlobalOpt::kPresetPathType).Get(), 0);
+  EXPECT_STREQ(At<StringCell>(global, GlobalOpt::kPresetPath).value.GetText(), "spoilt");
+  EXPECT_FALSE(global.GetPersistentMember(GlobalOpt::kPresetPath)->IsChanged());
+  const auto& port = At<PortAxisOpt>(global, GlobalOpt::kPickPortAxis);
+  EXPECT_EQ(At<IntCell>(port, PortAxisOpt::kPortAxis).value, 1);
+  EXPECT_TRUE(port.GetPersistentMember(PortAxisOpt::kPortAxis)->IsChanged());
+  EXPECT_EQ(At<IntCell>(At<DebugOpt>(global, GlobalOpt::kDebug), 7).value, 1);
+
+  GlobalOpt expected;
+  SetTexts(expected, "spoilt");
+  EXPECT_EQ(WriteCell(global), WriteCell(expected));
+}
+
+TEST(GlobalOptions, StreamKeepsEveryValue) {
+  GlobalOpt source;
+  SpoilAll(source);
+  const std::vector<std::uint8_t> bytes = WriteCell(source);
+  std::unique_ptr<HCell> back = MakeBlock("GlobalOpt");
+  ASSERT_TRUE(ReadCell(*back, bytes, 2027.0));
+  EXPECT_EQ(WriteCell(*back), bytes);
+  EXPECT_STREQ(At<StringCell>(*back, GlobalOpt::kPresetPath).value.GetText(), "spoilt");
+  EXPECT_EQ(At<IntCell>(*back, GlobalOpt::kLibRows).value, 4);
+}
+
 TEST(OptionStoreStream, SavedStoreLoadsBackWithItsValues) {
   Opt source;
   SpoilAll(source);
