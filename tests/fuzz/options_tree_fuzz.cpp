@@ -11,6 +11,7 @@
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "options/Opt.h"
+#include "options/OptionEnums.h"
 #include "options/RegisterOptionsClasses.h"
 
 namespace {
