@@ -41,7 +41,9 @@ class FSur : public Surface {
   // The simplest linear face holding face, when every boundary segment is
   // straight: a Triangle for one loop of three segments, a Quad for one
   // loop of four, with corners on the same model points as the segments'
-  // first control points and the face's header fields. Null for any other
-  // face; the caller owns the answer and puts it in the face's place.
+  // first control points and the face's header fields; any other
+  // curve-bounded face a PolygonIsland of its loops (model and material of
+  // the face, attribute -1, the face's winding). Null for a curved face;
+  // the caller owns the answer and puts it in the face's place.
   static Element* ToLinearSurface(const FSur& face);
 };

@@ -1,6 +1,8 @@
 // FSur::ToLinearSurface: a straight-edged flat face handed back as a
-// triangle or a quad.
+// triangle, a quad or a polygon island.
+#include "element/CurSurface.h"
 #include "element/FSur.h"
+#include "element/PolygonIsland.h"
 #include "element/Quad.h"
 #include "element/Triangle.h"
 
@@ -12,12 +14,23 @@ const PRef<double>* Corner(const FSur& face, std::int32_t i) {
   return s != nullptr ? s->GetPoint(0) : nullptr;
 }
 
+// Every loop of a curve-bounded face as an island with the face's model and
+// material, attribute -1, and the face's winding when it has one.
+Element* IslandOf(const FSur& face) {
+  if (face.GetTypeId() != kTypeCurSurface) return nullptr;
+  const auto& s = static_cast<const CurSurface&>(face);
+  auto* island = new PolygonIsland(face.nurbs);
+  MakePolygonIsland(*island, face.nurbs, face.matI, s.loops, -1);
+  island->winding = face.HasWinding() ? face.GetWinding() : -1;
+  return island;
+}
+
 }  // namespace
 
 Element* FSur::ToLinearSurface(const FSur& face) {
-  if (!face.IsLinear() || face.LoopCount() != 1) return nullptr;
-  const std::int32_t n = face.EdgeCount(0);
-  if (n != 3 && n != 4) return nullptr;
+  if (!face.IsLinear()) return nullptr;
+  const std::int32_t n = face.LoopCount() == 1 ? face.EdgeCount(0) : 0;
+  if (n != 3 && n != 4) return IslandOf(face);
   const PRef<double>* c[4] = {nullptr, nullptr, nullptr, nullptr};
   for (std::int32_t i = 0; i < n; ++i)
     if ((c[i] = Corner(face, i)) == nullptr) return nullptr;

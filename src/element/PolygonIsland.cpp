@@ -12,6 +12,7 @@
 #include "element/FlatRemapUv.h"
 #include "element/GeomPick.h"
 #include "element/Nurbs.h"
+#include "element/NurbsCurve.h"
 #include "element/PickFlags.h"
 #include "geom/Polygon2D.h"
 #include "element/ScreenPick.h"
@@ -805,4 +806,33 @@ bool PolygonIsland::ProjectToPlane(const PolygonIsland& s, Projection mode,
       break;
   }
   return out.GetCount() > 0;
+}
+
+void MakePolygonIsland(PolygonIsland& island, Nurbs* model, std::int32_t material,
+                       const Container<NurbsCurve>& loopCurves, std::int32_t attribute) {
+  island.nurbs = model;
+  island.matI = material;
+  island.attr = attribute;
+  island.loops.Clear();
+  island.refs.Clear();
+  std::int64_t total = 0;
+  for (const NurbsCurve* c : loopCurves)
+    if (c != nullptr) total += c->GetSegments().GetCount();
+  if (total <= INT32_MAX) island.refs.Reserve(static_cast<std::int32_t>(total));
+  for (const NurbsCurve* c : loopCurves) {
+    Interval run{island.refs.GetCount(), 0};
+    if (c != nullptr) {
+      for (const Seg3<double>* s : c->GetSegments()) {
+        const PRef<double>* first = s != nullptr ? s->GetPoint(0) : nullptr;
+        if (first == nullptr) continue;
+        PntPos<double> copy;
+        copy.CopyFrom(*first);
+        if (!island.refs.Append(&copy, 1)) break;
+        ++run.count;
+      }
+    }
+    island.loops.Add(run, loopCurves.GetCount());
+  }
+  island.ClearCaches();
+  island.UpdateBox();
 }

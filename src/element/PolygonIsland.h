@@ -224,3 +224,12 @@ class PolygonIsland : public LinearSurface {
   // The body after the header and the winding; false at the first refusal.
   bool ReadLoopsAndRefs(MemReader& reader);
 };
+
+class NurbsCurve;
+
+// Sets island up in place from closed loop curves: one loop per curve, one
+// reference per segment, a copy of the segment's first point (model point
+// and UV reference); the owner model, material and attribute as given; the
+// bounds refreshed. The winding is left as it was.
+void MakePolygonIsland(PolygonIsland& island, Nurbs* model, std::int32_t material,
+                       const Container<NurbsCurve>& loopCurves, std::int32_t attribute);

@@ -38,12 +38,6 @@ PRef<double>* LastRef(Seg& s) {
   return s.GetPointRef(s.GetPointCount() - 1);
 }
 
-// Greville parameter of control point i, kept in the segment's range.
-double VertexParam(const Seg& s, int i) {
-  if (s.IsLine()) return double(i);
-  return s.GrevilleParam(i);
-}
-
 }  // namespace
 
 void EdgOffsetLoopParam::FillVertices(OSeg& seg, const double* values, std::int32_t count,
@@ -107,9 +101,8 @@ void EdgOffsetLoopParam::FillVertices(OSeg& seg, const double* values, std::int3
       default:
         break;
     }
-    v.param = VertexParam(*src, i);
-    OffsetLoopParam::EvalVertex(v, *src, kAngleTol);
   }
+  OffsetLoopParam::PlaceVertices(seg);
 }
 
 void EdgOffsetLoopParam::InitVertices(OSeg& seg, const LoopBranch& edge, std::int32_t) {

@@ -96,8 +96,10 @@ class OffsetLoop {
   // offset without pieces.
   std::int32_t CountCurves() const;
   // Intersects the loop's offsets with each other, decides at each crossing
-  // which side of each survives, and cuts every offset to its pieces.
-  void CutAndTrim(NewPntCnt& counter, double tol);
+  // which side of each survives, and cuts every offset to its pieces. With
+  // junctions, that list gets the crossings of the last pass in ascending
+  // new-point number, in the frame's coordinates.
+  void CutAndTrim(NewPntCnt& counter, double tol, DynamicArray<Vec3<double>>* junctions = nullptr);
   // Sets the states of the two records of one crossing, a on ca and b on cb.
   static void ResolveJunction(OSegCutEdg::Cut& a, const OSegCutEdg& ca, OSegCutEdg::Cut& b,
                               const OSegCutEdg& cb);

@@ -2,6 +2,36 @@
 
 #include <cmath>
 
+#include "geom/ParamRange.h"
+#include "ops/OSeg.h"
+
+namespace {
+
+constexpr double kAngleTol = 0.001;
+
+}  // namespace
+
+std::int32_t OffsetLoopParam::InitConstVertices(OSeg& seg, double dist) {
+  seg.vertices.Clear();
+  const Seg3<double>* src = seg.source.Get();
+  const std::int32_t n = src != nullptr ? src->GetUniquePointCount() : 0;
+  if (n < 1 || !seg.vertices.SetCount(n)) return 0;
+  for (OIso<double>& v : seg.vertices) v = OIso<double>{dist, 0, {0, 0, 0}, {0, 0, 0}};
+  PlaceVertices(seg);
+  return n;
+}
+
+void OffsetLoopParam::PlaceVertices(OSeg& seg) {
+  const Seg3<double>* src = seg.source.Get();
+  if (src == nullptr) return;
+  for (std::int32_t i = 0; i < seg.vertices.GetCount(); ++i) {
+    OIso<double>& v = seg.vertices[i];
+    v.param = src->IsLine() ? ParamInRange(double(i), src->StartParam(), src->EndParam(), false)
+                            : src->GrevilleParam(i);
+    EvalVertex(v, *src, kAngleTol);
+  }
+}
+
 void OffsetLoopParam::EvalVertex(OIso<double>& v, const Seg3<double>& seg, double tol) {
   Seg3<double>::Derivs2 d{3, {}};
   seg.Derivs2At(d, v.param);

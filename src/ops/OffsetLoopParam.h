@@ -2,6 +2,8 @@
 // The distance supplier of the loop offsets: it gives every offset segment
 // one vertex record per unique control point of its source. The record
 // evaluation and interpolation are shared by every supplier.
+#include <cstdint>
+
 #include "geom/IsoFit.h"
 #include "geom/Seg3.h"
 
@@ -19,6 +21,15 @@ class OffsetLoopParam {
   // control point's parameter, and the rest by EvalVertex at 0.001 rad.
   // edgeInfo is the edge's flag word.
   virtual void InitVertices(OSeg& seg, const LoopBranch& edge, std::int32_t edgeInfo) = 0;
+
+  // Gives seg (a source set) one record per unique control point of its
+  // source, all at distance dist, placed by PlaceVertices; the count. A
+  // plain constant-distance fill, apart from the per-edge InitVertices.
+  static std::int32_t InitConstVertices(OSeg& seg, double dist);
+  // Gives each record of seg its control point's parameter (a line's i,
+  // else the Greville abscissa, kept in the source's range) and evaluates
+  // it by EvalVertex at 0.001 rad.
+  static void PlaceVertices(OSeg& seg);
 
   // Fills point, normal (dir), tangent, angle and valid of v from its param
   // and dist; valid when the offset's tangent turns from the source's by at

@@ -509,7 +509,7 @@ void OffsetLoop::DropDanglingCuts(const DynamicArray<OSegCutEdg*>& edges, bool c
   }
 }
 
-void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol) {
+void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol, DynamicArray<Vec3<double>>* junctions) {
   const auto cutAll = [&] {
     cutEdges.Clear();
     copyFlags.Clear();
@@ -574,6 +574,11 @@ void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol) {
         m.owner[m.found++] = cutEdges[i];
         m.lastEdge = i;
       }
+    }
+    if (junctions != nullptr) {
+      junctions->Clear();
+      for (const Meeting& m : meetings)
+        if (m.found > 0) junctions->Add(m.cut[0]->point, counter.count - before);
     }
     std::int32_t r = 0;
     for (std::int32_t k = before; k < counter.count; ++k) {

@@ -126,9 +126,9 @@ extern template class IterChamValF<double>;
 
 // Bisection for the argument in [low, high] where the probes' value meets
 // target within valTol (argTol: the smallest argument step). a, m and b are
-// the low end, the probe and the high end; the answer is one of them. At
-// most 64 passes per loop; *passes, when given, gets the number run.
+// the low end, the probe and the high end, copied into each other by
+// CopyFrom; the answer is one of them. At most 64 passes per loop; *passes,
+// when given, gets the number of main passes run.
 template <class T>
-IterChamValF<T>* ChamferBisect(IterChamValF<T>& a, IterChamValF<T>& m, IterChamValF<T>& b, T low,
-                               T high, T target, T valTol, T argTol,
-                               std::int32_t* passes = nullptr);
+IterVal<T>* ChamferBisect(IterVal<T>& a, IterVal<T>& m, IterVal<T>& b, T low, T high, T target,
+                          T valTol, T argTol, std::int32_t* passes = nullptr);

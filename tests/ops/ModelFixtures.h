@@ -676,6 +676,47 @@ inline void BuildGridWork(TrimWork& w, Nurbs& m) {
   }
 }
 
+// --- corner rounding: a line meeting a circular arc at a corner, and a
+// lone quad.
+
+// An open curve of two segments: the line from (-4, 0, 0) to the origin
+// (model points 0, 1), then a rational quadratic arc of radius r and sweep
+// (radians) starting at the origin, its start tangent turned by `turn`
+// (radians, counter-clockwise) from +x, bending left or right (middle
+// control point 2, end 3). The corner is segment 1, point 0.
+inline std::unique_ptr<Nurbs> LineMeetsArc(double turn, double r, bool left, double sweep) {
+  auto m = std::make_unique<Nurbs>();
+  const V3 o{0, 0, 0};
+  const V3 t{std::cos(turn), std::sin(turn), 0};
+  const V3 n = left ? V3{-t.y, t.x, 0} : V3{t.y, -t.x, 0};
+  const V3 c = o + n * r;
+  // The end: o rotated about c by the sweep, towards the bend.
+  const V3 u = (o - c) / r;
+  const double ca = std::cos(sweep), sa = std::sin(sweep);
+  const V3 end = c + (u * ca + t * sa) * r;
+  const V3 corner = o + t * (r * std::tan(sweep / 2));
+  const std::int32_t a = AddPoint(*m, V3{-4, 0, 0});
+  const std::int32_t b = AddPoint(*m, o);
+  const std::int32_t mid = AddPoint(*m, corner);
+  const std::int32_t e = AddPoint(*m, end);
+  Container<Seg3<double>> segs;
+  segs.Append(curvefix::Line(*m, a, b));
+  auto* arc = new NSeg3<double>;
+  arc->InitArc(o, corner, end, b, mid, e);
+  for (int i = 0; i < 3; ++i) arc->GetPointRef(i)->kind = 0;
+  arc->UpdateBounds();
+  segs.Append(arc);
+  m->elements.Append(new NurbsCurve(m.get(), segs, false));
+  return m;
+}
+
+// The quad [0, s] x [0, s] (z = 0) on new points 0 1 2 3, counter-clockwise.
+inline std::unique_ptr<Nurbs> LoneQuad(double s) {
+  auto m = curvefix::Model({{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}});
+  AddQuad(*m, 0, 1, 2, 3);
+  return m;
+}
+
 // --- corner rounding: a closed square of four lines of side 4 at (x0, y0),
 // counter-clockwise, and an open polyline of three lines of length 4.
 inline std::int32_t RoundSquare(Nurbs& m, double x0 = 0, double y0 = 0) {
