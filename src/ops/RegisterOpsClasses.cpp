@@ -5,6 +5,7 @@
 #include "ops/OffsetPntNurbs.h"
 #include "ops/PntNurbs.h"
 #include "ops/Pt0ParamSel.h"
+#include "ops/RoundCornNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
@@ -13,5 +14,6 @@ bool RegisterOpsClasses() {
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
   ok = Pt0ParamSel::Register() && ok;
+  ok = RoundCornNurbs::Register() && ok;
   return ok;
 }
