@@ -381,6 +381,32 @@ TEST(RoundCornNurbs, RebuildingAgainGivesTheSameResult) {
   EXPECT_EQ(bare.GetSourceElements().GetCount(), 0);
 }
 
+TEST(RoundCornNurbs, AssignReplacesTheSelectionAndRelinksTheOptions) {
+  RoundCornNurbs op;
+  Pt0ParamSel a, b;
+  a.corners.Add(PtParam{0, 0, 1, 0, 1});
+  a.corners.Add(PtParam{0, 0, 2, 0, 1});
+  b.corners.Add(PtParam{1, 0, 1, 0, 2});
+  op.ProcessObj(&a);
+  op.ProcessObj(&b);
+  EXPECT_TRUE(op.selection.IsEqual(b));
+
+  RoundOpt first, second;
+  op.ProcessObj(&first);
+  EXPECT_EQ(op.options.Get(), &first);
+  op.ProcessObj(&second);
+  EXPECT_EQ(op.options.Get(), &second);
+  op.ProcessObj(&second);
+  EXPECT_EQ(op.options.Get(), &second);
+
+  // A model binds as the source; a second one does not replace it.
+  Nurbs m, other;
+  opsfix::RoundSquare(m);
+  op.ProcessObj(&m);
+  op.ProcessObj(&other);
+  EXPECT_EQ(op.GetSource(), &m);
+}
+
 TEST(RoundCornNurbs, AnnotationsMarkTheEffectiveTangentPoints) {
   Nurbs m;
   opsfix::ThreeLines(m);
