@@ -4,6 +4,8 @@
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
 #include "ops/PntNurbs.h"
+#include "ops/Pt0ParamSel.h"
+#include "ops/RoundCornNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
@@ -11,5 +13,7 @@ bool RegisterOpsClasses() {
   ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
+  ok = Pt0ParamSel::Register() && ok;
+  ok = RoundCornNurbs::Register() && ok;
   return ok;
 }

@@ -746,4 +746,13 @@ inline std::unique_ptr<Nurbs> TwoSquaresAndHoledFace() {
   return m;
 }
 
+// --- corner rounding: a closed square of four lines of side 4 at (x0, y0),
+// counter-clockwise, and an open polyline of three lines of length 4.
+inline std::int32_t RoundSquare(Nurbs& m, double x0 = 0, double y0 = 0) {
+  return AddPolygon(m, {{x0, y0, 0}, {x0 + 4, y0, 0}, {x0 + 4, y0 + 4, 0}, {x0, y0 + 4, 0}});
+}
+inline std::int32_t ThreeLines(Nurbs& m) {
+  return Polyline(m, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {8, 4, 0}}, false);
+}
+
 }  // namespace opsfix
