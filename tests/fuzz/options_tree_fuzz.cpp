@@ -10,6 +10,7 @@
 #include "base/MemBlock.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
+#include "options/FloorDepthDistCell.h"
 #include "options/Opt.h"
 #include "options/OptionEnums.h"
 #include "options/RegisterOptionsClasses.h"
@@ -27,7 +28,7 @@ const std::vector<std::uint8_t>& ValidTree() {
     Opt store;
     store.MemberValue<IntCell>(Opt::kNurbsDiv)->Set(400);
     *store.MemberValue<e_MouseSelect>(Opt::kRmbSel)->ValuePtr() = 3;
-    store.MemberValue<DblCell>(Opt::kToolFloorDepth)->value = 0.25;
+    store.MemberValue<FloorDepthDistCell>(Opt::kToolFloorDepth)->value = 0.25;
     return Saved(store);
   }();
   return bytes;
