@@ -38,18 +38,6 @@ bool Finite(const V3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// A copy of segment (e, l, s) of the source whose model points keep their
-// index under kind 0, so the final remap carries them into the result.
-Seg* CopySourceSeg(const Element& elem, const std::int32_t pos[3]) {
-  Seg* copy = elem.NewEdgeSeg(EdgTopo{pos[0], pos[1], pos[2]});
-  if (copy == nullptr) return nullptr;
-  for (int k = 0; k < copy->GetPointCount(); ++k) {
-    PRef<double>* r = copy->GetPointRef(k);
-    if (r != nullptr && r->index >= 0) r->kind = 0;
-  }
-  return copy;
-}
-
 // A search hit as a plain curve point.
 Point Taken(const Point& foot) {
   Point p = RCorn<double>::Unset();
@@ -123,6 +111,16 @@ void OffsetJunctions(DynamicArray<V3>& out, const Seg& in, const Seg& outSeg,
 
 }  // namespace
 
+Seg3<double>* CopySourceSeg(const Element& elem, const EdgTopo& at) {
+  Seg* copy = elem.NewEdgeSeg(at);
+  if (copy == nullptr) return nullptr;
+  for (int k = 0; k < copy->GetPointCount(); ++k) {
+    PRef<double>* r = copy->GetPointRef(k);
+    if (r != nullptr && r->index >= 0) r->kind = 0;
+  }
+  return copy;
+}
+
 template <class T>
 bool RCorn<T>::Init(std::int32_t element, std::int32_t loop, std::int32_t segment,
                     std::int32_t point, const Container<RCorn>& corners, const Nurbs& source,
@@ -148,7 +146,7 @@ bool RCorn<T>::Init(std::int32_t element, std::int32_t loop, std::int32_t segmen
   // copies) makes the copy instead.
   const auto copyOf = [&](const std::int32_t pos[3], std::int32_t shared) -> std::int32_t {
     if (shared >= 0) return shared;
-    Seg* copy = CopySourceSeg(*elem, pos);
+    Seg* copy = CopySourceSeg(*elem, EdgTopo{pos[0], pos[1], pos[2]});
     if (copy == nullptr || !segPool.Append(copy)) {
       delete copy;
       return -1;

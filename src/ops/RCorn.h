@@ -10,13 +10,20 @@
 #include "base/BRay3.h"
 #include "base/Container.h"
 #include "base/Vec3.h"
+#include "cell/EdgTopo.h"
 #include "geom/CurFootPnt.h"
 #include "geom/GeomConst.h"
 #include "geom/IterVal.h"
 #include "geom/Seg3.h"
 
+class Element;
 class Nurbs;
 class RoundValOpt;
+
+// A copy of one edge segment of a source element whose model points keep
+// their index under kind 0, so the final remap carries them into the
+// result; null when the element has no such segment.
+Seg3<double>* CopySourceSeg(const Element& elem, const EdgTopo& at);
 
 // Corner modes (the round mode enumeration's values).
 inline constexpr std::int32_t kCornerRound = 0;

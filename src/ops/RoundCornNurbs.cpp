@@ -39,21 +39,11 @@ Run Between(std::int32_t a, std::int32_t b, std::int32_t n) {
   return Run{first, ((b - first) % n + n) % n};
 }
 
-// References to source points become kind 0, so the final remap carries
-// them into the result.
-void MarkSourceRefs(Seg& s) {
-  for (int j = 0; j < s.GetPointCount(); ++j) {
-    PRef<double>* r = s.GetPointRef(j);
-    if (r != nullptr && r->index >= 0) r->kind = 0;
-  }
-}
-
 void AppendRun(Container<Seg>& out, const Element& e, std::int32_t elem, std::int32_t loop,
                const Run& run, std::int32_t n) {
   for (std::int32_t k = 0; k < run.count; ++k) {
-    Seg* copy = e.NewEdgeSeg(EdgTopo{elem, loop, (run.first + k) % n});
+    Seg* copy = CopySourceSeg(e, EdgTopo{elem, loop, (run.first + k) % n});
     if (copy == nullptr) continue;
-    MarkSourceRefs(*copy);
     if (!out.Append(copy)) delete copy;
   }
 }
