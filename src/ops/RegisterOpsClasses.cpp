@@ -4,6 +4,8 @@
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
 #include "ops/PntNurbs.h"
+#include "ops/RefineDataCell.h"
+#include "ops/RefineNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
@@ -11,5 +13,8 @@ bool RegisterOpsClasses() {
   ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
+  // Refinement.
+  ok = RefineDataCell::Register() && ok;
+  ok = RefineNurbs::Register() && ok;
   return ok;
 }
