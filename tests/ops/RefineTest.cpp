@@ -22,6 +22,7 @@
 #include "geom/RecordingVpt.h"
 #include "geom/Seg3.h"
 #include "model/VaultObj.h"
+#include "ops/EditLimits.h"
 #include "ops/ModelFixtures.h"
 #include "ops/RefineDataCell.h"
 #include "ops/RefineNurbs.h"
@@ -486,6 +487,42 @@ TEST(Refine, DrawingAndSnapshot) {
   std::unique_ptr<Cell> made(ClassRegistry::Create(RefineNurbs::kClassId));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(static_cast<RefineNurbs*>(made.get())->elements.GetCount(), 0);
+}
+
+// Two bicubic patches of 7 x 4 points sharing a column, their control grid
+// creased along U at row 3. A tiny angle asks for more knots than a group
+// may take.
+std::unique_ptr<Nurbs> CreasedStrip() {
+  auto m = std::make_unique<Nurbs>();
+  std::vector<std::vector<std::int32_t>> ids(7, std::vector<std::int32_t>(7));
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 7; ++j)
+      ids[i][j] = opsfix::AddPoint(*m, opsfix::V3{1.0 * j, 1.0 * i, 2.0 * std::abs(i - 3)});
+  for (int k = 0; k < 2; ++k) {
+    opsfix::AddPatch(*m, opsfix::Columns(ids, 3 * k, 4), 3, 3);
+  }
+  return m;
+}
+
+TEST(RefineData, CreasedStripStopsWithinItsBounds) {
+  auto m = CreasedStrip();
+  RefineDataCell d;
+  d.Compute(*m);
+  std::int32_t chain = -1;
+  for (std::int32_t g = 0; g < d.groups.GetCount(); ++g)
+    if (d.groups[g].edgeCount == 4) chain = g;
+  ASSERT_GE(chain, 0);
+  for (double angle : {kTenDegrees, 1e-6}) {
+    d.ComputeKnots(*m, angle);
+    const RefineEdg& g = d.groups[chain];
+    EXPECT_GT(g.knotCount, 0);
+    EXPECT_LE(g.knotCount, kRefineMaxGroupKnots);
+    for (std::int32_t k = 1; k < g.knotCount; ++k)
+      EXPECT_LE(d.knots[g.firstKnot + k - 1], d.knots[g.firstKnot + k]);
+  }
+  // The tiny angle ran into the knot bound: the pass that would pass it was
+  // not made, and the last complete one stays.
+  EXPECT_GT(d.groups[chain].knotCount, kRefineMaxGroupKnots / 2);
 }
 
 }  // namespace
