@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -523,6 +526,62 @@ TEST(RefineData, CreasedStripStopsWithinItsBounds) {
   // The tiny angle ran into the knot bound: the pass that would pass it was
   // not made, and the last complete one stays.
   EXPECT_GT(d.groups[chain].knotCount, kRefineMaxGroupKnots / 2);
+}
+
+struct Drawn {
+  std::map<std::pair<int, int>, int> crosses;  // (colour, pixels) -> lines
+  int plusLabels = 0;
+  int labels = 0;
+};
+
+// Cross lines by colour and half-length in pixels (pixel size 0.1), and
+// the text calls.
+Drawn Tally(const RecordingVpt& vpt) {
+  Drawn d;
+  for (const std::string& call : vpt.calls) {
+    double a[3], b[3];
+    int colour = 0;
+    if (std::sscanf(call.c_str(), "Line3D %lf %lf %lf %lf %lf %lf | %d", &a[0], &a[1], &a[2], &b[0],
+                    &b[1], &b[2], &colour) == 7) {
+      const double len = std::fabs(b[0] - a[0]) + std::fabs(b[1] - a[1]) + std::fabs(b[2] - a[2]);
+      ++d.crosses[{colour, static_cast<int>(std::lround(len / 0.2))}];
+    } else if (call.rfind("Text2D +", 0) == 0 || call.rfind("Label +", 0) == 0) {
+      ++d.plusLabels;
+    } else if (call.rfind("Text2D", 0) == 0 || call.rfind("Label", 0) == 0) {
+      ++d.labels;
+    }
+  }
+  return d;
+}
+
+TEST(Refine, PreviewAndResultKnotMarks) {
+  RefineRun r;
+  r.source = opsfix::HalfDisc(1);
+  r.Go(kTenDegrees);
+  // Mode 1: the 16 new knots of the two arcs as size-4 marks in colour 3
+  // labelled "+", and the arcs' own end knots as size-4 crosses in colour 8
+  // (two per arc; the line has none).
+  RecordingVpt preview;
+  r.op->DrawAnnotations(preview, nullptr);
+  Drawn p = Tally(preview);
+  EXPECT_EQ(p.crosses, (std::map<std::pair<int, int>, int>{{{3, 4}, 48}, {{8, 4}, 12}}));
+  EXPECT_EQ(p.plusLabels, 16);
+  // "ShowKnotsVal" 0 drops the labels only.
+  r.opt->MemberValue<IntCell>(RefineOpt::kShowKnotsVal)->value = 0;
+  RecordingVpt bare;
+  r.op->DrawAnnotations(bare, nullptr);
+  Drawn b = Tally(bare);
+  EXPECT_EQ(b.crosses, p.crosses);
+  EXPECT_EQ(b.plusLabels + b.labels, 0);
+  // Mode 0: the result's knots, ten per arc, in colour 3 with their values.
+  r.opt->MemberValue<IntCell>(RefineOpt::kShowKnotsVal)->value = 1;
+  r.opt->MemberValue<ec_RefMode>(RefineOpt::kMode)->Set(0);
+  RecordingVpt result;
+  r.op->DrawAnnotations(result, nullptr);
+  Drawn q = Tally(result);
+  EXPECT_EQ(q.crosses, (std::map<std::pair<int, int>, int>{{{3, 4}, 60}}));
+  EXPECT_EQ(q.labels, 20);
+  EXPECT_EQ(q.plusLabels, 0);
 }
 
 }  // namespace
