@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 
 #include <memory>
@@ -582,6 +583,116 @@ TEST(Refine, PreviewAndResultKnotMarks) {
   EXPECT_EQ(q.crosses, (std::map<std::pair<int, int>, int>{{{3, 4}, 60}}));
   EXPECT_EQ(q.labels, 20);
   EXPECT_EQ(q.plusLabels, 0);
+}
+
+// Fixed-seed planar arcs (circles of random radius) and convex cubics, and a
+// strip of bicubic patches.
+std::vector<std::unique_ptr<Nurbs>> PropertyFixtures() {
+  std::vector<std::unique_ptr<Nurbs>> out;
+  std::mt19937 rng(2023);
+  std::uniform_real_distribution<double> u(0.5, 3.0);
+  for (int k = 0; k < 2; ++k) out.push_back(opsfix::CircleOfArcs(u(rng)));
+  for (int k = 0; k < 2; ++k) {
+    const double w = u(rng), h = u(rng), s = u(rng) / 4;
+    auto m = curvefix::Model({{0, 0, 0}, {s, h, 0}, {w - s, h, 0}, {w, 0, 0}});
+    m->elements.Append(curvefix::Curve(*m, {curvefix::Cubic(*m, 0, 1, 2, 3)}, false).release());
+    out.push_back(std::move(m));
+  }
+  out.push_back(opsfix::PatchStrip(2));
+  return out;
+}
+
+double ParamAt(double a, double b, double u) {
+  return a + u * (b - a);
+}
+
+// The largest turn of the control polygon of a freeform face along each
+// direction, rows with coincident neighbours passed over.
+double LargestPolygonTurn(const GSur& f) {
+  double worst = 0;
+  for (int dir = 0; dir < 2; ++dir) {
+    const int n = dir == 0 ? f.GetPointCountU() : f.GetPointCountV();
+    const int rows = dir == 0 ? f.GetPointCountV() : f.GetPointCountU();
+    for (int row = 0; row < rows; ++row)
+      for (int l = 1; l + 1 < n; ++l) {
+        Vec3<double> p[3];
+        for (int k = 0; k < 3; ++k)
+          f.GetPosition(p[k], dir == 0 ? GridPos{l - 1 + k, row} : GridPos{row, l - 1 + k});
+        const Vec3<double> a = p[1] - p[0], b = p[2] - p[1];
+        if (Length(a) < 1e-10 || Length(b) < 1e-10) continue;
+        worst =
+            std::max(worst, std::acos(std::clamp(Dot(a, b) / (Length(a) * Length(b)), -1.0, 1.0)));
+      }
+  }
+  return worst;
+}
+
+TEST(Refine, ShapeKeptAngleMetAndSnapshotRebuildsTheSame) {
+  for (double degrees : {10.0, 5.0, 1.0}) {
+    const double angle = degrees * 3.14159265358979323846 / 180;
+    std::int32_t fixture = 0;
+    for (auto& source : PropertyFixtures()) {
+      const std::string at = std::to_string(degrees) + " deg, fixture " + std::to_string(fixture++);
+      RefineRun r;
+      r.source = std::move(source);
+      r.Go(angle);
+      const DynamicArray<std::int32_t>& from = r.op->GetSourceElements();
+      ASSERT_EQ(from.GetCount(), r.op->elements.GetCount()) << at;
+      ASSERT_GT(from.GetCount(), 0) << at;
+      for (std::int32_t e = 0; e < from.GetCount(); ++e) {
+        const Element& before = *r.source->elements[from[e]];
+        const Element& after = *r.op->elements[e];
+        if (after.GetTypeId() == 1) {
+          const auto& a = static_cast<const NurbsCurve&>(before).GetSegments();
+          const auto& b = static_cast<const NurbsCurve&>(after).GetSegments();
+          ASSERT_EQ(a.GetCount(), b.GetCount()) << at;
+          for (std::int32_t s = 0; s < a.GetCount(); ++s) {
+            for (int i = 0; i <= 40; ++i) {
+              Vec3<double> pa{0, 0, 0}, pb{0, 0, 0};
+              a[s]->PointAt(pa, ParamAt(a[s]->StartParam(), a[s]->EndParam(), i / 40.0));
+              b[s]->PointAt(pb, ParamAt(b[s]->StartParam(), b[s]->EndParam(), i / 40.0));
+              EXPECT_LT(Length(pa - pb), 9.999999747378752e-6) << at;
+            }
+            // Consecutive distinct knots: the tangent turns by at most the
+            // angle (no inflexion on these curves).
+            const BKnot<double>& k = *b[s]->GetKnots();
+            for (int j = k.degree; j + 1 < k.GetCount() - k.degree; ++j) {
+              const Vec3<double> t0 = Tangent(*b[s], k[j]), t1 = Tangent(*b[s], k[j + 1]);
+              EXPECT_LE(std::acos(std::clamp(Dot(t0, t1), -1.0, 1.0)), angle + 1e-9) << at;
+            }
+          }
+        } else {
+          const auto& fa = static_cast<const GSur&>(before);
+          const auto& fb = static_cast<const GSur&>(after);
+          double a0, a1, b0, b1, c0, c1, d0, d1;
+          ASSERT_TRUE(GSur::ParamRange(fa.knotU, a0, a1) && GSur::ParamRange(fa.knotV, b0, b1));
+          ASSERT_TRUE(GSur::ParamRange(fb.knotU, c0, c1) && GSur::ParamRange(fb.knotV, d0, d1));
+          for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+              Vec3<double> pa{0, 0, 0}, pb{0, 0, 0};
+              fa.PointAt(pa, ParamAt(a0, a1, i / 8.0), ParamAt(b0, b1, j / 8.0));
+              fb.PointAt(pb, ParamAt(c0, c1, i / 8.0), ParamAt(d0, d1, j / 8.0));
+              EXPECT_LT(Length(pa - pb), 9.999999747378752e-6) << at;
+            }
+          EXPECT_LE(LargestPolygonTurn(fb), angle + 1e-9) << at;
+          if (degrees == 1.0) {
+            EXPECT_GT(fb.GetPointCountU() * fb.GetPointCountV(),
+                      fa.GetPointCountU() * fa.GetPointCountV())
+                << at;
+          }
+        }
+      }
+      EXPECT_TRUE(r.op->CheckTopology()) << at;
+      // The snapshot's data, used as it stands, gives the same result.
+      std::unique_ptr<VaultObj> v(static_cast<VaultObj*>(r.op->NewVaultObj()));
+      ASSERT_NE(v, nullptr);
+      RefineRun again;
+      again.source = std::make_unique<Nurbs>();
+      again.source->CopyFrom(*r.source);
+      again.Go(angle, static_cast<const RefineDataCell*>(v->holders[1].Get()), 0);
+      EXPECT_EQ(WriteCell(*again.op), WriteCell(*r.op)) << at;
+    }
+  }
 }
 
 }  // namespace
