@@ -695,4 +695,27 @@ TEST(Refine, ShapeKeptAngleMetAndSnapshotRebuildsTheSame) {
   }
 }
 
+TEST(Refine, NoKnotsForAnAngleThatIsNotAPositiveNumberAndASecondRebuildStartsOver) {
+  for (double angle : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    RefineRun r;
+    r.source = opsfix::CircleOfArcs(1);
+    r.Go(angle);
+    // Copied and consumed, unchanged but for the rescaled ranges.
+    ASSERT_EQ(r.op->elements.GetCount(), 1) << angle;
+    EXPECT_EQ(r.op->data.knots.GetCount(), 0) << angle;
+    const auto& a = static_cast<const NurbsCurve&>(*r.source->elements[0]).GetSegments();
+    const auto& b = static_cast<const NurbsCurve&>(*r.op->elements[0]).GetSegments();
+    for (std::int32_t s = 0; s < 4; ++s)
+      EXPECT_EQ(b[s]->GetKnots()->GetCount(), a[s]->GetKnots()->GetCount()) << angle;
+  }
+  RefineRun r;
+  r.source = opsfix::HalfDisc(1);
+  r.Go(kTenDegrees);
+  const std::vector<std::uint8_t> once = WriteCell(*r.op);
+  r.op->Rebuild();
+  EXPECT_EQ(r.op->elements.GetCount(), 1);
+  EXPECT_EQ(Consumed(*r.op), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(WriteCell(*r.op), once);
+}
+
 }  // namespace
