@@ -6,6 +6,8 @@
 #include "ops/PntNurbs.h"
 #include "ops/Pt0ParamSel.h"
 #include "ops/RoundCornNurbs.h"
+#include "ops/RefineDataCell.h"
+#include "ops/RefineNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
@@ -15,5 +17,8 @@ bool RegisterOpsClasses() {
   ok = OffsetEdgNurbs::Register() && ok;
   ok = Pt0ParamSel::Register() && ok;
   ok = RoundCornNurbs::Register() && ok;
+  // Refinement.
+  ok = RefineDataCell::Register() && ok;
+  ok = RefineNurbs::Register() && ok;
   return ok;
 }
