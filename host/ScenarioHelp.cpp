@@ -146,16 +146,18 @@ std::string ScenarioHelpText() {
       "Good to know:\n"
       "  - Generators' caches appear after redraw (or export), not when an object is\n"
       "    added or changed.\n"
-      "  - An object added under a parent is placed at the world origin, not at its\n"
-      "    parent: matrices are global, and \"at\" takes world coordinates.\n"
+      "  - An object's matrix is kept relative to its parent: children move with it,\n"
+      "    and reparent and clone keep that matrix. An object added under a parent\n"
+      "    sits at the parent's frame; \"at\" gives a world position with world axes.\n"
+      "    print tree and the OBJ export show world frames.\n"
       "  - close leaves no active document: use or new one before the next command\n"
       "    that needs one.\n"
       "  - unit must come before the plug-in starts (before start or any command that\n"
       "    starts it).\n"
       "  - Every answer must be used and every injected failure taken by the end of\n"
       "    the scenario.\n"
-      "  - Script names are the names given with add (or the objects' names after\n"
-      "    open); a name deleted or in another document is unknown.\n"
+      "  - Script names are the names given with add, clone and find (or the objects'\n"
+      "    names after open); a name deleted or in another document is unknown.\n"
       "  - open, mesh and the scenario itself read regular files of at most 256 MiB.\n";
   return text;
 }
