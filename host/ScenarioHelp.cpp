@@ -36,6 +36,32 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
       {"hide", "<object>", "hide an object in the editor", "hide o"},
       {"show", "<object>", "show a hidden object in the editor", "show o"},
       {"delete", "<object>", "remove an object with its children and free it", "delete o"},
+      // The object tree's edits.
+      {"find", "\"<name>\" [under <object>] as <name> | active as <name>",
+       "give a script name to the first object in tree order (below the object) bearing the "
+       "name, or to the active object",
+       "find \"Walls\" under floor as walls"},
+      {"rename", "<object> \"<text>\"", "set an object's name; no check for names taken",
+       "rename op \"Outer Profile\""},
+      {"reparent", "<object> under <parent>|top [first | after <sibling>]",
+       "move an object (last by default); its matrix relative to the parent stays",
+       "reparent op under win first"},
+      {"clone", "<object> as <name>",
+       "copy an object with its children (the host's clone) right after it", "clone wall as wall2"},
+      {"matrix", "<object> [at <x> <y> <z>] [axes <9 numbers>] [turn x|y|z <degrees>]...",
+       "set an object's world frame, starting from its current one; turn turns the axes about "
+       "a world axis",
+       "matrix p at 0 0 0 turn z 90"},
+      {"point", "<object> <index> <x> <y> <z>", "move one point of a point object",
+       "point cube 3 1 1 2"},
+      {"material", "\"<name>\"|unconvertible",
+       "add a material as the document's last; unconvertible: a name with no 8-bit form",
+       "material \"Brick\""},
+      {"tag",
+       "<object> texture \"<name>\"|unconvertible [material \"<m>\"] [restrict \"<text>\"] | "
+       "<object> selection \"<name>\" <polygon>...",
+       "add a texture tag (linked to the first material of that name) or a polygon selection tag",
+       "tag cube selection \"Top\" 0 2"},
       {"describe", "<object>|tool [single <id>]", "print a description, or one element of it",
        "describe o single 2001"},
       {"send", "<object>|tool|hook <message> [<sub id>]",
@@ -120,16 +146,18 @@ std::string ScenarioHelpText() {
       "Good to know:\n"
       "  - Generators' caches appear after redraw (or export), not when an object is\n"
       "    added or changed.\n"
-      "  - An object added under a parent is placed at the world origin, not at its\n"
-      "    parent: matrices are global, and \"at\" takes world coordinates.\n"
+      "  - An object's matrix is kept relative to its parent: children move with it,\n"
+      "    and reparent and clone keep that matrix. An object added under a parent\n"
+      "    sits at the parent's frame; \"at\" gives a world position with world axes.\n"
+      "    print tree and the OBJ export show world frames.\n"
       "  - close leaves no active document: use or new one before the next command\n"
       "    that needs one.\n"
       "  - unit must come before the plug-in starts (before start or any command that\n"
       "    starts it).\n"
       "  - Every answer must be used and every injected failure taken by the end of\n"
       "    the scenario.\n"
-      "  - Script names are the names given with add (or the objects' names after\n"
-      "    open); a name deleted or in another document is unknown.\n"
+      "  - Script names are the names given with add, clone and find (or the objects'\n"
+      "    names after open); a name deleted or in another document is unknown.\n"
       "  - open, mesh and the scenario itself read regular files of at most 256 MiB.\n";
   return text;
 }

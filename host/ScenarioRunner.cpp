@@ -70,6 +70,15 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
       {"key", &ScenarioRunner::CmdKey},
       {"answer", &ScenarioRunner::CmdAnswer},
       {"dump", &ScenarioRunner::CmdDump},
+      // The object tree's edits.
+      {"find", &ScenarioRunner::CmdFind},
+      {"rename", &ScenarioRunner::CmdRename},
+      {"reparent", &ScenarioRunner::CmdReparent},
+      {"clone", &ScenarioRunner::CmdClone},
+      {"matrix", &ScenarioRunner::CmdMatrix},
+      {"point", &ScenarioRunner::CmdPoint},
+      {"material", &ScenarioRunner::CmdMaterial},
+      {"tag", &ScenarioRunner::CmdTag},
   };
 }
 
@@ -349,11 +358,6 @@ bool ScenarioRunner::CmdAdd(const Words& w) {
     out_ << "add " << name << ": failed\n";
     return true;
   }
-  if (hasAt) {
-    maxon::HMatrix m = object->GetMg();
-    m.off = at;
-    object->SetMg(m);
-  }
   cinema::HostObject* last = nullptr;
   for (cinema::HostObject* o = parent ? parent->GetDown()
                                       : host_.ActiveDocument()->GetFirstObject();
@@ -361,6 +365,12 @@ bool ScenarioRunner::CmdAdd(const Words& w) {
     last = o;
   }
   host_.ActiveDocument()->InsertObject(object, parent, last, false);
+  if (hasAt) {
+    // A world position with world axes; without it the object sits at its parent's frame.
+    maxon::HMatrix m;
+    m.off = at;
+    object->SetMg(m);
+  }
   objects_[name] = object->GetStableId();
   return true;
 }

@@ -97,6 +97,22 @@ class ScenarioRunner {
   bool CmdKey(const Words& w);
   bool CmdAnswer(const Words& w);
   bool CmdDump(const Words& w);
+  // The object tree's edits.
+  bool CmdFind(const Words& w);
+  bool CmdRename(const Words& w);
+  bool CmdReparent(const Words& w);
+  bool CmdClone(const Words& w);
+  bool CmdMatrix(const Words& w);
+  bool CmdPoint(const Words& w);
+  bool CmdMaterial(const Words& w);
+  bool CmdTag(const Words& w);
+  // A name word: its text, or a name with no 8-bit form for unconvertible.
+  bool NameWord(const ScenarioWord& word, maxon::HString* out);
+  // Fails when a live object bears the script name.
+  bool FreeScriptName(const std::string& name);
+  // at, axes and turn words from w[from] on, applied to *m (turn only unless placing).
+  bool Frame(const Words& w, std::size_t from, const std::string& command, bool placing,
+             maxon::HMatrix* m);
   // A view of the active document by script name; null (failed) otherwise.
   cinema::View* View(const ScenarioWord& word);
   // "x y" or "world x y z" (converted in view) from w[*at] on; *at moves past it.

@@ -19,7 +19,8 @@ namespace headless {
 namespace {
 
 constexpr std::uint8_t kMagic[8] = {'V', 'H', 'D', 'O', 'C', 0x0D, 0x0A, 0x1A};
-constexpr std::uint32_t kFormatVersion = 1;
+// 2: object matrices relative to the parent.
+constexpr std::uint32_t kFormatVersion = 2;
 // Section tags, in file order.
 constexpr std::uint32_t kSectionDocument = 0x52415044;   // "DPAR"
 constexpr std::uint32_t kSectionUnit = 0x54494E55;       // "UNIT"
@@ -196,7 +197,7 @@ class Saver {
     w.I32(o.type);
     w.U8(o.plugin || o.placeholder ? kObjectIsPlugin : 0);
     w.Text(o.name);
-    w.Matrix(o.mg);
+    w.Matrix(o.ml);
     w.U32(o.bits);
     w.U8(o.visible ? 1 : 0);
     w.I32(o.color.mode);
@@ -319,7 +320,7 @@ class Loader {
     std::uint8_t visible = 0;
     std::uint8_t xray = 0;
     std::uint8_t phong = 0;
-    if (!r.Text(&o.name) || !r.Matrix(&o.mg) || !r.U32(&o.bits) || !r.U8(&visible) ||
+    if (!r.Text(&o.name) || !r.Matrix(&o.ml) || !r.U32(&o.bits) || !r.U8(&visible) ||
         !r.I32(&o.color.mode) || !r.Vec(&o.color.color) || !r.U8(&xray) || !r.U8(&phong) ||
         !r.F64(&o.phong.angle) || !ReadParams(r, &o.params)) {
       return nullptr;

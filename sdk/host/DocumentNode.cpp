@@ -227,6 +227,8 @@ void DocumentNode::Link(ObjectNode* object, ObjectNode* p, ObjectNode* pred) {
     index[o->stableId] = o;
     return false;
   });
+  // The stored matrices stay: the subtree's world frames follow the new parent.
+  object->FrameMoved();
 }
 
 void DocumentNode::Unlink(ObjectNode* object) {

@@ -24,6 +24,12 @@ namespace headless {
 
 namespace {
 
+// A tag's or material's name as the tree prints it; one with no 8-bit form
+// has no text to quote.
+std::string NameText(const maxon::HString& name) {
+  return name.ToUtf8(nullptr, 0) < 0 ? std::string("unconvertible") : Quote(ToUtf8(name));
+}
+
 LoadStatus Init(HostContext& c, PluginEntryFunction entry) {
   c.table = *HostTable();
   c.table.pluginFolder = c.folder.c_str();
@@ -339,11 +345,11 @@ static std::string Details(const ObjectNode& object, const std::string& indent) 
   }
   out += "\n";
   for (const auto& tag : o->tags) {
-    out += indent + "  tag " + std::to_string(tag->type) + " " + Quote(ToUtf8(tag->name));
+    out += indent + "  tag " + std::to_string(tag->type) + " " + NameText(tag->name);
     if (tag->type == cinema::kTagPolygonSelection) out += " polygons " + Ranges(tag->selection);
     if (tag->type == cinema::kTagTexture) {
       cinema::HostMaterial* m = tag->GetMaterial();
-      out += " material " + (m ? Quote(ToUtf8(m->GetName())) : std::string("none"));
+      out += " material " + (m ? NameText(m->GetName()) : std::string("none"));
     }
     for (std::int32_t i = 0; i < tag->params.GetCount(); ++i) {
       out += " [" + std::to_string(tag->params.GetIdAt(i)) + " " +
@@ -359,7 +365,7 @@ std::string Host::TreeText(cinema::Document* document) const {
   if (!d) return std::string();
   std::string out = "document " + Quote(d->name) + " mode " + std::to_string(d->mode) + " tool " +
                     std::to_string(d->activeTool) + "\n";
-  for (const auto& m : d->materials) out += "  material " + Quote(ToUtf8(m->name)) + "\n";
+  for (const auto& m : d->materials) out += "  material " + NameText(m->name) + "\n";
   std::function<void(ObjectNode*, int)> walk = [&](ObjectNode* o, int depth) {
     for (; o; o = o->next) {
       const std::string indent(static_cast<std::size_t>(depth) * 2 + 2, ' ');
@@ -371,8 +377,9 @@ std::string Host::TreeText(cinema::Document* document) const {
         out += " selected";
       }
       if (!o->visible) out += " hidden";
-      if (!(o->mg == maxon::HMatrix{})) {
-        out += " mg " + FormatValue(cinema::ParamValue::Matrix(o->mg)).substr(7);
+      const maxon::HMatrix world = o->GetMg();
+      if (!(world == maxon::HMatrix{})) {
+        out += " mg " + FormatValue(cinema::ParamValue::Matrix(world)).substr(7);
       }
       out += Details(*o, indent);
       if (o->realSpline) {

@@ -8,30 +8,12 @@
 #include "NgonBuilder.h"
 #include "ObjectNode.h"
 #include "cinema/HostIds.h"
+#include "headless/HostMatrix.h"
 #include "headless/HostText.h"
 
 namespace headless {
 
 namespace {
-
-maxon::HVec3 Apply(const maxon::HMatrix& m, const maxon::HVec3& p) {
-  return {m.off.x + p.x * m.v1.x + p.y * m.v2.x + p.z * m.v3.x,
-          m.off.y + p.x * m.v1.y + p.y * m.v2.y + p.z * m.v3.y,
-          m.off.z + p.x * m.v1.z + p.y * m.v2.z + p.z * m.v3.z};
-}
-
-maxon::HMatrix Compose(const maxon::HMatrix& a, const maxon::HMatrix& b) {
-  maxon::HMatrix m;
-  auto axis = [&](const maxon::HVec3& v) {
-    const maxon::HVec3 p = Apply(a, v);
-    return maxon::HVec3{p.x - a.off.x, p.y - a.off.y, p.z - a.off.z};
-  };
-  m.off = Apply(a, b.off);
-  m.v1 = axis(b.v1);
-  m.v2 = axis(b.v2);
-  m.v3 = axis(b.v3);
-  return m;
-}
 
 class ObjWriter {
  public:
@@ -56,7 +38,7 @@ class ObjWriter {
       }
       if (o.HasSegments()) Lines(o, index);
     }
-    if (o.cache) Tree(o.cache, Compose(world, o.cache->mg), label);
+    if (o.cache) Tree(o.cache, Compose(world, o.cache->ml), label);
   }
 
   template <class Index>
@@ -86,7 +68,7 @@ class ObjWriter {
   void Tree(const ObjectNode* o, const maxon::HMatrix& world, const std::string& label) {
     Object(*o, world, label);
     for (const ObjectNode* c = o->child; c; c = c->next) {
-      Tree(c, Compose(world, c->mg), label + "/" + ToUtf8(c->name));
+      Tree(c, Compose(world, c->ml), label + "/" + ToUtf8(c->name));
     }
   }
 
@@ -94,10 +76,11 @@ class ObjWriter {
   std::size_t next_ = 1;
 };
 
-void WalkDocument(ObjWriter& writer, const ObjectNode* o) {
+void WalkDocument(ObjWriter& writer, const ObjectNode* o, const maxon::HMatrix& frame) {
   for (; o; o = o->next) {
-    writer.Object(*o, o->mg, ToUtf8(o->name));
-    WalkDocument(writer, o->child);
+    const maxon::HMatrix world = Compose(frame, o->ml);
+    writer.Object(*o, world, ToUtf8(o->name));
+    WalkDocument(writer, o->child, world);
   }
 }
 
@@ -122,7 +105,7 @@ bool ParseNumber(const std::string& token, double* out) {
 std::string WriteObj(const DocumentNode& document) {
   ObjWriter writer;
   writer.out_ << "# headless-host OBJ export\n";
-  WalkDocument(writer, document.first);
+  WalkDocument(writer, document.first, maxon::HMatrix{});
   return writer.out_.str();
 }
 

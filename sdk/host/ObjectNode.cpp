@@ -3,6 +3,7 @@
 #include "DocumentNode.h"
 #include "HostContext.h"
 #include "cinema/HostIds.h"
+#include "headless/HostMatrix.h"
 #include "headless/HostText.h"
 
 namespace headless {
@@ -153,9 +154,34 @@ void ObjectNode::SetName(const maxon::HString& text) {
   ++dirtyData;
 }
 
+maxon::HMatrix ObjectNode::ParentFrame() const {
+  if (parent) return parent->GetMg();
+  if (cacheOwner) return cacheOwner->GetMg();
+  return maxon::HMatrix{};
+}
+
+maxon::HMatrix ObjectNode::GetMg() const {
+  if (!parent && !cacheOwner) return ml;
+  return Compose(ParentFrame(), ml);
+}
+
 void ObjectNode::SetMg(const maxon::HMatrix& m) {
-  mg = m;
+  if (!parent && !cacheOwner) {
+    ml = m;
+  } else {
+    maxon::HMatrix inverse;
+    if (!Invert(ParentFrame(), &inverse)) {
+      Log("set-matrix refused: the parent's matrix cannot be inverted");
+      return;
+    }
+    ml = Compose(inverse, m);
+  }
+  FrameMoved();
+}
+
+void ObjectNode::FrameMoved() {
   ++dirtyData;
+  for (ObjectNode* c = child; c; c = c->next) c->FrameMoved();
 }
 
 void ObjectNode::Remove() {
@@ -295,7 +321,7 @@ cinema::HostTag* ObjectNode::MakeTag(std::int32_t tagType) {
 
 bool ObjectNode::CopyStateTo(ObjectNode& other) const {
   other.name = name;
-  other.mg = mg;
+  other.ml = ml;
   other.params = params;
   other.bits = bits;
   other.visible = visible;

@@ -76,7 +76,7 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   std::uint64_t GetStableId() const override { return stableId; }
   maxon::HString GetName() const override { return name; }
   void SetName(const maxon::HString& name) override;
-  maxon::HMatrix GetMg() const override { return mg; }
+  maxon::HMatrix GetMg() const override;
   void SetMg(const maxon::HMatrix& m) override;
   cinema::HostObject* GetUp() const override { return parent; }
   cinema::HostObject* GetDown() const override { return child; }
@@ -164,6 +164,12 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   std::string TreeGeometryFault() const;
   // Translation map as a vector (derived from the n-gons).
   std::vector<std::int32_t> TranslationMap() const;
+  // The world frame the stored matrix is taken in: the parent's (a cache's
+  // generator's) world frame, or the identity at the top.
+  maxon::HMatrix ParentFrame() const;
+  // Moves dirty count 4 of the object and every descendant: their world
+  // frames changed.
+  void FrameMoved();
   std::string Label() const;
   void Log(const std::string& what) const;
 
@@ -178,7 +184,7 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   ObjectNode* next = nullptr;
   ObjectNode* prev = nullptr;
   maxon::HString name;
-  maxon::HMatrix mg;
+  maxon::HMatrix ml;  // relative to the parent (a cache: to its generator)
   cinema::ParamSet params;
   std::uint32_t dirtyData = 0;
   std::uint32_t dirtySelection = 0;

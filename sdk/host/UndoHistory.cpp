@@ -30,7 +30,7 @@ ObjectNode* SnapshotObject(const ObjectNode& object, bool subtree) {
 
 void SwapState(ObjectNode& a, ObjectNode& b) {
   std::swap(a.name, b.name);
-  std::swap(a.mg, b.mg);
+  std::swap(a.ml, b.ml);
   std::swap(a.params, b.params);
   std::swap(a.bits, b.bits);
   std::swap(a.visible, b.visible);

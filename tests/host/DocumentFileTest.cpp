@@ -230,6 +230,9 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithTheOffset) {
   Fill();
   const std::vector<std::uint8_t> bytes = Save();
   ASSERT_TRUE(f->host.CloseDocument(doc));
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8, bytes.begin() + 12),
+            (std::vector<std::uint8_t>{2, 0, 0, 0}));
   // Every truncation.
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     std::string error;
@@ -256,7 +259,7 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithTheOffset) {
     std::string error;
   } cases[] = {
       {0, 0x41414141, "offset 0: not a document file"},
-      {8, 2, "offset 8: format version 2"},
+      {8, 1, "offset 8: format version 1"},  // before matrices were parent-relative
       {16, 0x0BADF00D, "offset 16: expected the document section"},
       {28, 3, "offset 28: bad mode 3"},
       {unit, 11, "bad unit 11"},
