@@ -4,6 +4,7 @@
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
 #include "ops/PntNurbs.h"
+#include "ops/RoundEdgNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
@@ -11,5 +12,6 @@ bool RegisterOpsClasses() {
   ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
+  ok = RoundEdgNurbs::Register() && ok;
   return ok;
 }
