@@ -747,3 +747,22 @@ inline std::unique_ptr<Nurbs> TwoSquaresAndHoledFace() {
 }
 
 }  // namespace opsfix
+
+// --- edge fillet: a sheet folded along one edge.
+namespace opsfix {
+
+// Two 10 x 10 quads sharing the edge from (0, 0, 0) to (0, 10, 0) (points
+// 0 and 1): the first lies in the xy plane toward +x, the second is turned
+// about the y axis so that the two meet at the dihedral angle (radians).
+// Both are wound the same way around the shared edge, which is edge 3 of
+// the first quad (1 -> 0) and edge 0 of the second (0 -> 1).
+inline std::unique_ptr<Nurbs> FoldedSheet(double dihedral) {
+  const double c = 10 * std::cos(dihedral), s = 10 * std::sin(dihedral);
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {0, 10, 0}, {10, 0, 0}, {10, 10, 0}, {c, 0, s}, {c, 10, s}});
+  AddQuad(*m, 0, 2, 3, 1);
+  AddQuad(*m, 0, 1, 5, 4);
+  return m;
+}
+
+}  // namespace opsfix
