@@ -2,6 +2,7 @@
 // distances and the faces cut back along rounded edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -28,6 +29,7 @@
 #include "options/OptionEnums.h"
 #include "options/RoundOpt.h"
 #include "options/RoundValOpt.h"
+#include "surface/GOSur.h"
 
 namespace {
 
@@ -148,6 +150,96 @@ const Element* FindQuad(const Nurbs& r, const std::vector<V3>& corners) {
     if (all) return e;
   }
   return nullptr;
+}
+
+// The edge of element e whose end points are model points p and q (either
+// way round).
+EdgTopo EdgeBetween(const Nurbs& m, std::int32_t e, std::int32_t p, std::int32_t q) {
+  const Element& el = *m.elements[e];
+  for (std::int32_t l = 0; l < el.LoopCount(); ++l)
+    for (std::int32_t j = 0; j < el.EdgeCount(l); ++j) {
+      const EdgTopo t{e, l, j};
+      PntTopo at;
+      at.elemI = e;
+      at.loopI = l;
+      at.edgI = j;
+      at.pntI = 0;
+      const std::int32_t a = el.GetPointIndex(at);
+      at.pntI = el.EdgePointCount(t) - 1;
+      const std::int32_t b = el.GetPointIndex(at);
+      if ((a == p && b == q) || (a == q && b == p)) return t;
+    }
+  return EdgTopo{-1, -1, -1};
+}
+
+TEST(RoundEdgNurbs, FreeformFacesLoseTheirStripAlongTheRoundedSide) {
+  // Two bicubic patches folded at 90 degrees along their shared side (edge
+  // 0 of both), radius 1: each is cut along an iso line about 1 from the
+  // edge, and the strip between gives way to the fillet.
+  auto m = opsfix::FoldedPatches(std::acos(0.0));
+  const EdgTopo shared = EdgeBetween(*m, 0, 0, 12);
+  ASSERT_EQ(shared.edgI, 0);
+  RoundRun r(std::move(m), {shared}, {{1, 1, 1, 1}});
+  r.op->Rebuild();
+  for (std::int32_t f = 0; f < 2; ++f)
+    EXPECT_EQ(RoundEdgNurbs::RoundedSidesMask(*r.op->workFaces[f], r.op->edgeRecords), 1) << f;
+  const REdg* e = r.EdgeOf(0, 0, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(r.EdgeOf(1, 0, 0), e);
+  EXPECT_EQ(e->cornerRange.count, 4);
+  // The legs are the patches' cubic iso curves: the corner rule for curved
+  // legs finds the tangent points to its own tolerance.
+  for (double d : r.Run(e->positive)) EXPECT_NEAR(d, 1, 1e-4);
+  for (double d : r.Run(e->negative)) EXPECT_NEAR(d, -1, 1e-4);
+  // One piece per face is left: the part beyond the cut.
+  ASSERT_EQ(r.op->elements.GetCount(), 2) << Describe(*r.op);
+  for (const Element* piece : r.op->elements) {
+    EXPECT_GE(piece->GetTypeId(), kTypeBezierSurface);
+    double nearest = 1e300;
+    PntTopo at;
+    do {
+      const Pnt<double>& q = r.op->points.points[piece->GetPointIndex(at)];
+      // Distance from the shared edge (the y axis).
+      nearest = std::min(nearest, std::hypot(q.x, q.z));
+    } while (piece->NextPoint(at));
+    EXPECT_NEAR(nearest, 1, 1e-4) << Describe(*r.op);
+  }
+}
+
+TEST(RoundEdgNurbs, TwoRoundedSidesTakeTheirStripsAndTheCornerPieceOnce) {
+  // A 3 x 3 grid of pieces whose sides 0 and 1 (first column, last row)
+  // carry trim runs: five pieces go, the corner piece among them once.
+  auto m = opsfix::FoldedPatches(std::acos(0.0));
+  const GSur& face = static_cast<const GSur&>(*m->elements[0]);
+  RoundEdgNurbs::Edges records;
+  DynamicArray<double> dists;
+  GOSur grid(face, &records);
+  ASSERT_TRUE(grid.pieceGrid.SetSize(3, 3));
+  Container<Element> elements;
+  auto pieces = TenBox();
+  for (std::int32_t k = 0; k < 9; ++k) {
+    elements.Append(pieces->elements[k % 6]);
+    pieces->elements[k % 6] = nullptr;
+    if (k % 6 == 5) pieces = TenBox();
+    grid.pieceGrid(k / 3, k % 3) = k;
+  }
+  for (double d : {0.0, 1.0, 0.0, -1.0, 0.0, 0.0}) dists.Add(d);
+  for (std::int32_t side = 0; side < 4; ++side) {
+    auto* e = new REdg(&dists, nullptr);
+    // Sides 0 and 1 have a run with a value other than 0 (side 1's a
+    // negative one, read through its reversed link); sides 2 and 3 only
+    // zeros.
+    e->positive = side == 0 ? Interval{0, 2} : Interval{4, 2};
+    e->negative = side == 1 ? Interval{2, 2} : Interval{4, 2};
+    records.Append(e);
+    grid.edgeLinks[side] = FwdEdgI{side, side == 1 ? 1 : 0};
+  }
+  EXPECT_EQ(RoundEdgNurbs::RoundedSidesMask(grid, records), 3);
+  RoundEdgNurbs::RemoveFilletStrips(grid, elements, records);
+  std::vector<std::int32_t> left;
+  for (std::int32_t k = 0; k < 9; ++k)
+    if (elements[k] != nullptr) left.push_back(k);
+  EXPECT_EQ(left, (std::vector<std::int32_t>{1, 2, 4, 5}));
 }
 
 TEST(RoundEdgNurbs, ClassRegistryAndSnapshot) {
