@@ -178,6 +178,18 @@ void REdg::ClassifyRailEnds(double tol) {
   bn.endPoint = ControlPoint(*sbn, sbn->GetPointCount() - 1);
   an.endPoint = ControlPoint(*san, san->GetPointCount() - 1);
 
+  // Start classes from the B and A distances to the start vertex, end
+  // classes from those to the end vertex.
+  auto classify = [&](double startB, double startA, double endB, double endA, double slack) {
+    b0.startClass = EndClass(startB, startA, slack);
+    a0.startClass = EndClass(startA, startB, slack);
+    bn.endClass = EndClass(endB, endA, slack);
+    an.endClass = EndClass(endA, endB, slack);
+    b0.flags |= 1;
+    a0.flags |= 1;
+    bn.flags |= 2;
+    an.flags |= 2;
+  };
   if (c->IsLine()) {
     PntVec<double> s{}, e{};
     c->PointDerivAt(s, c->StartParam());
@@ -193,14 +205,7 @@ void REdg::ClassifyRailEnds(double tol) {
     StraightCrossFoot(a0.startCrossFoot, a0.startCrossParam, *sa0, false, b0.startEdgeFoot);
     StraightCrossFoot(bn.endCrossFoot, bn.endCrossParam, *sbn, true, an.endEdgeFoot);
     StraightCrossFoot(an.endCrossFoot, an.endCrossParam, *san, true, bn.endEdgeFoot);
-    b0.startClass = EndClass(jb, ja, tol);
-    a0.startClass = EndClass(ja, jb, tol);
-    bn.endClass = EndClass(kb, ka, tol);
-    an.endClass = EndClass(ka, kb, tol);
-    b0.flags |= 1;
-    a0.flags |= 1;
-    bn.flags |= 2;
-    an.flags |= 2;
+    classify(jb, ja, kb, ka, tol);
     return;
   }
 
@@ -214,12 +219,5 @@ void REdg::ClassifyRailEnds(double tol) {
   const double eA = LengthToFoot(*c, an.endPoint, true);
   if (flatB) CurvedCrossFoot(bn.endCrossFoot, bn.endCrossParam, *sbn, an.endPoint);
   if (flatA) CurvedCrossFoot(an.endCrossFoot, an.endCrossParam, *san, bn.endPoint);
-  b0.startClass = EndClass(hB, hA, kCurvedEndSlack);
-  a0.startClass = EndClass(hA, hB, kCurvedEndSlack);
-  bn.endClass = EndClass(eB, eA, kCurvedEndSlack);
-  an.endClass = EndClass(eA, eB, kCurvedEndSlack);
-  b0.flags |= 1;
-  a0.flags |= 1;
-  bn.flags |= 2;
-  an.flags |= 2;
+  classify(hB, hA, eB, eA, kCurvedEndSlack);
 }
