@@ -647,6 +647,63 @@ TEST(RoundEdgNurbs, DrawsSectionsOnlyWithShowIso) {
   EXPECT_TRUE(vpt.calls.empty());
 }
 
+// Every edge of the model once (a shared edge from the first face that
+// holds it), as the round tool collects them.
+std::vector<EdgTopo> UniqueEdges(const Nurbs& m) {
+  std::vector<EdgTopo> out;
+  std::vector<std::pair<std::int32_t, std::int32_t>> seen;
+  for (std::int32_t e = 0; e < m.elements.GetCount(); ++e) {
+    const Element& el = *m.elements[e];
+    for (std::int32_t j = 0; j < el.EdgeCount(0); ++j) {
+      PntTopo at;
+      at.elemI = e;
+      at.loopI = 0;
+      at.edgI = j;
+      at.pntI = 0;
+      const std::int32_t a = el.GetPointIndex(at);
+      at.pntI = el.EdgePointCount(EdgTopo{e, 0, j}) - 1;
+      const std::int32_t b = el.GetPointIndex(at);
+      const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+      seen.push_back(key);
+      out.push_back(EdgTopo{e, 0, j});
+    }
+  }
+  return out;
+}
+
+TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
+  const double huge = std::numeric_limits<double>::max();
+  struct Case {
+    const char* what;
+    bool allEdges;
+    double v0, v1;
+    std::int32_t mode;
+  };
+  const std::vector<Case> cases = {
+      {"20 on one edge", false, 20, 20, 0},     {"6 everywhere, round", true, 6, 6, 0},
+      {"6 everywhere, chamfer", true, 6, 6, 1}, {"6 everywhere, blend", true, 6, 6, 2},
+      {"largest double", false, huge, huge, 0}, {"tapered to a sharp end", false, 5e-6, 1, 0},
+  };
+  for (const Case& c : cases) {
+    auto m = TenBox();
+    const std::vector<EdgTopo> edges =
+        c.allEdges ? UniqueEdges(*m) : std::vector<EdgTopo>{kBottomFront};
+    ASSERT_EQ(edges.size(), c.allEdges ? 12u : 1u) << c.what;
+    const std::vector<std::vector<double>> values(edges.size(), {c.v0, c.v1});
+    RoundRun r(std::move(m), edges, values, c.mode);
+    const std::vector<std::uint8_t> before = WriteCell(*r.model);
+    r.op->Rebuild();
+    EXPECT_EQ(WriteCell(*r.model), before) << c.what;
+    // Overlapping cuts (6 from both sides of a 10-wide face) may leave
+    // nothing of a face: a gap, not an error.
+    for (const Pnt<double>& p : r.op->points.points)
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.what;
+    for (double d : r.op->trimDistances) EXPECT_TRUE(std::isfinite(d)) << c.what;
+    EXPECT_EQ(Describe(*r.op).find('?'), std::string::npos) << c.what;
+  }
+}
+
 TEST(RoundEdgNurbs, TwoThreadsRebuildAlike) {
   auto once = [] {
     RoundRun r(TenBox(), {kBottomFront, kBackLeft}, {{1, 2}, {0.5, 1.5}}, 2);
