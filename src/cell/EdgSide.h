@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/SortOrder.h"
 #include "cell/EdgTopo.h"
 
 struct EdgSide : EdgTopo {
@@ -15,3 +16,15 @@ struct EdgSide : EdgTopo {
 };
 
 static_assert(sizeof(EdgSide) == 16 && std::is_trivially_copyable_v<EdgSide>);
+
+// Edge removal records run by element, loop, edge, so that each element
+// compacts once after its last removal; the side (there a join mode) never
+// takes part.
+template <>
+struct SortOrder<EdgSide> {
+  static bool Less(const EdgSide& a, const EdgSide& b) {
+    if (a.elemI != b.elemI) return a.elemI < b.elemI;
+    if (a.loopI != b.loopI) return a.loopI < b.loopI;
+    return a.edgI < b.edgI;
+  }
+};

@@ -8,6 +8,7 @@
 #include "ops/RoundCornNurbs.h"
 #include "ops/RefineDataCell.h"
 #include "ops/RefineNurbs.h"
+#include "ops/RoundEdgNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
@@ -20,5 +21,6 @@ bool RegisterOpsClasses() {
   // Refinement.
   ok = RefineDataCell::Register() && ok;
   ok = RefineNurbs::Register() && ok;
+  ok = RoundEdgNurbs::Register() && ok;
   return ok;
 }

@@ -756,3 +756,50 @@ inline std::int32_t ThreeLines(Nurbs& m) {
 }
 
 }  // namespace opsfix
+
+// --- edge fillet: a sheet folded along one edge.
+namespace opsfix {
+
+// Two 10 x 10 quads sharing the edge from (0, 0, 0) to (0, 10, 0) (points
+// 0 and 1): the first lies in the xy plane toward +x, the second is turned
+// about the y axis so that the two meet at the dihedral angle (radians).
+// Both are wound the same way around the shared edge, which is edge 3 of
+// the first quad (1 -> 0) and edge 0 of the second (0 -> 1).
+inline std::unique_ptr<Nurbs> FoldedSheet(double dihedral) {
+  const double c = 10 * std::cos(dihedral), s = 10 * std::sin(dihedral);
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {0, 10, 0}, {10, 0, 0}, {10, 10, 0}, {c, 0, s}, {c, 10, s}});
+  AddQuad(*m, 0, 2, 3, 1);
+  AddQuad(*m, 0, 1, 5, 4);
+  return m;
+}
+
+// Two bicubic patches (elements 0 and 1) over 4 x 4 point grids sharing
+// the column of points at x = 0 along y from 0 to 10: the first lies toward
+// +x in the xy plane (bulging by `bulge` along z inside, 0 keeps it flat),
+// the second leaves the edge turned about the y axis by the dihedral angle
+// (radians), its rows in the other order so both are wound alike. Their
+// iso tables hold one curve per control point.
+inline std::unique_ptr<Nurbs> FoldedPatches(double dihedral, double bulge = 0) {
+  auto m = std::make_unique<Nurbs>();
+  const double c = std::cos(dihedral), s = std::sin(dihedral);
+  std::vector<std::vector<std::int32_t>> a(4, std::vector<std::int32_t>(4)), b = a;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const double u = 10.0 * j / 3, y = 10.0 * i / 3;
+      const double z = (i == 1 || i == 2) && (j == 1 || j == 2) ? bulge : 0.0;
+      a[i][j] = AddPoint(*m, V3{u, y, z});
+    }
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const double u = 10.0 * j / 3, y = 10.0 * (3 - i) / 3;
+      b[i][j] = j == 0 ? a[3 - i][0] : AddPoint(*m, V3{u * c, y, u * s});
+    }
+  AddPatch(*m, a, 3, 3);
+  AddPatch(*m, b, 3, 3);
+  // One iso curve per control point across each side, as the legs need.
+  for (Element* e : m->elements) e->BuildKnotIso(1);
+  return m;
+}
+
+}  // namespace opsfix

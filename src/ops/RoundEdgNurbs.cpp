@@ -1,0 +1,281 @@
+#include "ops/RoundEdgNurbs.h"
+
+#include <cassert>
+
+#include "base/SMBuff.h"
+#include "base/Sort.h"
+#include "base/ThreadLocal.h"
+#include "cell/IntCell.h"
+#include "element/FSur.h"
+#include "model/EdgeKeys.h"
+#include "model/VaultObj.h"
+#include "ops/GrpNewPntCnt.h"
+#include "ops/MeshLoops.h"
+#include "ops/OffsetEdgNurbs.h"
+#include "ops/REdg.h"
+#include "options/OptionEnums.h"
+#include "options/RoundOpt.h"
+#include "options/RoundValOpt.h"
+#include "surface/GOSur.h"
+#include "surface/OSur.h"
+
+namespace {
+
+using Removals = DynamicArray<EdgSide>;
+
+// The edge removals of one rebuild, per thread: the vertex stages fill it
+// and the rebuild applies it once, sorted.
+Removals& RemovalList(SSlave<SMBuff<Removals>>& hold) {
+  static thread_local ThreadLocal<SMBuff<Removals>> list;
+  hold = list->Take();
+  return hold->buffer;
+}
+
+bool SameEdge(const EdgTopo& a, const EdgTopo& b) {
+  return a.elemI == b.elemI && a.loopI == b.loopI && a.edgI == b.edgI;
+}
+
+const REdg* RecordAt(const RoundEdgNurbs::Edges& records, std::int32_t i) {
+  return i >= 0 && i < records.GetCount() ? static_cast<const REdg*>(records[i]) : nullptr;
+}
+
+void DeleteSlot(Container<Element>& elements, std::int32_t i) {
+  if (i < 0 || i >= elements.GetCount() || elements[i] == nullptr) return;
+  delete elements[i];
+  elements[i] = nullptr;
+}
+
+}  // namespace
+
+RoundEdgNurbs::~RoundEdgNurbs() {
+  Discard();
+  options.Release();
+}
+
+void RoundEdgNurbs::Discard() {
+  workFaces.Clear();
+  corners.Clear();
+  trimDistances.Clear();
+  edgeRecords.Clear();
+  recordEntries.Clear();
+}
+
+SSlave<Cell> RoundEdgNurbs::ProcessObj(const Cell* input) {
+  if (input != nullptr && input->ClassId() == RoundOpt::kClassId) {
+    const SMaster<Cell>* m = input->GetMaster();
+    if (m != nullptr && options.Get() != input) {
+      options.Release();
+      options.Assign(*m);
+    }
+    return SSlave<Cell>();
+  }
+  return EtpNurbs::ProcessObj(input);
+}
+
+void RoundEdgNurbs::Rebuild() {
+  Discard();
+  elements.Clear();
+  points.points.Clear();
+  points.topo.Clear();
+  points.uvs.Clear();
+  DropElemTree();
+  sourceElements.Clear();
+  sourcePoints.Clear();
+  if (!HasSource() || options.Get() == nullptr) return;
+  kindMask = -1;
+  InitElemBuffers(false);
+  Round();
+}
+
+void RoundEdgNurbs::BuildEdges(const MeshLoops& loops, const Container<Element>& src) {
+  edgeRecords.Clear();
+  recordEntries.Clear();
+  const std::int32_t ns =
+      workFaces.GetCount() < src.GetCount() ? workFaces.GetCount() : src.GetCount();
+  std::int64_t total = 0;
+  for (const WorkFaces::Entry& at : workFaces.Entries())
+    if (at.item != nullptr && at.index < ns && src[at.index] != nullptr)
+      total += ElementEdgeCount(*src[at.index]);
+  const std::int32_t step = total > 0 && total <= INT32_MAX ? static_cast<std::int32_t>(total) : 0;
+
+  // The edge's entry in its face's table, or null for an edge outside it.
+  auto link = [&](const EdgTopo& t) -> const FwdEdgI* {
+    if (t.elemI < 0 || t.elemI >= ns || workFaces[t.elemI] == nullptr || src[t.elemI] == nullptr)
+      return nullptr;
+    const std::int32_t k = FlatEdgeIndex(t);
+    const SrcShaElem<double>& f = *workFaces[t.elemI];
+    return k >= 0 && k < f.edgeLinks.GetCount() ? &f.edgeLinks[k] : nullptr;
+  };
+  auto add = [&](const EdgTopo& t) {
+    auto* r = new REdg(&trimDistances, &corners);
+    if (!edgeRecords.Add(r, step)) {
+      delete r;
+      return false;
+    }
+    r->Init(workFaces, src, t, edgeRecords.GetCount() - 1);
+    return true;
+  };
+
+  // A branch keeps its entry: branches follow the list, skipping the
+  // entries that make none (collapsed sides).
+  std::int32_t next = 0;
+  for (const SrcBranch& b : loops.branches) {
+    std::int32_t entry = -1;
+    for (std::int32_t i = next; i < edges.GetCount() && entry < 0; ++i)
+      if (SameEdge(edges[i], b.edge)) entry = i;
+    if (entry >= 0) next = entry + 1;
+    const FwdEdgI* l = link(b.edge);
+    // An edge listed twice (or from both faces) keeps its first record.
+    if (l == nullptr || l->edgeI >= 0) continue;
+    if (add(b.edge)) recordEntries.Add(entry);
+  }
+  for (const WorkFaces::Entry& at : workFaces.Entries()) {
+    if (at.item == nullptr || at.index >= ns || src[at.index] == nullptr) continue;
+    const Element& face = *src[at.index];
+    for (std::int32_t l = 0; l < face.LoopCount(); ++l) {
+      for (std::int32_t j = 0; j < face.EdgeCount(l); ++j) {
+        const EdgTopo t{at.index, l, j};
+        const FwdEdgI* f = link(t);
+        if (f == nullptr || f->edgeI >= 0 || face.IsEdgeWrapped(t)) continue;
+        add(t);
+      }
+    }
+  }
+}
+
+std::int32_t RoundEdgNurbs::RoundedSidesMask(const SrcShaElem<double>& f, const Edges& records) {
+  if (!f.IsGrid()) return 0;
+  const auto& g = static_cast<const GOSur&>(f);
+  const std::int32_t winding = g.source != nullptr ? g.source->GetWinding() : 1;
+  std::int32_t mask = 0;
+  for (std::int32_t s = 0; s < 4 && s < f.edgeLinks.GetCount(); ++s) {
+    const FwdEdgI entry = f.edgeLinks[s];
+    const REdg* e = RecordAt(records, entry.edgeI);
+    if (e == nullptr || e->distanceList == nullptr) continue;
+    const bool reversed = entry.reversed == 1;
+    // The trimming's choice of run for this side.
+    const bool a = (winding == 1) != reversed;
+    const Interval run = a ? e->positive : e->negative;
+    const DynamicArray<double>& d = *e->distanceList;
+    if (run.first < 0 || std::int64_t{run.first} + run.count > d.GetCount()) continue;
+    for (std::int32_t i = 0; i < run.count; ++i)
+      if (d[run.first + i] != 0) mask |= 1 << s;
+  }
+  return mask;
+}
+
+void RoundEdgNurbs::RemoveFilletStrips(const SrcShaElem<double>& f, Container<Element>& elements,
+                                       const Edges& records) {
+  if (!f.IsGrid()) return;
+  const std::int32_t mask = RoundedSidesMask(f, records);
+  const DynamicGrid<std::int32_t>& grid = static_cast<const GOSur&>(f).pieceGrid;
+  const std::int32_t rows = grid.GetRowCount(), cols = grid.GetColumnCount();
+  if (rows <= 0 || cols <= 0) return;
+  if ((mask & 1) != 0)
+    for (std::int32_t r = 0; r < rows; ++r) DeleteSlot(elements, grid(r, 0));
+  if ((mask & 2) != 0)
+    for (std::int32_t c = 0; c < cols; ++c) DeleteSlot(elements, grid(rows - 1, c));
+  if ((mask & 4) != 0)
+    for (std::int32_t r = rows - 1; r >= 0; --r) DeleteSlot(elements, grid(r, cols - 1));
+  if ((mask & 8) != 0)
+    for (std::int32_t c = cols - 1; c >= 0; --c) DeleteSlot(elements, grid(0, c));
+}
+
+void RoundEdgNurbs::RemoveEdges(Container<Element>& elements, DynamicArray<EdgSide>& removals) {
+  const std::int32_t n = removals.GetCount();
+  if (n == 0) return;
+  SortRange<EdgSide>(&removals[0], 0, n - 1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const EdgSide& r = removals[i];
+    const bool last = i + 1 == n || removals[i + 1].elemI != r.elemI;
+    // A strip piece destroyed for a fillet leaves its slot null.
+    if (r.elemI < 0 || r.elemI >= elements.GetCount() || elements[r.elemI] == nullptr) continue;
+    Element& e = *elements[r.elemI];
+    e.LinkEdgeEnd(r);
+    if (last) e.Compact();
+  }
+}
+
+void RoundEdgNurbs::Round() {
+  Nurbs* src = GetSource();
+  const RoundOpt* opt = options.Get();
+  if (src == nullptr || opt == nullptr) return;
+  if (src->points.topo.GetCount() == 0) src->BuildPointTopology();
+  const RoundValOpt* rval = opt->MemberValue<RoundValOpt>(RoundOpt::kRVal);
+  const ec_RoundMode* modeCell =
+      rval != nullptr ? rval->MemberValue<ec_RoundMode>(RoundValOpt::kMode) : nullptr;
+  const std::int32_t mode = modeCell != nullptr ? modeCell->Get() : -1;
+  const double tol = tolerance;
+
+  GrpNewPntCnt counter;
+  MeshLoops loops(src, &edges);
+  loops.BuildGraph();
+  loops.TraceLoops(kTraceAsWalked);
+  loops.Classify();
+
+  OffsetEdgNurbs::BuildOffsetSurfaces(workFaces, edgeRecords, sourceElements, *src, loops);
+  BuildEdges(loops, src->elements);
+
+  std::int64_t legTotal = 0;
+  for (const ShaEdg<double>* e : edgeRecords)
+    if (e != nullptr) legTotal += static_cast<const REdg*>(e)->bLegs.count;
+  const std::int32_t reserve =
+      legTotal > 0 && 2 * legTotal <= INT32_MAX ? static_cast<std::int32_t>(legTotal) : 0;
+  for (std::int32_t i = 0; i < recordEntries.GetCount() && i < edgeRecords.GetCount(); ++i) {
+    const std::int32_t entry = recordEntries[i];
+    if (entry < 0 || entry >= valueRanges.GetCount() || edgeRecords[i] == nullptr) continue;
+    static_cast<REdg*>(edgeRecords[i])
+        ->ComputeTrimDistances(values, valueRanges[entry], mode, reserve, tol);
+  }
+  // The lists hold their first reservation: nothing grows them further.
+  assert(reserve == 0 || corners.GetCapacity() <= reserve);
+  assert(reserve == 0 || trimDistances.GetCapacity() <= 2 * reserve);
+
+  OffsetEdgNurbs::TrimOffsetEdges(counter, points, elements, src->elements, workFaces, edgeRecords,
+                                  0, tol, 2, false);
+  for (Element* e : elements)
+    if (e != nullptr) e->SnapIsoToKnots();
+
+  // The vertex stages fill the removal list; it starts empty here.
+  SSlave<SMBuff<Removals>> hold;
+  Removals& removals = RemovalList(hold);
+  removals.Clear();
+
+  for (const SrcShaElem<double>* f : workFaces)
+    if (f != nullptr && f->IsGrid()) RemoveFilletStrips(*f, elements, edgeRecords);
+  RemoveEdges(elements, removals);
+  for (SrcShaElem<double>* f : workFaces)
+    if (f != nullptr && f->IsFlat()) static_cast<OSur<double>*>(f)->OrientPieces(elements);
+
+  std::int32_t w = 0;
+  const std::int32_t n = elements.GetCount();
+  for (std::int32_t i = 0; i < n; ++i)
+    if (elements[i] != nullptr) elements[w++] = elements[i];
+  while (elements.GetCount() > w) {
+    elements[elements.GetCount() - 1] = nullptr;
+    elements.Remove(elements.GetCount() - 1);
+  }
+
+  RemapFromSource(5);
+  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
+    Element* e = elements[i];
+    if (e == nullptr || e->GetTypeId() != kTypeCurSurface) continue;
+    Element* linear = FSur::ToLinearSurface(*static_cast<const FSur*>(e));
+    if (linear == nullptr) continue;
+    delete e;
+    elements[i] = linear;
+  }
+}
+
+void RoundEdgNurbs::DrawAnnotations(Vpt<double>& vpt) {
+  const RoundOpt* opt = options.Get();
+  if (opt == nullptr) return;
+  const IntCell* show = opt->MemberValue<IntCell>(RoundOpt::kShowIso);
+  if (show == nullptr || show->value == 0) return;
+  for (const ShaEdg<double>* e : edgeRecords)
+    if (e != nullptr) static_cast<const REdg*>(e)->Draw(vpt, nullptr);
+}
+
+VaultObj* RoundEdgNurbs::NewVaultObj() const {
+  return NewSelectionVaultObj(options.Get());
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The edge fillet: rounds, chamfers or blends selected edges between faces
+// by a value per control point. Every face along a rounded edge is cut back
+// by the tangent points of the corner between its two cross-section legs;
+// the cut lines are the rails the fillet surfaces join.
+//
+// Life cycle: the creator binds the selection (with its values), the
+// source model and a RoundOpt (read live), sets the tolerance and rebuilds.
+// A rebuild first discards the records, shared lists and result of any
+// earlier one. The records live until the operation goes, for drawing.
+// Used by one thread at a time; the scratch lists are per thread.
+//
+// Class tree: EtpNurbs <- RoundEdgNurbs ("REDGNURBD", since 2020).
+#include <cstdint>
+
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "base/SSlave.h"
+#include "base/SparseContainer.h"
+#include "cell/EdgSide.h"
+#include "model/EtpNurbs.h"
+#include "ops/RCorn.h"
+#include "surface/ShaElem.h"
+
+class MeshLoops;
+class RoundOpt;
+
+class RoundEdgNurbs : public EtpNurbs {
+  CELL_CLASS_NAMED(RoundEdgNurbs, "REDGNURBD", EtpNurbs::kClassId)
+  static Cell* New() { return new RoundEdgNurbs; }
+  static constexpr double kSinceVersion = 2020.0;
+
+  using WorkFaces = SparseContainer<SrcShaElem<double>>;
+  using Edges = Container<ShaEdg<double>>;
+
+  RoundEdgNurbs() = default;
+  // Work faces, corners, trim distances, edge records, the option link,
+  // then the builder.
+  ~RoundEdgNurbs() override;
+
+  double SinceVersion() const override { return kSinceVersion; }
+  // A RoundOpt becomes the option link (the same cell again changes
+  // nothing); any other cell goes to the builder (selection, source model).
+  // Answers an empty handle.
+  SSlave<Cell> ProcessObj(const Cell* input) override;
+  // Discards an earlier rebuild, sizes the tables and runs Round. Without a
+  // source or a linked RoundOpt the result stays empty and consumes nothing.
+  void Rebuild() override;
+  // With the linked "ShowIso" not 0: every edge record's sections.
+  void DrawAnnotations(Vpt<double>& vpt) override;
+  // Tolerance, class id, a clone of the options, the selection with its
+  // values, copies of source and result.
+  VaultObj* NewVaultObj() const override;
+
+  // The rebuild proper (source and options bound).
+  void Round();
+  // One edge record per selected edge that has a work face (in selection
+  // order, remembering its entry), then one per other edge of every work
+  // face that has none yet.
+  void BuildEdges(const MeshLoops& loops, const Container<Element>& sourceElements);
+  // Destroys the grid pieces of freeform face f along its rounded sides,
+  // nulling their slots in elements; a piece two strips share goes once.
+  static void RemoveFilletStrips(const SrcShaElem<double>& f, Container<Element>& elements,
+                                 const Edges& records);
+  // Bit 2^s for each side s of freeform face f whose trim run on f holds a
+  // value other than 0.
+  static std::int32_t RoundedSidesMask(const SrcShaElem<double>& f, const Edges& records);
+  // Sorts the removal records by element, loop and edge, and removes each
+  // named edge with its join mode; each element then compacts once. Records
+  // naming no element (or a null slot) are passed over.
+  static void RemoveEdges(Container<Element>& elements, DynamicArray<EdgSide>& removals);
+
+  SSlave<RoundOpt, Cell> options;
+  Edges edgeRecords;
+  // Per edge record made from a selected edge, its selection entry.
+  DynamicArray<std::int32_t> recordEntries;
+  DynamicArray<double> trimDistances;
+  Container<RCorn<double>> corners;
+  WorkFaces workFaces;
+
+ private:
+  void Discard();
+};

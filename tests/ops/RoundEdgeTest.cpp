@@ -1,0 +1,723 @@
+// The edge fillet's first stage: operation life, edge records, trim
+// distances and the faces cut back along rounded edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Sort.h"
+#include "cell/ClassRegistry.h"
+#include "cell/DblCell.h"
+#include "cell/IntCell.h"
+#include "cell/StreamBytes.h"
+#include "cell/TestCrc.h"
+#include "element/Quad.h"
+#include "geom/GeomConst.h"
+#include "geom/LSeg3.h"
+#include "geom/RecordingVpt.h"
+#include "model/EtpParamSel.h"
+#include "model/VaultObj.h"
+#include "ops/ModelFixtures.h"
+#include "ops/REdg.h"
+#include "ops/RoundEdgNurbs.h"
+#include "options/OptionEnums.h"
+#include "options/RoundOpt.h"
+#include "options/RoundValOpt.h"
+#include "surface/GOSur.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+using Seg = Seg3<double>;
+
+// The round tool's executor, played: selection, model, options, at the
+// tolerance every edit gets.
+struct RoundRun {
+  std::unique_ptr<Nurbs> model;
+  std::unique_ptr<EtpParamSel> sel = std::make_unique<EtpParamSel>();
+  std::unique_ptr<RoundOpt> opt = std::make_unique<RoundOpt>();
+  std::unique_ptr<RoundEdgNurbs> op = std::make_unique<RoundEdgNurbs>();
+
+  RoundRun(std::unique_ptr<Nurbs> m, const std::vector<EdgTopo>& edges,
+           const std::vector<std::vector<double>>& values, std::int32_t mode = 0)
+      : model(std::move(m)) {
+    opsfix::FillEdgeRuns(*sel, edges, values);
+    Bind(mode);
+  }
+  // A selection made by the caller.
+  RoundRun(std::unique_ptr<Nurbs> m, std::unique_ptr<EtpParamSel> s, std::int32_t mode)
+      : model(std::move(m)), sel(std::move(s)) {
+    Bind(mode);
+  }
+  void Bind(std::int32_t mode) {
+    model->BuildPointTopology();
+    SetMode(mode);
+    op->tolerance = kDefaultTolerance;
+    op->ProcessObj(sel.get());
+    op->ProcessObj(model.get());
+    op->ProcessObj(opt.get());
+  }
+  RoundValOpt& RVal() const { return *opt->MemberValue<RoundValOpt>(RoundOpt::kRVal); }
+  void SetMode(std::int32_t mode) {
+    RVal().MemberValue<ec_RoundMode>(RoundValOpt::kMode)->Set(mode);
+  }
+  // The record of element e's edge (l, j), or null.
+  const REdg* EdgeOf(std::int32_t e, std::int32_t l, std::int32_t j) const {
+    const SrcShaElem<double>* rec = op->workFaces[e];
+    if (rec == nullptr) return nullptr;
+    std::int32_t k = j;
+    for (std::int32_t i = 0; i < l; ++i) k += model->elements[e]->EdgeCount(i);
+    const std::int32_t r = rec->edgeLinks[k].edgeI;
+    return r >= 0 ? static_cast<const REdg*>(op->edgeRecords[r]) : nullptr;
+  }
+  std::vector<double> Run(const Interval& r) const {
+    std::vector<double> out;
+    for (std::int32_t i = r.first; i >= 0 && i < r.first + r.count; ++i)
+      out.push_back(op->trimDistances[i]);
+    return out;
+  }
+};
+
+// A trim run against its expected values; the corner rule's arithmetic
+// leaves rounding noise.
+void ExpectRun(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << what << i;
+}
+
+// The 10-unit box: face 2 is the front (y = 0) on corners 0 1 5 4, face 0
+// the bottom; their shared edge runs from (0, 0, 0) to (10, 0, 0) as face
+// 2's edge 0. Face 3 (y = 10, corners 2 6 7 3) meets face 4 (x = 0) along
+// its edge 0, the vertical edge at (0, 10).
+std::unique_ptr<Nurbs> TenBox() {
+  return opsfix::Box({0, 0, 0}, {10, 10, 10});
+}
+constexpr EdgTopo kBottomFront{2, 0, 0};
+constexpr EdgTopo kBackLeft{3, 0, 0};
+
+// Each result element as its type and the positions of its points in loop
+// order, for whole-result comparisons.
+std::string Describe(const Nurbs& r) {
+  std::string out;
+  char buf[128];
+  for (const Element* e : r.elements) {
+    out += "\n" + std::to_string(e->GetTypeId()) + ":";
+    PntTopo at;
+    do {
+      const std::int32_t p = e->GetPointIndex(at);
+      if (p < 0 || p >= r.points.GetCount()) {
+        out += " ?";
+        continue;
+      }
+      const Pnt<double>& q = r.points.points[p];
+      std::snprintf(buf, sizeof buf, " (%.12g %.12g %.12g)", q.x, q.y, q.z);
+      out += buf;
+    } while (e->NextPoint(at));
+  }
+  return out;
+}
+
+// The corner positions of a result quad, in loop order.
+std::vector<V3> QuadCorners(const Nurbs& r, const Element& e) {
+  std::vector<V3> out;
+  PntTopo at;
+  do {
+    const Pnt<double>& q = r.points.points[e.GetPointIndex(at)];
+    out.push_back({q.x, q.y, q.z});
+  } while (e.NextPoint(at));
+  return out;
+}
+
+// The result quad whose corners are exactly the given positions (any
+// order), or null.
+const Element* FindQuad(const Nurbs& r, const std::vector<V3>& corners) {
+  for (const Element* e : r.elements) {
+    if (e->GetTypeId() != kTypeQuad) continue;
+    const std::vector<V3> have = QuadCorners(r, *e);
+    if (have.size() != corners.size()) continue;
+    bool all = true;
+    for (const V3& c : corners) {
+      bool found = false;
+      for (const V3& h : have) found = found || Length(h - c) < 1e-9;
+      all = all && found;
+    }
+    if (all) return e;
+  }
+  return nullptr;
+}
+
+// The edge of element e whose end points are model points p and q (either
+// way round).
+EdgTopo EdgeBetween(const Nurbs& m, std::int32_t e, std::int32_t p, std::int32_t q) {
+  const Element& el = *m.elements[e];
+  for (std::int32_t l = 0; l < el.LoopCount(); ++l)
+    for (std::int32_t j = 0; j < el.EdgeCount(l); ++j) {
+      const EdgTopo t{e, l, j};
+      PntTopo at;
+      at.elemI = e;
+      at.loopI = l;
+      at.edgI = j;
+      at.pntI = 0;
+      const std::int32_t a = el.GetPointIndex(at);
+      at.pntI = el.EdgePointCount(t) - 1;
+      const std::int32_t b = el.GetPointIndex(at);
+      if ((a == p && b == q) || (a == q && b == p)) return t;
+    }
+  return EdgTopo{-1, -1, -1};
+}
+
+TEST(RoundEdgNurbs, FreeformFacesLoseTheirStripAlongTheRoundedSide) {
+  // Two bicubic patches folded at 90 degrees along their shared side (edge
+  // 0 of both), radius 1: each is cut along an iso line about 1 from the
+  // edge, and the strip between gives way to the fillet.
+  auto m = opsfix::FoldedPatches(std::acos(0.0));
+  const EdgTopo shared = EdgeBetween(*m, 0, 0, 12);
+  ASSERT_EQ(shared.edgI, 0);
+  RoundRun r(std::move(m), {shared}, {{1, 1, 1, 1}});
+  r.op->Rebuild();
+  for (std::int32_t f = 0; f < 2; ++f)
+    EXPECT_EQ(RoundEdgNurbs::RoundedSidesMask(*r.op->workFaces[f], r.op->edgeRecords), 1) << f;
+  const REdg* e = r.EdgeOf(0, 0, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(r.EdgeOf(1, 0, 0), e);
+  EXPECT_EQ(e->cornerRange.count, 4);
+  // The legs are the patches' cubic iso curves: the corner rule for curved
+  // legs finds the tangent points to its own tolerance.
+  for (double d : r.Run(e->positive)) EXPECT_NEAR(d, 1, 1e-4);
+  for (double d : r.Run(e->negative)) EXPECT_NEAR(d, -1, 1e-4);
+  // One piece per face is left: the part beyond the cut.
+  ASSERT_EQ(r.op->elements.GetCount(), 2) << Describe(*r.op);
+  for (const Element* piece : r.op->elements) {
+    EXPECT_GE(piece->GetTypeId(), kTypeBezierSurface);
+    double nearest = 1e300;
+    PntTopo at;
+    do {
+      const Pnt<double>& q = r.op->points.points[piece->GetPointIndex(at)];
+      // Distance from the shared edge (the y axis).
+      nearest = std::min(nearest, std::hypot(q.x, q.z));
+    } while (piece->NextPoint(at));
+    EXPECT_NEAR(nearest, 1, 1e-4) << Describe(*r.op);
+  }
+}
+
+TEST(RoundEdgNurbs, TwoRoundedSidesTakeTheirStripsAndTheCornerPieceOnce) {
+  // A 3 x 3 grid of pieces whose sides 0 and 1 (first column, last row)
+  // carry trim runs: five pieces go, the corner piece among them once.
+  auto m = opsfix::FoldedPatches(std::acos(0.0));
+  const GSur& face = static_cast<const GSur&>(*m->elements[0]);
+  RoundEdgNurbs::Edges records;
+  DynamicArray<double> dists;
+  GOSur grid(face, &records);
+  ASSERT_TRUE(grid.pieceGrid.SetSize(3, 3));
+  Container<Element> elements;
+  auto pieces = TenBox();
+  for (std::int32_t k = 0; k < 9; ++k) {
+    elements.Append(pieces->elements[k % 6]);
+    pieces->elements[k % 6] = nullptr;
+    if (k % 6 == 5) pieces = TenBox();
+    grid.pieceGrid(k / 3, k % 3) = k;
+  }
+  for (double d : {0.0, 1.0, 0.0, -1.0, 0.0, 0.0}) dists.Add(d);
+  for (std::int32_t side = 0; side < 4; ++side) {
+    auto* e = new REdg(&dists, nullptr);
+    // Sides 0 and 1 have a run with a value other than 0 (side 1's a
+    // negative one, read through its reversed link); sides 2 and 3 only
+    // zeros.
+    e->positive = side == 0 ? Interval{0, 2} : Interval{4, 2};
+    e->negative = side == 1 ? Interval{2, 2} : Interval{4, 2};
+    records.Append(e);
+    grid.edgeLinks[side] = FwdEdgI{side, side == 1 ? 1 : 0};
+  }
+  EXPECT_EQ(RoundEdgNurbs::RoundedSidesMask(grid, records), 3);
+  RoundEdgNurbs::RemoveFilletStrips(grid, elements, records);
+  std::vector<std::int32_t> left;
+  for (std::int32_t k = 0; k < 9; ++k)
+    if (elements[k] != nullptr) left.push_back(k);
+  EXPECT_EQ(left, (std::vector<std::int32_t>{1, 2, 4, 5}));
+}
+
+TEST(RoundEdgNurbs, ClassRegistryAndSnapshot) {
+  EXPECT_EQ(RoundEdgNurbs::kClassId, TestCrc64We("REDGNURBD"));
+  EXPECT_STREQ(RoundEdgNurbs::StaticClassName(), "REDGNURBD");
+  EXPECT_EQ(RoundEdgNurbs::kParentClassId, TestCrc64We("ETPNURBD"));
+  const ClassEntry* entry = ClassRegistry::Find(RoundEdgNurbs::kClassId);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->parentId, TestCrc64We("ETPNURBD"));
+  std::unique_ptr<Cell> made(ClassRegistry::Create(RoundEdgNurbs::kClassId));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->ClassId(), RoundEdgNurbs::kClassId);
+  EXPECT_EQ(made->SinceVersion(), 2020.0);
+
+  RoundRun r(TenBox(), {kBottomFront}, {{1, 1}});
+  // The link takes the cell once; the same cell again changes nothing.
+  EXPECT_EQ(r.op->options.Get(), r.opt.get());
+  EXPECT_EQ(r.op->ProcessObj(r.opt.get()).Get(), nullptr);
+  EXPECT_EQ(r.op->options.Get(), r.opt.get());
+  r.op->Rebuild();
+  std::unique_ptr<VaultObj> v(r.op->NewVaultObj());
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->tolerance, 9.999999747378752e-6);
+  EXPECT_EQ(v->operationClass, RoundEdgNurbs::kClassId);
+  EXPECT_EQ(v->optionsClass, RoundOpt::kClassId);
+  ASSERT_NE(v->holders[0].Get(), nullptr);
+  EXPECT_NE(v->holders[0].Get(), r.opt.get());
+  EXPECT_EQ(v->selectionClass, EtpParamSel::kClassId);
+  ASSERT_NE(v->holders[1].Get(), nullptr);
+  EXPECT_EQ(WriteCell(*v->holders[1].Get()), WriteCell(*r.sel));
+  ASSERT_NE(v->holders[3].Get(), nullptr);
+  EXPECT_EQ(WriteCell(*v->holders[3].Get()), WriteCell(*r.model));
+  ASSERT_NE(v->holders[4].Get(), nullptr);
+  EXPECT_EQ(WriteCell(*v->holders[4].Get()), WriteCell(static_cast<const Nurbs&>(*r.op)));
+
+  // Unlinked: no options in the snapshot.
+  RoundEdgNurbs bare;
+  std::unique_ptr<VaultObj> w(bare.NewVaultObj());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->holders[0].Get(), nullptr);
+  EXPECT_EQ(w->optionsClass, 0u);
+}
+
+TEST(RoundEdgNurbs, WritesAsItsResultAndRebuildsAlike) {
+  RoundRun r(TenBox(), {kBottomFront, kBackLeft}, {{1, 2}, {1.5, 0.5}});
+  const std::vector<std::uint8_t> source = WriteCell(*r.model);
+  r.op->Rebuild();
+  const std::string first = Describe(*r.op);
+  const std::vector<std::uint8_t> bytes = WriteCell(*r.op);
+  Nurbs asResult;
+  asResult.CopyFrom(static_cast<const Nurbs&>(*r.op));
+  EXPECT_EQ(bytes, WriteCell(asResult));
+  const std::int32_t consumed = r.op->GetSourceElements().GetCount();
+  const std::int32_t records = r.op->edgeRecords.GetCount();
+  const std::int32_t corners = r.op->corners.GetCount();
+  r.op->Rebuild();
+  EXPECT_EQ(Describe(*r.op), first);
+  EXPECT_EQ(r.op->GetSourceElements().GetCount(), consumed);
+  EXPECT_EQ(r.op->edgeRecords.GetCount(), records);
+  EXPECT_EQ(r.op->corners.GetCount(), corners);
+  EXPECT_EQ(WriteCell(*r.model), source);
+}
+
+TEST(RoundEdgNurbs, WithoutSourceOrLinkTheResultStaysEmpty) {
+  for (int missing = 0; missing < 2; ++missing) {
+    auto model = TenBox();
+    model->BuildPointTopology();
+    EtpParamSel sel;
+    opsfix::FillEdgeRuns(sel, {kBottomFront}, {{1, 1}});
+    RoundOpt opt;
+    RoundEdgNurbs op;
+    op.tolerance = kDefaultTolerance;
+    op.ProcessObj(&sel);
+    if (missing != 0) op.ProcessObj(model.get());
+    if (missing != 1) op.ProcessObj(&opt);
+    op.Rebuild();
+    EXPECT_EQ(op.elements.GetCount(), 0) << missing;
+    EXPECT_EQ(op.GetSourceElements().GetCount(), 0) << missing;
+    EXPECT_EQ(op.edgeRecords.GetCount(), 0) << missing;
+  }
+}
+
+TEST(RoundEdgNurbs, TrimDistancesOnABoxEdge) {
+  const double diag = 10 * std::sqrt(2.0);
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    std::vector<double> values;
+    std::vector<double> a;  // empty: not rounded
+    double slack = 1e-12;
+    double blendScale = 0.7;
+  };
+  const std::vector<Case> cases = {
+      {"round 1", 0, {1, 1}, {1, 1}},
+      {"round 1 to 2", 0, {1, 2}, {1, 2}},
+      {"first value 0", 0, {0, 1}, {}},
+      {"below tolerance stays sharp", 0, {5e-6, 1}, {0, 1}},
+      {"at the tolerance is rounded", 0, {kDefaultTolerance, 1}, {kDefaultTolerance, 1}},
+      {"chamfer sqrt 2 at 90 degrees", 1, {std::sqrt(2.0), std::sqrt(2.0)}, {1, 1}, 1e-9},
+      {"blend", 2, {1.5, 0.5}, {1.5, 0.5}, 1e-12, 1.0},
+      {"larger than the face: the leg's length", 0, {20, 20}, {diag, diag}, 1e-9},
+  };
+  for (const Case& c : cases) {
+    RoundRun r(TenBox(), {kBottomFront}, {c.values}, c.mode);
+    r.RVal().MemberValue<DblCell>(RoundValOpt::kBlendScale)->value = c.blendScale;
+    r.op->Rebuild();
+    const REdg* e = r.EdgeOf(2, 0, 0);
+    ASSERT_NE(e, nullptr) << c.what;
+    EXPECT_EQ(r.EdgeOf(0, 0, 3), e) << c.what;
+    // The bottom face is side A, the front side B; both faces hold two
+    // legs, one per control point.
+    EXPECT_EQ(e->front.elemI, 0) << c.what;
+    EXPECT_EQ(e->back.elemI, 2) << c.what;
+    EXPECT_EQ(e->aLegs.count, 2) << c.what;
+    EXPECT_EQ(e->bLegs.count, 2) << c.what;
+    if (c.a.empty()) {
+      EXPECT_EQ(e->cornerRange.count, 0) << c.what;
+      EXPECT_EQ(e->positive.first, -1) << c.what;
+      EXPECT_EQ(e->negative.first, -1) << c.what;
+      EXPECT_EQ(r.op->trimDistances.GetCount(), 0) << c.what;
+      EXPECT_EQ(r.op->corners.GetCount(), 0) << c.what;
+      // Both faces come back whole along the edge.
+      EXPECT_NE(FindQuad(*r.op, {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}), nullptr)
+          << c.what;
+      EXPECT_NE(FindQuad(*r.op, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), nullptr)
+          << c.what;
+      continue;
+    }
+    EXPECT_EQ(e->cornerRange.count, 2) << c.what;
+    const std::vector<double> a = r.Run(e->positive), b = r.Run(e->negative);
+    ASSERT_EQ(a.size(), 2u) << c.what;
+    ASSERT_EQ(b.size(), 2u) << c.what;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(a[i], c.a[i], c.slack) << c.what << " " << i;
+      EXPECT_NEAR(b[i], -c.a[i], c.slack) << c.what << " " << i;
+      EXPECT_GE(a[i], 0) << c.what;
+      EXPECT_LE(b[i], 0) << c.what;
+    }
+    // Each corner pairs the B leg into the edge point with the A leg out
+    // of it.
+    for (int i = 0; i < 2; ++i) {
+      const RCorn<double>* k = e->CornerAt(i);
+      ASSERT_NE(k, nullptr) << c.what;
+      V3 in{0, 0, 0}, out{0, 0, 0};
+      k->InSeg()->GetControlPoint(in, k->InSeg()->GetPointCount() - 1);
+      k->OutSeg()->GetControlPoint(out, 0);
+      EXPECT_LT(Length(in - out), 1e-12) << c.what;
+      EXPECT_LT(Length(k->corner - V3{10.0 * i, 0, 0}), 1e-12) << c.what;
+    }
+  }
+}
+
+TEST(RoundEdgNurbs, TheTwoFacesAreCutBackByTheirDistances) {
+  RoundRun r(TenBox(), {kBottomFront}, {{1, 2}});
+  r.op->Rebuild();
+  // Every face of the box takes part and is replaced.
+  EXPECT_EQ(r.op->GetSourceElements().GetCount(), 6);
+  ASSERT_EQ(r.op->elements.GetCount(), 6) << Describe(*r.op);
+  // The front face starts 1 up at x = 0 and 2 up at x = 10, the bottom 1
+  // and 2 in; the cut lines are the new boundary edges.
+  EXPECT_NE(FindQuad(*r.op, {{0, 0, 1}, {10, 0, 2}, {10, 0, 10}, {0, 0, 10}}), nullptr)
+      << Describe(*r.op);
+  EXPECT_NE(FindQuad(*r.op, {{0, 1, 0}, {10, 2, 0}, {10, 10, 0}, {0, 10, 0}}), nullptr)
+      << Describe(*r.op);
+  // The faces away from the edge keep their shape.
+  EXPECT_NE(FindQuad(*r.op, {{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}}), nullptr);
+  EXPECT_NE(FindQuad(*r.op, {{0, 10, 0}, {0, 10, 10}, {10, 10, 10}, {10, 10, 0}}), nullptr);
+  // Every point reference names a point of the result's own table, and
+  // every coordinate is finite.
+  for (const Pnt<double>& p : r.op->points.points)
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  EXPECT_EQ(Describe(*r.op).find('?'), std::string::npos);
+}
+
+TEST(RoundEdgNurbs, AFoldedSheetIsCutBackOnBothLeaves) {
+  // At 90 degrees the fold edge is rounded with radius 1: both leaves lose
+  // a band of width 1 along it.
+  RoundRun r(opsfix::FoldedSheet(std::acos(0.0)), {{1, 0, 0}}, {{1, 1}});
+  r.op->Rebuild();
+  ASSERT_EQ(r.op->elements.GetCount(), 2) << Describe(*r.op);
+  EXPECT_NE(FindQuad(*r.op, {{1, 0, 0}, {10, 0, 0}, {10, 10, 0}, {1, 10, 0}}), nullptr)
+      << Describe(*r.op);
+  EXPECT_NE(FindQuad(*r.op, {{0, 0, 1}, {0, 10, 1}, {0, 10, 10}, {0, 0, 10}}), nullptr)
+      << Describe(*r.op);
+}
+
+TEST(RoundEdgNurbs, ACollapsedEntryMakesNoBranchAndShiftsNoRun) {
+  // A selection whose first entry names a side that is one point: it makes
+  // no branch, and the next edge still reads its own run.
+  auto m = TenBox();
+  const std::int32_t pole = m->points.GetCount();
+  opsfix::AddPoint(*m, {20, 20, 20});
+  std::vector<std::vector<std::int32_t>> ids(4, std::vector<std::int32_t>(4));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      ids[i][j] = i == 0 ? pole : opsfix::AddPoint(*m, {30.0 + j, 20.0 + i, 20});
+  const std::int32_t patch = opsfix::AddPatch(*m, ids, 3, 3);
+  EdgTopo collapsed{-1, 0, 0};
+  for (std::int32_t j = 0; j < 4; ++j) {
+    const Element& e = *m->elements[patch];
+    PntTopo at;
+    at.elemI = patch;
+    at.loopI = 0;
+    at.edgI = j;
+    bool all = true;
+    for (at.pntI = 0; at.pntI < e.EdgePointCount(EdgTopo{patch, 0, j}); ++at.pntI)
+      all = all && e.GetPointIndex(at) == pole;
+    if (all) collapsed = EdgTopo{patch, 0, j};
+  }
+  ASSERT_GE(collapsed.elemI, 0);
+  auto sel = std::make_unique<EtpParamSel>();
+  opsfix::FillEdgeRuns(*sel, {collapsed, kBottomFront}, {{5, 5, 5, 5}, {1, 2}});
+  RoundRun r(std::move(m), std::move(sel), 0);
+  r.op->Rebuild();
+  const REdg* e = r.EdgeOf(2, 0, 0);
+  ASSERT_NE(e, nullptr);
+  ExpectRun(r.Run(e->positive), {1, 2}, "after a collapsed entry");
+  ASSERT_GE(r.op->recordEntries.GetCount(), 1);
+  EXPECT_EQ(r.op->recordEntries[0], 1);
+}
+
+// A spoilt run on one edge leaves that edge sharp; the other selected edge
+// is still rounded.
+TEST(RoundEdgNurbs, AnEdgeWithABadRunIsNotRounded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+  };
+  const std::vector<Case> cases = {{"NaN", {1, nan}},
+                                   {"NaN first", {nan, 1}},
+                                   {"infinite", {inf, 1}},
+                                   {"negative infinite", {1, -inf}}};
+  for (const Case& c : cases) {
+    RoundRun r(TenBox(), {kBottomFront, kBackLeft}, {c.values, {1, 1}});
+    r.op->Rebuild();
+    const REdg* bad = r.EdgeOf(2, 0, 0);
+    const REdg* good = r.EdgeOf(3, 0, 0);
+    ASSERT_NE(bad, nullptr) << c.what;
+    ASSERT_NE(good, nullptr) << c.what;
+    EXPECT_EQ(bad->cornerRange.count, 0) << c.what;
+    EXPECT_EQ(bad->positive.first, -1) << c.what;
+    EXPECT_EQ(bad->negative.first, -1) << c.what;
+    EXPECT_EQ(good->cornerRange.count, 2) << c.what;
+    ExpectRun(r.Run(good->positive), {1, 1}, c.what);
+    for (const Pnt<double>& p : r.op->points.points)
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.what;
+  }
+}
+
+TEST(RoundEdgNurbs, ARunMustLieInTheValuesAndMatchTheLegs) {
+  RoundRun r(TenBox(), {kBottomFront}, {{1, 1}});
+  r.op->Rebuild();
+  auto* e = const_cast<REdg*>(r.EdgeOf(2, 0, 0));
+  ASSERT_NE(e, nullptr);
+  DynamicArray<double> values;
+  values.Add(1);
+  values.Add(1);
+  const std::int32_t corners = r.op->corners.GetCount();
+  const std::int32_t dists = r.op->trimDistances.GetCount();
+  struct Case {
+    const char* what;
+    Interval run;
+  };
+  const std::vector<Case> cases = {{"past the array", {1, 2}},
+                                   {"negative first", {-1, 2}},
+                                   {"empty", {0, 0}},
+                                   {"empty past the array", {2, 0}},
+                                   {"fewer than the legs", {0, 1}}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(e->ComputeTrimDistances(values, c.run, 0, 4, kDefaultTolerance)) << c.what;
+    EXPECT_EQ(r.op->corners.GetCount(), corners) << c.what;
+    EXPECT_EQ(r.op->trimDistances.GetCount(), dists) << c.what;
+  }
+  EXPECT_TRUE(e->ComputeTrimDistances(values, {0, 2}, 0, 4, kDefaultTolerance));
+
+  // A one-faced edge has no legs: an empty run over no values is refused
+  // before anything is read.
+  auto sel = std::make_unique<EtpParamSel>();
+  sel->edges.Add(EdgTopo{0, 0, 0});
+  sel->ranges.Add(IntrEtpI{0, -1, 0, 0});
+  RoundRun sheet(opsfix::FoldedSheet(std::acos(0.0)), std::move(sel), 0);
+  sheet.op->Rebuild();
+  EXPECT_EQ(sheet.op->corners.GetCount(), 0);
+  EXPECT_EQ(sheet.op->trimDistances.GetCount(), 0);
+  const REdg* rim = sheet.EdgeOf(0, 0, 0);
+  ASSERT_NE(rim, nullptr);
+  EXPECT_EQ(rim->bLegs.count, 0);
+  DynamicArray<double> none;
+  EXPECT_FALSE(const_cast<REdg*>(rim)->ComputeTrimDistances(none, {0, 0}, 0, 0, 1e-5));
+  EXPECT_FALSE(const_cast<REdg*>(rim)->ComputeTrimDistances(none, {-1, 0}, 0, 0, 1e-5));
+}
+
+TEST(RoundEdgNurbs, RemovalRecordsSortByEdgeAndSkipNullSlots) {
+  // Sorted by element, loop and edge; the join mode never takes part.
+  std::vector<EdgSide> list = {{{2, 0, 1}, 1}, {{1, 1, 0}, 2}, {{2, 0, 0}, 2},
+                               {{1, 0, 3}, 1}, {{0, 0, 0}, 1}, {{2, 0, 0}, 1}};
+  SortRange<EdgSide>(list.data(), 0, static_cast<std::int32_t>(list.size()) - 1);
+  const std::vector<EdgTopo> order = {{0, 0, 0}, {1, 0, 3}, {1, 1, 0},
+                                      {2, 0, 0}, {2, 0, 0}, {2, 0, 1}};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].elemI, order[i].elemI) << i;
+    EXPECT_EQ(list[i].loopI, order[i].loopI) << i;
+    EXPECT_EQ(list[i].edgI, order[i].edgI) << i;
+  }
+  // A record naming a slot a removed strip left null is passed over.
+  auto m = TenBox();
+  Container<Element> elements;
+  elements.Append(nullptr);
+  elements.Append(m->elements[0]);
+  m->elements[0] = nullptr;
+  DynamicArray<EdgSide> removals;
+  removals.Add(EdgSide{{1, 0, 0}, 1});
+  removals.Add(EdgSide{{0, 0, 2}, 1});
+  removals.Add(EdgSide{{5, 0, 0}, 1});
+  RoundEdgNurbs::RemoveEdges(elements, removals);
+  EXPECT_EQ(elements[0], nullptr);
+  EXPECT_EQ(removals[0].elemI, 0);
+}
+
+TEST(REdg, RailEndClassesOnAStraightEdge) {
+  // The edge runs along x from 0 to 10; face B's rail lies at y = 1, face
+  // A's at z = 1, both following the edge.
+  struct Case {
+    const char* what;
+    double bStart, aStart, bEnd, aEnd;
+    std::int32_t b0, a0, bn, an;
+  };
+  const std::vector<Case> cases = {
+      {"ending together", 1, 1, 9, 9, 3, 3, 3, 3},
+      {"within the tolerance", 1, 1 + 1e-7, 9, 9 - 1e-7, 3, 3, 3, 3},
+      {"A reaches further at the start", 1, 0.5, 9, 9, 1, 0, 3, 3},
+      {"B reaches further at the end", 1, 1, 9.5, 9, 3, 3, 0, 1},
+  };
+  for (const Case& c : cases) {
+    DynamicArray<double> dists;
+    REdg e(&dists, nullptr);
+    e.curve.Set(new LSeg3<double>(V3{0, 0, 0}, V3{10, 0, 0}));
+    e.railSegs.Append(new LSeg3<double>(V3{c.bStart, 1, 0}, V3{c.bEnd, 1, 0}));
+    e.railSegs.Append(new LSeg3<double>(V3{c.aStart, 0, 1}, V3{c.aEnd, 0, 1}));
+    EdgRail<double> b, a;
+    b.segment = 0;
+    a.segment = 1;
+    b.flat = a.flat = 1;
+    e.bRails.Add(b);
+    e.aRails.Add(a);
+    e.bRailRange = {0, 1};
+    e.aRailRange = {0, 1};
+    e.ClassifyRailEnds(kDefaultTolerance);
+    const EdgRail<double>& rb = e.bRails[0];
+    const EdgRail<double>& ra = e.aRails[0];
+    EXPECT_EQ(rb.startClass, c.b0) << c.what;
+    EXPECT_EQ(ra.startClass, c.a0) << c.what;
+    EXPECT_EQ(rb.endClass, c.bn) << c.what;
+    EXPECT_EQ(ra.endClass, c.an) << c.what;
+    EXPECT_EQ(rb.flags, 3) << c.what;
+    EXPECT_LT(Length(rb.startPoint - V3{c.bStart, 1, 0}), 1e-12) << c.what;
+    EXPECT_LT(Length(ra.endPoint - V3{c.aEnd, 0, 1}), 1e-12) << c.what;
+    // Edge feet on the edge; cross feet on each rail's line abreast of the
+    // other rail's edge foot.
+    EXPECT_LT(Length(rb.startEdgeFoot - V3{c.bStart, 0, 0}), 1e-12) << c.what;
+    EXPECT_LT(Length(ra.endEdgeFoot - V3{c.aEnd, 0, 0}), 1e-12) << c.what;
+    EXPECT_LT(Length(rb.startCrossFoot - V3{c.aStart, 1, 0}), 1e-12) << c.what;
+    EXPECT_LT(Length(ra.startCrossFoot - V3{c.bStart, 0, 1}), 1e-12) << c.what;
+    EXPECT_LT(Length(rb.endCrossFoot - V3{c.aEnd, 1, 0}), 1e-12) << c.what;
+    EXPECT_LT(Length(ra.endCrossFoot - V3{c.bEnd, 0, 1}), 1e-12) << c.what;
+  }
+  // Nothing without rails on both faces.
+  DynamicArray<double> dists;
+  REdg e(&dists, nullptr);
+  e.curve.Set(new LSeg3<double>(V3{0, 0, 0}, V3{10, 0, 0}));
+  e.railSegs.Append(new LSeg3<double>(V3{1, 1, 0}, V3{9, 1, 0}));
+  EdgRail<double> b;
+  b.segment = 0;
+  e.bRails.Add(b);
+  e.bRailRange = {0, 1};
+  e.ClassifyRailEnds(kDefaultTolerance);
+  EXPECT_EQ(e.bRails[0].startClass, -1);
+  EXPECT_EQ(e.bRails[0].flags, 0);
+}
+
+TEST(RoundEdgNurbs, DrawsSectionsOnlyWithShowIso) {
+  RoundRun r(TenBox(), {kBottomFront}, {{1, 1}});
+  r.op->Rebuild();
+  auto* e = const_cast<REdg*>(r.EdgeOf(2, 0, 0));
+  ASSERT_NE(e, nullptr);
+  auto* list = new Container<Seg>;
+  list->Append(new LSeg3<double>(V3{0, 1, 0}, V3{0, 0, 1}));
+  e->sections.Append(list);
+  for (int show = 0; show < 2; ++show) {
+    r.opt->MemberValue<IntCell>(RoundOpt::kShowIso)->value = show;
+    RecordingVpt vpt;
+    r.op->DrawAnnotations(vpt);
+    if (show == 0) {
+      EXPECT_TRUE(vpt.calls.empty());
+      continue;
+    }
+    ASSERT_FALSE(vpt.calls.empty());
+    for (const std::string& call : vpt.calls) EXPECT_NE(call.find("3"), std::string::npos) << call;
+  }
+  RoundEdgNurbs bare;
+  RecordingVpt vpt;
+  bare.DrawAnnotations(vpt);
+  EXPECT_TRUE(vpt.calls.empty());
+}
+
+// Every edge of the model once (a shared edge from the first face that
+// holds it), as the round tool collects them.
+std::vector<EdgTopo> UniqueEdges(const Nurbs& m) {
+  std::vector<EdgTopo> out;
+  std::vector<std::pair<std::int32_t, std::int32_t>> seen;
+  for (std::int32_t e = 0; e < m.elements.GetCount(); ++e) {
+    const Element& el = *m.elements[e];
+    for (std::int32_t j = 0; j < el.EdgeCount(0); ++j) {
+      PntTopo at;
+      at.elemI = e;
+      at.loopI = 0;
+      at.edgI = j;
+      at.pntI = 0;
+      const std::int32_t a = el.GetPointIndex(at);
+      at.pntI = el.EdgePointCount(EdgTopo{e, 0, j}) - 1;
+      const std::int32_t b = el.GetPointIndex(at);
+      const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+      seen.push_back(key);
+      out.push_back(EdgTopo{e, 0, j});
+    }
+  }
+  return out;
+}
+
+TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
+  const double huge = std::numeric_limits<double>::max();
+  struct Case {
+    const char* what;
+    bool allEdges;
+    double v0, v1;
+    std::int32_t mode;
+  };
+  const std::vector<Case> cases = {
+      {"20 on one edge", false, 20, 20, 0},     {"6 everywhere, round", true, 6, 6, 0},
+      {"6 everywhere, chamfer", true, 6, 6, 1}, {"6 everywhere, blend", true, 6, 6, 2},
+      {"largest double", false, huge, huge, 0}, {"tapered to a sharp end", false, 5e-6, 1, 0},
+  };
+  for (const Case& c : cases) {
+    auto m = TenBox();
+    const std::vector<EdgTopo> edges =
+        c.allEdges ? UniqueEdges(*m) : std::vector<EdgTopo>{kBottomFront};
+    ASSERT_EQ(edges.size(), c.allEdges ? 12u : 1u) << c.what;
+    const std::vector<std::vector<double>> values(edges.size(), {c.v0, c.v1});
+    RoundRun r(std::move(m), edges, values, c.mode);
+    const std::vector<std::uint8_t> before = WriteCell(*r.model);
+    r.op->Rebuild();
+    EXPECT_EQ(WriteCell(*r.model), before) << c.what;
+    // Overlapping cuts (6 from both sides of a 10-wide face) may leave
+    // nothing of a face: a gap, not an error.
+    for (const Pnt<double>& p : r.op->points.points)
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.what;
+    for (double d : r.op->trimDistances) EXPECT_TRUE(std::isfinite(d)) << c.what;
+    EXPECT_EQ(Describe(*r.op).find('?'), std::string::npos) << c.what;
+  }
+}
+
+TEST(RoundEdgNurbs, TwoThreadsRebuildAlike) {
+  auto once = [] {
+    RoundRun r(TenBox(), {kBottomFront, kBackLeft}, {{1, 2}, {0.5, 1.5}}, 2);
+    r.op->Rebuild();
+    return Describe(*r.op);
+  };
+  const std::string alone = once();
+  std::string a, b;
+  std::thread t1([&] { a = once(); });
+  std::thread t2([&] { b = once(); });
+  t1.join();
+  t2.join();
+  EXPECT_EQ(a, alone);
+  EXPECT_EQ(b, alone);
+}
+
+}  // namespace
