@@ -1,5 +1,7 @@
 #include "ops/RegisterOpsClasses.h"
 
+#include "ops/ExplodeNurbs.h"
+#include "ops/ExplodePntNurbs.h"
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
@@ -11,5 +13,7 @@ bool RegisterOpsClasses() {
   ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
+  ok = ExplodeNurbs::Register() && ok;
+  ok = ExplodePntNurbs::Register() && ok;
   return ok;
 }
