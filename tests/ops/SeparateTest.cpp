@@ -240,6 +240,62 @@ TEST(Separate, FacesPartOnlyAlongListedEdges) {
   }
 }
 
+// Freeform patches: inner control points get new points of their own, and
+// the shared column stays shared unless its edge is listed.
+TEST(Separate, FreeformStripPartsAtListedEdges) {
+  for (const bool listShared : {false, true}) {
+    const char* what = listShared ? "shared edge listed" : "shared edge unlisted";
+    auto m = opsfix::PatchStrip(2);
+    m->BuildPointTopology();
+    std::vector<EdgTopo> list;
+    for (std::int32_t e = 0; e < 2; ++e)
+      for (std::int32_t k = 0; k < m->elements[e]->EdgeCount(0); ++k)
+        if (listShared || m->IsBorderEdge(e, 0, k)) list.push_back(EdgTopo{e, 0, k});
+    auto opt = Options(0);
+    auto op = ExplodeEdges(*m, list, *opt);
+    ASSERT_EQ(op->elements.GetCount(), 2) << what;
+    EXPECT_EQ(op->points.GetCount(), listShared ? 32 : 28) << what;
+    EXPECT_EQ(SharedPoints(*op->elements[0], *op->elements[1]), listShared ? 0 : 4) << what;
+    ExpectPointsUsed(*op, what);
+    std::int32_t doubled = 0;
+    for (const ExplPnt& p : op->newPoints.records) doubled += p.count == 2 ? 1 : 0;
+    EXPECT_EQ(doubled, listShared ? 4 : 0) << what;
+  }
+}
+
+// Every segment of a closed curve listed, each its own piece: every corner
+// gets two new points, the last piece ending on the first piece's record.
+// An open curve whose start another curve shares is parted there too.
+TEST(Separate, CurveEndsThatArePartedWithoutACut) {
+  {
+    Nurbs m;
+    opsfix::AddRect(m, 0, 0, 2, 1);
+    auto opt = Options(0);
+    auto op = ExplodeEdges(m, {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}}, *opt);
+    EXPECT_EQ(SegmentCounts(*op), (std::vector<std::int32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(Records(*op), (std::vector<std::string>{"0:0+2", "1:2+2", "2:4+2", "3:6+2"}));
+    EXPECT_EQ(op->points.GetCount(), 8);
+    ExpectPointsUsed(*op, "closed, all listed");
+  }
+  {
+    Nurbs m;
+    opsfix::Polyline(m, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false);
+    // A second curve from the first one's start.
+    Container<Seg3<double>> segs;
+    const std::int32_t q = opsfix::AddPoint(m, {0, 1, 0});
+    segs.Append(curvefix::Line(m, 0, q));
+    m.elements.Append(new NurbsCurve(&m, segs, false));
+    auto opt = Options(3);
+    auto op = ExplodeEdges(m, {{0, 0, 0}}, *opt);
+    EXPECT_EQ(SegmentCounts(*op), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(Records(*op), (std::vector<std::string>{"0:0+2"}));
+    // Its start is a new point, not the shared one; the unused half of the
+    // record makes no point.
+    EXPECT_EQ(op->points.GetCount(), 3);
+    ExpectPointsUsed(*op, "shared start");
+  }
+}
+
 TEST(Separate, WholeBoxGivesEveryFaceItsOwnCorners) {
   auto m = opsfix::BoxOfQuads();
   auto opt = Options(0);
