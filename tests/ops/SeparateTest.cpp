@@ -353,6 +353,33 @@ TEST(Separate, RebuildRepeatsTheFirstRun) {
   ExpectPointsUsed(*op, "rebuilt");
 }
 
+// Inputs handed over one cell at a time, as a snapshot is replayed: the same
+// result as the constructor; without an option block nothing is made.
+TEST(Separate, AssignedInputsRebuildLikeTheConstructor) {
+  auto m = opsfix::TwoQuads();
+  auto opt = Options(0);
+  auto made = ExplodeEdges(*m, {{0, 0, 1}, {1, 0, 3}}, *opt);
+  for (const bool withOptions : {true, false}) {
+    std::unique_ptr<Cell> cell(ClassRegistry::Create(ExplodeNurbs::kClassId));
+    auto* op = static_cast<ExplodeNurbs*>(cell.get());
+    DArEtpCell list;
+    list.array.Add(EdgTopo{0, 0, 1});
+    list.array.Add(EdgTopo{1, 0, 3});
+    op->ProcessObj(m.get());
+    op->ProcessObj(&list);
+    if (withOptions) op->ProcessObj(opt.get());
+    op->Rebuild();
+    if (!withOptions) {
+      EXPECT_EQ(op->elements.GetCount(), 0);
+      EXPECT_EQ(op->points.GetCount(), 0);
+      continue;
+    }
+    EXPECT_EQ(op->elements.GetCount(), made->elements.GetCount());
+    EXPECT_EQ(op->points.GetCount(), made->points.GetCount());
+    EXPECT_EQ(Records(*op), Records(*made));
+  }
+}
+
 TEST(Separate, SnapshotOwnsCopies) {
   auto m = opsfix::TwoQuads();
   auto opt = Options(2);
