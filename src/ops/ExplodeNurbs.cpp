@@ -133,15 +133,8 @@ SSlave<Cell> ExplodeNurbs::ProcessObj(const Cell* input) {
 
 void ExplodeNurbs::Rebuild() {
   // A second run starts from nothing: the result, its lists and records.
-  DropElemTree();
-  elements.Clear();
-  points.points.Clear();
-  points.uvs.Clear();
-  points.topo.Clear();
-  uvMapNames.Clear();
+  ClearResult();
   resultEdges.Clear();
-  sourceElements.Clear();
-  sourcePoints.Clear();
   newPoints.Reset();
   elemMask = kAllKinds;
   if (edges.GetCount() != 0) InitElemBuffers(true);

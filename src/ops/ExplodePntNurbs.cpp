@@ -27,14 +27,7 @@ ExplodePntNurbs::~ExplodePntNurbs() {
 }
 
 void ExplodePntNurbs::Rebuild() {
-  DropElemTree();
-  elements.Clear();
-  points.points.Clear();
-  points.uvs.Clear();
-  points.topo.Clear();
-  uvMapNames.Clear();
-  sourceElements.Clear();
-  sourcePoints.Clear();
+  ClearResult();
   splitPoints.Clear();
   Explode();
   if (listedPoints.GetCount() != 0) LeaveSelection();
