@@ -6,6 +6,8 @@
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
 #include "ops/PntNurbs.h"
+#include "ops/RefineDataCell.h"
+#include "ops/RefineNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
@@ -13,6 +15,10 @@ bool RegisterOpsClasses() {
   ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
+  // Refinement.
+  ok = RefineDataCell::Register() && ok;
+  ok = RefineNurbs::Register() && ok;
+  // Separation.
   ok = ExplodeNurbs::Register() && ok;
   ok = ExplodePntNurbs::Register() && ok;
   return ok;
