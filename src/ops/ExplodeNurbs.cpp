@@ -82,17 +82,8 @@ ExplodeNurbs::ExplodeNurbs(Nurbs& model, const std::int32_t* kinds, const Explod
 
 ExplodeNurbs::ExplodeNurbs(Nurbs& model, const std::int32_t* kinds,
                            const DynamicArray<std::int32_t>& elementList, const ExplodeOpt& opt,
-                           double tol)
-    : EtpNurbs(model, kinds, DynamicArray<EdgTopo>(), &kAllKinds, true) {
-  // Every edge of each listed element of a matching kind.
-  DynamicArray<EdgTopo> list;
-  for (std::int32_t i : elementList) {
-    const Element* e = i >= 0 && i < model.elements.GetCount() ? model.elements[i] : nullptr;
-    if (e != nullptr && (e->GetKindBit() & static_cast<std::uint32_t>(kindMask)) != 0)
-      model.AppendElementEdges(list, i, 0);
-  }
-  edges.Assign(list);
-  if (edges.GetCount() != 0) InitElemBuffers(true);
+                           double tol) {
+  FromSelection(model, kinds, elementList, SelectionSource::kElementEdges, &kAllKinds, true);
   Start(opt, tol);
   auto* selection = new DArElemICell;
   for (std::int32_t i = 0; i < elements.GetCount(); ++i) selection->array.Add(i);
