@@ -2,7 +2,6 @@
 
 #include "base/SMBuff.h"
 #include "base/ThreadLocal.h"
-#include "cell/ClassRegistry.h"
 #include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
 #include "cell/GridPntTopo.h"
@@ -378,16 +377,5 @@ void ExplodeNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame) 
 }
 
 VaultObj* ExplodeNurbs::NewVaultObj() const {
-  VaultObj* v = NewEditVaultObj();
-  if (v == nullptr) return nullptr;
-  if (const ExplodeOpt* opt = options.Get()) {
-    Cell* clone = CloneCell(opt);
-    v->holders[0].Set(clone);
-    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
-  }
-  auto* selection = new DArEtpCell;
-  selection->array.Assign(edges);
-  v->holders[1].Set(selection);
-  v->selectionClass = DArEtpCell::kClassId;
-  return v;
+  return NewEdgeListVaultObj(options.Get());
 }
