@@ -64,6 +64,17 @@ void EditNurbs::CompactNames() {
   }
 }
 
+void EditNurbs::ClearResult() {
+  DropElemTree();
+  elements.Clear();
+  points.points.Clear();
+  points.uvs.Clear();
+  points.topo.Clear();
+  uvMapNames.Clear();
+  sourceElements.Clear();
+  sourcePoints.Clear();
+}
+
 void EditNurbs::Destroy() {
   sourcePoints.Clear();
   sourceElements.Clear();

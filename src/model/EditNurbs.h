@@ -57,6 +57,11 @@ class EditNurbs : public Nurbs {
   // result (holder 4). Kinds with options add them.
   VaultObj* NewEditVaultObj() const;
 
+  // Before a second rebuild: the result's elements, points, UV entries and
+  // map names, its element tree and the source element and point lists go;
+  // the source, the owned result cell and the tolerance stay.
+  void ClearResult();
+
   // Lists, owned result and source link go, then the model.
   void Destroy();
 

@@ -104,6 +104,9 @@ class EtpNurbs : public EditNurbs {
   // The edit's undo record with a clone of the options (holder 0, when
   // given) and the edge list with its per-edge values (holder 1).
   VaultObj* NewSelectionVaultObj(const Cell* options) const;
+  // The same with the plain edge list (a DArEtpCell) in holder 1: the form
+  // of the operations that take edges without values.
+  VaultObj* NewEdgeListVaultObj(const Cell* options) const;
 
   // The builder's own arrays, then the edit.
   void Destroy();

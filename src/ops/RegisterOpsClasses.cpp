@@ -1,5 +1,7 @@
 #include "ops/RegisterOpsClasses.h"
 
+#include "ops/ExplodeNurbs.h"
+#include "ops/ExplodePntNurbs.h"
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
@@ -22,5 +24,8 @@ bool RegisterOpsClasses() {
   ok = RefineDataCell::Register() && ok;
   ok = RefineNurbs::Register() && ok;
   ok = RoundEdgNurbs::Register() && ok;
+  // Separation.
+  ok = ExplodeNurbs::Register() && ok;
+  ok = ExplodePntNurbs::Register() && ok;
   return ok;
 }
