@@ -31,6 +31,14 @@ void ForEachPoint(const Element& e, F&& f) {
   } while (e.NextPoint(at));
 }
 
+// The model points at a segment's ends.
+Vec2<std::int32_t> SegEnds(const Seg3<double>& s) {
+  const std::int32_t n = s.GetPointCount();
+  const PRef<double>* a = n > 0 ? s.GetPoint(0) : nullptr;
+  const PRef<double>* b = n > 0 ? s.GetPoint(n - 1) : nullptr;
+  return Vec2<std::int32_t>{a != nullptr ? a->index : -1, b != nullptr ? b->index : -1};
+}
+
 }  // namespace
 
 MinimizeNurbs::MinimizeNurbs(Nurbs& source, std::int32_t kinds, const MinimizeOpt& opts, double tol)
@@ -42,25 +50,12 @@ MinimizeNurbs::MinimizeNurbs(Nurbs& source, std::int32_t kinds, const MinimizeOp
 MinimizeNurbs::MinimizeNurbs(Nurbs& source, std::int32_t kinds,
                              const DynamicArray<std::int32_t>& elementList, const MinimizeOpt& opts,
                              double tol)
-    : EtpNurbs(source, &kinds, NoEdges(), &kNoConsume, false) {
-  AssignElemList(elementList);
-  std::int32_t w = 0;
-  for (std::int32_t i = 0; i < edges.GetCount(); ++i) {
-    const Element* e = source.elements[edges[i].elemI];
-    if ((e->GetKindBit() & static_cast<std::uint32_t>(kinds)) != 0) edges[w++] = edges[i];
-  }
-  edges.SetCount(w);
+    : EtpNurbs() {
+  FromSelection(source, &kinds, elementList, SelectionSource::kWithCoincident, &kNoConsume, false);
   Start(opts, tol);
   // The result elements whose every edge is listed in the output.
   auto* selection = new DArElemICell;
-  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
-    const Element* e = elements[i];
-    if (e == nullptr) continue;
-    const std::int64_t total = ElementEdgeCount(*e);
-    std::int64_t listed = 0;
-    for (const EdgTopo& r : resultEdges) listed += r.elemI == i ? 1 : 0;
-    if (total > 0 && listed >= total) selection->array.Add(i);
-  }
+  CollectCoveredElements(*this, selection->array, resultEdges);
   ownedResult.Set(selection);
 }
 
@@ -162,9 +157,25 @@ void MinimizeNurbs::Minimize() {
   for (MinElem* m : minimizers) m->Collect();
   for (MinElem* m : minimizers) m->Process(*opt);
 
+  // Ends of the marked segments of a working result: a flat result may be
+  // handed over in its linear form and turned, so the listed edges are
+  // found again by their end points.
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Vec2<std::int32_t>>>> scratchEnds;
+  SSlave<SMBuff<DynamicArray<Vec2<std::int32_t>>>> holdEnds = scratchEnds->Take();
+  DynamicArray<Vec2<std::int32_t>>& ends = holdEnds->buffer;
   for (MinElem* m : minimizers) {
+    ends.Clear();
+    if (const Element* w = m->Result()) {
+      for (std::int32_t l = 0; l < w->LoopCount(); ++l) {
+        for (std::int32_t j = 0; j < w->EdgeCount(l); ++j) {
+          const Seg3<double>* s = w->GetEdgeSeg(EdgTopo{-1, l, j});
+          if (s != nullptr && (s->tag0 & kMinSelectedEdge) != 0) ends.Add(SegEnds(*s));
+        }
+      }
+    }
     Element* e = m->TakeResult();
     if (e == nullptr) continue;
+    const std::int32_t n = elements.GetCount();
     if (!elements.Add(e, minimizers.GetCount())) {
       delete e;
       continue;
@@ -183,18 +194,21 @@ void MinimizeNurbs::Minimize() {
     if (e->srcI < 0) e->srcI = first;
     for (std::int32_t k = 0; k < m->SourceCount(); ++k)
       sourceElements.Add(m->SourceElement(k), minimizers.GetCount());
-  }
-
-  // The listed edges as they reappear in the result.
-  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
-    Element* e = elements[i];
-    if (e == nullptr) continue;
+    // The listed edges as they reappear in the result, each mark once.
     for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
       for (std::int32_t j = 0; j < e->EdgeCount(l); ++j) {
-        Seg3<double>* s = e->GetEdgeSegMut(EdgTopo{i, l, j});
-        if (s == nullptr || (s->tag0 & kMinSelectedEdge) == 0) continue;
-        resultEdges.Add(EdgTopo{i, l, j});
+        Seg3<double>* s = e->GetEdgeSegMut(EdgTopo{n, l, j});
+        if (s == nullptr) continue;
         s->tag0 &= ~kMinSelectedEdge;
+        const Vec2<std::int32_t> at = SegEnds(*s);
+        for (std::int32_t k = 0; k < ends.GetCount(); ++k) {
+          const Vec2<std::int32_t> w = ends[k];
+          if (!((w.x == at.x && w.y == at.y) || (w.x == at.y && w.y == at.x))) continue;
+          resultEdges.Add(EdgTopo{n, l, j});
+          ends[k] = ends[ends.GetCount() - 1];
+          ends.SetCount(ends.GetCount() - 1);
+          break;
+        }
       }
     }
   }

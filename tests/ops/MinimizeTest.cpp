@@ -3,6 +3,7 @@
 // and knots are listed and drawn, and the snapshot stands on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "cell/ClassRegistry.h"
+#include "cell/DArElemICell.h"
+#include "cell/DArEtpCell.h"
 #include "cell/TestCrc.h"
 #include "geom/GeomConst.h"
 #include "geom/RecordingVpt.h"
@@ -323,6 +326,104 @@ TEST(Minimize, JunctionPointStays) {
   }
   std::vector<std::int32_t> removed(op.GetSourcePoints().begin(), op.GetSourcePoints().end());
   EXPECT_EQ(removed, std::vector<std::int32_t>{});
+}
+
+std::int32_t CountCalls(const RecordingVpt& vpt, const std::string& prefix,
+                        const std::string& ints) {
+  std::int32_t n = 0;
+  for (const std::string& c : vpt.calls)
+    n += c.rfind(prefix, 0) == 0 && c.size() >= ints.size() &&
+         c.compare(c.size() - ints.size(), ints.size(), ints) == 0;
+  return n;
+}
+
+// The element-list variant: the selection it leaves, the snapshot, the
+// drawing of the removed points and a second rebuild.
+TEST(Minimize, SelectionSnapshotDrawingRebuild) {
+  auto m = opsfix::DividedBox(false);
+  auto opt = MakeOptions({});
+  DynamicArray<std::int32_t> list;
+  for (std::int32_t i = 0; i < 6; ++i) list.Add(i);
+  auto op = std::make_unique<MinimizeNurbs>(*m, kAllKinds, list, *opt, kDefaultTolerance);
+  ASSERT_EQ(op->elements.GetCount(), 6);
+  // Every edge of every quad is listed, each once.
+  EXPECT_EQ(op->resultEdges.GetCount(), 24);
+  for (std::int32_t i = 0; i < 24; ++i)
+    for (std::int32_t j = 0; j < i; ++j)
+      EXPECT_FALSE(op->resultEdges[i].elemI == op->resultEdges[j].elemI &&
+                   op->resultEdges[i].edgI == op->resultEdges[j].edgI);
+  const Cell* left = op->GetOwnedResult();
+  ASSERT_NE(left, nullptr);
+  ASSERT_EQ(left->ClassId(), DArElemICell::kClassId);
+  const auto& sel = static_cast<const DArElemICell*>(left)->array;
+  std::vector<std::int32_t> picked(sel.begin(), sel.end());
+  std::sort(picked.begin(), picked.end());
+  EXPECT_EQ(picked, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+
+  // Markers of size 3 in colour 7 on the twelve edge middles.
+  RecordingVpt vpt;
+  op->DrawAnnotations(vpt);
+  EXPECT_EQ(CountCalls(vpt, "Point3D", "| 3 7"), 12);
+  opt->MemberValue<IntCell>(MinimizeOpt::kShowRedCorn)->value = 0;
+  RecordingVpt quiet;
+  op->DrawAnnotations(quiet);
+  EXPECT_EQ(CountCalls(quiet, "Point3D", ""), 0);
+  opt->MemberValue<IntCell>(MinimizeOpt::kShowRedCorn)->value = 1;
+
+  // The snapshot holds its own copies: deleting it leaves the operation and
+  // the source alive.
+  {
+    std::unique_ptr<VaultObj> v(op->NewVaultObj());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->operationClass, MinimizeNurbs::kClassId);
+    EXPECT_EQ(v->tolerance, kDefaultTolerance);
+    EXPECT_EQ(v->optionsClass, MinimizeOpt::kClassId);
+    ASSERT_NE(v->holders[0].Get(), nullptr);
+    EXPECT_NE(v->holders[0].Get(), static_cast<Cell*>(opt.get()));
+    EXPECT_EQ(v->selectionClass, DArEtpCell::kClassId);
+    ASSERT_NE(v->holders[1].Get(), nullptr);
+    EXPECT_EQ(static_cast<const DArEtpCell*>(v->holders[1].Get())->array.GetCount(),
+              op->edges.GetCount());
+    ASSERT_NE(v->holders[3].Get(), nullptr);
+    ASSERT_NE(v->holders[4].Get(), nullptr);
+    EXPECT_NE(v->holders[3].Get(), static_cast<Cell*>(m.get()));
+    EXPECT_EQ(static_cast<const Nurbs*>(v->holders[4].Get())->elements.GetCount(), 6);
+  }
+  EXPECT_EQ(op->elements.GetCount(), 6);
+  EXPECT_EQ(m->elements.GetCount(), 6);
+
+  // A second rebuild starts from empty and gives the same result.
+  const std::vector<std::int32_t> removed(op->GetSourcePoints().begin(),
+                                          op->GetSourcePoints().end());
+  op->Rebuild();
+  EXPECT_EQ(op->elements.GetCount(), 6);
+  EXPECT_EQ(op->GetSourceElements().GetCount(), 6);
+  EXPECT_EQ(std::vector<std::int32_t>(op->GetSourcePoints().begin(), op->GetSourcePoints().end()),
+            removed);
+  EXPECT_EQ(op->minimizers.GetCount(), 6);
+}
+
+// Without a linked option block nothing is minimized or drawn.
+TEST(Minimize, NoOptionBlock) {
+  auto m = opsfix::DividedBox(false);
+  Cell* made = ClassRegistry::Create(MinimizeNurbs::kClassId);
+  ASSERT_NE(made, nullptr);
+  std::unique_ptr<MinimizeNurbs> op(static_cast<MinimizeNurbs*>(made));
+  op->ProcessObj(m.get());
+  op->Rebuild();
+  EXPECT_EQ(op->elements.GetCount(), 0);
+  EXPECT_EQ(op->GetSourceElements().GetCount(), 0);
+  RecordingVpt vpt;
+  op->DrawAnnotations(vpt);
+  EXPECT_TRUE(vpt.calls.empty());
+  // With a block and an edge list assigned, the rebuild minimizes.
+  auto opt = MakeOptions({});
+  op->ProcessObj(opt.get());
+  DArEtpCell list;
+  m->CollectEdgTopo(list.array, nullptr);
+  op->ProcessObj(&list);
+  op->Rebuild();
+  EXPECT_EQ(op->elements.GetCount(), 6);
 }
 
 }  // namespace
