@@ -312,20 +312,29 @@ TEST(Minimize, FlatFaceGroups) {
   }
 }
 
-// Where a shared boundary ends on a straight run of a face, the end point
-// stays in that face: no T-junction.
+// Where a shared boundary ends on a straight run of a face, or three
+// groups meet there, the point stays in every face: no T-junction.
 TEST(Minimize, JunctionPointStays) {
-  auto m = opsfix::LJunction();
-  auto opt = MakeOptions({});
-  MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
-  ASSERT_EQ(op.elements.GetCount(), 2);
-  for (const Element* e : op.elements) {
-    bool holds = false;
-    for (const V3& p : PointsOf(*e)) holds = holds || Length(p - V3{1, 1, 0}) < 1e-12;
-    EXPECT_TRUE(holds);
+  struct Case {
+    const char* name;
+    std::unique_ptr<Nurbs> (*make)();
+    std::int32_t faces;
+  };
+  const Case cases[] = {{"shared boundary ends", &opsfix::LJunction, 2},
+                        {"three groups meet", &opsfix::HingedFaces, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = c.make();
+    auto opt = MakeOptions({});
+    MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+    ASSERT_EQ(op.elements.GetCount(), c.faces);
+    for (const Element* e : op.elements) {
+      bool holds = false;
+      for (const V3& p : PointsOf(*e)) holds = holds || Length(p - V3{1, 1, 0}) < 1e-12;
+      EXPECT_TRUE(holds);
+    }
+    EXPECT_EQ(op.GetSourcePoints().GetCount(), 0);
   }
-  std::vector<std::int32_t> removed(op.GetSourcePoints().begin(), op.GetSourcePoints().end());
-  EXPECT_EQ(removed, std::vector<std::int32_t>{});
 }
 
 std::int32_t CountCalls(const RecordingVpt& vpt, const std::string& prefix,

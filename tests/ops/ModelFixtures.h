@@ -803,4 +803,25 @@ inline std::unique_ptr<Nurbs> LJunction() {
   return m;
 }
 
+// The polygon of LJunction (face 0) with two upright quads hinged on its top,
+// [0, 1] turned up by 30 degrees (face 1) and [1, 2] by 60 (face 2): three
+// faces of three planes meet at (1,1) (point 3).
+inline std::unique_ptr<Nurbs> HingedFaces() {
+  const double c30 = std::cos(0.5235987755982988), s30 = std::sin(0.5235987755982988);
+  const double c60 = std::cos(1.0471975511965976), s60 = std::sin(1.0471975511965976);
+  auto m = curvefix::Model({{0, 0, 0},
+                            {2, 0, 0},
+                            {2, 1, 0},
+                            {1, 1, 0},
+                            {0, 1, 0},
+                            {1, 1 + c30, s30},
+                            {0, 1 + c30, s30},
+                            {2, 1 + c60, s60},
+                            {1, 1 + c60, s60}});
+  AddIsland(*m, {{0, 1, 2, 3, 4}}, 0);
+  AddQuad(*m, 4, 3, 5, 6);
+  AddQuad(*m, 3, 2, 7, 8);
+  return m;
+}
+
 }  // namespace opsfix
