@@ -2,6 +2,7 @@
 
 #include "ops/ExplodeNurbs.h"
 #include "ops/ExplodePntNurbs.h"
+#include "ops/MinimizeNurbs.h"
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
@@ -27,5 +28,7 @@ bool RegisterOpsClasses() {
   // Separation.
   ok = ExplodeNurbs::Register() && ok;
   ok = ExplodePntNurbs::Register() && ok;
+  // Minimize.
+  ok = MinimizeNurbs::Register() && ok;
   return ok;
 }

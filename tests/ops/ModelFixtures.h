@@ -803,3 +803,81 @@ inline std::unique_ptr<Nurbs> FoldedPatches(double dihedral, double bulge = 0) {
 }
 
 }  // namespace opsfix
+
+// --- minimize: boxes whose edges were divided, and an L-shaped junction.
+
+namespace opsfix {
+
+// The box [0, 1]^3 with every edge divided at its middle: its corners are
+// points 0 to 7 as AddBox makes them, the edge middles follow. Each face is
+// a polygon island of eight points (winding 0, as the quads it replaces),
+// or, with quads, four quads around a new point at the face's centre.
+inline std::unique_ptr<Nurbs> DividedBox(bool quads) {
+  auto m = std::make_unique<Nurbs>();
+  for (int c = 0; c < 8; ++c)
+    AddPoint(*m, {(c & 1) != 0 ? 1.0 : 0.0, (c & 2) != 0 ? 1.0 : 0.0, (c & 4) != 0 ? 1.0 : 0.0});
+  static const std::int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                            {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+  std::vector<std::int32_t> ids;
+  auto middle = [&](std::int32_t a, std::int32_t b) {
+    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return ids[i];
+    keys.push_back(key);
+    ids.push_back(AddPoint(*m, (curvefix::PosOf(*m, a) + curvefix::PosOf(*m, b)) * 0.5));
+    return ids.back();
+  };
+  for (const auto& f : kFaces) {
+    std::int32_t mid[4];
+    for (int k = 0; k < 4; ++k) mid[k] = middle(f[k], f[(k + 1) % 4]);
+    if (!quads) {
+      AddIsland(*m, {{f[0], mid[0], f[1], mid[1], f[2], mid[2], f[3], mid[3]}}, 0);
+      continue;
+    }
+    V3 centre{0, 0, 0};
+    for (int k = 0; k < 4; ++k) centre = centre + curvefix::PosOf(*m, f[k]) * 0.25;
+    const std::int32_t o = AddPoint(*m, centre);
+    for (int k = 0; k < 4; ++k) AddQuad(*m, f[k], mid[k], o, mid[(k + 3) % 4]);
+  }
+  return m;
+}
+
+// Face 0: the polygon (0,0) (2,0) (2,1) (1,1) (0,1) in z = 0, whose top
+// runs straight through (1,1) (point 3); face 1: the upright square over
+// its edge (0,1)-(1,1) in the plane y = 1.
+inline std::unique_ptr<Nurbs> LJunction() {
+  auto m = curvefix::Model({{0, 0, 0},
+                            {2, 0, 0},
+                            {2, 1, 0},
+                            {1, 1, 0},
+                            {0, 1, 0},
+                            {1, 1, 1},
+                            {0, 1, 1}});
+  AddIsland(*m, {{0, 1, 2, 3, 4}}, 0);
+  AddQuad(*m, 4, 3, 5, 6);
+  return m;
+}
+
+// The polygon of LJunction (face 0) with two upright quads hinged on its top,
+// [0, 1] turned up by 30 degrees (face 1) and [1, 2] by 60 (face 2): three
+// faces of three planes meet at (1,1) (point 3).
+inline std::unique_ptr<Nurbs> HingedFaces() {
+  const double c30 = std::cos(0.5235987755982988), s30 = std::sin(0.5235987755982988);
+  const double c60 = std::cos(1.0471975511965976), s60 = std::sin(1.0471975511965976);
+  auto m = curvefix::Model({{0, 0, 0},
+                            {2, 0, 0},
+                            {2, 1, 0},
+                            {1, 1, 0},
+                            {0, 1, 0},
+                            {1, 1 + c30, s30},
+                            {0, 1 + c30, s30},
+                            {2, 1 + c60, s60},
+                            {1, 1 + c60, s60}});
+  AddIsland(*m, {{0, 1, 2, 3, 4}}, 0);
+  AddQuad(*m, 4, 3, 5, 6);
+  AddQuad(*m, 3, 2, 7, 8);
+  return m;
+}
+
+}  // namespace opsfix

@@ -1,0 +1,438 @@
+// The minimize operation as the Minimize tool's executor runs it: straight
+// runs of curves merge, knots within the threshold go, the removed points
+// and knots are listed and drawn, and the snapshot stands on its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cell/ClassRegistry.h"
+#include "cell/DArElemICell.h"
+#include "cell/DArEtpCell.h"
+#include "cell/TestCrc.h"
+#include "geom/GeomConst.h"
+#include "geom/RecordingVpt.h"
+#include "model/VaultObj.h"
+#include "ops/CurMinElem.h"
+#include "ops/MinimizeNurbs.h"
+#include "ops/ModelFixtures.h"
+#include "options/MinimizeOpt.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+using Seg = Seg3<double>;
+
+constexpr std::int32_t kAllKinds = -1;
+
+struct Options {
+  int corn = 1;
+  double angle = 0.017453292519943295;
+  int knot = 1;
+  double thresh = kDefaultTolerance;
+};
+
+std::unique_ptr<MinimizeOpt> MakeOptions(const Options& o) {
+  auto opt = std::make_unique<MinimizeOpt>();
+  opt->MemberValue<IntCell>(MinimizeOpt::kCorn)->value = o.corn;
+  opt->MemberValue<DblCell>(MinimizeOpt::kCornAngle)->value = o.angle;
+  opt->MemberValue<IntCell>(MinimizeOpt::kKnot)->value = o.knot;
+  opt->MemberValue<DblCell>(MinimizeOpt::kKnotThresh)->value = o.thresh;
+  return opt;
+}
+
+const NurbsCurve& CurveAt(const Nurbs& m, std::int32_t i) {
+  return static_cast<const NurbsCurve&>(*m.elements[i]);
+}
+
+std::vector<V3> SegmentEnds(const NurbsCurve& c) {
+  std::vector<V3> out;
+  for (const Seg* s : c.segments) {
+    V3 p{0, 0, 0};
+    s->GetControlPoint(p, 0);
+    out.push_back(p);
+  }
+  if (!c.segments.GetCount()) return out;
+  const Seg& last = *c.segments[c.segments.GetCount() - 1];
+  V3 p{0, 0, 0};
+  last.GetControlPoint(p, last.GetPointCount() - 1);
+  out.push_back(p);
+  return out;
+}
+
+// An open polyline through (0,0), (1,0), then one unit at each bend, in
+// degrees, turning left after every segment; its element index.
+std::int32_t BentLine(Nurbs& m, const std::vector<double>& bends) {
+  std::vector<V3> pts{{0, 0, 0}, {1, 0, 0}};
+  double heading = 0;
+  for (double b : bends) {
+    heading += b * 3.141592653589793 / 180;
+    pts.push_back(pts.back() + V3{std::cos(heading), std::sin(heading), 0});
+  }
+  return opsfix::Polyline(m, pts, false);
+}
+
+TEST(Minimize, ClassAndFactory) {
+  EXPECT_EQ(MinimizeNurbs::kClassId, TestCrc64We("MIN_NURBD"));
+  EXPECT_EQ(MinimizeNurbs::kParentClassId, TestCrc64We("ETPNURBD"));
+  Cell* made = ClassRegistry::Create(MinimizeNurbs::kClassId);
+  ASSERT_NE(made, nullptr);
+  std::unique_ptr<MinimizeNurbs> op(static_cast<MinimizeNurbs*>(made));
+  EXPECT_STREQ(op->ClassName(), "MIN_NURBD");
+  EXPECT_EQ(op->SinceVersion(), 2020.0);
+  EXPECT_EQ(op->elements.GetCount(), 0);
+  EXPECT_EQ(op->minimizers.GetCount(), 0);
+}
+
+// Straight runs of listed lines: which points go and how many segments stay.
+TEST(Minimize, CornerPointsOfCurves) {
+  struct Case {
+    const char* name;
+    std::vector<double> bends;
+    Options opts;
+    std::int32_t listed;  // leading segments listed; -1 every one
+    std::int32_t segments;
+    std::vector<std::int32_t> removed;
+  };
+  const std::vector<Case> cases = {
+      {"three collinear, all listed", {0, 0}, {}, -1, 1, {1, 2}},
+      {"first two listed", {0, 0}, {}, 2, 2, {1}},
+      {"half degree bend merges", {0.5}, {}, -1, 1, {1}},
+      {"degree and a half stays", {1.5}, {}, -1, 2, {}},
+      {"corners and knots off", {0, 0}, {0, 0.017453292519943295, 0, 1e-5}, -1, 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Nurbs m;
+    const std::int32_t e = BentLine(m, c.bends);
+    auto opt = MakeOptions(c.opts);
+    std::unique_ptr<MinimizeNurbs> op;
+    if (c.listed < 0) {
+      op = std::make_unique<MinimizeNurbs>(m, kAllKinds, *opt, kDefaultTolerance);
+    } else {
+      DynamicArray<EdgTopo> list;
+      for (std::int32_t k = 0; k < c.listed; ++k) list.Add(EdgTopo{e, 0, k});
+      op = std::make_unique<MinimizeNurbs>(m, kAllKinds, list, *opt);
+    }
+    ASSERT_EQ(op->elements.GetCount(), 1);
+    EXPECT_EQ(CurveAt(*op, 0).segments.GetCount(), c.segments);
+    ASSERT_EQ(op->GetSourceElements().GetCount(), 1);
+    EXPECT_EQ(op->GetSourceElements()[0], e);
+    std::vector<std::int32_t> removed(op->GetSourcePoints().begin(), op->GetSourcePoints().end());
+    EXPECT_EQ(removed, c.removed);
+    // The ends stay where they were.
+    const std::vector<V3> ends = SegmentEnds(CurveAt(*op, 0));
+    EXPECT_LT(Length(ends.front() - curvefix::PosOf(m, 0)), 1e-12);
+    EXPECT_LT(Length(ends.back() - curvefix::PosOf(m, m.points.GetCount() - 1)), 1e-12);
+  }
+}
+
+// A clamped cubic over seven control points drawn from seed, knots at the
+// quarters; its control points are appended to m.
+Seg* CoarseCubic(Nurbs& m, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<std::int32_t> ids;
+  for (int i = 0; i < 7; ++i)
+    ids.push_back(opsfix::AddPoint(m, {i + 0.5 * u(rng), 2 * u(rng), u(rng)}));
+  return curvefix::Spline(m, 3, ids, {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1});
+}
+
+// The coarse cubic refined at the params, as a one-segment curve of a new
+// model whose points are its control points moved by noise (fixed seed).
+std::unique_ptr<Nurbs> RefinedCubic(const Seg& coarse, const std::vector<double>& params,
+                                    double noise) {
+  DynamicArray<double> at;
+  for (double t : params) at.Add(t);
+  std::unique_ptr<Seg> fine(coarse.CopyInserted(at));
+  auto m = std::make_unique<Nurbs>();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<std::int32_t> ids;
+  for (int i = 0; i < fine->GetPointCount(); ++i) {
+    V3 p{0, 0, 0};
+    fine->GetControlPoint(p, i);
+    ids.push_back(opsfix::AddPoint(*m, p + V3{u(rng), u(rng), u(rng)} * noise));
+  }
+  const BKnot<double>& k = *fine->GetKnots();
+  std::vector<double> knots(k.begin(), k.end());
+  Container<Seg> segs;
+  segs.Append(curvefix::Spline(*m, 3, ids, knots));
+  m->elements.Append(new NurbsCurve(m.get(), segs, false));
+  return m;
+}
+
+TEST(Minimize, KnotsOfCurves) {
+  Nurbs coarseModel;
+  std::unique_ptr<Seg> coarse(CoarseCubic(coarseModel, 11));
+  const std::vector<double> inserted{0.125, 0.375, 0.6, 0.875};
+  auto opt = MakeOptions({0, 0.017453292519943295, 1, kDefaultTolerance});
+
+  // Exact refinement: just the inserted knots go, and the shape stays.
+  {
+    auto m = RefinedCubic(*coarse, inserted, 0);
+    const Seg& fine = *CurveAt(*m, 0).segments[0];
+    MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+    ASSERT_EQ(op.elements.GetCount(), 1);
+    const Seg& out = *CurveAt(op, 0).segments[0];
+    const BKnot<double>& want = *coarse->GetKnots();
+    const BKnot<double>& got = *out.GetKnots();
+    ASSERT_EQ(got.GetCount(), want.GetCount());
+    for (std::int32_t i = 0; i < got.GetCount(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12);
+    for (int i = 0; i <= 64; ++i) {
+      V3 a{0, 0, 0}, b{0, 0, 0};
+      coarse->PointAt(a, i / 64.0);
+      out.PointAt(b, i / 64.0);
+      EXPECT_LT(Length(a - b), 1e-9) << i;
+    }
+    // Each record names the knot's index and value in the source segment.
+    ASSERT_EQ(op.minimizers.GetCount(), 1);
+    const auto& removed = static_cast<const CurMinElem&>(*op.minimizers[0]).removed;
+    ASSERT_EQ(removed.GetCount(), 4);
+    std::vector<double> values;
+    for (const KnotTopo<double>& k : removed) {
+      EXPECT_EQ(k.element, 0);
+      EXPECT_EQ(k.edge, 0);
+      ASSERT_GE(k.knotIndex, 0);
+      ASSERT_LT(k.knotIndex, fine.GetKnots()->GetCount());
+      EXPECT_EQ((*fine.GetKnots())[k.knotIndex], k.knot);
+      values.push_back(k.knot);
+    }
+    std::sort(values.begin(), values.end());
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], inserted[i], 1e-15);
+    // The removed knots are drawn as crosses of 4 pixels in colour 7.
+    RecordingVpt vpt;
+    op.DrawAnnotations(vpt);
+    std::int32_t lines = 0;
+    for (const std::string& c : vpt.calls)
+      lines += c.rfind("Line3D", 0) == 0 && c.size() > 4 && c.compare(c.size() - 4, 4, " | 7") == 0;
+    EXPECT_EQ(lines, 3 * 4);
+  }
+  // Noise of a hundred thresholds on the control points: no knot goes.
+  {
+    auto m = RefinedCubic(*coarse, inserted, 100 * kDefaultTolerance);
+    const std::int32_t before = CurveAt(*m, 0).segments[0]->GetKnots()->GetCount();
+    MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+    ASSERT_EQ(op.elements.GetCount(), 1);
+    EXPECT_EQ(CurveAt(op, 0).segments[0]->GetKnots()->GetCount(), before);
+    EXPECT_EQ(static_cast<const CurMinElem&>(*op.minimizers[0]).removed.GetCount(), 0);
+  }
+}
+
+// The positions of the element's points, in cursor order.
+std::vector<V3> PointsOf(const Element& e) {
+  std::vector<V3> out;
+  PntTopo at;
+  do {
+    V3 p{0, 0, 0};
+    e.GetPointPos(p, at);
+    out.push_back(p);
+  } while (e.NextPoint(at));
+  return out;
+}
+
+bool IsBoxCorner(const V3& p) {
+  auto bit = [](double v) { return std::fabs(v) < 1e-12 || std::fabs(v - 1) < 1e-12; };
+  return bit(p.x) && bit(p.y) && bit(p.z);
+}
+
+// A divided box minimizes back to six quads on its eight corners, each
+// facing out, and the division points are listed as removed.
+TEST(Minimize, DividedBoxBackToSixQuads) {
+  for (bool quads : {false, true}) {
+    SCOPED_TRACE(quads ? "faces of four quads" : "faces of eight points");
+    auto m = opsfix::DividedBox(quads);
+    auto opt = MakeOptions({});
+    MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+    ASSERT_EQ(op.elements.GetCount(), 6);
+    EXPECT_EQ(op.GetSourceElements().GetCount(), m->elements.GetCount());
+    // Every point but the corners goes: 12 edge middles, 6 face centres.
+    EXPECT_EQ(op.GetSourcePoints().GetCount(), quads ? 18 : 12);
+    for (std::int32_t p : op.GetSourcePoints()) EXPECT_GE(p, 8);
+    for (const Element* e : op.elements) {
+      ASSERT_EQ(e->GetTypeId(), kTypeQuad);
+      const std::vector<V3> pts = PointsOf(*e);
+      ASSERT_EQ(pts.size(), 4u);
+      V3 centre{0, 0, 0};
+      for (const V3& p : pts) {
+        EXPECT_TRUE(IsBoxCorner(p)) << p.x << " " << p.y << " " << p.z;
+        centre = centre + p * 0.25;
+      }
+      V3 normal{0, 0, 0};
+      ASSERT_TRUE(static_cast<const Surface*>(e)->GetNormal(normal));
+      EXPECT_GT(Dot(normal, centre - V3{0.5, 0.5, 0.5}), 0.4);
+    }
+  }
+}
+
+// Faces and their groups: which merge, which points stay.
+TEST(Minimize, FlatFaceGroups) {
+  struct Case {
+    const char* name;
+    double tilt;           // degrees the second quad turns about the shared edge
+    bool listAll;          // else the first quad's edge 0 is left out
+    std::int32_t results;  // result faces
+    std::vector<std::int32_t> removed;
+  };
+  const std::vector<Case> cases = {
+      {"coplanar pair merges", 0, true, 1, {1, 2}},
+      {"two degrees apart stay apart", 2, true, 2, {}},
+      {"an unlisted edge keeps its face alone", 0, false, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // TwoQuads with the far side of the second quad turned about x = 1.
+    const double a = c.tilt * 3.141592653589793 / 180;
+    const double x = 1 + std::cos(a), z = std::sin(a);
+    auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {x, 0, z}, {x, 1, z}});
+    opsfix::AddQuad(*m, 0, 1, 2, 3);
+    opsfix::AddQuad(*m, 1, 4, 5, 2);
+    auto opt = MakeOptions({});
+    std::unique_ptr<MinimizeNurbs> op;
+    if (c.listAll) {
+      op = std::make_unique<MinimizeNurbs>(*m, kAllKinds, *opt, kDefaultTolerance);
+    } else {
+      DynamicArray<EdgTopo> list;
+      for (std::int32_t f = 0; f < 2; ++f)
+        for (std::int32_t k = 0; k < 4; ++k)
+          if (f != 0 || k != 0) list.Add(EdgTopo{f, 0, k});
+      op = std::make_unique<MinimizeNurbs>(*m, kAllKinds, list, *opt);
+    }
+    EXPECT_EQ(op->elements.GetCount(), c.results);
+    std::vector<std::int32_t> removed(op->GetSourcePoints().begin(), op->GetSourcePoints().end());
+    EXPECT_EQ(removed, c.removed);
+    if (c.results == 1) {
+      ASSERT_EQ(op->elements[0]->GetTypeId(), kTypeQuad);
+      EXPECT_EQ(op->GetSourceElements().GetCount(), 2);
+    }
+  }
+}
+
+// Where a shared boundary ends on a straight run of a face, or three
+// groups meet there, the point stays in every face: no T-junction.
+TEST(Minimize, JunctionPointStays) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<Nurbs> (*make)();
+    std::int32_t faces;
+  };
+  const Case cases[] = {{"shared boundary ends", &opsfix::LJunction, 2},
+                        {"three groups meet", &opsfix::HingedFaces, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = c.make();
+    auto opt = MakeOptions({});
+    MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+    ASSERT_EQ(op.elements.GetCount(), c.faces);
+    for (const Element* e : op.elements) {
+      bool holds = false;
+      for (const V3& p : PointsOf(*e)) holds = holds || Length(p - V3{1, 1, 0}) < 1e-12;
+      EXPECT_TRUE(holds);
+    }
+    EXPECT_EQ(op.GetSourcePoints().GetCount(), 0);
+  }
+}
+
+std::int32_t CountCalls(const RecordingVpt& vpt, const std::string& prefix,
+                        const std::string& ints) {
+  std::int32_t n = 0;
+  for (const std::string& c : vpt.calls)
+    n += c.rfind(prefix, 0) == 0 && c.size() >= ints.size() &&
+         c.compare(c.size() - ints.size(), ints.size(), ints) == 0;
+  return n;
+}
+
+// The element-list variant: the selection it leaves, the snapshot, the
+// drawing of the removed points and a second rebuild.
+TEST(Minimize, SelectionSnapshotDrawingRebuild) {
+  auto m = opsfix::DividedBox(false);
+  auto opt = MakeOptions({});
+  DynamicArray<std::int32_t> list;
+  for (std::int32_t i = 0; i < 6; ++i) list.Add(i);
+  auto op = std::make_unique<MinimizeNurbs>(*m, kAllKinds, list, *opt, kDefaultTolerance);
+  ASSERT_EQ(op->elements.GetCount(), 6);
+  // Every edge of every quad is listed, each once.
+  EXPECT_EQ(op->resultEdges.GetCount(), 24);
+  for (std::int32_t i = 0; i < 24; ++i)
+    for (std::int32_t j = 0; j < i; ++j)
+      EXPECT_FALSE(op->resultEdges[i].elemI == op->resultEdges[j].elemI &&
+                   op->resultEdges[i].edgI == op->resultEdges[j].edgI);
+  const Cell* left = op->GetOwnedResult();
+  ASSERT_NE(left, nullptr);
+  ASSERT_EQ(left->ClassId(), DArElemICell::kClassId);
+  const auto& sel = static_cast<const DArElemICell*>(left)->array;
+  std::vector<std::int32_t> picked(sel.begin(), sel.end());
+  std::sort(picked.begin(), picked.end());
+  EXPECT_EQ(picked, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+
+  // Markers of size 3 in colour 7 on the twelve edge middles.
+  RecordingVpt vpt;
+  op->DrawAnnotations(vpt);
+  EXPECT_EQ(CountCalls(vpt, "Point3D", "| 3 7"), 12);
+  opt->MemberValue<IntCell>(MinimizeOpt::kShowRedCorn)->value = 0;
+  RecordingVpt quiet;
+  op->DrawAnnotations(quiet);
+  EXPECT_EQ(CountCalls(quiet, "Point3D", ""), 0);
+  opt->MemberValue<IntCell>(MinimizeOpt::kShowRedCorn)->value = 1;
+
+  // The snapshot holds its own copies: deleting it leaves the operation and
+  // the source alive.
+  {
+    std::unique_ptr<VaultObj> v(op->NewVaultObj());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->operationClass, MinimizeNurbs::kClassId);
+    EXPECT_EQ(v->tolerance, kDefaultTolerance);
+    EXPECT_EQ(v->optionsClass, MinimizeOpt::kClassId);
+    ASSERT_NE(v->holders[0].Get(), nullptr);
+    EXPECT_NE(v->holders[0].Get(), static_cast<Cell*>(opt.get()));
+    EXPECT_EQ(v->selectionClass, DArEtpCell::kClassId);
+    ASSERT_NE(v->holders[1].Get(), nullptr);
+    EXPECT_EQ(static_cast<const DArEtpCell*>(v->holders[1].Get())->array.GetCount(),
+              op->edges.GetCount());
+    ASSERT_NE(v->holders[3].Get(), nullptr);
+    ASSERT_NE(v->holders[4].Get(), nullptr);
+    EXPECT_NE(v->holders[3].Get(), static_cast<Cell*>(m.get()));
+    EXPECT_EQ(static_cast<const Nurbs*>(v->holders[4].Get())->elements.GetCount(), 6);
+  }
+  EXPECT_EQ(op->elements.GetCount(), 6);
+  EXPECT_EQ(m->elements.GetCount(), 6);
+
+  // A second rebuild starts from empty and gives the same result.
+  const std::vector<std::int32_t> removed(op->GetSourcePoints().begin(),
+                                          op->GetSourcePoints().end());
+  op->Rebuild();
+  EXPECT_EQ(op->elements.GetCount(), 6);
+  EXPECT_EQ(op->GetSourceElements().GetCount(), 6);
+  EXPECT_EQ(std::vector<std::int32_t>(op->GetSourcePoints().begin(), op->GetSourcePoints().end()),
+            removed);
+  EXPECT_EQ(op->minimizers.GetCount(), 6);
+}
+
+// Without a linked option block nothing is minimized or drawn.
+TEST(Minimize, NoOptionBlock) {
+  auto m = opsfix::DividedBox(false);
+  Cell* made = ClassRegistry::Create(MinimizeNurbs::kClassId);
+  ASSERT_NE(made, nullptr);
+  std::unique_ptr<MinimizeNurbs> op(static_cast<MinimizeNurbs*>(made));
+  op->ProcessObj(m.get());
+  op->Rebuild();
+  EXPECT_EQ(op->elements.GetCount(), 0);
+  EXPECT_EQ(op->GetSourceElements().GetCount(), 0);
+  RecordingVpt vpt;
+  op->DrawAnnotations(vpt);
+  EXPECT_TRUE(vpt.calls.empty());
+  // With a block and an edge list assigned, the rebuild minimizes.
+  auto opt = MakeOptions({});
+  op->ProcessObj(opt.get());
+  DArEtpCell list;
+  m->CollectEdgTopo(list.array, nullptr);
+  op->ProcessObj(&list);
+  op->Rebuild();
+  EXPECT_EQ(op->elements.GetCount(), 6);
+}
+
+}  // namespace
