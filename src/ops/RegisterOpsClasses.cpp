@@ -1,5 +1,6 @@
 #include "ops/RegisterOpsClasses.h"
 
+#include "ops/DivEdgNurbs.h"
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
@@ -11,5 +12,6 @@ bool RegisterOpsClasses() {
   ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
+  ok = DivEdgNurbs::Register() && ok;
   return ok;
 }
