@@ -113,6 +113,20 @@ class Nurbs : public BaseNurbs {
   // an index naming no element.
   void AppendElementEdges(DynamicArray<EdgTopo>& out, std::int32_t i, std::int32_t step) const;
 
+  // out becomes the edges of the selected elements, in selection order,
+  // each followed by the coincident edges of other surfaces; every edge
+  // once, in order of discovery. With a mask only elements whose kind bits
+  // share a bit with *mask take part, as selected or as neighbours. Indexes
+  // naming no element are passed over. Needs the incidence (built by the
+  // caller) for the neighbours.
+  void CollectSelectionEdgTopo(DynamicArray<EdgTopo>& out, const std::int32_t* mask,
+                               const DynamicArray<std::int32_t>& selection) const;
+  // out becomes the edges, in element, loop and edge order, whose first and
+  // last points are both selected; inner points are not looked at. Indexes
+  // naming no point are passed over.
+  void CollectEdgesBetweenPoints(DynamicArray<EdgTopo>& out, const std::int32_t* mask,
+                                 const DynamicArray<std::int32_t>& selection) const;
+
   // Moves every non-null island of the array to the end of the elements,
   // in order, nulling its entry; a full element list grows by the larger of
   // twice its count at the start (1 when empty) and the array's count. With

@@ -78,6 +78,17 @@ class Vpt {
   // Decimals of value labels.
   virtual int GetValueDigits() const = 0;
 
+  // The text of a length in the document's units. The text lives in the
+  // viewport and stays valid until the next call. The host binding gives
+  // its own form; this one is the shortest of %g, in the classic locale.
+  virtual const char* FormatDistance(T d) {
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << d;
+    distanceText = s.str();
+    return distanceText.c_str();
+  }
+
   // Scratch stream for building labels; whoever uses it empties it first.
   std::ostringstream& GetTextStream() { return text; }
   // value in decimal, 8 pixels above p. The style is the callers' (3, 4 or
@@ -93,4 +104,5 @@ class Vpt {
  private:
   SMaster<Vpt> master{SelfOwned, this};
   std::ostringstream text;
+  std::string distanceText;
 };

@@ -58,6 +58,26 @@ class EtpNurbs : public EditNurbs {
   // order; indexes naming no element are passed over.
   void AssignElemList(const DynamicArray<std::int32_t>& elementList);
 
+  // Where FromSelection takes its edges from: every edge of the listed
+  // elements, or those edges and the coincident edges of other surfaces.
+  enum class SelectionSource : std::int32_t { kElementEdges = 0, kWithCoincident = 1 };
+  // Sets up this (fresh) builder over source with its edge list taken from
+  // an element selection, the kind mask and the element mask as the
+  // edge-list constructor takes them. A non-empty list builds the tables.
+  void FromSelection(Nurbs& source, const std::int32_t* kindMask,
+                     const DynamicArray<std::int32_t>& selection, SelectionSource from,
+                     const std::int32_t* elementMask, bool withFlags);
+  // out becomes the elements of result every edge of which is named by a
+  // record of resultEdges, in order of first record, each removed one
+  // replaced by the last entry. Elements without loops stay once named.
+  static void CollectCoveredElements(const Nurbs& result, DynamicArray<std::int32_t>& out,
+                                     const DynamicArray<EdgTopo>& resultEdges);
+  // out becomes every point on the result edges, end and inner ones, once
+  // each, in order of first appearance. Records naming nothing are passed
+  // over.
+  static void CollectEdgePoints(const Nurbs& result, DynamicArray<std::int32_t>& out,
+                                const DynamicArray<EdgTopo>& resultEdges);
+
   // One fresh table per touched source element and, with flags, one byte per
   // source incidence entry set for the positions of the listed edges. Edges
   // the source does not hold are passed over. The source element list

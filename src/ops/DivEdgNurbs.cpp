@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "base/SMBuff.h"
@@ -21,6 +20,7 @@
 #include "geom/Vpt.h"
 #include "model/EdgeKeys.h"
 #include "model/VaultObj.h"
+#include "ops/EditLimits.h"
 #include "options/DivEdgOpt.h"
 #include "options/DivEdgOptMessages.h"
 
@@ -128,18 +128,6 @@ double DistanceOption(const DivEdgOpt& opt) {
   return v != nullptr ? v->value : 0.0;
 }
 
-// Pieces one division may make in all: each costs a segment and points, so
-// a huge stored count or a tiny distance must not reach the allocator.
-constexpr std::int64_t kMaxDivisionPieces = 1000000;
-
-std::string LengthText(Vpt<double>& vpt, double v) {
-  std::ostringstream& s = vpt.GetTextStream();
-  s.str(std::string());
-  s.clear();
-  s << v;
-  return s.str();
-}
-
 }  // namespace
 
 DivEdgNurbs::DivEdgNurbs(Nurbs& source, std::int32_t kindMask, DivEdgOpt& opt, double tol)
@@ -154,6 +142,32 @@ DivEdgNurbs::DivEdgNurbs(Nurbs& source, std::int32_t kindMask,
   Start(opt, tol);
   auto* cell = new DArEtpCell;
   cell->array.Assign(resultEdges);
+  ownedResult.Set(cell);
+}
+
+DivEdgNurbs::DivEdgNurbs(Nurbs& source, std::int32_t kindMask, IndexKind kind,
+                         const DynamicArray<std::int32_t>& indices, DivEdgOpt& opt, double tol) {
+  if (kind == IndexKind::kElements) {
+    FromSelection(source, &kindMask, indices, SelectionSource::kWithCoincident, &kAllKinds, false);
+  } else {
+    TakeSource(source);
+    this->kindMask = kindMask;
+    source.CollectEdgesBetweenPoints(edges, &kindMask, indices);
+  }
+  Start(opt, tol);
+  DynamicArray<std::int32_t> chosen;
+  Cell* cell = nullptr;
+  if (kind == IndexKind::kElements) {
+    CollectCoveredElements(*this, chosen, resultEdges);
+    auto* list = new DArElemICell;
+    list->array.Assign(chosen);
+    cell = list;
+  } else {
+    CollectEdgePoints(*this, chosen, resultEdges);
+    auto* list = new DArPntICell;
+    list->array.Assign(chosen);
+    cell = list;
+  }
   ownedResult.Set(cell);
 }
 
@@ -246,7 +260,7 @@ bool DivEdgNurbs::FillCounts(const DivEdgOpt& opt) {
   }
   // Every piece costs a segment and points: past the budget nothing is
   // divided, as when the options ask for no division.
-  const bool overBudget = total > kMaxDivisionPieces;
+  const bool overBudget = total > kDivideMaxPieces;
   for (const auto& entry : pieceCounts.Entries()) {
     const Table* table = GetElemTable(entry.index);
     DynamicArray<std::uint32_t>& counts = *entry.item;
@@ -438,7 +452,7 @@ void DivEdgNurbs::DrawAnnotations(Vpt<double>& vpt) {
       const std::uint32_t count = std::max<std::uint32_t>(PieceCountOf(edge), 1);
       label.clear();
       if (showCount) label += std::to_string(count) + " x ";
-      if (showDist) label += LengthText(vpt, el->EdgeLength(edge) / count);
+      if (showDist) label += vpt.FormatDistance(el->EdgeLength(edge) / count);
       Vec mid{0, 0, 0};
       seg->PointAt(mid, (seg->StartParam() + seg->EndParam()) / 2);
       vpt.DrawText2D(vpt.WorldToScreen(mid), 8, label.c_str(), 0, 3);

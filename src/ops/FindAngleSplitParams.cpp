@@ -7,6 +7,7 @@
 #include "geom/LSeg3.h"
 #include "geom/SegInflex.h"
 #include "model/FrezeESur.h"
+#include "ops/EditLimits.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ double TurnAngle(const Seg3<double>& seg, double a, double b) {
 }  // namespace
 
 bool FindAngleSplitParams(const Seg3<double>& seg, DynamicArray<double>& params, double angle) {
+  // A zero, negative or non-finite angle asks for nothing (and for an
+  // infinite number of splits).
+  if (!std::isfinite(angle) || !(angle > 0)) return params.GetCount() > 0;
   const int n = seg.GetPointCount();
   if (n <= 2 || IsOnePointSeg(seg)) return false;
   const BKnot<double>* knots = seg.GetKnots();
@@ -62,8 +66,10 @@ bool FindAngleSplitParams(const Seg3<double>& seg, DynamicArray<double>& params,
     for (int j = 1; j + 1 < list.GetCount(); ++j) params.Add(list[j]);
     for (int j = 1; j < list.GetCount(); ++j) {
       const double m = turn[j] - turn[j - 1];
-      const int c = static_cast<int>(std::ceil(m / angle));
-      if (c <= 1) continue;
+      // Clamped before the conversion: a tiny angle would ask for billions.
+      const double want = std::ceil(m / angle);
+      if (!(want > 1)) continue;
+      const int c = want < kAngleSplitMaxCount ? static_cast<int>(want) : kAngleSplitMaxCount;
       const double step = m / c;
       for (int s = 1; s < c; ++s) {
         IterValSegCosAngle<double> fn(&seg, list[j - 1], std::cos(s * step));

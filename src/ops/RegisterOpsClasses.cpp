@@ -5,6 +5,8 @@
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
 #include "ops/PntNurbs.h"
+#include "ops/RefineDataCell.h"
+#include "ops/RefineNurbs.h"
 
 bool RegisterOpsClasses() {
   bool ok = true;
@@ -12,6 +14,10 @@ bool RegisterOpsClasses() {
   ok = OffsetPntNurbs::Register() && ok;
   ok = OffsetCurNurbs::Register() && ok;
   ok = OffsetEdgNurbs::Register() && ok;
+  // Refinement.
+  ok = RefineDataCell::Register() && ok;
+  ok = RefineNurbs::Register() && ok;
+  // Division.
   ok = DivEdgNurbs::Register() && ok;
   return ok;
 }

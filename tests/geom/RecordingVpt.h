@@ -48,6 +48,12 @@ class RecordingVpt : public Vpt<double> {
     Log(std::string("Text2D ") + text, {p.x, p.y}, {anchor, fontSize, colour});
   }
 
+  // "FormatDistance" with the length; the text is the length as %g.
+  const char* FormatDistance(double d) override {
+    Log("FormatDistance", {d}, {});
+    return Vpt<double>::FormatDistance(d);
+  }
+
   CSys<double> GetViewPlane() const override { return viewPlane; }
   int GetViewType() const override { return viewType; }
   V3 GetEyePoint() const override { return eyePoint; }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cell/ClassRegistry.h"
+#include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
+#include "cell/DArPntICell.h"
 #include "cell/TestCrc.h"
 #include "element/PolygonIsland.h"
 #include "element/TriangleFixture.h"
@@ -372,18 +374,6 @@ TEST(DivEdgNurbs, RebuildStartsFromAnEmptyResult) {
   }
 }
 
-std::string TextLine(const std::string& text, const V3& at, int anchor, int colour) {
-  RecordingVpt v;
-  v.DrawText2D(v.WorldToScreen(at), anchor, text.c_str(), 0, colour);
-  return v.calls[0];
-}
-
-std::string MarkerLine(const V3& at) {
-  RecordingVpt v;
-  v.DrawPoint3D(at, 4, 3);
-  return v.calls[0];
-}
-
 TEST(DivEdgNurbs, DrawsLabelsWithTheCountUsedAndMarkersAtOutputEdgeEnds) {
   struct Case {
     const char* what;
@@ -403,15 +393,66 @@ TEST(DivEdgNurbs, DrawsLabelsWithTheCountUsedAndMarkersAtOutputEdgeEnds) {
     DivEdgNurbs op(*src, kCurves, *opt, kDefaultTolerance);
     RecordingVpt vpt;
     op.DrawAnnotations(vpt);
-    std::vector<std::string> want{TextLine(c.label, {4, 0, 0}, 8, 3)};
+    // The same calls made by hand: the length text of the piece length,
+    // the label centred at the edge's middle, then two markers per output
+    // edge.
+    RecordingVpt want;
+    if (c.opts.showDist != 0) want.FormatDistance(8.0 / c.pieces);
+    want.DrawText2D(want.WorldToScreen({4, 0, 0}), 8, c.label.c_str(), 0, 3);
     const double step = 8.0 / c.pieces;
     if (c.pieces >= 2)
       for (int i = 0; i < c.pieces; ++i) {
-        want.push_back(MarkerLine({i * step, 0, 0}));
-        want.push_back(MarkerLine({(i + 1) * step, 0, 0}));
+        want.DrawPoint3D({i * step, 0, 0}, 4, 3);
+        want.DrawPoint3D({(i + 1) * step, 0, 0}, 4, 3);
       }
-    EXPECT_EQ(vpt.calls, want) << c.what;
+    EXPECT_EQ(vpt.calls, want.calls) << c.what;
   }
+}
+
+TEST(DivEdgNurbs, SelectionConstructorsLeaveTheirSelection) {
+  // Elements: quad 0 and the shared edge of quad 1 are divided; only the
+  // first result face has every edge an output edge.
+  auto quads = opsfix::TwoQuads();
+  auto opt = MakeOpt({0, 0, 2});
+  DynamicArray<std::int32_t> picked;
+  picked.Add(0);
+  DivEdgNurbs byElem(*quads, kSurfaces, DivEdgNurbs::IndexKind::kElements, picked, *opt,
+                     kDefaultTolerance);
+  EXPECT_EQ(byElem.edges.GetCount(), 5);
+  EXPECT_EQ(byElem.PieceCountOf(EdgTopo{1, 0, 3}), 2u);
+  EXPECT_EQ(byElem.PieceCountOf(EdgTopo{1, 0, 1}), 1u);
+  ASSERT_NE(byElem.GetOwnedResult(), nullptr);
+  ASSERT_EQ(byElem.GetOwnedResult()->ClassId(), DArElemICell::kClassId);
+  const auto& elems = static_cast<const DArElemICell*>(byElem.GetOwnedResult())->array;
+  ASSERT_EQ(elems.GetCount(), 1);
+  EXPECT_EQ(elems[0], 0);
+
+  // Points: the edges between listed points; their points come back in
+  // order of first appearance, division points included.
+  auto chain = Chain({2, 2, 2});
+  DynamicArray<std::int32_t> pts;
+  for (std::int32_t p : {0, 1, 2}) pts.Add(p);
+  DivEdgNurbs byPoint(*chain, kCurves, DivEdgNurbs::IndexKind::kPoints, pts, *opt,
+                      kDefaultTolerance);
+  ASSERT_EQ(byPoint.edges.GetCount(), 2);
+  ASSERT_EQ(byPoint.GetOwnedResult()->ClassId(), DArPntICell::kClassId);
+  const auto& ids = static_cast<const DArPntICell*>(byPoint.GetOwnedResult())->array;
+  ASSERT_EQ(ids.GetCount(), 5);
+  for (std::int32_t i = 0; i < 5; ++i)
+    EXPECT_TRUE(Near(curvefix::PosOf(byPoint, ids[i]), {1.0 * i, 0, 0})) << i;
+
+  // Edges: a copy of the output edges.
+  DynamicArray<EdgTopo> list;
+  list.Add(EdgTopo{0, 0, 1});
+  DivEdgNurbs byEdge(*chain, kCurves, list, *opt, kDefaultTolerance);
+  ASSERT_EQ(byEdge.GetOwnedResult()->ClassId(), DArEtpCell::kClassId);
+  const auto& out = static_cast<const DArEtpCell*>(byEdge.GetOwnedResult())->array;
+  ASSERT_EQ(out.GetCount(), 2);
+  EXPECT_EQ(out[0].edgI, 1);
+  EXPECT_EQ(out[1].edgI, 2);
+  // Whole model: no selection.
+  DivEdgNurbs whole(*chain, kCurves, *opt, kDefaultTolerance);
+  EXPECT_EQ(whole.GetOwnedResult(), nullptr);
 }
 
 TEST(DivEdgNurbs, DrawsNothingWithoutOptionsOrLabelSwitches) {
