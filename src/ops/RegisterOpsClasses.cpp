@@ -3,6 +3,7 @@
 #include "ops/ExplodeNurbs.h"
 #include "ops/ExplodePntNurbs.h"
 #include "ops/MinimizeNurbs.h"
+#include "ops/DivEdgNurbs.h"
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
@@ -30,5 +31,7 @@ bool RegisterOpsClasses() {
   ok = ExplodePntNurbs::Register() && ok;
   // Minimize.
   ok = MinimizeNurbs::Register() && ok;
+  // Division.
+  ok = DivEdgNurbs::Register() && ok;
   return ok;
 }

@@ -877,6 +877,15 @@ inline std::unique_ptr<Nurbs> HingedFaces() {
   AddIsland(*m, {{0, 1, 2, 3, 4}}, 0);
   AddQuad(*m, 4, 3, 5, 6);
   AddQuad(*m, 3, 2, 7, 8);
+// --- division: a flat bilinear patch beside a quad.
+
+// The bilinear patch [0, 1] x [0, 1] (element 0: grid rows along y, points
+// 0 1 / 2 3) and the quad [1, 2] x [0, 1] (element 1 on points 1 4 5 3),
+// sharing the edge x = 1: the quad's edge 3 runs 3 -> 1.
+inline std::unique_ptr<Nurbs> PatchBesideQuad() {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+  AddPatch(*m, {{0, 1}, {2, 3}}, 1, 1);
+  AddQuad(*m, 1, 4, 5, 3);
   return m;
 }
 
