@@ -67,7 +67,10 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
        "print the tree, the host's call log, the undo list, the dialogs shown, the views or the "
        "plug-in's console (calls and console are cleared)",
        "print tree"},
-      {"dump", "drawlog [<view>]", "print and clear the drawing log", "dump drawlog Top"},
+      {"dump", "drawlog [<view>]",
+       "print the drawing record: under log draw last each view's last pass (kept), under all "
+       "every pass since the last dump (cleared)",
+       "dump drawlog Top"},
       // Host settings.
       {"unit", "km|m|cm|mm|um|nm|mi|yd|ft|in <scale>",
        "the unit of new documents; before the plug-in starts", "unit mm 10"},
@@ -89,6 +92,10 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
        "press a key (A-Z, 0-9, Esc, Tab, Del, Backspace); prints who took it", "key Top T"},
       {"answer", "yes|no|close|cancel | ok [<text>] | file <path> | file-unconvertible",
        "queue the answer for the next dialog; an unused answer fails the script", "answer yes"},
+      // Records, host queries and injections.
+      {"log", "draw off|last|all | calls on|off",
+       "what the drawing record keeps (default last) and whether calls are logged (default on)",
+       "log draw all"},
   };
   return commands;
 }
@@ -118,8 +125,10 @@ std::string ScenarioHelpText() {
       "  4  bad program arguments, or the scenario is no readable regular file\n"
       "\n"
       "Good to know:\n"
-      "  - Generators' caches appear after redraw (or export), not when an object is\n"
-      "    added or changed.\n"
+      "  - A line that edits the document (add, delete, set on an object, select,\n"
+      "    mode, new, use, open, undo, geometry edits, ...) is followed by an\n"
+      "    evaluation: caches, drawing, core message 604. Queries, tool, view and log\n"
+      "    lines are not; plug-in calls only when the plug-in reports a change.\n"
       "  - An object added under a parent is placed at the world origin, not at its\n"
       "    parent: matrices are global, and \"at\" takes world coordinates.\n"
       "  - close leaves no active document: use or new one before the next command\n"

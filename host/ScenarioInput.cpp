@@ -325,7 +325,28 @@ bool ScenarioRunner::CmdDump(const Words& w) {
   if (!Arity(w, 1, 2)) return false;
   if (w[1].text != "drawlog") return Fail("unknown dump \"" + w[1].text + "\"");
   if (w.size() == 3 && (!EnsureDocument() || !View(w[2]))) return false;
+  if (host_.GetDrawLogMode() == DrawLogMode::kOff) return Fail("the drawing record is off");
   out_ << host_.TakeDrawLog(w.size() == 3 ? w[2].text : std::string());
+  return true;
+}
+
+bool ScenarioRunner::CmdLog(const Words& w) {
+  // log draw off|last|all, log calls on|off
+  if (!Arity(w, 2, 2)) return false;
+  const std::string& what = w[1].text;
+  const std::string& how = w[2].text;
+  if (what == "draw") {
+    static const std::map<std::string, DrawLogMode> kModes = {
+        {"off", DrawLogMode::kOff}, {"last", DrawLogMode::kLast}, {"all", DrawLogMode::kAll}};
+    const auto it = kModes.find(how);
+    if (it == kModes.end()) return Fail("expected off, last or all");
+    host_.SetDrawLogMode(it->second);
+  } else if (what == "calls") {
+    if (how != "on" && how != "off") return Fail("expected on or off");
+    host_.SetCallLogEnabled(how == "on");
+  } else {
+    return Fail("unknown log \"" + what + "\"");
+  }
   return true;
 }
 

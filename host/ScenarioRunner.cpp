@@ -70,6 +70,8 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
       {"key", &ScenarioRunner::CmdKey},
       {"answer", &ScenarioRunner::CmdAnswer},
       {"dump", &ScenarioRunner::CmdDump},
+      // Records, host queries and injections of the second host round.
+      {"log", &ScenarioRunner::CmdLog},
   };
 }
 
@@ -163,7 +165,44 @@ bool ScenarioRunner::Execute(const Words& words) {
       it->second != &ScenarioRunner::CmdUp) {
     return Fail("expected drag or up after down");
   }
-  return (this->*(it->second))(words);
+  if (!(this->*(it->second))(words)) return false;
+  if (IsUserEdit(words)) host_.MarkChange();
+  return true;
+}
+
+// Script edits stand for the user's: the host evaluates after them. Queries,
+// tools, views, logs and plug-in calls mark nothing of their own.
+bool ScenarioRunner::IsUserEdit(const Words& w) {
+  static const char* const kEdits[] = {"add",
+                                       "delete",
+                                       "clone",
+                                       "reparent",
+                                       "rename",
+                                       "matrix",
+                                       "point",
+                                       "tag",
+                                       "material",
+                                       "mesh",
+                                       "spline",
+                                       "segments",
+                                       "tangents",
+                                       "select",
+                                       "select-points",
+                                       "select-edges",
+                                       "select-polygons",
+                                       "hide",
+                                       "show",
+                                       "mode",
+                                       "new",
+                                       "use",
+                                       "open",
+                                       "undo"};
+  const std::string& name = w[0].text;
+  if (name == "set") return w.size() > 1 && (w[1].quoted || w[1].text != "tool");
+  for (const char* edit : kEdits) {
+    if (name == edit) return true;
+  }
+  return false;
 }
 
 bool ScenarioRunner::Fail(const std::string& what, int code) {
@@ -522,6 +561,7 @@ bool ScenarioRunner::CmdPrint(const Words& w) {
     if (!EnsureDocument()) return false;
     out_ << host_.TreeText(host_.ActiveDocument());
   } else if (what == "calls") {
+    if (!host_.CallLogEnabled()) return Fail("the call log is off");
     // The calls since the last print.
     for (const std::string& line : host_.CallLog()) out_ << "call: " << line << "\n";
     host_.ClearCallLog();

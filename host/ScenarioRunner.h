@@ -42,6 +42,7 @@ class ScenarioRunner {
   };
 
   bool Execute(const Words& words);
+  static bool IsUserEdit(const Words& words);
   bool Fail(const std::string& what, int code = kExitScript);
   bool Arity(const Words& words, std::size_t min, std::size_t max);
   bool Int(const ScenarioWord& word, int* out);
@@ -97,6 +98,8 @@ class ScenarioRunner {
   bool CmdKey(const Words& w);
   bool CmdAnswer(const Words& w);
   bool CmdDump(const Words& w);
+  // Records, host queries and injections of the second host round.
+  bool CmdLog(const Words& w);
   // A view of the active document by script name; null (failed) otherwise.
   cinema::View* View(const ScenarioWord& word);
   // "x y" or "world x y z" (converted in view) from w[*at] on; *at moves past it.

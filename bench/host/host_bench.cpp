@@ -107,7 +107,7 @@ struct BenchHost {
     host.Attach(&c4d_main, "");
     host.Start();
     host.SetCallLogEnabled(false);
-    host.SetDrawLogEnabled(false);
+    host.SetDrawLogMode(headless::DrawLogMode::kOff);
     doc = host.NewDocument("bench");
   }
   headless::Host host;

@@ -413,6 +413,10 @@ bool Host::EvaluationPending() const {
   return context_->evaluationPending;
 }
 
+void Host::MarkChange() {
+  context_->evaluationPending = true;
+}
+
 void Host::Evaluate() {
   context_->Evaluate();
 }
@@ -552,8 +556,16 @@ std::string Host::TakeDrawLog(const std::string& view) {
   return out;
 }
 
-void Host::SetDrawLogEnabled(bool on) {
-  context_->drawLog.SetOn(on);
+void Host::SetDrawLogMode(DrawLogMode mode) {
+  context_->drawLog.SetMode(mode);
+}
+
+DrawLogMode Host::GetDrawLogMode() const {
+  return context_->drawLog.Mode();
+}
+
+std::size_t Host::DrawLogBytes() const {
+  return context_->drawLog.Bytes();
 }
 
 GestureResult Host::Press(cinema::View* view, const MouseGesture& gesture) {
@@ -692,6 +704,10 @@ void Host::ClearConsole() {
 
 void Host::SetCallLogEnabled(bool on) {
   context_->logOn = on;
+}
+
+bool Host::CallLogEnabled() const {
+  return context_->logOn;
 }
 
 }  // namespace headless

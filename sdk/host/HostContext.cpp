@@ -697,6 +697,7 @@ void HostContext::DrawViews(DocumentNode* document) {
   PluginCall whole(*this);
   for (const auto& view : document->views) {
     view->worldSpace = false;
+    drawLog.BeginPass(view->name);
     for (std::int32_t pass : {cinema::kDrawPassObject, cinema::kDrawPassHandles}) {
       for (ObjectNode* o : order) {
         // A draw may take objects out of the document.

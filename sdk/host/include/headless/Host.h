@@ -35,6 +35,10 @@ enum class LoadStatus {
 // Host failures a script or test can inject, each for the next call only.
 enum class FailKind { kAlloc, kClone, kResize, kMaterial };
 
+// What the drawing record keeps: nothing, each view's last pass, or every
+// pass until dumped.
+enum class DrawLogMode { kOff, kLast, kAll };
+
 // One registration, as the plug-in made it.
 struct Registration {
   std::int32_t pluginType = 0;
@@ -173,6 +177,8 @@ class Host {
 
   // True when a plug-in call marked a change (event, redraw) since the last evaluation.
   bool EvaluationPending() const;
+  // A user's edit: the host evaluates after it, as after the plug-in's event call.
+  void MarkChange();
   // The cache pass of the active document, then core message kCoreMsgChange.
   void Evaluate();
   // OBJ text of the document's polygon objects, caches, splines and lines.
@@ -197,9 +203,13 @@ class Host {
   // Draws every view of the active document (objects' passes 0 and 2, scene
   // hooks with pass flags 4).
   void DrawViews();
-  // The drawing log of a view (every view for an empty name), taken out.
+  // The drawing record of a view (every view for an empty name); taken out
+  // under kAll, kept until the view's next pass under kLast.
   std::string TakeDrawLog(const std::string& view);
-  void SetDrawLogEnabled(bool on);
+  void SetDrawLogMode(DrawLogMode mode);
+  DrawLogMode GetDrawLogMode() const;
+  // Bytes the drawing record holds.
+  std::size_t DrawLogBytes() const;
 
   // Input. A gesture is one call of the active tool's MouseInput; keys go to
   // the scene hooks by priority, then to the tool. The qualifiers are the
@@ -233,6 +243,7 @@ class Host {
   const std::vector<ConsoleLine>& Console() const;
   void ClearConsole();
   void SetCallLogEnabled(bool on);
+  bool CallLogEnabled() const;
 
  private:
   std::unique_ptr<HostContext> context_;
