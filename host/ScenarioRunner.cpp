@@ -132,7 +132,10 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
       return report();
     }
     // The host evaluates between lines, never inside a plug-in call.
-    if (host_.EvaluationPending()) host_.Evaluate();
+    if (host_.EvaluationPending() && !host_.Evaluate()) {
+      Fail(host_.SettleFailure());
+      return report();
+    }
   }
   if (gesture_.open) {
     lineNumber = gesture_.line;
@@ -729,8 +732,7 @@ bool ScenarioRunner::CmdSelectElements(const Words& w) {
 
 bool ScenarioRunner::CmdRedraw(const Words& w) {
   if (!Arity(w, 0, 0) || !EnsureDocument()) return false;
-  host_.Evaluate();
-  return true;
+  return host_.Evaluate() || Fail(host_.SettleFailure());
 }
 
 bool ScenarioRunner::CmdUndo(const Words& w) {
@@ -781,7 +783,7 @@ bool ScenarioRunner::CmdExport(const Words& w) {
   // export obj <file>; "-" writes to the output.
   if (!Arity(w, 2, 2) || !EnsureDocument()) return false;
   if (w[1].text != "obj") return Fail("unknown export \"" + w[1].text + "\"");
-  host_.Evaluate();
+  if (!host_.Evaluate()) return Fail(host_.SettleFailure());
   const std::string text = host_.ExportObj(host_.ActiveDocument());
   if (w[2].text == "-" && !w[2].quoted) {
     out_ << text;

@@ -417,8 +417,24 @@ void Host::MarkChange() {
   context_->evaluationPending = true;
 }
 
-void Host::Evaluate() {
-  context_->Evaluate();
+bool Host::Evaluate() {
+  return context_->Evaluate();
+}
+
+std::string Host::SettleFailure() const {
+  return context_->settleFailure;
+}
+
+void Host::SetFullEvaluation(bool on) {
+  context_->fullEvaluation = on;
+}
+
+std::uint64_t Host::GeneratorCalls() const {
+  return context_->generatorCalls;
+}
+
+std::uint64_t Host::Evaluations() const {
+  return context_->settlePasses;
 }
 
 std::string Host::ExportObj(cinema::Document* document) const {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,12 @@ using hosttest::Record;
 
 constexpr std::int32_t kGen = 2500001;
 constexpr std::int32_t kWatcher = 2500002;
+constexpr std::int32_t kFollow = 2500003;
+constexpr std::int32_t kSum = 2500004;
+constexpr std::int32_t kPusher = 2500005;
+// Host-side parameters the settling generators read and write.
+constexpr std::int32_t kInput = 10;
+constexpr std::int32_t kOutput = 11;
 
 std::string NameOf(const cinema::HostObject* o) {
   char buffer[64];
@@ -47,13 +55,59 @@ class Watcher final : public cinema::MessageData {
   }
 };
 
-cinema::NodeData* AllocGen() {
-  return cinema::HostNew<Gen>();
+// Writes its output parameter; a changed output moves its own count, as a
+// changed result does.
+void Output(cinema::HostObject* o, std::int32_t value) {
+  if (o->GetParams().GetInt32(kOutput) == value) return;
+  o->GetParams().SetInt32(kOutput, value);
+  o->SetDirty(cinema::kDirtyData);
+}
+
+// Reads its parent: output = the parent's input + 1.
+class Follow final : public cinema::ObjectData {
+ public:
+  cinema::HostObject* GetVirtualObjects(cinema::HostObject* o, cinema::HierarchyHelp*) override {
+    Record("gvo " + NameOf(o));
+    if (o->GetUp()) Output(o, o->GetUp()->GetParams().GetInt32(kInput) + 1);
+    return nullptr;
+  }
+};
+
+// Reads its children: output = the sum of their outputs.
+class Sum final : public cinema::ObjectData {
+ public:
+  cinema::HostObject* GetVirtualObjects(cinema::HostObject* o, cinema::HierarchyHelp*) override {
+    Record("gvo " + NameOf(o));
+    std::int32_t sum = 0;
+    for (cinema::HostObject* c = o->GetDown(); c; c = c->GetNext()) {
+      sum += c->GetParams().GetInt32(kOutput);
+    }
+    Output(o, sum);
+    return nullptr;
+  }
+};
+
+// Moves its parent's count on every call: never settles.
+class Pusher final : public cinema::ObjectData {
+ public:
+  cinema::HostObject* GetVirtualObjects(cinema::HostObject* o, cinema::HierarchyHelp*) override {
+    Record("gvo " + NameOf(o));
+    if (o->GetUp()) o->GetUp()->SetDirty(cinema::kDirtyData);
+    return nullptr;
+  }
+};
+
+template <typename T>
+cinema::NodeData* Alloc() {
+  return cinema::HostNew<T>();
 }
 
 bool StartEditPlugin() {
-  return cinema::RegisterObjectPlugin(kGen, "Gen", cinema::kInfoGenerator, &AllocGen, "", nullptr,
-                                      0) &&
+  const std::int32_t gen = cinema::kInfoGenerator;
+  return cinema::RegisterObjectPlugin(kGen, "Gen", gen, &Alloc<Gen>, "", nullptr, 0) &&
+         cinema::RegisterObjectPlugin(kFollow, "Follow", gen, &Alloc<Follow>, "", nullptr, 0) &&
+         cinema::RegisterObjectPlugin(kSum, "Sum", gen, &Alloc<Sum>, "", nullptr, 0) &&
+         cinema::RegisterObjectPlugin(kPusher, "Pusher", gen, &Alloc<Pusher>, "", nullptr, 0) &&
          cinema::RegisterMessagePlugin(kWatcher, "Watcher", 0, cinema::HostNew<Watcher>());
 }
 
@@ -200,6 +254,127 @@ TEST(DrawingRecord, OffAndCallLogOffRefuseTheirPrints) {
     headless::ScenarioRunner runner(f.host, out, err);
     EXPECT_EQ(runner.RunText(c.script, "s.scn", ""), 2) << c.script;
     EXPECT_EQ(err.str(), std::string(c.error) + "\n");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct ScriptRun {
+  int code = 0;
+  std::string err;
+  std::vector<std::string> events;  // of the last script
+};
+
+// Runs the setup, then the script, on one host; full asks every generator in
+// every pass.
+ScriptRun RunScripts(const std::string& setup, const std::string& script, bool full = false) {
+  hosttest::HostFixture f;
+  hosttest::Plugin().start = &StartEditPlugin;
+  f.host.SetFullEvaluation(full);
+  std::ostringstream out, err;
+  headless::ScenarioRunner runner(f.host, out, err);
+  ScriptRun r;
+  r.code = runner.RunText(setup, "s.scn", "");
+  if (r.code == 0) {
+    hosttest::Plugin().events.clear();
+    r.code = runner.RunText(script, "s.scn", "");
+    r.events = hosttest::Plugin().events;
+  }
+  r.err = err.str();
+  return r;
+}
+
+std::string Calls(const std::vector<std::string>& events) {
+  std::string text;
+  for (const std::string& e : events) {
+    if (e.rfind("gvo ", 0) == 0) text += e.substr(4) + ";";
+  }
+  return text;
+}
+
+TEST(Settling, RepeatsAskOnlyGeneratorsNextToAMove) {
+  // A sum over a child that follows it, beside an unrelated generator.
+  const std::string setup = "new d\nadd Sum as p\nadd Follow as c under p\nadd Gen as g\n";
+  struct Case {
+    bool full;
+    const char* calls;
+  } cases[] = {
+      // Pass 1 asks all; c moved in its own call, so only p (its parent)
+      // repeats; p moved, so c repeats; c's output stays: settled.
+      {false, "Sum;Follow;Gen;Sum;Follow;"},
+      // The plain rule asks everyone in each of the three passes.
+      {true, "Sum;Follow;Gen;Sum;Follow;Gen;Sum;Follow;Gen;"},
+  };
+  for (const Case& c : cases) {
+    const ScriptRun r = RunScripts(setup, "set p 10 int 5\n", c.full);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Calls(r.events), c.calls) << c.full;
+    EXPECT_EQ(CountOf(r.events, "core 604"), 1u);
+  }
+  // Both rules reach the same values.
+  hosttest::HostFixture f;
+  hosttest::Plugin().start = &StartEditPlugin;
+  std::ostringstream out, err;
+  headless::ScenarioRunner runner(f.host, out, err);
+  ASSERT_EQ(runner.RunText(setup + "set p 10 int 5\nget c 11\nget p 11\n", "s.scn", ""), 0);
+  EXPECT_NE(out.str().find("6"), std::string::npos) << out.str();
+}
+
+TEST(Settling, HostCubesRebuildOnlyOnTheirOwnMove) {
+  hosttest::HostFixture f;
+  hosttest::Plugin().start = &StartEditPlugin;
+  std::ostringstream out, err;
+  headless::ScenarioRunner runner(f.host, out, err);
+  ASSERT_EQ(runner.RunText("new d\nadd cube as c\nadd Gen as g\n", "s.scn", ""), 0);
+  cinema::Document* doc = f.host.ActiveDocument();
+  cinema::HostObject* cube = doc->GetFirstObject();
+  ASSERT_NE(cube, nullptr);
+  ASSERT_NE(cube->GetCache(nullptr), nullptr);
+  const std::uint64_t first = cube->GetCache(nullptr)->GetStableId();
+  ASSERT_EQ(runner.RunText("set g 10 int 1\n", "s.scn", ""), 0);
+  EXPECT_EQ(cube->GetCache(nullptr)->GetStableId(), first);
+  ASSERT_EQ(runner.RunText("set c 10 int 1\n", "s.scn", ""), 0);
+  EXPECT_NE(cube->GetCache(nullptr)->GetStableId(), first);
+}
+
+TEST(Settling, AGeneratorThatNeverSettlesFailsTheLineAfterSixteenPasses) {
+  const ScriptRun r = RunScripts("new d\nadd null as n\n", "add Pusher as p under n\n");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err,
+            "s.scn:1: error: evaluation did not settle after 16 passes: \"Null\" still moving "
+            "(asked: \"Pusher\")\n");
+  EXPECT_EQ(CountOf(r.events, "gvo Pusher"), 16u);
+  EXPECT_EQ(CountOf(r.events, "core 604"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Settling asks fewer generators than the plain rule, never with another result.
+TEST(Settling, EveryScenarioGivesTheSameOutputUnderThePlainRule) {
+  std::vector<std::filesystem::path> scenarios;
+  for (const auto& entry : std::filesystem::directory_iterator(HOST_SCENARIOS)) {
+    if (entry.path().extension() == ".scn") scenarios.push_back(entry.path());
+  }
+  ASSERT_GE(scenarios.size(), 10u);
+  for (const std::filesystem::path& scn : scenarios) {
+    std::string outputs[2];
+    int codes[2] = {0, 0};
+    for (int full = 0; full < 2; ++full) {
+      headless::Host host;
+      std::string error;
+      ASSERT_EQ(host.Load(HOST_TEST_PLUGIN, &error), headless::LoadStatus::kOk) << error;
+      host.SetFullEvaluation(full == 1);
+      std::ostringstream out, err;
+      headless::ScenarioRunner runner(host, out, err);
+      codes[full] = runner.RunFile(scn.string());
+      outputs[full] = out.str() + err.str();
+    }
+    EXPECT_EQ(codes[0], codes[1]) << scn;
+    EXPECT_EQ(outputs[0], outputs[1]) << scn;
   }
 }
 

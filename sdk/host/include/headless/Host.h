@@ -179,8 +179,16 @@ class Host {
   bool EvaluationPending() const;
   // A user's edit: the host evaluates after it, as after the plug-in's event call.
   void MarkChange();
-  // The cache pass of the active document, then core message kCoreMsgChange.
-  void Evaluate();
+  // The cache passes of the active document (repeated while counts move,
+  // at most 16), drawing, then core message kCoreMsgChange. False when the
+  // 16th pass still moved a count; SettleFailure names the objects.
+  bool Evaluate();
+  std::string SettleFailure() const;
+  // Every plug-in generator in every pass instead of those next to a move.
+  void SetFullEvaluation(bool on);
+  // Plug-in generator requests and evaluations since the host started.
+  std::uint64_t GeneratorCalls() const;
+  std::uint64_t Evaluations() const;
   // OBJ text of the document's polygon objects, caches, splines and lines.
   std::string ExportObj(cinema::Document* document) const;
   // Replaces a polygon object's geometry with OBJ faces; false with a reason.
