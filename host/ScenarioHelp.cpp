@@ -10,8 +10,10 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
       {"start", "", "start the plug-in; prints its answer", "start"},
       {"list", "", "print the registered plug-ins", "list"},
       {"message", "<id>", "send a plug-in message; prints the answer", "message 1"},
-      {"fail", "alloc|clone|resize|material",
-       "make the next such host call fail; a failure no call takes fails the script", "fail alloc"},
+      {"fail", "alloc|clone|resize|material|write | alloc after <k>",
+       "make the next such host call fail (write: the next write access to points or polygons; "
+       "after k: the (k + 1)-th allocation from now); a failure no call takes fails the script",
+       "fail alloc after 2"},
       // Documents.
       {"new", "<document>", "make a document and make it active", "new d"},
       {"use", "<document>", "make a document active", "use d"},
@@ -63,9 +65,9 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
       {"command", "<name>|<id>", "run a command; prints its answer", "command \"Test Command\""},
       {"core-message", "<id>", "send a core message to the message plug-ins",
        "core-message 100004"},
-      {"print", "tree|calls|undo|dialogs|views|console",
+      {"print", "tree|calls|undo|dialogs|views|console [full]",
        "print the tree, the host's call log, the undo list, the dialogs shown, the views or the "
-       "plug-in's console (calls and console are cleared)",
+       "plug-in's console (calls and console are cleared; console full adds flags and source)",
        "print tree"},
       {"dump", "drawlog [<view>]",
        "print the drawing record: under log draw last each view's last pass (kept), under all "
@@ -76,10 +78,13 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
        "the unit of new documents; before the plug-in starts", "unit mm 10"},
       {"font", "on|off", "make the host's default font available or not", "font off"},
       // Views and input.
-      {"view", "<name> <projection> [size <w> <h>] [camera <12 numbers>] [zoom <s> | focal <f>]",
+      {"view",
+       "<name> <projection> [size <w> <h>] [camera <12 numbers>] [zoom <s> | focal <f>] "
+       "[turn x|y|z <degrees>]... [host-draw <int>]",
        "add or change a view; projection: perspective, parallel, left, right, front, back, top, "
-       "bottom or 0-7; camera: offset, then the three unit axes",
-       "view Side front size 400 300 zoom 2"},
+       "bottom or 0-7; camera: offset, then the three unit axes; turn: the camera axes about a "
+       "world axis, after camera; host-draw: what view parameter 1892 answers",
+       "view Persp perspective turn y 30 turn x -20 host-draw 1"},
       {"active-view", "<view>", "make a view the active one", "active-view Top"},
       {"down", "<view> <x> <y> | world <x> <y> <z> [right] [shift] [ctrl] [alt]",
        "press the mouse: only drag and up lines may follow", "down Top 100 100 shift"},
@@ -96,6 +101,11 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
       {"log", "draw off|last|all | calls on|off",
        "what the drawing record keeps (default last) and whether calls are logged (default on)",
        "log draw all"},
+      {"enabling", "<object>|tool <id>",
+       "ask an object's (or the active tool's) enabling of an element; prints true or false",
+       "enabling o 2001"},
+      {"state", "tool|command <id>|<name>", "ask a tool's or a command's state; prints it in hex",
+       "state command \"Test Command\""},
   };
   return commands;
 }

@@ -72,6 +72,8 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
       {"dump", &ScenarioRunner::CmdDump},
       // Records, host queries and injections of the second host round.
       {"log", &ScenarioRunner::CmdLog},
+      {"enabling", &ScenarioRunner::CmdEnabling},
+      {"state", &ScenarioRunner::CmdState},
   };
 }
 
@@ -301,11 +303,22 @@ bool ScenarioRunner::CmdMessage(const Words& w) {
 }
 
 bool ScenarioRunner::CmdFail(const Words& w) {
+  // fail <kind> | fail alloc after <k>
+  if (w.size() > 2 && w[1].text == "alloc" && !w[1].quoted) {
+    int through = 0;
+    if (!Arity(w, 3, 3)) return false;
+    if (w[2].text != "after") return Fail("expected after");
+    if (!Int(w[3], &through)) return false;
+    if (through < 0) return Fail("bad number \"" + w[3].text + "\"");
+    host_.FailAllocAfter(through);
+    return true;
+  }
   if (!Arity(w, 1, 1)) return false;
   static const std::map<std::string, FailKind> kinds = {{"alloc", FailKind::kAlloc},
                                                         {"clone", FailKind::kClone},
                                                         {"resize", FailKind::kResize},
-                                                        {"material", FailKind::kMaterial}};
+                                                        {"material", FailKind::kMaterial},
+                                                        {"write", FailKind::kWrite}};
   const auto it = kinds.find(w[1].text);
   if (it == kinds.end()) return Fail("unknown failure \"" + w[1].text + "\"");
   host_.FailNext(it->second);
@@ -558,7 +571,9 @@ bool ScenarioRunner::CmdCoreMessage(const Words& w) {
 }
 
 bool ScenarioRunner::CmdPrint(const Words& w) {
-  if (!Arity(w, 1, 1) || !EnsureStarted()) return false;
+  if (!Arity(w, 1, w.size() > 1 && w[1].text == "console" ? 2 : 1) || !EnsureStarted()) {
+    return false;
+  }
   const std::string& what = w[1].text;
   if (what == "tree") {
     if (!EnsureDocument()) return false;
@@ -577,8 +592,13 @@ bool ScenarioRunner::CmdPrint(const Words& w) {
     if (!EnsureDocument()) return false;
     out_ << host_.ViewsText(host_.ActiveDocument());
   } else if (what == "console") {
+    if (!Arity(w, 1, 2)) return false;
+    const bool full = w.size() == 3;
+    if (full && w[2].text != "full") return Fail("expected full");
     for (const ConsoleLine& line : host_.Console()) {
-      out_ << "console: " << line.text << "\n";
+      out_ << "console: " << line.text;
+      if (full) out_ << " | flags " << line.flags << " | " << line.file << ":" << line.line;
+      out_ << "\n";
     }
     host_.ClearConsole();
   } else {

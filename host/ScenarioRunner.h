@@ -100,6 +100,8 @@ class ScenarioRunner {
   bool CmdDump(const Words& w);
   // Records, host queries and injections of the second host round.
   bool CmdLog(const Words& w);
+  bool CmdEnabling(const Words& w);
+  bool CmdState(const Words& w);
   // A view of the active document by script name; null (failed) otherwise.
   cinema::View* View(const ScenarioWord& word);
   // "x y" or "world x y z" (converted in view) from w[*at] on; *at moves past it.

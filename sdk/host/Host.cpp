@@ -279,6 +279,43 @@ bool Host::RunCommand(std::int32_t id) {
   return static_cast<cinema::CommandData*>(record->object)->Execute(c.active, nullptr);
 }
 
+bool Host::GetEnabling(cinema::HostObject* object, std::int32_t id) {
+  HostContext& c = *context_;
+  if (!object || !object->GetNodeData()) return true;
+  cinema::ParamValue read;
+  const cinema::ParamValue empty;
+  const bool has = object->GetParameter(cinema::ElemId(id), read);
+  const cinema::ParamValue& value = has ? read : empty;
+  PluginCall call(c);
+  return object->GetNodeData()->GetDEnabling(object, cinema::ElemId(id), value, 0, nullptr);
+}
+
+bool Host::GetToolEnabling(std::int32_t toolId, std::int32_t id) {
+  HostContext& c = *context_;
+  cinema::ToolData* tool = c.Tool(toolId);
+  if (!tool || !c.active) return true;
+  cinema::ParamValue read;
+  const cinema::ParamValue empty;
+  const bool has = GetToolParameter(toolId, id, read);
+  const cinema::ParamValue& value = has ? read : empty;
+  PluginCall call(c);
+  return tool->GetDEnabling(c.active, c.active->ToolSettings(toolId), cinema::ElemId(id), value, 0,
+                            nullptr);
+}
+
+bool Host::GetState(std::int32_t pluginType, std::int32_t id, std::int32_t* state) {
+  HostContext& c = *context_;
+  PluginRecord* record = c.FindPlugin(id, pluginType);
+  if (!record || !record->object) return false;
+  PluginCall call(c);
+  if (pluginType == cinema::kPluginTypeTool) {
+    *state = static_cast<cinema::ToolData*>(record->object)->GetState(c.active);
+  } else {
+    *state = static_cast<cinema::CommandData*>(record->object)->GetState(c.active, nullptr);
+  }
+  return true;
+}
+
 namespace {
 
 void AppendInt(std::string& out, std::int32_t value) {
@@ -544,6 +581,13 @@ bool Host::SetViewProjection(cinema::View* view, std::int32_t projection) {
   return true;
 }
 
+bool Host::SetViewHostDraw(cinema::View* view, std::int32_t value) {
+  ViewNode* v = ViewOf(context_->active, view);
+  if (!v) return false;
+  v->hostDraw = value;
+  return true;
+}
+
 bool Host::SetActiveView(cinema::Document* document, cinema::View* view) {
   DocumentNode* d = context_->AsOpen(document);
   ViewNode* v = ViewOf(d, view);
@@ -691,10 +735,14 @@ void Host::FailNext(FailKind kind) {
   }
 }
 
+void Host::FailAllocAfter(std::int64_t through) {
+  headless::FailAllocAfter(through);
+}
+
 std::vector<std::string> Host::PendingFailures() const {
-  static const char* const kNames[] = {"alloc", "clone", "resize", "material"};
+  static const char* const kNames[] = {"alloc", "clone", "resize", "material", "write"};
   std::vector<std::string> names;
-  for (int kind = 0; kind < 4; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     const bool armed =
         kind == static_cast<int>(FailKind::kAlloc) ? AllocFailureArmed() : context_->failures[kind];
     if (armed) names.push_back(kNames[kind]);

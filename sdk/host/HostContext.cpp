@@ -117,6 +117,7 @@ bool KeyDown(std::int32_t key) {
   if (!c) return false;
   if (key == cinema::kKeyLeftShift) return (c->keyQualifiers & cinema::kQualifierShift) != 0;
   if (key == cinema::kKeyLeftControl) return (c->keyQualifiers & cinema::kQualifierControl) != 0;
+  if (key == cinema::kKeyLeftAlt) return (c->keyQualifiers & cinema::kQualifierAlt) != 0;
   return false;
 }
 

@@ -91,7 +91,7 @@ class HostContext {
   std::vector<std::string> callLog;
   std::vector<ConsoleLine> console;
   bool logOn = true;
-  bool failures[4] = {false, false, false, false};
+  bool failures[5] = {false, false, false, false, false};
   std::int32_t callDepth = 0;
   bool evaluationPending = false;
   // The host's unit: what new unit-scale records and documents get.

@@ -47,7 +47,7 @@ void ViewNode::GetFrame(std::int32_t* left, std::int32_t* top, std::int32_t* rig
 
 bool ViewNode::GetParameter(const cinema::ElemId& id, cinema::ParamValue& out) const {
   if (id.First() != cinema::kViewParamHostDraw) return false;
-  out = cinema::ParamValue::Int32(0);
+  out = cinema::ParamValue::Int32(hostDraw);
   return true;
 }
 
@@ -185,6 +185,7 @@ std::string ViewNode::Text(bool active) const {
                     " camera " + MatrixText(p.camera);
   out += p.IsPerspective() ? " focal " + FormatReal(p.focal) : " zoom " + FormatReal(p.zoom);
   if (hasPlane) out += " plane " + MatrixText(plane);
+  if (hostDraw != 0) out += " host-draw " + std::to_string(hostDraw);
   if (active) out += " active";
   return out;
 }

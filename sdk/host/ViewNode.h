@@ -57,6 +57,7 @@ class ViewNode final : public cinema::View {
   ViewProjection projection;
   bool worldSpace = false;
   bool hasPlane = false;
+  std::int32_t hostDraw = 0;
   maxon::HMatrix plane;
 };
 

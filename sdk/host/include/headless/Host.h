@@ -33,7 +33,7 @@ enum class LoadStatus {
 };
 
 // Host failures a script or test can inject, each for the next call only.
-enum class FailKind { kAlloc, kClone, kResize, kMaterial };
+enum class FailKind { kAlloc, kClone, kResize, kMaterial, kWrite };
 
 // What the drawing record keeps: nothing, each view's last pass, or every
 // pass until dumped.
@@ -159,6 +159,14 @@ class Host {
   // each hook's registered name and answer.
   std::vector<std::pair<std::string, bool>> SendHookMessage(std::int32_t id, void* data);
   bool RunCommand(std::int32_t id);
+  // The host asks enabling: the element id, the value it reads for that id
+  // (node first, then container; empty when none), flags 0, no item
+  // description. An object without node data, or a host tool, answers true.
+  bool GetEnabling(cinema::HostObject* object, std::int32_t id);
+  bool GetToolEnabling(std::int32_t toolId, std::int32_t id);
+  // A tool's or a command's state in the active document (a command with
+  // no dialog); false when no such plug-in is registered.
+  bool GetState(std::int32_t pluginType, std::int32_t id, std::int32_t* state);
 
   // The object tree of a document: materials, then one line per object with
   // its geometry, selections and properties, its tags and cache below it.
@@ -206,6 +214,8 @@ class Host {
   bool SetViewScale(cinema::View* view, double zoom, double focal);
   bool SetViewCamera(cinema::View* view, const maxon::HMatrix& camera);
   bool SetViewProjection(cinema::View* view, std::int32_t projection);
+  // What view parameter kViewParamHostDraw answers (0 by default).
+  bool SetViewHostDraw(cinema::View* view, std::int32_t value);
   bool SetActiveView(cinema::Document* document, cinema::View* view);
   std::string ViewsText(cinema::Document* document) const;
   // Draws every view of the active document (objects' passes 0 and 2, scene
@@ -242,8 +252,10 @@ class Host {
   void SetFontAvailable(bool on);
 
   void FailNext(FailKind kind);
+  // Lets `through` host allocations pass, then fails the next one, once.
+  void FailAllocAfter(std::int64_t through);
   // The injected failures no call has taken yet, by name (alloc, clone,
-  // resize, material).
+  // resize, material, write).
   std::vector<std::string> PendingFailures() const;
   // The call log: recorded calls and refusals, in order.
   const std::vector<std::string>& CallLog() const;
