@@ -727,6 +727,49 @@ void Host::SetFontAvailable(bool on) {
   context_->fontAvailable = on;
 }
 
+bool Host::RawSetPolygon(cinema::HostObject* object, std::int32_t index,
+                         const cinema::HostPolygon& polygon) {
+  ObjectNode* o = AsNode(object);
+  if (!o || index < 0 || index >= o->PolygonCount()) return false;
+  o->geometry.polygons[static_cast<std::size_t>(index)] = polygon;
+  return true;
+}
+
+bool Host::RawSetSegment(cinema::HostObject* object, std::int32_t index,
+                         const cinema::HostSegment& segment) {
+  ObjectNode* o = AsNode(object);
+  if (!o || index < 0 || static_cast<std::size_t>(index) >= o->geometry.segments.size()) {
+    return false;
+  }
+  o->geometry.segments[static_cast<std::size_t>(index)] = segment;
+  return true;
+}
+
+bool Host::RawSetNgon(cinema::HostObject* object, std::int32_t ngon,
+                      const std::vector<std::int32_t>& polygons,
+                      const std::vector<std::int32_t>& edges) {
+  ObjectNode* o = AsNode(object);
+  if (!o || !o->HasPolygons() || ngon < 0 ||
+      static_cast<std::size_t>(ngon) > o->geometry.ngons.size()) {
+    return false;
+  }
+  if (static_cast<std::size_t>(ngon) == o->geometry.ngons.size()) o->geometry.ngons.emplace_back();
+  o->geometry.ngons[static_cast<std::size_t>(ngon)] = {polygons, edges};
+  return true;
+}
+
+bool Host::RawSetSelection(cinema::HostSelection* selection,
+                           const std::vector<std::int32_t>& indices) {
+  auto* s = dynamic_cast<SelectionImpl*>(selection);
+  if (!s) return false;
+  // Past the count, but not past what an object could ever hold.
+  for (std::int32_t i : indices) {
+    if (i < 0 || i >= 4 * kMaxElements) return false;
+  }
+  s->Assign(indices);
+  return true;
+}
+
 void Host::FailNext(FailKind kind) {
   if (kind == FailKind::kAlloc) {
     FailNextAlloc();

@@ -14,12 +14,14 @@
 #include "cinema/Document.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
+#include "cinema/HostSelection.h"
 #include "cinema/KeyboardState.h"
 #include "cinema/ObjectAllocation.h"
 #include "cinema/ObjectData.h"
 #include "cinema/ParamSet.h"
 #include "cinema/PolygonHostObject.h"
 #include "cinema/Registration.h"
+#include "cinema/SplineHostObject.h"
 #include "cinema/ToolData.h"
 #include "cinema/View.h"
 #include "maxon/Console.h"
@@ -202,7 +204,8 @@ TEST(Injections, AllocAfterLetsThatManyThroughAndWriteFailsOnce) {
   ASSERT_EQ(f.host.CallLog().size(), 1u);
   EXPECT_NE(f.host.CallLog()[0].find("write access to points: injected failure"),
             std::string::npos);
-  cinema::FreeObject(reinterpret_cast<cinema::HostObject*&>(m));
+  auto* mo = static_cast<cinema::HostObject*>(m);
+  cinema::FreeObject(mo);
 }
 
 TEST(Injections, ScriptsArmThemAndNameWhatIsLeft) {
@@ -234,6 +237,47 @@ TEST(Injections, ScriptsArmThemAndNameWhatIsLeft) {
     EXPECT_EQ(s.Run(c.script), c.code) << c.script;
     EXPECT_EQ(s.err.str(), std::string(c.error) + "\n") << c.script;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RawSetters, StoreBadHostDataUnchanged) {
+  hosttest::HostFixture f;
+  ASSERT_TRUE(f.host.Start());
+  cinema::PolygonHostObject* m = cinema::AllocPolygonObject(4, 2);
+  ASSERT_NE(m, nullptr);
+  auto* o = static_cast<cinema::HostObject*>(m);
+  // A corner past the point count.
+  ASSERT_TRUE(f.host.RawSetPolygon(o, 1, cinema::HostPolygon{0, 1, 9, 3}));
+  EXPECT_EQ(m->GetPolygonsR()[1].c, 9);
+  EXPECT_FALSE(f.host.RawSetPolygon(o, 2, cinema::HostPolygon{0, 1, 2, 3}));
+  // Edge codes with bit 30 set.
+  const std::int32_t bit30 = 1 << 30;
+  ASSERT_TRUE(f.host.RawSetNgon(o, 0, {0, 1}, {bit30 | 1, 2, bit30 | 6}));
+  std::int32_t count = 0;
+  const std::int32_t* edges = m->GetNgonEdges(0, &count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(edges[0], bit30 | 1);
+  EXPECT_EQ(edges[2], bit30 | 6);
+  EXPECT_FALSE(f.host.RawSetNgon(o, 2, {0}, {1}));
+  // Selection indices past the count.
+  ASSERT_TRUE(f.host.RawSetSelection(m->GetPolygonSelection(), {0, 7}));
+  EXPECT_TRUE(m->GetPolygonSelection()->IsSelected(7));
+  EXPECT_EQ(m->GetPolygonSelection()->GetCount(), 2);
+  EXPECT_FALSE(f.host.RawSetSelection(m->GetPolygonSelection(), {-1}));
+  cinema::FreeObject(o);
+
+  cinema::SplineHostObject* s = cinema::AllocSplineObject(3, 0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->Resize(3, 1));
+  // A segment run past the point count.
+  ASSERT_TRUE(f.host.RawSetSegment(s, 0, cinema::HostSegment{5, 1}));
+  EXPECT_EQ(s->GetSegmentsR()[0].count, 5);
+  EXPECT_FALSE(f.host.RawSetSegment(s, 1, cinema::HostSegment{1, 0}));
+  auto* so = static_cast<cinema::HostObject*>(s);
+  cinema::FreeObject(so);
 }
 
 }  // namespace

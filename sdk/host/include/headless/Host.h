@@ -17,6 +17,9 @@
 
 namespace cinema {
 class BaseData;
+class HostSelection;
+struct HostPolygon;
+struct HostSegment;
 class ToolData;
 }  // namespace cinema
 
@@ -250,6 +253,21 @@ class Host {
   bool SetUnit(std::int32_t unit, double scale);
   // A host font is available (font off: the default font fails).
   void SetFontAvailable(bool on);
+
+  // Bad host data a plug-in must survive, stored as given without the
+  // host's checks: corners and segment runs past the point count, n-gon edge
+  // codes with high bits, selection indices past the count. Each refuses
+  // only a slot that does not exist (index or n-gon outside the arrays) or
+  // an object without that data.
+  bool RawSetPolygon(cinema::HostObject* object, std::int32_t index,
+                     const cinema::HostPolygon& polygon);
+  bool RawSetSegment(cinema::HostObject* object, std::int32_t index,
+                     const cinema::HostSegment& segment);
+  // Appends an n-gon when ngon equals the n-gon count.
+  bool RawSetNgon(cinema::HostObject* object, std::int32_t ngon,
+                  const std::vector<std::int32_t>& polygons,
+                  const std::vector<std::int32_t>& edges);
+  bool RawSetSelection(cinema::HostSelection* selection, const std::vector<std::int32_t>& indices);
 
   void FailNext(FailKind kind);
   // Lets `through` host allocations pass, then fails the next one, once.
