@@ -1,5 +1,6 @@
 #include "DrawLog.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "headless/HostText.h"
@@ -20,66 +21,56 @@ std::string Point3(const maxon::HVec3& p) {
 
 void DrawLog::SetMode(DrawLogMode mode) {
   mode_ = mode;
-  if (mode == DrawLogMode::kOff) {
-    records_.clear();
-    texts_.clear();
-  }
+  if (mode == DrawLogMode::kOff) views_.clear();
 }
 
-std::uint32_t DrawLog::ViewIndex(const std::string& view) {
+DrawLog::ViewRecord& DrawLog::Of(const std::string& view) {
+  if (last_ < views_.size() && views_[last_].name == view) return views_[last_];
   for (std::size_t i = 0; i < views_.size(); ++i) {
-    if (views_[i] == view) return static_cast<std::uint32_t>(i);
+    if (views_[i].name == view) {
+      last_ = i;
+      return views_[i];
+    }
   }
-  views_.push_back(view);
-  return static_cast<std::uint32_t>(views_.size() - 1);
+  views_.push_back({view, {}, {}});
+  last_ = views_.size() - 1;
+  return views_.back();
 }
 
 void DrawLog::BeginPass(const std::string& view) {
   if (mode_ != DrawLogMode::kLast) return;
-  const std::uint32_t v = ViewIndex(view);
-  std::size_t kept = 0;
-  for (DrawRecord& r : records_) {
-    if (r.view != v) records_[kept++] = r;
-  }
-  records_.resize(kept);
-  Compact();
-}
-
-void DrawLog::Compact() {
-  // Texts of dropped records go once they are the larger part.
-  std::size_t used = 0;
-  for (const DrawRecord& r : records_) used += r.kind == DrawKind::kText;
-  if (texts_.size() < 64 || used * 2 > texts_.size()) return;
-  std::vector<std::string> texts;
-  texts.reserve(used);
-  for (DrawRecord& r : records_) {
-    if (r.kind != DrawKind::kText) continue;
-    texts.push_back(std::move(texts_[r.text]));
-    r.text = static_cast<std::uint32_t>(texts.size() - 1);
-  }
-  texts_.swap(texts);
+  ViewRecord& v = Of(view);
+  v.records.clear();
+  v.texts.clear();
 }
 
 void DrawLog::Add(const std::string& view, DrawRecord record) {
   if (mode_ == DrawLogMode::kOff) return;
-  record.view = ViewIndex(view);
-  records_.push_back(record);
+  record.sequence = sequence_++;
+  Of(view).records.push_back(record);
 }
 
 void DrawLog::AddText(const std::string& view, std::string text) {
   if (mode_ == DrawLogMode::kOff) return;
+  ViewRecord& v = Of(view);
   DrawRecord record;
   record.kind = DrawKind::kText;
-  record.view = ViewIndex(view);
-  record.text = static_cast<std::uint32_t>(texts_.size());
-  texts_.push_back(std::move(text));
-  records_.push_back(record);
+  record.sequence = sequence_++;
+  record.text = static_cast<std::uint32_t>(v.texts.size());
+  v.texts.push_back(std::move(text));
+  v.records.push_back(record);
 }
 
-std::string DrawLog::Format(const DrawRecord& r) const {
+std::size_t DrawLog::Size() const {
+  std::size_t n = 0;
+  for (const ViewRecord& v : views_) n += v.records.size();
+  return n;
+}
+
+std::string DrawLog::Format(const ViewRecord& v, const DrawRecord& r) const {
   switch (r.kind) {
     case DrawKind::kText:
-      return texts_[r.text];
+      return v.texts[r.text];
     case DrawKind::kPen:
       return "pen " + Point3(r.points[0]) + " flags " + std::to_string(r.ints[0]);
     case DrawKind::kLine:
@@ -111,25 +102,30 @@ std::string DrawLog::Format(const DrawRecord& r) const {
 }
 
 std::vector<DrawLine> DrawLog::Take(const std::string& view) {
-  std::vector<DrawLine> taken;
-  std::vector<DrawRecord> kept;
-  for (const DrawRecord& r : records_) {
-    if (view.empty() || views_[r.view] == view) {
-      taken.push_back({views_[r.view], Format(r)});
-    } else {
-      kept.push_back(r);
+  // Each view's records are in call order; merge the views by sequence.
+  std::vector<std::pair<std::uint64_t, DrawLine>> lines;
+  for (ViewRecord& v : views_) {
+    if (!view.empty() && v.name != view) continue;
+    for (const DrawRecord& r : v.records) lines.push_back({r.sequence, {v.name, Format(v, r)}});
+    if (mode_ == DrawLogMode::kAll) {
+      v.records.clear();
+      v.texts.clear();
     }
   }
-  if (mode_ == DrawLogMode::kAll) {
-    records_.swap(kept);
-    Compact();
-  }
+  std::sort(lines.begin(), lines.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<DrawLine> taken;
+  taken.reserve(lines.size());
+  for (auto& line : lines) taken.push_back(std::move(line.second));
   return taken;
 }
 
 std::size_t DrawLog::Bytes() const {
-  std::size_t bytes = records_.capacity() * sizeof(DrawRecord);
-  for (const std::string& t : texts_) bytes += sizeof(std::string) + t.capacity();
+  std::size_t bytes = 0;
+  for (const ViewRecord& v : views_) {
+    bytes += v.records.capacity() * sizeof(DrawRecord);
+    for (const std::string& t : v.texts) bytes += sizeof(std::string) + t.capacity();
+  }
   return bytes;
 }
 

@@ -36,7 +36,7 @@ struct DrawRecord {
   bool world = false;                      // quad: drawn in world space
   std::uint8_t count = 0;                  // quad: corners
   std::uint8_t extras = 0;                 // quad: 1 colours, 2 normals
-  std::uint32_t view = 0;                  // index into the record's view names
+  std::uint64_t sequence = 0;              // call order across views
   std::int32_t ints[5] = {0, 0, 0, 0, 0};  // quad: -, width, height, alpha, flags
   maxon::HVec3 points[4];
   maxon::HVec3 uv[4];
@@ -54,22 +54,28 @@ class DrawLog {
   void BeginPass(const std::string& view);
   void Add(const std::string& view, DrawRecord record);
   void AddText(const std::string& view, std::string text);
-  // The lines of one view (every view for an empty name); under "all" they
-  // are taken out, under "last" they stay until the view's next pass.
+  // The lines of one view (every view for an empty name, in call order);
+  // under "all" they are taken out, under "last" they stay until the view's
+  // next pass.
   std::vector<DrawLine> Take(const std::string& view);
-  std::size_t Size() const { return records_.size(); }
+  std::size_t Size() const;
   // Bytes held by the kept records and texts.
   std::size_t Bytes() const;
 
  private:
-  std::uint32_t ViewIndex(const std::string& view);
-  std::string Format(const DrawRecord& record) const;
-  void Compact();
+  // One view's records and the texts they point at.
+  struct ViewRecord {
+    std::string name;
+    std::vector<DrawRecord> records;
+    std::vector<std::string> texts;
+  };
+  ViewRecord& Of(const std::string& view);
+  std::string Format(const ViewRecord& view, const DrawRecord& record) const;
 
   DrawLogMode mode_ = DrawLogMode::kLast;
-  std::vector<std::string> views_;
-  std::vector<DrawRecord> records_;
-  std::vector<std::string> texts_;
+  std::vector<ViewRecord> views_;
+  std::size_t last_ = 0;        // the view written last: passes write one view at a time
+  std::uint64_t sequence_ = 0;  // call order across views
 };
 
 }  // namespace headless
