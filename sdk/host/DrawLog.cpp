@@ -61,6 +61,15 @@ void DrawLog::AddText(const std::string& view, std::string text) {
   v.records.push_back(record);
 }
 
+std::uint32_t DrawLog::Intern(const std::string& text) {
+  const auto it = sharedIndex_.find(text);
+  if (it != sharedIndex_.end()) return it->second;
+  shared_.push_back(text);
+  const auto index = static_cast<std::uint32_t>(shared_.size() - 1);
+  sharedIndex_.emplace(text, index);
+  return index;
+}
+
 std::size_t DrawLog::Size() const {
   std::size_t n = 0;
   for (const ViewRecord& v : views_) n += v.records.size();
@@ -97,6 +106,9 @@ std::string DrawLog::Format(const ViewRecord& v, const DrawRecord& r) const {
       return "prepare";
     case DrawKind::kMessage:
       return "message " + std::to_string(r.ints[0]);
+    case DrawKind::kObjectResult:
+      return "draw " + shared_[r.text] + " pass " + std::to_string(r.ints[0]) + ": " +
+             std::to_string(r.ints[1]);
   }
   return std::string();
 }
@@ -126,6 +138,7 @@ std::size_t DrawLog::Bytes() const {
     bytes += v.records.capacity() * sizeof(DrawRecord);
     for (const std::string& t : v.texts) bytes += sizeof(std::string) + t.capacity();
   }
+  for (const std::string& t : shared_) bytes += 2 * (sizeof(std::string) + t.capacity());
   return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "headless/Host.h"
@@ -27,6 +28,7 @@ enum class DrawKind : std::uint8_t {
   kScreenSpace,
   kPrepare,
   kMessage,
+  kObjectResult,  // an object's Draw answer: text names it (interned)
 };
 
 // One drawing call. Quads keep their corners and uvs; the others use the
@@ -59,6 +61,8 @@ class DrawLog {
   // next pass.
   std::vector<DrawLine> Take(const std::string& view);
   std::size_t Size() const;
+  // An index for a text that many records share (object names).
+  std::uint32_t Intern(const std::string& text);
   // Bytes held by the kept records and texts.
   std::size_t Bytes() const;
 
@@ -74,6 +78,8 @@ class DrawLog {
 
   DrawLogMode mode_ = DrawLogMode::kLast;
   std::vector<ViewRecord> views_;
+  std::vector<std::string> shared_;
+  std::unordered_map<std::string, std::uint32_t> sharedIndex_;
   std::size_t last_ = 0;        // the view written last: passes write one view at a time
   std::uint64_t sequence_ = 0;  // call order across views
 };

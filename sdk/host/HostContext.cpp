@@ -769,18 +769,25 @@ void HostContext::DrawViews(DocumentNode* document) {
   const std::vector<HookNode*> hooks = document->HooksByPriority();
   // As in the cache pass: objects freed by a draw are deleted after the pass.
   PluginCall whole(*this);
+  // Each object's name enters the record once per evaluation, not per line.
+  std::vector<std::int64_t> names(order.size(), -1);
   for (const auto& view : document->views) {
     view->worldSpace = false;
     drawLog.BeginPass(view->name);
     for (std::int32_t pass : {cinema::kDrawPassObject, cinema::kDrawPassHandles}) {
-      for (ObjectNode* o : order) {
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        ObjectNode* o = order[i];
         // A draw may take objects out of the document.
         if (o->document != document || !o->data) continue;
         const std::int32_t result = o->data->Draw(o, pass, view.get(), nullptr);
-        if (view->Logging()) {
-          view->Draw("draw " + Quote(ToUtf8(o->name)) + " pass " + std::to_string(pass) + ": " +
-                     std::to_string(result));
-        }
+        if (!view->Logging()) continue;
+        if (names[i] < 0) names[i] = drawLog.Intern(Quote(ToUtf8(o->name)));
+        DrawRecord r;
+        r.kind = DrawKind::kObjectResult;
+        r.text = static_cast<std::uint32_t>(names[i]);
+        r.ints[0] = pass;
+        r.ints[1] = result;
+        view->Record(r);
       }
     }
     for (HookNode* hook : hooks) {
