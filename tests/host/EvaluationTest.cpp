@@ -379,3 +379,65 @@ TEST(Settling, EveryScenarioGivesTheSameOutputUnderThePlainRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frees its next neighbour from inside the cache pass and the draw pass.
+class FreeNext final : public cinema::ObjectData {
+ public:
+  cinema::HostObject* GetVirtualObjects(cinema::HostObject* o, cinema::HierarchyHelp*) override {
+    FreeVictim(o, "cache");
+    return nullptr;
+  }
+  std::int32_t Draw(cinema::HostObject* o, std::int32_t pass, cinema::View* view,
+                    cinema::DrawInfo* info) override {
+    if (pass == cinema::kDrawPassObject) FreeVictim(o, "draw");
+    return ObjectData::Draw(o, pass, view, info);
+  }
+
+ private:
+  static void FreeVictim(cinema::HostObject* o, const char* pass) {
+    cinema::HostObject* victim = o->GetNext();
+    if (!victim) return;
+    Record(std::string(pass) + " frees " + NameOf(victim));
+    victim->Remove();
+    cinema::FreeObject(victim);
+  }
+};
+
+constexpr std::int32_t kFreeNext = 2500006;
+
+// Objects inserted without a script line (no evaluation between them): the
+// settling passes and the draw pass go on with the objects left.
+TEST(Settling, PassesGoOnWhenAGeneratorFreesItsNeighbour) {
+  hosttest::HostFixture f;
+  hosttest::Plugin().start = [] {
+    return cinema::RegisterObjectPlugin(kFreeNext, "Free Next", cinema::kInfoGenerator,
+                                        &Alloc<FreeNext>, "", nullptr, 0);
+  };
+  ASSERT_TRUE(f.host.Start());
+  cinema::Document* doc = f.host.NewDocument("d");
+  cinema::HostObject* pred = nullptr;
+  for (const char* name : {"a", "b", "c", "e", "f", "g"}) {
+    cinema::HostObject* o = cinema::AllocObject(kFreeNext);
+    ASSERT_NE(o, nullptr);
+    o->SetName(maxon::HString(name));
+    ASSERT_TRUE(doc->InsertObject(o, nullptr, pred, false));
+    pred = o;
+  }
+  cinema::HostObject* tail = cinema::AllocObject(cinema::kTypeHostNull);
+  tail->SetName(maxon::HString("tail"));
+  ASSERT_TRUE(doc->InsertObject(tail, nullptr, pred, false));
+  hosttest::Plugin().events.clear();
+  ASSERT_TRUE(f.host.Evaluate());
+  // The cache pass: a frees b, c frees e, f frees g. The first view's draw
+  // pass: a frees c, c is skipped, f frees tail; the second view's: a frees
+  // f. a is left alone.
+  const std::vector<std::string> expected = {"cache frees b", "cache frees e",   "cache frees g",
+                                             "draw frees c",  "draw frees tail", "draw frees f"};
+  EXPECT_EQ(hosttest::Plugin().events, expected);
+  ASSERT_NE(doc->GetFirstObject(), nullptr);
+  EXPECT_EQ(doc->GetFirstObject()->GetNext(), nullptr);
+}
+
+}  // namespace
