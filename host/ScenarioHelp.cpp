@@ -10,8 +10,10 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
       {"start", "", "start the plug-in; prints its answer", "start"},
       {"list", "", "print the registered plug-ins", "list"},
       {"message", "<id>", "send a plug-in message; prints the answer", "message 1"},
-      {"fail", "alloc|clone|resize|material",
-       "make the next such host call fail; a failure no call takes fails the script", "fail alloc"},
+      {"fail", "alloc|clone|resize|material|write | alloc after <k>",
+       "make the next such host call fail (write: the next write access to points or polygons; "
+       "after k: the (k + 1)-th allocation from now); a failure no call takes fails the script",
+       "fail alloc after 2"},
       // Documents.
       {"new", "<document>", "make a document and make it active", "new d"},
       {"use", "<document>", "make a document active", "use d"},
@@ -89,20 +91,26 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
       {"command", "<name>|<id>", "run a command; prints its answer", "command \"Test Command\""},
       {"core-message", "<id>", "send a core message to the message plug-ins",
        "core-message 100004"},
-      {"print", "tree|calls|undo|dialogs|views|console",
+      {"print", "tree|calls|undo|dialogs|views|console [full]",
        "print the tree, the host's call log, the undo list, the dialogs shown, the views or the "
-       "plug-in's console (calls and console are cleared)",
+       "plug-in's console (calls and console are cleared; console full adds flags and source)",
        "print tree"},
-      {"dump", "drawlog [<view>]", "print and clear the drawing log", "dump drawlog Top"},
+      {"dump", "drawlog [<view>]",
+       "print the drawing record: under log draw last each view's last pass (kept), under all "
+       "every pass since the last dump (cleared)",
+       "dump drawlog Top"},
       // Host settings.
       {"unit", "km|m|cm|mm|um|nm|mi|yd|ft|in <scale>",
        "the unit of new documents; before the plug-in starts", "unit mm 10"},
       {"font", "on|off", "make the host's default font available or not", "font off"},
       // Views and input.
-      {"view", "<name> <projection> [size <w> <h>] [camera <12 numbers>] [zoom <s> | focal <f>]",
+      {"view",
+       "<name> <projection> [size <w> <h>] [camera <12 numbers>] [zoom <s> | focal <f>] "
+       "[turn x|y|z <degrees>]... [host-draw <int>]",
        "add or change a view; projection: perspective, parallel, left, right, front, back, top, "
-       "bottom or 0-7; camera: offset, then the three unit axes",
-       "view Side front size 400 300 zoom 2"},
+       "bottom or 0-7; camera: offset, then the three unit axes; turn: the camera axes about a "
+       "world axis, after camera; host-draw: what view parameter 1892 answers",
+       "view Persp perspective turn y 30 turn x -20 host-draw 1"},
       {"active-view", "<view>", "make a view the active one", "active-view Top"},
       {"down", "<view> <x> <y> | world <x> <y> <z> [right] [shift] [ctrl] [alt]",
        "press the mouse: only drag and up lines may follow", "down Top 100 100 shift"},
@@ -115,6 +123,15 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
        "press a key (A-Z, 0-9, Esc, Tab, Del, Backspace); prints who took it", "key Top T"},
       {"answer", "yes|no|close|cancel | ok [<text>] | file <path> | file-unconvertible",
        "queue the answer for the next dialog; an unused answer fails the script", "answer yes"},
+      // Records, host queries and injections.
+      {"log", "draw off|last|all | calls on|off",
+       "what the drawing record keeps (default last) and whether calls are logged (default on)",
+       "log draw all"},
+      {"enabling", "<object>|tool <id>",
+       "ask an object's (or the active tool's) enabling of an element; prints true or false",
+       "enabling o 2001"},
+      {"state", "tool|command <id>|<name>", "ask a tool's or a command's state; prints it in hex",
+       "state command \"Test Command\""},
   };
   return commands;
 }
@@ -144,8 +161,13 @@ std::string ScenarioHelpText() {
       "  4  bad program arguments, or the scenario is no readable regular file\n"
       "\n"
       "Good to know:\n"
-      "  - Generators' caches appear after redraw (or export), not when an object is\n"
-      "    added or changed.\n"
+      "  - A line that edits the document (add, delete, set on an object, select,\n"
+      "    mode, new, use, open, undo, geometry edits, ...) is followed by an\n"
+      "    evaluation: caches, drawing, core message 604. Queries, tool, view and log\n"
+      "    lines are not; plug-in calls only when the plug-in reports a change.\n"
+      "  - An evaluation asks every plug-in generator once, then again those next to\n"
+      "    a count that moved, until no count moves; a 16th pass that still moves one\n"
+      "    fails the line. Host cubes and circles rebuild when their own count moves.\n"
       "  - An object's matrix is kept relative to its parent: children move with it,\n"
       "    and reparent and clone keep that matrix. An object added under a parent\n"
       "    sits at the parent's frame; \"at\" gives a world position with world axes.\n"

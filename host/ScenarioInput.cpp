@@ -1,6 +1,10 @@
 // Scenario commands of views, input, dialogs, units and messages.
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "ScenarioRunner.h"
 #include "cinema/Document.h"
@@ -130,8 +134,38 @@ bool ScenarioRunner::CmdFont(const Words& w) {
   return true;
 }
 
+namespace {
+
+// Turns the axes of m about a world axis, right-handed; multiples of 90
+// degrees give exact 0 and 1.
+void TurnAxes(maxon::HMatrix& m, char axis, double degrees) {
+  double c = 0.0;
+  double s = 0.0;
+  const double quarter = degrees / 90.0;
+  if (quarter == std::floor(quarter) && std::fabs(quarter) < 1e15) {
+    static const double kCos[4] = {1, 0, -1, 0};
+    static const double kSin[4] = {0, 1, 0, -1};
+    const long long k = ((static_cast<long long>(quarter) % 4) + 4) % 4;
+    c = kCos[k];
+    s = kSin[k];
+  } else {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    c = std::cos(a);
+    s = std::sin(a);
+  }
+  for (maxon::HVec3* v : {&m.v1, &m.v2, &m.v3}) {
+    const maxon::HVec3 p = *v;
+    if (axis == 'x') *v = {p.x, c * p.y - s * p.z, s * p.y + c * p.z};
+    if (axis == 'y') *v = {c * p.x + s * p.z, p.y, -s * p.x + c * p.z};
+    if (axis == 'z') *v = {c * p.x - s * p.y, s * p.x + c * p.y, p.z};
+  }
+}
+
+}  // namespace
+
 bool ScenarioRunner::CmdView(const Words& w) {
   // view <name> <projection> [size W H] [camera ox oy oz a1x .. a3z] [zoom s | focal f]
+  //      [turn x|y|z <degrees>]... [host-draw <int>]
   if (w.size() < 3) return Fail("missing argument to view");
   if (!EnsureDocument()) return false;
   std::int32_t projection = 0;
@@ -151,9 +185,23 @@ bool ScenarioRunner::CmdView(const Words& w) {
   double focal = 0.0;
   bool hasSize = false;
   bool hasCamera = false;
+  std::vector<std::pair<char, double>> turns;
+  int hostDraw = 0;
+  bool hasHostDraw = false;
   for (std::size_t i = 3; i < w.size();) {
     const std::string& key = w[i].text;
-    if (key == "size" && i + 2 < w.size()) {
+    if (key == "turn" && i + 2 < w.size()) {
+      const std::string& axis = w[i + 1].text;
+      if (axis != "x" && axis != "y" && axis != "z") return Fail("expected x, y or z");
+      double degrees = 0.0;
+      if (!Real(w[i + 2], &degrees)) return false;
+      turns.emplace_back(axis[0], degrees);
+      i += 3;
+    } else if (key == "host-draw" && i + 1 < w.size()) {
+      if (!Int(w[i + 1], &hostDraw)) return false;
+      hasHostDraw = true;
+      i += 2;
+    } else if (key == "size" && i + 2 < w.size()) {
       if (!Int(w[i + 1], &width) || !Int(w[i + 2], &height)) return false;
       hasSize = true;
       i += 3;
@@ -186,6 +234,12 @@ bool ScenarioRunner::CmdView(const Words& w) {
     m.v3 = {camera[9], camera[10], camera[11]};
     if (!host_.SetViewCamera(view, m)) return Fail("camera axes must be unit and at right angles");
   }
+  if (!turns.empty()) {
+    maxon::HMatrix m = view->GetMg();
+    for (const auto& [axis, degrees] : turns) TurnAxes(m, axis, degrees);
+    if (!host_.SetViewCamera(view, m)) return Fail("camera axes must be unit and at right angles");
+  }
+  if (hasHostDraw) host_.SetViewHostDraw(view, hostDraw);
   return true;
 }
 
@@ -325,7 +379,64 @@ bool ScenarioRunner::CmdDump(const Words& w) {
   if (!Arity(w, 1, 2)) return false;
   if (w[1].text != "drawlog") return Fail("unknown dump \"" + w[1].text + "\"");
   if (w.size() == 3 && (!EnsureDocument() || !View(w[2]))) return false;
+  if (host_.GetDrawLogMode() == DrawLogMode::kOff) return Fail("the drawing record is off");
   out_ << host_.TakeDrawLog(w.size() == 3 ? w[2].text : std::string());
+  return true;
+}
+
+bool ScenarioRunner::CmdEnabling(const Words& w) {
+  // enabling <obj|tool> <id>
+  int id = 0;
+  if (!Arity(w, 2, 2) || !EnsureDocument()) return false;
+  bool enabled = true;
+  if (w[1].text == "tool" && !w[1].quoted) {
+    if (!Int(w[2], &id)) return false;
+    cinema::ParamValue tool;
+    const bool has =
+        host_.ActiveDocument()->GetParameter(cinema::ElemId(cinema::kDocActiveTool), tool);
+    enabled = host_.GetToolEnabling(has ? tool.GetInt32() : 0, id);
+  } else {
+    cinema::HostObject* object = Object(w[1]);
+    if (!object || !Int(w[2], &id)) return false;
+    enabled = host_.GetEnabling(object, id);
+  }
+  out_ << "enabling " << w[1].text << " " << id << ": " << (enabled ? "true" : "false") << "\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdState(const Words& w) {
+  // state tool|command <id|"name">
+  if (!Arity(w, 2, 2) || !EnsureDocument()) return false;
+  const std::string& kind = w[1].text;
+  if (kind != "tool" && kind != "command") return Fail("expected tool or command");
+  const std::int32_t type = kind == "tool" ? cinema::kPluginTypeTool : cinema::kPluginTypeCommand;
+  std::int32_t id = 0;
+  std::int32_t state = 0;
+  if (!PluginId(w[2], type, &id)) return false;
+  if (!host_.GetState(type, id, &state)) return Fail("unknown plug-in \"" + w[2].text + "\"");
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08x", static_cast<unsigned>(state));
+  out_ << "state " << id << ": " << hex << "\n";
+  return true;
+}
+
+bool ScenarioRunner::CmdLog(const Words& w) {
+  // log draw off|last|all, log calls on|off
+  if (!Arity(w, 2, 2)) return false;
+  const std::string& what = w[1].text;
+  const std::string& how = w[2].text;
+  if (what == "draw") {
+    static const std::map<std::string, DrawLogMode> kModes = {
+        {"off", DrawLogMode::kOff}, {"last", DrawLogMode::kLast}, {"all", DrawLogMode::kAll}};
+    const auto it = kModes.find(how);
+    if (it == kModes.end()) return Fail("expected off, last or all");
+    host_.SetDrawLogMode(it->second);
+  } else if (what == "calls") {
+    if (how != "on" && how != "off") return Fail("expected on or off");
+    host_.SetCallLogEnabled(how == "on");
+  } else {
+    return Fail("unknown log \"" + what + "\"");
+  }
   return true;
 }
 

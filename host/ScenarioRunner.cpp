@@ -79,6 +79,10 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
       {"point", &ScenarioRunner::CmdPoint},
       {"material", &ScenarioRunner::CmdMaterial},
       {"tag", &ScenarioRunner::CmdTag},
+      // Records, host queries and injections of the second host round.
+      {"log", &ScenarioRunner::CmdLog},
+      {"enabling", &ScenarioRunner::CmdEnabling},
+      {"state", &ScenarioRunner::CmdState},
   };
 }
 
@@ -139,7 +143,10 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
       return report();
     }
     // The host evaluates between lines, never inside a plug-in call.
-    if (host_.EvaluationPending()) host_.Evaluate();
+    if (host_.EvaluationPending() && !host_.Evaluate()) {
+      Fail(host_.SettleFailure());
+      return report();
+    }
   }
   if (gesture_.open) {
     lineNumber = gesture_.line;
@@ -172,7 +179,44 @@ bool ScenarioRunner::Execute(const Words& words) {
       it->second != &ScenarioRunner::CmdUp) {
     return Fail("expected drag or up after down");
   }
-  return (this->*(it->second))(words);
+  if (!(this->*(it->second))(words)) return false;
+  if (IsUserEdit(words)) host_.MarkChange();
+  return true;
+}
+
+// Script edits stand for the user's: the host evaluates after them. Queries,
+// tools, views, logs and plug-in calls mark nothing of their own.
+bool ScenarioRunner::IsUserEdit(const Words& w) {
+  static const char* const kEdits[] = {"add",
+                                       "delete",
+                                       "clone",
+                                       "reparent",
+                                       "rename",
+                                       "matrix",
+                                       "point",
+                                       "tag",
+                                       "material",
+                                       "mesh",
+                                       "spline",
+                                       "segments",
+                                       "tangents",
+                                       "select",
+                                       "select-points",
+                                       "select-edges",
+                                       "select-polygons",
+                                       "hide",
+                                       "show",
+                                       "mode",
+                                       "new",
+                                       "use",
+                                       "open",
+                                       "undo"};
+  const std::string& name = w[0].text;
+  if (name == "set") return w.size() > 1 && (w[1].quoted || w[1].text != "tool");
+  for (const char* edit : kEdits) {
+    if (name == edit) return true;
+  }
+  return false;
 }
 
 bool ScenarioRunner::Fail(const std::string& what, int code) {
@@ -268,11 +312,22 @@ bool ScenarioRunner::CmdMessage(const Words& w) {
 }
 
 bool ScenarioRunner::CmdFail(const Words& w) {
+  // fail <kind> | fail alloc after <k>
+  if (w.size() > 2 && w[1].text == "alloc" && !w[1].quoted) {
+    int through = 0;
+    if (!Arity(w, 3, 3)) return false;
+    if (w[2].text != "after") return Fail("expected after");
+    if (!Int(w[3], &through)) return false;
+    if (through < 0) return Fail("bad number \"" + w[3].text + "\"");
+    host_.FailAllocAfter(through);
+    return true;
+  }
   if (!Arity(w, 1, 1)) return false;
   static const std::map<std::string, FailKind> kinds = {{"alloc", FailKind::kAlloc},
                                                         {"clone", FailKind::kClone},
                                                         {"resize", FailKind::kResize},
-                                                        {"material", FailKind::kMaterial}};
+                                                        {"material", FailKind::kMaterial},
+                                                        {"write", FailKind::kWrite}};
   const auto it = kinds.find(w[1].text);
   if (it == kinds.end()) return Fail("unknown failure \"" + w[1].text + "\"");
   host_.FailNext(it->second);
@@ -526,12 +581,15 @@ bool ScenarioRunner::CmdCoreMessage(const Words& w) {
 }
 
 bool ScenarioRunner::CmdPrint(const Words& w) {
-  if (!Arity(w, 1, 1) || !EnsureStarted()) return false;
+  if (!Arity(w, 1, w.size() > 1 && w[1].text == "console" ? 2 : 1) || !EnsureStarted()) {
+    return false;
+  }
   const std::string& what = w[1].text;
   if (what == "tree") {
     if (!EnsureDocument()) return false;
     out_ << host_.TreeText(host_.ActiveDocument());
   } else if (what == "calls") {
+    if (!host_.CallLogEnabled()) return Fail("the call log is off");
     // The calls since the last print.
     for (const std::string& line : host_.CallLog()) out_ << "call: " << line << "\n";
     host_.ClearCallLog();
@@ -544,8 +602,13 @@ bool ScenarioRunner::CmdPrint(const Words& w) {
     if (!EnsureDocument()) return false;
     out_ << host_.ViewsText(host_.ActiveDocument());
   } else if (what == "console") {
+    if (!Arity(w, 1, 2)) return false;
+    const bool full = w.size() == 3;
+    if (full && w[2].text != "full") return Fail("expected full");
     for (const ConsoleLine& line : host_.Console()) {
-      out_ << "console: " << line.text << "\n";
+      out_ << "console: " << line.text;
+      if (full) out_ << " | flags " << line.flags << " | " << line.file << ":" << line.line;
+      out_ << "\n";
     }
     host_.ClearConsole();
   } else {
@@ -699,8 +762,7 @@ bool ScenarioRunner::CmdSelectElements(const Words& w) {
 
 bool ScenarioRunner::CmdRedraw(const Words& w) {
   if (!Arity(w, 0, 0) || !EnsureDocument()) return false;
-  host_.Evaluate();
-  return true;
+  return host_.Evaluate() || Fail(host_.SettleFailure());
 }
 
 bool ScenarioRunner::CmdUndo(const Words& w) {
@@ -751,7 +813,7 @@ bool ScenarioRunner::CmdExport(const Words& w) {
   // export obj <file>; "-" writes to the output.
   if (!Arity(w, 2, 2) || !EnsureDocument()) return false;
   if (w[1].text != "obj") return Fail("unknown export \"" + w[1].text + "\"");
-  host_.Evaluate();
+  if (!host_.Evaluate()) return Fail(host_.SettleFailure());
   const std::string text = host_.ExportObj(host_.ActiveDocument());
   if (w[2].text == "-" && !w[2].quoted) {
     out_ << text;

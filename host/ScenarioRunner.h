@@ -42,6 +42,7 @@ class ScenarioRunner {
   };
 
   bool Execute(const Words& words);
+  static bool IsUserEdit(const Words& words);
   bool Fail(const std::string& what, int code = kExitScript);
   bool Arity(const Words& words, std::size_t min, std::size_t max);
   bool Int(const ScenarioWord& word, int* out);
@@ -113,6 +114,10 @@ class ScenarioRunner {
   // at, axes and turn words from w[from] on, applied to *m (turn only unless placing).
   bool Frame(const Words& w, std::size_t from, const std::string& command, bool placing,
              maxon::HMatrix* m);
+  // Records, host queries and injections of the second host round.
+  bool CmdLog(const Words& w);
+  bool CmdEnabling(const Words& w);
+  bool CmdState(const Words& w);
   // A view of the active document by script name; null (failed) otherwise.
   cinema::View* View(const ScenarioWord& word);
   // "x y" or "world x y z" (converted in view) from w[*at] on; *at moves past it.

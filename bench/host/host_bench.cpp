@@ -1,15 +1,19 @@
 // The stand-in host's own costs, each against a plain baseline in the same
-// run: the drag loop, document save and load, the translation map and
-// world-to-screen conversion of a large polygon object.
+// run: the drag loop, document save and load, the translation map,
+// world-to-screen conversion of a large polygon object, and evaluation with
+// its drawing record after every line of a long script.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 #include <utility>
 #include <vector>
 
 #include "c4d/HostCompat.h"
+#include "cinema/CommandData.h"
 #include "cinema/Document.h"
+#include "cinema/HostEvents.h"
 #include "cinema/HostFile.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
@@ -29,6 +33,8 @@ namespace {
 
 constexpr std::int32_t kTool = 3000001;
 constexpr std::int32_t kBlockObject = 3000002;
+constexpr std::int32_t kDrawnObject = 3000003;
+constexpr std::int32_t kAddCommand = 3000004;
 constexpr int kDragSteps = 10000;
 
 // The work a tool does per drag step.
@@ -79,10 +85,46 @@ class BlockObject final : public cinema::ObjectData {
   std::vector<unsigned char> bytes;
 };
 
+// A generator that also draws: a small polygon result, a pen, two lines and
+// a marker in the object pass.
+class DrawnObject final : public cinema::ObjectData {
+ public:
+  cinema::HostObject* GetVirtualObjects(cinema::HostObject*, cinema::HierarchyHelp*) override {
+    cinema::PolygonHostObject* p = cinema::AllocPolygonObject(4, 1);
+    if (p) *p->GetPolygonsW() = {0, 1, 2, 3};
+    return p;
+  }
+  std::int32_t Draw(cinema::HostObject*, std::int32_t pass, cinema::View* view,
+                    cinema::DrawInfo*) override {
+    if (pass != cinema::kDrawPassObject) return 1;
+    view->SetPen({1, 0, 0}, 0);
+    view->DrawLine2D({0, 0, 0}, {10, 10, 0});
+    view->DrawLine2D({10, 10, 0}, {20, 0, 0});
+    view->DrawMarker2D({5, 5, 0}, 2);
+    return 2;
+  }
+};
+
+// Adds one drawn object, as a user's command would.
+class AddCommand final : public cinema::CommandData {
+ public:
+  bool Execute(cinema::Document* d, cinema::GeModalDialog*) override {
+    cinema::HostObject* o = cinema::AllocObject(kDrawnObject);
+    if (!o) return false;
+    d->InsertObject(o, nullptr, nullptr, false);
+    cinema::EventAdd(0);
+    return true;
+  }
+};
+
 DragTool* g_tool = nullptr;
 
 cinema::NodeData* AllocBlockObject() {
   return cinema::HostNew<BlockObject>();
+}
+
+cinema::NodeData* AllocDrawnObject() {
+  return cinema::HostNew<DrawnObject>();
 }
 
 }  // namespace
@@ -90,7 +132,12 @@ cinema::NodeData* AllocBlockObject() {
 bool PluginStart() {
   g_tool = cinema::HostNew<DragTool>();
   return cinema::RegisterToolPlugin(kTool, "Drag", 0, nullptr, "", g_tool) &&
-         cinema::RegisterObjectPlugin(kBlockObject, "Block", 0, &AllocBlockObject, "", nullptr, 0);
+         cinema::RegisterObjectPlugin(kBlockObject, "Block", 0, &AllocBlockObject, "", nullptr,
+                                      0) &&
+         cinema::RegisterObjectPlugin(kDrawnObject, "Drawn", cinema::kInfoGenerator,
+                                      &AllocDrawnObject, "", nullptr, 0) &&
+         cinema::RegisterCommandPlugin(kAddCommand, "Add", 0, nullptr, "",
+                                       cinema::HostNew<AddCommand>());
 }
 
 bool PluginMessage(std::int32_t, void*) {
@@ -107,7 +154,7 @@ struct BenchHost {
     host.Attach(&c4d_main, "");
     host.Start();
     host.SetCallLogEnabled(false);
-    host.SetDrawLogEnabled(false);
+    host.SetDrawLogMode(headless::DrawLogMode::kOff);
     doc = host.NewDocument("bench");
   }
   headless::Host host;
@@ -336,5 +383,71 @@ void BM_WorldToScreenBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
 }
 BENCHMARK(BM_WorldToScreenBaseline)->Unit(benchmark::kMillisecond);
+
+// N lines that each add a drawn object and evaluate (every generator asked,
+// four views drawn), with the drawing record under "last" (0) or "all" (1).
+void BM_CommandLinesWithDrawingRecord(benchmark::State& state) {
+  const auto lines = static_cast<int>(state.range(0));
+  const auto mode =
+      state.range(1) == 0 ? headless::DrawLogMode::kLast : headless::DrawLogMode::kAll;
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    BenchHost b;
+    b.host.SetDrawLogMode(mode);
+    for (int i = 0; i < lines; ++i) {
+      b.host.RunCommand(kAddCommand);
+      b.host.Evaluate();
+      peak = std::max(peak, b.host.DrawLogBytes());
+    }
+    state.PauseTiming();
+    b.host.CloseDocument(b.doc);
+    state.ResumeTiming();
+  }
+  state.counters["record_bytes"] = static_cast<double>(peak);
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_CommandLinesWithDrawingRecord)
+    ->ArgsProduct({{100, 200, 400}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same plug-in calls on the same objects in a plain loop: each
+// generator's request (freeing its previous result), Draw passes 0 and 2 in
+// four views, with nothing recorded.
+void BM_CommandLinesBaseline(benchmark::State& state) {
+  const auto lines = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    BenchHost b;
+    std::vector<cinema::HostObject*> objects;
+    std::vector<cinema::HostObject*> results;
+    for (int i = 0; i < lines; ++i) {
+      cinema::HostObject* o = cinema::AllocObject(kDrawnObject);
+      b.doc->InsertObject(o, nullptr, nullptr, false);
+      objects.push_back(o);
+      results.push_back(nullptr);
+      for (std::size_t k = 0; k < objects.size(); ++k) {
+        cinema::FreeObject(results[k]);
+        results[k] = objects[k]->GetNodeData()
+                         ? static_cast<cinema::ObjectData*>(objects[k]->GetNodeData())
+                               ->GetVirtualObjects(objects[k], nullptr)
+                         : nullptr;
+      }
+      for (std::int32_t v = 0; v < 4; ++v) {
+        cinema::View* view = b.doc->GetView(v);
+        for (std::int32_t pass : {cinema::kDrawPassObject, cinema::kDrawPassHandles}) {
+          for (cinema::HostObject* o : objects) {
+            benchmark::DoNotOptimize(
+                static_cast<cinema::ObjectData*>(o->GetNodeData())->Draw(o, pass, view, nullptr));
+          }
+        }
+      }
+    }
+    for (cinema::HostObject*& r : results) cinema::FreeObject(r);
+    state.PauseTiming();
+    b.host.CloseDocument(b.doc);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_CommandLinesBaseline)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

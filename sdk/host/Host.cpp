@@ -285,6 +285,43 @@ bool Host::RunCommand(std::int32_t id) {
   return static_cast<cinema::CommandData*>(record->object)->Execute(c.active, nullptr);
 }
 
+bool Host::GetEnabling(cinema::HostObject* object, std::int32_t id) {
+  HostContext& c = *context_;
+  if (!object || !object->GetNodeData()) return true;
+  cinema::ParamValue read;
+  const cinema::ParamValue empty;
+  const bool has = object->GetParameter(cinema::ElemId(id), read);
+  const cinema::ParamValue& value = has ? read : empty;
+  PluginCall call(c);
+  return object->GetNodeData()->GetDEnabling(object, cinema::ElemId(id), value, 0, nullptr);
+}
+
+bool Host::GetToolEnabling(std::int32_t toolId, std::int32_t id) {
+  HostContext& c = *context_;
+  cinema::ToolData* tool = c.Tool(toolId);
+  if (!tool || !c.active) return true;
+  cinema::ParamValue read;
+  const cinema::ParamValue empty;
+  const bool has = GetToolParameter(toolId, id, read);
+  const cinema::ParamValue& value = has ? read : empty;
+  PluginCall call(c);
+  return tool->GetDEnabling(c.active, c.active->ToolSettings(toolId), cinema::ElemId(id), value, 0,
+                            nullptr);
+}
+
+bool Host::GetState(std::int32_t pluginType, std::int32_t id, std::int32_t* state) {
+  HostContext& c = *context_;
+  PluginRecord* record = c.FindPlugin(id, pluginType);
+  if (!record || !record->object) return false;
+  PluginCall call(c);
+  if (pluginType == cinema::kPluginTypeTool) {
+    *state = static_cast<cinema::ToolData*>(record->object)->GetState(c.active);
+  } else {
+    *state = static_cast<cinema::CommandData*>(record->object)->GetState(c.active, nullptr);
+  }
+  return true;
+}
+
 namespace {
 
 void AppendInt(std::string& out, std::int32_t value) {
@@ -420,8 +457,28 @@ bool Host::EvaluationPending() const {
   return context_->evaluationPending;
 }
 
-void Host::Evaluate() {
-  context_->Evaluate();
+void Host::MarkChange() {
+  context_->evaluationPending = true;
+}
+
+bool Host::Evaluate() {
+  return context_->Evaluate();
+}
+
+std::string Host::SettleFailure() const {
+  return context_->settleFailure;
+}
+
+void Host::SetFullEvaluation(bool on) {
+  context_->fullEvaluation = on;
+}
+
+std::uint64_t Host::GeneratorCalls() const {
+  return context_->generatorCalls;
+}
+
+std::uint64_t Host::Evaluations() const {
+  return context_->settlePasses;
 }
 
 std::string Host::ExportObj(cinema::Document* document) const {
@@ -531,6 +588,13 @@ bool Host::SetViewProjection(cinema::View* view, std::int32_t projection) {
   return true;
 }
 
+bool Host::SetViewHostDraw(cinema::View* view, std::int32_t value) {
+  ViewNode* v = ViewOf(context_->active, view);
+  if (!v) return false;
+  v->hostDraw = value;
+  return true;
+}
+
 bool Host::SetActiveView(cinema::Document* document, cinema::View* view) {
   DocumentNode* d = context_->AsOpen(document);
   ViewNode* v = ViewOf(d, view);
@@ -559,8 +623,16 @@ std::string Host::TakeDrawLog(const std::string& view) {
   return out;
 }
 
-void Host::SetDrawLogEnabled(bool on) {
-  context_->drawLog.SetOn(on);
+void Host::SetDrawLogMode(DrawLogMode mode) {
+  context_->drawLog.SetMode(mode);
+}
+
+DrawLogMode Host::GetDrawLogMode() const {
+  return context_->drawLog.Mode();
+}
+
+std::size_t Host::DrawLogBytes() const {
+  return context_->drawLog.Bytes();
 }
 
 GestureResult Host::Press(cinema::View* view, const MouseGesture& gesture) {
@@ -662,6 +734,49 @@ void Host::SetFontAvailable(bool on) {
   context_->fontAvailable = on;
 }
 
+bool Host::RawSetPolygon(cinema::HostObject* object, std::int32_t index,
+                         const cinema::HostPolygon& polygon) {
+  ObjectNode* o = AsNode(object);
+  if (!o || index < 0 || index >= o->PolygonCount()) return false;
+  o->geometry.polygons[static_cast<std::size_t>(index)] = polygon;
+  return true;
+}
+
+bool Host::RawSetSegment(cinema::HostObject* object, std::int32_t index,
+                         const cinema::HostSegment& segment) {
+  ObjectNode* o = AsNode(object);
+  if (!o || index < 0 || static_cast<std::size_t>(index) >= o->geometry.segments.size()) {
+    return false;
+  }
+  o->geometry.segments[static_cast<std::size_t>(index)] = segment;
+  return true;
+}
+
+bool Host::RawSetNgon(cinema::HostObject* object, std::int32_t ngon,
+                      const std::vector<std::int32_t>& polygons,
+                      const std::vector<std::int32_t>& edges) {
+  ObjectNode* o = AsNode(object);
+  if (!o || !o->HasPolygons() || ngon < 0 ||
+      static_cast<std::size_t>(ngon) > o->geometry.ngons.size()) {
+    return false;
+  }
+  if (static_cast<std::size_t>(ngon) == o->geometry.ngons.size()) o->geometry.ngons.emplace_back();
+  o->geometry.ngons[static_cast<std::size_t>(ngon)] = {polygons, edges};
+  return true;
+}
+
+bool Host::RawSetSelection(cinema::HostSelection* selection,
+                           const std::vector<std::int32_t>& indices) {
+  auto* s = dynamic_cast<SelectionImpl*>(selection);
+  if (!s) return false;
+  // Past the count, but not past what an object could ever hold.
+  for (std::int32_t i : indices) {
+    if (i < 0 || i >= 4 * kMaxElements) return false;
+  }
+  s->Assign(indices);
+  return true;
+}
+
 void Host::FailNext(FailKind kind) {
   if (kind == FailKind::kAlloc) {
     FailNextAlloc();
@@ -670,10 +785,14 @@ void Host::FailNext(FailKind kind) {
   }
 }
 
+void Host::FailAllocAfter(std::int64_t through) {
+  headless::FailAllocAfter(through);
+}
+
 std::vector<std::string> Host::PendingFailures() const {
-  static const char* const kNames[] = {"alloc", "clone", "resize", "material"};
+  static const char* const kNames[] = {"alloc", "clone", "resize", "material", "write"};
   std::vector<std::string> names;
-  for (int kind = 0; kind < 4; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     const bool armed =
         kind == static_cast<int>(FailKind::kAlloc) ? AllocFailureArmed() : context_->failures[kind];
     if (armed) names.push_back(kNames[kind]);
@@ -699,6 +818,10 @@ void Host::ClearConsole() {
 
 void Host::SetCallLogEnabled(bool on) {
   context_->logOn = on;
+}
+
+bool Host::CallLogEnabled() const {
+  return context_->logOn;
 }
 
 }  // namespace headless

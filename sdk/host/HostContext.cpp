@@ -1,5 +1,7 @@
 #include "HostContext.h"
 
+#include <unordered_set>
+
 #include <charconv>
 #include <filesystem>
 
@@ -115,6 +117,7 @@ bool KeyDown(std::int32_t key) {
   if (!c) return false;
   if (key == cinema::kKeyLeftShift) return (c->keyQualifiers & cinema::kQualifierShift) != 0;
   if (key == cinema::kKeyLeftControl) return (c->keyQualifiers & cinema::kQualifierControl) != 0;
+  if (key == cinema::kKeyLeftAlt) return (c->keyQualifiers & cinema::kQualifierAlt) != 0;
   return false;
 }
 
@@ -648,46 +651,117 @@ ObjectNode* HostContext::NewPointObject(std::int32_t type, std::int32_t points,
   return object;
 }
 
-void HostContext::BuildCaches(DocumentNode* document) {
-  const std::vector<ObjectNode*> order = document->TreeOrder();
-  // One plug-in call around the pass: what a plug-in frees meanwhile (a
-  // neighbour, its own parent) is deleted after it, so every entry of order
-  // stays readable.
+namespace {
+
+// The counts a settling pass watches: data and selection.
+std::uint32_t Count(const ObjectNode* o) {
+  return o->dirtyData + o->dirtySelection;
+}
+
+bool IsPluginGenerator(const ObjectNode* o) {
+  return o->plugin && o->data && (o->GetInfo() & cinema::kInfoGenerator);
+}
+
+}  // namespace
+
+void HostContext::Generate(ObjectNode* o, DocumentNode* document) {
+  cinema::HostObject* result = o->data->GetVirtualObjects(o, nullptr);
+  if (!result && o->document == document) {
+    result = o->data->GetContour(o, document, 1.0, nullptr);
+  }
+  ObjectNode* node = AsNode(result);
+  if (node && (node->document || node->parent || node->cacheOwner || node == o)) {
+    o->Log("cache refused: the result lives elsewhere");
+    node = nullptr;
+  }
+  const std::string fault = node ? node->TreeGeometryFault() : std::string();
+  if (!fault.empty()) o->Log("cache refused: " + fault);
+  if (!fault.empty() || o->document != document) {
+    // Unsound, or its generator left the document during the call.
+    Drop(node);
+    node = nullptr;
+    if (o->document != document) return;
+  }
+  o->SetCache(node);
+}
+
+bool HostContext::BuildCaches(DocumentNode* document) {
+  settleFailure.clear();
+  // One plug-in call around the passes: what a plug-in frees meanwhile (a
+  // neighbour, its own parent) is deleted after them, so every object seen
+  // in a pass stays readable.
   PluginCall whole(*this);
-  for (ObjectNode* o : order) {
-    if (o->document != document) continue;  // a generator took it out meanwhile
-    if (o->plugin && o->data && (o->GetInfo() & cinema::kInfoGenerator)) {
-      cinema::HostObject* result = o->data->GetVirtualObjects(o, nullptr);
-      if (!result && o->document == document) {
-        result = o->data->GetContour(o, document, 1.0, nullptr);
+  std::unordered_map<const ObjectNode*, std::uint32_t> start;
+  std::unordered_map<const ObjectNode*, std::uint32_t> own;  // moved inside its own call
+  std::unordered_set<const ObjectNode*> ask;                 // the generators a repeat asks
+  ++settlePasses;
+  for (int pass = 1;; ++pass) {
+    const std::vector<ObjectNode*> order = document->TreeOrder();
+    start.clear();
+    own.clear();
+    for (const ObjectNode* o : order) start[o] = Count(o);
+    for (ObjectNode* o : order) {
+      if (o->document != document) continue;  // a generator took it out meanwhile
+      if (IsPluginGenerator(o)) {
+        if (pass > 1 && !fullEvaluation && ask.count(o) == 0) continue;
+        const std::uint32_t before = Count(o);
+        ++generatorCalls;
+        Generate(o, document);
+        if (o->document == document) own[o] += Count(o) - before;
+      } else {
+        // Host generators rebuild only when their own count moved.
+        const auto built = hostBuilt.find(o->stableId);
+        if (built == hostBuilt.end() || built->second != Count(o) || !o->cache) {
+          if (BuildHostCache(*o)) hostBuilt[o->stableId] = Count(o);
+        }
       }
-      ObjectNode* node = AsNode(result);
-      if (node && (node->document || node->parent || node->cacheOwner || node == o)) {
-        o->Log("cache refused: the result lives elsewhere");
-        node = nullptr;
+    }
+    // Which counts moved in the pass, and where.
+    const std::vector<ObjectNode*> after = document->TreeOrder();
+    std::unordered_map<const ObjectNode*, bool> moved;
+    std::unordered_map<const ObjectNode*, bool> below;  // a descendant moved
+    std::vector<std::string> moving;
+    for (ObjectNode* o : after) {
+      const auto it = start.find(o);
+      const bool m = it == start.end() || it->second != Count(o);
+      moved[o] = m;
+      if (!m) continue;
+      moving.push_back(Quote(ToUtf8(o->name)));
+      for (ObjectNode* p = o->parent; p; p = p->parent) below[p] = true;
+    }
+    ask.clear();
+    for (ObjectNode* o : after) {
+      if (!IsPluginGenerator(o)) continue;
+      bool near = below[o];
+      for (ObjectNode* p = o->parent; p && !near; p = p->parent) near = moved[p];
+      const auto s0 = start.find(o);
+      const std::uint32_t outside = s0 == start.end() ? 1u : Count(o) - s0->second - own[o];
+      if (near || outside != 0) ask.insert(o);
+    }
+    if (moving.empty() || ask.empty()) return true;
+    if (pass == kMaxSettlePasses) {
+      std::string names;
+      for (const std::string& n : moving) names += (names.empty() ? "" : ", ") + n;
+      std::string asked;
+      for (ObjectNode* o : after) {
+        if (IsPluginGenerator(o) && ask.count(o)) {
+          asked += (asked.empty() ? "" : ", ") + Quote(ToUtf8(o->name));
+        }
       }
-      const std::string fault = node ? node->TreeGeometryFault() : std::string();
-      if (!fault.empty()) o->Log("cache refused: " + fault);
-      if (!fault.empty() || o->document != document) {
-        // Unsound, or its generator left the document during the call.
-        Drop(node);
-        node = nullptr;
-        if (o->document != document) continue;
-      }
-      o->SetCache(node);
-    } else {
-      BuildHostCache(*o);
+      settleFailure = "evaluation did not settle after " + std::to_string(kMaxSettlePasses) +
+                      " passes: " + names + " still moving (asked: " + asked + ")";
+      Log(settleFailure);
+      return false;
     }
   }
 }
 
-void HostContext::Evaluate() {
+bool HostContext::Evaluate() {
   evaluationPending = false;
-  if (active) {
-    BuildCaches(active);
-    DrawViews(active);
-  }
+  if (active && !BuildCaches(active)) return false;
+  if (active) DrawViews(active);
   CoreMessage(cinema::kCoreMsgChange);
+  return true;
 }
 
 void HostContext::DrawViews(DocumentNode* document) {
@@ -695,17 +769,25 @@ void HostContext::DrawViews(DocumentNode* document) {
   const std::vector<HookNode*> hooks = document->HooksByPriority();
   // As in the cache pass: objects freed by a draw are deleted after the pass.
   PluginCall whole(*this);
+  // Each object's name enters the record once per evaluation, not per line.
+  std::vector<std::int64_t> names(order.size(), -1);
   for (const auto& view : document->views) {
     view->worldSpace = false;
+    drawLog.BeginPass(view->name);
     for (std::int32_t pass : {cinema::kDrawPassObject, cinema::kDrawPassHandles}) {
-      for (ObjectNode* o : order) {
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        ObjectNode* o = order[i];
         // A draw may take objects out of the document.
         if (o->document != document || !o->data) continue;
         const std::int32_t result = o->data->Draw(o, pass, view.get(), nullptr);
-        if (view->Logging()) {
-          view->Draw("draw " + Quote(ToUtf8(o->name)) + " pass " + std::to_string(pass) + ": " +
-                     std::to_string(result));
-        }
+        if (!view->Logging()) continue;
+        if (names[i] < 0) names[i] = drawLog.Intern(Quote(ToUtf8(o->name)));
+        DrawRecord r;
+        r.kind = DrawKind::kObjectResult;
+        r.text = static_cast<std::uint32_t>(names[i]);
+        r.ints[0] = pass;
+        r.ints[1] = result;
+        view->Record(r);
       }
     }
     for (HookNode* hook : hooks) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <deque>
@@ -59,12 +60,18 @@ class HostContext {
   // An object alive anywhere (tree, outside, cache) by stable id.
   ObjectNode* Live(std::uint64_t stableId) const;
 
-  // The cache pass of a document: generators' results become their caches.
-  void BuildCaches(DocumentNode* document);
+  // The cache passes of a document: generators' results become their
+  // caches. The first pass asks every plug-in generator, parents first;
+  // further passes, while counts move, ask the generators next to a move
+  // (an ancestor's or a descendant's count, or their own outside their own
+  // call). False, with settleFailure, when pass kMaxSettlePasses still moves.
+  bool BuildCaches(DocumentNode* document);
+  void Generate(ObjectNode* generator, DocumentNode* document);
   // Draws every view of a document: objects' passes 0 and 2, then hooks.
   void DrawViews(DocumentNode* document);
-  // After a change: caches, then core message kCoreMsgChange.
-  void Evaluate();
+  // After a change: caches, drawing, then core message kCoreMsgChange;
+  // false (nothing drawn or sent) when the caches do not settle.
+  bool Evaluate();
   bool CoreMessage(std::int32_t id);
 
   // Call log and failures.
@@ -84,13 +91,22 @@ class HostContext {
   std::vector<std::string> callLog;
   std::vector<ConsoleLine> console;
   bool logOn = true;
-  bool failures[4] = {false, false, false, false};
+  bool failures[5] = {false, false, false, false, false};
   std::int32_t callDepth = 0;
   bool evaluationPending = false;
   // The host's unit: what new unit-scale records and documents get.
   std::int32_t unitCode = 3;  // centimetre
   double unitScale = 1.0;
   DrawLog drawLog;
+  static constexpr int kMaxSettlePasses = 16;
+  std::string settleFailure;
+  // Every plug-in generator in every pass: the plain rule the benchmark and
+  // the exactness check compare against.
+  bool fullEvaluation = false;
+  std::uint64_t generatorCalls = 0;
+  std::uint64_t settlePasses = 0;
+  // The count each host generator was last built at, by stable id.
+  std::unordered_map<std::uint64_t, std::uint32_t> hostBuilt;
   // The keyboard state while an input call runs: kQualifier* bits.
   std::int32_t keyQualifiers = 0;
   bool fontAvailable = true;

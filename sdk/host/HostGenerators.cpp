@@ -68,17 +68,28 @@ ObjectNode* MakeCircleLine(HostContext& context) {
 
 }  // namespace
 
-void BuildHostCache(ObjectNode& object) {
+bool BuildHostCache(ObjectNode& object) {
   HostContext& context = object.context;
-  if (object.type == cinema::kTypeHostCube && !object.cache) {
-    object.SetCache(MakeCube(context));
-  } else if (object.type == cinema::kTypeHostCircle) {
-    if (!object.realSpline) {
-      object.realSpline = MakeCircleSpline(context);
-      if (object.realSpline) object.realSpline->cacheOwner = &object;
-    }
-    if (!object.cache) object.SetCache(MakeCircleLine(context));
+  if (object.type == cinema::kTypeHostCube) {
+    ObjectNode* cube = MakeCube(context);
+    if (!cube) return false;
+    object.SetCache(cube);
+    return true;
   }
+  if (object.type == cinema::kTypeHostCircle) {
+    ObjectNode* spline = MakeCircleSpline(context);
+    ObjectNode* line = spline ? MakeCircleLine(context) : nullptr;
+    if (!line) {
+      context.Drop(spline);
+      return false;
+    }
+    if (object.realSpline) context.Drop(object.realSpline);
+    object.realSpline = spline;
+    spline->cacheOwner = &object;
+    object.SetCache(line);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace headless

@@ -5,7 +5,8 @@ namespace headless {
 
 class ObjectNode;
 
-// Fills a host generator's cache (and real spline) when it has none.
-void BuildHostCache(ObjectNode& object);
+// Builds a host generator's cache (and real spline) afresh; false for other
+// types or when an allocation fails.
+bool BuildHostCache(ObjectNode& object);
 
 }  // namespace headless

@@ -5,7 +5,15 @@
 namespace headless {
 
 namespace {
-bool g_failNext = false;
+// Allocations to let through before the injected failure; -1: none armed.
+std::int64_t g_failIn = -1;
+
+// True when this allocation is the one to fail.
+bool Due() {
+  if (g_failIn < 0) return false;
+  if (g_failIn-- > 0) return false;
+  return true;
+}
 
 void* Take(std::int64_t n) {
   if (n < 0) return nullptr;
@@ -16,11 +24,7 @@ void* Take(std::int64_t n) {
 }  // namespace
 
 void* HeapAlloc(std::int64_t n) {
-  if (g_failNext) {
-    g_failNext = false;
-    return nullptr;
-  }
-  return Take(n);
+  return Due() ? nullptr : Take(n);
 }
 
 void* HeapAllocStorage(std::int64_t n) {
@@ -31,22 +35,24 @@ void HeapFree(void* p) {
   std::free(p);
 }
 
+void FailAllocAfter(std::int64_t through) {
+  g_failIn = through < 0 ? 0 : through;
+}
+
 void FailNextAlloc() {
-  g_failNext = true;
+  FailAllocAfter(0);
 }
 
 bool AllocFailureArmed() {
-  return g_failNext;
+  return g_failIn >= 0;
 }
 
 void ClearHeapFailure() {
-  g_failNext = false;
+  g_failIn = -1;
 }
 
 bool TakeAllocFailure() {
-  const bool fail = g_failNext;
-  g_failNext = false;
-  return fail;
+  return Due();
 }
 
 }  // namespace headless

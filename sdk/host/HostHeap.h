@@ -10,7 +10,9 @@ void* HeapAlloc(std::int64_t n);
 void* HeapAllocStorage(std::int64_t n);
 void HeapFree(void* p);
 void FailNextAlloc();
-// True once after FailNextAlloc, for allocations the host makes itself.
+// Lets `through` allocations pass, then fails the next one, once.
+void FailAllocAfter(std::int64_t through);
+// An allocation the host makes itself: true when it is the one to fail.
 bool TakeAllocFailure();
 // An injected allocation failure waits for its call.
 bool AllocFailureArmed();

@@ -40,6 +40,10 @@ const maxon::HVec3* ObjectNode::GetPointsR() const {
 
 maxon::HVec3* ObjectNode::GetPointsW() {
   if (geometry.points.empty()) return nullptr;
+  if (context.TakeFailure(FailKind::kWrite)) {
+    Log("write access to points: injected failure");
+    return nullptr;
+  }
   ++dirtyData;
   return geometry.points.data();
 }
@@ -68,6 +72,10 @@ const cinema::HostPolygon* ObjectNode::GetPolygonsR() const {
 
 cinema::HostPolygon* ObjectNode::GetPolygonsW() {
   if (geometry.polygons.empty()) return nullptr;
+  if (context.TakeFailure(FailKind::kWrite)) {
+    Log("write access to polygons: injected failure");
+    return nullptr;
+  }
   ++dirtyData;
   return geometry.polygons.data();
 }

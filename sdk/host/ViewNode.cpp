@@ -10,10 +10,6 @@ namespace headless {
 
 namespace {
 
-std::string Point2(const maxon::HVec3& p) {
-  return FormatFixed3(p.x) + " " + FormatFixed3(p.y);
-}
-
 std::string Point3(const maxon::HVec3& p) {
   return "(" + FormatFixed3(p.x) + " " + FormatFixed3(p.y) + " " + FormatFixed3(p.z) + ")";
 }
@@ -51,7 +47,7 @@ void ViewNode::GetFrame(std::int32_t* left, std::int32_t* top, std::int32_t* rig
 
 bool ViewNode::GetParameter(const cinema::ElemId& id, cinema::ParamValue& out) const {
   if (id.First() != cinema::kViewParamHostDraw) return false;
-  out = cinema::ParamValue::Int32(0);
+  out = cinema::ParamValue::Int32(hostDraw);
   return true;
 }
 
@@ -85,11 +81,29 @@ bool ViewNode::Logging() const {
 }
 
 void ViewNode::Draw(const std::string& text) {
-  context.drawLog.Add(name, text);
+  context.drawLog.AddText(name, text);
 }
 
+void ViewNode::Record(const DrawRecord& record) {
+  context.drawLog.Add(name, record);
+}
+
+namespace {
+
+DrawRecord Simple(DrawKind kind) {
+  DrawRecord r;
+  r.kind = kind;
+  return r;
+}
+
+}  // namespace
+
 void ViewNode::SetPen(const maxon::HVec3& colour, std::int32_t flags) {
-  if (Logging()) Draw("pen " + Point3(colour) + " flags " + std::to_string(flags));
+  if (!Logging()) return;
+  DrawRecord r = Simple(DrawKind::kPen);
+  r.points[0] = colour;
+  r.ints[0] = flags;
+  Record(r);
 }
 
 bool ViewNode::ClipLine2D(maxon::HVec3* a, maxon::HVec3* b) const {
@@ -97,7 +111,11 @@ bool ViewNode::ClipLine2D(maxon::HVec3* a, maxon::HVec3* b) const {
 }
 
 void ViewNode::DrawLine2D(const maxon::HVec3& a, const maxon::HVec3& b) {
-  if (Logging()) Draw("line " + Point2(a) + " " + Point2(b));
+  if (!Logging()) return;
+  DrawRecord r = Simple(DrawKind::kLine);
+  r.points[0] = a;
+  r.points[1] = b;
+  Record(r);
 }
 
 void ViewNode::DrawMarker2D(const maxon::HVec3& at, std::int32_t size) {
@@ -105,7 +123,11 @@ void ViewNode::DrawMarker2D(const maxon::HVec3& at, std::int32_t size) {
     context.Log("view " + Quote(name) + " marker size " + std::to_string(size) + " refused");
     return;
   }
-  if (Logging()) Draw("marker " + Point2(at) + " size " + std::to_string(size));
+  if (!Logging()) return;
+  DrawRecord r = Simple(DrawKind::kMarker);
+  r.points[0] = at;
+  r.ints[0] = size;
+  Record(r);
 }
 
 void ViewNode::DrawTexture(const cinema::HostBitmap* bitmap, const maxon::HVec3* points,
@@ -118,34 +140,41 @@ void ViewNode::DrawTexture(const cinema::HostBitmap* bitmap, const maxon::HVec3*
   }
   if (!Logging()) return;
   const auto* b = static_cast<const BitmapImpl*>(bitmap);
-  std::string text = std::string(worldSpace ? "world-quad" : "quad") + " bitmap " +
-                     std::to_string(b->Serial()) + " " + std::to_string(b->GetWidth()) + "x" +
-                     std::to_string(b->GetHeight()) + " alpha " + std::to_string(alphaMode) +
-                     " flags " + FormatHex(static_cast<std::uint32_t>(flags));
-  for (std::int32_t i = 0; i < count; ++i) text += " " + Point3(points[i]);
-  text += " uv";
-  for (std::int32_t i = 0; i < count; ++i) text += " " + Point2(uvw[i]);
-  if (colours) text += " colours";
-  if (normals) text += " normals";
-  Draw(text);
+  DrawRecord r = Simple(DrawKind::kQuad);
+  r.world = worldSpace;
+  r.count = static_cast<std::uint8_t>(count);
+  r.extras = static_cast<std::uint8_t>((colours ? 1 : 0) | (normals ? 2 : 0));
+  r.serial = b->Serial();
+  r.ints[1] = b->GetWidth();
+  r.ints[2] = b->GetHeight();
+  r.ints[3] = alphaMode;
+  r.ints[4] = flags;
+  for (std::int32_t i = 0; i < count; ++i) {
+    r.points[i] = points[i];
+    r.uv[i] = uvw[i];
+  }
+  Record(r);
 }
 
 void ViewNode::SetWorldSpace() {
   worldSpace = true;
-  if (Logging()) Draw("world-space");
+  if (Logging()) Record(Simple(DrawKind::kWorldSpace));
 }
 
 void ViewNode::SetScreenSpace() {
   worldSpace = false;
-  if (Logging()) Draw("screen-space");
+  if (Logging()) Record(Simple(DrawKind::kScreenSpace));
 }
 
 void ViewNode::Prepare() {
-  if (Logging()) Draw("prepare");
+  if (Logging()) Record(Simple(DrawKind::kPrepare));
 }
 
 bool ViewNode::SendMessage(std::int32_t id, void*) {
-  if (Logging()) Draw("message " + std::to_string(id));
+  if (!Logging()) return true;
+  DrawRecord r = Simple(DrawKind::kMessage);
+  r.ints[0] = id;
+  Record(r);
   return true;
 }
 
@@ -156,6 +185,7 @@ std::string ViewNode::Text(bool active) const {
                     " camera " + MatrixText(p.camera);
   out += p.IsPerspective() ? " focal " + FormatReal(p.focal) : " zoom " + FormatReal(p.zoom);
   if (hasPlane) out += " plane " + MatrixText(plane);
+  if (hostDraw != 0) out += " host-draw " + std::to_string(hostDraw);
   if (active) out += " active";
   return out;
 }

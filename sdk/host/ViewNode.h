@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DrawLog.h"
 #include "ViewProjection.h"
 #include "cinema/View.h"
 
@@ -47,6 +48,7 @@ class ViewNode final : public cinema::View {
   std::string Text(bool active) const;
   // A line of the drawing log, when it is on.
   void Draw(const std::string& text);
+  void Record(const DrawRecord& record);
   bool Logging() const;
 
   HostContext& context;
@@ -55,6 +57,7 @@ class ViewNode final : public cinema::View {
   ViewProjection projection;
   bool worldSpace = false;
   bool hasPlane = false;
+  std::int32_t hostDraw = 0;
   maxon::HMatrix plane;
 };
 

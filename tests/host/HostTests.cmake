@@ -58,7 +58,9 @@ target_compile_definitions(host_tests PRIVATE
   HOST_TEST_RES_FOLDER="${host_tests_dir}/plugin"
   HOST_README="${PROJECT_SOURCE_DIR}/host/README.md"
   HOST_TEST_NO_ENTRY="$<TARGET_FILE:host_test_no_entry>"
-  HOST_TEST_OTHER_RELEASE="$<TARGET_FILE:host_test_other_release>")
+  HOST_TEST_OTHER_RELEASE="$<TARGET_FILE:host_test_other_release>"
+  HOST_TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>"
+  HOST_SCENARIOS="${host_tests_dir}/scenarios")
 add_dependencies(host_tests host_test_plugin headless-host host_test_no_entry
                  host_test_other_release)
 if(CMAKE_CROSSCOMPILING)

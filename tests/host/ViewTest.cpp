@@ -211,7 +211,7 @@ TEST_F(Views, DrawingLogShowsEachCallAndNothingForAClippedAwaySegment) {
             "Top: draw \"Drawer\" pass 2: 1\n");
   // Switched off, the log takes nothing.
   f.host.TakeDrawLog("");
-  f.host.SetDrawLogEnabled(false);
+  f.host.SetDrawLogMode(headless::DrawLogMode::kOff);
   f.host.DrawViews();
   EXPECT_EQ(f.host.TakeDrawLog(""), "");
 }

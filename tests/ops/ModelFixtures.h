@@ -877,6 +877,9 @@ inline std::unique_ptr<Nurbs> HingedFaces() {
   AddIsland(*m, {{0, 1, 2, 3, 4}}, 0);
   AddQuad(*m, 4, 3, 5, 6);
   AddQuad(*m, 3, 2, 7, 8);
+  return m;
+}
+
 // --- division: a flat bilinear patch beside a quad.
 
 // The bilinear patch [0, 1] x [0, 1] (element 0: grid rows along y, points

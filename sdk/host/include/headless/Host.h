@@ -17,6 +17,9 @@
 
 namespace cinema {
 class BaseData;
+class HostSelection;
+struct HostPolygon;
+struct HostSegment;
 class ToolData;
 }  // namespace cinema
 
@@ -33,7 +36,11 @@ enum class LoadStatus {
 };
 
 // Host failures a script or test can inject, each for the next call only.
-enum class FailKind { kAlloc, kClone, kResize, kMaterial };
+enum class FailKind { kAlloc, kClone, kResize, kMaterial, kWrite };
+
+// What the drawing record keeps: nothing, each view's last pass, or every
+// pass until dumped.
+enum class DrawLogMode { kOff, kLast, kAll };
 
 // One registration, as the plug-in made it.
 struct Registration {
@@ -155,6 +162,14 @@ class Host {
   // each hook's registered name and answer.
   std::vector<std::pair<std::string, bool>> SendHookMessage(std::int32_t id, void* data);
   bool RunCommand(std::int32_t id);
+  // The host asks enabling: the element id, the value it reads for that id
+  // (node first, then container; empty when none), flags 0, no item
+  // description. An object without node data, or a host tool, answers true.
+  bool GetEnabling(cinema::HostObject* object, std::int32_t id);
+  bool GetToolEnabling(std::int32_t toolId, std::int32_t id);
+  // A tool's or a command's state in the active document (a command with
+  // no dialog); false when no such plug-in is registered.
+  bool GetState(std::int32_t pluginType, std::int32_t id, std::int32_t* state);
 
   // The object tree of a document: materials, then one line per object with
   // its geometry, selections and properties, its tags and cache below it.
@@ -173,8 +188,18 @@ class Host {
 
   // True when a plug-in call marked a change (event, redraw) since the last evaluation.
   bool EvaluationPending() const;
-  // The cache pass of the active document, then core message kCoreMsgChange.
-  void Evaluate();
+  // A user's edit: the host evaluates after it, as after the plug-in's event call.
+  void MarkChange();
+  // The cache passes of the active document (repeated while counts move,
+  // at most 16), drawing, then core message kCoreMsgChange. False when the
+  // 16th pass still moved a count; SettleFailure names the objects.
+  bool Evaluate();
+  std::string SettleFailure() const;
+  // Every plug-in generator in every pass instead of those next to a move.
+  void SetFullEvaluation(bool on);
+  // Plug-in generator requests and evaluations since the host started.
+  std::uint64_t GeneratorCalls() const;
+  std::uint64_t Evaluations() const;
   // OBJ text of the document's polygon objects, caches, splines and lines.
   std::string ExportObj(cinema::Document* document) const;
   // Replaces a polygon object's geometry with OBJ faces; false with a reason.
@@ -192,14 +217,20 @@ class Host {
   bool SetViewScale(cinema::View* view, double zoom, double focal);
   bool SetViewCamera(cinema::View* view, const maxon::HMatrix& camera);
   bool SetViewProjection(cinema::View* view, std::int32_t projection);
+  // What view parameter kViewParamHostDraw answers (0 by default).
+  bool SetViewHostDraw(cinema::View* view, std::int32_t value);
   bool SetActiveView(cinema::Document* document, cinema::View* view);
   std::string ViewsText(cinema::Document* document) const;
   // Draws every view of the active document (objects' passes 0 and 2, scene
   // hooks with pass flags 4).
   void DrawViews();
-  // The drawing log of a view (every view for an empty name), taken out.
+  // The drawing record of a view (every view for an empty name); taken out
+  // under kAll, kept until the view's next pass under kLast.
   std::string TakeDrawLog(const std::string& view);
-  void SetDrawLogEnabled(bool on);
+  void SetDrawLogMode(DrawLogMode mode);
+  DrawLogMode GetDrawLogMode() const;
+  // Bytes the drawing record holds.
+  std::size_t DrawLogBytes() const;
 
   // Input. A gesture is one call of the active tool's MouseInput; keys go to
   // the scene hooks by priority, then to the tool. The qualifiers are the
@@ -223,9 +254,26 @@ class Host {
   // A host font is available (font off: the default font fails).
   void SetFontAvailable(bool on);
 
+  // Bad host data a plug-in must survive, stored as given without the
+  // host's checks: corners and segment runs past the point count, n-gon edge
+  // codes with high bits, selection indices past the count. Each refuses
+  // only a slot that does not exist (index or n-gon outside the arrays) or
+  // an object without that data.
+  bool RawSetPolygon(cinema::HostObject* object, std::int32_t index,
+                     const cinema::HostPolygon& polygon);
+  bool RawSetSegment(cinema::HostObject* object, std::int32_t index,
+                     const cinema::HostSegment& segment);
+  // Appends an n-gon when ngon equals the n-gon count.
+  bool RawSetNgon(cinema::HostObject* object, std::int32_t ngon,
+                  const std::vector<std::int32_t>& polygons,
+                  const std::vector<std::int32_t>& edges);
+  bool RawSetSelection(cinema::HostSelection* selection, const std::vector<std::int32_t>& indices);
+
   void FailNext(FailKind kind);
+  // Lets `through` host allocations pass, then fails the next one, once.
+  void FailAllocAfter(std::int64_t through);
   // The injected failures no call has taken yet, by name (alloc, clone,
-  // resize, material).
+  // resize, material, write).
   std::vector<std::string> PendingFailures() const;
   // The call log: recorded calls and refusals, in order.
   const std::vector<std::string>& CallLog() const;
@@ -233,6 +281,7 @@ class Host {
   const std::vector<ConsoleLine>& Console() const;
   void ClearConsole();
   void SetCallLogEnabled(bool on);
+  bool CallLogEnabled() const;
 
  private:
   std::unique_ptr<HostContext> context_;
