@@ -1,5 +1,6 @@
 #include "model/EditNurbs.h"
 
+#include "cell/ClassRegistry.h"
 #include "element/TopoScratch.h"
 #include "geom/Remap.h"
 #include "model/VaultObj.h"
@@ -88,6 +89,20 @@ void EditNurbs::AddResultElement(Element* e, std::int32_t value, std::int32_t st
   std::int32_t listStep = step;
   if (listStep < 1) listStep = HasSource() ? GetSource()->elements.GetCount() : 0;
   sourceElements.Add(value, listStep);
+}
+
+VaultObj* EditNurbs::NewEditVaultObj(const Cell* options, Cell* selection) const {
+  VaultObj* v = NewEditVaultObj();
+  if (options != nullptr) {
+    Cell* clone = CloneCell(options);
+    v->holders[0].Set(clone);
+    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
+  }
+  if (selection != nullptr) {
+    v->holders[1].Set(selection);
+    v->selectionClass = selection->ClassId();
+  }
+  return v;
 }
 
 VaultObj* EditNurbs::NewEditVaultObj() const {

@@ -56,6 +56,9 @@ class EditNurbs : public Nurbs {
   // tolerance, a copy of the source (holder 3, when there is one) and of the
   // result (holder 4). Kinds with options add them.
   VaultObj* NewEditVaultObj() const;
+  // The same with a clone of the options (holder 0, when given) and the
+  // operation's selection (holder 1, taken over; may be null).
+  VaultObj* NewEditVaultObj(const Cell* options, Cell* selection) const;
 
   // Before a second rebuild: the result's elements, points, UV entries and
   // map names, its element tree and the source element and point lists go;

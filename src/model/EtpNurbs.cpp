@@ -171,35 +171,14 @@ void EtpNurbs::Destroy() {
   EditNurbs::Destroy();
 }
 
-namespace {
-
-// The edit's record with a clone of the options in holder 0 and the
-// selection (taken over) in holder 1.
-VaultObj* WithOptionsAndSelection(VaultObj* v, const Cell* options, Cell* selection) {
-  if (v == nullptr) {
-    delete selection;
-    return nullptr;
-  }
-  if (options != nullptr) {
-    Cell* clone = CloneCell(options);
-    v->holders[0].Set(clone);
-    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
-  }
-  v->holders[1].Set(selection);
-  v->selectionClass = selection->ClassId();
-  return v;
-}
-
-}  // namespace
-
 VaultObj* EtpNurbs::NewSelectionVaultObj(const Cell* options) const {
   auto* selection = new EtpParamSel;
   selection->SetFromOp(edges, valueRanges, values);
-  return WithOptionsAndSelection(NewEditVaultObj(), options, selection);
+  return NewEditVaultObj(options, selection);
 }
 
 VaultObj* EtpNurbs::NewEdgeListVaultObj(const Cell* options) const {
   auto* list = new DArEtpCell;
   list->array.Assign(edges);
-  return WithOptionsAndSelection(NewEditVaultObj(), options, list);
+  return NewEditVaultObj(options, list);
 }

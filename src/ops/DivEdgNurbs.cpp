@@ -469,16 +469,5 @@ void DivEdgNurbs::DrawAnnotations(Vpt<double>& vpt) {
 }
 
 VaultObj* DivEdgNurbs::NewVaultObj() const {
-  VaultObj* v = NewEditVaultObj();
-  if (v == nullptr) return nullptr;
-  if (const DivEdgOpt* opt = options.Get()) {
-    Cell* clone = CloneCell(opt);
-    v->holders[0].Set(clone);
-    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
-  }
-  auto* list = new DArEtpCell;
-  list->array.Assign(edges);
-  v->holders[1].Set(list);
-  v->selectionClass = DArEtpCell::kClassId;
-  return v;
+  return NewEdgeListVaultObj(options.Get());
 }

@@ -325,16 +325,5 @@ void MinimizeNurbs::DrawAnnotations(Vpt<double>& vpt) {
 }
 
 VaultObj* MinimizeNurbs::NewVaultObj() const {
-  VaultObj* v = NewEditVaultObj();
-  if (v == nullptr) return nullptr;
-  if (const MinimizeOpt* opt = options.Get()) {
-    Cell* clone = CloneCell(opt);
-    v->holders[0].Set(clone);
-    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
-  }
-  auto* list = new DArEtpCell;
-  list->array.Assign(edges);
-  v->holders[1].Set(list);
-  v->selectionClass = list->ClassId();
-  return v;
+  return NewEdgeListVaultObj(options.Get());
 }

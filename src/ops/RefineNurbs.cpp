@@ -395,15 +395,5 @@ void RefineNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame) {
 }
 
 VaultObj* RefineNurbs::NewVaultObj() const {
-  VaultObj* v = NewEditVaultObj();
-  if (v == nullptr) return nullptr;
-  if (const RefineOpt* o = options.Get()) {
-    Cell* clone = CloneCell(o);
-    v->holders[0].Set(clone);
-    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
-  }
-  Cell* copy = CloneCell(&data);
-  v->holders[1].Set(copy);
-  v->selectionClass = copy != nullptr ? copy->ClassId() : 0;
-  return v;
+  return NewEditVaultObj(options.Get(), CloneCell(&data));
 }

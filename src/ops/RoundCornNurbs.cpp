@@ -358,16 +358,7 @@ void RoundCornNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* objec
 }
 
 VaultObj* RoundCornNurbs::NewVaultObj() const {
-  VaultObj* v = NewEditVaultObj();
-  if (v == nullptr) return nullptr;
-  if (const RoundOpt* opt = options.Get()) {
-    Cell* clone = CloneCell(opt);
-    v->holders[0].Set(clone);
-    v->optionsClass = clone != nullptr ? clone->ClassId() : 0;
-  }
   auto* sel = new Pt0ParamSel;
   sel->CopyFrom(selection);
-  v->holders[1].Set(sel);
-  v->selectionClass = sel->ClassId();
-  return v;
+  return NewEditVaultObj(options.Get(), sel);
 }
