@@ -15,6 +15,7 @@
 #include "cinema/ParamSet.h"
 #include "cinema/RegisteredPlugin.h"
 #include "cinema/View.h"
+#include "headless/HostMatrix.h"
 #include "headless/HostText.h"
 
 namespace headless {
@@ -134,35 +135,6 @@ bool ScenarioRunner::CmdFont(const Words& w) {
   return true;
 }
 
-namespace {
-
-// Turns the axes of m about a world axis, right-handed; multiples of 90
-// degrees give exact 0 and 1.
-void TurnAxes(maxon::HMatrix& m, char axis, double degrees) {
-  double c = 0.0;
-  double s = 0.0;
-  const double quarter = degrees / 90.0;
-  if (quarter == std::floor(quarter) && std::fabs(quarter) < 1e15) {
-    static const double kCos[4] = {1, 0, -1, 0};
-    static const double kSin[4] = {0, 1, 0, -1};
-    const long long k = ((static_cast<long long>(quarter) % 4) + 4) % 4;
-    c = kCos[k];
-    s = kSin[k];
-  } else {
-    const double a = degrees * 3.14159265358979323846 / 180.0;
-    c = std::cos(a);
-    s = std::sin(a);
-  }
-  for (maxon::HVec3* v : {&m.v1, &m.v2, &m.v3}) {
-    const maxon::HVec3 p = *v;
-    if (axis == 'x') *v = {p.x, c * p.y - s * p.z, s * p.y + c * p.z};
-    if (axis == 'y') *v = {c * p.x + s * p.z, p.y, -s * p.x + c * p.z};
-    if (axis == 'z') *v = {c * p.x - s * p.y, s * p.x + c * p.y, p.z};
-  }
-}
-
-}  // namespace
-
 bool ScenarioRunner::CmdView(const Words& w) {
   // view <name> <projection> [size W H] [camera ox oy oz a1x .. a3z] [zoom s | focal f]
   //      [turn x|y|z <degrees>]... [host-draw <int>]
@@ -236,7 +208,7 @@ bool ScenarioRunner::CmdView(const Words& w) {
   }
   if (!turns.empty()) {
     maxon::HMatrix m = view->GetMg();
-    for (const auto& [axis, degrees] : turns) TurnAxes(m, axis, degrees);
+    for (const auto& [axis, degrees] : turns) TurnAxes(&m, axis - 'x', degrees);
     if (!host_.SetViewCamera(view, m)) return Fail("camera axes must be unit and at right angles");
   }
   if (hasHostDraw) host_.SetViewHostDraw(view, hostDraw);
