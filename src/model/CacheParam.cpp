@@ -63,7 +63,10 @@ void CacheParam::CopyFrom(const Cell& source) {
 }
 
 bool CacheParam::Read(MemReader& reader, double version) {
+  // Entries of the old list would name values that are gone.
   values.Clear();
+  entries.Clear();
+  idMap.clear();
   std::int32_t n = 0;
   if (!reader.Read(&n, sizeof n)) return false;
   if (n < 0 || static_cast<std::uint64_t>(n) > reader.Remaining()) return false;
@@ -106,6 +109,7 @@ bool CacheParam::Write(MemWriter& writer) const {
 void CacheParam::SetKey(Nurbs& model, const IdEtp& key, std::int32_t step) {
   for (IdEtp& e : entries) {
     if (e.elemI == key.elemI && e.loopI == key.loopI && e.edgI == key.edgI) {
+      if (e.value != key.value) idMap.clear();
       e.value = key.value;
       return;
     }
@@ -131,6 +135,7 @@ void CacheParam::SetKeys(Nurbs& model, const DynamicArray<IdEtp>& keys) {
   for (const IdEtp& k : keys) {
     const auto [at, added] = index.try_emplace(EdgeOf(k), entries.GetCount());
     if (!added) {
+      if (entries[at->second].value != k.value) idMap.clear();
       entries[at->second].value = k.value;
       continue;
     }
@@ -146,6 +151,8 @@ bool CacheParam::ChangeEntry(std::int32_t i, const ParamVal& change) {
   if (changed == nullptr) return false;
   const std::int32_t v = FindOrAppend(*changed);
   if (v < 0) return false;
+  // A map built before would still give the old value.
+  if (e.value != v) idMap.clear();
   e.value = v;
   return true;
 }
@@ -165,7 +172,13 @@ void CacheParam::ChangeEntries(const DynamicArray<IdEtp>& edges, const ParamVal&
   }
 }
 
+void CacheParam::ClearEntries() {
+  entries.Clear();
+  idMap.clear();
+}
+
 void CacheParam::RemoveEntries(const DynamicArray<IdEtp>& edges) {
+  if (edges.GetCount() > 0) idMap.clear();
   EntryIndex index;
   // With an edge entered twice the index would lose the second entry once
   // the first goes: search the list instead.

@@ -101,6 +101,8 @@ class CacheParam : public Cell {
   // For each edge of the list in order, removes the first entry of that edge
   // by moving the last entry into its place. Values stay.
   void RemoveEntries(const DynamicArray<IdEtp>& edges);
+  // Every entry, and the edge-id map built from them.
+  void ClearEntries();
 
   // The map from edge id to value index against model. Refilled only when it
   // holds fewer ids than there are entries: in entry order, a later entry

@@ -83,7 +83,7 @@ bool NurbsCache::ApplyParamCmd(Cell& command, int editMode) {
       if (p == nullptr || (value != nullptr && p->GetKind() != value->GetKind())) continue;
       any = true;
       if (!selected) {
-        p->entries.SetCount(0);
+        p->ClearEntries();
         continue;
       }
       p->RemoveEntries(targets);

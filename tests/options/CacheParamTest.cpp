@@ -356,4 +356,38 @@ TEST(ParamIdMap, RebuildsOnlyWhenShortLaterEntryWinsMissingEdgesSkipped) {
   EXPECT_EQ(p.idMap, (std::unordered_map<std::int32_t, std::int32_t>{{150, 2}, {203, 1}}));
 }
 
+// Edits through the entry operations leave no map that still gives what
+// they changed; a failed read leaves no entry naming a lost value.
+TEST(CacheParamIdMap, EditsForgetAMapBuiltBefore) {
+  auto m = opsfix::TwoSquaresAndHoledFace();
+  m->elements[0]->GetEdgeSegMut(EdgTopo{0, 0, 0})->tag1 = 100;
+  m->elements[0]->GetEdgeSegMut(EdgTopo{0, 0, 1})->tag1 = 101;
+  WallCacheParam p;
+  p.values.Append(new WallParamVal(1, 2.0));
+  p.values.Append(new WallParamVal(1, 3.0));
+  p.entries.Add(IdEtp{0, 0, 0, 0});
+  p.entries.Add(IdEtp{0, 0, 1, 0});
+  EXPECT_EQ(p.RebuildIdMap(*m),
+            (std::unordered_map<std::int32_t, std::int32_t>{{100, 0}, {101, 0}}));
+
+  p.SetKey(*m, IdEtp{0, 0, 1, 1}, 1);
+  EXPECT_EQ(p.RebuildIdMap(*m),
+            (std::unordered_map<std::int32_t, std::int32_t>{{100, 0}, {101, 1}}));
+
+  DynamicArray<IdEtp> gone;
+  gone.Add(IdEtp{0, 0, 0, 0});
+  p.RemoveEntries(gone);
+  EXPECT_EQ(p.RebuildIdMap(*m), (std::unordered_map<std::int32_t, std::int32_t>{{101, 1}}));
+
+  p.ClearEntries();
+  EXPECT_TRUE(p.RebuildIdMap(*m).empty());
+
+  p.entries.Add(IdEtp{0, 0, 1, 1});
+  p.RebuildIdMap(*m);
+  const std::vector<std::uint8_t> cut = {1, 0, 0, 0, 1};  // one value, cut short
+  EXPECT_FALSE(ReadCell(p, cut, 2025.01));
+  EXPECT_EQ(p.entries.GetCount(), 0);
+  EXPECT_TRUE(p.idMap.empty());
+}
+
 }  // namespace
