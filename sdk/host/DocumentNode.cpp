@@ -110,6 +110,7 @@ bool Walk(ObjectNode* object, F&& visit) {
 
 std::vector<ObjectNode*> DocumentNode::TreeOrder() const {
   std::vector<ObjectNode*> order;
+  order.reserve(index.size());  // the tree's objects
   Walk(first, [&](ObjectNode* o) {
     order.push_back(o);
     return false;

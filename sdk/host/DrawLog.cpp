@@ -9,8 +9,8 @@ namespace headless {
 
 namespace {
 
-std::string Point2(const maxon::HVec3& p) {
-  return FormatFixed3(p.x) + " " + FormatFixed3(p.y);
+std::string Point2(double x, double y) {
+  return FormatFixed3(x) + " " + FormatFixed3(y);
 }
 
 std::string Point3(const maxon::HVec3& p) {
@@ -21,52 +21,63 @@ std::string Point3(const maxon::HVec3& p) {
 
 void DrawLog::SetMode(DrawLogMode mode) {
   mode_ = mode;
-  if (mode == DrawLogMode::kOff) views_.clear();
-}
-
-DrawLog::ViewRecord& DrawLog::Of(const std::string& view) {
-  if (last_ < views_.size() && views_[last_].name == view) return views_[last_];
-  for (std::size_t i = 0; i < views_.size(); ++i) {
-    if (views_[i].name == view) {
-      last_ = i;
-      return views_[i];
+  if (mode == DrawLogMode::kOff) {
+    for (ViewRecord& v : views_) {
+      Clear(v);
+      v.records.shrink_to_fit();
+      v.runs.shrink_to_fit();
+      v.texts.shrink_to_fit();
+      v.quads.shrink_to_fit();
     }
   }
-  views_.push_back({view, {}, {}});
-  last_ = views_.size() - 1;
-  return views_.back();
 }
 
-void DrawLog::BeginPass(const std::string& view) {
-  if (mode_ != DrawLogMode::kLast) return;
-  ViewRecord& v = Of(view);
+std::uint32_t DrawLog::Slot(const std::string& view) {
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    if (views_[i].name == view) return static_cast<std::uint32_t>(i);
+  }
+  views_.push_back({view, {}, {}, {}, {}});
+  return static_cast<std::uint32_t>(views_.size() - 1);
+}
+
+void DrawLog::Clear(ViewRecord& v) {
   v.records.clear();
+  v.runs.clear();
   v.texts.clear();
+  v.quads.clear();
 }
 
-void DrawLog::Add(const std::string& view, DrawRecord record) {
-  if (mode_ == DrawLogMode::kOff) return;
-  record.sequence = sequence_++;
-  Of(view).records.push_back(record);
+void DrawLog::BeginPass(std::uint32_t slot) {
+  if (mode_ == DrawLogMode::kLast) Clear(views_[slot]);
 }
 
-void DrawLog::AddText(const std::string& view, std::string text) {
+void DrawLog::StartRun(std::uint32_t slot) {
+  ViewRecord& v = views_[slot];
+  v.runs.push_back({v.records.size(), sequence_++});
+  last_ = slot;
+}
+
+void DrawLog::AddText(std::uint32_t slot, std::string text) {
   if (mode_ == DrawLogMode::kOff) return;
-  ViewRecord& v = Of(view);
-  DrawRecord record;
-  record.kind = DrawKind::kText;
-  record.sequence = sequence_++;
-  record.text = static_cast<std::uint32_t>(v.texts.size());
+  ViewRecord& v = views_[slot];
+  Add(slot, DrawKind::kText).ints[0] = static_cast<std::int32_t>(v.texts.size());
   v.texts.push_back(std::move(text));
-  v.records.push_back(record);
 }
 
-std::uint32_t DrawLog::Intern(const std::string& text) {
-  const auto it = sharedIndex_.find(text);
+void DrawLog::AddQuad(std::uint32_t slot, const DrawQuad& quad) {
+  if (mode_ == DrawLogMode::kOff) return;
+  ViewRecord& v = views_[slot];
+  Add(slot, DrawKind::kQuad).ints[0] = static_cast<std::int32_t>(v.quads.size());
+  v.quads.push_back(quad);
+}
+
+std::uint32_t DrawLog::InternName(const maxon::HString& name) {
+  const std::u16string_view units(name.GetUnits(), static_cast<std::size_t>(name.GetLength()));
+  const auto it = sharedIndex_.find(units);
   if (it != sharedIndex_.end()) return it->second;
-  shared_.push_back(text);
-  const auto index = static_cast<std::uint32_t>(shared_.size() - 1);
-  sharedIndex_.emplace(text, index);
+  const auto index = static_cast<std::uint32_t>(shared_.size());
+  shared_.push_back(Quote(ToUtf8(name)));
+  sharedIndex_.emplace(sharedUnits_.emplace_back(units), index);
   return index;
 }
 
@@ -77,25 +88,28 @@ std::size_t DrawLog::Size() const {
 }
 
 std::string DrawLog::Format(const ViewRecord& v, const DrawRecord& r) const {
+  const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(r.ints[0]));
   switch (r.kind) {
     case DrawKind::kText:
-      return v.texts[r.text];
+      return v.texts[index];
     case DrawKind::kPen:
-      return "pen " + Point3(r.points[0]) + " flags " + std::to_string(r.ints[0]);
+      return "pen " + Point3({r.values[0], r.values[1], r.values[2]}) + " flags " +
+             std::to_string(r.ints[0]);
     case DrawKind::kLine:
-      return "line " + Point2(r.points[0]) + " " + Point2(r.points[1]);
+      return "line " + Point2(r.values[0], r.values[1]) + " " + Point2(r.values[2], r.values[3]);
     case DrawKind::kMarker:
-      return "marker " + Point2(r.points[0]) + " size " + std::to_string(r.ints[0]);
+      return "marker " + Point2(r.values[0], r.values[1]) + " size " + std::to_string(r.ints[0]);
     case DrawKind::kQuad: {
-      std::string text = std::string(r.world ? "world-quad" : "quad") + " bitmap " +
-                         std::to_string(r.serial) + " " + std::to_string(r.ints[1]) + "x" +
-                         std::to_string(r.ints[2]) + " alpha " + std::to_string(r.ints[3]) +
-                         " flags " + FormatHex(static_cast<std::uint32_t>(r.ints[4]));
-      for (int i = 0; i < r.count; ++i) text += " " + Point3(r.points[i]);
+      const DrawQuad& q = v.quads[index];
+      std::string text = std::string(q.world ? "world-quad" : "quad") + " bitmap " +
+                         std::to_string(q.serial) + " " + std::to_string(q.width) + "x" +
+                         std::to_string(q.height) + " alpha " + std::to_string(q.alpha) +
+                         " flags " + FormatHex(static_cast<std::uint32_t>(q.flags));
+      for (int i = 0; i < q.count; ++i) text += " " + Point3(q.points[i]);
       text += " uv";
-      for (int i = 0; i < r.count; ++i) text += " " + Point2(r.uv[i]);
-      if (r.extras & 1) text += " colours";
-      if (r.extras & 2) text += " normals";
+      for (int i = 0; i < q.count; ++i) text += " " + Point2(q.uv[i][0], q.uv[i][1]);
+      if (q.extras & 1) text += " colours";
+      if (q.extras & 2) text += " normals";
       return text;
     }
     case DrawKind::kWorldSpace:
@@ -107,38 +121,56 @@ std::string DrawLog::Format(const ViewRecord& v, const DrawRecord& r) const {
     case DrawKind::kMessage:
       return "message " + std::to_string(r.ints[0]);
     case DrawKind::kObjectResult:
-      return "draw " + shared_[r.text] + " pass " + std::to_string(r.ints[0]) + ": " +
-             std::to_string(r.ints[1]);
+      return "draw " + shared_[index] + " pass " + std::to_string(r.ints[1]) + ": " +
+             std::to_string(r.ints[2]);
   }
   return std::string();
 }
 
 std::vector<DrawLine> DrawLog::Take(const std::string& view) {
-  // Each view's records are in call order; merge the views by sequence.
-  std::vector<std::pair<std::uint64_t, DrawLine>> lines;
-  for (ViewRecord& v : views_) {
+  // Runs never interleave: merging the views' runs by their first sequence
+  // gives the call order.
+  struct Span {
+    std::uint64_t sequence;
+    const ViewRecord* view;
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Span> spans;
+  for (const ViewRecord& v : views_) {
     if (!view.empty() && v.name != view) continue;
-    for (const DrawRecord& r : v.records) lines.push_back({r.sequence, {v.name, Format(v, r)}});
-    if (mode_ == DrawLogMode::kAll) {
-      v.records.clear();
-      v.texts.clear();
+    for (std::size_t i = 0; i < v.runs.size(); ++i) {
+      const std::size_t end = i + 1 < v.runs.size() ? v.runs[i + 1].begin : v.records.size();
+      spans.push_back({v.runs[i].sequence, &v, v.runs[i].begin, end});
     }
   }
-  std::sort(lines.begin(), lines.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.sequence < b.sequence; });
   std::vector<DrawLine> taken;
-  taken.reserve(lines.size());
-  for (auto& line : lines) taken.push_back(std::move(line.second));
+  for (const Span& s : spans) {
+    for (std::size_t i = s.begin; i < s.end; ++i) {
+      taken.push_back({s.view->name, Format(*s.view, s.view->records[i])});
+    }
+  }
+  if (mode_ == DrawLogMode::kAll) {
+    for (ViewRecord& v : views_) {
+      if (view.empty() || v.name == view) Clear(v);
+    }
+  }
   return taken;
 }
 
 std::size_t DrawLog::Bytes() const {
   std::size_t bytes = 0;
   for (const ViewRecord& v : views_) {
-    bytes += v.records.capacity() * sizeof(DrawRecord);
+    bytes += v.records.capacity() * sizeof(DrawRecord) + v.runs.capacity() * sizeof(Run) +
+             v.quads.capacity() * sizeof(DrawQuad);
     for (const std::string& t : v.texts) bytes += sizeof(std::string) + t.capacity();
   }
-  for (const std::string& t : shared_) bytes += 2 * (sizeof(std::string) + t.capacity());
+  for (std::size_t i = 0; i < shared_.size(); ++i) {
+    bytes += sizeof(std::string) + shared_[i].capacity() + sizeof(std::u16string) +
+             sharedUnits_[i].capacity() * sizeof(char16_t);
+  }
   return bytes;
 }
 

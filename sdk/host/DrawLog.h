@@ -4,11 +4,14 @@
 // pass only, so the record grows with the objects drawn, not with the lines run.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "headless/Host.h"
+#include "maxon/HString.h"
 #include "maxon/HVec3.h"
 
 namespace headless {
@@ -19,7 +22,7 @@ struct DrawLine {
 };
 
 enum class DrawKind : std::uint8_t {
-  kText,  // preformatted: object and hook results, rare calls
+  kText,  // preformatted: hook results, rare calls
   kPen,
   kLine,
   kMarker,
@@ -28,22 +31,35 @@ enum class DrawKind : std::uint8_t {
   kScreenSpace,
   kPrepare,
   kMessage,
-  kObjectResult,  // an object's Draw answer: text names it (interned)
+  kObjectResult,  // an object's Draw answer
 };
 
-// One drawing call. Quads keep their corners and uvs; the others use the
-// first points and ints they need.
+// One drawing call, as small as the common calls allow; only what the dump
+// prints is kept.
+//   pen: values 0-2 the colour, ints[0] the flags
+//   line: values the two ends' x and y
+//   marker: values 0-1 x and y, ints[0] the size
+//   message: ints[0] the id
+//   object result: ints[0] the interned name, ints[1] the pass, ints[2] the answer
+//   text, quad: ints[0] the index of the view's text or quad
 struct DrawRecord {
   DrawKind kind = DrawKind::kText;
-  bool world = false;                      // quad: drawn in world space
-  std::uint8_t count = 0;                  // quad: corners
-  std::uint8_t extras = 0;                 // quad: 1 colours, 2 normals
-  std::uint64_t sequence = 0;              // call order across views
-  std::int32_t ints[5] = {0, 0, 0, 0, 0};  // quad: -, width, height, alpha, flags
+  std::int32_t ints[3] = {0, 0, 0};
+  double values[4] = {0, 0, 0, 0};
+};
+
+// A textured quad or triangle.
+struct DrawQuad {
+  bool world = false;        // drawn in world space
+  std::uint8_t count = 0;    // corners
+  std::uint8_t extras = 0;   // 1 colours, 2 normals
+  std::int32_t width = 0;    // of the bitmap
+  std::int32_t height = 0;
+  std::int32_t alpha = 0;
+  std::int32_t flags = 0;
+  std::uint64_t serial = 0;  // the bitmap
   maxon::HVec3 points[4];
-  maxon::HVec3 uv[4];
-  std::uint64_t serial = 0;  // quad: the bitmap
-  std::uint32_t text = 0;    // kText: index into the record's texts
+  double uv[4][2] = {};
 };
 
 class DrawLog {
@@ -52,36 +68,58 @@ class DrawLog {
   DrawLogMode Mode() const { return mode_; }
   // Off drops what is kept.
   void SetMode(DrawLogMode mode);
+  // The slot of a view name: views of one name share it (in every document).
+  std::uint32_t Slot(const std::string& view);
   // A view's new pass: under "last" its previous pass goes.
-  void BeginPass(const std::string& view);
-  void Add(const std::string& view, DrawRecord record);
-  void AddText(const std::string& view, std::string text);
+  void BeginPass(std::uint32_t slot);
+  // A new record of the view, to be filled in; only while the record is on.
+  DrawRecord& Add(std::uint32_t slot, DrawKind kind) {
+    ViewRecord& v = views_[slot];
+    if (slot != last_ || v.runs.empty()) StartRun(slot);
+    DrawRecord& r = v.records.emplace_back();
+    r.kind = kind;
+    return r;
+  }
+  void AddText(std::uint32_t slot, std::string text);
+  void AddQuad(std::uint32_t slot, const DrawQuad& quad);
   // The lines of one view (every view for an empty name, in call order);
   // under "all" they are taken out, under "last" they stay until the view's
   // next pass.
   std::vector<DrawLine> Take(const std::string& view);
   std::size_t Size() const;
-  // An index for a text that many records share (object names).
-  std::uint32_t Intern(const std::string& text);
+  // An index for an object name that many records share: the quoted UTF-8
+  // form is made once per distinct name.
+  std::uint32_t InternName(const maxon::HString& name);
   // Bytes held by the kept records and texts.
   std::size_t Bytes() const;
 
  private:
-  // One view's records and the texts they point at.
+  // Records written one after another into one view, from the call order
+  // counter's value at the first of them.
+  struct Run {
+    std::size_t begin = 0;
+    std::uint64_t sequence = 0;
+  };
+  // One view's records and the texts and quads they point at.
   struct ViewRecord {
     std::string name;
     std::vector<DrawRecord> records;
+    std::vector<Run> runs;
     std::vector<std::string> texts;
+    std::vector<DrawQuad> quads;
   };
-  ViewRecord& Of(const std::string& view);
+  void StartRun(std::uint32_t slot);
+  void Clear(ViewRecord& view);
   std::string Format(const ViewRecord& view, const DrawRecord& record) const;
 
   DrawLogMode mode_ = DrawLogMode::kLast;
   std::vector<ViewRecord> views_;
+  // Interned names: their quoted text, found by their UTF-16 units.
   std::vector<std::string> shared_;
-  std::unordered_map<std::string, std::uint32_t> sharedIndex_;
-  std::size_t last_ = 0;        // the view written last: passes write one view at a time
-  std::uint64_t sequence_ = 0;  // call order across views
+  std::deque<std::u16string> sharedUnits_;
+  std::unordered_map<std::u16string_view, std::uint32_t> sharedIndex_;
+  std::uint32_t last_ = UINT32_MAX;  // the slot written last
+  std::uint64_t sequence_ = 0;       // call order across views, one step per run
 };
 
 }  // namespace headless

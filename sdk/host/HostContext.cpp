@@ -691,24 +691,27 @@ bool HostContext::BuildCaches(DocumentNode* document) {
   // neighbour, its own parent) is deleted after them, so every object seen
   // in a pass stays readable.
   PluginCall whole(*this);
-  std::unordered_map<const ObjectNode*, std::uint32_t> start;
-  std::unordered_map<const ObjectNode*, std::uint32_t> own;  // moved inside its own call
-  std::unordered_set<const ObjectNode*> ask;                 // the generators a repeat asks
   ++settlePasses;
+  // What a pass learns about an object lives on the object, stamped with the
+  // pass: no lookups by pointer.
+  std::size_t asked = 0;  // generators the next pass asks
   for (int pass = 1;; ++pass) {
+    const std::uint64_t stamp = ++settleStamp_;
     const std::vector<ObjectNode*> order = document->TreeOrder();
-    start.clear();
-    own.clear();
-    for (const ObjectNode* o : order) start[o] = Count(o);
+    for (ObjectNode* o : order) {
+      o->settlePass = stamp;
+      o->settleStart = Count(o);
+      o->settleOwn = 0;
+    }
     for (ObjectNode* o : order) {
       if (o->document != document) continue;  // a generator took it out meanwhile
       if (IsPluginGenerator(o)) {
-        if (pass > 1 && !fullEvaluation && ask.count(o) == 0) continue;
+        if (pass > 1 && !fullEvaluation && o->askPass != stamp) continue;
         const std::uint32_t before = Count(o);
         ++generatorCalls;
         Generate(o, document);
-        if (o->document == document) own[o] += Count(o) - before;
-      } else {
+        if (o->document == document) o->settleOwn += Count(o) - before;
+      } else if (o->type == cinema::kTypeHostCube || o->type == cinema::kTypeHostCircle) {
         // Host generators rebuild only when their own count moved.
         const auto built = hostBuilt.find(o->stableId);
         if (built == hostBuilt.end() || built->second != Count(o) || !o->cache) {
@@ -718,38 +721,40 @@ bool HostContext::BuildCaches(DocumentNode* document) {
     }
     // Which counts moved in the pass, and where.
     const std::vector<ObjectNode*> after = document->TreeOrder();
-    std::unordered_map<const ObjectNode*, bool> moved;
-    std::unordered_map<const ObjectNode*, bool> below;  // a descendant moved
-    std::vector<std::string> moving;
+    std::size_t moving = 0;
     for (ObjectNode* o : after) {
-      const auto it = start.find(o);
-      const bool m = it == start.end() || it->second != Count(o);
-      moved[o] = m;
-      if (!m) continue;
-      moving.push_back(Quote(ToUtf8(o->name)));
-      for (ObjectNode* p = o->parent; p; p = p->parent) below[p] = true;
+      o->settleMoved = o->settlePass != stamp || o->settleStart != Count(o);
+      o->settleBelow = false;
+      if (o->settleMoved) ++moving;
     }
-    ask.clear();
+    for (ObjectNode* o : after) {
+      if (!o->settleMoved) continue;
+      for (ObjectNode* p = o->parent; p; p = p->parent) p->settleBelow = true;
+    }
+    asked = 0;
     for (ObjectNode* o : after) {
       if (!IsPluginGenerator(o)) continue;
-      bool near = below[o];
-      for (ObjectNode* p = o->parent; p && !near; p = p->parent) near = moved[p];
-      const auto s0 = start.find(o);
-      const std::uint32_t outside = s0 == start.end() ? 1u : Count(o) - s0->second - own[o];
-      if (near || outside != 0) ask.insert(o);
+      bool near = o->settleBelow;
+      for (ObjectNode* p = o->parent; p && !near; p = p->parent) near = p->settleMoved;
+      const std::uint32_t outside =
+          o->settlePass != stamp ? 1u : Count(o) - o->settleStart - o->settleOwn;
+      if (near || outside != 0) {
+        o->askPass = stamp + 1;
+        ++asked;
+      }
     }
-    if (moving.empty() || ask.empty()) return true;
+    if (moving == 0 || asked == 0) return true;
     if (pass == kMaxSettlePasses) {
       std::string names;
-      for (const std::string& n : moving) names += (names.empty() ? "" : ", ") + n;
-      std::string asked;
+      std::string askedNames;
       for (ObjectNode* o : after) {
-        if (IsPluginGenerator(o) && ask.count(o)) {
-          asked += (asked.empty() ? "" : ", ") + Quote(ToUtf8(o->name));
+        if (o->settleMoved) names += (names.empty() ? "" : ", ") + Quote(ToUtf8(o->name));
+        if (IsPluginGenerator(o) && o->askPass == stamp + 1) {
+          askedNames += (askedNames.empty() ? "" : ", ") + Quote(ToUtf8(o->name));
         }
       }
       settleFailure = "evaluation did not settle after " + std::to_string(kMaxSettlePasses) +
-                      " passes: " + names + " still moving (asked: " + asked + ")";
+                      " passes: " + names + " still moving (asked: " + askedNames + ")";
       Log(settleFailure);
       return false;
     }
@@ -769,11 +774,11 @@ void HostContext::DrawViews(DocumentNode* document) {
   const std::vector<HookNode*> hooks = document->HooksByPriority();
   // As in the cache pass: objects freed by a draw are deleted after the pass.
   PluginCall whole(*this);
-  // Each object's name enters the record once per evaluation, not per line.
+  // Each object's name is looked up once per evaluation, not per line.
   std::vector<std::int64_t> names(order.size(), -1);
   for (const auto& view : document->views) {
     view->worldSpace = false;
-    drawLog.BeginPass(view->name);
+    view->BeginPass();
     for (std::int32_t pass : {cinema::kDrawPassObject, cinema::kDrawPassHandles}) {
       for (std::size_t i = 0; i < order.size(); ++i) {
         ObjectNode* o = order[i];
@@ -781,13 +786,11 @@ void HostContext::DrawViews(DocumentNode* document) {
         if (o->document != document || !o->data) continue;
         const std::int32_t result = o->data->Draw(o, pass, view.get(), nullptr);
         if (!view->Logging()) continue;
-        if (names[i] < 0) names[i] = drawLog.Intern(Quote(ToUtf8(o->name)));
-        DrawRecord r;
-        r.kind = DrawKind::kObjectResult;
-        r.text = static_cast<std::uint32_t>(names[i]);
-        r.ints[0] = pass;
-        r.ints[1] = result;
-        view->Record(r);
+        if (names[i] < 0) names[i] = drawLog.InternName(o->name);
+        DrawRecord& r = view->Record(DrawKind::kObjectResult);
+        r.ints[0] = static_cast<std::int32_t>(names[i]);
+        r.ints[1] = pass;
+        r.ints[2] = result;
       }
     }
     for (HookNode* hook : hooks) {

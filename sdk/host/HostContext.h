@@ -117,6 +117,7 @@ class HostContext {
   std::vector<ObjectNode*> dropped;
 
  private:
+  std::uint64_t settleStamp_ = 0;  // numbers every settling pass
   std::uint64_t nextSerial_ = 1;
   std::uint64_t nextStableId_ = 1;
 };

@@ -254,9 +254,34 @@ cinema::HostObject* ObjectNode::GetCache(cinema::HierarchyHelp*) const {
   return cache;
 }
 
+namespace {
+
+// No plug-in data anywhere below: freeing it calls no plug-in.
+bool HostOnly(const ObjectNode* o) {
+  if (o->data || (o->cache && !HostOnly(o->cache)) || (o->realSpline && !HostOnly(o->realSpline))) {
+    return false;
+  }
+  for (const ObjectNode* c = o->child; c; c = c->next) {
+    if (!HostOnly(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ObjectNode::SetCache(ObjectNode* fresh) {
   if (cache == fresh) return;
-  if (cache) context.Drop(cache);
+  if (cache) {
+    // A replaced cache of host objects goes at once: no plug-in call is
+    // running, and its memory serves the next result. One with plug-in data
+    // waits as any freed object does.
+    cache->cacheOwner = nullptr;
+    if (HostOnly(cache)) {
+      delete cache;
+    } else {
+      context.Drop(cache);
+    }
+  }
   cache = fresh;
   if (fresh) fresh->cacheOwner = this;
 }

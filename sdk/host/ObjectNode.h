@@ -203,6 +203,14 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   ObjectNode* cacheOwner = nullptr;  // the generator whose cache this is
   ObjectNode* realSpline = nullptr;  // host spline generators, owned
   bool registered = false;
+  // Scratch of the settling passes (HostContext::BuildCaches), valid while
+  // settlePass names the running pass.
+  std::uint64_t settlePass = 0;
+  std::uint64_t askPass = 0;  // the pass that asks this generator again
+  std::uint32_t settleStart = 0;
+  std::uint32_t settleOwn = 0;  // moved inside its own call
+  bool settleMoved = false;
+  bool settleBelow = false;  // a descendant moved
   // An object of a plug-in that is not registered, loaded from a document
   // file: its node's blocks are kept as read and saved back unchanged.
   bool placeholder = false;

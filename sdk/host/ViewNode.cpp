@@ -22,7 +22,11 @@ std::string MatrixText(const maxon::HMatrix& m) {
 
 ViewNode::ViewNode(HostContext& context, std::string name, std::int32_t projectionType,
                    std::int32_t index)
-    : context(context), name(std::move(name)), index(index) {
+    : context(context),
+      drawLog(context.drawLog),
+      name(std::move(name)),
+      index(index),
+      drawSlot(drawLog.Slot(this->name)) {
   projection.projection = projectionType;
   projection.camera = DefaultCamera(projectionType);
 }
@@ -76,34 +80,17 @@ double ViewNode::PixelsPerUnit(const maxon::HVec3& world) const {
   return projection.PixelsPerUnit(world);
 }
 
-bool ViewNode::Logging() const {
-  return context.drawLog.IsOn();
-}
-
 void ViewNode::Draw(const std::string& text) {
-  context.drawLog.AddText(name, text);
+  drawLog.AddText(drawSlot, text);
 }
-
-void ViewNode::Record(const DrawRecord& record) {
-  context.drawLog.Add(name, record);
-}
-
-namespace {
-
-DrawRecord Simple(DrawKind kind) {
-  DrawRecord r;
-  r.kind = kind;
-  return r;
-}
-
-}  // namespace
 
 void ViewNode::SetPen(const maxon::HVec3& colour, std::int32_t flags) {
   if (!Logging()) return;
-  DrawRecord r = Simple(DrawKind::kPen);
-  r.points[0] = colour;
+  DrawRecord& r = Record(DrawKind::kPen);
+  r.values[0] = colour.x;
+  r.values[1] = colour.y;
+  r.values[2] = colour.z;
   r.ints[0] = flags;
-  Record(r);
 }
 
 bool ViewNode::ClipLine2D(maxon::HVec3* a, maxon::HVec3* b) const {
@@ -112,10 +99,11 @@ bool ViewNode::ClipLine2D(maxon::HVec3* a, maxon::HVec3* b) const {
 
 void ViewNode::DrawLine2D(const maxon::HVec3& a, const maxon::HVec3& b) {
   if (!Logging()) return;
-  DrawRecord r = Simple(DrawKind::kLine);
-  r.points[0] = a;
-  r.points[1] = b;
-  Record(r);
+  DrawRecord& r = Record(DrawKind::kLine);
+  r.values[0] = a.x;
+  r.values[1] = a.y;
+  r.values[2] = b.x;
+  r.values[3] = b.y;
 }
 
 void ViewNode::DrawMarker2D(const maxon::HVec3& at, std::int32_t size) {
@@ -124,10 +112,10 @@ void ViewNode::DrawMarker2D(const maxon::HVec3& at, std::int32_t size) {
     return;
   }
   if (!Logging()) return;
-  DrawRecord r = Simple(DrawKind::kMarker);
-  r.points[0] = at;
+  DrawRecord& r = Record(DrawKind::kMarker);
+  r.values[0] = at.x;
+  r.values[1] = at.y;
   r.ints[0] = size;
-  Record(r);
 }
 
 void ViewNode::DrawTexture(const cinema::HostBitmap* bitmap, const maxon::HVec3* points,
@@ -140,41 +128,40 @@ void ViewNode::DrawTexture(const cinema::HostBitmap* bitmap, const maxon::HVec3*
   }
   if (!Logging()) return;
   const auto* b = static_cast<const BitmapImpl*>(bitmap);
-  DrawRecord r = Simple(DrawKind::kQuad);
-  r.world = worldSpace;
-  r.count = static_cast<std::uint8_t>(count);
-  r.extras = static_cast<std::uint8_t>((colours ? 1 : 0) | (normals ? 2 : 0));
-  r.serial = b->Serial();
-  r.ints[1] = b->GetWidth();
-  r.ints[2] = b->GetHeight();
-  r.ints[3] = alphaMode;
-  r.ints[4] = flags;
+  DrawQuad q;
+  q.world = worldSpace;
+  q.count = static_cast<std::uint8_t>(count);
+  q.extras = static_cast<std::uint8_t>((colours ? 1 : 0) | (normals ? 2 : 0));
+  q.serial = b->Serial();
+  q.width = b->GetWidth();
+  q.height = b->GetHeight();
+  q.alpha = alphaMode;
+  q.flags = flags;
   for (std::int32_t i = 0; i < count; ++i) {
-    r.points[i] = points[i];
-    r.uv[i] = uvw[i];
+    q.points[i] = points[i];
+    q.uv[i][0] = uvw[i].x;
+    q.uv[i][1] = uvw[i].y;
   }
-  Record(r);
+  drawLog.AddQuad(drawSlot, q);
 }
 
 void ViewNode::SetWorldSpace() {
   worldSpace = true;
-  if (Logging()) Record(Simple(DrawKind::kWorldSpace));
+  if (Logging()) Record(DrawKind::kWorldSpace);
 }
 
 void ViewNode::SetScreenSpace() {
   worldSpace = false;
-  if (Logging()) Record(Simple(DrawKind::kScreenSpace));
+  if (Logging()) Record(DrawKind::kScreenSpace);
 }
 
 void ViewNode::Prepare() {
-  if (Logging()) Record(Simple(DrawKind::kPrepare));
+  if (Logging()) Record(DrawKind::kPrepare);
 }
 
 bool ViewNode::SendMessage(std::int32_t id, void*) {
   if (!Logging()) return true;
-  DrawRecord r = Simple(DrawKind::kMessage);
-  r.ints[0] = id;
-  Record(r);
+  Record(DrawKind::kMessage).ints[0] = id;
   return true;
 }
 

@@ -48,12 +48,17 @@ class ViewNode final : public cinema::View {
   std::string Text(bool active) const;
   // A line of the drawing log, when it is on.
   void Draw(const std::string& text);
-  void Record(const DrawRecord& record);
-  bool Logging() const;
+  // A new record in the view's drawing log; only while Logging.
+  DrawRecord& Record(DrawKind kind) { return drawLog.Add(drawSlot, kind); }
+  bool Logging() const { return drawLog.IsOn(); }
+  // The view's first record of a new pass.
+  void BeginPass() { drawLog.BeginPass(drawSlot); }
 
   HostContext& context;
+  DrawLog& drawLog;  // the context's
   const std::string name;
   const std::int32_t index;
+  const std::uint32_t drawSlot;  // in the context's drawing log
   ViewProjection projection;
   bool worldSpace = false;
   bool hasPlane = false;

@@ -216,6 +216,45 @@ TEST_F(Views, DrawingLogShowsEachCallAndNothingForAClippedAwaySegment) {
   EXPECT_EQ(f.host.TakeDrawLog(""), "");
 }
 
+TEST_F(Views, DrawingLogKeepsTheCallOrderAcrossViewsAndModes) {
+  cinema::View* top = doc->GetView(1);
+  cinema::View* front = doc->GetView(3);
+  // A second document's view of the same name writes the same record.
+  cinema::View* otherTop = f.host.NewDocument("e")->GetView(1);
+  f.host.SetDrawLogMode(headless::DrawLogMode::kAll);
+  f.host.TakeDrawLog("");
+  top->DrawMarker2D({1, 2, 0}, 1);
+  top->SendMessage(5, nullptr);
+  front->DrawMarker2D({3, 4, 0}, 2);
+  otherTop->Prepare();
+  front->SetWorldSpace();
+  EXPECT_EQ(f.host.TakeDrawLog(""),
+            "Top: marker 1.000 2.000 size 1\n"
+            "Top: message 5\n"
+            "Front: marker 3.000 4.000 size 2\n"
+            "Top: prepare\n"
+            "Front: world-space\n");
+  // One view's dump takes its own lines; the others keep their places.
+  top->Prepare();
+  front->Prepare();
+  top->SendMessage(6, nullptr);
+  EXPECT_EQ(f.host.TakeDrawLog("Top"), "Top: prepare\nTop: message 6\n");
+  top->SendMessage(7, nullptr);
+  EXPECT_EQ(f.host.TakeDrawLog(""), "Front: prepare\nTop: message 7\n");
+  // Off drops what is kept; switched on again, every view records as before.
+  front->Prepare();
+  f.host.SetDrawLogMode(headless::DrawLogMode::kOff);
+  top->Prepare();
+  f.host.SetDrawLogMode(headless::DrawLogMode::kLast);
+  EXPECT_EQ(f.host.TakeDrawLog(""), "");
+  front->DrawMarker2D({5, 6, 0}, 0);
+  EXPECT_EQ(f.host.TakeDrawLog(""), "Front: marker 5.000 6.000 size 0\n");
+  // Under "last" a dump leaves the lines until the view's next pass.
+  EXPECT_EQ(f.host.TakeDrawLog("Front"), "Front: marker 5.000 6.000 size 0\n");
+  f.host.DrawViews();
+  EXPECT_EQ(f.host.TakeDrawLog("Front"), "");
+}
+
 TEST_F(Views, BitmapsCheckEveryPixelIndex) {
   cinema::HostBitmap* b = cinema::AllocBitmap(3, 2, 32, 1);
   ASSERT_NE(b, nullptr);
