@@ -1,7 +1,8 @@
 // The stand-in host's own costs, each against a plain baseline in the same
 // run: the drag loop, document save and load, the translation map,
-// world-to-screen conversion of a large polygon object, and evaluation with
-// its drawing record after every line of a long script.
+// world-to-screen conversion of a large polygon object, evaluation with its
+// drawing record after every line of a long script, and settling a chain of
+// generators beside many host cubes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,6 +36,10 @@ constexpr std::int32_t kTool = 3000001;
 constexpr std::int32_t kBlockObject = 3000002;
 constexpr std::int32_t kDrawnObject = 3000003;
 constexpr std::int32_t kAddCommand = 3000004;
+constexpr std::int32_t kChainLink = 3000005;
+// Parameters a chain link reads and writes.
+constexpr std::int32_t kChainInput = 10;
+constexpr std::int32_t kChainOutput = 11;
 constexpr int kDragSteps = 10000;
 
 // The work a tool does per drag step.
@@ -117,6 +122,23 @@ class AddCommand final : public cinema::CommandData {
   }
 };
 
+// A generator reading its parent: output = the parent's output + 1 (the
+// root's own input + 1). A changed output moves its count, as a changed
+// result would.
+class ChainLink final : public cinema::ObjectData {
+ public:
+  cinema::HostObject* GetVirtualObjects(cinema::HostObject* o, cinema::HierarchyHelp*) override {
+    cinema::HostObject* up = o->GetUp();
+    const std::int32_t value =
+        (up ? up->GetParams().GetInt32(kChainOutput) : o->GetParams().GetInt32(kChainInput)) + 1;
+    if (o->GetParams().GetInt32(kChainOutput) != value) {
+      o->GetParams().SetInt32(kChainOutput, value);
+      o->SetDirty(cinema::kDirtyData);
+    }
+    return nullptr;
+  }
+};
+
 DragTool* g_tool = nullptr;
 
 cinema::NodeData* AllocBlockObject() {
@@ -125,6 +147,10 @@ cinema::NodeData* AllocBlockObject() {
 
 cinema::NodeData* AllocDrawnObject() {
   return cinema::HostNew<DrawnObject>();
+}
+
+cinema::NodeData* AllocChainLink() {
+  return cinema::HostNew<ChainLink>();
 }
 
 }  // namespace
@@ -137,7 +163,9 @@ bool PluginStart() {
          cinema::RegisterObjectPlugin(kDrawnObject, "Drawn", cinema::kInfoGenerator,
                                       &AllocDrawnObject, "", nullptr, 0) &&
          cinema::RegisterCommandPlugin(kAddCommand, "Add", 0, nullptr, "",
-                                       cinema::HostNew<AddCommand>());
+                                       cinema::HostNew<AddCommand>()) &&
+         cinema::RegisterObjectPlugin(kChainLink, "Link", cinema::kInfoGenerator,
+                                      &AllocChainLink, "", nullptr, 0);
 }
 
 bool PluginMessage(std::int32_t, void*) {
@@ -449,5 +477,115 @@ void BM_CommandLinesBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * lines);
 }
 BENCHMARK(BM_CommandLinesBaseline)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// A chain of generators, each under the one before, then host cubes.
+constexpr int kChainLength = 10;
+constexpr int kCubes = 1000;
+
+struct ChainDocument {
+  explicit ChainDocument(BenchHost& b) {
+    cinema::HostObject* parent = nullptr;
+    for (int i = 0; i < kChainLength; ++i) {
+      cinema::HostObject* link = cinema::AllocObject(kChainLink);
+      b.doc->InsertObject(link, parent, nullptr, false);
+      chain.push_back(link);
+      parent = link;
+    }
+    cinema::HostObject* pred = chain.front();
+    for (int i = 0; i < kCubes; ++i) {
+      cinema::HostObject* cube = cinema::AllocObject(cinema::kTypeHostCube);
+      b.doc->InsertObject(cube, nullptr, pred, false);
+      cubes.push_back(cube);
+      pred = cube;
+    }
+  }
+  // The user's edit of the chain's root.
+  void Edit(std::int32_t value) const {
+    chain.front()->SetParameter(cinema::ElemId(kChainInput), cinema::ParamValue::Int32(value));
+  }
+  std::vector<std::uint64_t> CubeCacheIds() const {
+    std::vector<std::uint64_t> ids;
+    for (cinema::HostObject* c : cubes) {
+      cinema::HostObject* cache = c->GetCache(nullptr);
+      ids.push_back(cache ? cache->GetStableId() : 0);
+    }
+    return ids;
+  }
+  std::vector<cinema::HostObject*> chain;
+  std::vector<cinema::HostObject*> cubes;
+};
+
+// One edit of the chain's root per line, then the host's evaluation; range 1
+// selects the plain rule (every plug-in generator in every pass).
+void BM_ChainEvaluation(benchmark::State& state) {
+  BenchHost b;
+  b.host.SetFullEvaluation(state.range(0) == 1);
+  ChainDocument d(b);
+  b.host.Evaluate();
+  const std::vector<std::uint64_t> built = d.CubeCacheIds();
+  const std::uint64_t calls = b.host.GeneratorCalls();
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    d.Edit(++value);
+    b.host.Evaluate();
+  }
+  const std::vector<std::uint64_t> after = d.CubeCacheIds();
+  std::size_t rebuilt = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) rebuilt += after[i] != built[i] ? 1 : 0;
+  const auto lines = static_cast<double>(state.iterations());
+  state.counters["calls_per_line"] = static_cast<double>(b.host.GeneratorCalls() - calls) / lines;
+  state.counters["cubes_rebuilt"] = static_cast<double>(rebuilt);
+  state.counters["root_output"] = d.chain.back()->GetParams().GetInt32(kChainOutput);
+}
+BENCHMARK(BM_ChainEvaluation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A host cube's cache as the host builds it.
+cinema::HostObject* CubeResult() {
+  cinema::PolygonHostObject* cube = cinema::AllocPolygonObject(8, 6);
+  maxon::HVec3* p = cube->GetPointsW();
+  for (int i = 0; i < 8; ++i) {
+    p[i] = {(i & 1) ? 100.0 : -100.0, (i & 2) ? 100.0 : -100.0, (i & 4) ? 100.0 : -100.0};
+  }
+  const cinema::HostPolygon faces[6] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
+                                        {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
+  std::copy(faces, faces + 6, cube->GetPolygonsW());
+  cube->SetName("Cube");
+  return cube;
+}
+
+// The full pass in a plain loop: every generator in every pass, the chain's
+// links and every cube rebuilt, while a link's count moves; no tree walks,
+// drawing or messages.
+void BM_ChainFullPassBaseline(benchmark::State& state) {
+  BenchHost b;
+  ChainDocument d(b);
+  std::vector<cinema::HostObject*> results(d.cubes.size(), nullptr);
+  std::uint64_t calls = 0;
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    d.Edit(++value);
+    for (int pass = 0; pass < 16; ++pass) {
+      bool moved = false;
+      for (cinema::HostObject* link : d.chain) {
+        const std::uint32_t before = link->GetDirty(cinema::kDirtyData);
+        cinema::HostObject* r =
+            static_cast<cinema::ObjectData*>(link->GetNodeData())->GetVirtualObjects(link, nullptr);
+        cinema::FreeObject(r);
+        moved = moved || link->GetDirty(cinema::kDirtyData) != before;
+        ++calls;
+      }
+      for (cinema::HostObject*& r : results) {
+        cinema::FreeObject(r);
+        r = CubeResult();
+      }
+      if (!moved) break;
+    }
+  }
+  for (cinema::HostObject*& r : results) cinema::FreeObject(r);
+  state.counters["calls_per_line"] =
+      static_cast<double>(calls) / static_cast<double>(state.iterations());
+  state.counters["root_output"] = d.chain.back()->GetParams().GetInt32(kChainOutput);
+}
+BENCHMARK(BM_ChainFullPassBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
