@@ -91,9 +91,11 @@ foreach(entry ${scenarios})
   string(REGEX REPLACE "\\.scn$" ".out" expected ${scn})
   set(args -DHOST=$<TARGET_FILE:headless-host> -DPLUGIN=$<TARGET_FILE:${plugin}>
            -DSCENARIO=${scn} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
-  if(EXISTS ${expected})
-    list(APPEND args -DEXPECTED=${expected})
+  # Every scenario compares its stdout, so that no flavour's output goes unchecked.
+  if(NOT EXISTS ${expected})
+    message(SEND_ERROR "${scn} has no expected output ${expected}")
   endif()
+  list(APPEND args -DEXPECTED=${expected})
   file(STRINGS ${scn} first LIMIT_COUNT 1)
   if(first MATCHES "^# exit ([0-9]+) (.*)$")
     list(APPEND args -DCODE=${CMAKE_MATCH_1} "-DERROR=${CMAKE_MATCH_2}")

@@ -2,6 +2,8 @@
 #   -DHOST=<program> [-DEMULATOR=<runner>] [-DPLUGIN=<library>] -DSCENARIO=<file>
 #   -DEXPECTED=<file with the expected stdout> [-DCODE=<exit code, default 0>]
 #   [-DERROR=<expected stderr text>]
+# stderr is the one line ending in ERROR when given, otherwise empty: a
+# flavour that writes anything else there fails as a stdout difference does.
 set(command ${HOST})
 if(EMULATOR)
   set(command ${EMULATOR} ${HOST})
@@ -25,8 +27,20 @@ if(EXPECTED)
   endif()
 endif()
 if(DEFINED ERROR)
-  string(FIND "${err}" "${ERROR}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "stderr lacks \"${ERROR}\":\n${err}")
+  # The line names the scenario by the path it was given; the rest must match.
+  string(FIND "${err}" "${ERROR}\n" at REVERSE)
+  string(LENGTH "${err}" length)
+  string(LENGTH "${ERROR}\n" tail)
+  math(EXPR end "${at} + ${tail}")
+  string(FIND "${err}" "\n" first)
+  set(path "")
+  if(at GREATER 0)
+    string(SUBSTRING "${err}" 0 ${at} path)
   endif()
+  if(at EQUAL -1 OR NOT end EQUAL length OR first LESS at OR
+     NOT (path STREQUAL "" OR path MATCHES "[/\\]$"))
+    message(FATAL_ERROR "stderr is not the one line ending in \"${ERROR}\":\n${err}")
+  endif()
+elseif(NOT err STREQUAL "")
+  message(FATAL_ERROR "stderr not empty:\n${err}")
 endif()
