@@ -503,6 +503,10 @@ struct ChainDocument {
   void Edit(std::int32_t value) const {
     chain.front()->SetParameter(cinema::ElemId(kChainInput), cinema::ParamValue::Int32(value));
   }
+  // The last link holds the root's input + the chain's length.
+  bool Settled(std::int32_t value) const {
+    return chain.back()->GetParams().GetInt32(kChainOutput) == value + kChainLength;
+  }
   std::vector<std::uint64_t> CubeCacheIds() const {
     std::vector<std::uint64_t> ids;
     for (cinema::HostObject* c : cubes) {
@@ -532,10 +536,10 @@ void BM_ChainEvaluation(benchmark::State& state) {
   const std::vector<std::uint64_t> after = d.CubeCacheIds();
   std::size_t rebuilt = 0;
   for (std::size_t i = 0; i < after.size(); ++i) rebuilt += after[i] != built[i] ? 1 : 0;
+  if (!d.Settled(value)) state.SkipWithError("the chain did not settle");
   const auto lines = static_cast<double>(state.iterations());
   state.counters["calls_per_line"] = static_cast<double>(b.host.GeneratorCalls() - calls) / lines;
   state.counters["cubes_rebuilt"] = static_cast<double>(rebuilt);
-  state.counters["root_output"] = d.chain.back()->GetParams().GetInt32(kChainOutput);
 }
 BENCHMARK(BM_ChainEvaluation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -582,9 +586,9 @@ void BM_ChainFullPassBaseline(benchmark::State& state) {
     }
   }
   for (cinema::HostObject*& r : results) cinema::FreeObject(r);
+  if (!d.Settled(value)) state.SkipWithError("the chain did not settle");
   state.counters["calls_per_line"] =
       static_cast<double>(calls) / static_cast<double>(state.iterations());
-  state.counters["root_output"] = d.chain.back()->GetParams().GetInt32(kChainOutput);
 }
 BENCHMARK(BM_ChainFullPassBaseline)->Unit(benchmark::kMicrosecond);
 
