@@ -1,7 +1,5 @@
 #include "HostContext.h"
 
-#include <unordered_set>
-
 #include <charconv>
 #include <filesystem>
 
