@@ -500,6 +500,7 @@ TEST(MinimizeFreeform, OneSurfaceLosesWhatEveryIsoCurveAllows) {
     bool knot;   // "Knot"
     bool edge0;  // edge 0 listed
     std::int32_t uKnots, vKnots;
+    bool rational = false;
   };
   const std::vector<Case> cases = {
       {"refined along U", {0.3}, {}, false, true, true, 9, 9},
@@ -508,11 +509,20 @@ TEST(MinimizeFreeform, OneSurfaceLosesWhatEveryIsoCurveAllows) {
       {"a moved point keeps both", {0.3}, {0.7}, true, true, true, 10, 10},
       {"knot removal off", {0.3}, {0.7}, false, false, true, 10, 10},
       {"an unlisted edge along U keeps U", {0.3}, {0.7}, false, true, false, 10, 9},
+      {"rational, refined both ways", {0.3}, {0.7}, false, true, true, 9, 9, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Nurbs coarse;
-    opsfix::AddPatch(coarse, opsfix::RandomPointGrid(coarse, 5, 5, 3), 3, 3);
+    const auto ids = opsfix::RandomPointGrid(coarse, 5, 5, 3);
+    if (c.rational) {
+      std::vector<std::vector<double>> w(5, std::vector<double>(5));
+      for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) w[i][j] = 1 + 0.3 * ((i + j) % 3);
+      opsfix::AddPatch<NurbsSurface>(coarse, ids, 3, 3, &w);
+    } else {
+      opsfix::AddPatch(coarse, ids, 3, 3);
+    }
     auto m = opsfix::Refined(coarse, {c.u}, {c.v});
     auto& fine = static_cast<GSur&>(*m->elements[0]);
     if (c.moved) {
