@@ -579,7 +579,9 @@ void AppendCurve(ObjectArray<R>& points, BKnot<T>& knots, const ObjectArray<R>& 
 
 template <class T>
 T RemovalDeviation(const Seg3<T>& a, const Seg3<T>& b, int j) {
-  if (a.GetPointCount() < 3 || b.GetPointCount() < 3) return 0;
+  // A polyline of three points loses its middle one as a line of two: that
+  // copy is measured too.
+  if (a.GetPointCount() < 3 || b.GetPointCount() < 2) return 0;
   const BKnot<T>* knots = a.GetKnots();
   if (knots == nullptr || knots->GetCount() < 1) return 0;
   const int p = knots->degree, n = knots->GetCount(), d = n - 2 * p - 1;

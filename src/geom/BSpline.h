@@ -148,7 +148,8 @@ template <class T, class R>
 void AppendCurve(ObjectArray<R>& points, BKnot<T>& knots, const ObjectArray<R>& other,
                  const BKnot<T>& otherKnots);
 
-// Largest distance between two segments at the three knots around j of a.
+// Largest distance between two segments at the three knots around j of a;
+// 0 when a has fewer than three control points or b fewer than two.
 template <class T>
 T RemovalDeviation(const Seg3<T>& a, const Seg3<T>& b, int j);
 

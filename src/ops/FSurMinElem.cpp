@@ -204,6 +204,7 @@ void FSurMinElem::Process(const MinimizeOpt& options) {
   }
   face->UpdateBox();
   result = face;
+  RegisterSharedEdges(*face, first.GetWinding());
 }
 
 void FSurMinElem::MatchListedEdges() {

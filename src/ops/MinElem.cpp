@@ -1,5 +1,8 @@
 #include "ops/MinElem.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "geom/Seg3.h"
 #include "ops/MinimizeNurbs.h"
 #include "options/MinimizeOpt.h"
@@ -42,6 +45,36 @@ void MinElem::MarkListedSegments(Element& e, std::int32_t elemI) const {
       if (listI < 0) continue;
       s->tag0 |= kMinSelectedEdge;
       s->Id = listI;
+    }
+  }
+}
+
+void MinElem::RegisterSharedEdges(const Element& work, std::int32_t orient) {
+  const Nurbs* src = op.HasSource() ? op.GetSource() : nullptr;
+  if (src == nullptr) return;
+  std::int64_t total = 0;
+  for (std::int32_t l = 0; l < work.LoopCount(); ++l) total += std::max(work.EdgeCount(l), 0);
+  if (total > INT32_MAX || !edgeLinks.SetCount(static_cast<std::int32_t>(total))) return;
+  for (FwdEdgI& f : edgeLinks) f = FwdEdgI{-1, -1};
+  std::int32_t k = 0;
+  for (std::int32_t l = 0; l < work.LoopCount(); ++l) {
+    for (std::int32_t j = 0; j < work.EdgeCount(l); ++j, ++k) {
+      const Seg3<double>* s = work.GetEdgeSeg(EdgTopo{-1, l, j});
+      if (s == nullptr || (s->tag0 & kMinSelectedEdge) == 0) continue;
+      if (s->Id < 0 || s->Id >= op.edges.GetCount()) continue;
+      const EdgTopo& listed = op.edges[s->Id];
+      const EtpNurbs::Table* table = op.GetElemTable(listed.elemI);
+      const std::int32_t f = op.FlatEdgeIndex(listed);
+      if (table == nullptr || f < 0 || f >= table->GetCount()) continue;
+      const ShaEtpI& entry = (*table)[f];
+      const std::int32_t u = src->elements[listed.elemI]->GetWinding();
+      if (entry.group < 0 || (u != 0 && u != 1)) continue;
+      const bool reversed = entry.reversed != 0;
+      edgeLinks[k] = FwdEdgI{entry.group, (reversed != (work.GetWinding() != orient)) ? 1 : 0};
+      MinimizeEdge* record = op.SharedEdge(entry.group);
+      if (record == nullptr) continue;
+      // The result is not in the result model yet: no element index.
+      record->sides[reversed != (u == 1) ? 0 : 1] = MinimizeEdge::Side{-1, l, j, orient, k, this};
     }
   }
 }

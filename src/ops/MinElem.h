@@ -19,12 +19,12 @@ inline constexpr std::int32_t kRemPntUsed = 2;
 // holds that edge's position in the edge list.
 inline constexpr std::int32_t kMinSelectedEdge = 0x1000;
 
+// A freeform surface's minimizer answers IsGrid: it takes part in knot
+// strips.
 class MinElem : public ShaElem<double> {
  public:
   MinElem(const Element& element, MinimizeNurbs& op);
 
-  // Takes part in knot strips (a freeform surface).
-  virtual bool IsFreeform() const { return false; }
   // Locks the points of the unlisted edges of the source elements.
   virtual void Collect() = 0;
   // Builds the working result.
@@ -45,6 +45,15 @@ class MinElem : public ShaElem<double> {
   // elemI, edges in the same running order) the selected-edge mark and its
   // list position when its source edge is listed, and clears it otherwise.
   void MarkListedSegments(Element& e, std::int32_t elemI) const;
+  // Registers the marked edges of the working result work with the
+  // shared-edge records of their groups: this minimizer's link of each such
+  // edge gets the group and the edge's side flag (its reversed flag in the
+  // group, inverted when work's winding differs from orient, the winding of
+  // the first source element), and the group's record gets the edge on
+  // side 0 when exactly one of the reversed flag and the winding of the
+  // edge's source element is set, else on side 1. Edges whose source
+  // element has no winding of 0 or 1 are passed over.
+  void RegisterSharedEdges(const Element& work, std::int32_t orient);
 
   // The angle in force ("CornAngle" with "Corn" on, else 0) and the knot
   // threshold in force ("KnotThresh" with "Knot" on, else 0).

@@ -6,11 +6,13 @@
 #include "cell/DArEtpCell.h"
 #include "element/FSur.h"
 #include "geom/GeomConst.h"
+#include "geom/NewPntCnt.h"
 #include "geom/Vpt.h"
 #include "model/EdgeKeys.h"
 #include "model/VaultObj.h"
 #include "ops/CurMinElem.h"
 #include "ops/FSurMinElem.h"
+#include "ops/GSurMinElem.h"
 #include "options/MinimizeOpt.h"
 
 namespace {
@@ -22,12 +24,15 @@ const DynamicArray<EdgTopo>& NoEdges() {
 
 constexpr std::int32_t kNoConsume = 0;
 
-// Every model point an element references, in cursor order.
+// Every model point an element references, a freeform surface's whole grid
+// included, in cursor order. The numbers of points new to the edit (kind 3,
+// from joined edges) name no source point and are passed over.
 template <class F>
 void ForEachPoint(const Element& e, F&& f) {
-  PntTopo at;
+  GridPntTopo at;
   do {
-    f(e.GetPointIndex(at));
+    const PRef<double>* r = e.GetPointRef(at);
+    if (r != nullptr && r->kind != 3) f(r->index);
   } while (e.NextPoint(at));
 }
 
@@ -150,12 +155,25 @@ void MinimizeNurbs::Minimize() {
     const std::int32_t type = e->GetTypeId();
     if (type == kTypeNurbsCurve) m = new CurMinElem(*e, i, *this);
     if (FSurMinElem::IsFlatFace(e)) m = new FSurMinElem(*e, i, MinElem::CornerAngle(*opt), *this);
+    if (GSurMinElem::IsFreeformSurface(e)) m = new GSurMinElem(*e, i, *this);
     if (m != nullptr && !minimizers.Add(m, ne)) delete m;
   }
   LockGroupJunctions();
 
   for (MinElem* m : minimizers) m->Collect();
   for (MinElem* m : minimizers) m->Process(*opt);
+  const double threshold = MinElem::KnotThreshold(*opt);
+  for (MinElem* m : minimizers)
+    if (m->IsGrid()) static_cast<GSurMinElem*>(m)->RunKnotStrips(threshold);
+  {
+    NewPntCnt counter;
+    for (ShaEdg<double>* r : sharedEdges)
+      if (r != nullptr) GSurMinElem::JoinSharedEdge(*static_cast<MinimizeEdge*>(r), counter);
+  }
+  // The minimizers marked what their working results used; a flat face
+  // that took over a surface's boundary has since let its own edge points
+  // go. The results taken below mark again.
+  for (std::int32_t& f : pointFlags) f &= ~kRemPntUsed;
 
   // Ends of the marked segments of a working result: a flat result may be
   // handed over in its linear form and turned, so the listed edges are
@@ -211,6 +229,9 @@ void MinimizeNurbs::Minimize() {
         }
       }
     }
+    // A grid's edge segments are a cache, built before its edges were
+    // joined: the marks go with it.
+    if (m->IsGrid()) e->Update();
   }
 
   // Points of consumed elements that no result uses any more.

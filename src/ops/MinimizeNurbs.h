@@ -3,7 +3,8 @@
 // drops corner points between straight lines that continue each other
 // within the corner angle and interior knots whose removal moves the curve
 // by less than the knot threshold; adjacent flat faces that are almost
-// coplanar merge into one. Points on unlisted edges never go. The result
+// coplanar merge into one; freeform surfaces lose the knots that every
+// surface of their strip can lose. Points on unlisted edges never go. The result
 // holds one element per minimizer that gave one, and every source element
 // of such a minimizer is consumed; source points no result uses any more
 // are listed as removed.

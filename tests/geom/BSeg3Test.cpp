@@ -244,6 +244,12 @@ TEST(BSeg3, SimplifyRemovesWhatInsertionAdded) {
   EXPECT_GT(b->RemovalError(5), 1e-3);
   SegPtr less(ins->CopyRemoved(DynamicArray<std::int32_t>()));
   EXPECT_EQ(less->GetPointCount(), ins->GetPointCount());
+  // A bent polyline of three points: its middle knot leaves a line of two,
+  // which misses the bend by the bend's height.
+  auto bent = Make(Spline("l", 1, {0, 0, 0.5, 1, 1}, {{0, 0, 0}, {1, 0.5, 0}, {2, 0, 0}}));
+  EXPECT_NEAR(bent->RemovalError(2), 0.5, 1e-12);
+  auto straight = Make(Spline("l", 1, {0, 0, 0.5, 1, 1}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+  EXPECT_LE(straight->RemovalError(2), 1e-15);
 }
 
 TEST(BSeg3, ElevationCopies) {

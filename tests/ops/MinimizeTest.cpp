@@ -1,6 +1,7 @@
 // The minimize operation as the Minimize tool's executor runs it: straight
-// runs of curves merge, knots within the threshold go, the removed points
-// and knots are listed and drawn, and the snapshot stands on its own.
+// runs of curves merge, knots within the threshold go, flat faces merge,
+// freeform strips lose their knots together, the removed points and knots
+// are listed and drawn, and the snapshot stands on its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +15,13 @@
 #include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
 #include "cell/TestCrc.h"
+#include "element/CurSurface.h"
 #include "geom/GeomConst.h"
 #include "geom/RecordingVpt.h"
 #include "model/VaultObj.h"
+#include "ops/CollectQuadStrip.h"
 #include "ops/CurMinElem.h"
+#include "ops/GSurMinElem.h"
 #include "ops/MinimizeNurbs.h"
 #include "ops/ModelFixtures.h"
 #include "options/MinimizeOpt.h"
@@ -433,6 +437,294 @@ TEST(Minimize, NoOptionBlock) {
   op->ProcessObj(&list);
   op->Rebuild();
   EXPECT_EQ(op->elements.GetCount(), 6);
+}
+
+// --- freeform surfaces and their knot strips
+
+const GSur& SurfaceAt(const Nurbs& m, std::int32_t i) {
+  return static_cast<const GSur&>(*m.elements[i]);
+}
+
+// The result element that replaces source element i (one source each).
+const Element* ResultFor(MinimizeNurbs& op, std::int32_t i) {
+  const DynamicArray<std::int32_t>& sources = op.GetSourceElements();
+  for (std::int32_t k = 0; k < sources.GetCount() && k < op.elements.GetCount(); ++k)
+    if (sources[k] == i) return op.elements[k];
+  return nullptr;
+}
+
+const GSur& ResultSurface(MinimizeNurbs& op, std::int32_t i) {
+  const Element* e = ResultFor(op, i);
+  EXPECT_NE(e, nullptr) << "no result for " << i;
+  return static_cast<const GSur&>(*e);
+}
+
+// The grid fits both knot vectors.
+bool GridFitsKnots(const GSur& s) {
+  return s.knotU.GetCount() == s.GetPointCountU() + s.knotU.degree + 1 &&
+         s.knotV.GetCount() == s.GetPointCountV() + s.knotV.degree + 1;
+}
+
+// The largest distance between the two surfaces over a 9 x 9 sample of
+// [0, 1]^2.
+double SurfaceDistance(const GSur& a, const GSur& b) {
+  double d = 0;
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j) {
+      V3 p{0, 0, 0}, q{0, 0, 0};
+      a.PointAt(p, i / 8.0, j / 8.0);
+      b.PointAt(q, i / 8.0, j / 8.0);
+      d = std::max(d, Length(p - q));
+    }
+  return d;
+}
+
+void ExpectSameKnots(const BKnot<double>& got, const BKnot<double>& want, const char* what) {
+  ASSERT_EQ(got.GetCount(), want.GetCount()) << what;
+  for (std::int32_t i = 0; i < got.GetCount(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << what;
+}
+
+// The model point of grid entry (i, j).
+std::int32_t GridPoint(const GSur& s, std::int32_t i, std::int32_t j) {
+  const PRef<double>* r = s.GetGridRef(i, j);
+  return r != nullptr ? r->index : -2;
+}
+
+// One bicubic surface of 5 x 5 random points, all edges listed: each
+// direction loses the inserted knots when every iso curve lets them go.
+TEST(MinimizeFreeform, OneSurfaceLosesWhatEveryIsoCurveAllows) {
+  struct Case {
+    const char* name;
+    std::vector<double> u, v;
+    bool moved;  // one inner control point moved by 100 x the threshold
+    bool knot;   // "Knot"
+    bool edge0;  // edge 0 listed
+    std::int32_t uKnots, vKnots;
+    bool rational = false;
+  };
+  const std::vector<Case> cases = {
+      {"refined along U", {0.3}, {}, false, true, true, 9, 9},
+      {"refined along V", {}, {0.7}, false, true, true, 9, 9},
+      {"refined both ways", {0.3}, {0.7}, false, true, true, 9, 9},
+      {"a moved point keeps both", {0.3}, {0.7}, true, true, true, 10, 10},
+      {"knot removal off", {0.3}, {0.7}, false, false, true, 10, 10},
+      {"an unlisted edge along U keeps U", {0.3}, {0.7}, false, true, false, 10, 9},
+      {"rational, refined both ways", {0.3}, {0.7}, false, true, true, 9, 9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Nurbs coarse;
+    const auto ids = opsfix::RandomPointGrid(coarse, 5, 5, 3);
+    if (c.rational) {
+      std::vector<std::vector<double>> w(5, std::vector<double>(5));
+      for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) w[i][j] = 1 + 0.3 * ((i + j) % 3);
+      opsfix::AddPatch<NurbsSurface>(coarse, ids, 3, 3, &w);
+    } else {
+      opsfix::AddPatch(coarse, ids, 3, 3);
+    }
+    auto m = opsfix::Refined(coarse, {c.u}, {c.v});
+    auto& fine = static_cast<GSur&>(*m->elements[0]);
+    if (c.moved) {
+      PRef<double>* r = fine.GetGridRefEdit(2, 2);
+      V3 p{0, 0, 0};
+      fine.GetPosition(p, GridPos{2, 2});
+      p.z += 100 * kDefaultTolerance;
+      r->SetPosIndex(p, r->index);
+      m->points.points[r->index].z = p.z;
+    }
+    const std::int32_t fineKnots = fine.knotU.GetCount() + fine.knotV.GetCount();
+    auto opt = MakeOptions({1, 0.017453292519943295, c.knot ? 1 : 0, kDefaultTolerance});
+    DynamicArray<EdgTopo> list;
+    for (std::int32_t k = c.edge0 ? 0 : 1; k < 4; ++k) list.Add(EdgTopo{0, 0, k});
+    MinimizeNurbs op(*m, kAllKinds, list, *opt);
+    ASSERT_EQ(op.elements.GetCount(), 1);
+    EXPECT_EQ(op.GetSourceElements().GetCount(), 1);
+    EXPECT_EQ(op.resultEdges.GetCount(), c.edge0 ? 4 : 3);
+    const GSur& out = ResultSurface(op, 0);
+    EXPECT_EQ(out.knotU.GetCount(), c.uKnots);
+    EXPECT_EQ(out.knotV.GetCount(), c.vKnots);
+    EXPECT_TRUE(GridFitsKnots(out));
+    if (!c.moved) {
+      EXPECT_LT(SurfaceDistance(out, SurfaceAt(coarse, 0)), 5e-9);
+    }
+    // Marks of 10 pixels at both ends of each removed knot's iso line.
+    RecordingVpt vpt;
+    op.DrawAnnotations(vpt);
+    const std::int32_t removed = fineKnots - c.uKnots - c.vKnots;
+    EXPECT_EQ(CountCalls(vpt, "Line3D", " | 7"), 2 * removed);
+    opt->MemberValue<IntCell>(MinimizeOpt::kShowRedKnot)->value = 0;
+    RecordingVpt quiet;
+    op.DrawAnnotations(quiet);
+    EXPECT_EQ(CountCalls(quiet, "Line3D", ""), 0);
+  }
+}
+
+// A strip of random patches refined exactly along its shared edges (and each
+// patch across them) loses just the inserted knots, keeps its shape and its
+// shared points.
+TEST(MinimizeFreeform, RefinedStripLosesJustTheInsertedKnots) {
+  auto coarse = opsfix::RandomPatchStrip(3, 5);
+  auto m = opsfix::Refined(*coarse, {{0.5, 0.8}, {0.5, 0.8}, {0.5, 0.8}}, {{0.25}, {0.6}, {0.1}});
+  auto opt = MakeOptions({});
+  MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+  ASSERT_EQ(op.elements.GetCount(), 3);
+  // The strip is 16 long: the shape holds within 1e-9 of that.
+  for (std::int32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const GSur& out = ResultSurface(op, k);
+    const GSur& want = SurfaceAt(*coarse, k);
+    ExpectSameKnots(out.knotU, want.knotU, "U");
+    ExpectSameKnots(out.knotV, want.knotV, "V");
+    EXPECT_LT(SurfaceDistance(out, want), 16e-9);
+  }
+  for (std::int32_t k = 0; k + 1 < 3; ++k) {
+    const GSur& a = ResultSurface(op, k);
+    const GSur& b = ResultSurface(op, k + 1);
+    for (std::int32_t i = 0; i < a.GetPointCountU(); ++i) {
+      EXPECT_GE(GridPoint(a, i, a.GetPointCountV() - 1), 0);
+      EXPECT_EQ(GridPoint(a, i, a.GetPointCountV() - 1), GridPoint(b, i, 0)) << k << " " << i;
+    }
+  }
+  EXPECT_GT(op.GetSourcePoints().GetCount(), 0);
+}
+
+// Two patches whose U runs oppositely along the shared edge: the knot that
+// goes from one goes at the mirrored index from the other, and the edge
+// keeps its points.
+TEST(MinimizeFreeform, OppositeDirectionsMirrorTheIndex) {
+  auto coarse = opsfix::RandomTurnedPair(9);
+  auto m = opsfix::Refined(*coarse, {{0.2}, {0.8}}, {});
+  auto opt = MakeOptions({});
+  MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+  ASSERT_EQ(op.elements.GetCount(), 2);
+  for (std::int32_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const GSur& out = ResultSurface(op, k);
+    ExpectSameKnots(out.knotU, SurfaceAt(*coarse, k).knotU, "U");
+    EXPECT_LT(SurfaceDistance(out, SurfaceAt(*coarse, k)), 7e-9);
+  }
+  const GSur& a = ResultSurface(op, 0);
+  const GSur& b = ResultSurface(op, 1);
+  ASSERT_EQ(a.GetPointCountU(), 5);
+  ASSERT_EQ(b.GetPointCountU(), 5);
+  for (std::int32_t i = 0; i < 5; ++i) {
+    EXPECT_GE(GridPoint(a, i, 3), 0);
+    EXPECT_EQ(GridPoint(a, i, 3), GridPoint(b, 4 - i, 3)) << i;
+  }
+}
+
+// A ring of four patches is one closed strip: the middle row goes from all
+// of them or, when one iso curve of the ring bends, from none.
+TEST(MinimizeFreeform, RingClosesOnItself) {
+  for (const double bend : {0.0, 0.1}) {
+    SCOPED_TRACE(bend);
+    auto m = opsfix::MiddleRowRing(bend);
+    auto opt = MakeOptions({});
+    MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+    ASSERT_EQ(op.elements.GetCount(), 4);
+    for (std::int32_t k = 0; k < 4; ++k)
+      EXPECT_EQ(ResultSurface(op, k).GetPointCountU(), bend == 0 ? 2 : 3) << k;
+    // The strip through patch 0's edge 0 closes and starts there.
+    ASSERT_EQ(op.minimizers.GetCount(), 4);
+    const std::int32_t g = op.minimizers[0]->edgeLinks[0].edgeI;
+    ASSERT_GE(g, 0);
+    MinimizeEdgeNet net(op.sharedEdges);
+    DynamicArray<FwdEdgI> strip;
+    EXPECT_TRUE(CollectQuadStrip(strip, net, FwdEdgI{g, 0}));
+    ASSERT_EQ(strip.GetCount(), 4);
+    EXPECT_EQ(strip[0].edgeI, g);
+    if (bend == 0) {
+      EXPECT_EQ(op.GetSourcePoints().GetCount(), 4);
+    }
+  }
+}
+
+// A flat face beside a freeform surface ends with the surface's new
+// boundary curve on the shared edge, turned its own way, on shared points;
+// whichever of the two comes first in the model.
+TEST(MinimizeFreeform, FlatFaceTakesTheSurfaceBoundary) {
+  for (const bool faceFirst : {false, true}) {
+    SCOPED_TRACE(faceFirst ? "face first" : "surface first");
+    auto m = opsfix::PatchOverFace(faceFirst);
+    const std::int32_t face = faceFirst ? 0 : 1, patch = faceFirst ? 1 : 0;
+    auto opt = MakeOptions({});
+    MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+    ASSERT_EQ(op.elements.GetCount(), 2);
+    const GSur& p = ResultSurface(op, patch);
+    ASSERT_EQ(p.GetPointCountU(), 4);
+    const Element* f = ResultFor(op, face);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->GetTypeId(), kTypeCurSurface);
+    const NurbsCurve& loop = *static_cast<const CurSurface&>(*f).loops[0];
+    ASSERT_EQ(loop.segments.GetCount(), 4);
+    // The loop still runs end to end.
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const Seg& s = *loop.segments[k];
+      const Seg& t = *loop.segments[(k + 1) % 4];
+      EXPECT_EQ(s.GetPoint(s.GetPointCount() - 1)->index, t.GetPoint(0)->index) << k;
+    }
+    const Seg& curve = *loop.segments[0];
+    ASSERT_EQ(curve.GetPointCount(), 4);
+    ExpectSameKnots(*curve.GetKnots(), p.knotU, "edge");
+    for (std::int32_t i = 0; i < 4; ++i) {
+      V3 a{0, 0, 0}, b{0, 0, 0};
+      curve.GetControlPoint(a, i);
+      p.GetPosition(b, GridPos{3 - i, 0});
+      EXPECT_LT(Length(a - b), 1e-12) << i;
+      EXPECT_EQ(curve.GetPoint(i)->index, GridPoint(p, 3 - i, 0)) << i;
+    }
+    // The knot takes the source's rows 1 to 3 with it, edge points too.
+    std::vector<std::int32_t> gone;
+    for (std::int32_t i = 1; i <= 3; ++i)
+      for (std::int32_t j = 0; j < 4; ++j) gone.push_back(GridPoint(SurfaceAt(*m, patch), i, j));
+    std::sort(gone.begin(), gone.end());
+    std::vector<std::int32_t> listed(op.GetSourcePoints().begin(), op.GetSourcePoints().end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, gone);
+  }
+}
+
+// Where the second surface of a strip has fewer interior knots (a higher
+// degree over the same edge points), an index interior to the first is no
+// knot of the second: it goes from neither, and every grid fits its knots.
+TEST(MinimizeFreeform, IndexOutsideASurfaceInteriorStays) {
+  for (const bool linearFirst : {true, false}) {
+    SCOPED_TRACE(linearFirst ? "linear first" : "cubic first");
+    auto m = opsfix::DegreeStepPair(linearFirst, 13);
+    const std::int32_t flat = linearFirst ? 0 : 1, cubic = linearFirst ? 1 : 0;
+    auto opt = MakeOptions({});
+    MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+    ASSERT_EQ(op.elements.GetCount(), 2);
+    const GSur& a = ResultSurface(op, flat);
+    const GSur& b = ResultSurface(op, cubic);
+    EXPECT_TRUE(GridFitsKnots(a));
+    EXPECT_TRUE(GridFitsKnots(b));
+    EXPECT_EQ(a.knotU.GetCount(), SurfaceAt(*m, flat).knotU.GetCount());
+    EXPECT_EQ(b.knotU.GetCount(), SurfaceAt(*m, cubic).knotU.GetCount());
+    ASSERT_EQ(a.GetPointCountU(), 6);
+    ASSERT_EQ(b.GetPointCountU(), 6);
+    for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(GridPoint(a, i, 0), GridPoint(b, 5 - i, 0));
+  }
+}
+
+// A strip that meets a surface a second time, by its other two edges, gives
+// it the removals of its first meeting only; every other surface of the
+// strip loses its knot.
+TEST(MinimizeFreeform, SurfaceMetTwiceTakesItsRemovalsOnce) {
+  auto m = opsfix::FoldOverCorner();
+  auto opt = MakeOptions({});
+  MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+  ASSERT_EQ(op.elements.GetCount(), 4);
+  const GSur& a = ResultSurface(op, 0);
+  // Met first by edges 3 and 1 (V), then again by 0 and 2 (U).
+  EXPECT_EQ(a.GetPointCountU(), 5);
+  EXPECT_EQ(a.GetPointCountV(), 4);
+  EXPECT_LT(SurfaceDistance(a, SurfaceAt(*m, 0)), 1e-9);
+  for (std::int32_t k = 1; k < 4; ++k) {
+    EXPECT_EQ(ResultSurface(op, k).GetPointCountU(), 4) << k;
+    EXPECT_EQ(ResultSurface(op, k).GetPointCountV(), 4) << k;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "element/CurSurface.h"
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
@@ -890,6 +891,229 @@ inline std::unique_ptr<Nurbs> PatchBesideQuad() {
   AddPatch(*m, {{0, 1}, {2, 3}}, 1, 1);
   AddQuad(*m, 1, 4, 5, 3);
   return m;
+}
+
+// --- freeform minimize: refined surfaces over shared points, and the
+// strips that test how knots leave them.
+
+// rows x cols new points at (x0 + j, i, z), z drawn from [-0.5, 0.5] by a
+// fixed sequence from seed; their ids by row.
+inline std::vector<std::vector<std::int32_t>> RandomPointGrid(Nurbs& m, int rows, int cols,
+                                                              std::uint32_t seed, double x0 = 0) {
+  std::uint32_t state = seed;
+  auto draw = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0 - 0.5;
+  };
+  std::vector<std::vector<std::int32_t>> ids(rows, std::vector<std::int32_t>(cols));
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) ids[i][j] = AddPoint(m, V3{x0 + j, 1.0 * i, draw()});
+  return ids;
+}
+
+// The point of m within tol of p (in each coordinate), else a new one.
+inline std::int32_t PointNear(Nurbs& m, V3 p, double tol) {
+  for (std::int32_t i = 0; i < m.points.GetCount(); ++i) {
+    const V3 q = curvefix::PosOf(m, i);
+    if (std::fabs(q.x - p.x) <= tol && std::fabs(q.y - p.y) <= tol && std::fabs(q.z - p.z) <= tol)
+      return i;
+  }
+  return AddPoint(m, p);
+}
+
+// Appends a copy of the freeform surface s whose grid names points of m
+// (PointNear): surfaces refined alike along an edge they shared come to
+// share its points again. Its element index.
+inline std::int32_t AddOnPoints(Nurbs& m, const GSur& s, double tol) {
+  auto* c = static_cast<GSur*>(s.Clone(&m));
+  for (std::int32_t i = 0; i < s.GetPointCountU(); ++i)
+    for (std::int32_t j = 0; j < s.GetPointCountV(); ++j) {
+      V3 p{0, 0, 0};
+      s.GetPosition(p, GridPos{i, j});
+      c->GetGridRefEdit(i, j)->SetPosIndex(p, PointNear(m, p, tol));
+    }
+  c->UpdateBox();
+  m.elements.Append(c);
+  return m.elements.GetCount() - 1;
+}
+
+// The freeform surfaces of coarse with knots inserted, element k at
+// uParams[k] and vParams[k] (missing lists insert nothing), in a new model
+// over shared points.
+inline std::unique_ptr<Nurbs> Refined(Nurbs& coarse,
+                                      const std::vector<std::vector<double>>& uParams,
+                                      const std::vector<std::vector<double>>& vParams) {
+  auto m = std::make_unique<Nurbs>();
+  for (std::int32_t k = 0; k < coarse.elements.GetCount(); ++k) {
+    DynamicArray<double> u, v;
+    if (static_cast<std::size_t>(k) < uParams.size())
+      for (double t : uParams[k]) u.Add(t);
+    if (static_cast<std::size_t>(k) < vParams.size())
+      for (double t : vParams[k]) v.Add(t);
+    const auto& s = static_cast<const GSur&>(*coarse.elements[k]);
+    std::unique_ptr<GSur> fine(s.NewWithKnots(&u, &v));
+    AddOnPoints(*m, *fine, 1e-9);
+  }
+  return m;
+}
+
+// A row of n bicubic patches of 6 x 6 random points (interior knots 1/3
+// and 2/3 both ways, none removable); patch k shares its last column with
+// patch k + 1's first, so the shared edges run along U.
+inline std::unique_ptr<Nurbs> RandomPatchStrip(int n, std::uint32_t seed) {
+  auto m = std::make_unique<Nurbs>();
+  const auto ids = RandomPointGrid(*m, 6, 5 * n + 1, seed);
+  for (int k = 0; k < n; ++k) AddPatch(*m, Columns(ids, 5 * k, 6), 3, 3);
+  return m;
+}
+
+// Two bicubic patches of 5 x 4 random points (interior U knot 1/2) sharing
+// a column, the second turned end for end both ways (rows and columns in
+// the opposite order): wound alike, they meet by their last columns (edge 2
+// of each), and the second's U runs against the first's there.
+inline std::unique_ptr<Nurbs> RandomTurnedPair(std::uint32_t seed) {
+  auto m = std::make_unique<Nurbs>();
+  const auto ids = RandomPointGrid(*m, 5, 7, seed);
+  AddPatch(*m, Columns(ids, 0, 4), 3, 3);
+  auto turned = Columns(ids, 3, 4);
+  std::reverse(turned.begin(), turned.end());
+  for (auto& row : turned) std::reverse(row.begin(), row.end());
+  AddPatch(*m, turned, 3, 3);
+  return m;
+}
+
+// A ring of four patches around the z axis (a square tube of side 2 and
+// height 1), linear both ways, with a middle row at z = 0.5: patch k runs
+// from corner k to corner k + 1, its U up the tube, and shares its far
+// column with patch k + 1's near one. The middle point at corner 0 stands
+// out by bend.
+inline std::unique_ptr<Nurbs> MiddleRowRing(double bend) {
+  auto m = std::make_unique<Nurbs>();
+  const V3 corner[4] = {{1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}};
+  std::int32_t lo[4], mid[4], hi[4];
+  for (int k = 0; k < 4; ++k) {
+    lo[k] = AddPoint(*m, corner[k]);
+    mid[k] = AddPoint(*m, corner[k] * (k == 0 ? 1 + bend : 1.0) + V3{0, 0, 0.5});
+    hi[k] = AddPoint(*m, corner[k] + V3{0, 0, 1});
+  }
+  for (int k = 0; k < 4; ++k) {
+    const int n = (k + 1) % 4;
+    AddPatch(*m, {{lo[k], lo[n]}, {mid[k], mid[n]}, {hi[k], hi[n]}}, 1, 1);
+  }
+  return m;
+}
+
+// Two patches sharing the straight edge from (0, 0, 0) to (5, 0, 0) through
+// six evenly spaced points, wound alike: a flat one linear along the edge
+// (knots at the fifths, every one removable) reaching to y = -1, and one
+// cubic along it (knots at the thirds) over random points reaching to y = 3,
+// its rows in the opposite order. The linear one is element 0 when
+// linearFirst.
+inline std::unique_ptr<Nurbs> DegreeStepPair(bool linearFirst, std::uint32_t seed) {
+  auto m = std::make_unique<Nurbs>();
+  std::vector<std::vector<std::int32_t>> flat(6, std::vector<std::int32_t>(2));
+  for (int i = 0; i < 6; ++i) {
+    flat[i][0] = AddPoint(*m, V3{1.0 * i, 0, 0});
+    flat[i][1] = AddPoint(*m, V3{1.0 * i, -1, 0});
+  }
+  // Cubic row i runs at x = 5 - i; its column 0 is the shared edge.
+  const auto free = RandomPointGrid(*m, 6, 3, seed);
+  std::vector<std::vector<std::int32_t>> cubic(6, std::vector<std::int32_t>(4));
+  for (int i = 0; i < 6; ++i) {
+    cubic[i][0] = flat[5 - i][0];
+    for (int j = 1; j < 4; ++j) {
+      cubic[i][j] = free[i][j - 1];
+      Pnt<double>& p = m->points.points[cubic[i][j]];
+      p.x = 5.0 - i;
+      p.y = j;
+    }
+  }
+  if (linearFirst) AddPatch(*m, flat, 1, 1);
+  AddPatch(*m, cubic, 3, 3);
+  if (!linearFirst) AddPatch(*m, flat, 1, 1);
+  return m;
+}
+
+// A bicubic patch P (element 0, or 1 when faceFirst) refined at U = 1/2,
+// whose edge 0 is a planar curve in z = 0 from (0, 0, 0) to (3, 0, 0),
+// rising in z across V; and a flat face F in z = 0 below it (y down to -2),
+// wound 1, whose loop runs back along that curve: one cubic over P's five
+// edge points with its interior knot at 0.3 (so not P's curve and not
+// removable), then three lines.
+inline std::unique_ptr<Nurbs> PatchOverFace(bool faceFirst) {
+  Nurbs coarse;
+  const V3 edge[4] = {{0, 0, 0}, {1, 0.6, 0}, {2, -0.6, 0}, {3, 0, 0}};
+  std::vector<std::vector<std::int32_t>> ids(4, std::vector<std::int32_t>(4));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      ids[i][j] = AddPoint(coarse, edge[i] + V3{0, 0.1 * ((i + j) % 3), 1.0 * j});
+  AddPatch(coarse, ids, 3, 3);
+  DynamicArray<double> at;
+  at.Add(0.5);
+  std::unique_ptr<GSur> fine(
+      static_cast<const GSur*>(coarse.elements[0])->NewWithKnots(&at, nullptr));
+  auto m = std::make_unique<Nurbs>();
+  // The face's curve first runs over P's edge points, last to first.
+  std::vector<std::int32_t> along;
+  for (int i = 4; i >= 0; --i) {
+    V3 p{0, 0, 0};
+    fine->GetPosition(p, GridPos{i, 0});
+    along.push_back(PointNear(*m, p, 1e-9));
+  }
+  const std::int32_t a = AddPoint(*m, V3{0, -2, 0}), b = AddPoint(*m, V3{3, -2, 0});
+  auto addFace = [&] {
+    Container<Seg3<double>> segs;
+    segs.Append(curvefix::Spline(*m, 3, along, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}));
+    segs.Append(curvefix::Line(*m, along.back(), a));
+    segs.Append(curvefix::Line(*m, a, b));
+    segs.Append(curvefix::Line(*m, b, along.front()));
+    m->elements.Append(new CurSurface(m.get(), 9, new NurbsCurve(m.get(), segs, true), 1));
+  };
+  if (faceFirst) addFace();
+  AddOnPoints(*m, *fine, 1e-9);
+  if (!faceFirst) addFace();
+  return m;
+}
+
+// Four refined bicubic patches (5 x 5 points, interior knots 1/2 both ways)
+// around a patch A through which one strip passes twice: Z beside A's edge
+// 3, W beside its edge 2, and Y folded over A's corner 1, with Y's edge 0
+// on A's edge 1, its edge 2 on A's edge 0 and its edge 1 collapsed to that
+// corner. The strip runs Z, A (edges 3 and 1), Y, A again (edges 0 and 2),
+// W. Elements: A, Y, Z, W.
+inline std::unique_ptr<Nurbs> FoldOverCorner() {
+  Nurbs coarse;
+  // A coarse plane grid g(r, c) at (c, r) with a gentle relief.
+  auto g = [&coarse](int r, int c) {
+    const V3 p{1.0 * c, 1.0 * r, 0.2 * std::sin(0.9 * r + 0.5 * c)};
+    return PointNear(coarse, p, 1e-12);
+  };
+  auto block = [&](int r0, int c0) {
+    std::vector<std::vector<std::int32_t>> ids(4, std::vector<std::int32_t>(4));
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) ids[i][j] = g(r0 + i, c0 + j);
+    return ids;
+  };
+  const auto a = block(3, 3);
+  std::vector<std::vector<std::int32_t>> y(4, std::vector<std::int32_t>(4));
+  for (int i = 0; i < 4; ++i) {
+    y[i][0] = a[3][3 - i];
+    y[i][3] = a[i][0];
+    y[3][i] = a[3][0];
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 1; j < 3; ++j) {
+      const double t = j / 3.0;
+      const V3 p =
+          curvefix::PosOf(coarse, y[i][0]) * (1 - t) + curvefix::PosOf(coarse, y[i][3]) * t;
+      y[i][j] = AddPoint(coarse, p + V3{0, 0, 1.5 - 0.3 * i + 0.2 * j});
+    }
+  AddPatch(coarse, a, 3, 3);
+  AddPatch(coarse, y, 3, 3);
+  AddPatch(coarse, block(0, 3), 3, 3);
+  AddPatch(coarse, block(3, 6), 3, 3);
+  const std::vector<std::vector<double>> half(4, std::vector<double>{0.5});
+  return Refined(coarse, half, half);
 }
 
 }  // namespace opsfix
