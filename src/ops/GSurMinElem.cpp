@@ -148,10 +148,13 @@ void GSurMinElem::CollectStripEntries(DynamicArray<GSurShaFwdEdgI>& out,
       auto* m = static_cast<GSurMinElem*>(net.Edge(at.edgeI)->sides[d].owner);
       const std::int32_t e = net.EdgeNumberOn(at.edgeI, d);
       if (e < 0 || e > 3) continue;
-      // A surface the strip meets again (by its other pair of edges, or on
-      // closing a ring) keeps its first entry.
+      // A surface the strip meets again in the same direction (on closing a
+      // ring) keeps its first entry. Met again by its other pair of edges it
+      // is an entry of that direction too: its neighbours there lose the
+      // strip's knots, so it must lose them along those edges as well.
       bool seen = false;
-      for (const GSurShaFwdEdgI& x : out) seen = seen || x.minimizer == m;
+      for (const GSurShaFwdEdgI& x : out)
+        seen = seen || (x.minimizer == m && x.edge % 2 == e % 2);
       if (seen) continue;
       out.Add(GSurShaFwdEdgI{m, e, m->edgeLinks[e].reversed != s ? 1 : 0});
     }

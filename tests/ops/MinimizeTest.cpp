@@ -490,6 +490,50 @@ std::int32_t GridPoint(const GSur& s, std::int32_t i, std::int32_t j) {
   return r != nullptr ? r->index : -2;
 }
 
+// The model points along every edge of every result element.
+std::vector<std::vector<std::int32_t>> EdgePointRuns(const MinimizeNurbs& op,
+                                                     std::vector<std::int32_t>& owner) {
+  std::vector<std::vector<std::int32_t>> runs;
+  for (std::int32_t e = 0; e < op.elements.GetCount(); ++e) {
+    const Element* el = op.elements[e];
+    if (el == nullptr) continue;
+    for (std::int32_t l = 0; l < el->LoopCount(); ++l)
+      for (std::int32_t j = 0; j < el->EdgeCount(l); ++j) {
+        PntTopo at;
+        at.elemI = e;
+        at.loopI = l;
+        at.edgI = j;
+        std::vector<std::int32_t> run;
+        do run.push_back(el->GetPointIndex(at));
+        while (el->NextEdgePoint(at));
+        runs.push_back(run);
+        owner.push_back(e);
+      }
+  }
+  return runs;
+}
+
+// Edges of two elements that end at the same two points but do not run
+// through the same points between them (a crack).
+std::int32_t UnsharedEdgeCount(const MinimizeNurbs& op) {
+  std::vector<std::int32_t> owner;
+  const auto runs = EdgePointRuns(op, owner);
+  std::int32_t cracks = 0;
+  for (std::size_t a = 0; a < runs.size(); ++a)
+    for (std::size_t b = a + 1; b < runs.size(); ++b) {
+      const auto& x = runs[a];
+      const auto& y = runs[b];
+      if (owner[a] == owner[b] || x.empty() || y.empty() || x.front() == x.back()) continue;
+      const bool same = x.front() == y.front() && x.back() == y.back();
+      const bool turned = x.front() == y.back() && x.back() == y.front();
+      if (!same && !turned) continue;
+      std::vector<std::int32_t> z = y;
+      if (turned) std::reverse(z.begin(), z.end());
+      if (x != z) ++cracks;
+    }
+  return cracks;
+}
+
 // One bicubic surface of 5 x 5 random points, all edges listed: each
 // direction loses the inserted knots when every iso curve lets them go.
 TEST(MinimizeFreeform, OneSurfaceLosesWhatEveryIsoCurveAllows) {
@@ -709,8 +753,8 @@ TEST(MinimizeFreeform, IndexOutsideASurfaceInteriorStays) {
 }
 
 // A strip that meets a surface a second time, by its other two edges, gives
-// it the removals of its first meeting only; every other surface of the
-// strip loses its knot.
+// it the removals of each meeting once, in each direction, so every surface
+// of the strip loses its knot and the shared edges keep one set of points.
 TEST(MinimizeFreeform, SurfaceMetTwiceTakesItsRemovalsOnce) {
   auto m = opsfix::FoldOverCorner();
   auto opt = MakeOptions({});
@@ -718,13 +762,16 @@ TEST(MinimizeFreeform, SurfaceMetTwiceTakesItsRemovalsOnce) {
   ASSERT_EQ(op.elements.GetCount(), 4);
   const GSur& a = ResultSurface(op, 0);
   // Met first by edges 3 and 1 (V), then again by 0 and 2 (U).
-  EXPECT_EQ(a.GetPointCountU(), 5);
+  EXPECT_EQ(a.GetPointCountU(), 4);
   EXPECT_EQ(a.GetPointCountV(), 4);
   EXPECT_LT(SurfaceDistance(a, SurfaceAt(*m, 0)), 1e-9);
   for (std::int32_t k = 1; k < 4; ++k) {
     EXPECT_EQ(ResultSurface(op, k).GetPointCountU(), 4) << k;
     EXPECT_EQ(ResultSurface(op, k).GetPointCountV(), 4) << k;
+    EXPECT_LT(SurfaceDistance(ResultSurface(op, k), SurfaceAt(*m, k)), 1e-9) << k;
   }
+  // Every edge a result shares with another runs through the same points.
+  EXPECT_EQ(UnsharedEdgeCount(op), 0);
 }
 
 }  // namespace
