@@ -893,3 +893,38 @@ inline std::unique_ptr<Nurbs> PatchBesideQuad() {
 }
 
 }  // namespace opsfix
+
+// --- edge fillet surfaces: a model moved rigidly.
+namespace opsfix {
+
+// m with every point mapped from the frame's coordinates to the world
+// (frame.ToGlobal) and every element's references following their points.
+inline std::unique_ptr<Nurbs> Moved(std::unique_ptr<Nurbs> m, const CSys<double>& frame) {
+  for (Pnt<double>& p : m->points.points) {
+    const V3 q = frame.ToGlobal(V3{p.x, p.y, p.z});
+    p.x = q.x;
+    p.y = q.y;
+    p.z = q.z;
+  }
+  auto follow = [&](PRef<double>* r) {
+    if (r != nullptr && r->index >= 0) r->SetPosAlso(curvefix::PosOf(*m, r->index));
+  };
+  for (Element* e : m->elements) {
+    if (e->GetTypeId() >= kTypeBezierSurface) {
+      auto* g = static_cast<GSur*>(e);
+      for (std::int32_t i = 0; i < g->GetPointCountU(); ++i)
+        for (std::int32_t j = 0; j < g->GetPointCountV(); ++j) follow(g->GetGridRefEdit(i, j));
+    } else {
+      PntTopo at;
+      do {
+        const PRefPair<PRef<double>> refs = e->GetPointRefsMut(at);
+        follow(refs.ref);
+        follow(refs.twin);
+      } while (e->NextPoint(at));
+    }
+    e->Update();
+  }
+  return m;
+}
+
+}  // namespace opsfix
