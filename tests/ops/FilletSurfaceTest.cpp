@@ -451,6 +451,43 @@ TEST(FilletSurface, RailEndsReachingFurtherAtABoxCorner) {
   EXPECT_EQ(atStart ? front.endClass : front.startClass, 3);
 }
 
+TEST(FilletSurface, EveryEdgeOfABoxGetsOneFillet) {
+  // All twelve edges of the 10-unit box, value 1: every face keeps one
+  // rail per rounded edge, the rails of a corner end together, and each
+  // edge gets one fillet tangent to both faces.
+  for (std::int32_t mode : {kCornerRound, kCornerChamfer, kCornerBlend}) {
+    auto m = opsfix::Box({0, 0, 0}, {10, 10, 10});
+    const std::vector<EdgTopo> edges = roundfix::UniqueEdges(*m);
+    ASSERT_EQ(edges.size(), 12u);
+    RoundRun r(std::move(m), edges, std::vector<std::vector<double>>(12, {1, 1}), mode);
+    r.op->Rebuild();
+    int rounded = 0;
+    for (const ShaEdg<double>* s : r.op->edgeRecords) {
+      const auto* e = static_cast<const REdg*>(s);
+      if (e == nullptr || e->cornerRange.count == 0) continue;
+      ++rounded;
+      ASSERT_EQ(e->bRailRange.count, 1) << mode;
+      ASSERT_EQ(e->aRailRange.count, 1) << mode;
+      for (const EdgRail<double>* rail : {&e->bRails[0], &e->aRails[0]}) {
+        EXPECT_EQ(rail->startClass, 3) << mode;
+        EXPECT_EQ(rail->endClass, 3) << mode;
+      }
+      EXPECT_EQ(e->fillets.count, 1) << mode;
+      const Along a = MeasureAlongRails(*r.op, *r.model, *e, false);
+      EXPECT_EQ(a.surfaces, 1) << mode;
+      EXPECT_LT(a.distance, 1e-9 * kSize) << mode;
+      if (mode != kCornerChamfer) {
+        EXPECT_LT(a.angle, 1e-9) << mode;
+      }
+    }
+    EXPECT_EQ(rounded, 12) << mode;
+    // The six faces come back cut and straight.
+    int quads = 0;
+    for (const Element* el : r.op->elements) quads += el->GetTypeId() == kTypeQuad ? 1 : 0;
+    EXPECT_EQ(quads, 6) << mode;
+  }
+}
+
 // A flat face's loop of four edges whose edges 0 and 1 are rounded; each
 // record holds three rails on the face (its A side) and one on the other.
 struct RailRangeFixture {
