@@ -240,6 +240,46 @@ TEST(FilletSurface, SectionsAndSurfaceBetweenTwoFlatFaces) {
   }
 }
 
+TEST(FilletSurface, PlanarSectionPointsFollowTheRailEnds) {
+  // Rails at end k = 0 of an edge from (0, 0, 0) to (0, 10, 0): points,
+  // cross feet and edge feet apart, so each rule shows which it took.
+  const V3 pointB{1, 0.5, 0}, pointA{0, 0.25, 1}, crossB{1, 0.25, 0}, crossA{0, 0.5, 1};
+  const V3 footB{0, 0.5, 0}, footA{0, 0.25, 0};
+  struct Case {
+    const char* what;
+    std::int32_t classB, stateB, stateA;
+    V3 pb, m, pa;
+  };
+  const Case cases[] = {
+      {"ending together", 3, -1, -1, pointB, (footB + footA) * 0.5, pointA},
+      {"B reaches further", 0, -1, -1, pointB, footB, pointA},
+      {"B reaches further, a corner curve on B", 0, 1, -1, crossB, footA, pointA},
+      {"A reaches further", 1, -1, -1, pointB, footA, pointA},
+      {"A reaches further, a corner curve on A", 1, -1, 1, pointB, footB, crossA},
+      {"a neighbour not rounded", 3, 0, -1, pointB, V3{0, 0, 0}, pointA},
+  };
+  LSeg3<double> edge(V3{0, 0, 0}, V3{0, 10, 0});
+  for (const Case& c : cases) {
+    EdgRail<double> b, a;
+    b.startPoint = pointB;
+    a.startPoint = pointA;
+    b.startCrossFoot = crossB;
+    a.startCrossFoot = crossA;
+    b.startEdgeFoot = footB;
+    a.startEdgeFoot = footA;
+    b.startClass = c.classB;
+    b.startCorner = c.stateB;
+    a.startCorner = c.stateA;
+    V3 pb{0, 0, 0}, m{0, 0, 0}, pa{0, 0, 0};
+    ASSERT_TRUE(PlanarSectionPoints(pb, m, pa, b, a, edge, 0)) << c.what;
+    EXPECT_LT(Length(pb - c.pb), 1e-15) << c.what;
+    EXPECT_LT(Length(m - c.m), 1e-15) << c.what;
+    EXPECT_LT(Length(pa - c.pa), 1e-15) << c.what;
+    // Nothing at the end, which the classification left unset.
+    EXPECT_FALSE(PlanarSectionPoints(pb, m, pa, b, a, edge, 1)) << c.what;
+  }
+}
+
 TEST(FilletSurface, FitRefusesOtherCounts) {
   // Rails along y at x = 1 and z = 1; sections of the given point count.
   auto section = [](double y, int points) {
