@@ -208,13 +208,11 @@ void BuildRailPairSections(Segs& sections, Container<Element>& elements, const S
     } else if (flatA) {
       V3 pa{0, 0, 0}, dir{0, 0, 0};
       if (!fa->PointInwardDir(pa, dir, nullptr, tA)) continue;
-      legB =
-          IsoCurveAtEdgePoint(static_cast<const GSur&>(*fb), rB.edge, jB, LegEnd::kStartsOnSide);
+      legB = IsoCurveAtEdgePoint(static_cast<const GSur&>(*fb), rB.edge, jB, LegEnd::kStartsOnSide);
       if (legB != nullptr)
         legA = new LSeg3<double>(ControlPoint(*legB, legB->GetPointCount() - 1), pa);
     } else {
-      legB =
-          IsoCurveAtEdgePoint(static_cast<const GSur&>(*fb), rB.edge, jB, LegEnd::kStartsOnSide);
+      legB = IsoCurveAtEdgePoint(static_cast<const GSur&>(*fb), rB.edge, jB, LegEnd::kStartsOnSide);
       legA = IsoCurveAtEdgePoint(static_cast<const GSur&>(*fa), rA.edge, jA, LegEnd::kEndsOnSide);
     }
     RCorn<double> corner;

@@ -61,7 +61,8 @@ double LineAngle(const V3& a, const V3& b) {
 
 // The rail segment of pair i on face B (b) or face A.
 const Seg* RailOf(const REdg& e, int i, bool b) {
-  const EdgRail<double>& r = b ? e.bRails[e.bRailRange.first + i] : e.aRails[e.aRailRange.first + i];
+  const EdgRail<double>& r =
+      b ? e.bRails[e.bRailRange.first + i] : e.aRails[e.aRailRange.first + i];
   return e.railSegs[r.segment];
 }
 
@@ -152,8 +153,8 @@ const REdg* RoundedEdge(const RoundRun& r) {
 // patches' shared side, as a run with the given values.
 std::unique_ptr<RoundRun> FoldRun(bool patches, double degrees, const std::vector<double>& values,
                                   std::int32_t mode, double bulge = 0) {
-  std::unique_ptr<Nurbs> m =
-      patches ? opsfix::FoldedPatches(Radians(degrees), bulge) : opsfix::FoldedSheet(Radians(degrees));
+  std::unique_ptr<Nurbs> m = patches ? opsfix::FoldedPatches(Radians(degrees), bulge)
+                                     : opsfix::FoldedSheet(Radians(degrees));
   const EdgTopo edge = patches ? EdgeBetween(*m, 0, 0, 12) : EdgTopo{1, 0, 0};
   return std::make_unique<RoundRun>(std::move(m), std::vector<EdgTopo>{edge},
                                     std::vector<std::vector<double>>{values}, mode);
@@ -310,10 +311,10 @@ TEST(FilletSurface, FitRefusesOtherCounts) {
   };
   for (const Case& c : cases) {
     std::unique_ptr<Seg> railB(new LSeg3<double>(V3{1, 0, 0}, V3{1, 10, 0}));
-    std::unique_ptr<Seg> railA(c.railPointsA == 2
-                                   ? static_cast<Seg*>(new LSeg3<double>(V3{0, 0, 1}, V3{0, 10, 1}))
-                                   : segtest::Seg(2, {0, 0, 0, 1, 1, 1},
-                                                  {V3{0, 0, 1}, V3{0, 5, 1}, V3{0, 10, 1}}));
+    std::unique_ptr<Seg> railA(
+        c.railPointsA == 2
+            ? static_cast<Seg*>(new LSeg3<double>(V3{0, 0, 1}, V3{0, 10, 1}))
+            : segtest::Seg(2, {0, 0, 0, 1, 1, 1}, {V3{0, 0, 1}, V3{0, 5, 1}, V3{0, 10, 1}}));
     Segs sections;
     for (int i = 0; i < c.sections; ++i)
       sections.Append(c.points > 1 ? section(10.0 * i, c.points)
@@ -386,6 +387,33 @@ TEST(FilletSurface, TangentToBothFacesAlongTheRails) {
             EXPECT_LT(m.angle, 1e-9) << what;
           }
         }
+}
+
+TEST(FilletSurface, AFlatFaceBesideAFreeformOne) {
+  // A bilinear patch and a quad (face B), or an island of winding 1 (face
+  // A): the flat face takes the rail as its cut edge, its legs are lines
+  // to the patch's iso curves' ends on the edge.
+  for (bool island : {false, true})
+    for (double degrees : {60.0, 90.0, 135.0})
+      for (std::int32_t mode : {kCornerRound, kCornerBlend, kCornerChamfer}) {
+        auto m = opsfix::FoldedPatchAndQuad(Radians(degrees), island);
+        const EdgTopo shared = EdgeBetween(*m, 1, 0, 2);
+        ASSERT_GE(shared.elemI, 0);
+        RoundRun r(std::move(m), {shared}, {{1, 1.5}}, mode);
+        r.op->Rebuild();
+        const REdg* e = RoundedEdge(r);
+        ASSERT_NE(e, nullptr) << degrees << mode;
+        ASSERT_EQ(e->bRailRange.count, 1) << degrees << mode;
+        ASSERT_EQ(e->aRailRange.count, 1) << degrees << mode;
+        ASSERT_EQ(e->sections.GetCount(), 1) << degrees << mode;
+        EXPECT_EQ(e->sections[0]->GetCount(), 2) << degrees << mode;
+        const Along a = MeasureAlongRails(*r.op, *r.model, *e, false);
+        EXPECT_EQ(a.surfaces, 1) << degrees << mode << Describe(*r.op);
+        EXPECT_LT(a.distance, 1e-9 * kSize) << degrees << mode;
+        if (mode != kCornerChamfer) {
+          EXPECT_LT(a.angle, 1e-9) << degrees << mode;
+        }
+      }
 }
 
 TEST(FilletSurface, CurvedFacesKeepTheBoundaryOnTheRails) {
@@ -641,8 +669,7 @@ TEST(FilletSurface, OnlyNeighbouringRailPairsShareASection) {
         EXPECT_GE(a, 0) << gap << k << j;
         EXPECT_EQ(a == b, !gap) << gap << k << j;
         // A join never moves a point off its section.
-        EXPECT_LT(Length(GridAt(s, s.GetPointCountU() - 1, j) - Cp(*(*e.sections[k])[1], j)),
-                  1e-12)
+        EXPECT_LT(Length(GridAt(s, s.GetPointCountU() - 1, j) - Cp(*(*e.sections[k])[1], j)), 1e-12)
             << gap << k << j;
       }
     }
