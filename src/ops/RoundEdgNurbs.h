@@ -58,6 +58,14 @@ class RoundEdgNurbs : public EtpNurbs {
   // order, remembering its entry), then one per other edge of every work
   // face that has none yet.
   void BuildEdges(const MeshLoops& loops, const Container<Element>& sourceElements);
+  // Every rounded edge record collects its rails: face B's work face its
+  // B rails, then face A's its A rails, from the trimmed elements.
+  void CollectRails();
+  // Where two rounded edges follow each other in a work face's loop and
+  // their rails first share a model point past the first pair, each gives
+  // up the one rail beyond that point at the meeting end.
+  static void TrimRailRanges(const WorkFaces& faces, Edges& records,
+                             const Container<Element>& sourceElements);
   // Destroys the grid pieces of freeform face f along its rounded sides,
   // nulling their slots in elements; a piece two strips share goes once.
   static void RemoveFilletStrips(const SrcShaElem<double>& f, Container<Element>& elements,
