@@ -8,6 +8,7 @@
 #include "base/ThreadLocal.h"
 #include "geom/GeomConst.h"
 #include "geom/LSeg3.h"
+#include "ops/FilletSurface.h"
 #include "ops/RCorn.h"
 #include "ops/SegRef.h"
 #include "surface/BezierSurface.h"
@@ -37,21 +38,6 @@ double JunctionAngle(const V3& a, const V3& b) {
   return std::acos(c);
 }
 
-// The corner record over two legs held in its segment list: the legs
-// become its incoming and outgoing segments and its corner the midpoint
-// of the first leg's end and the second leg's start.
-void CornerFromLegs(RCorn<double>& c, Segs& pool, Seg* leg1, Seg* leg2) {
-  c.pool = &pool;
-  pool.Append(leg1);
-  c.inSeg = pool.GetCount() - 1;
-  pool.Append(leg2);
-  c.outSeg = pool.GetCount() - 1;
-  V3 a{0, 0, 0}, b{0, 0, 0};
-  leg1->GetControlPoint(a, leg1->GetPointCount() - 1);
-  leg2->GetControlPoint(b, 0);
-  c.corner = (a + b) * 0.5;
-}
-
 // The side's segment of kind, taken the way the side runs.
 Seg* SideAsKind(const SegRef& r, int kind) {
   return r.seg != nullptr ? Seg::CopyAsKind(*r.seg, kind, r.reversed == 1 ? 1 : 0) : nullptr;
@@ -66,13 +52,14 @@ Seg* NewLegCornerCurve(const RoundValOpt& options, const V3& p1, const V3& m, co
   SSlave<SMBuff<Segs>> hold = legs->Take();
   Segs& pool = hold->buffer;
   RCorn<double> c;
-  auto* in = new LSeg3<double>(p1, m);
-  auto* out = new LSeg3<double>(m, p2);
-  CornerFromLegs(c, pool, in, out);
+  c.pool = &pool;
+  if (!CornerFromLegs(c, new LSeg3<double>(p1, m), new LSeg3<double>(m, p2)) ||
+      c.InSeg() == nullptr || c.OutSeg() == nullptr)
+    return nullptr;
   c.inTangent.point = p1;
-  c.inTangent.param = in->StartParam();
+  c.inTangent.param = c.InSeg()->StartParam();
   c.outTangent.point = p2;
-  c.outTangent.param = out->EndParam();
+  c.outTangent.param = c.OutSeg()->EndParam();
   Seg* curve = c.NewCornerSegment(options, kind);
   pool.Clear();
   return curve;

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "element/Element.h"
+#include "ops/FilletSurface.h"
+#include "surface/GOSur.h"
+#include "surface/GSur.h"
 #include "surface/OSur.h"
 
 namespace {
@@ -26,6 +29,10 @@ V3 ControlPoint(const Seg& s, int i) {
 
 const Seg* RailSeg(const Container<Seg>& segs, const EdgRail<double>& r) {
   return r.segment >= 0 && r.segment < segs.GetCount() ? segs[r.segment] : nullptr;
+}
+
+bool InRange(const DynamicArray<EdgRail<double>>& rails, const Interval& r) {
+  return r.count > 0 && r.first >= 0 && std::int64_t{r.first} + r.count <= rails.GetCount();
 }
 
 // 0 when a reaches further than b (a smaller distance to the vertex), 1
@@ -159,10 +166,7 @@ const RCorn<double>* REdg::CornerAt(std::int32_t i) const {
 }
 
 void REdg::ClassifyRailEnds(double tol) {
-  auto inRange = [](const DynamicArray<EdgRail<double>>& rails, const Interval& r) {
-    return r.count > 0 && r.first >= 0 && std::int64_t{r.first} + r.count <= rails.GetCount();
-  };
-  if (!inRange(bRails, bRailRange) || !inRange(aRails, aRailRange)) return;
+  if (!InRange(bRails, bRailRange) || !InRange(aRails, aRailRange)) return;
   EdgRail<double>& b0 = bRails[bRailRange.first];
   EdgRail<double>& bn = bRails[bRailRange.first + bRailRange.count - 1];
   EdgRail<double>& a0 = aRails[aRailRange.first];
@@ -220,4 +224,67 @@ void REdg::ClassifyRailEnds(double tol) {
   if (flatB) CurvedCrossFoot(bn.endCrossFoot, bn.endCrossParam, *sbn, an.endPoint);
   if (flatA) CurvedCrossFoot(an.endCrossFoot, an.endCrossParam, *san, bn.endPoint);
   classify(hB, hA, eB, eA, kCurvedEndSlack);
+}
+
+void REdg::BuildSections(Container<Element>& elements, const RoundValOpt& options) {
+  sections.Clear();
+  const Seg* c = curve.Get();
+  if (c == nullptr || !InRange(bRails, bRailRange) || !InRange(aRails, aRailRange) ||
+      bRailRange.count != aRailRange.count)
+    return;
+  const std::int32_t n = bRailRange.count;
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto* list = new Container<Seg>;
+    if (!sections.Add(list, n)) {
+      delete list;
+      return;
+    }
+  }
+  for (std::int32_t i = 0; i < n && i < sections.GetCount(); ++i) {
+    const EdgRail<double>& rB = bRails[bRailRange.first + i];
+    const EdgRail<double>& rA = aRails[aRailRange.first + i];
+    const Seg* sB = RailSeg(railSegs, rB);
+    const Seg* sA = RailSeg(railSegs, rA);
+    if (sB == nullptr || sA == nullptr) break;
+    if (sB->GetUniquePointCount() != sA->GetUniquePointCount()) continue;
+    BuildRailPairSections(*sections[i], elements, railSegs, rB, rA, *c, options);
+  }
+}
+
+void REdg::BuildFilletSurfaces(NewPntCnt& counter, Container<Element>& elements, Nurbs* model) {
+  fillets = Interval{-1, 0};
+  if (!InRange(bRails, bRailRange) || !InRange(aRails, aRailRange) ||
+      bRailRange.count != aRailRange.count)
+    return;
+  // The rail pair of each surface built, to join only neighbouring pairs.
+  DynamicArray<std::int32_t> pairOf;
+  for (std::int32_t i = 0; i < bRailRange.count && i < sections.GetCount(); ++i) {
+    const Container<Seg>* list = sections[i];
+    if (list == nullptr || list->GetCount() <= 1) continue;
+    const Seg* sB = RailSeg(railSegs, bRails[bRailRange.first + i]);
+    const Seg* sA = RailSeg(railSegs, aRails[aRailRange.first + i]);
+    if (sB == nullptr || sA == nullptr) continue;
+    GSur* s = BuildFilletSurface(model, *sB, *sA, *list);
+    if (s == nullptr) continue;
+    s->NumberPoints(counter);
+    if (!elements.Append(s)) {
+      delete s;
+      continue;
+    }
+    const std::int32_t at = elements.GetCount() - 1;
+    if (fillets.count == 0)
+      fillets = Interval{at, 1};
+    else if (at == fillets.first + fillets.count)
+      ++fillets.count;
+    pairOf.Add(i);
+  }
+  for (std::int32_t k = 0; k + 1 < fillets.count && k + 1 < pairOf.GetCount(); ++k) {
+    // A pair between them that made no surface leaves a gap: its two
+    // neighbours do not meet.
+    if (pairOf[k + 1] != pairOf[k] + 1) continue;
+    const std::int32_t a = fillets.first + k, b = a + 1;
+    LinkElementEdges(counter, *elements[a], *elements[b], EdgSide{{a, 0, 1}, 1},
+                     EdgSide{{b, 0, 3}, 0});
+  }
+  for (std::int32_t k = 0; k < fillets.count; ++k) elements[fillets.first + k]->BuildKnotIso(1);
 }

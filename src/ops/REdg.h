@@ -12,7 +12,8 @@
 //
 // Life cycle: made by the operation with its trim-distance list and its
 // corner list, then Init, ComputeTrimDistances, the trimming, the rail
-// collection and ClassifyRailEnds; deleted with the operation's work data.
+// collection, ClassifyRailEnds, BuildSections and BuildFilletSurfaces;
+// deleted with the operation's work data.
 // The record owns its legs, rail segments and sections; the shared lists
 // stay the operation's. Used by one thread at a time.
 #include <cstdint>
@@ -24,6 +25,9 @@
 #include "ops/OEdge.h"
 #include "ops/RCorn.h"
 #include "surface/EdgRail.h"
+
+class Nurbs;
+class RoundValOpt;
 
 class REdg : public OEdge {
  public:
@@ -56,6 +60,17 @@ class REdg : public OEdge {
   // 3 when both end together within tol. Nothing unless both ranges hold
   // rails.
   void ClassifyRailEnds(double tol);
+
+  // One section list per rail pair, each filled from the pair's faces in
+  // elements by options' mode (BuildRailPairSections); nothing unless both
+  // faces have as many rails in range. A pair whose rails differ in
+  // distinct points keeps an empty list.
+  void BuildSections(Container<Element>& elements, const RoundValOpt& options);
+  // One fillet surface per rail pair with more than one section, owned by
+  // model, numbered from counter and appended to elements (the fillets
+  // range); surfaces of neighbouring pairs share their common section's
+  // points. Iso tables of one sample per interval.
+  void BuildFilletSurfaces(NewPntCnt& counter, Container<Element>& elements, Nurbs* model);
 
   // The corner record of control point i, or null.
   const RCorn<double>* CornerAt(std::int32_t i) const;

@@ -39,6 +39,12 @@ const REdg* RecordAt(const RoundEdgNurbs::Edges& records, std::int32_t i) {
   return i >= 0 && i < records.GetCount() ? static_cast<const REdg*>(records[i]) : nullptr;
 }
 
+// The model point a reference names: its kind and index (-1 for none).
+struct PointName {
+  std::int32_t kind;
+  std::int32_t index;
+};
+
 void DeleteSlot(Container<Element>& elements, std::int32_t i) {
   if (i < 0 || i >= elements.GetCount() || elements[i] == nullptr) return;
   delete elements[i];
@@ -144,6 +150,84 @@ void RoundEdgNurbs::BuildEdges(const MeshLoops& loops, const Container<Element>&
   }
 }
 
+void RoundEdgNurbs::CollectRails() {
+  for (ShaEdg<double>* item : edgeRecords) {
+    auto* e = static_cast<REdg*>(item);
+    if (e == nullptr || e->cornerRange.count <= 0) continue;
+    e->railSegs.Clear();
+    e->bRails.Clear();
+    e->aRails.Clear();
+    if (e->backSur != nullptr)
+      static_cast<const OSur<double>*>(e->backSur)
+          ->CollectEdgeElements(e->railSegs, e->bRails, elements, e->back);
+    if (e->frontSur != nullptr)
+      static_cast<const OSur<double>*>(e->frontSur)
+          ->CollectEdgeElements(e->railSegs, e->aRails, elements, e->front);
+    e->bRailRange = e->bRails.GetCount() > 0 ? Interval{0, e->bRails.GetCount()} : Interval{-1, 0};
+    e->aRailRange = e->aRails.GetCount() > 0 ? Interval{0, e->aRails.GetCount()} : Interval{-1, 0};
+  }
+}
+
+void RoundEdgNurbs::TrimRailRanges(const WorkFaces& faces, const Edges& records,
+                                   const Container<Element>& src) {
+  auto inUse = [](const DynamicArray<EdgRail<double>>& rails, const Interval& r) {
+    return r.count > 0 && r.first >= 0 && std::int64_t{r.first} + r.count <= rails.GetCount();
+  };
+  auto hasRails = [&](const REdg& e) {
+    return inUse(e.bRails, e.bRailRange) && inUse(e.aRails, e.aRailRange);
+  };
+  // The model point a rail's first (atEnd false) or last control point
+  // names; kind -1 for none.
+  auto endPoint = [](const REdg& e, const EdgRail<double>& r, bool atEnd) {
+    const PRef<double>* p = nullptr;
+    if (r.segment >= 0 && r.segment < e.railSegs.GetCount() && e.railSegs[r.segment] != nullptr) {
+      const Seg3<double>& s = *e.railSegs[r.segment];
+      if (s.GetPointCount() > 0) p = s.GetPoint(atEnd ? s.GetPointCount() - 1 : 0);
+    }
+    return p != nullptr && p->index >= 0 ? PointName{p->kind, p->index} : PointName{-1, -1};
+  };
+  for (const WorkFaces::Entry& at : faces.Entries()) {
+    const SrcShaElem<double>* f = at.item;
+    if (f == nullptr || at.index < 0 || at.index >= src.GetCount() || src[at.index] == nullptr)
+      continue;
+    const Element& face = *src[at.index];
+    std::int64_t base = 0;
+    for (std::int32_t l = 0; l < face.LoopCount(); ++l) {
+      const std::int32_t n = face.EdgeCount(l);
+      for (std::int32_t p = 0; p < n; ++p) {
+        const std::int64_t kp = base + p, kq = base + (p + 1) % n;
+        if (kp >= f->edgeLinks.GetCount() || kq >= f->edgeLinks.GetCount()) continue;
+        const FwdEdgI lp = f->edgeLinks[static_cast<std::int32_t>(kp)];
+        const FwdEdgI lq = f->edgeLinks[static_cast<std::int32_t>(kq)];
+        auto* e1 = const_cast<REdg*>(RecordAt(records, lp.edgeI));
+        auto* e2 = const_cast<REdg*>(RecordAt(records, lq.edgeI));
+        if (e1 == nullptr || e2 == nullptr || kp == kq || !hasRails(*e1) || !hasRails(*e2))
+          continue;
+        const bool b1 = e1->backSur == f, b2 = e2->backSur == f;
+        Interval& r1 = b1 ? e1->bRailRange : e1->aRailRange;
+        Interval& r2 = b2 ? e2->bRailRange : e2->aRailRange;
+        const DynamicArray<EdgRail<double>>& l1 = b1 ? e1->bRails : e1->aRails;
+        const DynamicArray<EdgRail<double>>& l2 = b2 ? e2->bRails : e2->aRails;
+        const bool revP = lp.reversed == 1, revQ = lq.reversed == 1;
+        const std::int32_t m = r1.count < r2.count ? r1.count : r2.count;
+        std::int32_t meet = -1;
+        for (std::int32_t i = 0; i < m && meet < 0; ++i) {
+          const EdgRail<double>& a = l1[revP ? r1.first + i : r1.first + r1.count - 1 - i];
+          const EdgRail<double>& b = l2[revQ ? r2.first + r2.count - 1 - i : r2.first + i];
+          const PointName pa = endPoint(*e1, a, !revP), pb = endPoint(*e2, b, revQ);
+          if (pa.index >= 0 && pa.kind == pb.kind && pa.index == pb.index) meet = i;
+        }
+        if (meet <= 0) continue;
+        --r1.count;
+        if (revP) ++r1.first;
+        --r2.count;
+        if (!revQ) ++r2.first;
+      }
+      base += n > 0 ? n : 0;
+    }
+  }
+}
+
 std::int32_t RoundEdgNurbs::RoundedSidesMask(const SrcShaElem<double>& f, const Edges& records) {
   if (!f.IsGrid()) return 0;
   const auto& g = static_cast<const GOSur&>(f);
@@ -238,14 +322,29 @@ void RoundEdgNurbs::Round() {
   for (Element* e : elements)
     if (e != nullptr) e->SnapIsoToKnots();
 
+  CollectRails();
+  TrimRailRanges(workFaces, edgeRecords, src->elements);
+
   // The vertex stages fill the removal list; it starts empty here.
   SSlave<SMBuff<Removals>> hold;
   Removals& removals = RemovalList(hold);
   removals.Clear();
   MergeRailEnds(removals, edgeRecords, elements, vertices);
 
+  for (ShaEdg<double>* e : edgeRecords)
+    if (e != nullptr) static_cast<REdg*>(e)->ClassifyRailEnds(tol);
+
   if (rval != nullptr) RoundFaceCorners(counter, edgeRecords, vertices, *rval);
 
+  if (rval != nullptr) {
+    for (ShaEdg<double>* e : edgeRecords)
+      if (e != nullptr) static_cast<REdg*>(e)->BuildSections(elements, *rval);
+    for (ShaEdg<double>* e : edgeRecords)
+      if (e != nullptr) static_cast<REdg*>(e)->BuildFilletSurfaces(counter, elements, this);
+  }
+
+  // Patches, links and caps at the vertices, in point order; they add to
+  // the removal list.
   if (rval != nullptr)
     for (RPnt* v : vertices) v->BuildCorner(counter, removals, *this, *src, edgeRecords, *rval);
 

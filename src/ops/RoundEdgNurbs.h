@@ -79,6 +79,14 @@ class RoundEdgNurbs : public EtpNurbs {
   // point end the stage for every later vertex.
   static void RoundFaceCorners(GrpNewPntCnt& counter, Edges& records, Vertices& vertices,
                                const RoundValOpt& options);
+  // Every rounded edge record collects its rails: face B's work face its
+  // B rails, then face A's its A rails, from the trimmed elements.
+  void CollectRails();
+  // Where two rounded edges follow each other in a work face's loop and
+  // their rails first share a model point past the first pair, each gives
+  // up the one rail beyond that point at the meeting end.
+  static void TrimRailRanges(const WorkFaces& faces, const Edges& records,
+                             const Container<Element>& sourceElements);
   // Destroys the grid pieces of freeform face f along its rounded sides,
   // nulling their slots in elements; a piece two strips share goes once.
   static void RemoveFilletStrips(const SrcShaElem<double>& f, Container<Element>& elements,

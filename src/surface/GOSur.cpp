@@ -387,11 +387,27 @@ Interval GOSur::IsosAtEdge(Container<Seg>& out, const EdgSide& edge, const Seg& 
   const Interval result{out.GetCount(), 0};
   const int n = edgeSeg.GetPointCount(), u = edgeSeg.GetUniquePointCount();
   if (u <= 0) return result;
+  // One curve per control point of the edge: the table samples the edge at
+  // its control points and a - 1 parameters between each two (the rule the
+  // trimming cuts the family by), so control point j has curve a j. A
+  // family that does not sample this edge's points gives none.
+  const KnotIso<double>* table = source == nullptr ? nullptr
+                                 : k % 2 == 0      ? &source->isoU
+                                                   : &source->isoV;
+  const std::int64_t m = family.GetCount();
+  const std::int64_t a = table != nullptr ? table->samples : 0;
+  const bool periodic = table != nullptr && table->periodic;
+  std::int64_t stride = 0;
+  if (a >= 1 && m == (periodic ? a * u : a * (u - 1) + 1))
+    stride = a;
+  else if (m == u)
+    stride = 1;
+  if (stride == 0) return result;
   int appended = 0;
-  for (int i = 0; i < family.GetCount(); ++i) {
-    const int at = Mod(w.forward ? i : std::int64_t{n} - 1 - i, u);
-    if (at >= family.GetCount() || family[at] == nullptr) continue;
-    Seg* copy = family[at]->Clone();
+  for (int i = 0; i < u; ++i) {
+    const std::int64_t at = stride * Mod(w.forward ? i : std::int64_t{n} - 1 - i, u);
+    if (at >= m || family[static_cast<int>(at)] == nullptr) continue;
+    Seg* copy = family[static_cast<int>(at)]->Clone();
     if (copy == nullptr) continue;
     if (w.reversed) copy->Reverse();
     if (!out.Append(copy)) {

@@ -42,6 +42,9 @@ class GOSur : public OSur<double> {
   // and after its last (when that leaves); a family stops at the first
   // curve without cuts.
   void Draw(Vpt<double>& vpt) const override;
+  // One copy per distinct control point of edgeSeg: the family's curve
+  // through it, when the iso table samples the edge at its control points
+  // (the table's samples a apart, or one curve per point); none otherwise.
   Interval IsosFromEdge(Container<Seg>& out, const EdgSide& edge,
                         const Seg& edgeSeg) const override;
   Interval IsosToEdge(Container<Seg>& out, const EdgSide& edge, const Seg& edgeSeg) const override;

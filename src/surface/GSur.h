@@ -326,6 +326,10 @@ class GSur : public Surface {
   // hold or one of fewer than two points.
   Seg3<double>* IsoCurveU(std::int32_t j) const;
   Seg3<double>* IsoCurveV(std::int32_t i) const;
+  // The exact curve along U at v = t (alongU) or along V at u = t, from a
+  // copy with t inserted to full multiplicity; null when no such copy or
+  // grid line can be made.
+  Seg3<double>* NewIsoCurveAt(bool alongU, double t) const;
 
   // --- shared routines
   // Every grid point along edge k (0 to 3) names one model point (equal

@@ -134,3 +134,18 @@ Seg3<double>* GSur::IsoCurveU(std::int32_t j) const {
 Seg3<double>* GSur::IsoCurveV(std::int32_t i) const {
   return GridLineCurve(*this, false, i);
 }
+
+Seg3<double>* GSur::NewIsoCurveAt(bool alongU, double t) const {
+  static thread_local ThreadLocal<SMBuff<Params>> one;
+  SSlave<SMBuff<Params>> hold = one->Take();
+  Params& params = hold->buffer;
+  params.Add(t);
+  GSur* r = alongU ? PrepareIsoTables(nullptr, &params) : PrepareIsoTables(&params, nullptr);
+  if (r == nullptr) return nullptr;
+  const int line = alongU ? IsoLine(r->knotV, t, r->GetPointCountV())
+                          : IsoLine(r->knotU, t, r->GetPointCountU());
+  Seg3<double>* c = nullptr;
+  if (line >= 0) c = alongU ? r->IsoCurveU(line) : r->IsoCurveV(line);
+  delete r;
+  return c;
+}

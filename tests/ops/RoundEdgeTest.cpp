@@ -191,9 +191,12 @@ TEST(RoundEdgNurbs, FreeformFacesLoseTheirStripAlongTheRoundedSide) {
   // legs finds the tangent points to its own tolerance.
   for (double d : r.Run(e->positive)) EXPECT_NEAR(d, 1, 1e-4);
   for (double d : r.Run(e->negative)) EXPECT_NEAR(d, -1, 1e-4);
-  // One piece per face is left: the part beyond the cut.
-  ASSERT_EQ(r.op->elements.GetCount(), 2) << Describe(*r.op);
-  for (const Element* piece : r.op->elements) {
+  // One piece per face is left, the part beyond the cut, and the fillet
+  // between the two cuts comes after them.
+  ASSERT_EQ(r.op->elements.GetCount(), 3) << Describe(*r.op);
+  EXPECT_EQ(e->fillets.count, 1);
+  for (std::int32_t k = 0; k < 2; ++k) {
+    const Element* piece = r.op->elements[k];
     EXPECT_GE(piece->GetTypeId(), kTypeBezierSurface);
     double nearest = 1e300;
     PntTopo at;
@@ -395,9 +398,10 @@ TEST(RoundEdgNurbs, TrimDistancesOnABoxEdge) {
 TEST(RoundEdgNurbs, TheTwoFacesAreCutBackByTheirDistances) {
   RoundRun r(TenBox(), {kBottomFront}, {{1, 2}});
   r.op->Rebuild();
-  // Every face of the box takes part and is replaced.
+  // Every face of the box takes part and is replaced; the fillet joins
+  // the two cut faces.
   EXPECT_EQ(r.op->GetSourceElements().GetCount(), 6);
-  ASSERT_EQ(r.op->elements.GetCount(), 6) << Describe(*r.op);
+  ASSERT_EQ(r.op->elements.GetCount(), 7) << Describe(*r.op);
   // The front face starts 1 up at x = 0 and 2 up at x = 10, the bottom 1
   // and 2 in; the cut lines are the new boundary edges.
   EXPECT_NE(FindQuad(*r.op, {{0, 0, 1}, {10, 0, 2}, {10, 0, 10}, {0, 0, 10}}), nullptr)
@@ -419,7 +423,7 @@ TEST(RoundEdgNurbs, AFoldedSheetIsCutBackOnBothLeaves) {
   // a band of width 1 along it.
   RoundRun r(opsfix::FoldedSheet(std::acos(0.0)), {{1, 0, 0}}, {{1, 1}});
   r.op->Rebuild();
-  ASSERT_EQ(r.op->elements.GetCount(), 2) << Describe(*r.op);
+  ASSERT_EQ(r.op->elements.GetCount(), 3) << Describe(*r.op);
   EXPECT_NE(FindQuad(*r.op, {{1, 0, 0}, {10, 0, 0}, {10, 10, 0}, {1, 10, 0}}), nullptr)
       << Describe(*r.op);
   EXPECT_NE(FindQuad(*r.op, {{0, 0, 1}, {0, 10, 1}, {0, 10, 10}, {0, 0, 10}}), nullptr)

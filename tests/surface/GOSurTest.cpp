@@ -363,12 +363,14 @@ TEST(GOSur, IsosAtEdgeStayInsideTheFamily) {
     int edge;
     int appended;
   };
+  // The table (five entries, no sample count) matches only an edge of five
+  // points: any other edge gets no curves, never more than its points.
   const std::vector<Case> cases = {
       {{}, 2, 0},                          // no points: nothing
-      {{P3(0, 0, 0), P3(1, 0, 0)}, 2, 5},  // (1 - i) mod 2 stays >= 0
+      {{P3(0, 0, 0), P3(1, 0, 0)}, 2, 0},  // fewer points than curves
       {{P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(3, 0, 0), P3(4, 0, 0), P3(5, 0, 0), P3(6, 0, 0)},
        2,
-       3},  // entries 6 and 5 leave the family
+       0},  // more points than curves
   };
   for (const Case& c : cases) {
     std::unique_ptr<Seg> edge(Seg::NewOfKind(1));
@@ -383,6 +385,31 @@ TEST(GOSur, IsosAtEdgeStayInsideTheFamily) {
     EXPECT_EQ(r.first, 0) << c.points.size();
     EXPECT_EQ(r.count, c.appended) << c.points.size();
     EXPECT_EQ(out.GetCount(), c.appended) << c.points.size();
+  }
+}
+
+TEST(GOSur, IsosAtEdgeTakeTheCurveOfEachControlPoint) {
+  // Two samples per interval: five curves over an edge of three control
+  // points, whose points have curves 0, 2 and 4; edge 0 walks forward.
+  Grid4 f;
+  f.surf->isoU.samples = 2;
+  Container<ShaEdg<double>> shared;
+  GOSur g(*f.surf, &shared);
+  ASSERT_EQ(g.vIsos.GetCount(), 5);
+  std::unique_ptr<Seg> edge(
+      segtest::Seg(1, {0, 0, 1, 2, 2}, {P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0)}));
+  Container<Seg> out;
+  const Interval r = g.IsosFromEdge(out, EdgSide{{0, 0, 0}, 1}, *edge);
+  EXPECT_EQ(r.first, 0);
+  ASSERT_EQ(r.count, 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(out[i]->GetPoint(0)->Pos(), g.vIsos[2 * i]->GetPoint(0)->Pos()) << i;
+  // Toward edge 0: the same curves, last point first.
+  Container<Seg> to;
+  ASSERT_EQ(g.IsosToEdge(to, EdgSide{{0, 0, 0}, 1}, *edge).count, 3);
+  for (int i = 0; i < 3; ++i) {
+    const Seg& iso = *g.vIsos[2 * (2 - i)];
+    EXPECT_EQ(to[i]->GetPoint(to[i]->GetPointCount() - 1)->Pos(), iso.GetPoint(0)->Pos()) << i;
   }
 }
 
