@@ -172,6 +172,32 @@ void LinkFillets(GrpNewPntCnt& counter, Container<Element>& elements, const REdg
   LinkElementEdges(counter, *ea, *eb, sa, sb);
 }
 
+
+// The fan runs along each face's loop, which is the ring order the stages
+// read for faces of winding 0 and its reverse for faces of winding 1. The
+// first neighbours whose shared face tells the two apart decide: the face
+// entry i holds toward entry i + 1 must be a face of entry i + 1.
+void OrientRing(DynamicArray<FwdEdgI>& ring, const RPnt::Edges& records) {
+  const std::int32_t n = ring.GetCount();
+  for (std::int32_t i = 0; i + 1 < n; ++i) {
+    const REdg* a = RecordAt(records, ring[i].edgeI);
+    const REdg* b = RecordAt(records, ring[i + 1].edgeI);
+    if (a == nullptr || b == nullptr) continue;
+    auto holds = [b](const SrcShaElem<double>* f) {
+      return f != nullptr && (f == b->frontSur || f == b->backSur);
+    };
+    const bool along = holds(FaceTowardNext(*a, ring[i].reversed));
+    const bool against = holds(FaceTowardPrev(*a, ring[i].reversed));
+    if (along == against) continue;
+    if (against)
+      for (std::int32_t p = 0, q = n - 1; p < q; ++p, --q) {
+        const FwdEdgI t = ring[p];
+        ring[p] = ring[q];
+        ring[q] = t;
+      }
+    return;
+  }
+}
 }  // namespace
 
 // --- the record ----------------------------------------------------------
@@ -224,6 +250,7 @@ void RPnt::Init(const Edges& records, const WorkFaces& workFaces, const Nurbs& s
     u = uses[u].next;
     if (u == start) break;
   }
+  OrientRing(ring, records);
 }
 
 void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
@@ -330,9 +357,12 @@ bool RPnt::InsertCornerCurve(Container<Element>& elements) const {
     if (sj == nullptr || sn == nullptr) continue;
     Ref* last = sj->GetPointRef(sj->GetPointCount() - 1);
     Ref* first = sn->GetPointRef(0);
+    // A joint that took one of the curve's end points for both edges (the
+    // rails' cut ends written into the face as one point) is the place too.
+    const bool joint = SameModelPoint(last, first) && (same3(last, cFirst) || same3(last, cLast));
     const bool found = (corner(last) && corner(first)) ||
                        (o == 1 && same3(last, cLast) && same3(first, cFirst)) ||
-                       (o == 0 && same3(last, cFirst) && same3(first, cLast));
+                       (o == 0 && same3(last, cFirst) && same3(first, cLast)) || joint;
     if (!found) continue;
     Seg* copy = c->Clone();
     if (copy == nullptr) return false;
