@@ -319,6 +319,15 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
     }
   }
 
+  // The end references built the fillets' edge lists; a link has changed
+  // their points since, and the remap will: they are built again on use.
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t at = r[i].Get() != nullptr ? r[i].Get()->position.elemI : -1;
+    r[i].Clear();
+    if (at >= 0 && at < elements.GetCount() && elements[at] != nullptr)
+      static_cast<Surface*>(elements[at])->ClearCaches();
+  }
+
   if (cross.GetCount() > 2) {
     for (std::int32_t i = 1; i + 1 < cross.GetCount(); ++i) {
       Seg* c = cross[i];
@@ -539,7 +548,9 @@ bool FindEdgeByEndPoints(const Element& face, const Ref& a, const Ref& b, EdgTop
 ElemEdgRef* NewEndRef(const REdg& e, std::int32_t end, const Container<Element>& elements) {
   if (e.fillets.count <= 0 || e.fillets.first < 0) return nullptr;
   const std::int32_t i = end == 1 ? e.fillets.first + e.fillets.count - 1 : e.fillets.first;
-  if (i >= elements.GetCount() || elements[i] == nullptr) return nullptr;
+  if (i >= elements.GetCount() || elements[i] == nullptr ||
+      elements[i]->GetTypeId() < kTypeTriangle)
+    return nullptr;
   const Element& fillet = *elements[i];
   const EdgTopo at{i, 0, end == 1 ? kEndEdge : kStartEdge};
   if (fillet.LoopCount() < 1 || at.edgI >= fillet.EdgeCount(0)) return nullptr;
