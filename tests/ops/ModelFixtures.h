@@ -951,4 +951,32 @@ inline std::unique_ptr<Nurbs> Prism(std::int32_t n, double r = 10, double h = 10
   return m;
 }
 
+// The corner of the cube [0, 10]^3 at the origin as three flat bicubic
+// patches (x = 0, y = 0, z = 0, each facing out of the cube) over 4 x 4
+// points, sharing the points of their common sides; the origin is point
+// 0, (10, 0, 0) point 3, (0, 10, 0) point 12, (0, 0, 10) point 24. One
+// iso curve per control point, as the legs need.
+inline std::unique_ptr<Nurbs> PatchCorner() {
+  auto m = std::make_unique<Nurbs>();
+  std::vector<std::pair<V3, std::int32_t>> made;
+  auto id = [&](const V3& p) {
+    for (const auto& e : made)
+      if (Length(e.first - p) < 1e-9) return e.second;
+    made.push_back({p, AddPoint(*m, p)});
+    return made.back().second;
+  };
+  // Rows run along u, columns along v; u x v points out of the cube.
+  auto patch = [&](const V3& u, const V3& v) {
+    std::vector<std::vector<std::int32_t>> ids(4, std::vector<std::int32_t>(4));
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) ids[i][j] = id(u * (i / 3.0) + v * (j / 3.0));
+    AddPatch(*m, ids, 3, 3);
+  };
+  patch({0, 10, 0}, {10, 0, 0});
+  patch({0, 0, 10}, {0, 10, 0});
+  patch({10, 0, 0}, {0, 0, 10});
+  for (Element* e : m->elements) e->BuildKnotIso(1);
+  return m;
+}
+
 }  // namespace opsfix
