@@ -7,9 +7,7 @@
 #include "element/CurSurface.h"
 #include "element/Element.h"
 #include "geom/GeomConst.h"
-#include "geom/IsoFit.h"
 #include "geom/LSeg3.h"
-#include "geom/NSeg3.h"
 #include "geom/ParamRange.h"
 #include "surface/BezierSurface.h"
 #include "surface/GSur.h"
@@ -210,13 +208,11 @@ void BuildRailPairSections(Segs& sections, Container<Element>& elements, const S
     } else if (flatA) {
       V3 pa{0, 0, 0}, dir{0, 0, 0};
       if (!fa->PointInwardDir(pa, dir, nullptr, tA)) continue;
-      legB =
-          IsoCurveAtEdgePoint(static_cast<const GSur&>(*fb), rB.edge, jB, LegEnd::kStartsOnSide);
+      legB = IsoCurveAtEdgePoint(static_cast<const GSur&>(*fb), rB.edge, jB, LegEnd::kStartsOnSide);
       if (legB != nullptr)
         legA = new LSeg3<double>(ControlPoint(*legB, legB->GetPointCount() - 1), pa);
     } else {
-      legB =
-          IsoCurveAtEdgePoint(static_cast<const GSur&>(*fb), rB.edge, jB, LegEnd::kStartsOnSide);
+      legB = IsoCurveAtEdgePoint(static_cast<const GSur&>(*fb), rB.edge, jB, LegEnd::kStartsOnSide);
       legA = IsoCurveAtEdgePoint(static_cast<const GSur&>(*fa), rA.edge, jA, LegEnd::kEndsOnSide);
     }
     RCorn<double> corner;
@@ -238,33 +234,13 @@ void BuildRailPairSections(Segs& sections, Container<Element>& elements, const S
 Seg* FitInnerRail(const Seg& rail, const DynamicGrid<V3>& grid, std::int32_t k) {
   const std::int32_t rows = grid.GetRowCount();
   if (k < 0 || k >= grid.GetColumnCount() || rows < 1) return nullptr;
-  Seg* copy = rail.CloneFree();
-  if (copy == nullptr) return nullptr;
-  static thread_local ThreadLocal<SMBuff<DynamicArray<OIso<double>>>> samples;
-  SSlave<SMBuff<DynamicArray<OIso<double>>>> hold = samples->Take();
-  DynamicArray<OIso<double>>& list = hold->buffer;
-  if (!list.SetCount(rows)) {
-    delete copy;
-    return nullptr;
-  }
-  const double t0 = rail.StartParam(), t1 = rail.EndParam();
-  const BKnot<double>* knots = rail.GetKnots();
-  const bool periodic = knots != nullptr && knots->IsPeriodic();
-  for (std::int32_t i = 0; i < rows; ++i) {
-    const double t = ParamInRange(rail.PeakParam(i), t0, t1, periodic);
-    V3 r{0, 0, 0};
-    rail.PointAt(r, t);
-    const V3 v = grid(i, k) - r;
-    const double len = Length(v);
-    OIso<double>& s = list[i];
-    s = OIso<double>{};
-    s.dist = len;
-    s.param = t;
-    s.point = r;
-    s.dir = len > 0 ? v * (1 / len) : V3{0, 0, 0};
-  }
-  NSeg3<double>::FitIso(*copy, list);
-  return copy;
+  static thread_local ThreadLocal<SMBuff<VectorArray<V3>>> column;
+  SSlave<SMBuff<VectorArray<V3>>> hold = column->Take();
+  VectorArray<V3>& targets = hold->buffer;
+  if (!targets.SetCount(rows)) return nullptr;
+  for (std::int32_t i = 0; i < rows; ++i) targets[i] = grid(i, k);
+  // One target per control point, at its peak parameter.
+  return Seg::FitToPoints(rail, targets, nullptr);
 }
 
 GSur* BuildFilletSurface(Nurbs* model, const Seg& railB, const Seg& railA, const Segs& sections) {

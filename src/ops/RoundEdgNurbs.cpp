@@ -168,8 +168,11 @@ void RoundEdgNurbs::CollectRails() {
   }
 }
 
-void RoundEdgNurbs::TrimRailRanges(const WorkFaces& faces, const Edges& records,
+void RoundEdgNurbs::TrimRailRanges(const WorkFaces& faces, Edges& records,
                                    const Container<Element>& src) {
+  auto record = [&](std::int32_t i) {
+    return i >= 0 && i < records.GetCount() ? static_cast<REdg*>(records[i]) : nullptr;
+  };
   auto inUse = [](const DynamicArray<EdgRail<double>>& rails, const Interval& r) {
     return r.count > 0 && r.first >= 0 && std::int64_t{r.first} + r.count <= rails.GetCount();
   };
@@ -199,8 +202,8 @@ void RoundEdgNurbs::TrimRailRanges(const WorkFaces& faces, const Edges& records,
         if (kp >= f->edgeLinks.GetCount() || kq >= f->edgeLinks.GetCount()) continue;
         const FwdEdgI lp = f->edgeLinks[static_cast<std::int32_t>(kp)];
         const FwdEdgI lq = f->edgeLinks[static_cast<std::int32_t>(kq)];
-        auto* e1 = const_cast<REdg*>(RecordAt(records, lp.edgeI));
-        auto* e2 = const_cast<REdg*>(RecordAt(records, lq.edgeI));
+        REdg* e1 = record(lp.edgeI);
+        REdg* e2 = record(lq.edgeI);
         if (e1 == nullptr || e2 == nullptr || kp == kq || !hasRails(*e1) || !hasRails(*e2))
           continue;
         const bool b1 = e1->backSur == f, b2 = e2->backSur == f;

@@ -85,7 +85,7 @@ class RoundEdgNurbs : public EtpNurbs {
   // Where two rounded edges follow each other in a work face's loop and
   // their rails first share a model point past the first pair, each gives
   // up the one rail beyond that point at the meeting end.
-  static void TrimRailRanges(const WorkFaces& faces, const Edges& records,
+  static void TrimRailRanges(const WorkFaces& faces, Edges& records,
                              const Container<Element>& sourceElements);
   // Destroys the grid pieces of freeform face f along its rounded sides,
   // nulling their slots in elements; a piece two strips share goes once.

@@ -25,6 +25,7 @@
 #include "ops/REdg.h"
 #include "ops/RPnt.h"
 #include "ops/RoundEdgNurbs.h"
+#include "ops/RoundRun.h"
 #include "ops/SegRef.h"
 #include "options/OptionEnums.h"
 #include "options/RoundOpt.h"
@@ -42,51 +43,38 @@ constexpr double kClose = 1e-8;
 
 // The first edge of any element of m between model points p and q.
 EdgTopo EdgeBetween(const Nurbs& m, std::int32_t p, std::int32_t q) {
-  for (std::int32_t f = 0; f < m.elements.GetCount(); ++f)
-    for (const EdgTopo& t : opsfix::ElementEdges(m, f)) {
-      const Element& e = *m.elements[f];
-      PntTopo at;
-      at.loopI = t.loopI;
-      at.edgI = t.edgI;
-      at.pntI = 0;
-      const std::int32_t a = e.GetPointIndex(at);
-      at.pntI = e.EdgePointCount(t) - 1;
-      const std::int32_t b = e.GetPointIndex(at);
-      if ((a == p && b == q) || (a == q && b == p)) return t;
-    }
+  for (std::int32_t f = 0; f < m.elements.GetCount(); ++f) {
+    const EdgTopo t = roundfix::EdgeBetween(m, f, p, q);
+    if (t.elemI >= 0) return t;
+  }
   return EdgTopo{-1, -1, -1};
 }
 
-// The round tool's executor, played: the edges between the point pairs,
-// each with one value at all its control points, then the model, then the
-// options, at the tolerance every edit gets.
-struct RoundRun {
-  std::unique_ptr<Nurbs> model;
-  std::unique_ptr<EtpParamSel> sel = std::make_unique<EtpParamSel>();
-  std::unique_ptr<RoundOpt> opt = std::make_unique<RoundOpt>();
-  std::unique_ptr<RoundEdgNurbs> op = std::make_unique<RoundEdgNurbs>();
+// The edges between the point pairs, each with one value at all its
+// control points.
+std::unique_ptr<EtpParamSel> PairSelection(const Nurbs& m,
+                                           const std::vector<std::pair<int, int>>& pairs,
+                                           const std::vector<double>& values) {
+  std::vector<EdgTopo> edges;
+  std::vector<std::vector<double>> runs;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const EdgTopo t = EdgeBetween(m, pairs[i].first, pairs[i].second);
+    edges.push_back(t);
+    const std::int32_t n = t.elemI >= 0 ? m.elements[t.elemI]->EdgeUniquePointCount(t) : 0;
+    runs.push_back(std::vector<double>(n, values[i]));
+  }
+  auto sel = std::make_unique<EtpParamSel>();
+  opsfix::FillEdgeRuns(*sel, edges, runs);
+  return sel;
+}
 
+// A rebuilt rounding of the edges between the point pairs, and the views
+// of its records the corner checks take.
+struct RoundRun : roundfix::RoundRun {
   RoundRun(std::unique_ptr<Nurbs> m, const std::vector<std::pair<int, int>>& pairs,
            const std::vector<double>& values, std::int32_t mode = 0)
-      : model(std::move(m)) {
-    std::vector<EdgTopo> edges;
-    std::vector<std::vector<double>> runs;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      const EdgTopo t = EdgeBetween(*model, pairs[i].first, pairs[i].second);
-      edges.push_back(t);
-      const std::int32_t n = t.elemI >= 0 ? model->elements[t.elemI]->EdgeUniquePointCount(t) : 0;
-      runs.push_back(std::vector<double>(n, values[i]));
-    }
-    opsfix::FillEdgeRuns(*sel, edges, runs);
-    model->BuildPointTopology();
-    RVal().MemberValue<ec_RoundMode>(RoundValOpt::kMode)->Set(mode);
-    op->tolerance = kDefaultTolerance;
-    op->ProcessObj(sel.get());
-    op->ProcessObj(model.get());
-    op->ProcessObj(opt.get());
-    op->Rebuild();
-  }
-  RoundValOpt& RVal() const { return *opt->MemberValue<RoundValOpt>(RoundOpt::kRVal); }
+      : RoundRun(PairSelection(*m, pairs, values), std::move(m), mode) {}
+
   const REdg& Record(std::int32_t i) const { return *static_cast<const REdg*>(op->edgeRecords[i]); }
   // The record whose curve runs between source points p and q.
   const REdg* RecordBetween(std::int32_t p, std::int32_t q) const {
@@ -109,6 +97,13 @@ struct RoundRun {
   }
   const Element* Patch(const RPnt& v) const {
     return v.patch >= 0 && v.patch < op->elements.GetCount() ? op->elements[v.patch] : nullptr;
+  }
+
+ private:
+  // The model is taken only after the selection was made from it.
+  RoundRun(std::unique_ptr<EtpParamSel> sel, std::unique_ptr<Nurbs>&& m, std::int32_t mode)
+      : roundfix::RoundRun(std::move(m), std::move(sel), mode) {
+    op->Rebuild();
   }
 };
 

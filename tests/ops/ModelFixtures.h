@@ -980,3 +980,59 @@ inline std::unique_ptr<Nurbs> PatchCorner() {
 }
 
 }  // namespace opsfix
+
+// --- edge fillet surfaces: a flat patch folded against a quad, and a model
+// moved rigidly.
+namespace opsfix {
+
+// The folded sheet with its first leaf a bilinear patch (element 0, rows
+// along y, columns along x, one iso curve per control point) and its
+// second the quad (element 1) turned about the y axis by the dihedral
+// angle (radians); they share points 0 and 2, (0, 0, 0) and (0, 10, 0).
+// With island the second leaf is a polygon island of winding 1 over the
+// same corners instead, which puts the patch on the edge's other side.
+inline std::unique_ptr<Nurbs> FoldedPatchAndQuad(double dihedral, bool island = false) {
+  const double c = 10 * std::cos(dihedral), s = 10 * std::sin(dihedral);
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}, {c, 10, s}, {c, 0, s}});
+  AddPatch(*m, {{0, 1}, {2, 3}}, 1, 1);
+  m->elements[0]->BuildKnotIso(1);
+  if (island) {
+    AddIsland(*m, {{0, 5, 4, 2}}, 1);
+  } else {
+    AddQuad(*m, 0, 2, 4, 5);
+  }
+  return m;
+}
+
+// m with every point mapped from the frame's coordinates to the world
+// (frame.ToGlobal) and every element's references following their points.
+inline std::unique_ptr<Nurbs> Moved(std::unique_ptr<Nurbs> m, const CSys<double>& frame) {
+  for (Pnt<double>& p : m->points.points) {
+    const V3 q = frame.ToGlobal(V3{p.x, p.y, p.z});
+    p.x = q.x;
+    p.y = q.y;
+    p.z = q.z;
+  }
+  auto follow = [&](PRef<double>* r) {
+    if (r != nullptr && r->index >= 0) r->SetPosAlso(curvefix::PosOf(*m, r->index));
+  };
+  for (Element* e : m->elements) {
+    if (e->GetTypeId() >= kTypeBezierSurface) {
+      auto* g = static_cast<GSur*>(e);
+      for (std::int32_t i = 0; i < g->GetPointCountU(); ++i)
+        for (std::int32_t j = 0; j < g->GetPointCountV(); ++j) follow(g->GetGridRefEdit(i, j));
+    } else {
+      PntTopo at;
+      do {
+        const PRefPair<PRef<double>> refs = e->GetPointRefsMut(at);
+        follow(refs.ref);
+        follow(refs.twin);
+      } while (e->NextPoint(at));
+    }
+    e->Update();
+  }
+  return m;
+}
+
+}  // namespace opsfix
