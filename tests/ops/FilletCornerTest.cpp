@@ -113,6 +113,17 @@ V3 ControlPoint(const Seg& s, int i) {
   return p;
 }
 
+// The Bezier segment of free control points.
+Seg* Bezier(const std::vector<V3>& points) {
+  auto* s = new BSeg3<double>();
+  const int n = static_cast<int>(points.size());
+  s->SetPointCount(n);
+  for (int i = 0; i < n; ++i) s->GetPointRef(i)->SetFree(points[i]);
+  s->GetKnotsRef()->SetBezier(n - 1, 0, 1);
+  s->UpdateBounds();
+  return s;
+}
+
 bool OnSeg(const Seg& s, const V3& p, double tol) {
   Seg::Foot f = Seg::Foot::Fresh();
   return s.FootPoint(f, p, 1.0, 1e-12) && Length(f.point - p) < tol;
@@ -253,6 +264,30 @@ TEST(FilletCorners, EveryKindOfVertexClosesOrLeavesItsHole) {
       }
       EXPECT_TRUE(atVertex) << c.what;
     }
+  }
+}
+
+TEST(FilletCorners, ABoxRoundedOnEveryEdgeComesBackClosed) {
+  for (std::int32_t mode : {kCornerRound, kCornerChamfer, kCornerBlend}) {
+    auto m = TenBox();
+    const std::vector<EdgTopo> edges = roundfix::UniqueEdges(*m);
+    roundfix::RoundRun r(std::move(m), edges, std::vector<std::vector<double>>(12, {1, 1}), mode);
+    r.op->Rebuild();
+    int quads = 0, surfaces = 0;
+    for (const Element* e : r.op->elements) {
+      quads += e->GetTypeId() == kTypeQuad ? 1 : 0;
+      surfaces += e->GetTypeId() >= kTypeBezierSurface ? 1 : 0;
+    }
+    EXPECT_EQ(quads, 6) << mode;
+    EXPECT_EQ(surfaces, 12 + 8) << mode;
+    for (const ShaEdg<double>* s : r.op->edgeRecords)
+      EXPECT_EQ(static_cast<const REdg*>(s)->fillets.count, 1) << mode;
+    ASSERT_EQ(r.op->vertices.GetFilledCount(), 8);
+    for (const RPnt* v : r.op->vertices) {
+      ASSERT_GE(v->patch, 0) << mode << " " << v->point;
+      EXPECT_EQ(CollapsedEdges(*r.op->elements[v->patch]).size(), 1u) << mode;
+    }
+    EXPECT_TRUE(OpenEdges(*r.op).empty()) << mode;
   }
 }
 
@@ -762,6 +797,48 @@ TEST(FilletCorners, RailsThatDoNotMeetEndTheFaceCornerStage) {
   }
 }
 
+TEST(FilletCorners, ACurvedRailIsCutBackAtItsCrossParameter) {
+  Nurbs m;
+  auto quad = quadfix::FreeQuad(&m, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0});
+  Container<ShaEdg<double>> none;
+  FOSur face(*quad, &none);
+  RoundOpt opt;
+  RoundValOpt& rval = *opt.MemberValue<RoundValOpt>(RoundOpt::kRVal);
+  rval.MemberValue<ec_RoundMode>(RoundValOpt::kMode)->Set(kCornerChamfer);
+  HandRecords h;
+  RoundEdgNurbs::Vertices vertices;
+  vertices.SetCount(1);
+  vertices.Set(0, FaceCornerVertex(h, &face, 7, 7));
+  // The first rail as a straight cubic from (1, 5) to (1, 1): its cross
+  // foot (1, 2) lies at parameter 0.75.
+  REdg& e1 = *static_cast<REdg*>(h.records[0]);
+  Seg* cubic = Bezier({{1, 5, 0}, {1, 11.0 / 3, 0}, {1, 7.0 / 3, 0}, {1, 1, 0}});
+  cubic->GetPointRef(0)->CopyFrom(Ref({1, 5, 0}, 3, 40));
+  cubic->GetPointRef(3)->CopyFrom(Ref({1, 1, 0}, 3, 7));
+  delete e1.railSegs[0];
+  e1.railSegs[0] = cubic;
+  e1.bRails[0].endCrossParam = 0.75;
+  GrpNewPntCnt counter;
+  counter.count = 50;
+  RoundEdgNurbs::RoundFaceCorners(counter, h.records, vertices, rval);
+  ASSERT_TRUE(vertices[0]->HasCornerCurve());
+  const Seg& cut = *e1.railSegs[0];
+  EXPECT_NE(&cut, cubic);
+  ASSERT_EQ(cut.GetPointCount(), 4);
+  EXPECT_EQ(cut.GetPoint(0)->index, 40);
+  EXPECT_EQ(cut.GetPoint(3)->index, 50);
+  EXPECT_EQ(cut.GetPoint(3)->kind, 3);
+  EXPECT_LT(Length(ControlPoint(cut, 3) - V3{1, 2, 0}), 1e-12);
+  V3 mid{0, 0, 0};
+  cut.PointAt(mid, cut.MidParam());
+  EXPECT_LT(Length(mid - V3{1, 3.5, 0}), 1e-9);
+  // A chamfer: the line between the two new points.
+  const Seg& c = *vertices[0]->cornerCurve.Get();
+  EXPECT_EQ(c.GetPointCount(), 2);
+  EXPECT_EQ(c.GetPoint(0)->index, 50);
+  EXPECT_EQ(c.GetPoint(1)->index, 51);
+}
+
 // --- patches ---------------------------------------------------------------
 
 TEST(FilletCorners, ClosestApproachNeedsDirectionsThatAreNotParallel) {
@@ -821,16 +898,6 @@ TEST(FilletCorners, ACrossCurveLeavesAndArrivesAlongItsDirections) {
   EXPECT_EQ(BuildTangentCrossCurve(rval, p1, V3{0, 0, 0}, p2, d2, 1), nullptr);
 }
 
-// The Bezier segment of free control points.
-Seg* Bezier(const std::vector<V3>& points) {
-  auto* s = new BSeg3<double>();
-  const int n = static_cast<int>(points.size());
-  s->SetPointCount(n);
-  for (int i = 0; i < n; ++i) s->GetPointRef(i)->SetFree(points[i]);
-  s->GetKnotsRef()->SetBezier(n - 1, 0, 1);
-  s->UpdateBounds();
-  return s;
-}
 
 TEST(FilletCorners, ABoundaryPatchNeedsEveryInnerCrossCurve) {
   // Two parallel rails in the plane z = 0, each with one inner control
