@@ -110,9 +110,8 @@ V3 RefStartDirection(const SegRef& r) {
   return Unit(pd.v);
 }
 
-GSur* BuildBoundaryPatch(Segs& cross, Nurbs* owner, const RoundValOpt& options,
-                         const SegRef& side0, const SegRef& side1, const SegRef& side2,
-                         const SegRef& side3) {
+GSur* BuildBoundaryPatch(Segs& cross, Nurbs* owner, const RoundValOpt& options, const SegRef& side0,
+                         const SegRef& side1, const SegRef& side2, const SegRef& side3) {
   cross.Clear();
   const SegRef* sides[4] = {&side0, &side1, &side2, &side3};
   int kind = 0;
@@ -190,8 +189,8 @@ GSur* BuildFourSidedPatch(Segs& cross, Nurbs* owner, const RoundValOpt& options,
   return BuildBoundaryPatch(cross, owner, options, r1, *a.Get(), *b.Get(), r2);
 }
 
-GSur* BuildThreeSidedPatch(Segs& cross, Nurbs* owner, const RoundValOpt& options,
-                           const SegRef& r0, const SegRef& r1, const SegRef& r2) {
+GSur* BuildThreeSidedPatch(Segs& cross, Nurbs* owner, const RoundValOpt& options, const SegRef& r0,
+                           const SegRef& r1, const SegRef& r2) {
   cross.Clear();
   const double a01 = JunctionAngle(RefEndDirection(r0), RefStartDirection(r1));
   const double a12 = JunctionAngle(RefEndDirection(r1), RefStartDirection(r2));

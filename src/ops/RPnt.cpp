@@ -56,10 +56,12 @@ Rail* RangeRail(Rails& rails, const Interval& r, bool last) {
 // entry (face B at the curve's end, face A at its start), and on the face
 // it shares with the previous one.
 Rail* RailTowardNext(REdg& e, std::int32_t k) {
-  return k == 1 ? RangeRail(e.bRails, e.bRailRange, true) : RangeRail(e.aRails, e.aRailRange, false);
+  return k == 1 ? RangeRail(e.bRails, e.bRailRange, true)
+                : RangeRail(e.aRails, e.aRailRange, false);
 }
 Rail* RailTowardPrev(REdg& e, std::int32_t k) {
-  return k == 1 ? RangeRail(e.aRails, e.aRailRange, true) : RangeRail(e.bRails, e.bRailRange, false);
+  return k == 1 ? RangeRail(e.aRails, e.aRailRange, true)
+                : RangeRail(e.bRails, e.bRailRange, false);
 }
 // The work face of e that a RailTowardNext rail lies in.
 const SrcShaElem<double>* FaceTowardNext(const REdg& e, std::int32_t k) {
@@ -172,7 +174,6 @@ void LinkFillets(GrpNewPntCnt& counter, Container<Element>& elements, const REdg
   LinkElementEdges(counter, *ea, *eb, sa, sb);
 }
 
-
 // The fan runs along each face's loop, which is the ring order the stages
 // read for faces of winding 0 and its reverse for faces of winding 1. The
 // first neighbours whose shared face tells the two apart decide: the face
@@ -282,7 +283,8 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
   } else {
     const bool curve = HasCornerCurve();
     const FlatSurEdgRef f(cornerCurve.Get(), 0, normal, 0);
-    const std::int32_t count = (filleted[0] ? 1 : 0) + (filleted[1] ? 1 : 0) + (filleted[2] ? 1 : 0);
+    const std::int32_t count =
+        (filleted[0] ? 1 : 0) + (filleted[1] ? 1 : 0) + (filleted[2] ? 1 : 0);
     if (count == 3 && curve) {
       const SegRef& r0 = *r[0].Get();
       const SegRef& r1 = *r[1].Get();
@@ -574,7 +576,8 @@ bool ReplaceCornerEdges(Element& face, std::int32_t index, const Seg& s, std::in
       if (sj == nullptr || sn == nullptr || after == j) continue;
       const Ref* corner = LastRef(*sj);
       if (corner == nullptr || corner->kind != 0 || corner->index != v) continue;
-      const bool along = SameModelPoint(FirstRef(*sj), sFirst) && SameModelPoint(LastRef(*sn), sLast);
+      const bool along =
+          SameModelPoint(FirstRef(*sj), sFirst) && SameModelPoint(LastRef(*sn), sLast);
       const bool against =
           SameModelPoint(FirstRef(*sj), sLast) && SameModelPoint(LastRef(*sn), sFirst);
       if (!along && !against) continue;

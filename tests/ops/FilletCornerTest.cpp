@@ -221,14 +221,27 @@ TEST(FilletCorners, EveryKindOfVertexClosesOrLeavesItsHole) {
     std::size_t open;
   };
   const Case cases[] = {
-      {"three equal values at a box corner", TenBox, {{0, 1}, {0, 2}, {0, 4}}, {1, 1, 1}, 0, 3,
-       false, 0},
+      {"three equal values at a box corner",
+       TenBox,
+       {{0, 1}, {0, 2}, {0, 4}},
+       {1, 1, 1},
+       0,
+       3,
+       false,
+       0},
       {"a larger vertical value", TenBox, {{4, 5}, {4, 6}, {0, 4}}, {1, 1, 2}, 4, 4, true, 0},
       {"two of three edges", TenBox, {{4, 5}, {4, 6}}, {1, 1}, 4, 0, false, 0},
       {"one edge", TenBox, {{4, 5}}, {1}, 4, 0, false, 0},
-      {"a pyramid apex", opsfix::SquarePyramid, {{0, 4}, {1, 4}, {2, 4}, {3, 4}}, {1, 1, 1, 1}, 4,
-       4, false, 0},
-      {"five edges", [] { return opsfix::Pyramid(5); },
+      {"a pyramid apex",
+       opsfix::SquarePyramid,
+       {{0, 4}, {1, 4}, {2, 4}, {3, 4}},
+       {1, 1, 1, 1},
+       4,
+       4,
+       false,
+       0},
+      {"five edges",
+       [] { return opsfix::Pyramid(5); },
        {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}},
        {1, 1, 1, 1, 1},
        5,
@@ -665,8 +678,13 @@ TEST(FilletCorners, MergeRailEndsJoinsTheRailsBesideAnUnroundedEdge) {
     int moved;
   };
   const Case cases[] = {
-      {"an edge from p1 to p2 in the first face", {p1, p2, q}, {x, y, z}, p2, false,
-       {{0, 0, 0}, 2}, 1},
+      {"an edge from p1 to p2 in the first face",
+       {p1, p2, q},
+       {x, y, z},
+       p2,
+       false,
+       {{0, 0, 0}, 2},
+       1},
       {"an edge from p2 to p1 there", {q, p2, p1}, {x, y, z}, p2, false, {{0, 0, 1}, 1}, 1},
       {"only the second face, p1 to p2", {x, y, z}, {q, p1, p2}, p2, false, {{1, 0, 1}, 1}, 2},
       {"only the second face, p2 to p1", {x, y, z}, {p2, p1, q}, p2, false, {{1, 0, 0}, 2}, 2},
@@ -898,7 +916,6 @@ TEST(FilletCorners, ACrossCurveLeavesAndArrivesAlongItsDirections) {
   EXPECT_EQ(BuildTangentCrossCurve(rval, p1, V3{0, 0, 0}, p2, d2, 1), nullptr);
 }
 
-
 TEST(FilletCorners, ABoundaryPatchNeedsEveryInnerCrossCurve) {
   // Two parallel rails in the plane z = 0, each with one inner control
   // point: with the plane's normal their cross directions are parallel,
@@ -912,10 +929,14 @@ TEST(FilletCorners, ABoundaryPatchNeedsEveryInnerCrossCurve) {
   SObject<Seg> railA(Bezier({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}));
   SObject<Seg> railB(Bezier({{0, 4, 0}, {5, 4, 0}, {10, 4, 0}}));
   const double q = 2 * (4.0 / 3.0) * std::tan(3.14159265358979323846 / 8);
-  SObject<Seg> first(Bezier({{0, 0, 0}, {0, q / std::sqrt(2.0), q / std::sqrt(2.0)},
-                             {0, 4 - q / std::sqrt(2.0), q / std::sqrt(2.0)}, {0, 4, 0}}));
-  SObject<Seg> last(Bezier({{10, 0, 0}, {10, q / std::sqrt(2.0), q / std::sqrt(2.0)},
-                            {10, 4 - q / std::sqrt(2.0), q / std::sqrt(2.0)}, {10, 4, 0}}));
+  SObject<Seg> first(Bezier({{0, 0, 0},
+                             {0, q / std::sqrt(2.0), q / std::sqrt(2.0)},
+                             {0, 4 - q / std::sqrt(2.0), q / std::sqrt(2.0)},
+                             {0, 4, 0}}));
+  SObject<Seg> last(Bezier({{10, 0, 0},
+                            {10, q / std::sqrt(2.0), q / std::sqrt(2.0)},
+                            {10, 4 - q / std::sqrt(2.0), q / std::sqrt(2.0)},
+                            {10, 4, 0}}));
   ASSERT_NE(railA.Get(), nullptr);
   ASSERT_EQ(railA.Get()->GetUniquePointCount(), 3);
   const SegRef side0(first.Get(), 0), side1(last.Get(), 0);
@@ -1034,7 +1055,8 @@ TEST(FilletCorners, BoundaryReferencesCrossTheirSides) {
     auto m = std::make_unique<Nurbs>();
     std::vector<std::vector<std::int32_t>> ids(4, std::vector<std::int32_t>(4));
     for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) ids[i][j] = opsfix::AddPoint(*m, V3{10.0 * i / 3, 10.0 * j / 3, 0});
+      for (int j = 0; j < 4; ++j)
+        ids[i][j] = opsfix::AddPoint(*m, V3{10.0 * i / 3, 10.0 * j / 3, 0});
     const std::int32_t e = opsfix::AddPatch(*m, ids, 3, 3);
     m->elements[e]->BuildKnotIso(1);
     const Element& patch = *m->elements[e];
@@ -1283,7 +1305,8 @@ TEST(FilletCorners, PatchCurvesAreDrawnVertexByVertexBeforeTheSections) {
       ++curves;
     }
   EXPECT_EQ(curves, 2);
-  for (const ShaEdg<double>* e : r.op->edgeRecords) static_cast<const REdg*>(e)->Draw(want, nullptr);
+  for (const ShaEdg<double>* e : r.op->edgeRecords)
+    static_cast<const REdg*>(e)->Draw(want, nullptr);
   EXPECT_EQ(got.calls, want.calls);
   r.opt->MemberValue<IntCell>(RoundOpt::kShowIso)->value = 0;
   RecordingVpt quiet;
