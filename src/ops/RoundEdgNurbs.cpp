@@ -60,6 +60,7 @@ RoundEdgNurbs::~RoundEdgNurbs() {
 
 void RoundEdgNurbs::Discard() {
   workFaces.Clear();
+  vertices.Clear();
   corners.Clear();
   trimDistances.Clear();
   edgeRecords.Clear();
@@ -302,6 +303,7 @@ void RoundEdgNurbs::Round() {
 
   OffsetEdgNurbs::BuildOffsetSurfaces(workFaces, edgeRecords, sourceElements, *src, loops);
   BuildEdges(loops, src->elements);
+  BuildVertices(vertices, edgeRecords, workFaces, *src);
 
   std::int64_t legTotal = 0;
   for (const ShaEdg<double>* e : edgeRecords)
@@ -330,9 +332,12 @@ void RoundEdgNurbs::Round() {
   SSlave<SMBuff<Removals>> hold;
   Removals& removals = RemovalList(hold);
   removals.Clear();
+  MergeRailEnds(removals, edgeRecords, elements, vertices);
 
   for (ShaEdg<double>* e : edgeRecords)
     if (e != nullptr) static_cast<REdg*>(e)->ClassifyRailEnds(tol);
+
+  if (rval != nullptr) RoundFaceCorners(counter, edgeRecords, vertices, *rval);
 
   if (rval != nullptr) {
     for (ShaEdg<double>* e : edgeRecords)
@@ -340,6 +345,11 @@ void RoundEdgNurbs::Round() {
     for (ShaEdg<double>* e : edgeRecords)
       if (e != nullptr) static_cast<REdg*>(e)->BuildFilletSurfaces(counter, elements, this);
   }
+
+  // Patches, links and caps at the vertices, in point order; they add to
+  // the removal list.
+  if (rval != nullptr)
+    for (RPnt* v : vertices) v->BuildCorner(counter, removals, *this, *src, edgeRecords, *rval);
 
   for (const SrcShaElem<double>* f : workFaces)
     if (f != nullptr && f->IsGrid()) RemoveFilletStrips(*f, elements, edgeRecords);
@@ -372,6 +382,9 @@ void RoundEdgNurbs::DrawAnnotations(Vpt<double>& vpt) {
   if (opt == nullptr) return;
   const IntCell* show = opt->MemberValue<IntCell>(RoundOpt::kShowIso);
   if (show == nullptr || show->value == 0) return;
+  for (const RPnt* v : vertices)
+    for (const Seg3<double>* c : v->patchCurves)
+      if (c != nullptr) c->Draw(vpt, 3, nullptr, nullptr);
   for (const ShaEdg<double>* e : edgeRecords)
     if (e != nullptr) static_cast<const REdg*>(e)->Draw(vpt, nullptr);
 }

@@ -20,10 +20,13 @@
 #include "cell/EdgSide.h"
 #include "model/EtpNurbs.h"
 #include "ops/RCorn.h"
+#include "ops/RPnt.h"
 #include "surface/ShaElem.h"
 
+class GrpNewPntCnt;
 class MeshLoops;
 class RoundOpt;
+class RoundValOpt;
 
 class RoundEdgNurbs : public EtpNurbs {
   CELL_CLASS_NAMED(RoundEdgNurbs, "REDGNURBD", EtpNurbs::kClassId)
@@ -32,10 +35,11 @@ class RoundEdgNurbs : public EtpNurbs {
 
   using WorkFaces = SparseContainer<SrcShaElem<double>>;
   using Edges = Container<ShaEdg<double>>;
+  using Vertices = SparseContainer<RPnt>;
 
   RoundEdgNurbs() = default;
-  // Work faces, corners, trim distances, edge records, the option link,
-  // then the builder.
+  // Work faces, vertex records, corners, trim distances, edge records, the
+  // option link, then the builder.
   ~RoundEdgNurbs() override;
 
   double SinceVersion() const override { return kSinceVersion; }
@@ -46,7 +50,8 @@ class RoundEdgNurbs : public EtpNurbs {
   // Discards an earlier rebuild, sizes the tables and runs Round. Without a
   // source or a linked RoundOpt the result stays empty and consumes nothing.
   void Rebuild() override;
-  // With the linked "ShowIso" not 0: every edge record's sections.
+  // With the linked "ShowIso" not 0: every vertex record's patch curves (in
+  // vertex order), then every edge record's sections.
   void DrawAnnotations(Vpt<double>& vpt) override;
   // Tolerance, class id, a clone of the options, the selection with its
   // values, copies of source and result.
@@ -58,6 +63,22 @@ class RoundEdgNurbs : public EtpNurbs {
   // order, remembering its entry), then one per other edge of every work
   // face that has none yet.
   void BuildEdges(const MeshLoops& loops, const Container<Element>& sourceElements);
+  // One slot per source point; a vertex record (with its ring) at each end
+  // of every edge record whose curve is open.
+  static void BuildVertices(Vertices& vertices, const Edges& records, const WorkFaces& workFaces,
+                            const Nurbs& source);
+  // Where two rounded edges around a vertex flank one that is not rounded,
+  // their rails' ends there become one point of it: the face edge between
+  // the two former ends is handed to the removal list.
+  static void MergeRailEnds(DynamicArray<EdgSide>& removals, Edges& records,
+                            const Container<Element>& elements, const Vertices& vertices);
+  // Marks the rail ends beside unrounded edges, and at three-edge vertices
+  // rounds the corner of a flat face where its two rails overlap: the rails
+  // are cut back to their cross feet and the corner curve between them is
+  // kept by the vertex. Rails of such a corner that do not end at one
+  // point end the stage for every later vertex.
+  static void RoundFaceCorners(GrpNewPntCnt& counter, Edges& records, Vertices& vertices,
+                               const RoundValOpt& options);
   // Every rounded edge record collects its rails: face B's work face its
   // B rails, then face A's its A rails, from the trimmed elements.
   void CollectRails();
@@ -84,6 +105,7 @@ class RoundEdgNurbs : public EtpNurbs {
   DynamicArray<std::int32_t> recordEntries;
   DynamicArray<double> trimDistances;
   Container<RCorn<double>> corners;
+  Vertices vertices;
   WorkFaces workFaces;
 
  private:

@@ -1118,6 +1118,93 @@ inline std::unique_ptr<Nurbs> FoldOverCorner() {
 
 }  // namespace opsfix
 
+// --- edge fillet corners: a pyramid and a prism over regular polygons.
+
+namespace opsfix {
+
+// The corners of the regular n-gon of circumradius r at height z,
+// counter-clockwise seen from above from angle 0; their point indexes.
+inline std::vector<std::int32_t> RegularPolygonPoints(Nurbs& m, std::int32_t n, double r,
+                                                      double z) {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / n;
+    ids.push_back(AddPoint(m, V3{r * std::cos(a), r * std::sin(a), z}));
+  }
+  return ids;
+}
+
+// A flat face on the points, a quad for four of them, else a polygon
+// island wound 0 as the quads are.
+inline std::int32_t AddFlatFace(Nurbs& m, const std::vector<std::int32_t>& ids) {
+  if (ids.size() == 4) return AddQuad(m, ids[0], ids[1], ids[2], ids[3]);
+  return AddIsland(m, {ids}, 0);
+}
+
+// The pyramid over the regular n-gon of circumradius r in z = 0 (points 0
+// to n - 1) with its apex (point n) at height h: the base (element 0,
+// facing down), then the triangles (i, i + 1, apex) as elements 1 to n,
+// every face wound outwards.
+inline std::unique_ptr<Nurbs> Pyramid(std::int32_t n, double r = 10, double h = 10) {
+  auto m = std::make_unique<Nurbs>();
+  std::vector<std::int32_t> base = RegularPolygonPoints(*m, n, r, 0);
+  const std::int32_t apex = AddPoint(*m, V3{0, 0, h});
+  AddFlatFace(*m, std::vector<std::int32_t>(base.rbegin(), base.rend()));
+  for (std::int32_t i = 0; i < n; ++i)
+    m->elements.Append(trifix::Tri(*m, base[i], base[(i + 1) % n], apex).release());
+  return m;
+}
+inline std::unique_ptr<Nurbs> SquarePyramid() {
+  return Pyramid(4);
+}
+
+// The prism over the regular n-gon of circumradius r from z = 0 to h: the
+// bottom corners are points 0 to n - 1, the top ones n to 2n - 1; the
+// bottom (element 0, facing down), the top (element 1), then the sides
+// (i, i + 1, top i + 1, top i) as elements 2 to n + 1, wound outwards.
+inline std::unique_ptr<Nurbs> Prism(std::int32_t n, double r = 10, double h = 10) {
+  auto m = std::make_unique<Nurbs>();
+  std::vector<std::int32_t> bottom = RegularPolygonPoints(*m, n, r, 0);
+  std::vector<std::int32_t> top = RegularPolygonPoints(*m, n, r, h);
+  AddFlatFace(*m, std::vector<std::int32_t>(bottom.rbegin(), bottom.rend()));
+  AddFlatFace(*m, top);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t j = (i + 1) % n;
+    AddQuad(*m, bottom[i], bottom[j], top[j], top[i]);
+  }
+  return m;
+}
+
+// The corner of the cube [0, 10]^3 at the origin as three flat bicubic
+// patches (x = 0, y = 0, z = 0, each facing out of the cube) over 4 x 4
+// points, sharing the points of their common sides; the origin is point
+// 0, (10, 0, 0) point 3, (0, 10, 0) point 12, (0, 0, 10) point 24. One
+// iso curve per control point, as the legs need.
+inline std::unique_ptr<Nurbs> PatchCorner() {
+  auto m = std::make_unique<Nurbs>();
+  std::vector<std::pair<V3, std::int32_t>> made;
+  auto id = [&](const V3& p) {
+    for (const auto& e : made)
+      if (Length(e.first - p) < 1e-9) return e.second;
+    made.push_back({p, AddPoint(*m, p)});
+    return made.back().second;
+  };
+  // Rows run along u, columns along v; u x v points out of the cube.
+  auto patch = [&](const V3& u, const V3& v) {
+    std::vector<std::vector<std::int32_t>> ids(4, std::vector<std::int32_t>(4));
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) ids[i][j] = id(u * (i / 3.0) + v * (j / 3.0));
+    AddPatch(*m, ids, 3, 3);
+  };
+  patch({0, 10, 0}, {10, 0, 0});
+  patch({0, 0, 10}, {0, 10, 0});
+  patch({10, 0, 0}, {0, 0, 10});
+  for (Element* e : m->elements) e->BuildKnotIso(1);
+  return m;
+}
+
+}  // namespace opsfix
+
 // --- edge fillet surfaces: a flat patch folded against a quad, and a model
 // moved rigidly.
 namespace opsfix {
