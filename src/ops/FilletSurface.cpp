@@ -58,15 +58,15 @@ PntTopo EdgePoint(const EdgRail<double>& r, std::int32_t j) {
   return at;
 }
 
-// The face's point at `at` (and its twin, the neighbouring segment's end)
-// takes over the rail's reference when that names a model point.
+// The face's point at `at` takes over the rail's reference when that names
+// a model point. Its twin, the neighbouring edge's end, keeps its own: where
+// a face corner curve goes in, the two edges end at its two ends.
 void TakeRailPoint(Element& face, const PntTopo& at, const Seg& rail, std::int32_t i) {
   if (i < 0 || i >= rail.GetPointCount()) return;
   const PRef<double>* from = rail.GetPoint(i);
   if (from == nullptr || from->index < 0) return;
-  const PRefPair<PRef<double>> refs = face.GetPointRefsMut(at);
-  if (refs.ref != nullptr) refs.ref->CopyFrom(*from);
-  if (refs.twin != nullptr) refs.twin->CopyFrom(*from);
+  PRef<double>* ref = face.GetPointRefMut(at);
+  if (ref != nullptr) ref->CopyFrom(*from);
 }
 
 // A flat face's edge becomes a copy of the rail, turned to run along the

@@ -368,12 +368,9 @@ bool RPnt::InsertCornerCurve(Container<Element>& elements) const {
     if (sj == nullptr || sn == nullptr) continue;
     Ref* last = sj->GetPointRef(sj->GetPointCount() - 1);
     Ref* first = sn->GetPointRef(0);
-    // A joint that took one of the curve's end points for both edges (the
-    // rails' cut ends written into the face as one point) is the place too.
-    const bool joint = SameModelPoint(last, first) && (same3(last, cFirst) || same3(last, cLast));
     const bool found = (corner(last) && corner(first)) ||
                        (o == 1 && same3(last, cLast) && same3(first, cFirst)) ||
-                       (o == 0 && same3(last, cFirst) && same3(first, cLast)) || joint;
+                       (o == 0 && same3(last, cFirst) && same3(first, cLast));
     if (!found) continue;
     Seg* copy = c->Clone();
     if (copy == nullptr) return false;

@@ -1211,7 +1211,6 @@ TEST(FilletCorners, TheCornerCurveGoesBetweenTheEdgesAtTheFormerCorner) {
       {"at the curve's ends, wound 0", N, N1, 0, true},
       {"at the curve's ends turned, wound 1", N1, N, 1, true},
       {"at the curve's ends, wound 1", N, N1, 1, false},
-      {"at a joint that took one end", N, N, 0, true},
       {"nowhere", B, B, 0, false},
   };
   for (const Case& c : cases) {
