@@ -26,6 +26,19 @@ class EditNurbs : public Nurbs {
   // A model cell becomes the source unless a live source is held already.
   // Answers an empty link.
   SSlave<Cell> ProcessObj(const Cell* input) override;
+  // The operations' binding of their option block: a cell of class O links
+  // through its master (the linked cell again changes nothing, a cell
+  // without one empties the link) and answers true; any other cell answers
+  // false and leaves the link.
+  template <class O>
+  static bool BindOptionLink(SSlave<O, Cell>& link, const Cell* input) {
+    if (input == nullptr || input->ClassId() != O::kClassId) return false;
+    if (const SMaster<Cell>* m = input->GetMaster())
+      link.Assign(*m);
+    else
+      link.Release();
+    return true;
+  }
 
   virtual bool HasSource() const { return source.Get() != nullptr; }
   virtual bool DeletesSource() const { return true; }

@@ -190,11 +190,7 @@ void DivEdgNurbs::Start(DivEdgOpt& opt, double tol) {
 }
 
 SSlave<Cell> DivEdgNurbs::ProcessObj(const Cell* input) {
-  if (input != nullptr && input->ClassId() == DivEdgOpt::kClassId) {
-    const SMaster<Cell>* m = input->GetMaster();
-    if (m != nullptr) options.Assign(*m);
-    return SSlave<Cell>();
-  }
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 

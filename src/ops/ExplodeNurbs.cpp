@@ -111,13 +111,7 @@ void ExplodeNurbs::Start(const ExplodeOpt& opt, double tol) {
 }
 
 SSlave<Cell> ExplodeNurbs::ProcessObj(const Cell* input) {
-  if (input != nullptr && input->ClassId() == ExplodeOpt::kClassId) {
-    if (const SMaster<Cell>* m = input->GetMaster())
-      options.Assign(*m);
-    else
-      options.Release();
-    return SSlave<Cell>();
-  }
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 

@@ -87,10 +87,7 @@ void MinimizeNurbs::Start(const MinimizeOpt& opts, double tol) {
 }
 
 SSlave<Cell> MinimizeNurbs::ProcessObj(const Cell* input) {
-  if (input != nullptr && input->ClassId() == MinimizeOpt::kClassId) {
-    if (const SMaster<Cell>* m = input->GetMaster()) options.Assign(*m);
-    return SSlave<Cell>();
-  }
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 

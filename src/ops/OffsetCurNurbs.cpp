@@ -12,7 +12,7 @@ OffsetCurNurbs::~OffsetCurNurbs() {
 }
 
 SSlave<Cell> OffsetCurNurbs::ProcessObj(const Cell* input) {
-  if (BindOffsetOpt(options, input)) return SSlave<Cell>();
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 

@@ -153,11 +153,7 @@ OffsetEdgNurbs::~OffsetEdgNurbs() {
 }
 
 SSlave<Cell> OffsetEdgNurbs::ProcessObj(const Cell* input) {
-  if (input != nullptr && input->ClassId() == OffsetOpt::kClassId) {
-    const SMaster<Cell>* m = input->GetMaster();
-    if (m != nullptr) options.Assign(*m);
-    return SSlave<Cell>();
-  }
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 

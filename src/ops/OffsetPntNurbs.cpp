@@ -15,7 +15,7 @@ OffsetPntNurbs::~OffsetPntNurbs() {
 }
 
 SSlave<Cell> OffsetPntNurbs::ProcessObj(const Cell* input) {
-  if (BindOffsetOpt(options, input)) return SSlave<Cell>();
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return PntNurbs::ProcessObj(input);
 }
 

@@ -169,14 +169,7 @@ SSlave<Cell> RefineNurbs::ProcessObj(const Cell* input) {
     data.CopyFrom(*input);
     return SSlave<Cell>();
   }
-  if (input->ClassId() == RefineOpt::kClassId) {
-    const SMaster<Cell>* m = input->GetMaster();
-    if (m != nullptr)
-      options.Assign(*m);
-    else
-      options.Release();
-    return SSlave<Cell>();
-  }
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return EditNurbs::ProcessObj(input);
 }
 

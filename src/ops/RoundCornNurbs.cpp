@@ -81,16 +81,7 @@ SSlave<Cell> RoundCornNurbs::ProcessObj(const Cell* input) {
     selection.CopyFrom(*input);
     return SSlave<Cell>();
   }
-  if (input != nullptr && input->ClassId() == RoundOpt::kClassId) {
-    const SMaster<Cell>* m = input->GetMaster();
-    if (m == nullptr) {
-      options.Release();
-    } else if (m->GetCounter() != options.GetCounter()) {
-      options.Release();
-      options.Assign(*m);
-    }
-    return SSlave<Cell>();
-  }
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return EditNurbs::ProcessObj(input);
 }
 

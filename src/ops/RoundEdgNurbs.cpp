@@ -68,14 +68,7 @@ void RoundEdgNurbs::Discard() {
 }
 
 SSlave<Cell> RoundEdgNurbs::ProcessObj(const Cell* input) {
-  if (input != nullptr && input->ClassId() == RoundOpt::kClassId) {
-    const SMaster<Cell>* m = input->GetMaster();
-    if (m != nullptr && options.Get() != input) {
-      options.Release();
-      options.Assign(*m);
-    }
-    return SSlave<Cell>();
-  }
+  if (BindOptionLink(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 

@@ -105,16 +105,6 @@ std::int32_t OffsetSideMask(std::int32_t side, double offsetVal) {
   return offsetVal > 0 ? 1 : 2;
 }
 
-bool BindOffsetOpt(SSlave<OffsetOpt, Cell>& link, const Cell* input) {
-  if (input == nullptr || input->ClassId() != OffsetOpt::kClassId) return false;
-  const SMaster<Cell>* m = input->GetMaster();
-  if (m != nullptr)
-    link.Assign(*m);
-  else
-    link.Release();
-  return true;
-}
-
 bool OffsetDeletesSource(const OffsetOpt* opt) {
   return opt != nullptr && opt->GetInt(OffsetOpt::kDelete) != 0;
 }

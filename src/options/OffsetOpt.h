@@ -61,9 +61,5 @@ double OffsetSplitAngle(std::int32_t refine, std::int32_t refineType);
 // other than 0 gives both; side 0 forward for a positive distance only.
 std::int32_t OffsetSideMask(std::int32_t side, double offsetVal);
 
-// The offsets' binding of their option block: an OffsetOpt input links
-// through its master (a block without one empties the link) and answers
-// true; any other cell answers false and leaves the link.
-bool BindOffsetOpt(SSlave<OffsetOpt, Cell>& link, const Cell* input);
 // "Delete" of a live block; false without one.
 bool OffsetDeletesSource(const OffsetOpt* opt);
