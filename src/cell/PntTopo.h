@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "base/DynamicArray.h"
+#include "cell/EdgTopo.h"
 
 struct PntTopo {
   std::int32_t GetMode() const { return mode; }
@@ -27,6 +28,16 @@ struct PntTopo {
   std::int32_t VpntI = 0;
   std::int32_t mode = 0;
 };
+
+// A cursor on point pntI of edge, addressed through its loop.
+inline PntTopo EdgePointTopo(const EdgTopo& edge, std::int32_t pntI = 0) {
+  PntTopo at;
+  at.elemI = edge.elemI;
+  at.loopI = edge.loopI;
+  at.edgI = edge.edgI;
+  at.pntI = pntI;
+  return at;
+}
 
 // Arrays move records as bytes.
 static_assert(std::is_trivially_copyable_v<PntTopo> && !std::is_polymorphic_v<PntTopo>);

@@ -120,10 +120,7 @@ bool Element::IsSharedEndPoint(const PntTopo&) const {
 
 bool Element::IsEdgeCollapsed(const EdgTopo& edge) const {
   if (EdgeUniquePointCount(edge) <= 1) return true;
-  PntTopo at;
-  at.elemI = edge.elemI;
-  at.loopI = edge.loopI;
-  at.edgI = edge.edgI;
+  PntTopo at = EdgePointTopo(edge);
   const Ref* first = GetPointRef(at);
   if (!NextEdgeUniquePoint(at)) return true;
   if (first == nullptr || first->index < 0) return false;

@@ -14,10 +14,7 @@ void LinearSurface::NormalizeEdgeParams(const EdgTopo&) {}
 double LinearSurface::EdgeLength(const EdgTopo& edge) const {
   const std::int32_t points = EdgePointCount(edge);
   if (points < 1) return 0;
-  PntTopo at;
-  at.elemI = edge.elemI;
-  at.loopI = edge.loopI;
-  at.edgI = edge.edgI;
+  PntTopo at = EdgePointTopo(edge);
   const Ref* a = GetPointRef(at);
   at.pntI = points - 1;
   const Ref* b = GetPointRef(at);

@@ -49,12 +49,7 @@ bool FirstEdge(const Element& e, EdgTopo& edge) {
 }
 
 std::int32_t EdgeEndPoint(const Element& e, const EdgTopo& edge, std::int32_t pntI) {
-  PntTopo at;
-  at.elemI = edge.elemI;
-  at.loopI = edge.loopI;
-  at.edgI = edge.edgI;
-  at.pntI = pntI;
-  return e.GetPointIndex(at);
+  return e.GetPointIndex(EdgePointTopo(edge, pntI));
 }
 
 }  // namespace

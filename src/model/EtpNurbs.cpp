@@ -147,12 +147,7 @@ void EtpNurbs::InitElemBuffers(bool withFlags) {
     (*table)[f] = ShaEtpI{b, 1, -1, -1};
     if (!withFlags || topoFlags.GetCount() != topo.GetCount()) continue;
     const Element& e = *src->elements[edge.elemI];
-    PntTopo at;
-    at.elemI = edge.elemI;
-    at.loopI = edge.loopI;
-    at.edgI = edge.edgI;
-    at.pntI = 0;
-    at.auxI = -1;
+    PntTopo at = EdgePointTopo(edge);
     do {
       const std::int32_t k = src->points.FindTopoEntry(e.GetPointIndex(at), at);
       if (k >= 0) topoFlags[k] = 1;

@@ -88,12 +88,7 @@ void EtpNurbs::CollectEdgePoints(const Nurbs& result, DynamicArray<std::int32_t>
     if (e == nullptr || r.loopI < 0 || r.loopI >= e->LoopCount() || r.edgI < 0 ||
         r.edgI >= e->EdgeCount(r.loopI))
       continue;
-    PntTopo at;
-    at.elemI = r.elemI;
-    at.loopI = r.loopI;
-    at.edgI = r.edgI;
-    at.pntI = 0;
-    at.auxI = -1;
+    PntTopo at = EdgePointTopo(r);
     const std::int32_t step = e->EdgePointCount(r) > 0 ? e->EdgePointCount(r) : 1;
     do {
       const std::int32_t p = e->GetPointIndex(at);

@@ -10,12 +10,7 @@ namespace {
 
 // This edge's entry at control point pntI under the point, or -1.
 std::int32_t FindTopo(const Nurbs& m, std::int32_t point, const EdgTopo& edge, std::int32_t pntI) {
-  PntTopo at;
-  at.elemI = edge.elemI;
-  at.loopI = edge.loopI;
-  at.edgI = edge.edgI;
-  at.pntI = pntI;
-  return m.points.FindTopoEntry(point, at);
+  return m.points.FindTopoEntry(point, EdgePointTopo(edge, pntI));
 }
 
 // The edge becomes a branch when some control point after the first names

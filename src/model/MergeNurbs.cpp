@@ -49,11 +49,7 @@ EdgTopo EdgeAtFlat(const Element& e, std::int32_t elemI, std::int32_t flat) {
 template <class Visit>
 void ForEachEdgePoint(const Element& e, const EdgTopo& edge, Visit visit) {
   if (e.EdgePointCount(edge) <= 0) return;
-  PntTopo at;
-  at.elemI = edge.elemI;
-  at.loopI = edge.loopI;
-  at.edgI = edge.edgI;
-  at.pntI = 0;
+  PntTopo at = EdgePointTopo(edge);
   do {
     visit(e.GetPointIndex(at));
   } while (e.NextEdgePoint(at));
