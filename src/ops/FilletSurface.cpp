@@ -50,12 +50,7 @@ std::int32_t Mod(std::int64_t i, std::int32_t n) {
 }
 
 PntTopo EdgePoint(const EdgRail<double>& r, std::int32_t j) {
-  PntTopo at;
-  at.elemI = r.element;
-  at.loopI = r.loop;
-  at.edgI = r.edge;
-  at.pntI = j;
-  return at;
+  return EdgePointTopo(EdgTopo{r.element, r.loop, r.edge}, j);
 }
 
 // The face's point at `at` takes over the rail's reference when that names
