@@ -56,30 +56,31 @@ void MarkSourceRefs(Element& e, std::int32_t elemI) {
 }
 
 // A flat face of straight edges as a face bounded by one closed curve per
-// loop, made of copies of the loop's segments.
+// loop, made of copies of the loop's segments. Null for a face with a loop
+// that gives fewer segments than it has edges, or none: the records name
+// loops and edges by their numbers in the source, and such a loop is not a
+// valid boundary anyway.
 Element* ToCurveFace(Nurbs* owner, const Element& e, std::int32_t elemI) {
-  CurSurface* face = nullptr;
+  auto face = std::make_unique<CurSurface>(owner, e.id, nullptr, Winding(e));
   for (std::int32_t l = 0; l < e.LoopCount(); ++l) {
     Container<Seg3<double>> segs;
     for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
       Seg3<double>* s = e.NewEdgeSeg(EdgTopo{elemI, l, k});
       if (s != nullptr && !segs.Append(s)) delete s;
     }
-    if (segs.GetCount() == 0) continue;
+    if (segs.GetCount() == 0 || segs.GetCount() != e.EdgeCount(l)) return nullptr;
     auto* loop = new NurbsCurve(owner, segs, true);
-    if (face == nullptr) {
-      face = new CurSurface(owner, e.id, loop, Winding(e));
-    } else if (!face->loops.Append(loop)) {
+    if (!face->loops.Add(loop, e.LoopCount())) {
       delete loop;
+      return nullptr;
     }
   }
-  if (face != nullptr) {
-    face->matI = e.matI;
-    face->attr = e.attr;
-    face->srcI = e.srcI;
-    face->Update();
-  }
-  return face;
+  if (face->loops.GetCount() == 0) return nullptr;
+  face->matI = e.matI;
+  face->attr = e.attr;
+  face->srcI = e.srcI;
+  face->Update();
+  return face.release();
 }
 
 // The knots of run (first, count), finite and strictly inside (a, b),

@@ -406,6 +406,60 @@ TEST(Refine, TriangleWithAStraightEdgeBecomesACurveFace) {
   EXPECT_EQ(Consumed(*r.op), (std::vector<std::int32_t>{0}));
 }
 
+// A flat face with a loop that has no corners is not a valid boundary: it
+// is neither copied nor consumed, so no knot can land on an edge other than
+// the one a record names (the loops after the empty one would move up).
+// The same face without it takes the knot on the named edge.
+TEST(Refine, FaceWithALoopWithoutEdgesIsLeftAlone) {
+  using opsfix::V3;
+  const std::vector<V3> outer{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  const std::vector<V3> holeA{{1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}};
+  const std::vector<V3> holeB{{6, 6, 0}, {6, 8, 0}, {8, 8, 0}, {8, 6, 0}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<V3>> loops;
+    std::int32_t loop;  // the loop of the record's edge
+    bool refined;
+  };
+  const std::vector<Case> cases = {
+      {"empty loop between the outline and two holes", {outer, {}, holeA, holeB}, 2, false},
+      {"empty loop before the outline", {{}, outer, holeA}, 1, false},
+      {"no empty loop", {outer, holeA, holeB}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefineRun r;
+    r.source = std::make_unique<Nurbs>();
+    opsfix::Face(*r.source, c.loops);
+    const Element& src = *r.source->elements[0];
+    RefineDataCell d;
+    d.edgeRecords.Add(SurfEtp{0, c.loop, 0, src.GetWinding()});
+    d.groups.Add(RefineEdg{0, 1, 0, 1, -1, 0});
+    d.knots.Add(0.5);
+    r.Go(kTenDegrees, &d, 0);
+    EXPECT_TRUE(r.op->CheckTopology());
+    if (!c.refined) {
+      EXPECT_EQ(r.op->elements.GetCount(), 0);
+      EXPECT_TRUE(Consumed(*r.op).empty());
+      continue;
+    }
+    ASSERT_EQ(r.op->elements.GetCount(), 1);
+    EXPECT_EQ(Consumed(*r.op), (std::vector<std::int32_t>{0}));
+    const Element& out = *r.op->elements[0];
+    ASSERT_EQ(out.LoopCount(), src.LoopCount());
+    for (std::int32_t l = 0; l < src.LoopCount(); ++l) {
+      ASSERT_EQ(out.EdgeCount(l), src.EdgeCount(l)) << l;
+      for (std::int32_t k = 0; k < src.EdgeCount(l); ++k) {
+        // The named line, raised to a cubic, takes one knot: five points.
+        const Seg3<double>& s = *out.GetEdgeSeg(EdgTopo{0, l, k});
+        EXPECT_EQ(s.GetPointCount(), l == c.loop && k == 0 ? 5 : 2) << l << " " << k;
+        const std::unique_ptr<Seg3<double>> was(src.NewEdgeSeg(EdgTopo{0, l, k}));
+        EXPECT_LT(Length(s.GetPoint(0)->Pos() - was->GetPoint(0)->Pos()), 1e-12) << l << " " << k;
+      }
+    }
+  }
+}
+
 TEST(Refine, StripFacesAreRefinedOncePerDirection) {
   RefineRun r;
   r.source = opsfix::PatchStrip(3);
