@@ -1,6 +1,7 @@
 #include "base/MemBlock.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/Heap.h"
 
@@ -52,6 +53,16 @@ bool MemBlock::LoadCopy(const void* bytes, std::uint64_t n) {
   chunkCount = 1;
   fill = n;
   return true;
+}
+
+void MemBlock::Swap(MemBlock& other) {
+  std::swap(chunkSize, other.chunkSize);
+  std::swap(first, other.first);
+  std::swap(fill, other.fill);
+  std::swap(last, other.last);
+  std::swap(chunkCount, other.chunkCount);
+  std::swap(directory, other.directory);
+  std::swap(directoryCapacity, other.directoryCapacity);
 }
 
 bool MemBlock::GrowDirectory() {

@@ -33,6 +33,8 @@ class MemBlock {
   // Wraps a copy of n bytes as one chunk of exactly n bytes. Only for n > 0 on
   // a block without chunks; false otherwise, or when storage runs out.
   bool LoadCopy(const void* bytes, std::uint64_t n);
+  // Exchanges the data and chunk sizes of two blocks; nothing is allocated.
+  void Swap(MemBlock& other);
 
  private:
   friend class MemWriter;

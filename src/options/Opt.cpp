@@ -89,8 +89,48 @@ bool LoadOptionStore(SObject<Opt>& holder, const MemBlock& bytes) {
   return read;
 }
 
-bool SaveOptionStore(Opt& store, MemBlock& bytes) {
-  store.ClearChangedRec();
-  MemWriter writer(&bytes);
+namespace {
+
+bool WriteTree(const Opt& store, MemBlock& into) {
+  MemWriter writer(&into);
   return store.Write(writer);
+}
+
+// Appends from's data to bytes; an empty block takes from's chunks as they
+// are, so nothing can fail there.
+bool AppendBlock(MemBlock& bytes, MemBlock& from) {
+  if (bytes.GetChunkCount() == 0) {
+    bytes.Swap(from);
+    return true;
+  }
+  MemWriter writer(&bytes);
+  std::uint64_t left = from.GetSize();
+  for (const MemChunk* c = from.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
+    const std::uint64_t n = left < from.GetChunkSize() ? left : from.GetChunkSize();
+    if (!writer.Write(c->data, n)) return false;
+    left -= n;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SaveOptionStore(Opt& store, MemBlock& bytes) {
+  // The tree goes to a block of its own: a write that fails leaves the
+  // caller's block and the flags as they were. Clearing the flags settles
+  // coupled values (the snap angle and its choice), and the tree must hold
+  // the settled store, so a changed store is written once to learn that it
+  // can be, then settled and written again.
+  MemBlock tree(bytes.GetChunkSize());
+  if (!WriteTree(store, tree)) return false;
+  if (store.IsChanged()) {
+    store.ClearChangedRec();
+    MemBlock settled(bytes.GetChunkSize());
+    if (!WriteTree(store, settled)) {
+      store.SetChanged();  // still unsaved
+      return false;
+    }
+    tree.Swap(settled);
+  }
+  return AppendBlock(bytes, tree);
 }

@@ -75,6 +75,9 @@ SObject<Opt>& OptHolder();
 // are kept as stored. Every change flag is cleared in all cases. True when the
 // bytes were read.
 bool LoadOptionStore(SObject<Opt>& holder, const MemBlock& bytes);
-// Clears the store's change flags and appends its tree to bytes. False when
-// the block could not take the bytes.
+// Appends the store's tree to bytes and clears its change flags, which
+// settles coupled values first: the tree holds the store as it is after the
+// save. False when the tree could not be written; bytes and the flags are
+// then as they were (only storage running out while a block that already
+// holds data takes the written tree may leave part of it there).
 bool SaveOptionStore(Opt& store, MemBlock& bytes);

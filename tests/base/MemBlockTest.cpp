@@ -182,6 +182,29 @@ TEST(MemBlock, ANewWriterContinuesAtTheLastChunk) {
   EXPECT_EQ(back, data);
 }
 
+// A swap exchanges data and chunk sizes; writers and readers made after it
+// work on what each block now holds, the empty one included.
+TEST(MemBlock, SwapExchangesDataAndChunkSizes) {
+  MemBlock a(100), b(7);
+  const auto data = Pattern(250, 3);
+  ASSERT_TRUE(MemWriter(&a).Write(data.data(), data.size()));
+  a.Swap(b);
+  EXPECT_EQ(a.GetSize(), 0u);
+  EXPECT_EQ(a.GetFirstChunk(), nullptr);
+  EXPECT_EQ(a.GetChunkSize(), 7u);
+  EXPECT_EQ(b.GetSize(), 250u);
+  EXPECT_EQ(b.GetChunkCount(), 3u);
+  EXPECT_EQ(b.GetChunkSize(), 100u);
+  ASSERT_TRUE(MemWriter(&b).Write(data.data(), 60));
+  ASSERT_TRUE(MemWriter(&a).Write(data.data(), 10));
+  std::vector<std::uint8_t> back(310);
+  ASSERT_TRUE(MemReader(&b).Read(back.data(), back.size()));
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin()));
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + 60, back.begin() + 250));
+  EXPECT_EQ(a.GetSize(), 10u);
+  EXPECT_EQ(a.GetChunkCount(), 2u);
+}
+
 // Filling in place: each extension stops at the end of a chunk, continues
 // after bytes written the usual way, and reads back as one stream.
 TEST(MemBlock, ExtendHandsOutRoomUpToTheChunkEnd) {

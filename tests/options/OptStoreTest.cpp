@@ -25,6 +25,8 @@
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
 #include "options/PortAxisOpt.h"
+#include "options/OptionEnums.h"
+#include "options/SnapOpt.h"
 #include "options/WallsToolOpt.h"
 
 namespace {
@@ -317,6 +319,81 @@ TEST(OptionStoreStream, SavedStoreLoadsBackWithItsValues) {
   EXPECT_EQ(Save(*holder.Get()), bytes);
   EXPECT_EQ(At<IntCell>(*holder.Get(), Opt::kNurbsDiv).value, 11);
   ExpectAllChanged(*holder.Get(), false, "loaded");
+}
+
+// A value whose body fails to write the failWrite-th time (counted from 1;
+// 0 for never): a store holding it fails part-way through its tree, after
+// every member before it.
+class UnwritableCell : public Cell {
+  CELL_CLASS_NAMED(UnwritableCell, "TestUnwritableCell", Cell::kClassId)
+  static Cell* New() { return new UnwritableCell; }
+  bool Write(MemWriter&) const override { return ++writes != failWrite; }
+  int failWrite = 0;
+  mutable int writes = 0;
+};
+
+std::vector<std::uint8_t> BlockBytes(const MemBlock& block) {
+  std::vector<std::uint8_t> bytes(block.GetSize());
+  if (!bytes.empty()) MemReader(&block).Read(bytes.data(), bytes.size());
+  return bytes;
+}
+
+// A failed save leaves the caller's block as it was, and the store changed:
+// with every flag when the tree cannot be written, marked unsaved when only
+// the tree of the settled store fails. The next save that succeeds appends
+// the whole tree and clears the flags.
+TEST(OptionStoreStream, AFailedSaveKeepsTheBlockAndTheFlags) {
+  Opt store;
+  store.ClearChangedRec();
+  At<IntCell>(store, Opt::kNurbsDiv).value = 11;
+  store.GetPersistentMember(Opt::kNurbsDiv)->SetChanged();
+  Tag* broken = nullptr;
+  store.AddMember(broken, "Broken", new UnwritableCell);
+  auto& cell = static_cast<UnwritableCell&>(*broken->GetValue());
+  MemBlock block(64);
+  const std::vector<std::uint8_t> head{1, 2, 3};
+  MemWriter(&block).Write(head.data(), head.size());
+
+  cell.failWrite = 1;
+  EXPECT_FALSE(SaveOptionStore(store, block));
+  EXPECT_EQ(BlockBytes(block), head);
+  EXPECT_TRUE(store.IsChanged());
+  EXPECT_TRUE(store.GetPersistentMember(Opt::kNurbsDiv)->IsChanged());
+  EXPECT_TRUE(broken->IsChanged());
+
+  cell.writes = 0;
+  cell.failWrite = 2;
+  EXPECT_FALSE(SaveOptionStore(store, block));
+  EXPECT_EQ(BlockBytes(block), head);
+  EXPECT_TRUE(store.IsChanged());
+
+  cell.failWrite = 0;
+  ASSERT_TRUE(SaveOptionStore(store, block));
+  std::vector<std::uint8_t> whole = head;
+  const std::vector<std::uint8_t> tree = WriteCell(store);
+  whole.insert(whole.end(), tree.begin(), tree.end());
+  EXPECT_EQ(BlockBytes(block), whole);
+  EXPECT_FALSE(store.IsChanged());
+  EXPECT_FALSE(store.GetPersistentMember(Opt::kNurbsDiv)->IsChanged());
+}
+
+// Clearing the flags settles coupled values: a typed snap angle makes the
+// choice "user". The tree holds the settled store, so it loads back equal.
+TEST(OptionStoreStream, TheSavedTreeHoldsTheSettledValues) {
+  Opt store;
+  store.ClearChangedRec();
+  auto& snap = At<SnapOpt>(store, Opt::kSnap);
+  snap.MemberValue<ec_SnapAngle>(SnapOpt::kAngleMode)->Set(SnapOpt::kAngle90);
+  snap.MemberValue<IntCell>(SnapOpt::kAngleIntVal)->value = 30;
+  snap.MemberTag(SnapOpt::kAngleIntVal)->SetChanged();
+  const std::vector<std::uint8_t> bytes = Save(store);
+  EXPECT_EQ(snap.MemberValue<ec_SnapAngle>(SnapOpt::kAngleMode)->Get(), SnapOpt::kAngleUser);
+  SObject<Opt> holder;
+  ASSERT_TRUE(Load(holder, bytes));
+  const auto& loaded = At<SnapOpt>(*holder.Get(), Opt::kSnap);
+  EXPECT_EQ(loaded.MemberValue<ec_SnapAngle>(SnapOpt::kAngleMode)->Get(), SnapOpt::kAngleUser);
+  EXPECT_EQ(loaded.MemberValue<IntCell>(SnapOpt::kAngleIntVal)->value, 30);
+  EXPECT_EQ(Save(*holder.Get()), bytes);
 }
 
 // The tree's top level: a count, then one entry per member.
