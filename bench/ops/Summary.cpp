@@ -1,7 +1,8 @@
 // The operation benchmarks' main: the usual console output, then per case
-// the median CPU time of ours and of Clipper and their ratio (CPU time: the
+// the median CPU time of ours and of its peer and their ratio (CPU time: the
 // machine may be shared, which stretches wall time). A pair is found
-// by name: "Ours<X>/<args>" beside "Clipper<X>/<args>".
+// by name: "Ours<X>/<args>" beside "Clipper<X>/<args>" or, for the plain
+// peers, "Plain<X>/<args>".
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 struct Times {
-  double ours = -1, clipper = -1;
+  double ours = -1, clipper = -1, plain = -1;
   std::string oursError;
 };
 
@@ -26,20 +27,25 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void Print() const {
-    std::printf("\n%-44s %14s %14s %10s\n", "case (CPU time medians)", "ours [us]", "Clipper [us]",
-                "ours/Clip");
+    Table("Clipper [us]", "ours/Clip", &Times::clipper);
+    Table("plain [us]", "ours/plain", &Times::plain);
+  }
+
+ private:
+  void Table(const char* peer, const char* ratio, double Times::*time) const {
+    std::printf("\n%-44s %14s %14s %10s\n", "case (CPU time medians)", "ours [us]", peer, ratio);
     for (const auto& [name, t] : cases) {
+      const double theirs = t.*time;
+      if (theirs < 0) continue;
       if (!t.oursError.empty()) {
-        std::printf("%-44s %14s %14.1f %10s  (%s)\n", name.c_str(), "-", t.clipper, "-",
+        std::printf("%-44s %14s %14.1f %10s  (%s)\n", name.c_str(), "-", theirs, "-",
                     t.oursError.c_str());
-      } else if (t.ours >= 0 && t.clipper > 0) {
-        std::printf("%-44s %14.1f %14.1f %10.2f\n", name.c_str(), t.ours, t.clipper,
-                    t.ours / t.clipper);
+      } else if (t.ours >= 0 && theirs > 0) {
+        std::printf("%-44s %14.1f %14.1f %10.2f\n", name.c_str(), t.ours, theirs, t.ours / theirs);
       }
     }
   }
 
- private:
   void Note(const Run& run) {
     // One run without repetitions is its own median.
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -47,24 +53,26 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     if (!median && !single && !run.error_occurred) return;
     const std::string& fn = run.run_name.function_name;
     std::string key;
-    bool ours = false;
+    double Times::*slot = nullptr;
     if (fn.rfind("Ours", 0) == 0) {
       key = fn.substr(4);
-      ours = true;
+      slot = &Times::ours;
     } else if (fn.rfind("Clipper", 0) == 0) {
       key = fn.substr(7);
+      slot = &Times::clipper;
+    } else if (fn.rfind("Plain", 0) == 0) {
+      key = fn.substr(5);
+      slot = &Times::plain;
     } else {
       return;
     }
     if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
     Times& t = cases[key];
     if (run.error_occurred) {
-      if (ours) t.oursError = run.error_message;
+      if (slot == &Times::ours) t.oursError = run.error_message;
       return;
     }
-    const double us =
-        run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
-    (ours ? t.ours : t.clipper) = us;
+    t.*slot = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
   }
 
   std::map<std::string, Times> cases;

@@ -1260,3 +1260,43 @@ inline std::unique_ptr<Nurbs> Moved(std::unique_ptr<Nurbs> m, const CSys<double>
 }
 
 }  // namespace opsfix
+
+// --- edit benchmarks: grids of faces over shared points.
+namespace opsfix {
+
+// A k x k grid of bicubic patches over one (3k + 1) x (3k + 1) point grid
+// at (x, y, a (sin(w x) + sin(w y))) with w = pi / 3: patch (r, c) takes
+// rows 3r .. 3r + 3 (U, along y) and columns 3c .. 3c + 3 (V, along x), so
+// neighbours share their edge points, and every patch turns alike.
+inline std::unique_ptr<Nurbs> PatchGrid(int k, double a) {
+  auto m = std::make_unique<Nurbs>();
+  const int n = 3 * k + 1;
+  const double w = 3.14159265358979323846 / 3;
+  std::vector<std::vector<std::int32_t>> ids(n, std::vector<std::int32_t>(n));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      ids[i][j] = AddPoint(*m, V3{1.0 * j, 1.0 * i, a * (std::sin(w * j) + std::sin(w * i))});
+  for (int r = 0; r < k; ++r)
+    for (int c = 0; c < k; ++c) {
+      std::vector<std::vector<std::int32_t>> patch;
+      for (int i = 0; i < 4; ++i)
+        patch.emplace_back(ids[3 * r + i].begin() + 3 * c, ids[3 * r + i].begin() + 3 * c + 4);
+      AddPatch(*m, patch, 3, 3);
+    }
+  return m;
+}
+
+// A k x k grid of unit quads in z = 0 over (k + 1) x (k + 1) shared points
+// (point (i, j) at (j, i, 0) is number i (k + 1) + j); quad (r, c) is
+// element r k + c, counter-clockwise.
+inline std::unique_ptr<Nurbs> QuadGrid(int k) {
+  auto m = std::make_unique<Nurbs>();
+  for (int i = 0; i <= k; ++i)
+    for (int j = 0; j <= k; ++j) AddPoint(*m, V3{1.0 * j, 1.0 * i, 0});
+  auto at = [k](int i, int j) { return i * (k + 1) + j; };
+  for (int r = 0; r < k; ++r)
+    for (int c = 0; c < k; ++c) AddQuad(*m, at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
+  return m;
+}
+
+}  // namespace opsfix
