@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -149,12 +150,12 @@ Seg* CoarseCubic(Nurbs& m, std::uint32_t seed) {
 // The coarse cubic refined at the params, as a one-segment curve of a new
 // model whose points are its control points moved by noise (fixed seed).
 std::unique_ptr<Nurbs> RefinedCubic(const Seg& coarse, const std::vector<double>& params,
-                                    double noise) {
+                                    double noise, std::uint32_t seed = 7) {
   DynamicArray<double> at;
   for (double t : params) at.Add(t);
   std::unique_ptr<Seg> fine(coarse.CopyInserted(at));
   auto m = std::make_unique<Nurbs>();
-  std::mt19937 rng(7);
+  std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(-1, 1);
   std::vector<std::int32_t> ids;
   for (int i = 0; i < fine->GetPointCount(); ++i) {
@@ -225,6 +226,66 @@ TEST(Minimize, KnotsOfCurves) {
     EXPECT_EQ(CurveAt(op, 0).segments[0]->GetKnots()->GetCount(), before);
     EXPECT_EQ(static_cast<const CurMinElem&>(*op.minimizers[0]).removed.GetCount(), 0);
   }
+}
+
+// The largest distance between two segments at equal parameters, over
+// 2048 steps of [0, 1].
+double Deviation(const Seg& a, const Seg& b) {
+  double most = 0;
+  for (int i = 0; i <= 2048; ++i) {
+    V3 pa{0, 0, 0}, pb{0, 0, 0};
+    a.PointAt(pa, i / 2048.0);
+    b.PointAt(pb, i / 2048.0);
+    most = std::max(most, Length(pa - pb));
+  }
+  return most;
+}
+
+// Noisy cubics near the threshold: every removal, replayed one at a time
+// on the curve as reduced so far, moves it by at most the threshold; all
+// of them together may move it further, never by more than their sum. The
+// largest total is recorded as "largest_total_over_threshold".
+TEST(Minimize, EachKnotRemovalStaysWithinTheThreshold) {
+  const double thresh = kDefaultTolerance;
+  auto opt = MakeOptions({0, 0.017453292519943295, 1, thresh});
+  const std::vector<double> inserted{0.125, 0.375, 0.625, 0.875};
+  double largest = 0;
+  int several = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    for (double share : {0.5, 0.75, 1.0, 1.5}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", noise " << share);
+      Nurbs coarseModel;
+      std::unique_ptr<Seg> coarse(CoarseCubic(coarseModel, seed));
+      auto m = RefinedCubic(*coarse, inserted, share * thresh, seed);
+      const Seg& source = *CurveAt(*m, 0).segments[0];
+      MinimizeNurbs op(*m, kAllKinds, *opt, kDefaultTolerance);
+      ASSERT_EQ(op.elements.GetCount(), 1);
+      const Seg& result = *CurveAt(op, 0).segments[0];
+      const auto& removed = static_cast<const CurMinElem&>(*op.minimizers[0]).removed;
+      std::unique_ptr<Seg> at(source.Clone());
+      for (const KnotTopo<double>& k : removed) {
+        DynamicArray<std::int32_t> one;
+        one.Add(k.knotIndex);
+        std::unique_ptr<Seg> next(at->CopyRemoved(one));
+        EXPECT_LE(Deviation(*at, *next), thresh) << k.knotIndex;
+        at = std::move(next);
+      }
+      ASSERT_EQ(at->GetPointCount(), result.GetPointCount());
+      for (int i = 0; i < result.GetPointCount(); ++i) {
+        V3 a{0, 0, 0}, b{0, 0, 0};
+        at->GetControlPoint(a, i);
+        result.GetControlPoint(b, i);
+        EXPECT_LT(Length(a - b), 1e-12) << i;
+      }
+      const double total = Deviation(source, result);
+      EXPECT_LE(total, removed.GetCount() * thresh);
+      largest = std::max(largest, total / thresh);
+      several += removed.GetCount() > 1 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(several, 0);
+  RecordProperty("largest_total_over_threshold", std::to_string(largest));
+  std::printf("largest total deviation: %.3f x the knot threshold\n", largest);
 }
 
 // The positions of the element's points, in cursor order.
