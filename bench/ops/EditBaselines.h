@@ -203,8 +203,8 @@ inline std::vector<int> MergeCoplanarQuads(const std::vector<V3>& pts,
   std::pair<int, int> e = boundary[0];
   for (std::size_t step = 0; step < boundary.size(); ++step) {
     outline.push_back(e.first);
-    const auto next = std::lower_bound(boundary.begin(), boundary.end(),
-                                       std::make_pair(e.second, -1));
+    const auto next =
+        std::lower_bound(boundary.begin(), boundary.end(), std::make_pair(e.second, -1));
     if (next == boundary.end() || next->first != e.second) break;
     e = *next;
   }

@@ -238,7 +238,8 @@ void PlainMinimizeQuads(benchmark::State& state) {
   auto opt = Options(true);
   if (!CheckQuads(state, q, *opt)) return;
   const double sine = std::sin(kOneDegree);
-  for (auto _ : state) benchmark::DoNotOptimize(editbase::MergeCoplanarQuads(q.points, q.faces, sine));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(editbase::MergeCoplanarQuads(q.points, q.faces, sine));
   QuadCounters(state, q);
 }
 

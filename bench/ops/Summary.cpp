@@ -32,11 +32,16 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The cases of one kind of peer; nothing when the run had none.
   void Table(const char* peer, const char* ratio, double Times::*time) const {
-    std::printf("\n%-44s %14s %14s %10s\n", "case (CPU time medians)", "ours [us]", peer, ratio);
+    bool head = false;
     for (const auto& [name, t] : cases) {
       const double theirs = t.*time;
-      if (theirs < 0) continue;
+      if (theirs < 0 || (t.oursError.empty() && t.ours < 0)) continue;
+      if (!head)
+        std::printf("\n%-44s %14s %14s %10s\n", "case (CPU time medians)", "ours [us]", peer,
+                    ratio);
+      head = true;
       if (!t.oursError.empty()) {
         std::printf("%-44s %14s %14.1f %10s  (%s)\n", name.c_str(), "-", theirs, "-",
                     t.oursError.c_str());

@@ -24,8 +24,8 @@
 #include "options/GlobalOpt.h"
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
-#include "options/PortAxisOpt.h"
 #include "options/OptionEnums.h"
+#include "options/PortAxisOpt.h"
 #include "options/SnapOpt.h"
 #include "options/WallsToolOpt.h"
 
