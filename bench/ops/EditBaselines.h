@@ -4,6 +4,7 @@
 // within a tolerance (last to first, each knot tested alone), both on
 // curves and on the rows or columns of a control grid, and the merge of a
 // grid of coplanar quads by a breadth-first search over their adjacency.
+// GridOf reads a surface of the operation into a plain grid.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "base/Vec3.h"
+#include "surface/GSur.h"
 
 namespace editbase {
 
@@ -100,6 +102,19 @@ struct Grid {
   std::vector<double> knotsU, knotsV;
   std::vector<std::vector<V3>> rows;
 };
+
+// A copy of the surface's control grid and knots.
+inline Grid GridOf(const GSur& s) {
+  Grid g;
+  g.degreeU = s.knotU.degree;
+  g.degreeV = s.knotV.degree;
+  g.knotsU.assign(s.knotU.begin(), s.knotU.end());
+  g.knotsV.assign(s.knotV.begin(), s.knotV.end());
+  g.rows.assign(s.GetPointCountU(), std::vector<V3>(s.GetPointCountV()));
+  for (int i = 0; i < s.GetPointCountU(); ++i)
+    for (int j = 0; j < s.GetPointCountV(); ++j) s.GetPosition(g.rows[i][j], GridPos{i, j});
+  return g;
+}
 
 // Every column takes the U knots, then every row the V knots.
 inline void InsertGridKnots(Grid& g, const std::vector<double>& us, const std::vector<double>& vs) {

@@ -257,18 +257,6 @@ struct Refined {
   std::vector<Face> faces;
 };
 
-editbase::Grid PlainGrid(const GSur& s) {
-  editbase::Grid g;
-  g.degreeU = s.knotU.degree;
-  g.degreeV = s.knotV.degree;
-  g.knotsU.assign(s.knotU.begin(), s.knotU.end());
-  g.knotsV.assign(s.knotV.begin(), s.knotV.end());
-  g.rows.assign(s.GetPointCountU(), std::vector<V3>(s.GetPointCountV()));
-  for (int i = 0; i < s.GetPointCountU(); ++i)
-    for (int j = 0; j < s.GetPointCountV(); ++j) s.GetPosition(g.rows[i][j], GridPos{i, j});
-  return g;
-}
-
 // The indexes in after of the knots before lacks (both ascending).
 std::vector<int> AddedAt(const BKnot<double>& before, const BKnot<double>& after) {
   std::vector<int> out;
@@ -311,11 +299,11 @@ bool MakeRefined(Refined& r, int k) {
     if (at < 0) return false;
     const auto& src = static_cast<const GSur&>(*r.coarse->elements[f]);
     const auto& fine = static_cast<const GSur&>(*r.model.elements[at]);
-    Refined::Face face{PlainGrid(fine), AddedAt(src.knotU, fine.knotU),
+    Refined::Face face{editbase::GridOf(fine), AddedAt(src.knotU, fine.knotU),
                        AddedAt(src.knotV, fine.knotV)};
     editbase::Grid back = face.grid;
     editbase::RemoveGridKnots(back, face.us, face.vs);
-    if (face.us.empty() || !SameGrid(back, PlainGrid(src), 1e-9)) return false;
+    if (face.us.empty() || !SameGrid(back, editbase::GridOf(src), 1e-9)) return false;
     r.faces.push_back(std::move(face));
   }
   r.model.BuildPointTopology();

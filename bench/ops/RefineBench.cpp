@@ -163,18 +163,6 @@ void PlainRefineWave(benchmark::State& state) {
 
 // ---- 3. a grid of patches
 
-editbase::Grid PlainGrid(const GSur& s) {
-  editbase::Grid g;
-  g.degreeU = s.knotU.degree;
-  g.degreeV = s.knotV.degree;
-  g.knotsU.assign(s.knotU.begin(), s.knotU.end());
-  g.knotsV.assign(s.knotV.begin(), s.knotV.end());
-  g.rows.assign(s.GetPointCountU(), std::vector<V3>(s.GetPointCountV()));
-  for (int i = 0; i < s.GetPointCountU(); ++i)
-    for (int j = 0; j < s.GetPointCountV(); ++j) s.GetPosition(g.rows[i][j], GridPos{i, j});
-  return g;
-}
-
 // The knots of after that before lacks (both ascending).
 std::vector<double> Added(const BKnot<double>& before, const BKnot<double>& after) {
   std::vector<double> out;
@@ -211,7 +199,7 @@ std::vector<FaceKnots> GridKnots(const Nurbs& m, const RefineNurbs& op) {
     if (at < 0 || op.elements[at] == nullptr) return {};
     const auto& src = static_cast<const GSur&>(*m.elements[f]);
     const auto& res = static_cast<const GSur&>(*op.elements[at]);
-    FaceKnots fk{PlainGrid(src), Added(src.knotU, res.knotU), Added(src.knotV, res.knotV)};
+    FaceKnots fk{editbase::GridOf(src), Added(src.knotU, res.knotU), Added(src.knotV, res.knotV)};
     editbase::Grid check = fk.grid;
     editbase::InsertGridKnots(check, fk.us, fk.vs);
     if (!SameGrid(check, res)) return {};
@@ -226,45 +214,52 @@ double InsertedPerFace(const std::vector<FaceKnots>& faces) {
   return faces.empty() ? 0 : n / static_cast<double>(faces.size());
 }
 
-void OursRefineGrid(benchmark::State& state) {
-  const int k = static_cast<int>(state.range(0));
-  auto m = opsfix::PatchGrid(k, kGridWave);
-  m->BuildPointTopology();
+struct GridCase {
+  std::unique_ptr<Nurbs> model;
+  std::vector<FaceKnots> faces;
+};
+
+// The k x k grid and its faces' knots; false (the benchmark skipped) when
+// the peer and the operation disagree.
+bool MakeGridCase(benchmark::State& state, GridCase& c) {
+  c.model = opsfix::PatchGrid(static_cast<int>(state.range(0)), kGridWave);
+  c.model->BuildPointTopology();
   RefineOpt opt;
-  const std::vector<FaceKnots> faces = GridKnots(*m, *Refine(*m, opt));
-  if (faces.empty()) {
-    state.SkipWithError("the peer and the operation disagree");
-    return;
-  }
+  c.faces = GridKnots(*c.model, *Refine(*c.model, opt));
+  if (!c.faces.empty()) return true;
+  state.SkipWithError("the peer and the operation disagree");
+  return false;
+}
+
+void GridCounters(benchmark::State& state, const GridCase& c) {
+  const auto n = static_cast<double>(c.faces.size());
+  state.counters["faces"] = n;
+  state.counters["knots_per_face"] = InsertedPerFace(c.faces);
+  state.counters["per_face"] = PerItem(n);
+}
+
+void OursRefineGrid(benchmark::State& state) {
+  GridCase c;
+  if (!MakeGridCase(state, c)) return;
+  RefineOpt opt;
   for (auto _ : state) {
-    auto op = Refine(*m, opt);
+    auto op = Refine(*c.model, opt);
     benchmark::DoNotOptimize(op->elements.GetCount());
   }
-  state.counters["faces"] = k * k;
-  state.counters["knots_per_face"] = InsertedPerFace(faces);
-  state.counters["per_face"] = PerItem(k * k);
+  GridCounters(state, c);
 }
 
 void PlainRefineGrid(benchmark::State& state) {
-  const int k = static_cast<int>(state.range(0));
-  auto m = opsfix::PatchGrid(k, kGridWave);
-  m->BuildPointTopology();
-  RefineOpt opt;
-  const std::vector<FaceKnots> faces = GridKnots(*m, *Refine(*m, opt));
-  if (faces.empty()) {
-    state.SkipWithError("the peer and the operation disagree");
-    return;
-  }
+  GridCase c;
+  if (!MakeGridCase(state, c)) return;
   for (auto _ : state) {
-    for (const FaceKnots& f : faces) {
+    for (const FaceKnots& f : c.faces) {
       editbase::Grid g = f.grid;
       editbase::InsertGridKnots(g, f.us, f.vs);
       benchmark::DoNotOptimize(g.rows.data());
     }
   }
-  state.counters["faces"] = k * k;
-  state.counters["knots_per_face"] = InsertedPerFace(faces);
-  state.counters["per_face"] = PerItem(k * k);
+  GridCounters(state, c);
 }
 
 }  // namespace
