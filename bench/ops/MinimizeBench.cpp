@@ -16,14 +16,15 @@
 //
 // Refined grid: the refine benchmark's grid of patches, refined at 10
 // degrees, minimized back; the peer removes from every face's plain grid
-// the knots the refinement inserted (by index, no tolerance). Counter
-// minimized: the freeform faces the operation gave back (0 while freeform
-// faces are passed over).
+// the knots the refinement inserted (by index, no tolerance). Before
+// timing, every freeform face the operation gives back must equal its
+// coarse face (counter minimized: how many it gave back).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -310,17 +311,26 @@ bool MakeRefined(Refined& r, int k) {
   return true;
 }
 
-// The freeform faces the operation gave back, each with the coarse knot
-// count; -1 when one of them has another.
+// The freeform faces the operation gave back, each equal to the coarse
+// face on the same first grid point (knots exactly, grid within 1e-9 of
+// the grid's size); -1 when one is not.
 int Minimized(const MinimizeNurbs& op, const Refined& r) {
+  const double tol = 1e-9 * 3 * std::sqrt(static_cast<double>(r.faces.size()));
+  std::map<std::pair<long, long>, editbase::Grid> coarse;
+  for (const Element* e : r.coarse->elements) {
+    editbase::Grid g = editbase::GridOf(static_cast<const GSur&>(*e));
+    const V3& at = g.rows[0][0];
+    coarse.emplace(std::make_pair(std::lround(at.x), std::lround(at.y)), std::move(g));
+  }
   int n = 0;
-  const auto& coarse = static_cast<const GSur&>(*r.coarse->elements[0]);
   for (const Element* e : op.elements) {
     const std::int32_t t = e != nullptr ? e->GetTypeId() : -1;
     if (t != kTypeBezierSurface && t != kTypeNurbsSurface) continue;
-    const auto& s = static_cast<const GSur&>(*e);
-    if (s.knotU.GetCount() != coarse.knotU.GetCount() ||
-        s.knotV.GetCount() != coarse.knotV.GetCount())
+    const editbase::Grid g = editbase::GridOf(static_cast<const GSur&>(*e));
+    const V3& at = g.rows[0][0];
+    const auto c = coarse.find(std::make_pair(std::lround(at.x), std::lround(at.y)));
+    if (c == coarse.end() || !SameGrid(g, c->second, tol) || g.knotsU != c->second.knotsU ||
+        g.knotsV != c->second.knotsV)
       return -1;
     ++n;
   }
@@ -341,7 +351,7 @@ void OursMinimizeRefinedGrid(benchmark::State& state) {
     minimized = Minimized(op, r);
   }
   if (minimized < 0) {
-    state.SkipWithError("a face did not come back with the coarse knots");
+    state.SkipWithError("a face did not come back as the coarse one");
     return;
   }
   for (auto _ : state) {
