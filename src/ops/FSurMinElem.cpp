@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/SMBuff.h"
 #include "base/ThreadLocal.h"
@@ -46,12 +48,6 @@ void EdgePoints(DynamicArray<std::int32_t>& out, const Element& e, std::int32_t 
   do {
     out.Add(e.GetPointIndex(at));
   } while (e.NextEdgePoint(at));
-}
-
-bool Holds(const DynamicArray<std::int32_t>& list, std::int32_t v) {
-  for (std::int32_t x : list)
-    if (x == v) return true;
-  return false;
 }
 
 bool AllStraight(const CurSurface& s) {
@@ -209,7 +205,37 @@ void FSurMinElem::Process(const MinimizeOpt& options) {
 
 void FSurMinElem::MatchListedEdges() {
   const Nurbs* src = op.GetSource();
+  // Every edge of the group once, filed by each of its points, so that a
+  // boundary segment looks only at the edges through its first point.
+  struct GroupEdge {
+    std::int32_t first, count, listI;
+  };
+  std::vector<std::int32_t> points;
+  std::vector<GroupEdge> groupEdges;
+  std::vector<std::pair<std::int32_t, std::int32_t>> byPoint;  // (point, group edge)
   DynamicArray<std::int32_t> segPoints, edgePoints;
+  for (std::int32_t f : group) {
+    const Element& face = *src->elements[f];
+    const EtpNurbs::Table* table = op.GetElemTable(f);
+    std::int32_t flat = 0;
+    for (std::int32_t el = 0; el < face.LoopCount(); ++el) {
+      for (std::int32_t j = 0; j < face.EdgeCount(el); ++j, ++flat) {
+        EdgePoints(edgePoints, face, f, el, j);
+        const auto e = static_cast<std::int32_t>(groupEdges.size());
+        const std::int32_t listI =
+            table != nullptr && flat < table->GetCount() ? (*table)[flat].listI : -1;
+        groupEdges.push_back(GroupEdge{static_cast<std::int32_t>(points.size()),
+                                       edgePoints.GetCount(), listI});
+        for (std::int32_t p : edgePoints) {
+          points.push_back(p);
+          byPoint.emplace_back(p, e);
+        }
+      }
+    }
+  }
+  std::sort(byPoint.begin(), byPoint.end());
+  byPoint.erase(std::unique(byPoint.begin(), byPoint.end()), byPoint.end());
+
   for (std::int32_t l = 0; l < merged->loops.GetCount(); ++l) {
     NurbsCurve* loop = merged->loops[l];
     if (loop == nullptr) continue;
@@ -219,21 +245,19 @@ void FSurMinElem::MatchListedEdges() {
       segPoints.Clear();
       for (int k = 0; k < s->GetPointCount(); ++k)
         if (const PRef<double>* r = s->GetPoint(k)) segPoints.Add(r->index);
+      if (segPoints.GetCount() == 0) continue;
+      // The segment must lie on exactly one edge of the group.
       std::int32_t found = 0, listI = -1;
-      for (std::int32_t f : group) {
-        const Element& face = *src->elements[f];
-        const EtpNurbs::Table* table = op.GetElemTable(f);
-        std::int32_t flat = 0;
-        for (std::int32_t el = 0; el < face.LoopCount(); ++el) {
-          for (std::int32_t j = 0; j < face.EdgeCount(el); ++j, ++flat) {
-            EdgePoints(edgePoints, face, f, el, j);
-            bool all = segPoints.GetCount() > 0;
-            for (std::int32_t p : segPoints) all = all && Holds(edgePoints, p);
-            if (!all) continue;
-            ++found;
-            listI = table != nullptr && flat < table->GetCount() ? (*table)[flat].listI : -1;
-          }
-        }
+      auto at = std::lower_bound(byPoint.begin(), byPoint.end(),
+                                 std::make_pair(segPoints[0], std::int32_t{-1}));
+      for (; at != byPoint.end() && at->first == segPoints[0]; ++at) {
+        const GroupEdge& e = groupEdges[static_cast<std::size_t>(at->second)];
+        const auto begin = points.begin() + e.first, end = begin + e.count;
+        bool all = true;
+        for (std::int32_t p : segPoints) all = all && std::find(begin, end, p) != end;
+        if (!all) continue;
+        ++found;
+        listI = e.listI;
       }
       if (found != 1 || listI < 0) continue;
       s->tag0 |= kMinSelectedEdge;
