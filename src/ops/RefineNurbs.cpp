@@ -106,8 +106,8 @@ void MapRemovals(DynamicArray<std::int32_t>& out, const DynamicArray<std::int32_
   const std::int32_t n = before.GetCount();
   for (std::int32_t i = 0; i < count; ++i) {
     std::int32_t k = removals[first + i];
-    if (mirror) k = n - 1 - k;
     if (k < 0 || k >= n) continue;
+    if (mirror) k = n - 1 - k;
     std::int32_t found = -1;
     for (std::int32_t j = 0; j < after.GetCount() && found < 0; ++j)
       if (after[j] == before[k]) found = j;

@@ -406,6 +406,28 @@ TEST(Refine, TriangleWithAStraightEdgeBecomesACurveFace) {
   EXPECT_EQ(Consumed(*r.op), (std::vector<std::int32_t>{0}));
 }
 
+// Stored removal indexes far outside the knot vector are dropped before a
+// mirrored record turns them into the face's own numbering.
+TEST(Refine, ExtremeRemovalIndexesOnAMirroredRecordAreDropped) {
+  for (const std::int32_t removal : {std::numeric_limits<std::int32_t>::min() + 1,
+                                     std::numeric_limits<std::int32_t>::max(), -1, 4}) {
+    RefineRun r;
+    r.source = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    r.source->elements.Append(trifix::Tri(*r.source, 0, 1, 2).release());
+    RefineDataCell d;
+    DynamicArray<EdgTopo> list;
+    list.Add(EdgTopo{0, 0, 0});
+    d.AddEdges(*r.source, list);
+    ASSERT_EQ(d.edgeRecords.GetCount(), 1);
+    d.edgeRecords[0].orient = 1 - d.edgeRecords[0].orient;  // runs against the face
+    d.removals.Add(removal);
+    d.groups.Add(RefineEdg{0, 1, -1, 0, 0, 1});
+    r.Go(kTenDegrees, &d, 0);
+    ASSERT_EQ(r.op->elements.GetCount(), 1) << removal;
+    EXPECT_EQ(r.op->elements[0]->EdgePointCount(EdgTopo{0, 0, 0}), 2) << removal;
+  }
+}
+
 // A flat face with a loop that has no corners is not a valid boundary: it
 // is neither copied nor consumed, so no knot can land on an edge other than
 // the one a record names (the loops after the empty one would move up).
