@@ -7,6 +7,7 @@
 #include "base/ThreadLocal.h"
 #include "cell/IntCell.h"
 #include "element/FSur.h"
+#include "element/TopoScratch.h"
 #include "model/EdgeKeys.h"
 #include "model/VaultObj.h"
 #include "ops/GrpNewPntCnt.h"
@@ -284,6 +285,33 @@ void RoundEdgNurbs::RemoveEdges(Container<Element>& elements, DynamicArray<EdgSi
   }
 }
 
+void RoundEdgNurbs::FollowCompaction(const DynamicArray<std::int32_t>& newIndex) {
+  auto follow = [&newIndex](std::int32_t& i) {
+    i = i >= 0 && i < newIndex.GetCount() ? newIndex[i] : -1;
+  };
+  for (ShaEdg<double>* item : edgeRecords) {
+    auto* e = static_cast<REdg*>(item);
+    if (e == nullptr) continue;
+    for (EdgRail<double>& r : e->bRails) follow(r.element);
+    for (EdgRail<double>& r : e->aRails) follow(r.element);
+    // The fillets follow each other in the list, so the ones kept do too.
+    Interval kept{-1, 0};
+    for (std::int32_t k = 0; k < e->fillets.count; ++k) {
+      std::int32_t i = e->fillets.first + k;
+      follow(i);
+      if (i < 0) continue;
+      if (kept.count == 0) kept.first = i;
+      ++kept.count;
+    }
+    e->fillets = kept;
+  }
+  for (RPnt* v : vertices) {
+    if (v == nullptr) continue;
+    follow(v->patch);
+    if (v->face[0] >= 0) follow(v->face[0]);
+  }
+}
+
 void RoundEdgNurbs::Round() {
   Nurbs* src = GetSource();
   const RoundOpt* opt = options.Get();
@@ -357,13 +385,22 @@ void RoundEdgNurbs::Round() {
   for (SrcShaElem<double>* f : workFaces)
     if (f != nullptr && f->IsFlat()) static_cast<OSur<double>*>(f)->OrientPieces(elements);
 
-  std::int32_t w = 0;
-  const std::int32_t n = elements.GetCount();
-  for (std::int32_t i = 0; i < n; ++i)
-    if (elements[i] != nullptr) elements[w++] = elements[i];
-  while (elements.GetCount() > w) {
-    elements[elements.GetCount() - 1] = nullptr;
-    elements.Remove(elements.GetCount() - 1);
+  {
+    ScratchHold<std::int32_t> hold = TakeScratch<std::int32_t>();
+    DynamicArray<std::int32_t>& newIndex = hold->buffer;
+    const std::int32_t n = elements.GetCount();
+    const bool mapped = newIndex.SetCount(n);
+    std::int32_t w = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (mapped) newIndex[i] = elements[i] != nullptr ? w : -1;
+      if (elements[i] != nullptr) elements[w++] = elements[i];
+    }
+    while (elements.GetCount() > w) {
+      elements[elements.GetCount() - 1] = nullptr;
+      elements.Remove(elements.GetCount() - 1);
+    }
+    if (!mapped) newIndex.Clear();
+    FollowCompaction(newIndex);
   }
 
   RemapFromSource(5);

@@ -38,8 +38,11 @@ using V3 = Vec3<double>;
 using Seg = Seg3<double>;
 using Rail = EdgRail<double>;
 
-// Closeness of coincident geometry: 1e-9 of the fixtures' size of 10.
-constexpr double kClose = 1e-8;
+using roundfix::Coincide;
+using roundfix::Collapsed;
+using roundfix::ControlPoint;
+using roundfix::kClose;
+using roundfix::OpenEdges;
 
 // The first edge of any element of m between model points p and q.
 EdgTopo EdgeBetween(const Nurbs& m, std::int32_t p, std::int32_t q) {
@@ -107,12 +110,6 @@ struct RoundRun : roundfix::RoundRun {
   }
 };
 
-V3 ControlPoint(const Seg& s, int i) {
-  V3 p{0, 0, 0};
-  s.GetControlPoint(p, i);
-  return p;
-}
-
 // The Bezier segment of free control points.
 Seg* Bezier(const std::vector<V3>& points) {
   auto* s = new BSeg3<double>();
@@ -122,62 +119,6 @@ Seg* Bezier(const std::vector<V3>& points) {
   s->GetKnotsRef()->SetBezier(n - 1, 0, 1);
   s->UpdateBounds();
   return s;
-}
-
-bool OnSeg(const Seg& s, const V3& p, double tol) {
-  Seg::Foot f = Seg::Foot::Fresh();
-  return s.FootPoint(f, p, 1.0, 1e-12) && Length(f.point - p) < tol;
-}
-
-// Every inner sample of a lies on b.
-bool Coincide(const Seg& a, const Seg& b, double tol) {
-  for (int q = 1; q < 8; ++q) {
-    V3 p{0, 0, 0};
-    a.PointAt(p, a.StartParam() + (a.EndParam() - a.StartParam()) * q / 8.0);
-    if (!OnSeg(b, p, tol)) return false;
-  }
-  return true;
-}
-
-bool Collapsed(const Seg& s) {
-  for (int i = 1; i < s.GetPointCount(); ++i)
-    if (Length(ControlPoint(s, i) - ControlPoint(s, 0)) > kClose) return false;
-  return true;
-}
-
-// The edges of a result that are not collapsed and whose inner samples do
-// not lie on an edge of exactly one other element.
-std::vector<EdgTopo> OpenEdges(const Nurbs& r) {
-  std::vector<EdgTopo> open;
-  const std::int32_t ne = r.elements.GetCount();
-  for (std::int32_t i = 0; i < ne; ++i) {
-    const Element& e = *r.elements[i];
-    for (std::int32_t l = 0; l < e.LoopCount(); ++l)
-      for (std::int32_t j = 0; j < e.EdgeCount(l); ++j) {
-        const Seg* s = e.GetEdgeSeg(EdgTopo{i, l, j});
-        if (s == nullptr || Collapsed(*s)) continue;
-        bool shared = true;
-        for (int q = 1; q < 8 && shared; ++q) {
-          V3 p{0, 0, 0};
-          s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * q / 8.0);
-          int faces = 0;
-          for (std::int32_t o = 0; o < ne; ++o) {
-            if (o == i) continue;
-            const Element& f = *r.elements[o];
-            bool hit = false;
-            for (std::int32_t lo = 0; lo < f.LoopCount() && !hit; ++lo)
-              for (std::int32_t jo = 0; jo < f.EdgeCount(lo) && !hit; ++jo) {
-                const Seg* g = f.GetEdgeSeg(EdgTopo{o, lo, jo});
-                hit = g != nullptr && OnSeg(*g, p, kClose);
-              }
-            faces += hit ? 1 : 0;
-          }
-          shared = faces == 1;
-        }
-        if (!shared) open.push_back(EdgTopo{i, l, j});
-      }
-  }
-  return open;
 }
 
 // The collapsed edges of a surface, and its edges that coincide with seg.
@@ -301,6 +242,7 @@ TEST(FilletCorners, ABoxRoundedOnEveryEdgeComesBackClosed) {
       EXPECT_EQ(CollapsedEdges(*r.op->elements[v->patch]).size(), 1u) << mode;
     }
     EXPECT_TRUE(OpenEdges(*r.op).empty()) << mode;
+    EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << mode;
   }
 }
 
@@ -1272,17 +1214,23 @@ TEST(FilletCorners, AFreeformCornerClosesAgainstItsFillets) {
   const RPnt& v = *r.op->vertices[0];
   ASSERT_EQ(v.ring.GetCount(), 3);
   ExpectFanOrder(r, 0, true, "patch corner");
-  // The strips gave way: the fillets' indexes no longer name the result,
-  // so find the patch and the fillet ends by their geometry.
-  std::vector<const Seg*> ends;
+  // The strips gave way and their slots were dropped: the patch and the
+  // fillets are still found where the records say.
+  const Element* patch = r.Patch(v);
+  ASSERT_NE(patch, nullptr);
+  EXPECT_GE(patch->GetTypeId(), kTypeBezierSurface);
+  EXPECT_EQ(CollapsedEdges(*patch).size(), 1u);
   for (const FwdEdgI& f : v.ring) {
     const REdg& e = r.Record(f.edgeI);
     ASSERT_EQ(e.fillets.count, 1);
+    const Seg* end = r.FilletEnd(e, f.reversed);
+    ASSERT_NE(end, nullptr);
+    EXPECT_GE(EdgeOn(*patch, *end), 0) << f.edgeI;
+    // The rails lay on strip pieces, which gave way.
+    for (const DynamicArray<Rail>* rails : {&e.bRails, &e.aRails})
+      for (const Rail& rail : *rails) EXPECT_EQ(rail.element, -1) << f.edgeI;
   }
-  const Element* patch = nullptr;
-  for (const Element* e : r.op->elements)
-    if (e->GetTypeId() >= kTypeBezierSurface && CollapsedEdges(*e).size() == 1) patch = e;
-  ASSERT_NE(patch, nullptr);
+  EXPECT_EQ(roundfix::ResultFaults(*r.op), "");
   // Every side of the patch that is not collapsed lies on another surface
   // of the result: the fillet whose end it is.
   const std::vector<EdgTopo> open = OpenEdges(*r.op);
