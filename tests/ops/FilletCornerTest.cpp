@@ -341,6 +341,23 @@ TEST(FilletCorners, ALargerVerticalValueRoundsTheTopFaceCorner) {
   EXPECT_GE(EdgeOn(*patch, curve), 0);
 }
 
+TEST(FilletCorners, ACornerCurveAndAMergedRailEndInOneFace) {
+  // The top face's corner at corner 7 is rounded (its vertical edge has
+  // the larger value), and at corner 6 the top rail of 6-7 merges with
+  // the rail of the vertical 2-6 across the unrounded top edge 4-6: the
+  // curve goes into the top face's loop before the merge's edge removal
+  // is applied, and the removal still takes the edge it named.
+  for (std::int32_t mode : {kCornerRound, kCornerChamfer, kCornerBlend}) {
+    RoundRun r(TenBox(), {{6, 7}, {5, 7}, {3, 7}, {2, 6}}, {1, 1, 1.5, 2}, mode);
+    const RPnt& v = *r.op->vertices[7];
+    ASSERT_TRUE(v.HasCornerCurve()) << mode;
+    ASSERT_NE(r.Patch(v), nullptr) << mode;
+    EXPECT_EQ(r.Patch(*r.op->vertices[6]), nullptr) << mode;
+    EXPECT_TRUE(OpenEdges(*r.op).empty()) << mode << roundfix::Describe(*r.op);
+    EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << mode;
+  }
+}
+
 TEST(FilletCorners, FourFilletsTakeTheOppositePairWithTheLongestEndAsRails) {
   // The apex edge toward base corner i gets values[i]; a larger radius
   // gives a longer end section. Rails are the patch's edges along V (1
@@ -1177,7 +1194,17 @@ TEST(FilletCorners, TheCornerCurveGoesBetweenTheEdgesAtTheFormerCorner) {
     v.face[1] = 0;
     v.cornerPoint = 7;
     ASSERT_TRUE(v.HasCornerCurve());
-    EXPECT_EQ(v.InsertCornerCurve(elements), c.inserted) << c.what;
+    // Pending removals: of the loop's edges after the curve (they move on
+    // by one), of the edge before it, of another loop and another face.
+    DynamicArray<EdgSide> removals;
+    for (const EdgSide& pending : {EdgSide{{0, 0, 2}, 1}, EdgSide{{0, 0, 0}, 2},
+                                   EdgSide{{0, 0, 3}, 0}, EdgSide{{0, 1, 2}, 1},
+                                   EdgSide{{1, 0, 3}, 1}})
+      removals.Add(pending);
+    EXPECT_EQ(v.InsertCornerCurve(elements, removals), c.inserted) << c.what;
+    const std::vector<std::int32_t> moved = {c.inserted ? 3 : 2, 0, c.inserted ? 4 : 3, 2, 3};
+    for (std::int32_t i = 0; i < removals.GetCount(); ++i)
+      EXPECT_EQ(removals[i].edgI, moved[i]) << c.what << i;
     const Container<Seg>& loop = f->loops[0]->segments;
     ASSERT_EQ(loop.GetCount(), c.inserted ? 5 : 4) << c.what;
     if (!c.inserted) continue;
@@ -1201,7 +1228,8 @@ TEST(FilletCorners, TheCornerCurveGoesBetweenTheEdgesAtTheFormerCorner) {
   v.cornerPair = 1;
   v.face[0] = v.face[1] = 0;
   v.cornerPoint = 7;
-  EXPECT_FALSE(v.InsertCornerCurve(elements));
+  DynamicArray<EdgSide> removals;
+  EXPECT_FALSE(v.InsertCornerCurve(elements, removals));
 }
 
 // --- the freeform corner and drawing ----------------------------------------
