@@ -44,14 +44,7 @@ using roundfix::ControlPoint;
 using roundfix::kClose;
 using roundfix::OpenEdges;
 
-// The first edge of any element of m between model points p and q.
-EdgTopo EdgeBetween(const Nurbs& m, std::int32_t p, std::int32_t q) {
-  for (std::int32_t f = 0; f < m.elements.GetCount(); ++f) {
-    const EdgTopo t = roundfix::EdgeBetween(m, f, p, q);
-    if (t.elemI >= 0) return t;
-  }
-  return EdgTopo{-1, -1, -1};
-}
+using roundfix::EdgeBetween;
 
 // The edges between the point pairs, each with one value at all its
 // control points.

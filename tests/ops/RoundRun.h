@@ -251,6 +251,15 @@ inline EdgTopo EdgeBetween(const Nurbs& m, std::int32_t e, std::int32_t p, std::
   return EdgTopo{-1, -1, -1};
 }
 
+// The first edge of any element of m between model points p and q.
+inline EdgTopo EdgeBetween(const Nurbs& m, std::int32_t p, std::int32_t q) {
+  for (std::int32_t f = 0; f < m.elements.GetCount(); ++f) {
+    const EdgTopo t = EdgeBetween(m, f, p, q);
+    if (t.elemI >= 0) return t;
+  }
+  return EdgTopo{-1, -1, -1};
+}
+
 // Every edge of the model once (a shared edge from the first face that
 // holds it), as the round tool collects them.
 inline std::vector<EdgTopo> UniqueEdges(const Nurbs& m) {
