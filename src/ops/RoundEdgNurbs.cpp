@@ -1,5 +1,6 @@
 #include "ops/RoundEdgNurbs.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "base/SMBuff.h"
@@ -104,7 +105,11 @@ void RoundEdgNurbs::BuildEdges(const MeshLoops& loops, const Container<Element>&
   for (const WorkFaces::Entry& at : workFaces.Entries())
     if (at.item != nullptr && at.index < ns && src[at.index] != nullptr)
       total += ElementEdgeCount(*src[at.index]);
-  const std::int32_t step = total > 0 && total <= INT32_MAX ? static_cast<std::int32_t>(total) : 0;
+  const std::int32_t need = total > 0 && total <= INT32_MAX ? static_cast<std::int32_t>(total) : 0;
+  // Storage kept from an earlier rebuild counts: the list grows once, to
+  // exactly the room this one needs.
+  const std::int32_t room = edgeRecords.GetCapacity() > need ? edgeRecords.GetCapacity() : need;
+  const std::int32_t step = room - edgeRecords.GetCapacity();
 
   // The edge's entry in its face's table, or null for an edge outside it.
   auto link = [&](const EdgTopo& t) -> const FwdEdgI* {
@@ -149,6 +154,8 @@ void RoundEdgNurbs::BuildEdges(const MeshLoops& loops, const Container<Element>&
       }
     }
   }
+  // One record at most per work face edge: the one growth held them all.
+  assert(need == 0 || edgeRecords.GetCapacity() <= room);
 }
 
 void RoundEdgNurbs::CollectRails() {
@@ -338,15 +345,20 @@ void RoundEdgNurbs::Round() {
     if (e != nullptr) legTotal += static_cast<const REdg*>(e)->bLegs.count;
   const std::int32_t reserve =
       legTotal > 0 && 2 * legTotal <= INT32_MAX ? static_cast<std::int32_t>(legTotal) : 0;
+  // At most one corner and two distances per leg pair: the lists grow once
+  // (beyond storage an earlier rebuild left) and never again.
+  const std::int32_t cornerRoom = std::max(corners.GetCapacity(), reserve);
+  const std::int32_t distanceRoom = std::max(trimDistances.GetCapacity(), 2 * reserve);
+  (void)cornerRoom;
+  (void)distanceRoom;
   for (std::int32_t i = 0; i < recordEntries.GetCount() && i < edgeRecords.GetCount(); ++i) {
     const std::int32_t entry = recordEntries[i];
     if (entry < 0 || entry >= valueRanges.GetCount() || edgeRecords[i] == nullptr) continue;
     static_cast<REdg*>(edgeRecords[i])
         ->ComputeTrimDistances(values, valueRanges[entry], mode, reserve, tol);
   }
-  // The lists hold their first reservation: nothing grows them further.
-  assert(reserve == 0 || corners.GetCapacity() <= reserve);
-  assert(reserve == 0 || trimDistances.GetCapacity() <= 2 * reserve);
+  assert(reserve == 0 || corners.GetCapacity() <= cornerRoom);
+  assert(reserve == 0 || trimDistances.GetCapacity() <= distanceRoom);
 
   OffsetEdgNurbs::TrimOffsetEdges(counter, points, elements, src->elements, workFaces, edgeRecords,
                                   0, tol, 2, false);

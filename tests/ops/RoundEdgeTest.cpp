@@ -228,6 +228,42 @@ TEST(RoundEdgNurbs, WritesAsItsResultAndRebuildsAlike) {
   EXPECT_EQ(WriteCell(*r.model), source);
 }
 
+TEST(RoundEdgNurbs, ARebuildOfAnotherSelectionIsAFreshOne) {
+  // Two boxes apart: every edge of both, or one edge of the first, whose
+  // faces alone take part. The shared lists keep their storage from one
+  // rebuild to the next; a rebuild over fewer or more work faces than the
+  // last still gives what a fresh operation gives.
+  auto twoBoxes = [] {
+    auto m = TenBox();
+    opsfix::AddBox(*m, {20, 0, 0}, {30, 10, 10});
+    return m;
+  };
+  auto model = twoBoxes();
+  const std::vector<EdgTopo> all = UniqueEdges(*model);
+  ASSERT_EQ(all.size(), 24u);
+  struct Pick {
+    std::vector<EdgTopo> edges;
+    std::vector<std::vector<double>> values;
+  };
+  const Pick few{{kBottomFront}, {{1, 2}}};
+  const Pick many{all, std::vector<std::vector<double>>(all.size(), {1, 1})};
+  for (const auto& order : {std::vector<Pick>{many, few, many}, std::vector<Pick>{few, many}}) {
+    RoundRun r(twoBoxes(), order[0].edges, order[0].values);
+    r.op->Rebuild();
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      EtpParamSel next;
+      opsfix::FillEdgeRuns(next, order[k].edges, order[k].values);
+      r.op->ProcessObj(&next);
+      r.op->Rebuild();
+      RoundRun fresh(twoBoxes(), order[k].edges, order[k].values);
+      fresh.op->Rebuild();
+      EXPECT_EQ(Describe(*r.op), Describe(*fresh.op)) << k;
+      EXPECT_EQ(r.op->corners.GetCount(), fresh.op->corners.GetCount()) << k;
+      EXPECT_EQ(r.op->edgeRecords.GetCount(), fresh.op->edgeRecords.GetCount()) << k;
+    }
+  }
+}
+
 TEST(RoundEdgNurbs, WithoutSourceOrLinkTheResultStaysEmpty) {
   for (int missing = 0; missing < 2; ++missing) {
     auto model = TenBox();
