@@ -1,8 +1,7 @@
 // The operation benchmarks' main: the usual console output, then per case
-// the median CPU time of ours and of its peer (Clipper, or a plain loop)
-// and their ratio (CPU time: the machine may be shared, which stretches
-// wall time). A pair is found by name: "Ours<X>/<args>" beside
-// "Clipper<X>/<args>" or "Plain<X>/<args>".
+// the median CPU time of ours and of Clipper and their ratio (CPU time: the
+// machine may be shared, which stretches wall time). A pair is found
+// by name: "Ours<X>/<args>" beside "Clipper<X>/<args>".
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,8 +26,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void Print() const {
-    std::printf("\n%-44s %14s %14s %10s\n", "case (CPU time medians)", "ours [us]", "peer [us]",
-                "ours/peer");
+    std::printf("\n%-44s %14s %14s %10s\n", "case (CPU time medians)", "ours [us]", "Clipper [us]",
+                "ours/Clip");
     for (const auto& [name, t] : cases) {
       if (!t.oursError.empty()) {
         std::printf("%-44s %14s %14.1f %10s  (%s)\n", name.c_str(), "-", t.clipper, "-",
@@ -54,9 +53,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       ours = true;
     } else if (fn.rfind("Clipper", 0) == 0) {
       key = fn.substr(7);
-    } else if (fn.rfind("Plain", 0) == 0) {
-      // A plain peer of ours where Clipper has none.
-      key = fn.substr(5);
     } else {
       return;
     }
