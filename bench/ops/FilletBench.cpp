@@ -125,7 +125,8 @@ std::vector<PlainPoint> PlainPoints(const RoundEdgNurbs& op, double v) {
     for (std::int32_t i = 0; i < e->cornerRange.count; ++i) {
       const Seg3<double>& b = *e->legs[e->bLegs.first + i];
       const Seg3<double>& a = *e->legs[e->aLegs.first + i];
-      out.push_back(PlainPoint{At(b, 0), At(b, b.GetPointCount() - 1), At(a, a.GetPointCount() - 1), v});
+      out.push_back(
+          PlainPoint{At(b, 0), At(b, b.GetPointCount() - 1), At(a, a.GetPointCount() - 1), v});
     }
   }
   return out;

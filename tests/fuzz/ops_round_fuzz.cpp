@@ -38,8 +38,8 @@ PntPos<double> Corner(const Nurbs& m, std::int32_t i) {
 // outside (the seeds name its edges by these faces).
 void AddBox(Nurbs& m) {
   for (int c = 0; c < 8; ++c)
-    m.points.points.Add(Pnt<double>::New((c & 1) != 0 ? 10 : 0, (c & 2) != 0 ? 10 : 0,
-                                         (c & 4) != 0 ? 10 : 0));
+    m.points.points.Add(
+        Pnt<double>::New((c & 1) != 0 ? 10 : 0, (c & 2) != 0 ? 10 : 0, (c & 4) != 0 ? 10 : 0));
   static const std::int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& f : kFaces)

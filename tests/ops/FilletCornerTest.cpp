@@ -1190,9 +1190,9 @@ TEST(FilletCorners, TheCornerCurveGoesBetweenTheEdgesAtTheFormerCorner) {
     // Pending removals: of the loop's edges after the curve (they move on
     // by one), of the edge before it, of another loop and another face.
     DynamicArray<EdgSide> removals;
-    for (const EdgSide& pending : {EdgSide{{0, 0, 2}, 1}, EdgSide{{0, 0, 0}, 2},
-                                   EdgSide{{0, 0, 3}, 0}, EdgSide{{0, 1, 2}, 1},
-                                   EdgSide{{1, 0, 3}, 1}})
+    for (const EdgSide& pending :
+         {EdgSide{{0, 0, 2}, 1}, EdgSide{{0, 0, 0}, 2}, EdgSide{{0, 0, 3}, 0},
+          EdgSide{{0, 1, 2}, 1}, EdgSide{{1, 0, 3}, 1}})
       removals.Add(pending);
     EXPECT_EQ(v.InsertCornerCurve(elements, removals), c.inserted) << c.what;
     const std::vector<std::int32_t> moved = {c.inserted ? 3 : 2, 0, c.inserted ? 4 : 3, 2, 3};

@@ -432,11 +432,10 @@ TEST(FilletSurface, AFlatFaceBesideAFreeformOne) {
           bool holds = false;
           for (std::int32_t j = 0; j < face.EdgeCount(0); ++j) {
             const Seg* cut = face.GetEdgeSeg(EdgTopo{rail->element, 0, j});
-            holds = holds || (cut != nullptr &&
-                              roundfix::Coincide(*e->railSegs[rail->segment], *cut, 1e-9));
+            holds = holds ||
+                    (cut != nullptr && roundfix::Coincide(*e->railSegs[rail->segment], *cut, 1e-9));
           }
-          EXPECT_TRUE(holds)
-              << degrees << mode;
+          EXPECT_TRUE(holds) << degrees << mode;
         }
       }
 }
