@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "CornerBaselines.h"
 #include "cell/DblCell.h"
 #include "element/CurSurface.h"
 #include "geom/BSpline.h"
@@ -32,7 +33,9 @@
 namespace {
 
 using V3 = Vec3<double>;
-using P3 = std::array<double, 3>;
+using opsbench::LegFactor;
+using opsbench::P3;
+using opsbench::PlainCorner;
 constexpr double kPi = 3.14159265358979323846;
 
 std::vector<V3> Star(int n) {
@@ -43,14 +46,6 @@ std::vector<V3> Star(int n) {
     out.push_back(V3{r * std::cos(a), r * std::sin(a), 0});
   }
   return out;
-}
-
-// Leg length per unit value at the corner between the directions d1, d2.
-double LegFactor(int mode, double cosTheta) {
-  const double theta = std::acos(std::clamp(cosTheta, -1.0, 1.0));
-  if (mode == 0) return 1 / std::tan(theta / 2);
-  if (mode == 1) return 1 / (2 * std::sin(theta / 2));
-  return 1;
 }
 
 double Length(const V3& v) {
@@ -99,21 +94,11 @@ void PlainRound(Plain& out, const std::vector<P3>& pts, int mode, double v) {
   out.tangents.reserve(2 * n);
   out.arcs.reserve(4 * n);
   for (std::size_t k = 0; k < n; ++k) {
-    const P3& c = pts[k];
-    const P3& p = pts[(k + n - 1) % n];
-    const P3& q = pts[(k + 1) % n];
-    const double a[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
-    const double b[3] = {q[0] - c[0], q[1] - c[1], q[2] - c[2]};
-    const double l1 = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    const double l2 = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-    const double w = v * LegFactor(mode, (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (l1 * l2));
-    const double t1 = std::clamp((l1 - w) / l1, 0.0, 1.0), t2 = std::clamp(w / l2, 0.0, 1.0);
-    const P3 T1 = {p[0] + (c[0] - p[0]) * t1, p[1] + (c[1] - p[1]) * t1, p[2] + (c[2] - p[2]) * t1};
-    const P3 T2 = {c[0] + b[0] * t2, c[1] + b[1] * t2, c[2] + b[2] * t2};
-    out.tangents.push_back(T1);
-    out.tangents.push_back(T2);
+    P3 t1, t2;
     V3 arc[4];
-    ArcBezierPoints(arc, V3{T1[0], T1[1], T1[2]}, V3{c[0], c[1], c[2]}, V3{T2[0], T2[1], T2[2]});
+    PlainCorner(t1, t2, arc, pts[(k + n - 1) % n], pts[k], pts[(k + 1) % n], mode, v);
+    out.tangents.push_back(t1);
+    out.tangents.push_back(t2);
     for (const V3& x : arc) out.arcs.push_back(P3{x.x, x.y, x.z});
   }
 }

@@ -117,8 +117,10 @@ bool REdg::ComputeTrimDistances(const DynamicArray<double>& values, Interval ran
   for (std::int32_t i = 0; i < n; ++i)
     if (!std::isfinite(values[range.first + i])) return false;
 
+  // The shared lists keep their storage from an earlier rebuild; they grow
+  // once, to exactly the room this one needs.
   Corners& list = *corners;
-  const std::int32_t step = list.GetCapacity() == 0 && reserve > 0 ? reserve : 0;
+  const std::int32_t step = list.GetCapacity() < reserve ? reserve - list.GetCapacity() : 0;
   const std::int32_t first = list.GetCount();
   for (std::int32_t i = 0; i < n; ++i) {
     auto* c = new RCorn<double>;
@@ -140,9 +142,9 @@ bool REdg::ComputeTrimDistances(const DynamicArray<double>& values, Interval ran
 
   DynamicArray<double>& d = *distanceList;
   const std::int32_t s = d.GetCount();
-  if (d.GetCapacity() == 0 && reserve > 0 && std::int64_t{reserve} * 2 <= INT32_MAX &&
+  if (std::int64_t{reserve} * 2 <= INT32_MAX && d.GetCapacity() < 2 * reserve &&
       d.SetCount(2 * reserve))
-    d.SetCount(0);
+    d.SetCount(s);
   if (!d.SetCount(s + 2 * n)) return false;
   for (std::int32_t i = 0; i < n; ++i) {
     const RCorn<double>& c = *list[first + i];

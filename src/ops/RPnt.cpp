@@ -295,7 +295,7 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
         made = BuildFourSidedPatch(cross, &result, options, r0, f, r1, r2);
       else if (cornerPair == 0)
         made = BuildFourSidedPatch(cross, &result, options, f, r0, r1, r2);
-      InsertCornerCurve(elements);
+      InsertCornerCurve(elements, removals);
     } else if (count == 3) {
       made = BuildThreeSidedPatch(cross, &result, options, *r[0].Get(), *r[1].Get(), *r[2].Get());
     } else if (count == 2) {
@@ -304,7 +304,7 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
       const std::int32_t b = (a + 1) % 3;
       if (curve) {
         made = BuildThreeSidedPatch(cross, &result, options, *r[a].Get(), f, *r[b].Get());
-        InsertCornerCurve(elements);
+        InsertCornerCurve(elements, removals);
       } else {
         LinkFillets(counter, elements, *e[a], k[a], *e[b], k[b]);
       }
@@ -345,7 +345,7 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
   }
 }
 
-bool RPnt::InsertCornerCurve(Container<Element>& elements) const {
+bool RPnt::InsertCornerCurve(Container<Element>& elements, Removals& removals) const {
   const Seg* c = cornerCurve.Get();
   CurSurface* f = CurveFace(elements, face[0]);
   if (c == nullptr || f == nullptr || face[1] < 0 || face[1] >= f->loops.GetCount() ||
@@ -384,6 +384,10 @@ bool RPnt::InsertCornerCurve(Container<Element>& elements) const {
       delete copy;
       return false;
     }
+    // The loop's later edges moved on by one; so do the removals that
+    // name them.
+    for (EdgSide& r : removals)
+      if (r.elemI == face[0] && r.loopI == face[1] && r.edgI > j) ++r.edgI;
     loop.Update();
     f->Update();
     return true;

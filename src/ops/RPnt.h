@@ -65,9 +65,10 @@ class RPnt {
 
   // Puts a copy of the corner curve into the loop of the face that holds
   // it, between the two edges that meet at the former corner point (or at
-  // the curve's ends); those edges' ends take the curve's ends. False when
+  // the curve's ends); those edges' ends take the curve's ends, and the
+  // pending removals of that loop's later edges follow them. False when
   // the face (a curve-bounded face) or such a place is not found.
-  bool InsertCornerCurve(Container<Element>& elements) const;
+  bool InsertCornerCurve(Container<Element>& elements, Removals& removals) const;
 
   std::int32_t point = -1;
   DynamicArray<FwdEdgI> ring;

@@ -1,5 +1,6 @@
 #include "ops/RoundEdgNurbs.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "base/SMBuff.h"
@@ -7,6 +8,7 @@
 #include "base/ThreadLocal.h"
 #include "cell/IntCell.h"
 #include "element/FSur.h"
+#include "element/TopoScratch.h"
 #include "model/EdgeKeys.h"
 #include "model/VaultObj.h"
 #include "ops/GrpNewPntCnt.h"
@@ -96,7 +98,11 @@ void RoundEdgNurbs::BuildEdges(const MeshLoops& loops, const Container<Element>&
   for (const WorkFaces::Entry& at : workFaces.Entries())
     if (at.item != nullptr && at.index < ns && src[at.index] != nullptr)
       total += ElementEdgeCount(*src[at.index]);
-  const std::int32_t step = total > 0 && total <= INT32_MAX ? static_cast<std::int32_t>(total) : 0;
+  const std::int32_t need = total > 0 && total <= INT32_MAX ? static_cast<std::int32_t>(total) : 0;
+  // Storage kept from an earlier rebuild counts: the list grows once, to
+  // exactly the room this one needs.
+  const std::int32_t room = edgeRecords.GetCapacity() > need ? edgeRecords.GetCapacity() : need;
+  const std::int32_t step = room - edgeRecords.GetCapacity();
 
   // The edge's entry in its face's table, or null for an edge outside it.
   auto link = [&](const EdgTopo& t) -> const FwdEdgI* {
@@ -141,6 +147,8 @@ void RoundEdgNurbs::BuildEdges(const MeshLoops& loops, const Container<Element>&
       }
     }
   }
+  // One record at most per work face edge: the one growth held them all.
+  assert(need == 0 || edgeRecords.GetCapacity() <= room);
 }
 
 void RoundEdgNurbs::CollectRails() {
@@ -277,6 +285,33 @@ void RoundEdgNurbs::RemoveEdges(Container<Element>& elements, DynamicArray<EdgSi
   }
 }
 
+void RoundEdgNurbs::FollowCompaction(const DynamicArray<std::int32_t>& newIndex) {
+  auto follow = [&newIndex](std::int32_t& i) {
+    i = i >= 0 && i < newIndex.GetCount() ? newIndex[i] : -1;
+  };
+  for (ShaEdg<double>* item : edgeRecords) {
+    auto* e = static_cast<REdg*>(item);
+    if (e == nullptr) continue;
+    for (EdgRail<double>& r : e->bRails) follow(r.element);
+    for (EdgRail<double>& r : e->aRails) follow(r.element);
+    // The fillets follow each other in the list, so the ones kept do too.
+    Interval kept{-1, 0};
+    for (std::int32_t k = 0; k < e->fillets.count; ++k) {
+      std::int32_t i = e->fillets.first + k;
+      follow(i);
+      if (i < 0) continue;
+      if (kept.count == 0) kept.first = i;
+      ++kept.count;
+    }
+    e->fillets = kept;
+  }
+  for (RPnt* v : vertices) {
+    if (v == nullptr) continue;
+    follow(v->patch);
+    if (v->face[0] >= 0) follow(v->face[0]);
+  }
+}
+
 void RoundEdgNurbs::Round() {
   Nurbs* src = GetSource();
   const RoundOpt* opt = options.Get();
@@ -303,15 +338,20 @@ void RoundEdgNurbs::Round() {
     if (e != nullptr) legTotal += static_cast<const REdg*>(e)->bLegs.count;
   const std::int32_t reserve =
       legTotal > 0 && 2 * legTotal <= INT32_MAX ? static_cast<std::int32_t>(legTotal) : 0;
+  // At most one corner and two distances per leg pair: the lists grow once
+  // (beyond storage an earlier rebuild left) and never again.
+  const std::int32_t cornerRoom = std::max(corners.GetCapacity(), reserve);
+  const std::int32_t distanceRoom = std::max(trimDistances.GetCapacity(), 2 * reserve);
+  (void)cornerRoom;
+  (void)distanceRoom;
   for (std::int32_t i = 0; i < recordEntries.GetCount() && i < edgeRecords.GetCount(); ++i) {
     const std::int32_t entry = recordEntries[i];
     if (entry < 0 || entry >= valueRanges.GetCount() || edgeRecords[i] == nullptr) continue;
     static_cast<REdg*>(edgeRecords[i])
         ->ComputeTrimDistances(values, valueRanges[entry], mode, reserve, tol);
   }
-  // The lists hold their first reservation: nothing grows them further.
-  assert(reserve == 0 || corners.GetCapacity() <= reserve);
-  assert(reserve == 0 || trimDistances.GetCapacity() <= 2 * reserve);
+  assert(reserve == 0 || corners.GetCapacity() <= cornerRoom);
+  assert(reserve == 0 || trimDistances.GetCapacity() <= distanceRoom);
 
   OffsetEdgNurbs::TrimOffsetEdges(counter, points, elements, src->elements, workFaces, edgeRecords,
                                   0, tol, 2, false);
@@ -350,13 +390,22 @@ void RoundEdgNurbs::Round() {
   for (SrcShaElem<double>* f : workFaces)
     if (f != nullptr && f->IsFlat()) static_cast<OSur<double>*>(f)->OrientPieces(elements);
 
-  std::int32_t w = 0;
-  const std::int32_t n = elements.GetCount();
-  for (std::int32_t i = 0; i < n; ++i)
-    if (elements[i] != nullptr) elements[w++] = elements[i];
-  while (elements.GetCount() > w) {
-    elements[elements.GetCount() - 1] = nullptr;
-    elements.Remove(elements.GetCount() - 1);
+  {
+    ScratchHold<std::int32_t> hold = TakeScratch<std::int32_t>();
+    DynamicArray<std::int32_t>& newIndex = hold->buffer;
+    const std::int32_t n = elements.GetCount();
+    const bool mapped = newIndex.SetCount(n);
+    std::int32_t w = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (mapped) newIndex[i] = elements[i] != nullptr ? w : -1;
+      if (elements[i] != nullptr) elements[w++] = elements[i];
+    }
+    while (elements.GetCount() > w) {
+      elements[elements.GetCount() - 1] = nullptr;
+      elements.Remove(elements.GetCount() - 1);
+    }
+    if (!mapped) newIndex.Clear();
+    FollowCompaction(newIndex);
   }
 
   RemapFromSource(5);

@@ -108,6 +108,12 @@ class RoundEdgNurbs : public EtpNurbs {
   Vertices vertices;
   WorkFaces workFaces;
 
+  // After the result's null slots were dropped (newIndex: each old slot's
+  // new index, -1 for a dropped one; empty when unknown, which drops all):
+  // the fillet ranges, rail elements, patches and corner faces name the
+  // elements where they now are, -1 (or fewer fillets) where theirs went.
+  void FollowCompaction(const DynamicArray<std::int32_t>& newIndex);
+
  private:
   void Discard();
 };

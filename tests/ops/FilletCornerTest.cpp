@@ -38,17 +38,13 @@ using V3 = Vec3<double>;
 using Seg = Seg3<double>;
 using Rail = EdgRail<double>;
 
-// Closeness of coincident geometry: 1e-9 of the fixtures' size of 10.
-constexpr double kClose = 1e-8;
+using roundfix::Coincide;
+using roundfix::Collapsed;
+using roundfix::ControlPoint;
+using roundfix::kClose;
+using roundfix::OpenEdges;
 
-// The first edge of any element of m between model points p and q.
-EdgTopo EdgeBetween(const Nurbs& m, std::int32_t p, std::int32_t q) {
-  for (std::int32_t f = 0; f < m.elements.GetCount(); ++f) {
-    const EdgTopo t = roundfix::EdgeBetween(m, f, p, q);
-    if (t.elemI >= 0) return t;
-  }
-  return EdgTopo{-1, -1, -1};
-}
+using roundfix::EdgeBetween;
 
 // The edges between the point pairs, each with one value at all its
 // control points.
@@ -107,12 +103,6 @@ struct RoundRun : roundfix::RoundRun {
   }
 };
 
-V3 ControlPoint(const Seg& s, int i) {
-  V3 p{0, 0, 0};
-  s.GetControlPoint(p, i);
-  return p;
-}
-
 // The Bezier segment of free control points.
 Seg* Bezier(const std::vector<V3>& points) {
   auto* s = new BSeg3<double>();
@@ -122,62 +112,6 @@ Seg* Bezier(const std::vector<V3>& points) {
   s->GetKnotsRef()->SetBezier(n - 1, 0, 1);
   s->UpdateBounds();
   return s;
-}
-
-bool OnSeg(const Seg& s, const V3& p, double tol) {
-  Seg::Foot f = Seg::Foot::Fresh();
-  return s.FootPoint(f, p, 1.0, 1e-12) && Length(f.point - p) < tol;
-}
-
-// Every inner sample of a lies on b.
-bool Coincide(const Seg& a, const Seg& b, double tol) {
-  for (int q = 1; q < 8; ++q) {
-    V3 p{0, 0, 0};
-    a.PointAt(p, a.StartParam() + (a.EndParam() - a.StartParam()) * q / 8.0);
-    if (!OnSeg(b, p, tol)) return false;
-  }
-  return true;
-}
-
-bool Collapsed(const Seg& s) {
-  for (int i = 1; i < s.GetPointCount(); ++i)
-    if (Length(ControlPoint(s, i) - ControlPoint(s, 0)) > kClose) return false;
-  return true;
-}
-
-// The edges of a result that are not collapsed and whose inner samples do
-// not lie on an edge of exactly one other element.
-std::vector<EdgTopo> OpenEdges(const Nurbs& r) {
-  std::vector<EdgTopo> open;
-  const std::int32_t ne = r.elements.GetCount();
-  for (std::int32_t i = 0; i < ne; ++i) {
-    const Element& e = *r.elements[i];
-    for (std::int32_t l = 0; l < e.LoopCount(); ++l)
-      for (std::int32_t j = 0; j < e.EdgeCount(l); ++j) {
-        const Seg* s = e.GetEdgeSeg(EdgTopo{i, l, j});
-        if (s == nullptr || Collapsed(*s)) continue;
-        bool shared = true;
-        for (int q = 1; q < 8 && shared; ++q) {
-          V3 p{0, 0, 0};
-          s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * q / 8.0);
-          int faces = 0;
-          for (std::int32_t o = 0; o < ne; ++o) {
-            if (o == i) continue;
-            const Element& f = *r.elements[o];
-            bool hit = false;
-            for (std::int32_t lo = 0; lo < f.LoopCount() && !hit; ++lo)
-              for (std::int32_t jo = 0; jo < f.EdgeCount(lo) && !hit; ++jo) {
-                const Seg* g = f.GetEdgeSeg(EdgTopo{o, lo, jo});
-                hit = g != nullptr && OnSeg(*g, p, kClose);
-              }
-            faces += hit ? 1 : 0;
-          }
-          shared = faces == 1;
-        }
-        if (!shared) open.push_back(EdgTopo{i, l, j});
-      }
-  }
-  return open;
 }
 
 // The collapsed edges of a surface, and its edges that coincide with seg.
@@ -301,6 +235,7 @@ TEST(FilletCorners, ABoxRoundedOnEveryEdgeComesBackClosed) {
       EXPECT_EQ(CollapsedEdges(*r.op->elements[v->patch]).size(), 1u) << mode;
     }
     EXPECT_TRUE(OpenEdges(*r.op).empty()) << mode;
+    EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << mode;
   }
 }
 
@@ -397,6 +332,23 @@ TEST(FilletCorners, ALargerVerticalValueRoundsTheTopFaceCorner) {
   ASSERT_NE(patch, nullptr);
   EXPECT_TRUE(CollapsedEdges(*patch).empty());
   EXPECT_GE(EdgeOn(*patch, curve), 0);
+}
+
+TEST(FilletCorners, ACornerCurveAndAMergedRailEndInOneFace) {
+  // The top face's corner at corner 7 is rounded (its vertical edge has
+  // the larger value), and at corner 6 the top rail of 6-7 merges with
+  // the rail of the vertical 2-6 across the unrounded top edge 4-6: the
+  // curve goes into the top face's loop before the merge's edge removal
+  // is applied, and the removal still takes the edge it named.
+  for (std::int32_t mode : {kCornerRound, kCornerChamfer, kCornerBlend}) {
+    RoundRun r(TenBox(), {{6, 7}, {5, 7}, {3, 7}, {2, 6}}, {1, 1, 1.5, 2}, mode);
+    const RPnt& v = *r.op->vertices[7];
+    ASSERT_TRUE(v.HasCornerCurve()) << mode;
+    ASSERT_NE(r.Patch(v), nullptr) << mode;
+    EXPECT_EQ(r.Patch(*r.op->vertices[6]), nullptr) << mode;
+    EXPECT_TRUE(OpenEdges(*r.op).empty()) << mode << roundfix::Describe(*r.op);
+    EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << mode;
+  }
 }
 
 TEST(FilletCorners, FourFilletsTakeTheOppositePairWithTheLongestEndAsRails) {
@@ -1235,7 +1187,17 @@ TEST(FilletCorners, TheCornerCurveGoesBetweenTheEdgesAtTheFormerCorner) {
     v.face[1] = 0;
     v.cornerPoint = 7;
     ASSERT_TRUE(v.HasCornerCurve());
-    EXPECT_EQ(v.InsertCornerCurve(elements), c.inserted) << c.what;
+    // Pending removals: of the loop's edges after the curve (they move on
+    // by one), of the edge before it, of another loop and another face.
+    DynamicArray<EdgSide> removals;
+    for (const EdgSide& pending :
+         {EdgSide{{0, 0, 2}, 1}, EdgSide{{0, 0, 0}, 2}, EdgSide{{0, 0, 3}, 0},
+          EdgSide{{0, 1, 2}, 1}, EdgSide{{1, 0, 3}, 1}})
+      removals.Add(pending);
+    EXPECT_EQ(v.InsertCornerCurve(elements, removals), c.inserted) << c.what;
+    const std::vector<std::int32_t> moved = {c.inserted ? 3 : 2, 0, c.inserted ? 4 : 3, 2, 3};
+    for (std::int32_t i = 0; i < removals.GetCount(); ++i)
+      EXPECT_EQ(removals[i].edgI, moved[i]) << c.what << i;
     const Container<Seg>& loop = f->loops[0]->segments;
     ASSERT_EQ(loop.GetCount(), c.inserted ? 5 : 4) << c.what;
     if (!c.inserted) continue;
@@ -1259,7 +1221,8 @@ TEST(FilletCorners, TheCornerCurveGoesBetweenTheEdgesAtTheFormerCorner) {
   v.cornerPair = 1;
   v.face[0] = v.face[1] = 0;
   v.cornerPoint = 7;
-  EXPECT_FALSE(v.InsertCornerCurve(elements));
+  DynamicArray<EdgSide> removals;
+  EXPECT_FALSE(v.InsertCornerCurve(elements, removals));
 }
 
 // --- the freeform corner and drawing ----------------------------------------
@@ -1272,17 +1235,23 @@ TEST(FilletCorners, AFreeformCornerClosesAgainstItsFillets) {
   const RPnt& v = *r.op->vertices[0];
   ASSERT_EQ(v.ring.GetCount(), 3);
   ExpectFanOrder(r, 0, true, "patch corner");
-  // The strips gave way: the fillets' indexes no longer name the result,
-  // so find the patch and the fillet ends by their geometry.
-  std::vector<const Seg*> ends;
+  // The strips gave way and their slots were dropped: the patch and the
+  // fillets are still found where the records say.
+  const Element* patch = r.Patch(v);
+  ASSERT_NE(patch, nullptr);
+  EXPECT_GE(patch->GetTypeId(), kTypeBezierSurface);
+  EXPECT_EQ(CollapsedEdges(*patch).size(), 1u);
   for (const FwdEdgI& f : v.ring) {
     const REdg& e = r.Record(f.edgeI);
     ASSERT_EQ(e.fillets.count, 1);
+    const Seg* end = r.FilletEnd(e, f.reversed);
+    ASSERT_NE(end, nullptr);
+    EXPECT_GE(EdgeOn(*patch, *end), 0) << f.edgeI;
+    // The rails lay on strip pieces, which gave way.
+    for (const DynamicArray<Rail>* rails : {&e.bRails, &e.aRails})
+      for (const Rail& rail : *rails) EXPECT_EQ(rail.element, -1) << f.edgeI;
   }
-  const Element* patch = nullptr;
-  for (const Element* e : r.op->elements)
-    if (e->GetTypeId() >= kTypeBezierSurface && CollapsedEdges(*e).size() == 1) patch = e;
-  ASSERT_NE(patch, nullptr);
+  EXPECT_EQ(roundfix::ResultFaults(*r.op), "");
   // Every side of the patch that is not collapsed lies on another surface
   // of the result: the fillet whose end it is.
   const std::vector<EdgTopo> open = OpenEdges(*r.op);

@@ -382,6 +382,7 @@ TEST(FilletSurface, TangentToBothFacesAlongTheRails) {
           ASSERT_GT(e->bRailRange.count, 0) << what;
           const Along m = MeasureAlongRails(*r->op, *r->model, *e, false);
           EXPECT_EQ(m.surfaces, e->bRailRange.count) << what << Describe(*r->op);
+          EXPECT_EQ(roundfix::ResultFaults(*r->op), "") << what;
           EXPECT_LT(m.distance, 1e-9 * kSize) << what;
           if (mode != kCornerChamfer) {
             EXPECT_LT(m.angle, 1e-9) << what;
@@ -409,9 +410,32 @@ TEST(FilletSurface, AFlatFaceBesideAFreeformOne) {
         EXPECT_EQ(e->sections[0]->GetCount(), 2) << degrees << mode;
         const Along a = MeasureAlongRails(*r.op, *r.model, *e, false);
         EXPECT_EQ(a.surfaces, 1) << degrees << mode << Describe(*r.op);
+        EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << degrees << mode;
         EXPECT_LT(a.distance, 1e-9 * kSize) << degrees << mode;
         if (mode != kCornerChamfer) {
           EXPECT_LT(a.angle, 1e-9) << degrees << mode;
+        }
+        // The patch's strip gave way and its slot was dropped: the records
+        // still name the result's elements. The flat face's rail is an
+        // edge of its cut face; the patch's lay on the strip.
+        ASSERT_EQ(e->fillets.count, 1) << degrees << mode;
+        EXPECT_EQ(r.op->elements[e->fillets.first], FilletOf(*r.op, *e, 0)) << degrees << mode;
+        for (const EdgRail<double>* rail : {&e->bRails[0], &e->aRails[0]}) {
+          if (rail->flat == 0) {
+            EXPECT_EQ(rail->element, -1) << degrees << mode;
+            continue;
+          }
+          ASSERT_GE(rail->element, 0) << degrees << mode;
+          ASSERT_LT(rail->element, r.op->elements.GetCount()) << degrees << mode;
+          const Element& face = *r.op->elements[rail->element];
+          EXPECT_LE(face.GetTypeId(), kTypeCurSurface) << degrees << mode;
+          bool holds = false;
+          for (std::int32_t j = 0; j < face.EdgeCount(0); ++j) {
+            const Seg* cut = face.GetEdgeSeg(EdgTopo{rail->element, 0, j});
+            holds = holds ||
+                    (cut != nullptr && roundfix::Coincide(*e->railSegs[rail->segment], *cut, 1e-9));
+          }
+          EXPECT_TRUE(holds) << degrees << mode;
         }
       }
 }
@@ -427,6 +451,7 @@ TEST(FilletSurface, CurvedFacesKeepTheBoundaryOnTheRails) {
     const Along m = MeasureAlongRails(*r->op, *r->model, *e, false);
     EXPECT_EQ(m.surfaces, e->bRailRange.count) << mode;
     EXPECT_GT(m.surfaces, 0) << mode;
+    EXPECT_EQ(roundfix::ResultFaults(*r->op), "") << mode;
     EXPECT_LT(m.distance, 1e-9 * kSize) << mode;
     const Along ends = MeasureAlongRails(*r->op, *r->model, *e, true);
     std::printf("curved pair, mode %d: largest normal angle at the rail ends %.3g rad\n", mode,

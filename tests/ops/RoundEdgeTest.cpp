@@ -172,6 +172,13 @@ TEST(RoundEdgNurbs, ClassRegistryAndSnapshot) {
   EXPECT_EQ(made->ClassId(), RoundEdgNurbs::kClassId);
   EXPECT_EQ(made->SinceVersion(), 2020.0);
 
+  {
+    // Assigning the options answers an empty handle, the first time too.
+    RoundOpt opt;
+    RoundEdgNurbs op;
+    EXPECT_EQ(op.ProcessObj(&opt).Get(), nullptr);
+    EXPECT_EQ(op.options.Get(), &opt);
+  }
   RoundRun r(TenBox(), {kBottomFront}, {{1, 1}});
   // The link takes the cell once; the same cell again changes nothing.
   EXPECT_EQ(r.op->options.Get(), r.opt.get());
@@ -219,6 +226,42 @@ TEST(RoundEdgNurbs, WritesAsItsResultAndRebuildsAlike) {
   EXPECT_EQ(r.op->edgeRecords.GetCount(), records);
   EXPECT_EQ(r.op->corners.GetCount(), corners);
   EXPECT_EQ(WriteCell(*r.model), source);
+}
+
+TEST(RoundEdgNurbs, ARebuildOfAnotherSelectionIsAFreshOne) {
+  // Two boxes apart: every edge of both, or one edge of the first, whose
+  // faces alone take part. The shared lists keep their storage from one
+  // rebuild to the next; a rebuild over fewer or more work faces than the
+  // last still gives what a fresh operation gives.
+  auto twoBoxes = [] {
+    auto m = TenBox();
+    opsfix::AddBox(*m, {20, 0, 0}, {30, 10, 10});
+    return m;
+  };
+  auto model = twoBoxes();
+  const std::vector<EdgTopo> all = UniqueEdges(*model);
+  ASSERT_EQ(all.size(), 24u);
+  struct Pick {
+    std::vector<EdgTopo> edges;
+    std::vector<std::vector<double>> values;
+  };
+  const Pick few{{kBottomFront}, {{1, 2}}};
+  const Pick many{all, std::vector<std::vector<double>>(all.size(), {1, 1})};
+  for (const auto& order : {std::vector<Pick>{many, few, many}, std::vector<Pick>{few, many}}) {
+    RoundRun r(twoBoxes(), order[0].edges, order[0].values);
+    r.op->Rebuild();
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      EtpParamSel next;
+      opsfix::FillEdgeRuns(next, order[k].edges, order[k].values);
+      r.op->ProcessObj(&next);
+      r.op->Rebuild();
+      RoundRun fresh(twoBoxes(), order[k].edges, order[k].values);
+      fresh.op->Rebuild();
+      EXPECT_EQ(Describe(*r.op), Describe(*fresh.op)) << k;
+      EXPECT_EQ(r.op->corners.GetCount(), fresh.op->corners.GetCount()) << k;
+      EXPECT_EQ(r.op->edgeRecords.GetCount(), fresh.op->edgeRecords.GetCount()) << k;
+    }
+  }
 }
 
 TEST(RoundEdgNurbs, WithoutSourceOrLinkTheResultStaysEmpty) {
@@ -323,6 +366,18 @@ TEST(RoundEdgNurbs, TheTwoFacesAreCutBackByTheirDistances) {
       << Describe(*r.op);
   EXPECT_NE(FindQuad(*r.op, {{0, 1, 0}, {10, 2, 0}, {10, 10, 0}, {0, 10, 0}}), nullptr)
       << Describe(*r.op);
+  // The cut lines carry the rails: face B's (the front) and face A's.
+  const REdg* e = r.EdgeOf(2, 0, 0);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->bRailRange.count, 1);
+  ASSERT_EQ(e->aRailRange.count, 1);
+  auto runsBetween = [](const Seg& s, const V3& p, const V3& q) {
+    const V3 a = roundfix::ControlPoint(s, 0), b = roundfix::ControlPoint(s, s.GetPointCount() - 1);
+    return (Length(a - p) < 1e-12 && Length(b - q) < 1e-12) ||
+           (Length(a - q) < 1e-12 && Length(b - p) < 1e-12);
+  };
+  EXPECT_TRUE(runsBetween(*e->railSegs[e->bRails[0].segment], {0, 0, 1}, {10, 0, 2}));
+  EXPECT_TRUE(runsBetween(*e->railSegs[e->aRails[0].segment], {0, 1, 0}, {10, 2, 0}));
   // The faces away from the edge keep their shape.
   EXPECT_NE(FindQuad(*r.op, {{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}}), nullptr);
   EXPECT_NE(FindQuad(*r.op, {{0, 10, 0}, {0, 10, 10}, {10, 10, 10}, {10, 10, 0}}), nullptr);
@@ -591,18 +646,41 @@ TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
     EXPECT_EQ(WriteCell(*r.model), before) << c.what;
     // Overlapping cuts (6 from both sides of a 10-wide face) may leave
     // nothing of a face: a gap, not an error.
-    for (const Pnt<double>& p : r.op->points.points)
-      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.what;
+    EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << c.what;
     for (double d : r.op->trimDistances) EXPECT_TRUE(std::isfinite(d)) << c.what;
-    EXPECT_EQ(Describe(*r.op).find('?'), std::string::npos) << c.what;
   }
 }
 
 TEST(RoundEdgNurbs, TwoThreadsRebuildAlike) {
+  // Every stage: fillets, corner curves, patches, links, caps and merged
+  // rail ends on the box, strips giving way on the freeform corner.
   auto once = [] {
-    RoundRun r(TenBox(), {kBottomFront, kBackLeft}, {{1, 2}, {0.5, 1.5}}, 2);
-    r.op->Rebuild();
-    return Describe(*r.op);
+    std::string out;
+    for (std::int32_t mode : {kCornerRound, kCornerChamfer, kCornerBlend}) {
+      auto m = TenBox();
+      const std::vector<EdgTopo> all = UniqueEdges(*m);
+      std::vector<std::vector<double>> values;
+      for (std::size_t i = 0; i < all.size(); ++i) values.push_back({1.0 + 0.1 * i, 2.0 - 0.1 * i});
+      RoundRun box(std::move(m), all, values, mode);
+      box.op->Rebuild();
+      RoundRun some(TenBox(), {kBottomFront, kBackLeft}, {{1, 2}, {0.5, 1.5}}, mode);
+      some.op->Rebuild();
+      auto corner = opsfix::PatchCorner();
+      const std::vector<EdgTopo> sides = {EdgeBetween(*corner, 0, 3), EdgeBetween(*corner, 0, 12),
+                                          EdgeBetween(*corner, 0, 24)};
+      RoundRun patches(std::move(corner), sides, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, mode);
+      patches.op->Rebuild();
+      out += Describe(*box.op) + Describe(*some.op) + Describe(*patches.op);
+      for (const RoundRun* r : {&box, &some, &patches}) {
+        std::int32_t curves = 0, made = 0;
+        for (const RPnt* v : r->op->vertices) {
+          curves += v->HasCornerCurve() ? 1 : 0;
+          made += v->patch >= 0 ? 1 : 0;
+        }
+        out += "\ncorner curves " + std::to_string(curves) + " patches " + std::to_string(made);
+      }
+    }
+    return out;
   };
   const std::string alone = once();
   std::string a, b;
@@ -612,6 +690,85 @@ TEST(RoundEdgNurbs, TwoThreadsRebuildAlike) {
   t2.join();
   EXPECT_EQ(a, alone);
   EXPECT_EQ(b, alone);
+}
+
+// Seeded sweeps over every edge of the 10-unit box and of the 25-gon
+// prism. Per-point values are drawn from 0, below the tolerance, small, up
+// to twice the face width, and huge (or from the first three only); or one
+// value per edge, at most a quarter of the narrowest face; or one value on
+// every edge. Every rebuild leaves the source as it was and a result that
+// is a model of its own. With one value on every edge the result closes,
+// and on the box also with one value per edge. (The prism's caps may lose
+// their cut when neighbouring values differ: an offset edge of the
+// 25-gon vanishes, and the edge offset leaves that face out.)
+TEST(RoundEdgNurbs, SeededSweepsLeaveValidResults) {
+  const double kPi = 3.14159265358979323846;
+  struct Model {
+    const char* what;
+    std::unique_ptr<Nurbs> (*make)();
+    double width;     // the widest face
+    double smallest;  // the narrowest face
+    bool closesPerEdge;
+  };
+  const Model models[] = {
+      {"box", [] { return TenBox(); }, 10, 10, true},
+      {"25-gon prism", [] { return opsfix::Prism(25); }, 20, 20 * std::sin(kPi / 25), false},
+  };
+  enum Kind { kPerPoint, kPerPointSmall, kPerEdge, kOneValue };
+  std::uint32_t seed = 20240917u;
+  auto uniform = [&seed](double lo, double hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  // Categories 0 to kinds - 1: 0, below the tolerance, small, up to twice
+  // the face width, huge.
+  auto value = [&](double width, int kinds) {
+    switch (static_cast<int>(uniform(0, kinds))) {
+      case 0:
+        return 0.0;
+      case 1:
+        return uniform(0, 0.99) * kDefaultTolerance;
+      case 2:
+        return uniform(kDefaultTolerance, 0.1);
+      case 3:
+        return uniform(0, 2 * width);
+      default: {
+        const double huge[] = {1e6, 1e150, std::numeric_limits<double>::max()};
+        return huge[static_cast<int>(uniform(0, 3))];
+      }
+    }
+  };
+  for (const Model& model : models) {
+    for (int run = 0; run < 12; ++run) {
+      const Kind kind = static_cast<Kind>(run % 4);
+      const std::int32_t mode = run % 3;
+      auto m = model.make();
+      const std::vector<EdgTopo> edges = UniqueEdges(*m);
+      const double one = uniform(kDefaultTolerance, model.smallest / 4);
+      std::vector<std::vector<double>> values;
+      for (const EdgTopo& t : edges) {
+        std::vector<double> points(m->elements[t.elemI]->EdgeUniquePointCount(t));
+        const double own = uniform(kDefaultTolerance, model.smallest / 4);
+        for (double& v : points)
+          v = kind == kOneValue        ? one
+              : kind == kPerEdge       ? own
+              : kind == kPerPointSmall ? value(model.width, 3)
+                                       : value(model.width, 5);
+        values.push_back(points);
+      }
+      char what[96];
+      std::snprintf(what, sizeof what, "%s run %d mode %d", model.what, run, mode);
+      RoundRun r(std::move(m), edges, values, mode);
+      const std::vector<std::uint8_t> before = WriteCell(*r.model);
+      r.op->Rebuild();
+      EXPECT_EQ(WriteCell(*r.model), before) << what;
+      EXPECT_GT(r.op->elements.GetCount(), 0) << what;
+      EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << what;
+      if (kind == kOneValue || (kind == kPerEdge && model.closesPerEdge)) {
+        EXPECT_TRUE(roundfix::OpenEdges(*r.op).empty()) << what;
+      }
+    }
+  }
 }
 
 }  // namespace
