@@ -390,14 +390,19 @@ TEST(Refine, SharedCurvedEdgeGetsTheSameKnotsAndPoints) {
   EXPECT_TRUE(r.op->CheckTopology());
 }
 
-TEST(Refine, TriangleWithAStraightEdgeBecomesACurveFace) {
-  RefineRun r;
+// A triangle as the source and its first edge recorded in d.
+void TriangleWithFirstEdge(RefineRun& r, RefineDataCell& d) {
   r.source = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   r.source->elements.Append(trifix::Tri(*r.source, 0, 1, 2).release());
-  RefineDataCell d;
   DynamicArray<EdgTopo> list;
   list.Add(EdgTopo{0, 0, 0});
   d.AddEdges(*r.source, list);
+}
+
+TEST(Refine, TriangleWithAStraightEdgeBecomesACurveFace) {
+  RefineRun r;
+  RefineDataCell d;
+  TriangleWithFirstEdge(r, d);
   r.Go(kTenDegrees, &d);
   ASSERT_EQ(r.op->elements.GetCount(), 1);
   const Element& e = *r.op->elements[0];
@@ -412,12 +417,8 @@ TEST(Refine, ExtremeRemovalIndexesOnAMirroredRecordAreDropped) {
   for (const std::int32_t removal : {std::numeric_limits<std::int32_t>::min() + 1,
                                      std::numeric_limits<std::int32_t>::max(), -1, 4}) {
     RefineRun r;
-    r.source = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    r.source->elements.Append(trifix::Tri(*r.source, 0, 1, 2).release());
     RefineDataCell d;
-    DynamicArray<EdgTopo> list;
-    list.Add(EdgTopo{0, 0, 0});
-    d.AddEdges(*r.source, list);
+    TriangleWithFirstEdge(r, d);
     ASSERT_EQ(d.edgeRecords.GetCount(), 1);
     d.edgeRecords[0].orient = 1 - d.edgeRecords[0].orient;  // runs against the face
     d.removals.Add(removal);
