@@ -76,6 +76,15 @@ enum ElemTypeIds : std::int32_t {
   kTypeNurbsSurface = 7,
 };
 
+// Flat faces: triangle, quad, polygon island and curve-bounded face.
+inline constexpr bool IsFlatType(std::int32_t t) {
+  return t >= kTypeTriangle && t <= kTypeCurSurface;
+}
+// Freeform surfaces: the polynomial and the rational grid.
+inline constexpr bool IsFreeformType(std::int32_t t) {
+  return t == kTypeBezierSurface || t == kTypeNurbsSurface;
+}
+
 // Kind bits (1 << type id) of every surface kind, triangle to rational.
 inline constexpr std::uint32_t kSurfaceKindBits = 0xFC;
 

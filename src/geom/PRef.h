@@ -89,6 +89,14 @@ class PRef {
   std::int32_t uvCount = 0;
 };
 
+// a and b name one model point: the same kind and the same index, which is
+// set.
+template <class T>
+bool SameModelPoint(const PRef<T>* a, const PRef<T>* b) {
+  return a != nullptr && b != nullptr && a->index >= 0 && a->kind == b->kind &&
+         a->index == b->index;
+}
+
 // 3D control point.
 template <class T>
 class PntPos final : public PRef<T> {

@@ -62,9 +62,7 @@ bool AllStraight(const CurSurface& s) {
 }  // namespace
 
 bool FSurMinElem::IsFlatFace(const Element* e) {
-  if (e == nullptr) return false;
-  const std::int32_t t = e->GetTypeId();
-  return t >= kTypeTriangle && t <= kTypeCurSurface;
+  return e != nullptr && IsFlatType(e->GetTypeId());
 }
 
 FSurMinElem::FSurMinElem(const Element& face, std::int32_t elemI, double angle,

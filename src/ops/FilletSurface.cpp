@@ -19,13 +19,6 @@ using V3 = Vec3<double>;
 using Seg = Seg3<double>;
 using Segs = Container<Seg>;
 
-bool IsFlatType(std::int32_t t) {
-  return t >= kTypeTriangle && t <= kTypeCurSurface;
-}
-bool IsFreeformType(std::int32_t t) {
-  return t == kTypeBezierSurface || t == kTypeNurbsSurface;
-}
-
 bool IsSetPoint(const V3& p) {
   return p.x != kUnset;
 }
@@ -34,10 +27,6 @@ V3 ControlPoint(const Seg& s, int i) {
   V3 p{0, 0, 0};
   s.GetControlPoint(p, i);
   return p;
-}
-
-const Seg* RailSeg(const Segs& segs, const EdgRail<double>& r) {
-  return r.segment >= 0 && r.segment < segs.GetCount() ? segs[r.segment] : nullptr;
 }
 
 Element* ElementAt(Container<Element>& elements, std::int32_t i) {
@@ -165,8 +154,8 @@ void BuildRailPairSections(Segs& sections, Container<Element>& elements, const S
                            const RoundValOpt& options) {
   Element* fb = ElementAt(elements, rB.element);
   Element* fa = ElementAt(elements, rA.element);
-  const Seg* segB = RailSeg(railSegs, rB);
-  const Seg* segA = RailSeg(railSegs, rA);
+  const Seg* segB = RailSegment(railSegs, rB);
+  const Seg* segA = RailSegment(railSegs, rA);
   if (fb == nullptr || fa == nullptr || segB == nullptr || segA == nullptr) return;
   const EdgTopo eB{rB.element, rB.loop, rB.edge}, eA{rA.element, rA.loop, rA.edge};
   const std::int32_t d = fb->EdgePointCount(eB), c = fb->EdgeUniquePointCount(eB);

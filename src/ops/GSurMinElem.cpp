@@ -82,8 +82,7 @@ void TakeOverBoundary(const MinimizeEdge::Side& flat, const MinimizeEdge::Side& 
 }  // namespace
 
 bool GSurMinElem::IsFreeformSurface(const Element* e) {
-  return e != nullptr &&
-         (e->GetTypeId() == kTypeBezierSurface || e->GetTypeId() == kTypeNurbsSurface);
+  return e != nullptr && IsFreeformType(e->GetTypeId());
 }
 
 GSurMinElem::GSurMinElem(const Element& surface, std::int32_t elemI, MinimizeNurbs& owner)

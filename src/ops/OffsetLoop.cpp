@@ -29,11 +29,6 @@ double AngleOf(const V3& a, const V3& b) {
   return std::acos(c);
 }
 
-bool SameModelPoint(const PRef<double>* a, const PRef<double>* b) {
-  return a != nullptr && b != nullptr && a->index >= 0 && a->kind == b->kind &&
-         a->index == b->index;
-}
-
 PRef<double>* LastRef(Seg& s) {
   return s.GetPointRef(s.GetPointCount() - 1);
 }

@@ -46,11 +46,6 @@ std::int32_t Across(const V3& a, const V3& b) {
   return std::acos(c) >= kHalfPi ? 1 : 0;
 }
 
-bool SameModelPoint(const PRef<double>* a, const PRef<double>* b) {
-  return a != nullptr && b != nullptr && a->index >= 0 && a->kind == b->kind &&
-         a->index == b->index;
-}
-
 const PRef<double>* FirstRef(const Seg& s) {
   return s.GetPoint(0);
 }

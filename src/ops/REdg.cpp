@@ -27,14 +27,6 @@ V3 ControlPoint(const Seg& s, int i) {
   return p;
 }
 
-const Seg* RailSeg(const Container<Seg>& segs, const EdgRail<double>& r) {
-  return r.segment >= 0 && r.segment < segs.GetCount() ? segs[r.segment] : nullptr;
-}
-
-bool InRange(const DynamicArray<EdgRail<double>>& rails, const Interval& r) {
-  return r.count > 0 && r.first >= 0 && std::int64_t{r.first} + r.count <= rails.GetCount();
-}
-
 // 0 when a reaches further than b (a smaller distance to the vertex), 1
 // when it stops short, 3 when both agree within tol.
 std::int32_t EndClass(double a, double b, double tol) {
@@ -161,6 +153,10 @@ bool REdg::ComputeTrimDistances(const DynamicArray<double>& values, Interval ran
   return true;
 }
 
+bool REdg::InRange(const DynamicArray<EdgRail<double>>& rails, const Interval& r) {
+  return r.count > 0 && r.first >= 0 && std::int64_t{r.first} + r.count <= rails.GetCount();
+}
+
 const RCorn<double>* REdg::CornerAt(std::int32_t i) const {
   if (corners == nullptr || i < 0 || i >= cornerRange.count) return nullptr;
   const std::int32_t k = cornerRange.first + i;
@@ -168,15 +164,15 @@ const RCorn<double>* REdg::CornerAt(std::int32_t i) const {
 }
 
 void REdg::ClassifyRailEnds(double tol) {
-  if (!InRange(bRails, bRailRange) || !InRange(aRails, aRailRange)) return;
+  if (!HasRails()) return;
   EdgRail<double>& b0 = bRails[bRailRange.first];
   EdgRail<double>& bn = bRails[bRailRange.first + bRailRange.count - 1];
   EdgRail<double>& a0 = aRails[aRailRange.first];
   EdgRail<double>& an = aRails[aRailRange.first + aRailRange.count - 1];
-  const Seg* sb0 = RailSeg(railSegs, b0);
-  const Seg* sbn = RailSeg(railSegs, bn);
-  const Seg* sa0 = RailSeg(railSegs, a0);
-  const Seg* san = RailSeg(railSegs, an);
+  const Seg* sb0 = RailSegment(b0);
+  const Seg* sbn = RailSegment(bn);
+  const Seg* sa0 = RailSegment(a0);
+  const Seg* san = RailSegment(an);
   const Seg* c = curve.Get();
   if (sb0 == nullptr || sbn == nullptr || sa0 == nullptr || san == nullptr || c == nullptr) return;
   b0.startPoint = ControlPoint(*sb0, 0);
@@ -231,7 +227,7 @@ void REdg::ClassifyRailEnds(double tol) {
 void REdg::BuildSections(Container<Element>& elements, const RoundValOpt& options) {
   sections.Clear();
   const Seg* c = curve.Get();
-  if (c == nullptr || !InRange(bRails, bRailRange) || !InRange(aRails, aRailRange) ||
+  if (c == nullptr || !HasRails() ||
       bRailRange.count != aRailRange.count)
     return;
   const std::int32_t n = bRailRange.count;
@@ -245,8 +241,8 @@ void REdg::BuildSections(Container<Element>& elements, const RoundValOpt& option
   for (std::int32_t i = 0; i < n && i < sections.GetCount(); ++i) {
     const EdgRail<double>& rB = bRails[bRailRange.first + i];
     const EdgRail<double>& rA = aRails[aRailRange.first + i];
-    const Seg* sB = RailSeg(railSegs, rB);
-    const Seg* sA = RailSeg(railSegs, rA);
+    const Seg* sB = RailSegment(rB);
+    const Seg* sA = RailSegment(rA);
     if (sB == nullptr || sA == nullptr) break;
     if (sB->GetUniquePointCount() != sA->GetUniquePointCount()) continue;
     BuildRailPairSections(*sections[i], elements, railSegs, rB, rA, *c, options);
@@ -255,7 +251,7 @@ void REdg::BuildSections(Container<Element>& elements, const RoundValOpt& option
 
 void REdg::BuildFilletSurfaces(NewPntCnt& counter, Container<Element>& elements, Nurbs* model) {
   fillets = Interval{-1, 0};
-  if (!InRange(bRails, bRailRange) || !InRange(aRails, aRailRange) ||
+  if (!HasRails() ||
       bRailRange.count != aRailRange.count)
     return;
   // The rail pair of each surface built, to join only neighbouring pairs.
@@ -263,8 +259,8 @@ void REdg::BuildFilletSurfaces(NewPntCnt& counter, Container<Element>& elements,
   for (std::int32_t i = 0; i < bRailRange.count && i < sections.GetCount(); ++i) {
     const Container<Seg>* list = sections[i];
     if (list == nullptr || list->GetCount() <= 1) continue;
-    const Seg* sB = RailSeg(railSegs, bRails[bRailRange.first + i]);
-    const Seg* sA = RailSeg(railSegs, aRails[aRailRange.first + i]);
+    const Seg* sB = RailSegment(bRails[bRailRange.first + i]);
+    const Seg* sA = RailSegment(aRails[aRailRange.first + i]);
     if (sB == nullptr || sA == nullptr) continue;
     GSur* s = BuildFilletSurface(model, *sB, *sA, *list);
     if (s == nullptr) continue;

@@ -72,6 +72,13 @@ class REdg : public OEdge {
   // points. Iso tables of one sample per interval.
   void BuildFilletSurfaces(NewPntCnt& counter, Container<Element>& elements, Nurbs* model);
 
+  // A range that names count > 0 rails inside its list.
+  static bool InRange(const DynamicArray<EdgRail<double>>& rails, const Interval& r);
+  // Both faces' rail ranges name rails of their lists.
+  bool HasRails() const { return InRange(bRails, bRailRange) && InRange(aRails, aRailRange); }
+  // The rail's segment in the rail segments; null outside them.
+  Seg3<double>* RailSegment(const EdgRail<double>& r) const { return ::RailSegment(railSegs, r); }
+
   // The corner record of control point i, or null.
   const RCorn<double>* CornerAt(std::int32_t i) const;
 

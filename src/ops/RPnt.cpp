@@ -37,18 +37,12 @@ constexpr std::int32_t kEndRefOrientation = 0;
 constexpr std::int32_t kEndEdge = 1;
 constexpr std::int32_t kStartEdge = 3;
 
-bool SameModelPoint(const Ref* a, const Ref* b) {
-  return a != nullptr && b != nullptr && a->index >= 0 && a->kind == b->kind &&
-         a->index == b->index;
-}
-
 REdg* RecordAt(const RPnt::Edges& records, std::int32_t i) {
   return i >= 0 && i < records.GetCount() ? static_cast<REdg*>(records[i]) : nullptr;
 }
 
 Rail* RangeRail(Rails& rails, const Interval& r, bool last) {
-  if (r.count <= 0 || r.first < 0 || std::int64_t{r.first} + r.count > rails.GetCount())
-    return nullptr;
+  if (!REdg::InRange(rails, r)) return nullptr;
   return &rails[last ? r.first + r.count - 1 : r.first];
 }
 
@@ -71,10 +65,6 @@ const SrcShaElem<double>* FaceTowardPrev(const REdg& e, std::int32_t k) {
   return k == 1 ? e.frontSur : e.backSur;
 }
 
-Seg* RailSeg(REdg& e, const Rail& r) {
-  return r.segment >= 0 && r.segment < e.railSegs.GetCount() ? e.railSegs[r.segment] : nullptr;
-}
-
 // The control point of seg at end k (0 first, 1 last).
 Ref* EndRef(Seg& seg, std::int32_t k) {
   return seg.GetPointRef(k == 1 ? seg.GetPointCount() - 1 : 0);
@@ -84,10 +74,6 @@ const Ref* FirstRef(const Seg& s) {
 }
 const Ref* LastRef(const Seg& s) {
   return s.GetPoint(s.GetPointCount() - 1);
-}
-
-bool IsFlatType(std::int32_t type) {
-  return type >= kTypeTriangle && type <= kTypeCurSurface;
 }
 
 // The rail's end data at end k.
@@ -115,7 +101,7 @@ PntPos<double> NumberedRef(const V3& p, std::int32_t index, std::int32_t kind) {
 // its end, any other curve is replaced by its piece up to the cross
 // parameter. False when no piece comes out.
 bool CutRailBack(REdg& e, const Rail& r, std::int32_t k, const PntPos<double>& ref) {
-  Seg* s = RailSeg(e, r);
+  Seg* s = e.RailSegment(r);
   if (s == nullptr) return false;
   if (s->IsLine()) {
     Ref* end = EndRef(*s, k);
@@ -430,8 +416,8 @@ void RoundEdgNurbs::MergeRailEnds(DynamicArray<EdgSide>& removals, Edges& record
       Rail* r1 = RailTowardNext(*ep, prev.reversed);
       Rail* r2 = RailTowardPrev(*en, next.reversed);
       if (r1 == nullptr || r2 == nullptr || em->bRails.GetCount() != 0) continue;
-      Seg* s1 = RailSeg(*ep, *r1);
-      Seg* s2 = RailSeg(*en, *r2);
+      Seg* s1 = ep->RailSegment(*r1);
+      Seg* s2 = en->RailSegment(*r2);
       if (s1 == nullptr || s2 == nullptr) continue;
       Ref* p1 = EndRef(*s1, prev.reversed);
       Ref* p2 = EndRef(*s2, next.reversed);
@@ -469,9 +455,7 @@ void RoundEdgNurbs::RoundFaceCorners(GrpNewPntCnt& counter, Edges& records, Vert
         if (r != nullptr) CornerAt(*r, rounded1 ? k1 : k2) = 0;
         continue;
       }
-      if (n != 3 || e1->bRailRange.count <= 0 || e1->aRailRange.count <= 0 ||
-          e2->bRailRange.count <= 0 || e2->aRailRange.count <= 0)
-        continue;
+      if (n != 3 || !e1->HasRails() || !e2->HasRails()) continue;
       Rail* r1 = RailTowardNext(*e1, k1);
       Rail* r2 = RailTowardPrev(*e2, k2);
       const SrcShaElem<double>* f = FaceTowardNext(*e1, k1);
@@ -480,8 +464,8 @@ void RoundEdgNurbs::RoundFaceCorners(GrpNewPntCnt& counter, Edges& records, Vert
       const Surface* plane = static_cast<const FOSur*>(f)->face;
       V3 nrm{0, 0, 0};
       if (plane == nullptr || !plane->GetNormal(nrm)) continue;
-      Seg* s1 = RailSeg(*e1, *r1);
-      Seg* s2 = RailSeg(*e2, *r2);
+      Seg* s1 = e1->RailSegment(*r1);
+      Seg* s2 = e2->RailSegment(*r2);
       if (s1 == nullptr || s2 == nullptr) continue;
       const Ref* p1 = EndRef(*s1, k1);
       const Ref* p2 = EndRef(*s2, k2);
@@ -529,10 +513,7 @@ bool FindEdgeByEndPoints(const Element& face, const Ref& a, const Ref& b, EdgTop
     for (std::int32_t j = 0; j < face.EdgeCount(l); ++j) {
       const std::int32_t count = face.EdgePointCount(EdgTopo{at.elemI, l, j});
       if (count < 1) continue;
-      PntTopo p;
-      p.loopI = l;
-      p.edgI = j;
-      p.pntI = 0;
+      PntTopo p = EdgePointTopo(EdgTopo{-1, l, j});
       const Ref* first = face.GetPointRef(p);
       p.pntI = count - 1;
       const Ref* last = face.GetPointRef(p);
@@ -603,11 +584,7 @@ Element* CornerPieceToFlatFace(const Element& piece, const Seg& s, std::int32_t 
   if (m < 3) return nullptr;
   std::int32_t c = -1;
   for (std::int32_t i = 0; i < m && c < 0; ++i) {
-    PntTopo at;
-    at.loopI = 0;
-    at.edgI = i;
-    at.pntI = 0;
-    const Ref* p = piece.GetPointRef(at);
+    const Ref* p = piece.GetPointRef(EdgePointTopo(EdgTopo{-1, 0, i}));
     if (p != nullptr && p->kind == 0 && p->index == v) c = i;
   }
   if (c < 0) return nullptr;

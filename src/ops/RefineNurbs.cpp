@@ -21,10 +21,6 @@ namespace {
 constexpr std::int32_t kCurveType = 1;
 constexpr std::int32_t kCurSurfaceType = 5;
 
-bool IsFreeformType(std::int32_t t) {
-  return t == 6 || t == 7;
-}
-
 std::int32_t Winding(const Element& e) {
   return e.HasWinding() ? e.GetWinding() : -1;
 }

@@ -41,12 +41,6 @@ const REdg* RecordAt(const RoundEdgNurbs::Edges& records, std::int32_t i) {
   return i >= 0 && i < records.GetCount() ? static_cast<const REdg*>(records[i]) : nullptr;
 }
 
-// The model point a reference names: its kind and index (-1 for none).
-struct PointName {
-  std::int32_t kind;
-  std::int32_t index;
-};
-
 void DeleteSlot(Container<Element>& elements, std::int32_t i) {
   if (i < 0 || i >= elements.GetCount() || elements[i] == nullptr) return;
   delete elements[i];
@@ -174,21 +168,11 @@ void RoundEdgNurbs::TrimRailRanges(const WorkFaces& faces, Edges& records,
   auto record = [&](std::int32_t i) {
     return i >= 0 && i < records.GetCount() ? static_cast<REdg*>(records[i]) : nullptr;
   };
-  auto inUse = [](const DynamicArray<EdgRail<double>>& rails, const Interval& r) {
-    return r.count > 0 && r.first >= 0 && std::int64_t{r.first} + r.count <= rails.GetCount();
-  };
-  auto hasRails = [&](const REdg& e) {
-    return inUse(e.bRails, e.bRailRange) && inUse(e.aRails, e.aRailRange);
-  };
-  // The model point a rail's first (atEnd false) or last control point
-  // names; kind -1 for none.
-  auto endPoint = [](const REdg& e, const EdgRail<double>& r, bool atEnd) {
-    const PRef<double>* p = nullptr;
-    if (r.segment >= 0 && r.segment < e.railSegs.GetCount() && e.railSegs[r.segment] != nullptr) {
-      const Seg3<double>& s = *e.railSegs[r.segment];
-      if (s.GetPointCount() > 0) p = s.GetPoint(atEnd ? s.GetPointCount() - 1 : 0);
-    }
-    return p != nullptr && p->index >= 0 ? PointName{p->kind, p->index} : PointName{-1, -1};
+  // A rail's first (atEnd false) or last control point; null for none.
+  auto endPoint = [](const REdg& e, const EdgRail<double>& r, bool atEnd) -> const PRef<double>* {
+    const Seg3<double>* s = e.RailSegment(r);
+    if (s == nullptr || s->GetPointCount() == 0) return nullptr;
+    return s->GetPoint(atEnd ? s->GetPointCount() - 1 : 0);
   };
   for (const WorkFaces::Entry& at : faces.Entries()) {
     const SrcShaElem<double>* f = at.item;
@@ -205,7 +189,7 @@ void RoundEdgNurbs::TrimRailRanges(const WorkFaces& faces, Edges& records,
         const FwdEdgI lq = f->edgeLinks[static_cast<std::int32_t>(kq)];
         REdg* e1 = record(lp.edgeI);
         REdg* e2 = record(lq.edgeI);
-        if (e1 == nullptr || e2 == nullptr || kp == kq || !hasRails(*e1) || !hasRails(*e2))
+        if (e1 == nullptr || e2 == nullptr || kp == kq || !e1->HasRails() || !e2->HasRails())
           continue;
         const bool b1 = e1->backSur == f, b2 = e2->backSur == f;
         Interval& r1 = b1 ? e1->bRailRange : e1->aRailRange;
@@ -218,8 +202,7 @@ void RoundEdgNurbs::TrimRailRanges(const WorkFaces& faces, Edges& records,
         for (std::int32_t i = 0; i < m && meet < 0; ++i) {
           const EdgRail<double>& a = l1[revP ? r1.first + i : r1.first + r1.count - 1 - i];
           const EdgRail<double>& b = l2[revQ ? r2.first + r2.count - 1 - i : r2.first + i];
-          const PointName pa = endPoint(*e1, a, !revP), pb = endPoint(*e2, b, revQ);
-          if (pa.index >= 0 && pa.kind == pb.kind && pa.index == pb.index) meet = i;
+          if (SameModelPoint(endPoint(*e1, a, !revP), endPoint(*e2, b, revQ))) meet = i;
         }
         if (meet <= 0) continue;
         --r1.count;
@@ -340,10 +323,9 @@ void RoundEdgNurbs::Round() {
       legTotal > 0 && 2 * legTotal <= INT32_MAX ? static_cast<std::int32_t>(legTotal) : 0;
   // At most one corner and two distances per leg pair: the lists grow once
   // (beyond storage an earlier rebuild left) and never again.
-  const std::int32_t cornerRoom = std::max(corners.GetCapacity(), reserve);
-  const std::int32_t distanceRoom = std::max(trimDistances.GetCapacity(), 2 * reserve);
-  (void)cornerRoom;
-  (void)distanceRoom;
+  [[maybe_unused]] const std::int32_t cornerRoom = std::max(corners.GetCapacity(), reserve);
+  [[maybe_unused]] const std::int32_t distanceRoom =
+      std::max(trimDistances.GetCapacity(), 2 * reserve);
   for (std::int32_t i = 0; i < recordEntries.GetCount() && i < edgeRecords.GetCount(); ++i) {
     const std::int32_t entry = recordEntries[i];
     if (entry < 0 || entry >= valueRanges.GetCount() || edgeRecords[i] == nullptr) continue;
@@ -370,19 +352,16 @@ void RoundEdgNurbs::Round() {
   for (ShaEdg<double>* e : edgeRecords)
     if (e != nullptr) static_cast<REdg*>(e)->ClassifyRailEnds(tol);
 
-  if (rval != nullptr) RoundFaceCorners(counter, edgeRecords, vertices, *rval);
-
   if (rval != nullptr) {
+    RoundFaceCorners(counter, edgeRecords, vertices, *rval);
     for (ShaEdg<double>* e : edgeRecords)
       if (e != nullptr) static_cast<REdg*>(e)->BuildSections(elements, *rval);
     for (ShaEdg<double>* e : edgeRecords)
       if (e != nullptr) static_cast<REdg*>(e)->BuildFilletSurfaces(counter, elements, this);
-  }
-
-  // Patches, links and caps at the vertices, in point order; they add to
-  // the removal list.
-  if (rval != nullptr)
+    // Patches, links and caps at the vertices, in point order; they add to
+    // the removal list.
     for (RPnt* v : vertices) v->BuildCorner(counter, removals, *this, *src, edgeRecords, *rval);
+  }
 
   for (const SrcShaElem<double>* f : workFaces)
     if (f != nullptr && f->IsGrid()) RemoveFilletStrips(*f, elements, edgeRecords);

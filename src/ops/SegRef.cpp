@@ -51,13 +51,8 @@ bool ElemEdgRef::CrossDirection(Vec& point, Vec& dir, std::int32_t i) const {
   const std::int32_t j = SegPointAt(i);
   if (j < 0 || j >= seg->GetPointCount()) return false;
   seg->GetControlPoint(point, j);
-  PntTopo at;
-  at.elemI = position.elemI;
-  at.loopI = position.loopI;
-  at.edgI = position.edgI;
-  at.pntI = j;
   Vec foot{0, 0, 0};
-  if (!element->PointInwardDir(foot, dir, nullptr, at)) {
+  if (!element->PointInwardDir(foot, dir, nullptr, EdgePointTopo(position, j))) {
     dir = Vec{0, 0, 0};
     return false;
   }

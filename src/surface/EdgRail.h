@@ -5,8 +5,10 @@
 // faces append it and the classification fills its end data later.
 #include <cstdint>
 
+#include "base/Container.h"
 #include "base/Vec3.h"
 #include "geom/GeomConst.h"
+#include "geom/Seg3.h"
 
 template <class T>
 struct EdgRail {
@@ -42,3 +44,10 @@ struct EdgRail {
   std::int32_t startCorner = -1;
   std::int32_t endCorner = -1;
 };
+
+// The rail's segment in segs, the list its segment index names; null
+// outside the list.
+template <class T>
+Seg3<T>* RailSegment(const Container<Seg3<T>>& segs, const EdgRail<T>& r) {
+  return r.segment >= 0 && r.segment < segs.GetCount() ? segs[r.segment] : nullptr;
+}
