@@ -29,6 +29,19 @@ class MemBlock {
   std::uint64_t GetFill() const { return fill; }
   std::uint64_t GetChunkCount() const { return chunkCount; }
   const MemChunk* GetFirstChunk() const { return first; }
+  // Hands each run of data bytes, chunk by chunk in order, to
+  // visit(const std::uint8_t*, std::uint64_t n); stops and answers false at
+  // the first run visit answers false for.
+  template <class Visit>
+  bool ForEachRun(Visit&& visit) const {
+    std::uint64_t left = GetSize();
+    for (const MemChunk* c = first; c != nullptr && left > 0; c = c->next) {
+      const std::uint64_t n = left < chunkSize ? left : chunkSize;
+      if (!visit(static_cast<const std::uint8_t*>(c->data), n)) return false;
+      left -= n;
+    }
+    return true;
+  }
 
   // Wraps a copy of n bytes as one chunk of exactly n bytes. Only for n > 0 on
   // a block without chunks; false otherwise, or when storage runs out.

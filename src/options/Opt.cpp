@@ -104,13 +104,8 @@ bool AppendBlock(MemBlock& bytes, MemBlock& from) {
     return true;
   }
   MemWriter writer(&bytes);
-  std::uint64_t left = from.GetSize();
-  for (const MemChunk* c = from.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
-    const std::uint64_t n = left < from.GetChunkSize() ? left : from.GetChunkSize();
-    if (!writer.Write(c->data, n)) return false;
-    left -= n;
-  }
-  return true;
+  return from.ForEachRun(
+      [&writer](const std::uint8_t* data, std::uint64_t n) { return writer.Write(data, n); });
 }
 
 }  // namespace

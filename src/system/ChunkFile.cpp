@@ -62,22 +62,17 @@ bool ReadVersion(VirtualGate& gate, std::int32_t marker, DynamicString<char>& ve
 
 std::uint64_t BlockChecksum(const MemBlock& block) {
   std::uint64_t crc = crc64we::kInit;
-  std::uint64_t left = block.GetSize();
-  for (const MemChunk* c = block.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
-    const std::uint64_t n = left < block.GetChunkSize() ? left : block.GetChunkSize();
-    crc = crc64we::UpdateWide(crc, c->data, static_cast<std::size_t>(n));
-    left -= n;
-  }
+  block.ForEachRun([&crc](const std::uint8_t* data, std::uint64_t n) {
+    crc = crc64we::UpdateWide(crc, data, static_cast<std::size_t>(n));
+    return true;
+  });
   return ~crc;
 }
 
 bool WriteGateBlock(VirtualGate& gate, const MemBlock& block) {
-  std::uint64_t left = block.GetSize();
-  for (const MemChunk* c = block.GetFirstChunk(); c != nullptr && left > 0; c = c->next) {
-    const std::uint64_t n = left < block.GetChunkSize() ? left : block.GetChunkSize();
-    if (!gate.WriteBytes(c->data, n)) return Fail(gate);
-    left -= n;
-  }
+  if (!block.ForEachRun(
+          [&gate](const std::uint8_t* data, std::uint64_t n) { return gate.WriteBytes(data, n); }))
+    return Fail(gate);
   return true;
 }
 
