@@ -74,6 +74,7 @@ void EditNurbs::ClearResult() {
   uvMapNames.Clear();
   sourceElements.Clear();
   sourcePoints.Clear();
+  status = EditStatus::kBuilt;
 }
 
 void EditNurbs::Destroy() {

@@ -11,6 +11,22 @@
 #include "base/SSlave.h"
 #include "element/Nurbs.h"
 
+// What the last rebuild of an edit gave, for the tools to tell the user.
+// kBuilt: the result stands. kGap: the result stands, with pieces the
+// operation could not build left out. Every other value is a refusal: the
+// result holds nothing of the edit's own and the source is to be kept as it
+// is. Operations add a reason here when a caller must tell it apart.
+enum class EditStatus : std::int32_t {
+  kBuilt = 0,
+  kGap,
+  kNoSource,       // no source model, or no element of it to work on
+  kNoAnswer,       // the geometry has none (an inward offset past the inradius)
+  kSelfCrossing,   // an operand outline crosses itself
+  kNonFinite,      // an option value or a point is not finite
+  kTooLarge,       // the result would pass the operation's size budget
+  kFailed,         // a stage of the operation failed on this input
+};
+
 class EditNurbs : public Nurbs {
   CELL_CLASS_NAMED(EditNurbs, "EDITNURBD", Nurbs::kClassId)
   static Cell* New() { return new EditNurbs; }
@@ -74,9 +90,15 @@ class EditNurbs : public Nurbs {
   VaultObj* NewEditVaultObj(const Cell* options, Cell* selection) const;
 
   // Before a second rebuild: the result's elements, points, UV entries and
-  // map names, its element tree and the source element and point lists go;
-  // the source, the owned result cell and the tolerance stay.
+  // map names, its element tree and the source element and point lists go,
+  // and the status is kBuilt again; the source, the owned result cell and
+  // the tolerance stay.
   void ClearResult();
+
+  // The last rebuild's outcome (kBuilt before any); not stored.
+  EditStatus Status() const { return status; }
+  bool Refused() const { return status != EditStatus::kBuilt && status != EditStatus::kGap; }
+  void SetStatus(EditStatus s) { status = s; }
 
   // Lists, owned result and source link go, then the model.
   void Destroy();
@@ -89,4 +111,5 @@ class EditNurbs : public Nurbs {
   SObject<Cell> ownedResult;
   DynamicArray<std::int32_t> sourceElements;
   DynamicArray<std::int32_t> sourcePoints;
+  EditStatus status = EditStatus::kBuilt;
 };
