@@ -36,15 +36,14 @@ void OwnRange(const Nurbs* model, const PRef<double>& ref, std::int32_t& lo, std
   if (model != nullptr) ClampRange(ref.uvFirst, ref.uvCount, model->points.uvs.GetCount(), lo, hi);
 }
 
-// Whether three points span a triangle whose weights BarycentricUv can form:
-// a triangle's own first corner passes the strict test exactly then.
+}  // namespace
+
+// A triangle's own first corner passes the strict test exactly then.
 bool SpansTriangle(const Vec3<double>& p0, const Vec3<double>& p1, const Vec3<double>& p2) {
   const PntUv<double> w{0, 0, 0};
   PntUv<double> out;
   return BarycentricUv(out, w, w, w, p0, p1, p2, p0, true);
 }
-
-}  // namespace
 
 void CollectPointUvs(const Nurbs* model, DynamicArray<std::int32_t>& maps,
                      const PRef<double>& ref) {
@@ -81,6 +80,23 @@ bool FindPointUv(PntUv<double>& out, const Nurbs* model, const PRef<double>& ref
     }
   }
   return false;
+}
+
+void PointUvEntries(DynamicArray<PntUv<double>>& out, const Nurbs* model, const PRef<double>& ref) {
+  out.SetCount(0);
+  std::int32_t lo, hi;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0)
+      OwnRange(model, ref, lo, hi);
+    else
+      PointRange(model, ref, lo, hi);
+    for (std::int32_t i = lo; i < hi; ++i) {
+      const PntUv<double>& e = model->points.uvs[i];
+      bool listed = false;
+      for (const PntUv<double>& o : out) listed = listed || o.map == e.map;
+      if (!listed) out.Add(e, hi - lo);
+    }
+  }
 }
 
 bool BarycentricUv(PntUv<double>& out, const PntUv<double>& w0, const PntUv<double>& w1,
