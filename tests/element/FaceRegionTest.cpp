@@ -16,8 +16,7 @@
 #include "element/EventPick.h"
 #include "element/IslandFixture.h"
 #include "element/PickFlags.h"
-#include "element/SceneFakes.h"
-#include "geom/RecordingVpt.h"
+#include "element/TopView.h"
 #include "support/PolygonRef.h"
 
 namespace {
@@ -58,20 +57,6 @@ std::unique_ptr<CurSurface> Plate(Nurbs& m) {
   return f;
 }
 
-struct TopView {
-  RecordingVpt vpt;
-  FakeEvent event;
-  TopView(std::int32_t kind, double x, double y) {
-    vpt.viewType = kind;
-    vpt.viewPlane = CSys<double>();
-    event.viewport = &vpt;
-    event.viewType = kind;
-    event.planePos = {x, y};
-    event.eye = {x, y, 40};
-    event.ray = {{x, y, 20}, {0, 0, -1}};
-  }
-};
-
 // Every point of the hole's horizontal diameter lies in the hole, whose one
 // segment starts and ends on the ray from it.
 TEST(FaceRegion, HoleOfOneClosedSegmentHoldsItsDiameter) {
@@ -89,7 +74,8 @@ TEST(FaceRegion, HoleOfOneClosedSegmentHoldsItsDiameter) {
     f->IntersectRay(r, s, BRay3<double>{{x, 0, 5}, {0, 0, -1}}, kTol);
     EXPECT_EQ(r.kind, face ? 0 : 1) << x;
     for (std::int32_t view : {6, 7}) {
-      TopView v(view, x, 0);
+      DownView v(view, x, 0);
+      v.vpt.viewPlane = CSys<double>();
       Container<EventPick> picks;
       std::uint32_t kinds = kPickSurface;
       EXPECT_EQ(f->Pick(picks, v.event, &kinds, 4, 0.1).count, face ? 1 : 0) << x << " " << view;
