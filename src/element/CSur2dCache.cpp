@@ -30,8 +30,7 @@ constexpr int kBandSamples = 16;
 
 // Which side of the band the segment lies on next to its end at `from`,
 // walking towards `to`: 1 above, -1 below, 0 when no sample leaves it.
-int SideNextTo(const Seg2<double>& seg, double from, double to, const Vec2<double>& p,
-               double tol) {
+int SideNextTo(const Seg2<double>& seg, double from, double to, const Vec2<double>& p, double tol) {
   for (int k = 1; k <= kBandSamples; ++k) {
     Vec2<double> q{0, 0};
     seg.PointAt(q, from + (to - from) * k / kBandSamples);

@@ -38,7 +38,8 @@ NurbsCurve* LineLoop(Nurbs& m, const std::vector<V2>& corners) {
   for (const V2& c : corners) AddPoint(m, c.x, c.y);
   const std::int32_t n = static_cast<std::int32_t>(corners.size());
   Container<Seg> segs;
-  for (std::int32_t i = 0; i < n; ++i) segs.Append(curvefix::Line(m, first + i, first + (i + 1) % n));
+  for (std::int32_t i = 0; i < n; ++i)
+    segs.Append(curvefix::Line(m, first + i, first + (i + 1) % n));
   return new NurbsCurve(&m, segs, true);
 }
 
@@ -51,7 +52,8 @@ NurbsCurve* OneSegmentLoop(Nurbs& m, Seg* s) {
 // The square [-3, 3]^2 around the hole of one closed circle segment of
 // radius 1 at the origin, starting at (1, 0).
 std::unique_ptr<CurSurface> Plate(Nurbs& m) {
-  auto f = std::make_unique<CurSurface>(&m, 4, LineLoop(m, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}), 1);
+  auto f =
+      std::make_unique<CurSurface>(&m, 4, LineLoop(m, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}), 1);
   f->loops.Append(OneSegmentLoop(m, csurfix::Circle9(m, 0, 0, 1)));
   f->UpdateBox();
   return f;

@@ -266,7 +266,9 @@ TEST(FlatRemapUvTest, SeamCornerAnswersItsOwnUvOnly) {
 TEST(FlatRemapUvTest, ExtremesOnTwoPointsUseAThirdFacePoint) {
   auto m = curvefix::Model({{0, 0, 0}, {4, -0.5, 0}, {8, 0, 0}, {4, 0.5, 0}});
   const double c = std::cos(0.25), sn = std::sin(0.25);
-  auto map = [&](const V3& p) { return PntUv<double>{0, 0.125 * (c * p.x - sn * p.y), 0.125 * (sn * p.x + c * p.y)}; };
+  auto map = [&](const V3& p) {
+    return PntUv<double>{0, 0.125 * (c * p.x - sn * p.y), 0.125 * (sn * p.x + c * p.y)};
+  };
   for (std::int32_t i = 0; i < 4; ++i) SetPointUvs(*m, i, {map(curvefix::PosOf(*m, i))});
   auto s = Island(*m, {{0, 1, 2, 3}});
   FlatRemapUv remap(*s, 1);
@@ -312,13 +314,15 @@ TEST(FlatRemapUvTest, SeededAffineMapsAreReproduced) {
       std::vector<std::int32_t> loop;
       for (int i = 0; i < n; ++i) {
         const double a = 2 * 3.14159265358979323846 * (i + uniform(rng, -0.3, 0.3)) / n;
-        const double r = f.thin ? (i % (n / 2) == 0 ? 8 : uniform(rng, 0.1, 0.6)) : uniform(rng, 1, 10);
+        const double r =
+            f.thin ? (i % (n / 2) == 0 ? 8 : uniform(rng, 0.1, 0.6)) : uniform(rng, 1, 10);
         m->points.points.Add(Pnt<double>::New(r * std::cos(a) * f.stretch, r * std::sin(a), 0));
         loop.push_back(i);
       }
       const double turn = uniform(rng, 0, 6.3), scale = uniform(rng, 0.05, 2);
       const double c = std::cos(turn) * scale, sn = std::sin(turn) * scale;
-      const double du = uniform(rng, -5, 5), dv = uniform(rng, -5, 5), shear = uniform(rng, -0.5, 0.5);
+      const double du = uniform(rng, -5, 5), dv = uniform(rng, -5, 5),
+                   shear = uniform(rng, -0.5, 0.5);
       auto image = [&](const V3& p) {
         return PntUv<double>{0, c * p.x - sn * p.y + shear * p.y + du, sn * p.x + c * p.y + dv};
       };
