@@ -72,6 +72,7 @@ TEST_F(Tree, PrintTreeWalksAChainOfAnyDepth) {
   top->SetMg(Frame({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}));
   cinema::HostObject* o = top;
   for (int level = 2; level <= kLevels; ++level) o = Add(o, "n");
+  EXPECT_EQ(o->GetMg(), top->GetMg());
   const std::string text = f.host.TreeText(doc);
   std::istringstream lines(text);
   std::string line, last;
