@@ -78,9 +78,15 @@ void ObjectNode::SetRegistered(bool on) {
 }
 
 ObjectNode::~ObjectNode() {
+  // The descendants in the order a recursion would free them (children
+  // before their parent, first child first), each leaf detached and freed
+  // without children left: a deep tree is freed without running out of stack.
   while (child) {
     ObjectNode* c = child;
-    child = c->next;
+    while (c->child) c = c->child;
+    ObjectNode* p = c->parent;
+    p->child = c->next;
+    if (c->next) c->next->prev = nullptr;
     c->parent = nullptr;
     c->next = c->prev = nullptr;
     c->document = nullptr;
