@@ -814,7 +814,9 @@ bool ScenarioRunner::CmdExport(const Words& w) {
   if (!Arity(w, 2, 2) || !EnsureDocument()) return false;
   if (w[1].text != "obj") return Fail("unknown export \"" + w[1].text + "\"");
   if (!host_.Evaluate()) return Fail(host_.SettleFailure());
-  const std::string text = host_.ExportObj(host_.ActiveDocument());
+  std::string error;
+  const std::string text = host_.ExportObj(host_.ActiveDocument(), &error);
+  if (text.empty()) return Fail("cannot export \"" + w[2].text + "\": " + error);
   if (w[2].text == "-" && !w[2].quoted) {
     out_ << text;
     return true;

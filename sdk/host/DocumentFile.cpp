@@ -542,10 +542,9 @@ bool HostFileImpl::ReadMemory(void** data, cinema::BlockCount* count) {
 }
 
 std::vector<std::uint8_t> SaveDocumentBytes(const DocumentNode& document, std::string* error) {
-  // A file that its own reader would refuse is never written.
-  for (const ObjectNode* o = document.first; o; o = o->next) {
-    const std::string fault = o->TreeGeometryFault();
-    if (fault.empty()) continue;
+  // A file that its own reader would refuse is never written: unsound
+  // geometry, or objects nested deeper than the reader follows.
+  if (std::string fault = ObjectNode::TreeFault(document.first, true, kMaxDepth); !fault.empty()) {
     if (error) *error = fault;
     return {};
   }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "BitmapImpl.h"
 #include "DocumentFile.h"
@@ -17,6 +19,7 @@
 #include "cinema/ParamSet.h"
 #include "cinema/SceneHookData.h"
 #include "cinema/ToolData.h"
+#include "headless/HostMatrix.h"
 #include "headless/HostText.h"
 #include "headless/PathText.h"
 
@@ -403,33 +406,37 @@ std::string Host::TreeText(cinema::Document* document) const {
   std::string out = "document " + Quote(d->name) + " mode " + std::to_string(d->mode) + " tool " +
                     std::to_string(d->activeTool) + "\n";
   for (const auto& m : d->materials) out += "  material " + NameText(m->name) + "\n";
-  std::function<void(ObjectNode*, int)> walk = [&](ObjectNode* o, int depth) {
-    for (; o; o = o->next) {
-      const std::string indent(static_cast<std::size_t>(depth) * 2 + 2, ' ');
-      out += indent + Quote(ToUtf8(o->name)) + " type " + std::to_string(o->type) + " id " +
-             std::to_string(o->stableId);
-      if (o == d->GetActiveObject()) {
-        out += " active";
-      } else if (o->selected) {
-        out += " selected";
-      }
-      if (!o->visible) out += " hidden";
-      const maxon::HMatrix world = o->GetMg();
-      if (!(world == maxon::HMatrix{})) {
-        out += " mg " + FormatValue(cinema::ParamValue::Matrix(world)).substr(7);
-      }
-      out += Details(*o, indent);
-      if (o->realSpline) {
-        out += indent + "  real-spline" + GeometryText(*o->realSpline) + "\n";
-      }
-      for (ObjectNode* c = o->cache; c; c = c->child) {
-        out += indent + "  cache " + Quote(ToUtf8(c->name)) + " type " + std::to_string(c->type) +
-               Details(*c, indent + "  ");
-      }
-      walk(o->child, depth + 1);
+  // World frames down the walk, one per level: the tree may be deeper than
+  // the stack would allow a recursion.
+  std::vector<maxon::HMatrix> worlds;
+  WalkObjects(d->first, true, [&](ObjectNode& object, int depth) {
+    ObjectNode* o = &object;
+    const auto level = static_cast<std::size_t>(depth);
+    worlds.resize(level + 1);
+    worlds[level] = level == 0 ? o->GetMg() : Compose(worlds[level - 1], o->ml);
+    const std::string indent(level * 2 + 2, ' ');
+    out += indent + Quote(ToUtf8(o->name)) + " type " + std::to_string(o->type) + " id " +
+           std::to_string(o->stableId);
+    if (o == d->GetActiveObject()) {
+      out += " active";
+    } else if (o->selected) {
+      out += " selected";
     }
-  };
-  walk(d->first, 0);
+    if (!o->visible) out += " hidden";
+    const maxon::HMatrix& world = worlds[level];
+    if (!(world == maxon::HMatrix{})) {
+      out += " mg " + FormatValue(cinema::ParamValue::Matrix(world)).substr(7);
+    }
+    out += Details(*o, indent);
+    if (o->realSpline) {
+      out += indent + "  real-spline" + GeometryText(*o->realSpline) + "\n";
+    }
+    for (ObjectNode* c = o->cache; c; c = c->child) {
+      out += indent + "  cache " + Quote(ToUtf8(c->name)) + " type " + std::to_string(c->type) +
+             Details(*c, indent + "  ");
+    }
+    return true;
+  });
   return out;
 }
 
@@ -481,9 +488,13 @@ std::uint64_t Host::Evaluations() const {
   return context_->settlePasses;
 }
 
-std::string Host::ExportObj(cinema::Document* document) const {
+std::string Host::ExportObj(cinema::Document* document, std::string* error) const {
   DocumentNode* d = context_->AsOpen(document);
-  return d ? WriteObj(*d) : std::string();
+  std::string fault = d ? ObjectNode::TreeFault(d->first, true, INT_MAX) : "no open document";
+  if (fault.empty()) return WriteObj(*d);
+  // What the save refuses, the export refuses too.
+  if (error) *error = std::move(fault);
+  return std::string();
 }
 
 bool Host::MeshFromObj(cinema::HostObject* object, const std::string& text, std::string* error) {

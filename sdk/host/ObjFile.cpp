@@ -76,12 +76,16 @@ class ObjWriter {
   std::size_t next_ = 1;
 };
 
-void WalkDocument(ObjWriter& writer, const ObjectNode* o, const maxon::HMatrix& frame) {
-  for (; o; o = o->next) {
-    const maxon::HMatrix world = Compose(frame, o->ml);
-    writer.Object(*o, world, ToUtf8(o->name));
-    WalkDocument(writer, o->child, world);
-  }
+void WalkDocument(ObjWriter& writer, const ObjectNode* first) {
+  // World frames down the walk, one per level.
+  std::vector<maxon::HMatrix> worlds;
+  WalkObjects(first, true, [&](const ObjectNode& o, int depth) {
+    const auto level = static_cast<std::size_t>(depth);
+    worlds.resize(level + 1);
+    worlds[level] = Compose(level == 0 ? maxon::HMatrix{} : worlds[level - 1], o.ml);
+    writer.Object(o, worlds[level], ToUtf8(o.name));
+    return true;
+  });
 }
 
 bool ParseIndex(const std::string& token, std::int32_t count, std::int32_t* out) {
@@ -105,7 +109,7 @@ bool ParseNumber(const std::string& token, double* out) {
 std::string WriteObj(const DocumentNode& document) {
   ObjWriter writer;
   writer.out_ << "# headless-host OBJ export\n";
-  WalkDocument(writer, document.first, maxon::HMatrix{});
+  WalkDocument(writer, document.first);
   return writer.out_.str();
 }
 

@@ -1,5 +1,6 @@
 // The geometry side of the host's object: points, polygons, n-gons, splines,
 // selections and the bounding box.
+#include <climits>
 #include <cmath>
 
 #include "HostContext.h"
@@ -263,13 +264,20 @@ std::string ObjectNode::GeometryFault() const {
 }
 
 std::string ObjectNode::TreeGeometryFault() const {
-  const std::string fault = GeometryFault();
-  if (!fault.empty()) return Label() + ": " + fault;
-  for (const ObjectNode* c = child; c; c = c->next) {
-    std::string below = c->TreeGeometryFault();
-    if (!below.empty()) return below;
-  }
-  return std::string();
+  return TreeFault(this, false, INT_MAX);
+}
+
+std::string ObjectNode::TreeFault(const ObjectNode* first, bool siblings, int maxDepth) {
+  std::string fault;
+  WalkObjects(first, siblings, [&](const ObjectNode& o, int depth) {
+    if (depth > maxDepth) {
+      fault = o.Label() + ": nested deeper than " + std::to_string(maxDepth + 1) + " levels";
+    } else if (std::string own = o.GeometryFault(); !own.empty()) {
+      fault = o.Label() + ": " + own;
+    }
+    return fault.empty();
+  });
+  return fault;
 }
 
 void ObjectNode::InitRecord(const cinema::SplineInitRecord& record) {

@@ -1,5 +1,7 @@
 #include "ObjectNode.h"
 
+#include <vector>
+
 #include "DocumentNode.h"
 #include "HostContext.h"
 #include "cinema/HostIds.h"
@@ -76,9 +78,15 @@ void ObjectNode::SetRegistered(bool on) {
 }
 
 ObjectNode::~ObjectNode() {
+  // The descendants in the order a recursion would free them (children
+  // before their parent, first child first), each leaf detached and freed
+  // without children left: a deep tree is freed without running out of stack.
   while (child) {
     ObjectNode* c = child;
-    child = c->next;
+    while (c->child) c = c->child;
+    ObjectNode* p = c->parent;
+    p->child = c->next;
+    if (c->next) c->next->prev = nullptr;
     c->parent = nullptr;
     c->next = c->prev = nullptr;
     c->document = nullptr;
@@ -161,8 +169,13 @@ maxon::HMatrix ObjectNode::ParentFrame() const {
 }
 
 maxon::HMatrix ObjectNode::GetMg() const {
-  if (!parent && !cacheOwner) return ml;
-  return Compose(ParentFrame(), ml);
+  // Down from the top without recursion, composed in the same order as
+  // parent frame then own matrix level by level: trees may be deep.
+  std::vector<const ObjectNode*> chain;
+  for (const ObjectNode* o = this; o; o = o->parent ? o->parent : o->cacheOwner) chain.push_back(o);
+  maxon::HMatrix world = chain.back()->ml;
+  for (std::size_t i = chain.size() - 1; i-- > 0;) world = Compose(world, chain[i]->ml);
+  return world;
 }
 
 void ObjectNode::SetMg(const maxon::HMatrix& m) {

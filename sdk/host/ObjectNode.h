@@ -162,6 +162,10 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
   std::string GeometryFault() const;
   // The first fault of this object or one below it, named by the object.
   std::string TreeGeometryFault() const;
+  // The first fault, named by the object, of the objects from first on (with
+  // their next siblings when asked) and below them, in tree order: a
+  // geometry fault, or an object more than maxDepth levels below the top.
+  static std::string TreeFault(const ObjectNode* first, bool siblings, int maxDepth);
   // Translation map as a vector (derived from the n-gons).
   std::vector<std::int32_t> TranslationMap() const;
   // The world frame the stored matrix is taken in: the parent's (a cache's
@@ -220,5 +224,31 @@ class ObjectNode final : public cinema::PolygonHostObject, public cinema::Spline
 // The host's object behind an interface pointer; null for null.
 ObjectNode* AsNode(cinema::HostObject* object);
 const ObjectNode* AsNode(const cinema::HostObject* object);
+
+// Visits root and everything below it (with siblings, also root's next
+// siblings and theirs) in tree order: an object, its children, then its next
+// sibling. No recursion, so any depth is walked; f(object, depth) answering
+// false ends the walk, and the call answers false.
+template <class Node, class F>
+bool WalkObjects(Node* root, bool siblings, F&& f) {
+  Node* o = root;
+  int depth = 0;
+  while (o) {
+    if (!f(*o, depth)) return false;
+    if (o->child) {
+      o = o->child;
+      ++depth;
+      continue;
+    }
+    // Up to the nearest object with a next sibling, never above the root.
+    while (depth > 0 && !o->next) {
+      o = o->parent;
+      --depth;
+    }
+    if (depth == 0 && !siblings) break;
+    o = o->next;
+  }
+  return true;
+}
 
 }  // namespace headless

@@ -25,6 +25,56 @@ int CrossSign(const Seg2<double>& seg, double t) {
   return d.y > 0 ? 1 : (d.y < 0 ? -1 : 0);
 }
 
+// Samples per segment when walking off the band [p.y - tol, p.y + tol].
+constexpr int kBandSamples = 16;
+
+// Which side of the band the segment lies on next to its end at `from`,
+// walking towards `to`: 1 above, -1 below, 0 when no sample leaves it.
+int SideNextTo(const Seg2<double>& seg, double from, double to, const Vec2<double>& p, double tol) {
+  for (int k = 1; k <= kBandSamples; ++k) {
+    Vec2<double> q{0, 0};
+    seg.PointAt(q, from + (to - from) * k / kBandSamples);
+    if (q.y > p.y + tol) return 1;
+    if (q.y < p.y - tol) return -1;
+  }
+  return 0;
+}
+
+// A parameter whose point lies off the band, halving the range first, then
+// quartering and so on; false when every sample lies in the band.
+bool OffBandParam(const Seg2<double>& seg, const Vec2<double>& p, double tol, double& t) {
+  const double t0 = seg.StartParam(), t1 = seg.EndParam();
+  for (int den = 2; den <= kBandSamples; den *= 2) {
+    for (int num = 1; num < den; num += 2) {
+      t = t0 + (t1 - t0) * num / den;
+      Vec2<double> q{0, 0};
+      seg.PointAt(q, t);
+      if (std::fabs(q.y - p.y) > tol) return true;
+    }
+  }
+  return false;
+}
+
+// What the crossings [lo, hi) of a piece [t0, t1] of a segment add, with
+// the piece's start (startOn) or end (endOn) on the ray or neither. An end
+// on the ray counts 1 by the side the piece leaves it to (or arrives from),
+// read from the crossings or, when the search found none there (its
+// crossing may lie a rounding beyond the end), from the piece itself.
+std::int64_t PieceCrossings(const Seg2<double>& seg, const Foot2* c, std::int32_t lo,
+                            std::int32_t hi, double t0, double t1, bool startOn, bool endOn,
+                            const Vec2<double>& p, double tol) {
+  if (lo >= hi) {
+    if (startOn) return SideNextTo(seg, t0, t1, p, tol);
+    if (endOn) return -SideNextTo(seg, t1, t0, p, tol);
+    return 0;
+  }
+  const int first = CrossSign(seg, c[lo].param), last = CrossSign(seg, c[hi - 1].param);
+  if (startOn && last != 0) return last;
+  if (endOn) return first;
+  // A single crossing counts twice.
+  return first + last;
+}
+
 }  // namespace
 
 CSur2dCache::CSur2dCache(const Container<NurbsCurve>& loopList, const CSys<double>& plane)
@@ -102,13 +152,15 @@ std::int32_t CSur2dCache::ClassifyLoop(const Loop2& segs, const V2& p, double to
       const bool aOn = onRay(a), eOn = onRay(e);
       if (aOn && a.x <= p.x + tol) return onBoundary(i, seg->StartParam());
       if (eOn && e.x <= p.x + tol) return onBoundary(i, seg->EndParam());
-      if (aOn && eOn) continue;
       startOn = aOn;
       endOn = eOn;
+      const bool right = b.min.x > p.x + tol;
+      // Both ends on the ray: wholly to the right the segment cannot go
+      // round the point; otherwise (a closed circle) it is counted below.
+      if (aOn && eOn && right) continue;
       // An end on the ray of a segment wholly to the right is settled from
       // its box: which side of the band the rest of it lies on.
-      const bool right = b.min.x > p.x + tol;
-      if (endOn && right) {
+      if (endOn && !startOn && right) {
         if (b.max.y <= p.y + tol) {
           ++s;
           continue;
@@ -117,7 +169,7 @@ std::int32_t CSur2dCache::ClassifyLoop(const Loop2& segs, const V2& p, double to
           --s;
           continue;
         }
-      } else if (startOn && right) {
+      } else if (startOn && !endOn && right) {
         if (b.min.y >= p.y - tol) {
           ++s;
           continue;
@@ -132,23 +184,22 @@ std::int32_t CSur2dCache::ClassifyLoop(const Loop2& segs, const V2& p, double to
     RayXApprox<double> ray(p, tol);
     ClosestOnCurve2D(ray, crossings, *seg);
     const std::int32_t count = crossings.GetCount();
-    if (count == 0) continue;
     for (const Foot2& c : crossings)
       if (std::fabs(c.point.x - p.x) < tol && std::fabs(c.point.y - p.y) < tol)
         return onBoundary(i, c.param);
-    const double first = crossings[0].param, last = crossings[count - 1].param;
-    if (startOn) {
-      const int sl = CrossSign(*seg, last);
-      if (sl != 0) {
-        s += sl;
-        continue;
-      }
-    } else if (endOn) {
-      s += CrossSign(*seg, first);
+    const Foot2* c = crossings.GetItems();
+    const double t0 = seg->StartParam(), t1 = seg->EndParam();
+    if (!(startOn && endOn)) {
+      s += PieceCrossings(*seg, c, 0, count, t0, t1, startOn, endOn, p, tol);
       continue;
     }
-    // A single crossing counts twice.
-    s += CrossSign(*seg, first) + CrossSign(*seg, last);
+    // Split at a point off the band: each piece has one end on the ray.
+    double tm = 0;
+    if (!OffBandParam(*seg, p, tol, tm)) continue;
+    std::int32_t mid = 0;
+    while (mid < count && c[mid].param < tm) ++mid;
+    s += PieceCrossings(*seg, c, 0, mid, t0, tm, true, false, p, tol);
+    s += PieceCrossings(*seg, c, mid, count, tm, t1, false, true, p, tol);
   }
   return s == 0 ? 1 : 0;
 }

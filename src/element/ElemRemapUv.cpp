@@ -36,15 +36,14 @@ void OwnRange(const Nurbs* model, const PRef<double>& ref, std::int32_t& lo, std
   if (model != nullptr) ClampRange(ref.uvFirst, ref.uvCount, model->points.uvs.GetCount(), lo, hi);
 }
 
-// Whether three points span a triangle whose weights BarycentricUv can form:
-// a triangle's own first corner passes the strict test exactly then.
+}  // namespace
+
+// A triangle's own first corner passes the strict test exactly then.
 bool SpansTriangle(const Vec3<double>& p0, const Vec3<double>& p1, const Vec3<double>& p2) {
   const PntUv<double> w{0, 0, 0};
   PntUv<double> out;
   return BarycentricUv(out, w, w, w, p0, p1, p2, p0, true);
 }
-
-}  // namespace
 
 void CollectPointUvs(const Nurbs* model, DynamicArray<std::int32_t>& maps,
                      const PRef<double>& ref) {
@@ -66,21 +65,40 @@ void PointUvRanges(const Nurbs* model, const PRef<double>& ref, std::int32_t& ow
   PointRange(model, ref, pntLo, pntHi);
 }
 
+namespace {
+
+// The entries a reference reads, its own first: f(entry) until f answers
+// true.
+template <class F>
+void ForEachPointUvEntry(const Nurbs* model, const PRef<double>& ref, F&& f) {
+  std::int32_t lo[2], hi[2];
+  PointUvRanges(model, ref, lo[0], hi[0], lo[1], hi[1]);
+  for (int r = 0; r < 2; ++r)
+    for (std::int32_t i = lo[r]; i < hi[r]; ++i)
+      if (f(model->points.uvs[i])) return;
+}
+
+}  // namespace
+
 bool FindPointUv(PntUv<double>& out, const Nurbs* model, const PRef<double>& ref,
                  std::int32_t map) {
-  std::int32_t lo, hi;
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 0)
-      OwnRange(model, ref, lo, hi);
-    else
-      PointRange(model, ref, lo, hi);
-    for (std::int32_t i = lo; i < hi; ++i) {
-      if (model->points.uvs[i].map != map) continue;
-      out = model->points.uvs[i];
-      return true;
-    }
-  }
-  return false;
+  bool found = false;
+  ForEachPointUvEntry(model, ref, [&](const PntUv<double>& e) {
+    if (e.map != map) return false;
+    out = e;
+    return found = true;
+  });
+  return found;
+}
+
+void PointUvEntries(DynamicArray<PntUv<double>>& out, const Nurbs* model, const PRef<double>& ref) {
+  out.SetCount(0);
+  ForEachPointUvEntry(model, ref, [&](const PntUv<double>& e) {
+    bool listed = false;
+    for (const PntUv<double>& o : out) listed = listed || o.map == e.map;
+    if (!listed) out.Add(e, 4);
+    return false;
+  });
 }
 
 bool BarycentricUv(PntUv<double>& out, const PntUv<double>& w0, const PntUv<double>& w1,

@@ -44,6 +44,14 @@ void PointUvRanges(const Nurbs* model, const PRef<double>& ref, std::int32_t& ow
 // model point's. False, out untouched, when it has none.
 bool FindPointUv(PntUv<double>& out, const Nurbs* model, const PRef<double>& ref, std::int32_t map);
 
+// One entry per UV map the reference reads, into out (emptied first): the
+// entry FindPointUv answers for that map, so a seam corner's own UV hides
+// its model point's. Its own maps first, as they come.
+void PointUvEntries(DynamicArray<PntUv<double>>& out, const Nurbs* model, const PRef<double>& ref);
+
+// Whether three points span a triangle whose weights BarycentricUv can form.
+bool SpansTriangle(const Vec3<double>& p0, const Vec3<double>& p1, const Vec3<double>& p2);
+
 // The UV at q weighted by q's barycentric coordinates in the triangle
 // p0 p1 p2 (extrapolating outside it), under w0's map. Strict refuses
 // (map -1, false) weights of p1 or p0 outside [-1e-10, 1.0000000001]. Corners

@@ -26,14 +26,17 @@ bool CrossingStep(const Vec2<double>* q, std::int32_t n, std::int32_t i, const V
     if (edge != nullptr) *edge = i;
     return false;
   }
-  if (!(std::fabs(ey) >= tol) || ey == 0) return true;
-  const double x = a.x + (p.y - a.y) / ey * ex;
-  if (p.x > x) return true;
-  // A crossing at an edge end is shared with the neighbouring edge.
-  const double ax = x - a.x, ay = p.y - a.y, bx = x - b.x, by = p.y - b.y;
-  const bool atEnd = ax * ax + ay * ay <= tol2 || bx * bx + by * by <= tol2;
-  const int w = atEnd ? 1 : 2;
-  s += ey > 0 ? w : -w;
+  // Heights within tol of p's count as p's. An edge crosses when one end
+  // lies below and the other not (half-open), so an end at p's height is
+  // settled by the side of the edge's other end: a corner passed through
+  // counts once, one turned at counts twice with opposite signs or not at
+  // all. The crossing is taken on the edge, never on its extension.
+  const bool aBelow = a.y < p.y - tol, bBelow = b.y < p.y - tol;
+  if (aBelow == bBelow) return true;
+  double g = (p.y - a.y) / ey;
+  g = g < 0 ? 0.0 : (g > 1 ? 1.0 : g);
+  if (p.x > a.x + g * ex) return true;
+  s += ey > 0 ? 1 : -1;
   return true;
 }
 

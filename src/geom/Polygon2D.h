@@ -14,11 +14,12 @@
 enum LoopSide : std::int32_t { kLoopInside = 0, kLoopOutside = 1, kLoopBoundary = 2 };
 
 // Point in polygon by signed crossings of the horizontal ray from p towards
-// growing x. A crossing counts 2; a crossing within tol of an edge end counts
-// 1 on each of the two edges that meet there, so a ring passing through the
-// ray at a vertex counts once in all and a ring turning back there counts
-// nothing. The count is twice the winding number (non-zero rule), so the
-// ring's direction does not matter.
+// growing x. Vertices within tol of p's height count as lying on it, and an
+// edge crosses when its height range holds p's (half-open: one end below,
+// the other on or above), so a ring passing through the ray at a vertex
+// counts once and a ring turning back there counts nothing. The count is
+// the winding number (non-zero rule), so the ring's direction does not
+// matter.
 // 0 inside, 1 outside, 2 on the boundary: the first edge in ring order whose
 // nearest point lies within tol of p, its index into *edge when given. A ring
 // of fewer than three points is outside. *dist2, when given, receives the

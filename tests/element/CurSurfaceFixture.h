@@ -4,6 +4,7 @@
 // out, a roof with its peak at (3, 7), a left edge bulging out), a round hole
 // around (3, 2) and a small round loop inside the hole. Joints are shared
 // model points.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/Container.h"
 #include "element/CurveFixture.h"
 #include "element/NurbsCurve.h"
+#include "geom/NSeg3.h"
 
 namespace csurfix {
 
@@ -57,6 +59,29 @@ inline NurbsCurve* Hole(Nurbs& m) {
 }
 inline NurbsCurve* Inner(Nurbs& m) {
   return CubicLoop(m, 27, 4);
+}
+
+// The usual circle of one closed segment: a rational quadratic over nine
+// control points (eight new model points, the first repeated), counter-
+// clockwise from (cx + r, cy), knots at the quarters.
+inline Seg* Circle9(Nurbs& m, double cx, double cy, double r) {
+  const double s = std::sqrt(0.5);
+  const double at[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  const std::int32_t first = m.points.GetCount();
+  DynamicArray<std::int32_t> ids;
+  DynamicArray<double> weights;
+  for (std::int32_t i = 0; i < 9; ++i) {
+    const double* q = at[i % 8];
+    if (i < 8) m.points.points.Add(Pnt<double>::New(cx + r * q[0], cy + r * q[1], 0));
+    ids.Add(first + i % 8);
+    weights.Add(i % 2 == 0 ? 1.0 : s);
+  }
+  auto* c = new NSeg3<double>(m.points, ids, &weights, 2, false);
+  c->knots.Clear();
+  for (double k : {0.0, 0.0, 0.0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0, 1.0, 1.0}) c->knots.Add(k);
+  c->knots.degree = 2;
+  c->UpdateBounds();
+  return c;
 }
 
 }  // namespace csurfix

@@ -17,6 +17,7 @@
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
 #include "element/SceneFakes.h"
+#include "element/TopView.h"
 #include "geom/CSys.h"
 #include "geom/GeomRandomState.h"
 #include "geom/NewPntCnt.h"
@@ -620,19 +621,7 @@ TEST(CurSurfaceDivide, AnEdgeAgainstItsEmptyListStoresReversedCopiesLastFirst) {
 
 // --- picks
 
-struct View {
-  RecordingVpt vpt;
-  FakeEvent event;
-  // Looking down -z at the cursor (x, y); the view frame is the world's.
-  View(std::int32_t kind, double x, double y) {
-    vpt.viewType = kind;
-    event.viewport = &vpt;
-    event.viewType = kind;
-    event.planePos = {x, y};
-    event.eye = {x, y, 40};
-    event.ray = {{x, y, 20}, {0, 0, -1}};
-  }
-};
+using View = DownView;
 
 TEST(CurSurfacePick, FaceHitsOnlyInViewKindsSixAndSeven) {
   auto m = FaceModel();

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
+#include "element/CurSurface.h"
+#include "element/CurSurfaceFixture.h"
 #include "element/FlatRemapUv.h"
 #include "element/IslandFixture.h"
 
@@ -214,6 +217,138 @@ TEST(FlatRemapUvTest, EmptyLoopsAndFacesWithoutPoints) {
     FlatRemapUv remap(*s, 0);
     EXPECT_EQ(remap.uvs.GetCount(), 0);
     EXPECT_TRUE(Maps(remap).empty());
+  }
+}
+
+// A curve-bounded face answers its control points' UVs at their own
+// positions, not at the curve points its cursors name: on the round face
+// of four cubics around (3, 2) every extreme is a middle control point.
+TEST(FlatRemapUvTest, CurveFaceTakesTheControlPointsPositions) {
+  auto m = csurfix::FaceModel();
+  for (std::int32_t i = 0; i < m->points.GetCount(); ++i) {
+    const V3 p = curvefix::PosOf(*m, i);
+    SetPointUvs(*m, i, {{0, p.x / 10, p.y / 10}});
+  }
+  CurSurface f(m.get(), 7, csurfix::Hole(*m), 1);
+  std::unique_ptr<ElemRemapUv> remap(f.NewRemapUv(1));
+  for (const V3& p : {V3{2, 2, 0}, V3{3.5, 1.5, 0}, V3{3, 2.9, 0}, V3{-1, 1, 0}}) {
+    PntUv<double> uv{9, 9, 9};
+    remap->Remap(uv, p, 0);
+    EXPECT_EQ(uv.map, 0);
+    EXPECT_NEAR(uv.u, p.x / 10, 1e-12) << p.x << "," << p.y;
+    EXPECT_NEAR(uv.v, p.y / 10, 1e-12) << p.x << "," << p.y;
+  }
+}
+
+// A seam corner: its reference's own UV (0, 0) is the face's, its model
+// point's (10, 10) the other side of the seam, which the face never sees.
+TEST(FlatRemapUvTest, SeamCornerAnswersItsOwnUvOnly) {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  SetPointUvs(*m, 0, {{0, 10, 10}});
+  for (std::int32_t i = 1; i < 4; ++i) {
+    const V3 p = curvefix::PosOf(*m, i);
+    SetPointUvs(*m, i, {{0, p.x / 10, p.y / 10}});
+  }
+  auto s = Island(*m, {{0, 1, 2, 3}});
+  SetRefUvs(*m, s->refs[0], {{0, 0, 0}});
+  FlatRemapUv remap(*s, 1);
+  const FlatUv& rec = *remap.uvs[0];
+  EXPECT_EQ(rec.umax, 0.1);
+  EXPECT_EQ(rec.vmax, 0.1);
+  PntUv<double> uv{9, 9, 9};
+  remap.Remap(uv, {0.5, 0.5, 0}, 0);
+  EXPECT_NEAR(uv.u, 0.05, 1e-15);
+  EXPECT_NEAR(uv.v, 0.05, 1e-15);
+}
+
+// A thin diamond under a turned map: the four extremes fall on its two
+// tips, so the third corner comes from the face's other points.
+TEST(FlatRemapUvTest, ExtremesOnTwoPointsUseAThirdFacePoint) {
+  auto m = curvefix::Model({{0, 0, 0}, {4, -0.5, 0}, {8, 0, 0}, {4, 0.5, 0}});
+  const double c = std::cos(0.25), sn = std::sin(0.25);
+  auto map = [&](const V3& p) {
+    return PntUv<double>{0, 0.125 * (c * p.x - sn * p.y), 0.125 * (sn * p.x + c * p.y)};
+  };
+  for (std::int32_t i = 0; i < 4; ++i) SetPointUvs(*m, i, {map(curvefix::PosOf(*m, i))});
+  auto s = Island(*m, {{0, 1, 2, 3}});
+  FlatRemapUv remap(*s, 1);
+  const FlatUv& rec = *remap.uvs[0];
+  EXPECT_EQ(s->GetPointIndex(rec.ext[0].at), 0);
+  EXPECT_EQ(s->GetPointIndex(rec.ext[1].at), 2);
+  EXPECT_EQ(s->GetPointIndex(rec.ext[2].at), 2);
+  EXPECT_EQ(s->GetPointIndex(rec.ext[3].at), 0);
+  for (const V3& p : {V3{4, 0.25, 0}, V3{2, -0.1, 0}, V3{7, 0, 0}, V3{4, 3, 0}}) {
+    PntUv<double> uv{9, 9, 9};
+    remap.Remap(uv, p, 0);
+    const PntUv<double> want = map(p);
+    EXPECT_EQ(uv.map, 0);
+    EXPECT_NEAR(uv.u, want.u, 1e-14) << p.x << "," << p.y;
+    EXPECT_NEAR(uv.v, want.v, 1e-14) << p.x << "," << p.y;
+  }
+}
+
+// Random affine maps on seeded faces come back at random points (inside,
+// outside, far off) within rounding. Seam corners carry the face's UV as
+// their own entry and another on their model point.
+TEST(FlatRemapUvTest, SeededAffineMapsAreReproduced) {
+  using Rng = std::mt19937;
+  auto uniform = [](Rng& rng, double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+  };
+  struct Family {
+    const char* what;
+    std::uint32_t seed0, seed1;
+    // Corners 4 to 12, radius 1 to 10, stretched along x by up to this.
+    double stretch;
+    bool thin;
+  } families[] = {
+      {"star islands, some corners seams", 1, 200, 1, false},
+      {"long islands under turned maps", 1, 200, 8, false},
+      {"thin diamonds under turned maps", 1, 200, 1, true},
+  };
+  for (const Family& f : families) {
+    for (std::uint32_t seed = f.seed0; seed <= f.seed1; ++seed) {
+      Rng rng(seed);
+      const int n = f.thin ? 4 + 2 * static_cast<int>(rng() % 2) : 4 + static_cast<int>(rng() % 9);
+      auto m = std::make_unique<Nurbs>();
+      std::vector<std::int32_t> loop;
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * 3.14159265358979323846 * (i + uniform(rng, -0.3, 0.3)) / n;
+        const double r =
+            f.thin ? (i % (n / 2) == 0 ? 8 : uniform(rng, 0.1, 0.6)) : uniform(rng, 1, 10);
+        m->points.points.Add(Pnt<double>::New(r * std::cos(a) * f.stretch, r * std::sin(a), 0));
+        loop.push_back(i);
+      }
+      const double turn = uniform(rng, 0, 6.3), scale = uniform(rng, 0.05, 2);
+      const double c = std::cos(turn) * scale, sn = std::sin(turn) * scale;
+      const double du = uniform(rng, -5, 5), dv = uniform(rng, -5, 5),
+                   shear = uniform(rng, -0.5, 0.5);
+      auto image = [&](const V3& p) {
+        return PntUv<double>{0, c * p.x - sn * p.y + shear * p.y + du, sn * p.x + c * p.y + dv};
+      };
+      std::vector<bool> seam(n);
+      for (int i = 0; i < n; ++i) {
+        seam[i] = !f.thin && rng() % 4 == 0;
+        const PntUv<double> own = image(curvefix::PosOf(*m, i));
+        SetPointUvs(*m, i, {seam[i] ? PntUv<double>{0, own.u + 3, own.v - 2} : own});
+      }
+      auto s = Island(*m, {loop});
+      for (int i = 0; i < n; ++i)
+        if (seam[i]) SetRefUvs(*m, s->refs[i], {image(s->refs[i].pos)});
+      std::unique_ptr<ElemRemapUv> remap(s->NewRemapUv(1));
+      for (int k = 0; k < 12; ++k) {
+        const V3 p{uniform(rng, -12, 12) * f.stretch, uniform(rng, -12, 12), 0};
+        PntUv<double> uv{9, 9, 9};
+        remap->Remap(uv, p, 0);
+        const PntUv<double> want = image(p);
+        // Long faces may leave only slim triangles: rounding grows with the
+        // stretch.
+        const double tol = 1e-9 * f.stretch * (1 + std::fabs(want.u) + std::fabs(want.v));
+        ASSERT_EQ(uv.map, 0) << f.what << " seed " << seed;
+        ASSERT_NEAR(uv.u, want.u, tol) << f.what << " seed " << seed << " at " << p.x << "," << p.y;
+        ASSERT_NEAR(uv.v, want.v, tol) << f.what << " seed " << seed << " at " << p.x << "," << p.y;
+      }
+    }
   }
 }
 

@@ -21,6 +21,13 @@ TEST(PointInPolygon2D, VerticesEdgesAndCrossings) {
   // where the loop turns back down.
   const std::vector<V2> diamond = {{1, 0}, {2, 1}, {1, 2}, {0, 1}};
   const std::vector<V2> roof = {{0, 0}, {4, 0}, {2, 2}};
+  // A top corner (0, 0) between a steep edge and one falling 1 in 10000:
+  // at 5e-4 above or below the corner the shallow edge lies 5 to its left.
+  const std::vector<V2> shallow = {{-100, -20}, {10000, -20}, {10000, -1},
+                                   {0, 0},      {0.5, -10},   {-100, -10}};
+  // Its mirror: a bottom corner.
+  const std::vector<V2> shallowLow = {{-100, 20}, {-100, 10}, {0.5, 10},
+                                      {0, 0},     {10000, 1}, {10000, 20}};
   struct Row {
     const char* what;
     const std::vector<V2>* loop;
@@ -45,6 +52,12 @@ TEST(PointInPolygon2D, VerticesEdgesAndCrossings) {
       {"turning vertex counts zero", &roof, {0, 2}, 1e-9, 1, -1},
       {"turning vertex counts zero, tol 0", &roof, {0, 2}, 0, 1, -1},
       {"below the apex", &roof, {1.5, 1}, 1e-9, 0, -1},
+      {"just above a steep and shallow top corner", &shallow, {-4, 5e-4}, 1e-3, 1, -1},
+      {"just below a steep and shallow top corner", &shallow, {-4, -5e-4}, 1e-3, 1, -1},
+      {"under the shallow edge", &shallow, {1, -0.5}, 1e-3, 0, -1},
+      {"right of the steep edge near the corner", &shallow, {0.03, -0.3}, 1e-3, 0, -1},
+      {"just below a steep and shallow bottom corner", &shallowLow, {-4, -5e-4}, 1e-3, 1, -1},
+      {"just above a steep and shallow bottom corner", &shallowLow, {-4, 5e-4}, 1e-3, 1, -1},
   };
   for (const Row& r : rows) {
     std::int32_t edge = -1;

@@ -355,6 +355,75 @@ TEST_F(DocumentFiles, EveryDocumentTheHostSavesItReopens) {
   }
 }
 
+TEST_F(DocumentFiles, NestingPastWhatTheReaderFollowsIsRefusedOnSave) {
+  // 257 levels save and reopen; one more is refused, naming the object.
+  cinema::HostObject* parent = nullptr;
+  for (int level = 1; level <= 258; ++level) {
+    const std::string name = "n" + std::to_string(level);
+    parent = Add(cinema::AllocObject(cinema::kTypeHostNull), parent, name.c_str());
+    if (level < 257) continue;
+    std::string error;
+    const std::vector<std::uint8_t> bytes = f->host.SaveDocument(doc, &error);
+    if (level == 258) {
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_EQ(error, "\"n258\": nested deeper than 257 levels");
+      continue;
+    }
+    ASSERT_FALSE(bytes.empty()) << error;
+    EXPECT_NE(f->host.OpenDocument("again", bytes.data(), bytes.size(), &error), nullptr) << error;
+  }
+}
+
+TEST_F(DocumentFiles, TheExportRefusesWhatTheSaveRefuses) {
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    const char* refusal;  // null: exported
+  } cases[] = {
+      {"a dangling corner",
+       [&] {
+         cinema::PolygonHostObject* o = cinema::AllocPolygonObject(4, 1);
+         Add(o, nullptr, "p");
+         o->GetPolygonsW()[0] = {0, 1, 2, 9};
+       },
+       "\"p\": corner 9 of 4 points"},
+      {"segments past the points, below a null",
+       [&] {
+         cinema::SplineHostObject* o = cinema::AllocSplineObject(3, cinema::kSplineLinear);
+         Add(o, Add(cinema::AllocObject(cinema::kTypeHostNull), nullptr, "n"), "s");
+         o->Resize(3, 2);
+         o->GetSegmentsW()[0].count = 2;
+         o->GetSegmentsW()[1].count = 2;
+       },
+       "\"s\": segment counts sum to 4 of 3 points"},
+      {"sound geometry",
+       [&] {
+         cinema::PolygonHostObject* o = cinema::AllocPolygonObject(4, 1);
+         Add(o, nullptr, "p");
+         o->GetPolygonsW()[0] = {0, 1, 2, 3};
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = f->host.NewDocument(c.what);
+    c.build();
+    std::string saveError, exportError;
+    const bool saved = !f->host.SaveDocument(doc, &saveError).empty();
+    const std::string text = f->host.ExportObj(doc, &exportError);
+    if (!c.refusal) {
+      EXPECT_TRUE(saved) << saveError;
+      EXPECT_EQ(text.rfind("# headless-host OBJ export\n", 0), 0u) << exportError;
+      EXPECT_NE(text.find("f 1 2 3 4\n"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saveError, c.refusal);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(exportError, c.refusal);
+  }
+}
+
 TEST_F(DocumentFiles, AnUpdateNamesWhatTheSaveWouldRefuse) {
   cinema::PolygonHostObject* o = cinema::AllocPolygonObject(4, 1);
   Add(o, nullptr, "p");

@@ -60,7 +60,10 @@ target_compile_definitions(host_tests PRIVATE
   HOST_TEST_NO_ENTRY="$<TARGET_FILE:host_test_no_entry>"
   HOST_TEST_OTHER_RELEASE="$<TARGET_FILE:host_test_other_release>"
   HOST_TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>"
-  HOST_SCENARIOS="${host_tests_dir}/scenarios")
+  HOST_SCENARIOS="${host_tests_dir}/scenarios"
+  HOST_PROGRAM_SCENARIOS="${PROJECT_SOURCE_DIR}/host/scenarios"
+  HOST_FUZZ_DICT="${PROJECT_SOURCE_DIR}/tests/fuzz/host_scenario_fuzz.dict"
+  HOST_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/host_scenario_fuzz")
 add_dependencies(host_tests host_test_plugin headless-host host_test_no_entry
                  host_test_other_release)
 if(CMAKE_CROSSCOMPILING)

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -201,6 +203,43 @@ TEST(ScenarioHelp, EveryCommandHasOneEntryWithAWorkingExampleAndTheReadmeShowsIt
   EXPECT_NE(text.str().find("```text\n" + headless::ScenarioHelpText() + "```\n"),
             std::string::npos)
       << "host/README.md: its reference differs from headless-host --help";
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The scenario fuzzer starts from the words of the language and from every
+// scenario the host is tested with.
+TEST(ScenarioFuzz, TheDictionaryHoldsEveryWordAndTheCorpusEveryScenario) {
+  std::set<std::string> dict;
+  std::istringstream lines(FileText(HOST_FUZZ_DICT));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+      dict.insert(line.substr(1, line.size() - 2));
+  }
+  // Keywords: the words outside <placeholders> (a suffix such as the
+  // segment count's [c] is no word of its own).
+  const std::regex placeholder("<[^>]*>|\\[[a-z]\\]");
+  const std::regex word("[A-Za-z][A-Za-z0-9-]*");
+  for (const headless::CommandHelp& c : headless::ScenarioCommandHelp()) {
+    EXPECT_TRUE(dict.count(c.name)) << c.name;
+    const std::string args = std::regex_replace(c.arguments, placeholder, " ");
+    for (std::sregex_iterator it(args.begin(), args.end(), word), end; it != end; ++it)
+      EXPECT_TRUE(dict.count(it->str())) << c.name << ": " << it->str();
+  }
+  for (const char* folder : {HOST_SCENARIOS, HOST_PROGRAM_SCENARIOS}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".scn") continue;
+      const std::filesystem::path copy =
+          std::filesystem::path(HOST_FUZZ_CORPUS) / entry.path().filename();
+      ASSERT_TRUE(std::filesystem::exists(copy)) << copy;
+      EXPECT_EQ(FileText(copy), FileText(entry.path())) << copy;
+    }
+  }
 }
 
 }  // namespace

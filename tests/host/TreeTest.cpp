@@ -65,6 +65,27 @@ class Tree : public ::testing::Test {
   cinema::Document* doc = nullptr;
 };
 
+TEST_F(Tree, PrintTreeWalksAChainOfAnyDepth) {
+  // Deeper than a recursion over the levels would go on the stack.
+  constexpr int kLevels = 9000;
+  cinema::HostObject* top = Add(nullptr, "top");
+  top->SetMg(Frame({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}));
+  cinema::HostObject* o = top;
+  for (int level = 2; level <= kLevels; ++level) o = Add(o, "n");
+  EXPECT_EQ(o->GetMg(), top->GetMg());
+  const std::string text = f.host.TreeText(doc);
+  std::istringstream lines(text);
+  std::string line, last;
+  int count = 0;
+  for (; std::getline(lines, line); ++count) last = line;
+  EXPECT_EQ(count, kLevels + 1);
+  // The deepest object, indented by its level, in its world frame.
+  EXPECT_EQ(last, std::string(2 * kLevels, ' ') + "\"n\" type " +
+                      std::to_string(cinema::kTypeHostNull) + " id " +
+                      std::to_string(o->GetStableId()) +
+                      " mg (1, 2, 3) (0, 1, 0) (-1, 0, 0) (0, 0, 1)");
+}
+
 TEST_F(Tree, AChildsWorldFrameComesBackFromItsParentsFrame) {
   const double c = std::cos(3.14159265358979323846 / 6.0);
   const double s = std::sin(3.14159265358979323846 / 6.0);

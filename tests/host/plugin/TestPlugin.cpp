@@ -188,6 +188,12 @@ cinema::HostObject* MakeCube(double h) {
   if (!cube) return nullptr;
   maxon::HVec3* p = cube->GetPointsW();
   cinema::HostPolygon* f = cube->GetPolygonsW();
+  // The host may refuse write access: no cube then.
+  if (!p || !f) {
+    cinema::HostObject* refused = cube;
+    cinema::FreeObject(refused);
+    return nullptr;
+  }
   for (int i = 0; i < 8; ++i) p[i] = {(i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h};
   const cinema::HostPolygon faces[6] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
                                         {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};

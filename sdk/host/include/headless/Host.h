@@ -200,8 +200,10 @@ class Host {
   // Plug-in generator requests and evaluations since the host started.
   std::uint64_t GeneratorCalls() const;
   std::uint64_t Evaluations() const;
-  // OBJ text of the document's polygon objects, caches, splines and lines.
-  std::string ExportObj(cinema::Document* document) const;
+  // OBJ text of the document's polygon objects, caches, splines and lines;
+  // empty, with the reason in *error, when an object's geometry is unsound
+  // (as SaveDocument refuses it).
+  std::string ExportObj(cinema::Document* document, std::string* error = nullptr) const;
   // Replaces a polygon object's geometry with OBJ faces; false with a reason.
   bool MeshFromObj(cinema::HostObject* object, const std::string& text, std::string* error);
 
