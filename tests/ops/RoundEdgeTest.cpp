@@ -400,6 +400,49 @@ TEST(RoundEdgNurbs, AFoldedSheetIsCutBackOnBothLeaves) {
       << Describe(*r.op);
 }
 
+// A flat face's leg crosses the rounded edge at right angles at both of
+// its ends, whatever the face's kind: a leg along the next edge of the
+// loop would set the corner at the wrong angle. With the dihedral angle t
+// between the two faces, a fillet of radius r touches each face r / tan(t / 2)
+// from the edge (the tangent length of a circle in the angle).
+TEST(RoundEdgNurbs, FlatLegsCrossTheEdgeAtRightAnglesOnEveryFaceKind) {
+  const double kPi = std::acos(-1.0);
+  auto baseAngle = [](std::int32_t n) {  // base against side of Pyramid(n)
+    return std::atan(10 / (10 * std::cos(std::acos(-1.0) / n)));
+  };
+  struct Case {
+    const char* what;
+    std::unique_ptr<Nurbs> (*make)();
+    std::int32_t face, p, q;
+    double dihedral;
+  };
+  const std::vector<Case> cases = {
+      {"two triangles at 120 degrees", [] { return opsfix::FoldedTriangles(std::acos(-0.5)); }, 0,
+       0, 1, 2 * kPi / 3},
+      {"square pyramid: quad base, triangle side", opsfix::SquarePyramid, 1, 0, 1, baseAngle(4)},
+      {"pentagonal pyramid: island base, triangle side", [] { return opsfix::Pyramid(5); }, 1, 0,
+       1, baseAngle(5)},
+  };
+  const double radius = 1;
+  for (const Case& c : cases) {
+    auto m = c.make();
+    const EdgTopo edge = EdgeBetween(*m, c.face, c.p, c.q);
+    ASSERT_GE(edge.elemI, 0) << c.what;
+    RoundRun r(std::move(m), {edge}, {{radius, radius}}, 0);
+    r.op->Rebuild();
+    const REdg* e = r.EdgeOf(edge.elemI, edge.loopI, edge.edgI);
+    ASSERT_NE(e, nullptr) << c.what;
+    const double trim = radius / std::tan(c.dihedral / 2);
+    const std::vector<double> a = r.Run(e->positive), b = r.Run(e->negative);
+    ASSERT_EQ(a.size(), 2u) << c.what;
+    ASSERT_EQ(b.size(), 2u) << c.what;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(a[i], trim, 1e-9) << c.what << " A " << i;
+      EXPECT_NEAR(b[i], -trim, 1e-9) << c.what << " B " << i;
+    }
+  }
+}
+
 TEST(RoundEdgNurbs, ACollapsedEntryMakesNoBranchAndShiftsNoRun) {
   // A selection whose first entry names a side that is one point: it makes
   // no branch, and the next edge still reads its own run.
