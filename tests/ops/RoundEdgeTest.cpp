@@ -23,6 +23,7 @@
 #include "geom/RecordingVpt.h"
 #include "model/EtpParamSel.h"
 #include "model/VaultObj.h"
+#include "ops/FOSur.h"
 #include "ops/ModelFixtures.h"
 #include "ops/REdg.h"
 #include "ops/RoundEdgNurbs.h"
@@ -441,6 +442,39 @@ TEST(RoundEdgNurbs, FlatLegsCrossTheEdgeAtRightAnglesOnEveryFaceKind) {
       EXPECT_NEAR(b[i], -trim, 1e-9) << c.what << " B " << i;
     }
   }
+}
+
+// Two neighbouring edges of the 25-gon prism's top cap, rounded with the
+// same value wherever they lie in the cap's loop (its first two edges
+// included): the cap is cut back along both, both fillets are built and
+// the result closes. The cap meets the sides at right angles, so each cut
+// runs the value itself from its edge.
+TEST(RoundEdgNurbs, NeighbouringCapEdgesAreRoundedWhereverTheyLieInTheLoop) {
+  const double side = 20 * std::sin(std::acos(-1.0) / 25);
+  for (double share : {0.1, 0.15, 0.2})
+    for (std::int32_t first : {0, 12, 19, 24}) {
+      const std::string what =
+          std::to_string(share) + " of the side on edges " + std::to_string(first) + ", next";
+      const std::vector<EdgTopo> edges = {{1, 0, first}, {1, 0, (first + 1) % 25}};
+      const double v = share * side;
+      RoundRun r(opsfix::Prism(25), edges, {{v, v}, {v, v}}, 0);
+      r.op->Rebuild();
+      EXPECT_EQ(r.op->Status(), EditStatus::kBuilt) << what;
+      std::int32_t fillets = 0;
+      for (const EdgTopo& t : edges) {
+        const REdg* e = r.EdgeOf(t.elemI, t.loopI, t.edgI);
+        ASSERT_NE(e, nullptr) << what;
+        fillets += e->fillets.count;
+        for (const Interval& run : {e->positive, e->negative})
+          for (double d : r.Run(run)) EXPECT_NEAR(std::fabs(d), v, 1e-9) << what;
+      }
+      EXPECT_EQ(fillets, 2) << what;
+      const auto* cap = static_cast<const FOSur*>(r.op->workFaces[1]);
+      ASSERT_NE(cap, nullptr) << what;
+      EXPECT_EQ(cap->facesMade.GetCount(), 1) << what;
+      EXPECT_TRUE(roundfix::OpenEdges(*r.op).empty()) << what;
+      EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << what;
+    }
 }
 
 TEST(RoundEdgNurbs, ACollapsedEntryMakesNoBranchAndShiftsNoRun) {
