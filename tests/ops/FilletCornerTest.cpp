@@ -444,6 +444,32 @@ TEST(FilletCorners, LinkedFilletsStayOnTheirCylinders) {
   }
 }
 
+// Vertices the rounding leaves open are reported as gaps, the result
+// standing: the apex of a pentagonal pyramid (five rounded edges), and the
+// end of a single fillet at a freeform face, whose cap lies over the face
+// without cutting it. A box corner of three rounded edges closes.
+TEST(FilletCorners, VerticesLeftOpenAreReportedAsGaps) {
+  {
+    auto m = opsfix::Pyramid(5);
+    std::vector<std::pair<int, int>> sides;
+    for (int i = 0; i < 5; ++i) sides.push_back({i, 5});
+    RoundRun r(std::move(m), sides, std::vector<double>(5, 1));
+    EXPECT_EQ(r.op->Status(), EditStatus::kGap);
+    EXPECT_GT(r.op->elements.GetCount(), 0);
+    EXPECT_TRUE(r.op->vertices[5] != nullptr && r.op->vertices[5]->leftOpen);
+  }
+  {
+    RoundRun r(opsfix::PatchCorner(), {{0, 3}}, {1});
+    EXPECT_EQ(r.op->Status(), EditStatus::kGap);
+    EXPECT_GT(r.op->elements.GetCount(), 0);
+  }
+  {
+    RoundRun r(TenBox(), {{0, 1}, {0, 2}, {0, 4}}, {1, 1, 1});
+    EXPECT_EQ(r.op->Status(), EditStatus::kBuilt);
+    EXPECT_TRUE(OpenEdges(*r.op).empty());
+  }
+}
+
 TEST(FilletCorners, ASingleFilletIsCappedInTheFacesBeyondItsEnds) {
   // The top front edge from corner 4 to corner 5: its ends lie in the faces
   // x = 0 and x = 10, which take its end sections into their loops.

@@ -698,6 +698,13 @@ TEST(RoundEdgNurbs, DrawsSectionsOnlyWithShowIso) {
   EXPECT_TRUE(vpt.calls.empty());
 }
 
+// A value that reaches across a face (the face is 10 wide, so 10 from one
+// edge, or 5 from both sides, leaves nothing of it), or one too large for
+// the corner rule, cannot be rounded: the rebuild refuses with no result
+// and the source stays as it is. Just below that the fillet is built and
+// the box closes (a chamfer of 6 at 90 degrees cuts 6 / sqrt 2 into each
+// face). A "Round" fillet tapering to a sharp end is left out and the
+// result says so.
 TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
   const double huge = std::numeric_limits<double>::max();
   struct Case {
@@ -705,11 +712,20 @@ TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
     bool allEdges;
     double v0, v1;
     std::int32_t mode;
+    EditStatus status;
   };
   const std::vector<Case> cases = {
-      {"20 on one edge", false, 20, 20, 0},     {"6 everywhere, round", true, 6, 6, 0},
-      {"6 everywhere, chamfer", true, 6, 6, 1}, {"6 everywhere, blend", true, 6, 6, 2},
-      {"largest double", false, huge, huge, 0}, {"tapered to a sharp end", false, 5e-6, 1, 0},
+      {"20 on one edge", false, 20, 20, 0, EditStatus::kNoAnswer},
+      {"10 on one edge", false, 10, 10, 0, EditStatus::kNoAnswer},
+      {"9.9 on one edge", false, 9.9, 9.9, 0, EditStatus::kBuilt},
+      {"5 everywhere, round", true, 5, 5, 0, EditStatus::kNoAnswer},
+      {"4.9 everywhere, round", true, 4.9, 4.9, 0, EditStatus::kBuilt},
+      {"6 everywhere, round", true, 6, 6, 0, EditStatus::kNoAnswer},
+      {"6 everywhere, chamfer (legs of 4.24)", true, 6, 6, 1, EditStatus::kBuilt},
+      {"6 everywhere, blend", true, 6, 6, 2, EditStatus::kNoAnswer},
+      {"largest double", false, huge, huge, 0, EditStatus::kNoAnswer},
+      {"tapered to a sharp end, round", false, 5e-6, 1, 0, EditStatus::kGap},
+      {"tapered to a sharp end, chamfer", false, 5e-6, 1, 1, EditStatus::kBuilt},
   };
   for (const Case& c : cases) {
     auto m = TenBox();
@@ -721,10 +737,20 @@ TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
     const std::vector<std::uint8_t> before = WriteCell(*r.model);
     r.op->Rebuild();
     EXPECT_EQ(WriteCell(*r.model), before) << c.what;
-    // Overlapping cuts (6 from both sides of a 10-wide face) may leave
-    // nothing of a face: a gap, not an error.
+    EXPECT_EQ(r.op->Status(), c.status) << c.what;
     EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << c.what;
     for (double d : r.op->trimDistances) EXPECT_TRUE(std::isfinite(d)) << c.what;
+    if (r.op->Refused()) {
+      EXPECT_EQ(r.op->elements.GetCount(), 0) << c.what;
+      continue;
+    }
+    ASSERT_GT(r.op->elements.GetCount(), 0) << c.what;
+    if (c.status == EditStatus::kBuilt) {
+      EXPECT_TRUE(roundfix::OpenEdges(*r.op).empty()) << c.what;
+      const REdg* e = r.EdgeOf(kBottomFront.elemI, kBottomFront.loopI, kBottomFront.edgI);
+      ASSERT_NE(e, nullptr) << c.what;
+      EXPECT_GT(e->fillets.count, 0) << c.what;
+    }
   }
 }
 
@@ -773,11 +799,13 @@ TEST(RoundEdgNurbs, TwoThreadsRebuildAlike) {
 // prism. Per-point values are drawn from 0, below the tolerance, small, up
 // to twice the face width, and huge (or from the first three only); or one
 // value per edge, at most a quarter of the narrowest face; or one value on
-// every edge. Every rebuild leaves the source as it was and a result that
-// is a model of its own. With one value on every edge the result closes,
-// and on the box also with one value per edge. (The prism's caps may lose
-// their cut when neighbouring values differ: an offset edge of the
-// 25-gon vanishes, and the edge offset leaves that face out.)
+// every edge. Every rebuild leaves the source as it was, and either refuses
+// (a value reaching across a face; no result) or leaves a result that is a
+// model of its own. A result reported built closes; so does every result
+// with one value on every edge, and on the box with one value per edge.
+// (The prism's caps may lose their cut when neighbouring values differ: an
+// offset edge of the 25-gon vanishes, the face is left out and the result
+// reports the gap.)
 TEST(RoundEdgNurbs, SeededSweepsLeaveValidResults) {
   const double kPi = 3.14159265358979323846;
   struct Model {
@@ -839,9 +867,19 @@ TEST(RoundEdgNurbs, SeededSweepsLeaveValidResults) {
       const std::vector<std::uint8_t> before = WriteCell(*r.model);
       r.op->Rebuild();
       EXPECT_EQ(WriteCell(*r.model), before) << what;
+      // A value that reaches across a face is refused with no result.
+      if (r.op->Refused()) {
+        EXPECT_EQ(r.op->Status(), EditStatus::kNoAnswer) << what;
+        EXPECT_EQ(r.op->elements.GetCount(), 0) << what;
+        EXPECT_NE(kind, kOneValue) << what;
+        continue;
+      }
       EXPECT_GT(r.op->elements.GetCount(), 0) << what;
       EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << what;
-      if (kind == kOneValue || (kind == kPerEdge && model.closesPerEdge)) {
+      // Only a reported gap leaves the closed source open.
+      if (r.op->Status() == EditStatus::kBuilt || kind == kOneValue ||
+          (kind == kPerEdge && model.closesPerEdge)) {
+        EXPECT_EQ(r.op->Status(), EditStatus::kBuilt) << what;
         EXPECT_TRUE(roundfix::OpenEdges(*r.op).empty()) << what;
       }
     }
