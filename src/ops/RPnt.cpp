@@ -250,6 +250,8 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
   const std::int32_t n = ring.GetCount();
   leftOpen = false;
   if (n != 3 && n != 4) {
+    // Fewer edges: a vertex on the model's open border, nothing to close.
+    if (n < 5) return;
     for (const FwdEdgI& end : ring) {
       const REdg* x = RecordAt(records, end.edgeI);
       if (x != nullptr && x->fillets.count > 0) leftOpen = true;
@@ -311,9 +313,11 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
       const SrcShaElem<double>* x = FaceTowardNext(*e[j], k[j]);
       const SrcShaElem<double>* y = FaceTowardPrev(*e[l], k[l]);
       const Seg* s = r[i].Get()->seg;
+      // Two different faces (or none) beyond the end: the fan is open
+      // there, as the source is, and no cap is due.
       bool overlaid = false;
-      leftOpen = true;
-      if (x != nullptr && y != nullptr && point >= 0 && point < source.points.GetCount()) {
+      leftOpen = false;
+      if (x != nullptr && x == y && point >= 0 && point < source.points.GetCount()) {
         const Pnt<double>& q = source.points.points[point];
         leftOpen = !CapFilletEnd(removals, elements, &result, x, y, *s, point, V3{q.x, q.y, q.z},
                                  &overlaid) ||

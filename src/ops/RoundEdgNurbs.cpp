@@ -505,7 +505,7 @@ EditStatus RoundEdgNurbs::Outcome() const {
       for (std::int32_t i = run.first; i >= 0 && i < run.first + run.count &&
                                        i < e->distanceList->GetCount();
            ++i)
-        cut = cut || (*e->distanceList)[i] != 0;
+        cut = cut || std::fabs((*e->distanceList)[i]) > tolerance;
     // A cut edge whose rail pairs did not all get their fillet.
     if (cut && (e->bRailRange.count == 0 || e->fillets.count < e->bRailRange.count)) gap = true;
   }
