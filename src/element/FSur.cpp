@@ -47,6 +47,31 @@ bool FSur::PointNormal(Vec& point, Vec& normal, const PntTopo& at) const {
   return GetNormal(normal);
 }
 
+bool FSur::EdgeDirAtPoint(Vec& point, Vec& dir, const PntTopo& at) const {
+  const EdgTopo edge{at.elemI, at.loopI, at.edgI};
+  const std::int32_t n = EdgePointCount(edge);
+  if (n < 2 || at.pntI < 0 || at.pntI >= n) return false;
+  GetPointPos(point, at);
+  const Seg* s = GetEdgeSegAt(at);
+  if (s != nullptr && s->GetPointCount() > 2) {
+    PntVec<double> pv{{0, 0, 0}, {0, 0, 0}};
+    s->PointTangentAt(pv, PointParam(at));
+    dir = pv.v;
+  } else {
+    PntTopo first = at, last = at;
+    first.pntI = 0;
+    last.pntI = n - 1;
+    Vec a{0, 0, 0}, b{0, 0, 0};
+    GetPointPos(a, first);
+    GetPointPos(b, last);
+    dir = b - a;
+  }
+  const double len = Length(dir);
+  if (!(len > 0)) return false;
+  dir = dir / len;
+  return true;
+}
+
 const FSurObb3* FSur::Get2dCache() const {
   return nullptr;
 }

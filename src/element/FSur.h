@@ -21,6 +21,12 @@ class FSur : public Surface {
   bool EdgePointNormal(Vec& point, Vec& normal, const EdgSide& edge, double t) const override;
   // GetPointPos, then GetNormal.
   bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
+  // Control point at.pntI of an edge and the edge's own unit direction
+  // there (first point towards last; a curved edge's tangent at the
+  // point), alike for every flat kind: not a kind's PointTangent, which on
+  // some kinds answers the next edge's direction at an end point. False
+  // outside the edge or for a zero direction.
+  bool EdgeDirAtPoint(Vec& point, Vec& dir, const PntTopo& at) const;
   // The face's 2D projection cache, made on first use and kept until
   // ClearCaches; null for a kind without one.
   virtual const FSurObb3* Get2dCache() const;

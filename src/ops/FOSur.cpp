@@ -41,6 +41,8 @@ Interval FOSur::CrossLines(Container<Seg>& out, const EdgSide& r, bool inwards) 
   if (t <= 0 || n <= 0) return none;
   Element::Vec normal{0, 0, 0};
   if (!face->GetNormal(normal)) return none;
+  // Records are made for the flat kinds only.
+  const FSur& flat = static_cast<const FSur&>(*face);
   const bool same = face->GetWinding() == r.side;
   const double diagonal = Length(face->box.max - face->box.min);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -50,7 +52,10 @@ Interval FOSur::CrossLines(Container<Seg>& out, const EdgSide& r, bool inwards) 
     at.edgI = r.edgI;
     at.pntI = same ? i : (t - 1 - i) % n;
     Element::Vec p{0, 0, 0}, tangent{0, 0, 0};
-    face->PointTangent(p, tangent, at);
+    if (!flat.EdgeDirAtPoint(p, tangent, at)) {
+      while (out.GetCount() > none.first) out.Remove(out.GetCount() - 1);
+      return none;
+    }
     if (!same) tangent = -tangent;
     const Element::Vec d = Unit(r.side == 1 ? Cross(tangent, normal) : Cross(normal, tangent));
     const Element::Vec q = p + d * diagonal;

@@ -70,6 +70,55 @@ void TakeRailSegment(Element& face, const EdgRail<double>& r, const Seg& rail) {
   face.Update();
 }
 
+// The plane of a section that does not cross the edge at right angles (a
+// mitre, where two fillets meet beside an unrounded edge): its point m, its
+// normal, and the edge's direction along which the section is moved.
+struct Mitre {
+  V3 m{0, 0, 0}, normal{0, 0, 0}, along{0, 0, 0};
+  V3 pb{0, 0, 0}, pa{0, 0, 0};
+};
+
+// True when the section points pb, m, pa on a straight edge lie in a plane
+// slanted to the edge. A section built in the plane across the edge lies
+// on the fillet's cylinder; moved along the edge onto the slanted plane it
+// stays there, so two fillets that share such an end keep their radii.
+bool MitreOf(Mitre& out, const V3& pb, const V3& m, const V3& pa, const Seg& edge) {
+  const std::int32_t n = edge.GetPointCount();
+  if (n < 2) return false;
+  const V3 d = ControlPoint(edge, n - 1) - ControlPoint(edge, 0);
+  const double len = Length(d);
+  if (!(len > 0)) return false;
+  out.along = d / len;
+  out.m = m;
+  out.pb = pb;
+  out.pa = pa;
+  out.normal = Cross(pb - m, pa - m);
+  const double legs = Length(pb - m) + Length(pa - m);
+  // Slants below this share of the legs' length are rounding noise.
+  constexpr double kSlant = 1e-12;
+  const double sb = Dot(pb - m, out.along), sa = Dot(pa - m, out.along);
+  if (std::fabs(sb) <= kSlant * legs && std::fabs(sa) <= kSlant * legs) return false;
+  // A plane along the edge holds no section across it.
+  return std::fabs(Dot(out.along, out.normal)) > kSlant * Length(out.normal);
+}
+
+// Moves every control point of section along the edge onto the mitre's
+// plane; its ends land on pb and pa.
+void MoveOntoMitre(Seg& section, const Mitre& f) {
+  const double dn = Dot(f.along, f.normal);
+  const int n = section.GetPointCount();
+  for (int i = 0; i < n; ++i) {
+    PRef<double>* ref = section.GetPointRef(i);
+    if (ref == nullptr) continue;
+    const V3 x = ControlPoint(section, i);
+    V3 to = x + f.along * (Dot(f.m - x, f.normal) / dn);
+    if (i == 0) to = f.pb;
+    if (i == n - 1) to = f.pa;
+    ref->Translate(to - x);
+  }
+  section.UpdateBounds();
+}
+
 // The per-thread list in which one section's two legs are built.
 SSlave<SMBuff<Segs>> SectionLegs() {
   static thread_local ThreadLocal<SMBuff<Segs>> list;
@@ -177,13 +226,18 @@ void BuildRailPairSections(Segs& sections, Container<Element>& elements, const S
     const PntTopo tB = EdgePoint(rB, jB), tA = EdgePoint(rA, jA);
     Seg* legB = nullptr;
     Seg* legA = nullptr;
+    Mitre mitreFrame;
+    bool mitre = false;
     if (flatB && flatA) {
       TakeRailPoint(*fb, tB, *segB, i);
       TakeRailPoint(*fa, tA, *segA, i);
       V3 pb{0, 0, 0}, m{0, 0, 0}, pa{0, 0, 0};
       if (!PlanarSectionPoints(pb, m, pa, rB, rA, edge, i % 2)) continue;
-      legB = new LSeg3<double>(pb, m);
-      legA = new LSeg3<double>(m, pa);
+      mitre = MitreOf(mitreFrame, pb, m, pa, edge);
+      // A mitre end is built across the edge, then moved onto its plane.
+      const V3& d = mitreFrame.along;
+      legB = new LSeg3<double>(mitre ? pb - d * Dot(pb - m, d) : pb, m);
+      legA = new LSeg3<double>(m, mitre ? pa - d * Dot(pa - m, d) : pa);
     } else if (flatB) {
       V3 pb{0, 0, 0}, dir{0, 0, 0};
       if (!fb->PointInwardDir(pb, dir, nullptr, tB)) continue;
@@ -211,6 +265,7 @@ void BuildRailPairSections(Segs& sections, Container<Element>& elements, const S
     corner.outTangent.point = ControlPoint(*out, out->GetPointCount() - 1);
     corner.outTangent.param = out->EndParam();
     Seg* section = corner.NewCornerSegment(options, 1);
+    if (section != nullptr && mitre) MoveOntoMitre(*section, mitreFrame);
     if (section != nullptr && !sections.Append(section)) delete section;
   }
 }

@@ -34,6 +34,30 @@ bool IsClosedPiece(const Seg& s) {
   return s.IsPeriodic() || s.IsClosed();
 }
 
+// A positive distance moves to the left of the face loop's running
+// direction; a loop that runs against the face's own side (winding 0) or
+// against the edge (reversed) takes the other run.
+bool OffsetsPositive(const FwdEdgI& entry, std::int32_t winding) {
+  return (winding != 0) != (entry.reversed == 1);
+}
+
+bool RunFits(const OEdge& e, const Interval& r) {
+  const DynamicArray<double>* list = e.distanceList;
+  return list != nullptr && r.first >= 0 && r.count > 0 &&
+         std::int64_t{r.first} + r.count <= list->GetCount();
+}
+
+// True when the face edge's offset in this face has a distance other than 0.
+bool MovesInFace(const OffsetEdges& edges, const FwdEdgI& entry, std::int32_t winding) {
+  const OEdge* e = MappedEdge(edges, entry);
+  if (e == nullptr) return false;
+  const Interval r = OffsetsPositive(entry, winding) ? e->positive : e->negative;
+  if (!RunFits(*e, r)) return false;
+  for (std::int32_t k = 0; k < r.count; ++k)
+    if ((*e->distanceList)[r.first + k] != 0) return true;
+  return false;
+}
+
 }  // namespace
 
 OEdge* MappedEdge(const OffsetEdges& edges, const FwdEdgI& entry) {
@@ -71,8 +95,22 @@ bool FillFlatOffsetLoop(OffsetLoop& loop, const DynamicArray<FwdEdgI>& map, Inte
                         double tol) {
   if (run.first < 0 || run.count < 0 || std::int64_t{run.first} + run.count > map.GetCount())
     return false;
+  // The loop starts at an edge that stays put, after one that stays put
+  // too: where the first segment's offset is cut at its end before its
+  // start is joined to the last one, the cut point is left unjoined and the
+  // chain breaks there (two moved edges at the start of a many-sided cap).
+  std::int32_t head = 0;
+  for (std::int32_t k = 0; k < run.count; ++k) {
+    const std::int32_t before = (k + run.count - 1) % run.count;
+    if (!MovesInFace(edges, map[run.first + k], winding) &&
+        !MovesInFace(edges, map[run.first + before], winding)) {
+      head = k;
+      break;
+    }
+  }
   OSeg::Link current;
-  for (std::int32_t i = 0; i < run.count; ++i) {
+  for (std::int32_t step = 0; step < run.count; ++step) {
+    const std::int32_t i = (head + step) % run.count;
     const FwdEdgI entry = map[run.first + i];
     const OEdge* e = MappedEdge(edges, entry);
     if (e == nullptr || e->curve.Get() == nullptr) return false;
@@ -86,14 +124,10 @@ bool FillFlatOffsetLoop(OffsetLoop& loop, const DynamicArray<FwdEdgI>& map, Inte
     copy->tag0 = kTagEdgeCopy;
     const std::int32_t reversed = entry.reversed == 1 ? 1 : 0;
     seg->Init(copy, reversed, loop.frame, splitAngle);
-    // A positive distance moves to the left of the face loop's running
-    // direction; a loop that runs against the face's own side (winding 0)
-    // or against the edge (reversed) takes the other run.
-    const bool positive = (winding != 0) != (reversed != 0);
+    const bool positive = OffsetsPositive(entry, winding);
     const Interval r = positive ? e->positive : e->negative;
     const DynamicArray<double>* list = e->distanceList;
-    const bool fits = list != nullptr && r.first >= 0 && r.count > 0 &&
-                      std::int64_t{r.first} + r.count <= list->GetCount();
+    const bool fits = RunFits(*e, r);
     const std::int32_t kind = reversed != 0 ? 3 : 0;
     // The vertex records take the run in the curve's order: a run stored
     // turned (by a reversed loop entry) is turned back first.

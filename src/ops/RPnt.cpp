@@ -248,7 +248,16 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
   Container<Element>& elements = result.elements;
 
   const std::int32_t n = ring.GetCount();
-  if (n != 3 && n != 4) return;
+  leftOpen = false;
+  if (n != 3 && n != 4) {
+    // Fewer edges: a vertex on the model's open border, nothing to close.
+    if (n < 5) return;
+    for (const FwdEdgI& end : ring) {
+      const REdg* x = RecordAt(records, end.edgeI);
+      if (x != nullptr && x->fillets.count > 0) leftOpen = true;
+    }
+    return;
+  }
   const REdg* e[4] = {nullptr, nullptr, nullptr, nullptr};
   std::int32_t k[4] = {0, 0, 0, 0};
   bool filleted[4] = {false, false, false, false};
@@ -266,11 +275,14 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
     if (filleted[0] && filleted[1] && filleted[2] && filleted[3])
       made = BuildFourSidedPatch(cross, &result, options, *r[0].Get(), *r[1].Get(), *r[2].Get(),
                                  *r[3].Get());
+    leftOpen = filleted[0] || filleted[1] || filleted[2] || filleted[3];
   } else {
     const bool curve = HasCornerCurve();
     const FlatSurEdgRef f(cornerCurve.Get(), 0, normal, 0);
     const std::int32_t count =
         (filleted[0] ? 1 : 0) + (filleted[1] ? 1 : 0) + (filleted[2] ? 1 : 0);
+    // A patch is due unless two fillets are linked or one is capped.
+    leftOpen = count == 3 || (count == 2 && curve) || (count == 1 && curve);
     if (count == 3 && curve) {
       const SegRef& r0 = *r[0].Get();
       const SegRef& r1 = *r[1].Get();
@@ -293,6 +305,7 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
         InsertCornerCurve(elements, removals);
       } else {
         LinkFillets(counter, elements, *e[a], k[a], *e[b], k[b]);
+        leftOpen = false;
       }
     } else if (count == 1 && !curve) {
       const std::int32_t i = filleted[0] ? 0 : (filleted[1] ? 1 : 2);
@@ -300,9 +313,15 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
       const SrcShaElem<double>* x = FaceTowardNext(*e[j], k[j]);
       const SrcShaElem<double>* y = FaceTowardPrev(*e[l], k[l]);
       const Seg* s = r[i].Get()->seg;
-      if (x != nullptr && y != nullptr && point >= 0 && point < source.points.GetCount()) {
+      // Two different faces (or none) beyond the end: the fan is open
+      // there, as the source is, and no cap is due.
+      bool overlaid = false;
+      leftOpen = false;
+      if (x != nullptr && x == y && point >= 0 && point < source.points.GetCount()) {
         const Pnt<double>& q = source.points.points[point];
-        CapFilletEnd(removals, elements, &result, x, y, *s, point, V3{q.x, q.y, q.z});
+        leftOpen = !CapFilletEnd(removals, elements, &result, x, y, *s, point, V3{q.x, q.y, q.z},
+                                 &overlaid) ||
+                   overlaid;
       }
     }
   }
@@ -324,10 +343,12 @@ void RPnt::BuildCorner(GrpNewPntCnt& counter, Removals& removals, Nurbs& result,
     }
   }
   if (made != nullptr) {
-    if (elements.Append(made))
+    if (elements.Append(made)) {
       patch = elements.GetCount() - 1;
-    else
+      leftOpen = false;
+    } else {
       delete made;
+    }
   }
 }
 
@@ -612,7 +633,8 @@ Element* CornerPieceToFlatFace(const Element& piece, const Seg& s, std::int32_t 
 
 bool CapFilletEnd(RPnt::Removals& removals, Container<Element>& elements, Nurbs* owner,
                   const SrcShaElem<double>* x, const SrcShaElem<double>* y, const Seg& s,
-                  std::int32_t v, const V3& vPos) {
+                  std::int32_t v, const V3& vPos, bool* overlaid) {
+  if (overlaid != nullptr) *overlaid = false;
   if (x == nullptr || x != y) return false;
   auto held = [&elements](std::int32_t i) {
     return i >= 0 && i < elements.GetCount() && elements[i] != nullptr;
@@ -662,5 +684,6 @@ bool CapFilletEnd(RPnt::Removals& removals, Container<Element>& elements, Nurbs*
     delete face;
     return false;
   }
+  if (overlaid != nullptr) *overlaid = x->IsGrid();
   return true;
 }

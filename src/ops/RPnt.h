@@ -70,6 +70,9 @@ class RPnt {
   // the face (a curve-bounded face) or such a place is not found.
   bool InsertCornerCurve(Container<Element>& elements, Removals& removals) const;
 
+  // Set by BuildCorner when a fillet ends here and the hole at the vertex
+  // stays open (or its cap lies over a freeform face not cut back).
+  bool leftOpen = false;
   std::int32_t point = -1;
   DynamicArray<FwdEdgI> ring;
   SObject<Seg> cornerCurve;
@@ -104,10 +107,11 @@ ElemEdgRef* NewEndRef(const REdg& e, std::int32_t end, const Container<Element>&
 // at v replaced by s (the removal of the second is appended); a freeform
 // face's grid piece at v gives way to a flat face of s and its two far
 // sides; failing both, a flat face of s and the two lines to v is added.
-// False when nothing was made.
+// False when nothing was made. overlaid, when given, is set when the cap
+// is that added face while x is freeform: x is not cut back under it.
 bool CapFilletEnd(RPnt::Removals& removals, Container<Element>& elements, Nurbs* owner,
                   const SrcShaElem<double>* x, const SrcShaElem<double>* y, const Seg3<double>& s,
-                  std::int32_t v, const Vec3<double>& vPos);
+                  std::int32_t v, const Vec3<double>& vPos, bool* overlaid = nullptr);
 
 // In the curve-bounded face (element index `index`), the first two edges j
 // and next = j + 1 meeting at source point v whose far ends are the ends

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "base/SMBuff.h"
 #include "base/Sort.h"
@@ -12,9 +13,11 @@
 #include "model/EdgeKeys.h"
 #include "model/VaultObj.h"
 #include "ops/GrpNewPntCnt.h"
+#include "ops/FOSur.h"
 #include "ops/MeshLoops.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/REdg.h"
+#include "ops/RPnt.h"
 #include "options/OptionEnums.h"
 #include "options/RoundOpt.h"
 #include "options/RoundValOpt.h"
@@ -77,7 +80,11 @@ void RoundEdgNurbs::Rebuild() {
   DropElemTree();
   sourceElements.Clear();
   sourcePoints.Clear();
-  if (!HasSource() || options.Get() == nullptr) return;
+  SetStatus(EditStatus::kBuilt);
+  if (!HasSource() || options.Get() == nullptr) {
+    SetStatus(EditStatus::kNoSource);
+    return;
+  }
   kindMask = -1;
   InitElemBuffers(false);
   Round();
@@ -396,6 +403,115 @@ void RoundEdgNurbs::Round() {
     delete e;
     elements[i] = linear;
   }
+
+  // A refusal gives no partial result: the source stays as it is.
+  const EditStatus outcome = Outcome();
+  if (outcome != EditStatus::kBuilt && outcome != EditStatus::kGap) ClearResult();
+  SetStatus(outcome);
+}
+
+namespace {
+
+// True when a trim distance on a flat face reaches as far along its leg's
+// line as the face's farthest control point (its hull holds the face; the
+// line taken both ways, as a face whose winding contradicts its loop turns
+// its legs): the cut passes beyond the whole face and leaves nothing of it
+// to bound a fillet.
+bool CutsAcrossFace(const REdg& e, bool sideA, double tol) {
+  const SrcShaElem<double>* f = sideA ? e.frontSur : e.backSur;
+  if (f == nullptr || !f->IsFlat() || e.distanceList == nullptr) return false;
+  const Surface* face = static_cast<const FOSur*>(f)->face;
+  if (face == nullptr) return false;
+  const Interval run = sideA ? e.positive : e.negative;
+  const Interval legs = sideA ? e.aLegs : e.bLegs;
+  for (std::int32_t i = 0; i < run.count && i < legs.count; ++i) {
+    const std::int32_t d = run.first + i, l = legs.first + i;
+    if (d < 0 || d >= e.distanceList->GetCount() || l < 0 || l >= e.legs.GetCount()) continue;
+    const double trim = std::fabs((*e.distanceList)[d]);
+    const Seg3<double>* leg = e.legs[l];
+    if (trim == 0 || leg == nullptr || leg->GetPointCount() < 2) continue;
+    Vec3<double> a{0, 0, 0}, b{0, 0, 0};
+    leg->GetControlPoint(a, 0);
+    leg->GetControlPoint(b, leg->GetPointCount() - 1);
+    // A leg starts at the edge (face A) or ends there (face B).
+    const Vec3<double> from = sideA ? a : b, dir = Unit(sideA ? b - a : a - b);
+    double reach = 0;
+    for (std::int32_t lp = 0; lp < face->LoopCount(); ++lp)
+      for (std::int32_t j = 0; j < face->EdgeCount(lp); ++j) {
+        const EdgTopo t{-1, lp, j};
+        for (std::int32_t k = 0; k < face->EdgePointCount(t); ++k) {
+          Vec3<double> q{0, 0, 0};
+          face->GetPointPos(q, EdgePointTopo(t, k));
+          reach = std::max(reach, std::fabs(Dot(q - from, dir)));
+        }
+      }
+    if (trim >= reach - tol) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+EditStatus RoundEdgNurbs::Outcome() const {
+  // A value the corner rule could not round (too large for a number) is
+  // left sharp: no answer, where a value below the tolerance is meant to.
+  for (std::int32_t i = 0; i < recordEntries.GetCount() && i < edgeRecords.GetCount(); ++i) {
+    const auto* e = static_cast<const REdg*>(edgeRecords[i]);
+    const std::int32_t entry = recordEntries[i];
+    if (e == nullptr || entry < 0 || entry >= valueRanges.GetCount()) continue;
+    const Interval range = valueRanges[entry];
+    for (std::int32_t k = 0; k < e->cornerRange.count && k < range.count; ++k) {
+      const std::int32_t c = e->cornerRange.first + k, v = range.first + k;
+      if (c < 0 || c >= corners.GetCount() || corners[c] == nullptr || v < 0 ||
+          v >= values.GetCount())
+        continue;
+      const RCorn<double>& corner = *corners[c];
+      if (values[v] >= tolerance && !RCorn<double>::IsSet(corner.inTangent) &&
+          !RCorn<double>::IsSet(corner.outTangent))
+        return EditStatus::kNoAnswer;
+    }
+  }
+  for (const ShaEdg<double>* item : edgeRecords) {
+    const auto* e = static_cast<const REdg*>(item);
+    if (e != nullptr && e->cornerRange.count > 0 &&
+        (CutsAcrossFace(*e, true, tolerance) || CutsAcrossFace(*e, false, tolerance)))
+      return EditStatus::kNoAnswer;
+  }
+  bool gap = false, took = false;
+  for (const SrcShaElem<double>* f : workFaces) {
+    if (f == nullptr) continue;
+    took = true;
+    if (f->IsFlat()) {
+      const auto& flat = static_cast<const FOSur&>(*f);
+      if (flat.failed) {
+        gap = true;
+      } else if (flat.facesMade.GetCount() == 0 && flat.otherFaces.GetCount() == 0) {
+        return EditStatus::kNoAnswer;
+      }
+    } else if (f->IsGrid()) {
+      const DynamicGrid<std::int32_t>& grid = static_cast<const GOSur&>(*f).pieceGrid;
+      bool any = false;
+      for (std::int32_t r = 0; r < grid.GetRowCount(); ++r)
+        for (std::int32_t c = 0; c < grid.GetColumnCount(); ++c) any = any || grid(r, c) >= 0;
+      if (!any) return EditStatus::kNoAnswer;
+    }
+  }
+  if (took && elements.GetCount() == 0) return EditStatus::kNoAnswer;
+  for (const ShaEdg<double>* item : edgeRecords) {
+    const auto* e = static_cast<const REdg*>(item);
+    if (e == nullptr || e->cornerRange.count <= 0 || e->distanceList == nullptr) continue;
+    bool cut = false;
+    for (const Interval& run : {e->positive, e->negative})
+      for (std::int32_t i = run.first; i >= 0 && i < run.first + run.count &&
+                                       i < e->distanceList->GetCount();
+           ++i)
+        cut = cut || std::fabs((*e->distanceList)[i]) > tolerance;
+    // A cut edge whose rail pairs did not all get their fillet.
+    if (cut && (e->bRailRange.count == 0 || e->fillets.count < e->bRailRange.count)) gap = true;
+  }
+  for (const RPnt* v : vertices)
+    if (v != nullptr && v->leftOpen) gap = true;
+  return gap ? EditStatus::kGap : EditStatus::kBuilt;
 }
 
 void RoundEdgNurbs::DrawAnnotations(Vpt<double>& vpt) {

@@ -47,8 +47,9 @@ class RoundEdgNurbs : public EtpNurbs {
   // nothing); any other cell goes to the builder (selection, source model).
   // Answers an empty handle.
   SSlave<Cell> ProcessObj(const Cell* input) override;
-  // Discards an earlier rebuild, sizes the tables and runs Round. Without a
-  // source or a linked RoundOpt the result stays empty and consumes nothing.
+  // Discards an earlier rebuild, sizes the tables and runs Round, which
+  // sets the status (Outcome). Without a source or a linked RoundOpt the
+  // result stays empty, consumes nothing and the status is kNoSource.
   void Rebuild() override;
   // With the linked "ShowIso" not 0: every vertex record's patch curves (in
   // vertex order), then every edge record's sections.
@@ -116,4 +117,9 @@ class RoundEdgNurbs : public EtpNurbs {
 
  private:
   void Discard();
+  // What the finished rebuild gives: kNoAnswer when a face was cut away
+  // entirely or nothing is left (the fillet cannot be built there), kGap
+  // when a face, a fillet or a vertex closure had to be left out, else
+  // kBuilt.
+  EditStatus Outcome() const;
 };

@@ -411,6 +411,65 @@ TEST(FilletCorners, TwoFilletsBesideAnUnroundedEdgeAreLinked) {
   EXPECT_TRUE(onVertical);
 }
 
+// Beside the unrounded edge the two fillets end in one mitre section,
+// which must lie on both fillets' cylinders: each fillet of radius 1 stays
+// 1 from its axis (the line 1 inside both its faces) over its whole
+// surface, the mitre end included. A cubic section bends from the true arc
+// by about 3e-4 of the radius.
+TEST(FilletCorners, LinkedFilletsStayOnTheirCylinders) {
+  RoundRun r(TenBox(), {{4, 5}, {4, 6}}, {1, 1});
+  struct Axis {
+    int p, q;
+    V3 at, along;
+  };
+  for (const Axis& axis : {Axis{4, 5, {0, 1, 9}, {1, 0, 0}}, Axis{4, 6, {1, 0, 9}, {0, 1, 0}}}) {
+    const REdg* e = r.RecordBetween(axis.p, axis.q);
+    ASSERT_NE(e, nullptr);
+    ASSERT_GT(e->fillets.count, 0) << axis.q;
+    double worst = 0;
+    for (std::int32_t i = e->fillets.first; i < e->fillets.first + e->fillets.count; ++i) {
+      const auto& g = static_cast<const GSur&>(*r.op->elements[i]);
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      GSur::ParamRange(g.knotU, u0, u1);
+      GSur::ParamRange(g.knotV, v0, v1);
+      for (int a = 0; a <= 8; ++a)
+        for (int b = 0; b <= 8; ++b) {
+          V3 p{0, 0, 0}, n{0, 0, 0};
+          ASSERT_TRUE(g.NormalAt(p, n, u0 + (u1 - u0) * a / 8, v0 + (v1 - v0) * b / 8));
+          const V3 w = p - axis.at;
+          worst = std::max(worst, std::abs(Length(w - axis.along * Dot(w, axis.along)) - 1));
+        }
+    }
+    EXPECT_LT(worst, 1e-3) << "fillet " << axis.p << "-" << axis.q;
+  }
+}
+
+// Vertices the rounding leaves open are reported as gaps, the result
+// standing: the apex of a pentagonal pyramid (five rounded edges), and the
+// end of a single fillet at a freeform face, whose cap lies over the face
+// without cutting it. A box corner of three rounded edges closes.
+TEST(FilletCorners, VerticesLeftOpenAreReportedAsGaps) {
+  {
+    auto m = opsfix::Pyramid(5);
+    std::vector<std::pair<int, int>> sides;
+    for (int i = 0; i < 5; ++i) sides.push_back({i, 5});
+    RoundRun r(std::move(m), sides, std::vector<double>(5, 1));
+    EXPECT_EQ(r.op->Status(), EditStatus::kGap);
+    EXPECT_GT(r.op->elements.GetCount(), 0);
+    EXPECT_TRUE(r.op->vertices[5] != nullptr && r.op->vertices[5]->leftOpen);
+  }
+  {
+    RoundRun r(opsfix::PatchCorner(), {{0, 3}}, {1});
+    EXPECT_EQ(r.op->Status(), EditStatus::kGap);
+    EXPECT_GT(r.op->elements.GetCount(), 0);
+  }
+  {
+    RoundRun r(TenBox(), {{0, 1}, {0, 2}, {0, 4}}, {1, 1, 1});
+    EXPECT_EQ(r.op->Status(), EditStatus::kBuilt);
+    EXPECT_TRUE(OpenEdges(*r.op).empty());
+  }
+}
+
 TEST(FilletCorners, ASingleFilletIsCappedInTheFacesBeyondItsEnds) {
   // The top front edge from corner 4 to corner 5: its ends lie in the faces
   // x = 0 and x = 10, which take its end sections into their loops.

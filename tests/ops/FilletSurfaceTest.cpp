@@ -383,6 +383,8 @@ TEST(FilletSurface, TangentToBothFacesAlongTheRails) {
           const Along m = MeasureAlongRails(*r->op, *r->model, *e, false);
           EXPECT_EQ(m.surfaces, e->bRailRange.count) << what << Describe(*r->op);
           EXPECT_EQ(roundfix::ResultFaults(*r->op), "") << what;
+          // The sheet's open border leaves nothing to close at the ends.
+          EXPECT_EQ(r->op->Status(), EditStatus::kBuilt) << what;
           EXPECT_LT(m.distance, 1e-9 * kSize) << what;
           if (mode != kCornerChamfer) {
             EXPECT_LT(m.angle, 1e-9) << what;

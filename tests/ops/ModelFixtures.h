@@ -775,6 +775,20 @@ inline std::unique_ptr<Nurbs> FoldedSheet(double dihedral) {
   return m;
 }
 
+// The folded sheet's two leaves as triangles on the shared edge from
+// (0, 0, 0) to (0, 10, 0) (points 0 and 1), each with its apex half way
+// along it, 10 away: the first (0, apex 2, 1) in the xy plane, the second
+// (0, 1, apex 3) turned by the dihedral angle (radians). The shared edge is
+// edge 2 of the first (1 -> 0) and edge 0 of the second (0 -> 1); at both
+// of its ends the next edge runs slanted to it.
+inline std::unique_ptr<Nurbs> FoldedTriangles(double dihedral) {
+  const double c = 10 * std::cos(dihedral), s = 10 * std::sin(dihedral);
+  auto m = curvefix::Model({{0, 0, 0}, {0, 10, 0}, {10, 5, 0}, {c, 5, s}});
+  m->elements.Append(trifix::Tri(*m, 0, 2, 1).release());
+  m->elements.Append(trifix::Tri(*m, 0, 1, 3).release());
+  return m;
+}
+
 // Two bicubic patches (elements 0 and 1) over 4 x 4 point grids sharing
 // the column of points at x = 0 along y from 0 to 10: the first lies toward
 // +x in the xy plane (bulging by `bulge` along z inside, 0 keeps it flat),

@@ -23,6 +23,7 @@
 #include "geom/RecordingVpt.h"
 #include "model/EtpParamSel.h"
 #include "model/VaultObj.h"
+#include "ops/FOSur.h"
 #include "ops/ModelFixtures.h"
 #include "ops/REdg.h"
 #include "ops/RoundEdgNurbs.h"
@@ -400,6 +401,82 @@ TEST(RoundEdgNurbs, AFoldedSheetIsCutBackOnBothLeaves) {
       << Describe(*r.op);
 }
 
+// A flat face's leg crosses the rounded edge at right angles at both of
+// its ends, whatever the face's kind: a leg along the next edge of the
+// loop would set the corner at the wrong angle. With the dihedral angle t
+// between the two faces, a fillet of radius r touches each face r / tan(t / 2)
+// from the edge (the tangent length of a circle in the angle).
+TEST(RoundEdgNurbs, FlatLegsCrossTheEdgeAtRightAnglesOnEveryFaceKind) {
+  const double kPi = std::acos(-1.0);
+  auto baseAngle = [](std::int32_t n) {  // base against side of Pyramid(n)
+    return std::atan(10 / (10 * std::cos(std::acos(-1.0) / n)));
+  };
+  struct Case {
+    const char* what;
+    std::unique_ptr<Nurbs> (*make)();
+    std::int32_t face, p, q;
+    double dihedral;
+  };
+  const std::vector<Case> cases = {
+      {"two triangles at 120 degrees", [] { return opsfix::FoldedTriangles(std::acos(-0.5)); }, 0,
+       0, 1, 2 * kPi / 3},
+      {"square pyramid: quad base, triangle side", opsfix::SquarePyramid, 1, 0, 1, baseAngle(4)},
+      {"pentagonal pyramid: island base, triangle side", [] { return opsfix::Pyramid(5); }, 1, 0,
+       1, baseAngle(5)},
+  };
+  const double radius = 1;
+  for (const Case& c : cases) {
+    auto m = c.make();
+    const EdgTopo edge = EdgeBetween(*m, c.face, c.p, c.q);
+    ASSERT_GE(edge.elemI, 0) << c.what;
+    RoundRun r(std::move(m), {edge}, {{radius, radius}}, 0);
+    r.op->Rebuild();
+    const REdg* e = r.EdgeOf(edge.elemI, edge.loopI, edge.edgI);
+    ASSERT_NE(e, nullptr) << c.what;
+    const double trim = radius / std::tan(c.dihedral / 2);
+    const std::vector<double> a = r.Run(e->positive), b = r.Run(e->negative);
+    ASSERT_EQ(a.size(), 2u) << c.what;
+    ASSERT_EQ(b.size(), 2u) << c.what;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(a[i], trim, 1e-9) << c.what << " A " << i;
+      EXPECT_NEAR(b[i], -trim, 1e-9) << c.what << " B " << i;
+    }
+  }
+}
+
+// Two neighbouring edges of the 25-gon prism's top cap, rounded with the
+// same value wherever they lie in the cap's loop (its first two edges
+// included): the cap is cut back along both, both fillets are built and
+// the result closes. The cap meets the sides at right angles, so each cut
+// runs the value itself from its edge.
+TEST(RoundEdgNurbs, NeighbouringCapEdgesAreRoundedWhereverTheyLieInTheLoop) {
+  const double side = 20 * std::sin(std::acos(-1.0) / 25);
+  for (double share : {0.1, 0.15, 0.2})
+    for (std::int32_t first : {0, 12, 19, 24}) {
+      const std::string what =
+          std::to_string(share) + " of the side on edges " + std::to_string(first) + ", next";
+      const std::vector<EdgTopo> edges = {{1, 0, first}, {1, 0, (first + 1) % 25}};
+      const double v = share * side;
+      RoundRun r(opsfix::Prism(25), edges, {{v, v}, {v, v}}, 0);
+      r.op->Rebuild();
+      EXPECT_EQ(r.op->Status(), EditStatus::kBuilt) << what;
+      std::int32_t fillets = 0;
+      for (const EdgTopo& t : edges) {
+        const REdg* e = r.EdgeOf(t.elemI, t.loopI, t.edgI);
+        ASSERT_NE(e, nullptr) << what;
+        fillets += e->fillets.count;
+        for (const Interval& run : {e->positive, e->negative})
+          for (double d : r.Run(run)) EXPECT_NEAR(std::fabs(d), v, 1e-9) << what;
+      }
+      EXPECT_EQ(fillets, 2) << what;
+      const auto* cap = static_cast<const FOSur*>(r.op->workFaces[1]);
+      ASSERT_NE(cap, nullptr) << what;
+      EXPECT_EQ(cap->facesMade.GetCount(), 1) << what;
+      EXPECT_TRUE(roundfix::OpenEdges(*r.op).empty()) << what;
+      EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << what;
+    }
+}
+
 TEST(RoundEdgNurbs, ACollapsedEntryMakesNoBranchAndShiftsNoRun) {
   // A selection whose first entry names a side that is one point: it makes
   // no branch, and the next edge still reads its own run.
@@ -621,6 +698,13 @@ TEST(RoundEdgNurbs, DrawsSectionsOnlyWithShowIso) {
   EXPECT_TRUE(vpt.calls.empty());
 }
 
+// A value that reaches across a face (the face is 10 wide, so 10 from one
+// edge, or 5 from both sides, leaves nothing of it), or one too large for
+// the corner rule, cannot be rounded: the rebuild refuses with no result
+// and the source stays as it is. Just below that the fillet is built and
+// the box closes (a chamfer of 6 at 90 degrees cuts 6 / sqrt 2 into each
+// face). A "Round" fillet tapering to a sharp end is left out and the
+// result says so.
 TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
   const double huge = std::numeric_limits<double>::max();
   struct Case {
@@ -628,11 +712,20 @@ TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
     bool allEdges;
     double v0, v1;
     std::int32_t mode;
+    EditStatus status;
   };
   const std::vector<Case> cases = {
-      {"20 on one edge", false, 20, 20, 0},     {"6 everywhere, round", true, 6, 6, 0},
-      {"6 everywhere, chamfer", true, 6, 6, 1}, {"6 everywhere, blend", true, 6, 6, 2},
-      {"largest double", false, huge, huge, 0}, {"tapered to a sharp end", false, 5e-6, 1, 0},
+      {"20 on one edge", false, 20, 20, 0, EditStatus::kNoAnswer},
+      {"10 on one edge", false, 10, 10, 0, EditStatus::kNoAnswer},
+      {"9.9 on one edge", false, 9.9, 9.9, 0, EditStatus::kBuilt},
+      {"5 everywhere, round", true, 5, 5, 0, EditStatus::kNoAnswer},
+      {"4.9 everywhere, round", true, 4.9, 4.9, 0, EditStatus::kBuilt},
+      {"6 everywhere, round", true, 6, 6, 0, EditStatus::kNoAnswer},
+      {"6 everywhere, chamfer (legs of 4.24)", true, 6, 6, 1, EditStatus::kBuilt},
+      {"6 everywhere, blend", true, 6, 6, 2, EditStatus::kNoAnswer},
+      {"largest double", false, huge, huge, 0, EditStatus::kNoAnswer},
+      {"tapered to a sharp end, round", false, 5e-6, 1, 0, EditStatus::kGap},
+      {"tapered to a sharp end, chamfer", false, 5e-6, 1, 1, EditStatus::kBuilt},
   };
   for (const Case& c : cases) {
     auto m = TenBox();
@@ -644,10 +737,20 @@ TEST(RoundEdgNurbs, OversizedAndDegenerateValuesLeaveAValidResult) {
     const std::vector<std::uint8_t> before = WriteCell(*r.model);
     r.op->Rebuild();
     EXPECT_EQ(WriteCell(*r.model), before) << c.what;
-    // Overlapping cuts (6 from both sides of a 10-wide face) may leave
-    // nothing of a face: a gap, not an error.
+    EXPECT_EQ(r.op->Status(), c.status) << c.what;
     EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << c.what;
     for (double d : r.op->trimDistances) EXPECT_TRUE(std::isfinite(d)) << c.what;
+    if (r.op->Refused()) {
+      EXPECT_EQ(r.op->elements.GetCount(), 0) << c.what;
+      continue;
+    }
+    ASSERT_GT(r.op->elements.GetCount(), 0) << c.what;
+    if (c.status == EditStatus::kBuilt) {
+      EXPECT_TRUE(roundfix::OpenEdges(*r.op).empty()) << c.what;
+      const REdg* e = r.EdgeOf(kBottomFront.elemI, kBottomFront.loopI, kBottomFront.edgI);
+      ASSERT_NE(e, nullptr) << c.what;
+      EXPECT_GT(e->fillets.count, 0) << c.what;
+    }
   }
 }
 
@@ -696,11 +799,13 @@ TEST(RoundEdgNurbs, TwoThreadsRebuildAlike) {
 // prism. Per-point values are drawn from 0, below the tolerance, small, up
 // to twice the face width, and huge (or from the first three only); or one
 // value per edge, at most a quarter of the narrowest face; or one value on
-// every edge. Every rebuild leaves the source as it was and a result that
-// is a model of its own. With one value on every edge the result closes,
-// and on the box also with one value per edge. (The prism's caps may lose
-// their cut when neighbouring values differ: an offset edge of the
-// 25-gon vanishes, and the edge offset leaves that face out.)
+// every edge. Every rebuild leaves the source as it was, and either refuses
+// (a value reaching across a face; no result) or leaves a result that is a
+// model of its own. A result reported built closes; so does every result
+// with one value on every edge, and on the box with one value per edge.
+// (The prism's caps may lose their cut when neighbouring values differ: an
+// offset edge of the 25-gon vanishes, the face is left out and the result
+// reports the gap.)
 TEST(RoundEdgNurbs, SeededSweepsLeaveValidResults) {
   const double kPi = 3.14159265358979323846;
   struct Model {
@@ -762,9 +867,19 @@ TEST(RoundEdgNurbs, SeededSweepsLeaveValidResults) {
       const std::vector<std::uint8_t> before = WriteCell(*r.model);
       r.op->Rebuild();
       EXPECT_EQ(WriteCell(*r.model), before) << what;
+      // A value that reaches across a face is refused with no result.
+      if (r.op->Refused()) {
+        EXPECT_EQ(r.op->Status(), EditStatus::kNoAnswer) << what;
+        EXPECT_EQ(r.op->elements.GetCount(), 0) << what;
+        EXPECT_NE(kind, kOneValue) << what;
+        continue;
+      }
       EXPECT_GT(r.op->elements.GetCount(), 0) << what;
       EXPECT_EQ(roundfix::ResultFaults(*r.op), "") << what;
-      if (kind == kOneValue || (kind == kPerEdge && model.closesPerEdge)) {
+      // Only a reported gap leaves the closed source open.
+      if (r.op->Status() == EditStatus::kBuilt || kind == kOneValue ||
+          (kind == kPerEdge && model.closesPerEdge)) {
+        EXPECT_EQ(r.op->Status(), EditStatus::kBuilt) << what;
         EXPECT_TRUE(roundfix::OpenEdges(*r.op).empty()) << what;
       }
     }
