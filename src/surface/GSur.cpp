@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "base/BRay3.h"
@@ -134,38 +135,58 @@ bool GSur::EdgePointNormal(Vec&, Vec&, const EdgSide&, double) const {
   return false;
 }
 
+// A foot counts as on an edge within the caller's tolerance, but never
+// farther than this share of the surface's box diagonal: a search radius of
+// the whole surface would put every foot on an edge.
+static constexpr double kEdgeFootShare = 1e-6;
+
 bool GSur::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
   VecApprox<double, Vec> query(p, tol);
   SurFootPnt found;
   if (!FindClosestFoot(found, query, *this, nullptr)) return false;
   out = found;
-  ClassifyFoot(*this, out, tol);
+  double edgeTol = tol;
+  if (box.IsValid()) edgeTol = std::min(tol, kEdgeFootShare * Length(box.max - box.min));
+  ClassifyFoot(*this, out, edgeTol);
   return true;
 }
 
 namespace {
 
-// The first crossing inside the surface within the tolerance of the
-// segment: the first interior point that the cut recording would keep,
-// numbered 0 by a fresh counter.
-class FirstInteriorHit : public LineCrossingSink {
+// The interior crossing nearest the ray's origin within the tolerance of
+// the segment, as the cut recording would keep it, numbered 0 by a fresh
+// counter. Every candidate patch is asked: the order of the patches says
+// nothing about the order along the ray.
+class NearestInteriorHit : public LineCrossingSink {
  public:
-  explicit FirstInteriorHit(double tolerance) : tol(tolerance) {}
+  NearestInteriorHit(double tolerance, const Vec3<double>& rayOrigin)
+      : tol(tolerance), origin(rayOrigin) {}
   bool Crossing(SurFootPnt& surface, CurFootPnt<double, Vec3<double>>& segment) override {
     if (Length2(surface.pos - segment.point) > tol * tol || surface.kind != 0) return false;
+    const double d2 = Length2(surface.pos - origin);
+    if (found && !(d2 < bestDist2)) return false;
     hit = surface;
     hit.pntKind = 3;
     hit.pntI = 0;
+    bestDist2 = d2;
     found = true;
-    return true;
+    return false;
   }
 
   double tol;
+  Vec3<double> origin;
   bool found = false;
+  double bestDist2 = DBL_MAX;
   SurFootPnt hit;
 };
 
 }  // namespace
+
+// Passes of the ray query over ever shorter lines, and the share of the
+// line (ray parameter over the sphere's diameter) each cut keeps clear of
+// the hit before it (see IntersectRay).
+static constexpr int kNearerPasses = 8;
+static constexpr double kNearerGap = 1e-3;
 
 bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                         double tol) const {
@@ -192,12 +213,27 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
   // One segment per thread: a new one would allocate its link counter.
   static thread_local ThreadLocal<LSeg3<double>> segment;
   LSeg3<double>& line = segment.Get();
-  line.InitLinePoints(p0, p1);
-  IntSurApprox<double> query({p0, p1 - p0}, tol);
-  FirstInteriorHit first(tol);
-  SurCurveCut::LineCrossings(query, *this, line, nullptr, first);
-  if (!first.found) return none();
-  out = first.hit;
+  // A patch gives one crossing of the line, so a patch crossed twice may
+  // hide the nearer one: the line is cut short before each hit and asked
+  // again until nothing nearer is left. The cut keeps clear of the hit by a
+  // share of the line (a line ending on the surface finds that hit again),
+  // so a nearer crossing within that share of it is not told apart.
+  bool found = false;
+  Vec end = p1;
+  const double step = std::max(2 * tol / std::sqrt(dd), kNearerGap * (2 * sphere.radius));
+  for (int pass = 0; pass < kNearerPasses; ++pass) {
+    line.InitLinePoints(p0, end);
+    IntSurApprox<double> query({p0, end - p0}, tol);
+    NearestInteriorHit nearest(tol, o);
+    SurCurveCut::LineCrossings(query, *this, line, nullptr, nearest);
+    if (!nearest.found) break;
+    out = nearest.hit;
+    found = true;
+    const double t = Dot(nearest.hit.pos - p0, d) / dd - step;
+    if (!(t > 0)) break;
+    end = p0 + t * d;
+  }
+  if (!found) return none();
   rayParam = 0;
   return true;
 }

@@ -112,8 +112,8 @@ class GSur : public Surface {
   bool GetStartRay(Vec& point, Vec& dir) const override;
   bool EdgePointNormal(Vec& point, Vec& normal, const EdgSide& edge, double t) const override;
   bool ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const override;
-  // The first crossing inside the parameter rectangle, with rayParam 0 (not
-  // the hit's parameter); a hit within tol of the rectangle's edge or on a
+  // The crossing inside the parameter rectangle nearest the ray's origin,
+  // with rayParam 0 (not the hit's parameter); a hit within tol of the rectangle's edge or on a
   // trimmed surface gives none. An empty bubble clips by the box's sphere.
   bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                     double tol) const override;

@@ -34,6 +34,7 @@ struct FeetATag;
 struct FeetBTag;
 struct FitATag;
 struct FitBTag;
+struct CheckTag;
 
 thread_local TraceCounts counts;
 
@@ -150,27 +151,71 @@ bool SolveIntersectionPoint(IntSurApprox<double>& q, SurFootPnt& footA, const Cu
   return IterateIntersectionPoint(footA, xa, footB, xb, q, debug);
 }
 
+namespace {
+
+// The solved point between chain entries c - 1 and c, inserted at c; false
+// when it cannot be solved, its two feet lie farther apart than tol (the
+// solver stopped short of the crossing), or the chain is full.
+bool SplitInterval(Feet& points, Chain& chain, std::int32_t c, const CutSurface& a,
+                   const CutSurface& b, IntSurApprox<double>& q, double tol) {
+  if (chain.GetCount() >= kMaxChain) return false;
+  const Vec2<int> p0 = chain[c - 1], p1 = chain[c];
+  SurFootPnt fa, fb;
+  if (!SolveIntersectionPoint(q, fa, a, fb, b, nullptr, Mid(points[p0.x].uv, points[p1.x].uv),
+                              Mid(points[p0.y].uv, points[p1.y].uv)))
+    return false;
+  if (!(Length(fa.pos - fb.pos) <= tol)) return false;
+  const std::int32_t at = points.GetCount();
+  return points.Add(fa) && points.Add(fb) && chain.InsertAt(Vec2<int>{at, at + 1}, c);
+}
+
+// Whether chain entry j turns by less than 5 degrees on both surfaces.
+bool TurnsLittle(const Feet& points, const Chain& chain, std::int32_t j) {
+  const Vec2<int> p0 = chain[j - 1], m = chain[j], p1 = chain[j + 1];
+  return TurnCos(points[p0.x].pos, points[m.x].pos, points[p1.x].pos) > kCos5 &&
+         TurnCos(points[p0.y].pos, points[m.y].pos, points[p1.y].pos) > kCos5;
+}
+
+double IntervalLength(const Feet& points, const Chain& chain, std::int32_t c) {
+  return Length(points[chain[c].x].pos - points[chain[c - 1].x].pos);
+}
+
+}  // namespace
+
 bool RefineIntersectionPolyline(Feet& points, Chain& chain, const CutSurface& a,
                                 const CutSurface& b, double tol) {
   if (chain.GetCount() < 2) return true;
   IntSurApprox<double> q({{0, 0, 0}, {0, 0, 0}}, tol);
+  // Every interval is split until its solved midpoint turns by less than 5
+  // degrees. A midpoint that folds back (a crossing that turns a right
+  // angle or more off its chord) is split again on both sides; only an
+  // interval already below the tolerance that still folds gives up.
   std::int32_t c = 1;
   while (c < chain.GetCount()) {
-    if (chain.GetCount() >= kMaxChain) return false;
-    const Vec2<int> p0 = chain[c - 1], p1 = chain[c];
-    SurFootPnt fa, fb;
-    if (!SolveIntersectionPoint(q, fa, a, fb, b, nullptr, Mid(points[p0.x].uv, points[p1.x].uv),
-                                Mid(points[p0.y].uv, points[p1.y].uv)))
-      return false;
-    const double ca = TurnCos(points[p0.x].pos, fa.pos, points[p1.x].pos);
-    const double cb = TurnCos(points[p0.y].pos, fb.pos, points[p1.y].pos);
-    const std::int32_t at = points.GetCount();
-    if (!points.Add(fa) || !points.Add(fb) || !chain.InsertAt(Vec2<int>{at, at + 1}, c))
-      return false;
+    const double span = IntervalLength(points, chain, c);
+    if (!SplitInterval(points, chain, c, a, b, q, tol)) return false;
+    const Vec2<int> p0 = chain[c - 1], m = chain[c], p1 = chain[c + 1];
+    const double ca = TurnCos(points[p0.x].pos, points[m.x].pos, points[p1.x].pos);
+    const double cb = TurnCos(points[p0.y].pos, points[m.y].pos, points[p1.y].pos);
     if (ca > kCos5 && cb > kCos5)
       c += 2;
-    else if (ca <= 0 || cb <= 0)
+    else if ((ca <= 0 || cb <= 0) && span <= tol)
       return false;
+  }
+  // The points kept earlier were judged against neighbours that have
+  // moved in since: one that now turns too far has both its sides split,
+  // and the scan goes back one point. A turn that stays where the
+  // intervals are below the tolerance is a corner of the crossing.
+  std::int32_t j = 1;
+  while (j + 1 < chain.GetCount()) {
+    if (TurnsLittle(points, chain, j) ||
+        (IntervalLength(points, chain, j) <= tol && IntervalLength(points, chain, j + 1) <= tol)) {
+      ++j;
+      continue;
+    }
+    if (!SplitInterval(points, chain, j + 1, a, b, q, tol)) return false;
+    if (!SplitInterval(points, chain, j, a, b, q, tol)) return false;
+    j = std::max<std::int32_t>(1, j - 1);
   }
   return true;
 }
@@ -179,6 +224,63 @@ void FitUvBeziers(DynamicArray<Bezier2>& outA, DynamicArray<Bezier2>& outB, cons
                   const Chain& chain, const CutSurface&, const CutSurface&, double) {
   Fit(outA, points, chain, 0);
   Fit(outB, points, chain, 1);
+}
+
+namespace {
+
+// Whether p lies within tol of the surface.
+bool OnSurface(const CutSurface& c, const V3& p, double tol) {
+  SurFootPnt f;
+  return c.surface->ClosestPoint(f, p, tol) && f.dist <= tol;
+}
+
+// Whether the pieces on a and on b of interval j, at their quarter points,
+// lie on the other surface within tol.
+bool PieceOnBoth(const DynamicArray<Bezier2>& onA, const DynamicArray<Bezier2>& onB,
+                 std::int32_t j, const CutSurface& a, const CutSurface& b, double tol) {
+  const GSur& sa = static_cast<const GSur&>(*a.surface);
+  const GSur& sb = static_cast<const GSur&>(*b.surface);
+  for (double t : {0.25, 0.5, 0.75})
+    if (!OnSurface(b, At(sa, onA[j].PointAt(t)), tol) ||
+        !OnSurface(a, At(sb, onB[j].PointAt(t)), tol))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool FitOnBothSurfaces(DynamicArray<Bezier2>& outA, DynamicArray<Bezier2>& outB, Feet& points,
+                       Chain& chain, const CutSurface& a, const CutSurface& b, double tol) {
+  IntSurApprox<double> q({{0, 0, 0}, {0, 0, 0}}, tol);
+  // A piece that leaves a surface between its solved ends has its interval
+  // split and the chain fitted again; ends that lie on both surfaces but a
+  // piece that cannot be brought onto them below the tolerance is refused.
+  // Each pass splits every interval that failed, from the last down so
+  // the earlier positions stay; only intervals next to a split (whose
+  // handles moved) and the new halves are tested again.
+  auto holdCheck = TakeScratch<CheckTag, DynamicArray<std::uint8_t>>();
+  DynamicArray<std::uint8_t>& check = holdCheck->buffer;
+  if (!check.SetCount(chain.GetCount())) return false;
+  for (std::uint8_t& c : check) c = 1;
+  for (;;) {
+    FitUvBeziers(outA, outB, points, chain, a, b, tol);
+    if (outA.GetCount() != chain.GetCount() - 1 || outB.GetCount() != outA.GetCount()) return false;
+    bool any = false;
+    for (std::int32_t j = outA.GetCount() - 1; j >= 0; --j) {
+      if (check[j + 1] == 0) continue;
+      check[j + 1] = 0;
+      if (PieceOnBoth(outA, outB, j, a, b, tol)) continue;
+      if (IntervalLength(points, chain, j + 1) <= tol) return false;
+      if (!SplitInterval(points, chain, j + 1, a, b, q, tol)) return false;
+      // Entry j + 1 is the new point: both halves and their neighbours.
+      if (!check.InsertAt(1, j + 1)) return false;
+      for (std::int32_t k = std::max<std::int32_t>(1, j); k <= std::min(j + 3, chain.GetCount() - 1);
+           ++k)
+        check[k] = 1;
+      any = true;
+    }
+    if (!any) return true;
+  }
 }
 
 bool TraceIntersectionCurve(NewPntCnt&, const Feet& fa, CutSurface& a, const Feet& fb,
@@ -196,7 +298,7 @@ bool TraceIntersectionCurve(NewPntCnt&, const Feet& fa, CutSurface& a, const Fee
   if (!RefineIntersectionPolyline(points, chain, a, b, tol)) return false;
   auto holdA = TakeScratch<FitATag, DynamicArray<Bezier2>>();
   auto holdB = TakeScratch<FitBTag, DynamicArray<Bezier2>>();
-  FitUvBeziers(holdA->buffer, holdB->buffer, points, chain, a, b, tol);
+  if (!FitOnBothSurfaces(holdA->buffer, holdB->buffer, points, chain, a, b, tol)) return false;
   CutSurSeg piece;
   CutSurSeg::InitWithCurve(piece, fa[first], fa[second], holdA->buffer);
   CutSurface::AddPiece(a, piece, step);

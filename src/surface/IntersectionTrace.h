@@ -31,10 +31,19 @@ bool TraceIntersectionCurve(NewPntCnt& counter, const DynamicArray<SurFootPnt>& 
 
 // Inserts solved points between the chain's pairs (indices into points of
 // the foot on a and the foot on b) until every inner point turns by less
-// than 5 degrees on both surfaces. False when a point cannot be solved or
-// the polyline folds back.
+// than 5 degrees on both surfaces (or, at a corner of the crossing, its
+// intervals are below tol). False when a point cannot be solved onto both
+// surfaces within tol, or an interval below tol still folds back.
 bool RefineIntersectionPolyline(DynamicArray<SurFootPnt>& points, DynamicArray<Vec2<int>>& chain,
                                 const CutSurface& a, const CutSurface& b, double tol);
+
+// The pieces of FitUvBeziers, with every interval whose pieces leave the
+// other surface by more than tol (tested at their quarter points) split by a
+// solved point until none does; false when an interval cannot be split or
+// is below tol and still leaves it.
+bool FitOnBothSurfaces(DynamicArray<Bezier2>& outA, DynamicArray<Bezier2>& outB,
+                       DynamicArray<SurFootPnt>& points, DynamicArray<Vec2<int>>& chain,
+                       const CutSurface& a, const CutSurface& b, double tol);
 
 // One cubic piece per chain interval on each surface, its handles a third
 // of the chord along the neighbouring chords' directions.

@@ -126,10 +126,29 @@ NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::
   Push(root);
 }
 
+// A node's sphere bounds the corners of the patches below it; the surface
+// between the corners stays within the patches' oriented boxes, which
+// widen a corner box by at most tan(5 degrees) / 2 of its extent on each
+// side. Widened by this share of its radius, the sphere holds them all.
+static constexpr double kSphereBulge = 1.1;
+
+bool NearestLeaves::Within(const SurTree::Node& n) const {
+  const double gap = Length(n.bubble.centre - point);
+  // The sphere test of the leaf collection until the radius is lowered.
+  if (!shrunk) return maxDist >= gap - n.bubble.radius;
+  return maxDist >= gap - kSphereBulge * n.bubble.radius;
+}
+
+void NearestLeaves::Shrink(double radius) {
+  if (!(radius < maxDist)) return;
+  maxDist = radius;
+  shrunk = true;
+}
+
 void NearestLeaves::Push(const SurTree::Node& n) {
-  // The sphere test of the leaf collection; a leaf keyed by its centre,
-  // a node by its box, which holds every centre below it.
-  if (!(maxDist >= Length(n.bubble.centre - point) - n.bubble.radius)) return;
+  // A leaf keyed by its centre, a node by its box, which holds every centre
+  // below it.
+  if (!Within(n)) return;
   const double key = n.IsLeaf() ? Length2(n.bubble.centre - point) : BoxDist2(n.box, point);
   if (!list.Add(PatchWalkEntry{key, &n})) return;
   std::push_heap(list.begin(), list.end(), LaterEntry);
@@ -140,6 +159,7 @@ bool NearestLeaves::Next(IdT<double>& out) {
     std::pop_heap(list.begin(), list.end(), LaterEntry);
     const PatchWalkEntry top = list[list.GetCount() - 1];
     list.SetCount(list.GetCount() - 1);
+    if (shrunk && !Within(*top.node)) continue;
     if (top.node->IsLeaf()) {
       out = {top.node->index, top.key};
       return true;
@@ -320,33 +340,91 @@ bool SurSpaceSearch::Iterate(SurFootPnt& out, SurSpaceSearch& x, Query& q,
 
 // --- the query
 
+// Newton steps on |S - P|^2 over the parameter rectangle from a foot of
+// the patch search: the patch search stops when its step no longer
+// shrinks, a few parameter units of 1e-9 short of the foot. A step is
+// taken only when it brings the point nearer; one leaving the rectangle is
+// clamped to it.
+static constexpr int kPolishSteps = 8;
+
+static void PolishFoot(SurFootPnt& foot, const GSur& s, const V3& p) {
+  const double umin = s.knotU.StartParam(), umax = s.knotU.EndParam();
+  const double vmin = s.knotV.StartParam(), vmax = s.knotV.EndParam();
+  if (!(umin < umax && vmin < vmax)) return;
+  double u = foot.uv.x, v = foot.uv.y;
+  V3 at = foot.pos;
+  double best = Length2(at - p);
+  for (int step = 0; step < kPolishSteps && best > 0; ++step) {
+    V3 d[9];
+    s.SecondDerivativesAt(d, u, v);
+    const V3 r = d[0] - p;
+    const V3 &su = d[3], &sv = d[1], &suu = d[6], &suv = d[4], &svv = d[2];
+    const double gu = Dot(r, su), gv = Dot(r, sv);
+    const double huu = Dot(su, su) + Dot(r, suu), huv = Dot(su, sv) + Dot(r, suv);
+    const double hvv = Dot(sv, sv) + Dot(r, svv);
+    const double det = huu * hvv - huv * huv;
+    double du = 0, dv = 0;
+    if (det > 0 && huu > 0) {
+      du = (-gu * hvv + gv * huv) / det;
+      dv = (-gv * huu + gu * huv) / det;
+    } else {
+      // Not a minimum's neighbourhood: a Gauss-Newton step instead.
+      const double guu = Dot(su, su), guv = Dot(su, sv), gvv = Dot(sv, sv);
+      const double g = guu * gvv - guv * guv;
+      if (!(g > 0)) break;
+      du = (-gu * gvv + gv * guv) / g;
+      dv = (-gv * guu + gu * guv) / g;
+    }
+    const double nu = ClampTo(u + du, umin, umax), nv = ClampTo(v + dv, vmin, vmax);
+    if (!std::isfinite(nu) || !std::isfinite(nv) || (nu == u && nv == v)) break;
+    const V3 q = At(s, nu, nv);
+    const double d2 = Length2(q - p);
+    if (!(d2 < best)) break;
+    u = nu;
+    v = nv;
+    at = q;
+    best = d2;
+  }
+  foot.uv = {u, v};
+  foot.pos = at;
+  foot.dist = std::sqrt(best);
+}
+
 bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
                      const IterDebugCtx* debug) {
   const SurTree* tree = GetSurSpace(s);
   if (tree == nullptr || !tree->root.box.IsValid()) return false;
-  // The first patch with a foot ends the query: the leaves come nearest
-  // first from a walk that opens only the nodes it needs.
+  // The leaves come nearest first from a walk that opens only the nodes it
+  // needs; once a foot is found the walk's radius shrinks to it, and a
+  // patch whose oriented box lies farther is not searched. The first foot
+  // is not always the nearest: another patch may fold nearer.
   SSlave<PatchWalk> hold = TakePatchWalk();
   NearestLeaves order(hold->buffer, tree->root, q.point, q.maxDist);
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
+  double best = q.maxDist;
   IdT<double> next{-1, 0};
   for (std::int32_t i = 0; order.Next(next); ++i) {
     if (single && debug->singleBBTreeId != -1 && i != debug->singleBBTreeId) continue;
     const std::int32_t id = next.id;
     if (id < 0 || id >= tree->patches.GetCount()) continue;
     const SurSpace& patch = tree->patches[id];
-    if (!patch.obb.Near(q.point, q.maxDist)) continue;
+    if (!patch.obb.Near(q.point, best)) continue;
     if (single && debug->vpt != nullptr) DrawPatchDebug(*debug->vpt, *debug, patch, true);
     SurFootPnt found;
     SurSpaceSearch x;
     SurSpaceSearch::Init(x, s, patch);
     if (!SurSpaceSearch::Iterate(found, x, q, debug)) continue;
     found.dist = Length(found.pos - q.point);
+    if (any && !(found.dist < out.dist)) continue;
     out = found;
     any = true;
-    if (q.AcceptClamped()) break;
+    // A debug run shows the one search it singled out.
+    if (single) break;
+    if (out.dist < best) best = out.dist;
+    order.Shrink(best);
   }
+  if (any && !single) PolishFoot(out, s, q.point);
   return any;
 }
 

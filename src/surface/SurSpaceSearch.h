@@ -59,13 +59,19 @@ class NearestLeaves {
   NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
                 const Vec3<double>& p, double radius);
   bool Next(IdT<double>& out);
+  // Lowers the radius for the rest of the walk (a larger one is ignored):
+  // nodes whose sphere, widened by the patches' bulge, lies beyond it are
+  // passed over.
+  void Shrink(double radius);
 
  private:
   void Push(const SurTree::Node& n);
+  bool Within(const SurTree::Node& n) const;
 
   DynamicArray<PatchWalkEntry>& list;
   Vec3<double> point;
   double maxDist;
+  bool shrunk = false;
 };
 
 // The edge that a foot stands on: element, loop, edge, parameter.
@@ -128,8 +134,10 @@ struct SurSpaceSearch {
                         int step);
 };
 
-// Appends at most one foot to out: the first candidate patch, in key order,
-// whose search yields one.
+// Appends at most one foot to out: the nearest one within the radius.
+// Every candidate patch that its oriented box does not prove farther than
+// the best foot so far is searched, and the best foot is polished by a
+// Newton iteration over the whole parameter rectangle.
 void FindClosestPoint(VecApprox<double, Vec3<double>>& q, DynamicArray<SurFootPnt>& out,
                       const GSur& s, const IterDebugCtx* debug);
 // The same into one record; true with a foot (dist set).

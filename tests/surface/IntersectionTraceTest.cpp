@@ -12,6 +12,7 @@
 #include "geom/PlaneLine.h"
 #include "surface/CutPairFixture.h"
 #include "surface/IntersectionTrace.h"
+#include "surface/SampledSurfaceRef.h"
 #include "surface/SurfaceFixture.h"
 #include "surface/SurfaceIntersect.h"
 
@@ -110,6 +111,95 @@ TEST(IntersectionTraceTest, CrossingSurfacesGetOnePieceEachOnBoth) {
   {
     SCOPED_TRACE("weighted with plain");
     ExpectCrossingTraced<NurbsSurface, BezierSurface>();
+  }
+}
+
+// A clamped cubic knot vector of n points over [0, 1], uniform inside.
+BKnot<double> UniformCubicKnots(int n) {
+  BKnot<double> k;
+  k.degree = 3;
+  for (int i = 0; i < 4; ++i) k.Add(0, 0);
+  for (int i = 1; i < n - 3; ++i) k.Add(static_cast<double>(i) / (n - 3), 0);
+  for (int i = 0; i < 4; ++i) k.Add(1, 0);
+  return k;
+}
+
+// A sheet over [0, 1]^2 corrugated along x: 14 x 4 points, the wave's
+// crests alternating up and down.
+V3 Corrugated(int i, int j) {
+  return {i / 13.0, j / 3.0, (i % 2 == 0 ? 0.12 : -0.12) * (i == 0 || i == 13 ? 0.5 : 1.0)};
+}
+// Planes over [-0.5, 1.5]^2, as bilinear sheets: level at 0.013, and tilted
+// across the bump.
+V3 LevelPlane(int i, int j) {
+  return {-0.5 + 2.0 * i, -0.5 + 2.0 * j, 0.013};
+}
+V3 TiltedPlane(int i, int j) {
+  const double x = -0.5 + 2.0 * i, y = -0.5 + 2.0 * j;
+  return {x, y, 0.02 + 0.2 * (x - 0.5) + 0.01 * (y - 0.5)};
+}
+
+// The largest distance of the pieces' points (17 per cubic piece) from
+// the other surface, measured by the dense-scan reference, and the pieces'
+// count, on both cut states.
+struct PieceGap {
+  int pieces = 0;
+  double worst = 0;
+};
+PieceGap MeasurePieces(const CutSurface& cut, const GSur& own, const GSur& other) {
+  const sampledref::Samples ref = sampledref::Sample(other, 12);
+  PieceGap g;
+  g.pieces = cut.pieces.GetCount();
+  for (std::int32_t k = 0; k < cut.pieces.GetCount(); ++k)
+    for (const Bezier2& z : cut.pieces[k]->uv)
+      for (int t = 0; t <= 16; ++t) {
+        const V3 p = At(own, z.PointAt(t / 16.0));
+        double u = 0, v = 0;
+        g.worst = std::max(g.worst, sampledref::NearestFoot(other, ref, {p.x, p.y, p.z}, u, v));
+      }
+  return g;
+}
+
+// Crossings that meet several times, turn sharply off their chords, or
+// bend round a bump: every piece lies on both surfaces within the
+// tolerance (dense samples of each piece against a dense scan of the other
+// surface), and each branch of the crossing gets its piece.
+TEST(IntersectionTraceTest, EveryPieceLiesOnBothSurfaces) {
+  struct Case {
+    const char* what;
+    V3 (*a)(int, int);
+    int aPoints;
+    V3 (*b)(int, int);
+    int branches;  // 0: as many as the sheet's height crosses the plane's along v = 0.5
+  };
+  const Case cases[] = {
+      {"corrugated sheet through a level plane", Corrugated, 14, LevelPlane, 0},
+      {"bump under a tilted plane", Bump, 4, TiltedPlane, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureOf<BezierSurface> a(c.aPoints == 4 ? Cubic01() : UniformCubicKnots(c.aPoints), Cubic01(),
+                               c.a);
+    FixtureOf<BezierSurface> b(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), c.b);
+    Pair p(a.surf.get(), b.surf.get());
+    p.Run();
+    int branches = c.branches;
+    if (branches == 0) {
+      // The corrugation runs along u only: each sign change of its height
+      // against the level plane is one straight crossing along v.
+      double last = 0;
+      for (int k = 0; k <= 2000; ++k) {
+        const double h = At(*a.surf, {k / 2000.0, 0.5}).z - 0.013;
+        if (k > 0 && (h > 0) != (last > 0)) ++branches;
+        last = h;
+      }
+    }
+    const PieceGap onA = MeasurePieces(p.cutA, *a.surf, *b.surf);
+    const PieceGap onB = MeasurePieces(p.cutB, *b.surf, *a.surf);
+    EXPECT_EQ(onA.pieces, branches);
+    EXPECT_EQ(onB.pieces, branches);
+    EXPECT_LE(onA.worst, 4 * kTol);
+    EXPECT_LE(onB.worst, 4 * kTol);
   }
 }
 

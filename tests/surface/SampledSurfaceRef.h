@@ -6,6 +6,7 @@
 // plain ray/triangle test. Plain std containers only: nothing here shares
 // code with the patch tree it checks.
 #include <array>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -111,6 +112,44 @@ inline bool RayHit(const Samples& s, const Pt& o, const Pt& d, Pt& hit) {
   if (best == DBL_MAX) return false;
   hit = {o[0] + best * d[0], o[1] + best * d[1], o[2] + best * d[2]};
   return true;
+}
+
+// The nearest point of the surface to q: the nearest sample, then a
+// compass search on the parameters (PointAt only, steps halved down to
+// 1e-14 of the range) that keeps every move bringing the point nearer.
+// Answers the distance; u and v take the parameters.
+inline double NearestFoot(const GSur& s, const Samples& samples, const Pt& q, double& u,
+                          double& v) {
+  double d = 0;
+  const int k = Nearest(samples.pts, q, d);
+  u = samples.us[k / samples.nv];
+  v = samples.vs[k % samples.nv];
+  const double u0 = s.knotU.StartParam(), u1 = s.knotU.EndParam();
+  const double v0 = s.knotV.StartParam(), v1 = s.knotV.EndParam();
+  auto dist2 = [&](double a, double b) {
+    Vec3<double> p{0, 0, 0};
+    s.PointAt(p, a, b);
+    return Dist2({p.x, p.y, p.z}, q);
+  };
+  double best = dist2(u, v);
+  double step = 2.0 / std::max(samples.nu, samples.nv);
+  while (step > 1e-14) {
+    bool moved = false;
+    const double moves[4][2] = {{step, 0}, {-step, 0}, {0, step}, {0, -step}};
+    for (const auto& m : moves) {
+      const double a = std::clamp(u + m[0] * (u1 - u0), u0, u1);
+      const double b = std::clamp(v + m[1] * (v1 - v0), v0, v1);
+      const double e = dist2(a, b);
+      if (e < best) {
+        best = e;
+        u = a;
+        v = b;
+        moved = true;
+      }
+    }
+    if (!moved) step /= 2;
+  }
+  return std::sqrt(best);
 }
 
 }  // namespace sampledref

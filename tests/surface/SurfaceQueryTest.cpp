@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "geom/RecordingVpt.h"
@@ -292,6 +293,75 @@ TEST(ClosestPointTest, WavySurfaceGivesBackTheMovedPoint) {
   }
 }
 
+// Uniform in [0, 1) from a fully specified generator, the same everywhere.
+double Unit01(std::mt19937_64& rng) {
+  return static_cast<double>(rng() >> 11) * 0x1.0p-53;
+}
+
+// A bicubic wave of n x n points that folds several times over its range.
+V3 Folds(int i, int j) {
+  return {0.5 * i, 0.5 * j, 0.8 * std::sin(1.3 * i) * std::cos(1.1 * j)};
+}
+
+BKnot<double> UniformCubic(int points) {
+  BKnot<double> k;
+  k.degree = 3;
+  for (int i = 0; i < 4; ++i) k.Add(0, 0);
+  for (int i = 1; i < points - 3; ++i) k.Add(static_cast<double>(i) / (points - 3), 0);
+  for (int i = 0; i < 4; ++i) k.Add(1, 0);
+  return k;
+}
+
+// Points near the surface (within 1 % of its diagonal, off along the
+// normal and moved across it) against a dense scan polished by a compass
+// search: the answer is the nearest foot, the query point lies on its
+// normal, and an interior foot is classified inside even when the radius
+// is the whole diagonal.
+TEST(ClosestPointTest, TheNearestFootOfAFoldedSurfaceMatchesADenseScan) {
+  struct Case {
+    const char* what;
+    int points;
+    int queries;
+    double radiusShare;  // of the diagonal
+  };
+  const Case cases[] = {{"12 x 12, radius 2 %", 12, 150, 0.02},
+                        {"12 x 12, radius the diagonal", 12, 60, 1.0},
+                        {"40 x 40, radius 2 %", 40, 60, 0.02}};
+  for (const Case& c : cases) {
+    Fixture fx(UniformCubic(c.points), UniformCubic(c.points), Folds);
+    const V3 ext = fx.surf->box.max - fx.surf->box.min;
+    const double diag = Length(ext);
+    const sampledref::Samples ref = sampledref::Sample(*fx.surf, 12);
+    std::mt19937_64 rng(17 + c.points);
+    int interior = 0;
+    for (int n = 0; n < c.queries; ++n) {
+      const double u = 0.02 + 0.96 * Unit01(rng), v = 0.02 + 0.96 * Unit01(rng);
+      V3 p{0, 0, 0}, nrm{0, 0, 0};
+      ASSERT_TRUE(fx.surf->NormalAt(p, nrm, u, v));
+      const V3 q = p + diag * 0.01 * (2 * Unit01(rng) - 1) * nrm +
+                   diag * 0.005 * P3(Unit01(rng) - 0.5, Unit01(rng) - 0.5, 0);
+      double ru = 0, rv = 0;
+      const double want = sampledref::NearestFoot(*fx.surf, ref, ToPt(q), ru, rv);
+      SurFootPnt r;
+      ASSERT_TRUE(fx.surf->ClosestPoint(r, q, c.radiusShare * diag)) << c.what << " " << n;
+      EXPECT_LE(r.dist, want + 1e-9 * diag) << c.what << " " << n;
+      EXPECT_NEAR(r.dist, Length(r.pos - q), 1e-12 * diag);
+      V3 on{0, 0, 0};
+      fx.surf->PointAt(on, r.uv.x, r.uv.y);
+      EXPECT_LT(Dist(on, r.pos), 1e-12 * diag);
+      // A foot inside the rectangle: the query lies on its normal.
+      const bool inside = ru > 1e-6 && ru < 1 - 1e-6 && rv > 1e-6 && rv < 1 - 1e-6;
+      if (!inside || r.dist < 1e-9 * diag) continue;
+      ++interior;
+      V3 fp{0, 0, 0}, fn{0, 0, 0};
+      ASSERT_TRUE(fx.surf->NormalAt(fp, fn, r.uv.x, r.uv.y));
+      EXPECT_LT(Length(Cross(Unit(q - r.pos), fn)), 1e-6) << c.what << " " << n;
+      EXPECT_EQ(r.kind, 0) << c.what << " " << n;
+    }
+    EXPECT_GT(interior, c.queries / 2) << c.what;
+  }
+}
+
 // A ray through the surface point at (u, v), tilted from the normal.
 BRay3<double> TiltedRay(const GSur& s, double u, double v, const V3& tilt) {
   V3 p{0, 0, 0}, n{0, 0, 0};
@@ -327,6 +397,42 @@ TEST(IntersectRayTest, WavyHitsLieOnTheRayAndTheSurface) {
       EXPECT_LT(Dist(P3(hit[0], hit[1], hit[2]), r.pos), 2e-3) << uv[0] << " " << uv[1];
     }
   }
+}
+
+// Rays through two points of a folded surface cross it at least twice;
+// the hit is the crossing nearest the ray's origin, as a brute-force ray
+// test on the dense sample triangles finds it. A ray that meets the
+// surface at a shallow angle (below 11 degrees at the hit) may pass over a
+// shallow bump whose two crossings lie in one patch, which the patch
+// search cannot separate; it is held to a looser bound.
+TEST(IntersectRayTest, TheHitIsTheCrossingNearestTheOrigin) {
+  Fixture fx(UniformCubic(12), UniformCubic(12), Folds);
+  fx.surf->UpdateBubble(6);
+  const sampledref::Samples ref = sampledref::Sample(*fx.surf, 24);
+  const double diag = Length(fx.surf->box.max - fx.surf->box.min);
+  std::mt19937_64 rng(5);
+  int checked = 0;
+  for (int n = 0; n < 60; ++n) {
+    V3 a{0, 0, 0}, b{0, 0, 0};
+    fx.surf->PointAt(a, 0.1 + 0.8 * Unit01(rng), 0.1 + 0.8 * Unit01(rng));
+    fx.surf->PointAt(b, 0.1 + 0.8 * Unit01(rng), 0.1 + 0.8 * Unit01(rng));
+    if (Length(b - a) < 0.2 * diag) continue;
+    const V3 d = Unit(b - a);
+    const BRay3<double> ray{a - 2.0 * diag * d, d};
+    sampledref::Pt want;
+    if (!sampledref::RayHit(ref, ToPt(ray.origin), ToPt(d), want)) continue;
+    SurFootPnt r;
+    double o = 0;
+    if (!fx.surf->IntersectRay(r, o, ray, 1e-6)) continue;  // a hit near an edge gives none
+    ++checked;
+    V3 fp{0, 0, 0}, fn{0, 0, 0};
+    ASSERT_TRUE(fx.surf->NormalAt(fp, fn, r.uv.x, r.uv.y));
+    const bool shallow = std::fabs(Dot(fn, d)) < 0.2;
+    const double tWant = Dot(P3(want[0], want[1], want[2]) - ray.origin, d);
+    const double tGot = Dot(r.pos - ray.origin, d);
+    EXPECT_NEAR(tGot, tWant, (shallow ? 2e-2 : 2e-3) * diag) << n;
+  }
+  EXPECT_GT(checked, 20);
 }
 
 // A surface that counts its evaluations.
