@@ -3,12 +3,15 @@
 // with its holes bridged, and the runs of n-gons listed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../cell/TestCrc.h"
@@ -22,6 +25,7 @@
 #include "model/ModelFixture.h"
 #include "model/TripleNurbs.h"
 #include "model/VaultObj.h"
+#include "support/PolygonRef.h"
 
 namespace {
 
@@ -89,6 +93,91 @@ std::vector<std::int32_t> Types(const Nurbs& m) {
 
 std::vector<std::int32_t> List(const DynamicArray<std::int32_t>& a) {
   return std::vector<std::int32_t>(a.begin(), a.end());
+}
+
+// The region of loops of model points in the xy plane, each loop turned so
+// that the outline runs counter-clockwise and the holes clockwise: the
+// reference the result's triangles are held against.
+std::vector<testref::Loop2> RegionOf(const Nurbs& m, const Loops& loops) {
+  std::vector<testref::Loop2> out;
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    testref::Loop2 l;
+    for (std::int32_t i : loops[k]) {
+      const V3 p = curvefix::PosOf(m, i);
+      l.push_back({p.x, p.y});
+    }
+    if ((testref::SignedArea(l) > 0) != (k == 0)) std::reverse(l.begin(), l.end());
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The result's faces as 2D triangles (quads split along 0-2).
+std::vector<std::array<testref::P2, 3>> ResultTriangles(const Nurbs& m) {
+  std::vector<std::array<testref::P2, 3>> out;
+  for (const Element* e : m.elements) {
+    std::vector<testref::P2> c;
+    PntTopo at;
+    for (std::int32_t k = 0; k < e->PointCount(); ++k) {
+      at.edgI = k;
+      const V3 p = curvefix::PosOf(m, e->GetPointIndex(at));
+      c.push_back({p.x, p.y});
+    }
+    if (c.size() >= 3) out.push_back({c[0], c[1], c[2]});
+    if (c.size() == 4) out.push_back({c[0], c[2], c[3]});
+  }
+  return out;
+}
+
+double Cross2(const testref::P2& o, const testref::P2& a, const testref::P2& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether two triangles share interior: no side of either separates them
+// by more than slack.
+bool Overlap(const std::array<testref::P2, 3>& a, const std::array<testref::P2, 3>& b,
+             double slack) {
+  auto separates = [slack](const std::array<testref::P2, 3>& s,
+                           const std::array<testref::P2, 3>& t) {
+    const double sign = Cross2(s[0], s[1], s[2]) > 0 ? 1 : -1;
+    for (int i = 0; i < 3; ++i) {
+      const testref::P2 &p = s[i], &q = s[(i + 1) % 3];
+      const double len = std::hypot(q.x - p.x, q.y - p.y);
+      if (len == 0) return true;
+      bool all = true;
+      for (const testref::P2& r : t) all = all && sign * Cross2(p, q, r) / len <= slack;
+      if (all) return true;
+    }
+    return false;
+  };
+  return !separates(a, b) && !separates(b, a);
+}
+
+// What a triangulation must hold against its region: the triangles' areas
+// sum to the region's (Green's formula), every centroid has winding 1 about
+// the region, and no two triangles overlap. Empty when it holds.
+std::string CoverFaults(const Nurbs& result, const std::vector<testref::Loop2>& region,
+                        double tol) {
+  const auto tris = ResultTriangles(result);
+  double sum = 0;
+  std::string faults;
+  for (const auto& t : tris) {
+    const double a = Cross2(t[0], t[1], t[2]) / 2;
+    sum += std::fabs(a);
+    const testref::P2 c{(t[0].x + t[1].x + t[2].x) / 3, (t[0].y + t[1].y + t[2].y) / 3};
+    if (std::fabs(a) > tol && testref::WindingNumber(region, c) != 1)
+      faults += "centroid (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") outside; ";
+  }
+  const double area = testref::SignedArea(region);
+  if (std::fabs(sum - area) > tol)
+    faults += "area " + std::to_string(sum) + " for " + std::to_string(area) + "; ";
+  for (std::size_t i = 0; i < tris.size(); ++i)
+    for (std::size_t j = i + 1; j < tris.size(); ++j)
+      if (Overlap(tris[i], tris[j], tol)) {
+        faults += "triangles " + std::to_string(i) + " and " + std::to_string(j) + " overlap; ";
+        return faults;
+      }
+  return faults;
 }
 
 // The island's frame takes its normal from the first corner, so a convex
@@ -215,6 +304,97 @@ TEST(TripleNurbs, SquareWithASquareHole) {
   EXPECT_EQ(points, (std::vector<std::int32_t>{0, 1, 2, 3, 0, 4, 5, 6, 7, 4}));
   EXPECT_EQ(ring[5].loop, 1);
   EXPECT_EQ(ring[4].position, 0);
+}
+
+// A hole listed the outline's way round is still a hole, whatever the
+// stored winding; the ring's positions still name the island's references.
+TEST(TripleNurbs, AHoleRunningTheOutlinesWayIsCutOut) {
+  for (const Loops& loops : {Loops{{0, 1, 2, 3}, {4, 7, 6, 5}}, Loops{{3, 2, 1, 0}, {4, 5, 6, 7}}})
+    for (std::int32_t winding : {0, 1, -1}) {
+      auto src = SquareWithHole();
+      src->elements.Append(islandfix::Island(*src, loops, winding).release());
+      auto t = Triangulate(*src);
+      EXPECT_EQ(CoverFaults(*t, RegionOf(*src, loops), 1e-9), "")
+          << loops[0][0] << " winding " << winding;
+      EXPECT_EQ(t->Status(), EditStatus::kBuilt);
+
+      const auto& island = *static_cast<PolygonIsland*>(src->elements[0]);
+      ASSERT_TRUE(PolygonIsland::ProjectToPlane(
+          island, PolygonIsland::Projection::kModelPointsOfRefs, nullptr));
+      DynamicArray<PntIhPntI> ring;
+      ASSERT_TRUE(TripleNurbs::BuildRing(ring, island, PolygonIsland::ProjectedPoints(), 1e-10));
+      for (const PntIhPntI& e : ring)
+        EXPECT_EQ(island.refs[island.loops[e.loop].first + e.position].index, e.point);
+    }
+}
+
+// Distinct model points in one place are one point to the clipper: a
+// doubled outline corner, a hole touching the outline, two holes sharing an
+// edge, a hole corner on the outline's collinear run.
+TEST(TripleNurbs, CoincidentPointsNeitherBlockNorLoseArea) {
+  // 0-3 the 4 by 4 square, 4 a second point at (4, 4), 5 one at (0, 0),
+  // 6 (2, 0) on the bottom side, 7 a second point there; holes: 8-10
+  // touching corner 2 from inside, 11-16 two unit squares side by side
+  // sharing x = 2 (15, 16 second points at (2, 1), (2, 3)), 17-18 with 7
+  // a triangle on the bottom side.
+  auto m = ModelOf({{0, 0, 0},   {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {4, 4, 0}, {0, 0, 0},
+                    {2, 0, 0},   {2, 0, 0}, {4, 4, 0}, {3, 2, 0}, {2, 3, 0}, {1, 1, 0},
+                    {1, 3, 0},   {2, 3, 0}, {2, 1, 0}, {2, 1, 0}, {2, 3, 0}, {3, 3, 0},
+                    {3, 1, 0},   {1, 1, 0}, {3, 1, 0}});
+  struct Row {
+    const char* what;
+    Loops loops;
+  } rows[] = {
+      {"doubled corner, two points", {{0, 1, 2, 4, 3}}},
+      {"doubled corner, one point twice", {{0, 1, 2, 2, 3}}},
+      {"doubled first corner", {{0, 1, 2, 3, 5}}},
+      {"hole touching a corner", {{0, 1, 2, 3}, {8, 10, 9}}},
+      {"holes sharing an edge", {{0, 1, 2, 3}, {11, 12, 13, 14}, {15, 16, 17, 18}}},
+      {"hole on a collinear run", {{0, 6, 1, 2, 3}, {7, 19, 20}}},
+  };
+  for (const Row& r : rows) {
+    auto src = ModelOf({});
+    src->points.CopyFrom(m->points);
+    src->elements.Append(islandfix::Island(*src, r.loops, -1).release());
+    auto t = Triangulate(*src);
+    EXPECT_EQ(CoverFaults(*t, RegionOf(*src, r.loops), 1e-9), "") << r.what;
+    EXPECT_EQ(t->Status(), EditStatus::kBuilt) << r.what;
+  }
+}
+
+// A model cell the registry cannot place (its class never registered) is
+// not taken as the source: the rebuild says so instead of answering an
+// empty triangulation. So do a cell that is no model and no source at all.
+class UnplacedModel : public Nurbs {
+  CELL_CLASS_NAMED(UnplacedModel, "UNPLACEDTESTNURBS", Nurbs::kClassId)
+};
+
+TEST(TripleNurbs, ASourceThatIsNotTakenIsARefusal) {
+  UnplacedModel unplaced;
+  unplaced.points.CopyFrom(SquareWithHole()->points);
+  unplaced.elements.Append(islandfix::Island(unplaced, {{0, 1, 2, 3}, {4, 5, 6, 7}}, 0).release());
+  Cell notAModel;
+  const Cell* inputs[] = {&unplaced, &notAModel, nullptr};
+  for (const Cell* input : inputs) {
+    TripleNurbs t;
+    t.ProcessObj(input);
+    t.Rebuild();
+    EXPECT_EQ(t.Status(), EditStatus::kNoSource);
+    EXPECT_TRUE(t.Refused());
+    EXPECT_EQ(t.elements.GetCount(), 0);
+    EXPECT_EQ(t.points.GetCount(), 0);
+  }
+  // Registered, the same model triangulates; an island left without its
+  // triangles (no plane) marks a gap.
+  auto src = SquareWithHole();
+  src->elements.Append(islandfix::Island(*src, {{0, 1, 2, 3}, {4, 5, 6, 7}}, 0).release());
+  auto t = Triangulate(*src);
+  EXPECT_EQ(t->Status(), EditStatus::kBuilt);
+  EXPECT_EQ(t->elements.GetCount(), 8);
+  src->elements.Append(islandfix::Island(*src, {{0, 1, 0, 1, 0}}, 0).release());
+  t->Rebuild();
+  EXPECT_EQ(t->Status(), EditStatus::kGap);
+  EXPECT_EQ(t->elements.GetCount(), 8);
 }
 
 TEST(TripleNurbs, HiddenHoleIsBridgedThroughTheOther) {
@@ -350,18 +530,27 @@ TEST(TripleNurbs, GrowthEstimateNeverBelowWhatIsAppended) {
   }
 }
 
+// A straight or doubled first corner takes the frame from the next point
+// that has a distinct successor: the island keeps its area.
 TEST(TripleNurbs, IslandWithoutPlaneOrWithPointsTheModelLacksAddsNothing) {
-  auto m = ModelOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
+  auto m = ModelOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {1, 0, 0}});
   struct Row {
     const char* what;
     Loops loops;
-  } rows[] = {{"straight first corner", {{1, 2, 3, 4, 0}}}, {"all on a line", {{0, 1, 2}}}};
+    std::int32_t triangles;
+  } rows[] = {{"straight first corner", {{1, 2, 3, 4, 0}}, 3},
+              {"doubled first corner", {{1, 5, 2, 3, 4, 0}}, 3},
+              {"all on a line", {{0, 1, 2}}, 0}};
   for (const Row& r : rows) {
     TripleNurbs edit;
     edit.points.CopyFrom(m->points);
     TripleNurbs::TriangulateIsland(edit, *islandfix::Island(*m, r.loops, 0), 5);
-    EXPECT_EQ(edit.elements.GetCount(), 0) << r.what;
-    EXPECT_EQ(edit.GetSourceElements().GetCount(), 0) << r.what;
+    EXPECT_EQ(edit.elements.GetCount(), r.triangles) << r.what;
+    EXPECT_EQ(edit.GetSourceElements().GetCount(), r.triangles > 0 ? 1 : 0) << r.what;
+    EXPECT_EQ(edit.Status(), r.triangles > 0 ? EditStatus::kBuilt : EditStatus::kGap) << r.what;
+    if (r.triangles > 0) {
+      EXPECT_NEAR(ResultArea(edit), 2, 1e-12) << r.what;
+    }
   }
   // The result model holds fewer points than the island names.
   TripleNurbs edit;
