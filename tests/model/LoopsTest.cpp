@@ -335,7 +335,8 @@ TEST(LoopsTest, SquareInSquareMakesTwoRegionsOrOneWithAlternate) {
     std::unique_ptr<CurSurface> face(set->NewCurSurface(0, {0, 0, 1}));
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->loops.GetCount(), 2);
-    EXPECT_EQ(face->winding, 1);
+    // Counter-clockwise about its normal (+z, towards the direction).
+    EXPECT_EQ(face->winding, 0);
     EXPECT_EQ(face->box.max.x, 4);
     EXPECT_EQ(set->NewCurSurface(5, {0, 0, 1}), nullptr);
   }

@@ -16,12 +16,15 @@
 
 #include "../cell/TestCrc.h"
 #include "cell/ClassRegistry.h"
+#include "element/CurSurface.h"
 #include "element/CurveFixture.h"
+#include "element/FSur.h"
 #include "element/IslandFixture.h"
 #include "element/PolygonIsland.h"
 #include "element/Quad.h"
 #include "element/Triangle.h"
 #include "element/TriangleFixture.h"
+#include "model/FreezeFixture.h"
 #include "model/ModelFixture.h"
 #include "model/TripleNurbs.h"
 #include "model/VaultObj.h"
@@ -98,18 +101,24 @@ std::vector<std::int32_t> List(const DynamicArray<std::int32_t>& a) {
 // The region of loops of model points in the xy plane, each loop turned so
 // that the outline runs counter-clockwise and the holes clockwise: the
 // reference the result's triangles are held against.
-std::vector<testref::Loop2> RegionOf(const Nurbs& m, const Loops& loops) {
+std::vector<testref::Loop2> RegionOf(const std::vector<std::vector<V3>>& loops) {
   std::vector<testref::Loop2> out;
   for (std::size_t k = 0; k < loops.size(); ++k) {
     testref::Loop2 l;
-    for (std::int32_t i : loops[k]) {
-      const V3 p = curvefix::PosOf(m, i);
-      l.push_back({p.x, p.y});
-    }
+    for (const V3& p : loops[k]) l.push_back({p.x, p.y});
     if ((testref::SignedArea(l) > 0) != (k == 0)) std::reverse(l.begin(), l.end());
     out.push_back(l);
   }
   return out;
+}
+
+std::vector<testref::Loop2> RegionOf(const Nurbs& m, const Loops& loops) {
+  std::vector<std::vector<V3>> at;
+  for (const auto& loop : loops) {
+    at.emplace_back();
+    for (std::int32_t i : loop) at.back().push_back(curvefix::PosOf(m, i));
+  }
+  return RegionOf(at);
 }
 
 // The result's faces as 2D triangles (quads split along 0-2).
@@ -395,6 +404,71 @@ TEST(TripleNurbs, ASourceThatIsNotTakenIsARefusal) {
   t->Rebuild();
   EXPECT_EQ(t->Status(), EditStatus::kGap);
   EXPECT_EQ(t->elements.GetCount(), 8);
+}
+
+// A flat face made by InitFromLoops in each documented sense of its
+// winding (w about the reference normal: 0 for an outline counter-clockwise
+// about it, holes clockwise) stores what UpdateOrientation reads from its
+// loops; frozen and triangulated it covers its region. So does a face whose
+// stored winding contradicts its loops: the loops decide.
+TEST(TripleNurbs, FlatFacesTriangulateAsTheirRegionInEitherWindingSense) {
+  // Outline 0..20 x 0..10 with a notch at the top (reflex corner 5), a
+  // triangular hole and a square one.
+  const std::vector<std::vector<V3>> ccw = {
+      {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {12, 10, 0}, {10, 6, 0}, {8, 10, 0}, {0, 10, 0}},
+      {{2, 2, 0}, {4, 5, 0}, {5, 2, 0}},
+      {{14, 2, 0}, {14, 4, 0}, {16, 4, 0}, {16, 2, 0}}};
+  std::vector<std::vector<V3>> cw = ccw;
+  for (auto& loop : cw) std::reverse(loop.begin() + 1, loop.end());
+  struct Row {
+    const char* what;
+    const std::vector<std::vector<V3>>* loops;
+    std::int32_t w;
+    double refZ;
+    bool documented;
+  } rows[] = {
+      {"counter-clockwise about +z, w 0", &ccw, 0, 1, true},
+      {"clockwise about -z, w 1", &ccw, 1, -1, true},
+      {"clockwise about +z, w 1", &cw, 1, 1, true},
+      {"counter-clockwise about -z, w 0", &cw, 0, -1, true},
+      {"counter-clockwise about +z, stored 1", &ccw, 1, 1, false},
+      {"clockwise about +z, stored 0", &cw, 0, 1, false},
+  };
+  for (const Row& r : rows) {
+    for (bool reflexStart : {false, true}) {
+      const std::string what = std::string(r.what) + (reflexStart ? ", reflex start" : "");
+      auto m = ModelOf({});
+      Container<Container<Seg3<double>>> lists;
+      for (std::size_t k = 0; k < r.loops->size(); ++k) {
+        std::vector<V3> loop = (*r.loops)[k];
+        // The outline from its reflex corner turns the first-corner normal.
+        if (k == 0 && reflexStart)
+          std::rotate(loop.begin(), std::find(loop.begin(), loop.end(), V3{10, 6, 0}), loop.end());
+        std::vector<std::int32_t> ids;
+        for (const V3& p : loop) {
+          m->points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+          ids.push_back(m->points.GetCount() - 1);
+        }
+        auto* segs = new Container<Seg3<double>>();
+        for (std::size_t i = 0; i < ids.size(); ++i)
+          segs->Append(curvefix::Line(*m, ids[i], ids[(i + 1) % ids.size()]));
+        lists.Append(segs);
+      }
+      auto* face = new CurSurface(m.get());
+      face->InitFromLoops(m.get(), 5, lists, r.w, {0, 0, r.refZ});
+      ASSERT_NE(face->winding, -1) << what;
+      if (r.documented) {
+        std::unique_ptr<CurSurface> read(static_cast<CurSurface*>(face->Clone(m.get())));
+        FSur::UpdateOrientation(*read);
+        EXPECT_EQ(face->winding, read->winding) << what;
+      }
+      m->elements.Append(face);
+      freezefix::Frozen frozen(*m, 1, 8);
+      auto t = Triangulate(frozen.freeze);
+      EXPECT_EQ(CoverFaults(*t, RegionOf(*r.loops), 1e-9), "") << what;
+      EXPECT_EQ(t->Status(), EditStatus::kBuilt) << what;
+    }
+  }
 }
 
 TEST(TripleNurbs, HiddenHoleIsBridgedThroughTheOther) {
