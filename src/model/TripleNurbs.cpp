@@ -453,6 +453,24 @@ bool IntoAngle(const V2& from, const V2& out, const V2& to) {
   return Cross(from, out) > 0 && Cross(out, to) > 0;
 }
 
+// Winding number of x about the live ring through node `from` (crossings
+// of the ray towards +x, each edge on the half-open range of its heights).
+std::int32_t RingWinding(const RingList& list, const DynamicArray<V2>& pts, std::int32_t from,
+                         const V2& x) {
+  std::int32_t w = 0, k = from;
+  do {
+    const V2 &a = pts[k], &b = pts[list.next[k]];
+    const double side = Cross(b - a, x - a);
+    if (a.y <= x.y) {
+      if (b.y > x.y && side > 0) ++w;
+    } else if (b.y <= x.y && side < 0) {
+      --w;
+    }
+    k = list.next[k];
+  } while (k != from);
+  return w;
+}
+
 // Whether a node of the list lies in the ear (p, c, n), or an edge at a
 // node on one of the ear's corners (the other copy of a bridge point, or a
 // distinct point in the same place) points into the ear's angle there.
@@ -466,6 +484,7 @@ bool IsEarBlocked(std::int32_t c, const RingList& list, const DynamicArray<V2>& 
   const double loY = std::min(a.y, std::min(b.y, d.y)) - tol;
   const double hiY = std::max(a.y, std::max(b.y, d.y)) + tol;
   const std::int32_t pp = ring[p].point, cp = ring[c].point, np = ring[n].point;
+  bool touched = false;
   // The clockwise ear's corners, each with the sides its angle lies between.
   const struct {
     std::int32_t point;
@@ -484,11 +503,17 @@ bool IsEarBlocked(std::int32_t c, const RingList& list, const DynamicArray<V2>& 
         return true;
       break;
     }
-    if (onCorner) continue;
+    if (onCorner) {
+      touched = true;
+      continue;
+    }
     if (q.x < loX || q.x > hiX || q.y < loY || q.y > hiY) continue;
     if (InsideTriangle2DRev(q, a, b, d)) return true;
   }
-  return false;
+  // Where the ring meets itself at a corner (holes side by side, a hole on
+  // the outline), a hole can lie in the ear with all its corners on the
+  // ear's: then the ear's middle is not inside the clockwise ring.
+  return touched && RingWinding(list, pts, c, (a + b + d) * (1.0 / 3)) != -1;
 }
 
 // The island's plane into the thread's projected points. The frame comes
@@ -640,6 +665,18 @@ bool TripleNurbs::EarClip(DynamicArray<Tri>& triangles, const DynamicArray<V2>& 
   while (live >= 3 && visits <= live) {
     const std::int32_t p = list.prev[c], n = list.next[c];
     const double z = Cross(pts[c] - pts[p], pts[n] - pts[c]);
+    // Holes that share sides leave the ring going out and back along one
+    // line, and then meeting itself: the spike and the zero-length edge it
+    // leaves bound nothing and go, so that the corners behind them come
+    // together.
+    if (SamePlace(pts[c], pts[n]) ||
+        (std::fabs(z) <= kTol && Dot(pts[c] - pts[p], pts[n] - pts[c]) < 0)) {
+      list.Unlink(c);
+      --live;
+      visits = 0;
+      c = p;
+      continue;
+    }
     if (z < -kTol && !IsEarBlocked(c, list, pts, ring)) {
       const std::int32_t after = list.next[n];
       if (live > 3 && (ring[after].point == ring[p].point || SamePlace(pts[after], pts[p]))) {

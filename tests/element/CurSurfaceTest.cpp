@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "element/CurSurface.h"
+#include "element/FSur.h"
 #include "element/CurSurfaceFixture.h"
 #include "element/EventPick.h"
 #include "element/GeomPick.h"
@@ -299,6 +300,13 @@ TEST(CurSurface, InitFromLoopsSettlesTheWindingAgainstTheReference) {
       f.InitFromLoops(m.get(), 3, lists, w, {0, 0, z});
       // The island runs counter-clockwise about +z.
       EXPECT_EQ(f.winding, z > 0 ? w : 1 - w) << z << " " << w;
+      // w given in its documented sense (0 for counter-clockwise about the
+      // reference) stores what UpdateOrientation reads from the loop.
+      if (w == (z > 0 ? 0 : 1)) {
+        std::unique_ptr<CurSurface> read(static_cast<CurSurface*>(f.Clone(m.get())));
+        FSur::UpdateOrientation(*read);
+        EXPECT_EQ(f.winding, read->winding) << z;
+      }
       EXPECT_EQ(f.id, 3);
       EXPECT_EQ(f.EdgeCount(0), 5);
       EXPECT_TRUE(f.loops[0]->closed);

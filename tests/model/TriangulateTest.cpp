@@ -556,6 +556,150 @@ TEST(TripleNurbs, RandomIslandsWithHolesKeepTheirArea) {
   }
 }
 
+// --- the seeded families of the cover property
+
+// Appends a loop through the corners, each side split by up to `extra`
+// collinear points at random places; with `repeat` > 0 a corner is doubled
+// with that chance, as the same model point twice or as a second point in
+// its place.
+void AddLoop(Nurbs& m, Loops& loops, const std::vector<V3>& corners, std::mt19937& rng, int extra,
+             double repeat) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int> count(0, extra);
+  auto add = [&m](const V3& p) {
+    m.points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+    return m.points.GetCount() - 1;
+  };
+  std::vector<std::int32_t> loop;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const V3 &a = corners[i], &b = corners[(i + 1) % corners.size()];
+    loop.push_back(add(a));
+    if (repeat > 0 && unit(rng) < repeat) loop.push_back(unit(rng) < 0.5 ? loop.back() : add(a));
+    std::vector<double> ts;
+    for (int k = count(rng); k > 0; --k) ts.push_back(0.1 + 0.8 * unit(rng));
+    std::sort(ts.begin(), ts.end());
+    for (double t : ts) loop.push_back(add(a + (b - a) * t));
+  }
+  loops.push_back(loop);
+}
+
+// A star outline (radii 6 to 10) around up to four polygonal holes (radii
+// 0.6 to 1) at (+-3, +-3), holes the other way round.
+void StarWithHoles(Nurbs& m, Loops& loops, std::mt19937& rng, int extra, double repeat) {
+  std::uniform_real_distribution<double> outer(6, 10), inner(0.6, 1), turn(0.2, 0.8);
+  std::uniform_int_distribution<int> points(8, 20), holes(0, 4), per(3, 7);
+  auto star = [&](double cx, double cy, int n, auto& radius, double sense) {
+    std::vector<V3> c;
+    for (int i = 0; i < n; ++i) {
+      const double a = sense * 2 * std::numbers::pi * (i + turn(rng)) / n;
+      const double r = radius(rng);
+      c.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
+    }
+    return c;
+  };
+  AddLoop(m, loops, star(0, 0, points(rng), outer, 1), rng, extra, repeat);
+  const double centres[4][2] = {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}};
+  for (int h = holes(rng) - 1; h >= 0; --h)
+    AddLoop(m, loops, star(centres[h][0], centres[h][1], per(rng), inner, -1), rng, extra, repeat);
+}
+
+// The square 0..6 with a point at every integer of its sides, around unit
+// square holes in some of the cells (1..5)^2, side by side where
+// neighbours, each with its own points, and small triangles standing on
+// the bottom side's points. Every face cell stays joined to the rim by
+// sides, so the face is one piece (pinched where holes meet corner to
+// corner).
+void TouchingHoles(Nurbs& m, Loops& loops, std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<V3> rim;
+  for (int i = 0; i < 6; ++i) rim.push_back({double(i), 0, 0});
+  for (int i = 0; i < 6; ++i) rim.push_back({6, double(i), 0});
+  for (int i = 6; i > 0; --i) rim.push_back({double(i), 6, 0});
+  for (int i = 6; i > 0; --i) rim.push_back({0, double(i), 0});
+  AddLoop(m, loops, rim, rng, 0, 0);
+  bool hole[6][6] = {};
+  for (int x = 1; x < 5; ++x)
+    for (int y = 1; y < 5; ++y) hole[x][y] = unit(rng) < 0.4;
+  for (bool changed = true; changed;) {
+    bool reached[6][6] = {};
+    std::vector<std::pair<int, int>> todo;
+    for (int x = 0; x < 6; ++x)
+      for (int y = 0; y < 6; ++y)
+        if ((x == 0 || y == 0 || x == 5 || y == 5) && !hole[x][y]) {
+          reached[x][y] = true;
+          todo.push_back({x, y});
+        }
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (const auto& d : step) {
+        const int u = x + d[0], v = y + d[1];
+        if (u < 0 || v < 0 || u > 5 || v > 5 || hole[u][v] || reached[u][v]) continue;
+        reached[u][v] = true;
+        todo.push_back({u, v});
+      }
+    }
+    changed = false;
+    for (int x = 1; x < 5; ++x)
+      for (int y = 1; y < 5; ++y)
+        if (!hole[x][y] && !reached[x][y]) {
+          // Opened up towards the rim: the hole below goes.
+          hole[x][y - 1] = false;
+          changed = true;
+        }
+  }
+  for (int x = 1; x < 5; ++x)
+    for (int y = 1; y < 5; ++y)
+      if (hole[x][y])
+        AddLoop(m, loops, {{double(x), double(y), 0}, {double(x), y + 1.0, 0},
+                           {x + 1.0, y + 1.0, 0}, {x + 1.0, double(y), 0}},
+                rng, 0, 0);
+  for (int k = 1; k < 6; ++k)
+    if (unit(rng) < 0.3)
+      AddLoop(m, loops, {{double(k), 0, 0}, {k - 0.4, 0.8, 0}, {k + 0.4, 0.8, 0}}, rng, 0, 0);
+}
+
+// Over seeded families, in both senses (loops as made, all turned round)
+// and with every stored winding: the triangles cover the region exactly.
+TEST(TripleNurbs, TriangulationsCoverTheirRegionOverSeededFamilies) {
+  struct Family {
+    const char* what;
+    std::uint32_t seedFrom, seedTo;
+    void (*make)(Nurbs&, Loops&, std::mt19937&);
+  } families[] = {
+      {"star with holes", 1, 20, [](Nurbs& m, Loops& l, std::mt19937& r) {
+         StarWithHoles(m, l, r, 0, 0);
+       }},
+      {"collinear runs", 101, 120, [](Nurbs& m, Loops& l, std::mt19937& r) {
+         StarWithHoles(m, l, r, 2, 0);
+       }},
+      {"repeated points", 201, 220, [](Nurbs& m, Loops& l, std::mt19937& r) {
+         StarWithHoles(m, l, r, 1, 0.3);
+       }},
+      {"touching holes", 301, 330, TouchingHoles},
+  };
+  for (const Family& f : families)
+    for (std::uint32_t seed = f.seedFrom; seed <= f.seedTo; ++seed)
+      for (bool turned : {false, true})
+        for (std::int32_t winding : {0, 1, -1}) {
+          std::mt19937 rng(seed);
+          auto src = ModelOf({});
+          Loops loops;
+          f.make(*src, loops, rng);
+          if (turned)
+            for (auto& loop : loops) std::reverse(loop.begin(), loop.end());
+          src->elements.Append(islandfix::Island(*src, loops, winding).release());
+          auto t = Triangulate(*src);
+          const auto region = RegionOf(*src, loops);
+          EXPECT_EQ(CoverFaults(*t, region, 1e-9 * std::max(1.0, testref::SignedArea(region))),
+                    "")
+              << f.what << " seed " << seed << (turned ? " turned" : "") << " winding "
+              << winding;
+          EXPECT_EQ(t->Status(), EditStatus::kBuilt) << f.what << " seed " << seed;
+        }
+}
+
 TEST(TripleNurbs, CarriesFacesAndNamesAndDropsCurvesAndFreeformSurfaces) {
   auto src = modelfix::AllKinds();
   src->elements.Append(islandfix::Island(*src, {{0, 1, 3, 2}}, -1).release());
