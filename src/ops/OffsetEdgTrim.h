@@ -44,8 +44,8 @@ void BuildFlatOffsetLoops(FOSur& sur, const OffsetEdges& edges, double splitAngl
 // by the entry's reversed flag, with the distances of the edge's positive
 // or negative run as winding (1: the face lies left of the loop's run in
 // the loop's frame; BuildFlatOffsetLoops reads it from the loop) and that
-// flag choose. Where an offset
-// fails the segment gives way to its valid stretches (OffsetLoop's rule).
+// flag choose. Where an offset fails the segment gives way to its valid
+// stretches (OffsetLoop's rule).
 // False when an entry names no offset edge with a curve.
 bool FillFlatOffsetLoop(OffsetLoop& loop, const DynamicArray<FwdEdgI>& map, Interval run,
                         std::int32_t winding, const OffsetEdges& edges, double splitAngle,
