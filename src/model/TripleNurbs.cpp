@@ -853,7 +853,12 @@ void TripleNurbs::Rebuild() {
         AddResultElement(made, i, n);
         break;
       }
+      case kTypeNurbsCurve:
+        break;
       default:
+        // A face the triangulation does not take (a model not frozen, or a
+        // face the freezing kept) leaves its area out.
+        SetStatus(EditStatus::kGap);
         break;
     }
   }

@@ -68,7 +68,8 @@ class TripleNurbs : public EditNurbs {
   double SinceVersion() const override { return kSinceVersion; }
   // The result from the source: its points and UV entries (no incidence),
   // its triangles and quads, its islands as triangles and quads, its names.
-  // Status kGap when some island, or part of one, got no triangles. Without
+  // Status kGap when some island, or part of one, got no triangles, or the
+  // source holds a face of another kind (curve-bounded, freeform). Without
   // a source (none given, or a cell whose class the registry does not place
   // under Nurbs) the result is emptied and the status is kNoSource.
   void Rebuild() override;

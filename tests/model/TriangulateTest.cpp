@@ -718,6 +718,8 @@ TEST(TripleNurbs, CarriesFacesAndNamesAndDropsCurvesAndFreeformSurfaces) {
     EXPECT_EQ(e->nurbs, t.get());
   }
   EXPECT_EQ(Types(*t).back(), kTypeQuad);
+  // The curve-bounded face and the patch are left out: a gap.
+  EXPECT_EQ(t->Status(), EditStatus::kGap);
   // A second rebuild makes the same result, not twice as much.
   const std::int32_t count = t->elements.GetCount();
   t->Rebuild();
