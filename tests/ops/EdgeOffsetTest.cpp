@@ -648,7 +648,10 @@ TEST(OffsetEdgNurbs, TheBandLiesInsideTheFaceWhateverWindingItStores) {
       e.op->Rebuild();
       const std::string what = std::string(reversed ? "reversed" : "as listed") + " winding " +
                                std::to_string(winding);
-      ASSERT_GE(e.op->elements.GetCount(), 2) << what;
+      if (e.op->elements.GetCount() < 2) {
+        ADD_FAILURE() << what << ": the face was not split";
+        continue;
+      }
       double total = 0;
       for (const Element* r : e.op->elements) {
         total += std::fabs(opsfix::FaceArea(*r));
