@@ -94,10 +94,11 @@ class TripleNurbs : public EditNurbs {
                         const DynamicArray<Vec2<double>>& points2d, double tol);
   // Ear clipping of the clockwise ring whose 2D points are pts (ring order):
   // each triangle as three ring entries. Nodes within kTol of each other are
-  // one point: zero-length edges are dropped first, and a node in the place
-  // of an ear's corner blocks it only by an edge into the ear. Straight and
-  // reflex corners are never clipped; clipping stops when no ear is left.
-  // False when what is left then still bounds an area.
+  // one point: zero-length edges and spikes (the ring running out and back)
+  // are dropped, and a node in the place of an ear's corner blocks it by an
+  // edge into the ear, or when the ear's middle is not inside the ring.
+  // Straight and reflex corners are never clipped; clipping stops when no
+  // ear is left. False when what is left then still bounds an area.
   static bool EarClip(DynamicArray<Vec3<PntIhPntI>>& triangles,
                       const DynamicArray<Vec2<double>>& pts, const DynamicArray<PntIhPntI>& ring);
   // Whether segments PQ and RS come within tol of each other at the
