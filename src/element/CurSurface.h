@@ -40,9 +40,14 @@ class CurSurface : public FSur {
   // given id and winding; the box from the loop.
   void InitFromCurve(Nurbs* owner, std::int32_t id, NurbsCurve* outer, std::int32_t winding);
   // One closed curve per segment list, in order (the curves take the
-  // segments); the winding is w when the face's normal lies within 90
-  // degrees of refNormal, else the other one (1 for 0, 0 for anything
-  // else), and -1 when no start of the island gives a normal.
+  // segments). w is the winding seen about refNormal: 0 when the island
+  // runs counter-clockwise about it (holes clockwise), 1 when clockwise.
+  // Stored is the winding about the face's own normal (GetNormal, from the
+  // island's first corner, which a reflex corner turns over): w when that
+  // normal lies within 90 degrees of refNormal, else the other one (1 for
+  // 0, 0 for anything else), and -1 when no start of the island gives a
+  // normal. So a consistent w stores what FSur::UpdateOrientation derives
+  // from the loops.
   void InitFromLoops(Nurbs* owner, std::int32_t id, Container<Container<Seg>>& loopSegs,
                      std::int32_t w, const Vec& refNormal);
 
@@ -200,7 +205,9 @@ class CurSurface : public FSur {
   // identity frame when the face has no plane).
   const CSur2dCache& Cache() const;
 
-  // 0 or 1; -1 while not set.
+  // 0 when the island runs counter-clockwise about GetNormal (holes the
+  // other way), 1 when clockwise: the sense of the triangles and quads
+  // (always 0) and of the edge sides compared with it. -1 while not set.
   std::int32_t winding = -1;
   Container<NurbsCurve> loops;
   mutable SObject<CSur2dCache> cache;

@@ -5,6 +5,7 @@
 #include "base/SMBuff.h"
 #include "base/ThreadLocal.h"
 #include "element/CurSurface.h"
+#include "element/FSur.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "geom/CSys.h"
@@ -38,16 +39,6 @@ bool LoopInside(const Loop& a, const Loop& b, double tol, bool strict) {
     if (side == kLoopOutside || (strict && side != kLoopInside)) return false;
   }
   return true;
-}
-
-void PlanarPointsOf(const Element& e, DynamicArray<Vec2<double>>& out, const CSys<double>* plane) {
-  NurbsCurve::PlanarPoints(e, out, plane);
-}
-void PlanarPointsOf(const Element& e, DynamicArray<Vec2<double>>& out, const AxisPlane* plane) {
-  if (plane != nullptr)
-    NurbsCurve::PlanarPoints(e, out, *plane);
-  else
-    NurbsCurve::PlanarPoints(e, out, static_cast<const CSys<double>*>(nullptr));
 }
 
 }  // namespace
@@ -109,12 +100,10 @@ CurSurface* FSurLoops<Plane>::NewCurSurface(std::int32_t r, const Vec3<double>& 
     if (c != nullptr && !face->loops.Add(c, run.count)) delete c;
   }
   FSur::FaceToward(*face, direction, false);
-  static thread_local ThreadLocal<SMBuff<DynamicArray<Vec2<double>>>> scratch;
-  SSlave<SMBuff<DynamicArray<Vec2<double>>>> hold = scratch->Take();
-  DynamicArray<Vec2<double>>& outline = hold->buffer;
-  if (face->loops.GetCount() > 0 && face->loops[0] != nullptr)
-    PlanarPointsOf(*face->loops[0], outline, this->plane);
-  face->winding = PolygonWinding2D(outline.GetItems(), outline.GetCount()) ? 1 : 0;
+  // The winding about the face's own normal, as every reader takes it (0:
+  // the outline counter-clockwise about it). The loop set's plane would give
+  // the opposite for a face turned towards that plane's own normal.
+  FSur::UpdateOrientation(*face);
   face->UpdateBox();
   return face;
 }

@@ -30,8 +30,9 @@ class FSurLoops : public PlanarLoops<Plane> {
   // resetIds the copies drop their tag and id (the edge id stays).
   static NurbsCurve* LoopToCurve(Nurbs* model, const Loop& loop, bool resetIds);
   // A new flat face of the model from region r: its face loop, then its
-  // holes, turned towards direction, with the winding of its outer loop in
-  // the set's plane. Null for a region the set does not hold.
+  // holes, turned towards direction, with the winding UpdateOrientation
+  // reads from its loops (0: the outer loop counter-clockwise about the
+  // face's normal). Null for a region the set does not hold.
   CurSurface* NewCurSurface(std::int32_t r, const Vec3<double>& direction) const;
 
   // Per region its run of region loops: the face, then its holes.

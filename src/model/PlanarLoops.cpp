@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "base/Sort.h"
@@ -10,12 +11,27 @@
 #include "geom/Polygon2D.h"
 #include "geom/Seg3.h"
 
-// Ascending angle; angles within the slack of each other by the second one.
+namespace {
+
+// Ends that leave a point the same way on both keys (a curve doubled over
+// another) in an order that reverses at their other ends: ascending by
+// branch number at a start, descending at an end. The doubled pair then
+// lies side by side at both points, so it walks as its own zero-area loop
+// and the faces on either side keep theirs.
+std::int64_t TieKey(const BranchP& e) {
+  return e.end == 0 ? std::int64_t{e.branch} : -std::int64_t{e.branch} - 1;
+}
+
+}  // namespace
+
+// Ascending angle; angles within the slack of each other by the second one,
+// exact ties of both by TieKey.
 template <>
 struct SortOrder<BranchP> {
   static bool Less(const BranchP& a, const BranchP& b) {
     if (std::fabs(a.angle - b.angle) > kLoopSlack) return a.angle < b.angle;
-    return a.angle2 < b.angle2;
+    if (a.angle2 != b.angle2) return a.angle2 < b.angle2;
+    return TieKey(a) < TieKey(b);
   }
 };
 

@@ -42,17 +42,36 @@ double DistToSegment(const V2& p, const V2& a, const V2& b) {
 }
 
 // The island's loops as the ring builder reads them: each reference's
-// model point and 2D point gathered once, in reference order.
+// model point and 2D point gathered once, in reference order, except that a
+// hole running the outline's way round (by turn sign in the island's frame)
+// is taken the other way, from its first point: bridged as it stands, it
+// would close an island of its own over the hole. Positions are the ones
+// read here; Position gives the reference's place in its loop.
 class Loops {
  public:
   Loops(const PolygonIsland& island, const DynamicArray<V2>& pts,
-        DynamicArray<std::int32_t>& refPoints, DynamicArray<V2>& refXY)
-      : island(island), points(refPoints), xy(refXY) {
+        DynamicArray<std::int32_t>& refPoints, DynamicArray<V2>& refXY,
+        DynamicArray<std::uint8_t>& turned)
+      : island(island), points(refPoints), xy(refXY), flipped(turned) {
     const std::int32_t n = island.refs.GetCount();
-    ok = points.SetCount(n) && xy.SetCount(n);
+    const std::int32_t count = island.loops.GetCount();
+    ok = points.SetCount(n) && xy.SetCount(n) && flipped.SetCount(count);
     for (std::int32_t i = 0; ok && i < n; ++i) {
       points[i] = island.refs[i].index;
       xy[i] = pts[points[i]];
+    }
+    for (std::int32_t k = 0; ok && k < count; ++k) {
+      const Interval run = island.loops[k];
+      ok = run.first >= 0 && run.count >= 0 && std::int64_t{run.first} + run.count <= n;
+      flipped[k] = 0;
+    }
+    const std::int32_t outer = ok && count > 0 ? Turn(0) : -1;
+    for (std::int32_t k = 1; outer != -1 && k < count; ++k) {
+      if (!IsHole(k) || Turn(k) != outer) continue;
+      flipped[k] = 1;
+      const Interval run = island.loops[k];
+      std::reverse(&points[run.first + 1], &points[run.first] + run.count);
+      std::reverse(&xy[run.first + 1], &xy[run.first] + run.count);
     }
   }
 
@@ -66,13 +85,24 @@ class Loops {
   const V2& At(std::int32_t loop, std::int32_t pos) const {
     return xy[island.loops[loop].first + pos];
   }
+  // The reference's position in the island's loop.
+  std::int32_t Position(std::int32_t loop, std::int32_t pos) const {
+    return flipped[loop] != 0 && pos > 0 ? Size(loop) - pos : pos;
+  }
   // Holes of fewer than three points bound no area and take no part.
   bool IsHole(std::int32_t loop) const { return loop > 0 && Size(loop) >= 3; }
 
  private:
+  // 1 counter-clockwise, 0 clockwise, -1 undecided.
+  std::int32_t Turn(std::int32_t loop) const {
+    if (Size(loop) < 3) return -1;
+    return PolygonTurnSign2d(&xy[island.loops[loop].first], Size(loop), TripleNurbs::kTol);
+  }
+
   const PolygonIsland& island;
   DynamicArray<std::int32_t>& points;
   DynamicArray<V2>& xy;
+  DynamicArray<std::uint8_t>& flipped;
   bool ok = false;
 };
 
@@ -349,7 +379,7 @@ bool WalkRing(DynamicArray<PntIhPntI>& ring, const Loops& loops, Holes& holes,
   if (!ring.SetCount(total + 2 * bridged)) return false;
   ring.Clear();
   auto append = [&](std::int32_t loop, std::int32_t pos) {
-    ring.Add(PntIhPntI{loops.Point(loop, pos), loop, pos});
+    ring.Add(PntIhPntI{loops.Point(loop, pos), loop, loops.Position(loop, pos)});
   };
   std::int32_t loop = 0, pos = 0;
   bool selfTaken = false, ok = true;
@@ -411,32 +441,107 @@ struct RingList {
   }
 };
 
-// Whether a node of the list lies in the ear (p, c, n), or an edge at the
-// other copy of c (a bridge point) points into the ear's angle.
+// Nodes this close in the plane are one point to the clipper, whatever
+// model points they carry (model units in the island's plane).
+bool SamePlace(const V2& a, const V2& b) {
+  return Length(b - a) <= TripleNurbs::kTol;
+}
+
+// Whether direction out leaves a corner strictly inside the angle turning
+// counter-clockwise from `from` to `to`.
+bool IntoAngle(const V2& from, const V2& out, const V2& to) {
+  return Cross(from, out) > 0 && Cross(out, to) > 0;
+}
+
+// Winding number of x about the live ring through node `from` (crossings
+// of the ray towards +x, each edge on the half-open range of its heights).
+std::int32_t RingWinding(const RingList& list, const DynamicArray<V2>& pts, std::int32_t from,
+                         const V2& x) {
+  std::int32_t w = 0, k = from;
+  do {
+    const V2 &a = pts[k], &b = pts[list.next[k]];
+    const double side = Cross(b - a, x - a);
+    if (a.y <= x.y) {
+      if (b.y > x.y && side > 0) ++w;
+    } else if (b.y <= x.y && side < 0) {
+      --w;
+    }
+    k = list.next[k];
+  } while (k != from);
+  return w;
+}
+
+// Whether a node of the list lies in the ear (p, c, n), or an edge at a
+// node on one of the ear's corners (the other copy of a bridge point, or a
+// distinct point in the same place) points into the ear's angle there.
 bool IsEarBlocked(std::int32_t c, const RingList& list, const DynamicArray<V2>& pts,
                   const DynamicArray<PntIhPntI>& ring) {
   const std::int32_t p = list.prev[c], n = list.next[c];
   const V2 &a = pts[p], &b = pts[c], &d = pts[n];
-  const V2 toP = a - b, toN = d - b;
   const double tol = TripleNurbs::kTol;
   const double loX = std::min(a.x, std::min(b.x, d.x)) - tol;
   const double hiX = std::max(a.x, std::max(b.x, d.x)) + tol;
   const double loY = std::min(a.y, std::min(b.y, d.y)) - tol;
   const double hiY = std::max(a.y, std::max(b.y, d.y)) + tol;
   const std::int32_t pp = ring[p].point, cp = ring[c].point, np = ring[n].point;
+  bool touched = false;
+  // The clockwise ear's corners, each with the sides its angle lies between.
+  const struct {
+    std::int32_t point;
+    const V2& at;
+    V2 from, to;
+  } corners[3] = {{cp, b, a - b, d - b}, {pp, a, d - a, b - a}, {np, d, b - d, a - d}};
   for (std::int32_t k = list.next[n]; k != p; k = list.next[k]) {
     const std::int32_t kp = ring[k].point;
-    if (kp == pp || kp == np) continue;
     const V2& q = pts[k];
-    if (kp == cp) {
+    bool onCorner = false;
+    for (const auto& corner : corners) {
+      if (kp != corner.point && !SamePlace(q, corner.at)) continue;
+      onCorner = true;
       const V2 out1 = pts[list.next[k]] - q, out2 = pts[list.prev[k]] - q;
-      if ((Cross(toP, out1) > 0 && Cross(out1, toN) > 0) ||
-          (Cross(toP, out2) > 0 && Cross(out2, toN) > 0))
+      if (IntoAngle(corner.from, out1, corner.to) || IntoAngle(corner.from, out2, corner.to))
         return true;
+      break;
+    }
+    if (onCorner) {
+      touched = true;
       continue;
     }
     if (q.x < loX || q.x > hiX || q.y < loY || q.y > hiY) continue;
     if (InsideTriangle2DRev(q, a, b, d)) return true;
+  }
+  // Where the ring meets itself at a corner (holes side by side, a hole on
+  // the outline), a hole can lie in the ear with all its corners on the
+  // ear's: then the ear's middle is not inside the clockwise ring.
+  return touched && RingWinding(list, pts, c, (a + b + d) * (1.0 / 3)) != -1;
+}
+
+// The island's plane into the thread's projected points. The frame comes
+// from the first corner; where that one is straight or doubled, from the
+// first outline point with a distinct successor, its normal from the first
+// corner that spans a plane.
+bool ProjectIsland(const PolygonIsland& island) {
+  using Projection = PolygonIsland::Projection;
+  if (PolygonIsland::ProjectToPlane(island, Projection::kModelPointsOfRefs, nullptr)) return true;
+  const Interval outer = island.loops[0];
+  const Points<double>* table = island.nurbs != nullptr ? &island.nurbs->points : nullptr;
+  if (table == nullptr || outer.count < 3) return false;
+  auto at = [&](std::int32_t i) { return island.refs[outer.first + i % outer.count].index; };
+  auto pos = [&](std::int32_t k) {
+    const Pnt<double>& q = table->points[k];
+    return Vec3<double>{q.x, q.y, q.z};
+  };
+  static thread_local Scratch<DynamicArray<std::int32_t>> listScratch;
+  Hold<DynamicArray<std::int32_t>> listHold = listScratch->Take();
+  DynamicArray<std::int32_t>& list = listHold.Get()->buffer;
+  for (std::int32_t s = 0; s < outer.count; ++s) {
+    const std::int32_t a = at(s), b = at(s + 1);
+    if (a < 0 || b < 0 || a >= table->GetCount() || b >= table->GetCount()) return false;
+    if (!(Length(pos(b) - pos(a)) > TripleNurbs::kTol)) continue;
+    list.Clear();
+    for (std::int32_t i = 0; i < outer.count; ++i)
+      if (!list.Add(at(s + i), outer.count)) return false;
+    return PolygonIsland::ProjectToPlane(island, Projection::kModelPointsOfRefs, &list);
   }
   return false;
 }
@@ -477,7 +582,10 @@ bool TripleNurbs::BuildRing(DynamicArray<PntIhPntI>& ring, const PolygonIsland& 
   static thread_local Scratch<DynamicArray<V2>> refXYScratch;
   Hold<DynamicArray<std::int32_t>> refPointHold = refPointScratch->Take();
   Hold<DynamicArray<V2>> refXYHold = refXYScratch->Take();
-  const Loops loops(island, points2d, refPointHold.Get()->buffer, refXYHold.Get()->buffer);
+  static thread_local Scratch<DynamicArray<std::uint8_t>> turnedScratch;
+  Hold<DynamicArray<std::uint8_t>> turnedHold = turnedScratch->Take();
+  const Loops loops(island, points2d, refPointHold.Get()->buffer, refXYHold.Get()->buffer,
+                    turnedHold.Get()->buffer);
   if (!loops.IsValid() || loops.Count() < 1 || loops.Size(0) < 1) return false;
   std::int32_t holeCount = 0;
   for (std::int32_t k = 1; k < loops.Count(); ++k) holeCount += loops.IsHole(k);
@@ -521,29 +629,57 @@ bool TripleNurbs::BuildRing(DynamicArray<PntIhPntI>& ring, const PolygonIsland& 
   return WalkRing(ring, loops, holes, bridged) && bridged == holeCount;
 }
 
-void TripleNurbs::EarClip(DynamicArray<Tri>& triangles, const DynamicArray<V2>& pts,
+bool TripleNurbs::EarClip(DynamicArray<Tri>& triangles, const DynamicArray<V2>& pts,
                           const DynamicArray<PntIhPntI>& ring) {
   const std::int32_t count = ring.GetCount();
-  if (count < 3 || pts.GetCount() < count) return;
+  if (count < 3) return true;
+  if (pts.GetCount() < count) return false;
   static thread_local Scratch<DynamicArray<std::int32_t>> nextScratch, prevScratch;
   Hold<DynamicArray<std::int32_t>> nextHold = nextScratch->Take();
   Hold<DynamicArray<std::int32_t>> prevHold = prevScratch->Take();
   RingList list{nextHold.Get()->buffer, prevHold.Get()->buffer};
-  if (!list.next.SetCount(count) || !list.prev.SetCount(count)) return;
+  if (!list.next.SetCount(count) || !list.prev.SetCount(count)) return false;
+  // Zero-length edges go first: of a run of nodes in one place the first
+  // stays, so that every corner the clipper meets has two sides.
+  std::int32_t live = 0, head = -1, tail = -1;
   for (std::int32_t i = 0; i < count; ++i) {
-    list.next[i] = (i + 1) % count;
-    list.prev[i] = (i + count - 1) % count;
+    if (tail >= 0 && SamePlace(pts[i], pts[tail])) continue;
+    if (head < 0) head = i;
+    if (tail >= 0) {
+      list.next[tail] = i;
+      list.prev[i] = tail;
+    }
+    tail = i;
+    ++live;
   }
-  std::int32_t live = count, visits = 0, c = 0;
+  while (live > 1 && SamePlace(pts[tail], pts[head])) {
+    tail = list.prev[tail];
+    --live;
+  }
+  list.next[tail] = head;
+  list.prev[head] = tail;
+  std::int32_t visits = 0, c = head;
   auto emit = [&](std::int32_t p, std::int32_t at, std::int32_t n) {
     triangles.Add(Tri{ring[p], ring[at], ring[n]}, count);
   };
   while (live >= 3 && visits <= live) {
     const std::int32_t p = list.prev[c], n = list.next[c];
     const double z = Cross(pts[c] - pts[p], pts[n] - pts[c]);
+    // Holes that share sides leave the ring going out and back along one
+    // line, and then meeting itself: the spike and the zero-length edge it
+    // leaves bound nothing and go, so that the corners behind them come
+    // together.
+    if (SamePlace(pts[c], pts[n]) ||
+        (std::fabs(z) <= kTol && Dot(pts[c] - pts[p], pts[n] - pts[c]) < 0)) {
+      list.Unlink(c);
+      --live;
+      visits = 0;
+      c = p;
+      continue;
+    }
     if (z < -kTol && !IsEarBlocked(c, list, pts, ring)) {
       const std::int32_t after = list.next[n];
-      if (live > 3 && ring[after].point == ring[p].point) {
+      if (live > 3 && (ring[after].point == ring[p].point || SamePlace(pts[after], pts[p]))) {
         // The ring comes back over a bridge right behind the ear.
         emit(p, c, n);
         list.Unlink(c);
@@ -569,20 +705,38 @@ void TripleNurbs::EarClip(DynamicArray<Tri>& triangles, const DynamicArray<V2>& 
     c = n;
     ++visits;
   }
+  if (live < 3) return true;
+  // What is left bounds no area when clipping ran out of ears on straight
+  // runs and spikes only.
+  double twice = 0, extent = 0;
+  std::int32_t k = c;
+  do {
+    const V2 &u = pts[k], &v = pts[list.next[k]];
+    twice += Cross(u, v);
+    extent = std::max(extent, Length(v - u));
+    k = list.next[k];
+  } while (k != c);
+  return std::fabs(twice) <= kTol * std::max(extent, 1.0) * live;
 }
 
 void TripleNurbs::TriangulateIsland(TripleNurbs& edit, const PolygonIsland& island,
                                     std::int32_t sourceCount) {
-  if (island.loops.GetCount() < 1 ||
-      !PolygonIsland::ProjectToPlane(island, PolygonIsland::Projection::kModelPointsOfRefs,
-                                     nullptr))
-    return;
+  // Whatever part of the island is left without triangles is a gap in the
+  // result.
+  auto gap = [&edit] {
+    if (!edit.Refused()) edit.SetStatus(EditStatus::kGap);
+  };
+  const std::int32_t refCount = island.refs.GetCount();
+  for (const Interval& run : island.loops)
+    if (run.first < 0 || run.count < 0 || std::int64_t{run.first} + run.count > refCount)
+      return gap();
+  if (island.loops.GetCount() < 1 || !ProjectIsland(island)) return gap();
   const DynamicArray<V2>& projected = PolygonIsland::ProjectedPoints();
   const std::int32_t resultPoints = edit.points.GetCount();
   for (const PntPos<double>& r : island.refs) {
-    if (r.index < 0 || r.index >= projected.GetCount() || r.index >= resultPoints) return;
+    if (r.index < 0 || r.index >= projected.GetCount() || r.index >= resultPoints) return gap();
     const V2& p = projected[r.index];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return gap();
   }
   static thread_local Scratch<DynamicArray<PntIhPntI>> ringScratch;
   static thread_local Scratch<DynamicArray<V2>> ptsScratch;
@@ -594,30 +748,32 @@ void TripleNurbs::TriangulateIsland(TripleNurbs& edit, const PolygonIsland& isla
   DynamicArray<V2>& pts = ptsHold.Get()->buffer;
   DynamicArray<Tri>& tris = triHold.Get()->buffer;
   // A ring cut short by a missing bridge is clipped as far as it goes.
-  BuildRing(ring, island, projected, kTol);
+  bool whole = BuildRing(ring, island, projected, kTol);
   const std::int32_t n = ring.GetCount();
 
-  // The clipper wants the ring clockwise. An island without a winding is
-  // decided by its outline: the plane frame's normal comes from the first
-  // corner, so a reflex first corner turns the outline counter-clockwise.
-  bool reverse = island.winding == 1;
-  if (island.winding == -1) {
-    const Interval outer = island.loops[0];
-    pts.Clear();
-    for (std::int32_t i = 0; i < outer.count; ++i)
-      pts.Add(projected[island.refs[outer.first + i].index], outer.count);
-    reverse = PolygonTurnSign2d(pts.GetItems(), pts.GetCount(), kTol) == 1;
-  }
+  // The clipper wants the ring clockwise. The outline's turn in the plane
+  // frame decides (the frame's normal comes from the first corner, so a
+  // reflex one turns the outline counter-clockwise); the stored winding
+  // only where the outline cannot tell. Read as the flag, a face stored
+  // with the other winding than its loops would be clipped as its
+  // complement.
+  const Interval outer = island.loops[0];
+  pts.Clear();
+  for (std::int32_t i = 0; i < outer.count; ++i)
+    pts.Add(projected[island.refs[outer.first + i].index], outer.count);
+  const std::int32_t turn = PolygonTurnSign2d(pts.GetItems(), pts.GetCount(), kTol);
+  const bool reverse = turn == -1 ? island.winding == 1 : turn == 1;
   if (reverse)
     for (std::int32_t i = 0; i < n / 2; ++i) {
       const PntIhPntI t = ring[i];
       ring[i] = ring[n - 1 - i];
       ring[n - 1 - i] = t;
     }
-  if (!pts.SetCount(n)) return;
+  if (!pts.SetCount(n)) return gap();
   for (std::int32_t i = 0; i < n; ++i) pts[i] = projected[ring[i].point];
   tris.Clear();
-  EarClip(tris, pts, ring);
+  whole = EarClip(tris, pts, ring) && whole;
+  if (!whole) gap();
 
   const std::int32_t t = tris.GetCount();
   const std::int32_t first = edit.elements.GetCount();
@@ -650,10 +806,18 @@ void TripleNurbs::TriangulateIsland(TripleNurbs& edit, const PolygonIsland& isla
 
 void TripleNurbs::Rebuild() {
   Nurbs* src = HasSource() ? GetSource() : nullptr;
-  if (src == nullptr) return;
   elements.Clear();
   sourceElements.Clear();
   polygons.Clear();
+  // A model the kind test could not place (its class unregistered) or a
+  // cell that is no model never became the source: that is a refusal, not
+  // an empty triangulation.
+  if (src == nullptr) {
+    ClearResult();
+    SetStatus(EditStatus::kNoSource);
+    return;
+  }
+  SetStatus(EditStatus::kBuilt);
   points.points.Assign(src->points.points);
   points.uvs.Assign(src->points.uvs);
   points.topo.Clear();
@@ -689,7 +853,12 @@ void TripleNurbs::Rebuild() {
         AddResultElement(made, i, n);
         break;
       }
+      case kTypeNurbsCurve:
+        break;
       default:
+        // A face the triangulation does not take (a model not frozen, or a
+        // face the freezing kept) leaves its area out.
+        SetStatus(EditStatus::kGap);
         break;
     }
   }

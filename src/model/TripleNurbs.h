@@ -68,16 +68,22 @@ class TripleNurbs : public EditNurbs {
   double SinceVersion() const override { return kSinceVersion; }
   // The result from the source: its points and UV entries (no incidence),
   // its triangles and quads, its islands as triangles and quads, its names.
-  // Without a source nothing changes.
+  // Status kGap when some island, or part of one, got no triangles, or the
+  // source holds a face of another kind (curve-bounded, freeform). Without
+  // a source (none given, or a cell whose class the registry does not place
+  // under Nurbs) the result is emptied and the status is kNoSource.
   void Rebuild() override;
   // The class id, copies of source and result.
   VaultObj* NewVaultObj() const override;
 
   // Adds the island's triangles (or the quad two of them make) to edit, and
   // the island's origin to its source element list; the list grows by
-  // sourceCount. An island without a plane, with a reference that names no
-  // point of edit's table, or with a point that has no finite place in its
-  // plane, adds nothing at all.
+  // sourceCount. The ring is made clockwise from the outline's turn in the
+  // plane frame; the winding is read only where the outline has no turn.
+  // An island without a plane, with a loop or reference that names nothing
+  // there, or with a point that has no finite place in its plane, adds
+  // nothing at all. Any of that, or a part left unclipped, sets edit's
+  // status to kGap (unless it is a refusal).
   static void TriangulateIsland(TripleNurbs& edit, const PolygonIsland& island,
                                 std::int32_t sourceCount);
   // One ring over all the island's loops, holes joined by bridges walked
@@ -87,9 +93,13 @@ class TripleNurbs : public EditNurbs {
   static bool BuildRing(DynamicArray<PntIhPntI>& ring, const PolygonIsland& island,
                         const DynamicArray<Vec2<double>>& points2d, double tol);
   // Ear clipping of the clockwise ring whose 2D points are pts (ring order):
-  // each triangle as three ring entries. Straight and reflex corners are
-  // never clipped; clipping stops when no ear is left.
-  static void EarClip(DynamicArray<Vec3<PntIhPntI>>& triangles,
+  // each triangle as three ring entries. Nodes within kTol of each other are
+  // one point: zero-length edges and spikes (the ring running out and back)
+  // are dropped, and a node in the place of an ear's corner blocks it by an
+  // edge into the ear, or when the ear's middle is not inside the ring.
+  // Straight and reflex corners are never clipped; clipping stops when no
+  // ear is left. False when what is left then still bounds an area.
+  static bool EarClip(DynamicArray<Vec3<PntIhPntI>>& triangles,
                       const DynamicArray<Vec2<double>>& pts, const DynamicArray<PntIhPntI>& ring);
   // Whether segments PQ and RS come within tol of each other at the
   // crossing of their lines; parallel lines never meet.

@@ -5,6 +5,7 @@
 #include "base/ThreadLocal.h"
 #include "element/Element.h"
 #include "element/Surface.h"
+#include "geom/Polygon2D.h"
 #include "ops/GrpNewPntCnt.h"
 #include "ops/OEdge.h"
 #include "ops/OffsetEdgTrim.h"
@@ -13,6 +14,9 @@
 namespace {
 
 using Seg = Seg3<double>;
+
+// Turns below this are straight on when a loop's turn is read (radians).
+constexpr double kTurnTol = 1e-10;
 
 // Tags of the segments made here.
 constexpr std::int32_t kTagEdgeCopy = 16;
@@ -35,8 +39,8 @@ bool IsClosedPiece(const Seg& s) {
 }
 
 // A positive distance moves to the left of the face loop's running
-// direction; a loop that runs against the face's own side (winding 0) or
-// against the edge (reversed) takes the other run.
+// direction; a loop with the face on its right (sense 0, LoopSense) or
+// running against the edge (reversed) takes the other run.
 bool OffsetsPositive(const FwdEdgI& entry, std::int32_t winding) {
   return (winding != 0) != (entry.reversed == 1);
 }
@@ -56,6 +60,36 @@ bool MovesInFace(const OffsetEdges& edges, const FwdEdgI& entry, std::int32_t wi
   for (std::int32_t k = 0; k < r.count; ++k)
     if ((*e->distanceList)[r.first + k] != 0) return true;
   return false;
+}
+
+// 1 when face lies to the left of loop l's run in the plane frame (an
+// outline counter-clockwise there, a hole clockwise), 0 when to the right:
+// read from the loop itself, since a stored winding that contradicts it
+// would put the band outside the face. The stored winding where the loop
+// has no turn to read.
+std::int32_t LoopSense(const Surface& face, std::int32_t l, const CSys<double>& plane,
+                       std::int32_t stored) {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Vec2<double>>>> scratch;
+  SSlave<SMBuff<DynamicArray<Vec2<double>>>> hold = scratch->Take();
+  DynamicArray<Vec2<double>>& pts = hold->buffer;
+  pts.Clear();
+  // Curved edges by four places each, so that a loop of two arcs turns.
+  constexpr std::int32_t kCurvedSamples = 4;
+  const std::int32_t n = face.EdgeCount(l);
+  for (std::int32_t k = 0; k < n; ++k) {
+    const Seg* s = face.GetEdgeSeg(EdgTopo{-1, l, k});
+    if (s == nullptr) return stored;
+    const std::int32_t samples = s->IsLine() ? 1 : kCurvedSamples;
+    const double t0 = s->StartParam(), t1 = s->EndParam();
+    for (std::int32_t i = 0; i < samples; ++i) {
+      Element::Vec p{0, 0, 0};
+      s->PointAt(p, t0 + (t1 - t0) * i / samples);
+      if (!pts.Add(plane.PlanePoint(p), n)) return stored;
+    }
+  }
+  const std::int32_t turn = PolygonOrientation2D(pts.GetItems(), pts.GetCount(), kTurnTol);
+  if (turn == -1) return stored;
+  return (turn == 1) == (l == 0) ? 1 : 0;
 }
 
 }  // namespace
@@ -78,14 +112,14 @@ void BuildFlatOffsetLoops(FOSur& sur, const OffsetEdges& edges, double splitAngl
   sur.offsetLoops.Set(loops);
   if (sur.face == nullptr) return;
   const Surface& face = *sur.face;
-  const std::int32_t winding = face.GetWinding();
   std::int32_t start = 0;
   for (std::int32_t l = 0; l < face.LoopCount(); ++l) {
     const std::int32_t n = face.EdgeCount(l) > 0 ? face.EdgeCount(l) : 0;
     OffsetLoop* loop = new OffsetLoop(sur.plane, true);
     loops->Append(loop);
+    const std::int32_t sense = LoopSense(face, l, sur.plane, face.GetWinding());
     if (std::int64_t{start} + n <= sur.edgeLinks.GetCount())
-      FillFlatOffsetLoop(*loop, sur.edgeLinks, Interval{start, n}, winding, edges, splitAngle, tol);
+      FillFlatOffsetLoop(*loop, sur.edgeLinks, Interval{start, n}, sense, edges, splitAngle, tol);
     start += n;
   }
 }

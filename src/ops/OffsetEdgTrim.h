@@ -42,8 +42,10 @@ void BuildFlatOffsetLoops(FOSur& sur, const OffsetEdges& edges, double splitAngl
 // One offset segment per edge of run (the face loop's entries of map): a
 // copy of the offset edge's curve (id the flat edge number, tag 16), turned
 // by the entry's reversed flag, with the distances of the edge's positive
-// or negative run as the face winding and that flag choose. Where an offset
-// fails the segment gives way to its valid stretches (OffsetLoop's rule).
+// or negative run as winding (1: the face lies left of the loop's run in
+// the loop's frame; BuildFlatOffsetLoops reads it from the loop) and that
+// flag choose. Where an offset fails the segment gives way to its valid
+// stretches (OffsetLoop's rule).
 // False when an entry names no offset edge with a curve.
 bool FillFlatOffsetLoop(OffsetLoop& loop, const DynamicArray<FwdEdgI>& map, Interval run,
                         std::int32_t winding, const OffsetEdges& edges, double splitAngle,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "element/CurSurface.h"
+#include "element/FSur.h"
 #include "element/CurSurfaceFixture.h"
 #include "element/EventPick.h"
 #include "element/GeomPick.h"
@@ -33,9 +34,10 @@ using V2 = Vec2<double>;
 
 constexpr double kTol = 1e-9;
 
-// The fixture's island with its hole, winding 1.
+// The fixture's island with its hole, winding 0: the island runs
+// counter-clockwise about the face's normal (+z).
 std::unique_ptr<CurSurface> Face(Nurbs& m, bool withHole = true) {
-  auto f = std::make_unique<CurSurface>(&m, 7, Island(m), 1);
+  auto f = std::make_unique<CurSurface>(&m, 7, Island(m), 0);
   if (withHole) f->loops.Append(Hole(m));
   f->UpdateBox();
   return f;
@@ -299,6 +301,13 @@ TEST(CurSurface, InitFromLoopsSettlesTheWindingAgainstTheReference) {
       f.InitFromLoops(m.get(), 3, lists, w, {0, 0, z});
       // The island runs counter-clockwise about +z.
       EXPECT_EQ(f.winding, z > 0 ? w : 1 - w) << z << " " << w;
+      // w given in its documented sense (0 for counter-clockwise about the
+      // reference) stores what UpdateOrientation reads from the loop.
+      if (w == (z > 0 ? 0 : 1)) {
+        std::unique_ptr<CurSurface> read(static_cast<CurSurface*>(f.Clone(m.get())));
+        FSur::UpdateOrientation(*read);
+        EXPECT_EQ(f.winding, read->winding) << z;
+      }
       EXPECT_EQ(f.id, 3);
       EXPECT_EQ(f.EdgeCount(0), 5);
       EXPECT_TRUE(f.loops[0]->closed);
@@ -321,7 +330,7 @@ TEST(CurSurface, DeletePointsDropsAWholeHoleAndGivesNoneWithoutTheIsland) {
   EXPECT_EQ(k.LoopCount(), 1);
   EXPECT_EQ(k.EdgeCount(0), 5);
   EXPECT_EQ(k.id, 7);
-  EXPECT_EQ(k.winding, 1);
+  EXPECT_EQ(k.winding, 0);
   V3 n{0, 0, 0};
   ASSERT_TRUE(k.GetNormal(n));
   EXPECT_GT(n.z, 0);
@@ -409,7 +418,7 @@ TEST(CurSurface, ReverseKeepsLoopOrderAndWinding) {
   f->Cache();
   f->Reverse();
   EXPECT_EQ(f->cache.Get(), nullptr);
-  EXPECT_EQ(f->winding, 1);
+  EXPECT_EQ(f->winding, 0);
   EXPECT_EQ(f->GetPointIndex(PntTopo{}), 0);
   EXPECT_EQ(f->GetPointIndex(PntTopo{-1, 0, 0, 1}), 14);
   EXPECT_EQ(f->GetPointIndex(PntTopo{-1, 1, 0, 0}), 15);
@@ -425,7 +434,7 @@ TEST(CurSurface, CopiesReplaceTheLoopsAndDropTheCaches) {
   target.CopyFrom(*f);
   EXPECT_EQ(target.cache.Get(), nullptr);
   EXPECT_EQ(target.LoopCount(), 2);
-  EXPECT_EQ(target.winding, 1);
+  EXPECT_EQ(target.winding, 0);
   EXPECT_EQ(target.id, 7);
   EXPECT_TRUE(target.IsEqual(*f));
   EXPECT_NE(target.loops[0], f->loops[0]);
@@ -436,7 +445,7 @@ TEST(CurSurface, CopiesReplaceTheLoopsAndDropTheCaches) {
   std::unique_ptr<Element> moved(f->NewTransformed(m.get(), shift, 0));
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(moved->box.min.z, 5);
-  EXPECT_EQ(static_cast<CurSurface&>(*moved).winding, 1);
+  EXPECT_EQ(static_cast<CurSurface&>(*moved).winding, 0);
 }
 
 TEST(CurSurface, EdgeFrameAtTakesTheCodeAsAParameterLikeTheCurve) {

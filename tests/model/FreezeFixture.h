@@ -14,11 +14,12 @@ namespace freezefix {
 
 using curvefix::V3;
 
-// A closed face of the segments, winding 1 (counter-clockwise seen from +z).
+// A closed face of the segments, counter-clockwise seen from +z: winding 0
+// (its loop runs counter-clockwise about its normal).
 inline CurSurface* Face(Nurbs& m, std::initializer_list<Seg3<double>*> segs) {
   Container<Seg3<double>> list;
   for (Seg3<double>* s : segs) list.Append(s);
-  return new CurSurface(&m, 5, new NurbsCurve(&m, list, true), 1);
+  return new CurSurface(&m, 5, new NurbsCurve(&m, list, true), 0);
 }
 
 // Points 0-3 the unit square, 4-7 a square at x 2..3, 8-11 an open cubic.

@@ -104,7 +104,7 @@ TEST(SamePointLoop, ForwardsBackwardsAndNeighbours) {
   EXPECT_EQ(out.elemI, 1);
   EXPECT_EQ(out.edgI, 0);
   // B runs the cubic the other way: its winding, negated.
-  EXPECT_EQ(out.side, 0);
+  EXPECT_EQ(out.side, 1);
   ASSERT_TRUE(m->FindNeighbourEdge(out, EdgSide{{0, 0, 0}, -1}));
   EXPECT_EQ(out.side, -1);
   EXPECT_FALSE(m->FindNeighbourEdge(out, EdgSide{{0, 0, 1}, 1}));

@@ -99,6 +99,13 @@ TEST(LoopsTest, TracesTheCasesOfTheTable) {
     AddCurve(*m, {Line(*m, 0, 4)}, false);
     return m;
   };
+  const auto doubled = [](bool reversed) {
+    return [reversed] {
+      auto m = Square();
+      AddCurve(*m, {reversed ? Line(*m, 1, 0) : Line(*m, 0, 1)}, false);
+      return m;
+    };
+  };
   const Case cases[] = {
       {"no edges",
        [] {
@@ -169,6 +176,11 @@ TEST(LoopsTest, TracesTheCasesOfTheTable) {
       {"open chain, as walked", openChain, -1, nullptr, 3, 6, {6}, 0, 0, 1, 0},
       {"dangling spike, dropped", spike, 0, nullptr, 5, 10, {4, 4}, 0, 1, 1, 0},
       {"dangling spike, marked", spike, 2, nullptr, 5, 10, {4, 6}, 0, 1, 1, 2},
+      // A second curve over side 0-1 (either way round): the pair walks as
+      // its own zero-area loop, the square keeps its face and its rim.
+      {"side doubled the same way", doubled(false), 0, nullptr, 5, 10, {2, 4, 4}, 0, 1, 2, 0},
+      {"side doubled the other way", doubled(true), 0, nullptr, 5, 10, {2, 4, 4}, 0, 1, 2, 0},
+      {"side doubled, as walked", doubled(false), -1, nullptr, 5, 10, {2, 4, 4}, 0, 1, 2, 0},
   };
   for (const Case& c : cases) {
     auto m = c.make();
@@ -323,7 +335,8 @@ TEST(LoopsTest, SquareInSquareMakesTwoRegionsOrOneWithAlternate) {
     std::unique_ptr<CurSurface> face(set->NewCurSurface(0, {0, 0, 1}));
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->loops.GetCount(), 2);
-    EXPECT_EQ(face->winding, 1);
+    // Counter-clockwise about its normal (+z, towards the direction).
+    EXPECT_EQ(face->winding, 0);
     EXPECT_EQ(face->box.max.x, 4);
     EXPECT_EQ(set->NewCurSurface(5, {0, 0, 1}), nullptr);
   }

@@ -88,7 +88,7 @@ inline std::unique_ptr<Nurbs> AllKinds() {
   Container<Seg3<double>> square;
   for (Seg3<double>* s : {Line(*m, 0, 1), Line(*m, 1, 3), Line(*m, 3, 2), Line(*m, 2, 0)})
     square.Append(s);
-  m->elements.Append(new CurSurface(m.get(), 4, new NurbsCurve(m.get(), square, true), 1));
+  m->elements.Append(new CurSurface(m.get(), 4, new NurbsCurve(m.get(), square, true), 0));
   m->elements.Append(Patch(*m, 4, 5, 6, 7));
   m->uvMapNames.Append(Name("uvA"));
   m->uvMapNames.Append(nullptr);

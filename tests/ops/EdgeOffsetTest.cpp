@@ -627,6 +627,47 @@ TEST(OffsetEdgNurbs, ARimEdgeSplitsItsQuadIntoATrimmedFaceAndABandOfQuads) {
   EXPECT_EQ(e.op->points.GetCount(), 8);
 }
 
+// The band lies inside the face whatever winding the face stores: the side
+// comes from the loop's turn in the face's plane frame. An L of area 5,
+// listed either way round, stored with either winding; its first edge
+// offset by 0.25 into the face.
+TEST(OffsetEdgNurbs, TheBandLiesInsideTheFaceWhateverWindingItStores) {
+  const std::vector<V3> corners = {{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
+  for (bool reversed : {false, true})
+    for (std::int32_t winding : {0, 1}) {
+      auto m = curvefix::Model({});
+      for (const V3& c : corners) opsfix::AddPoint(*m, c);
+      std::vector<std::int32_t> ids = {0, 1, 2, 3, 4, 5};
+      if (reversed) ids = {1, 0, 5, 4, 3, 2};
+      opsfix::AddIsland(*m, {ids}, winding);
+      // Inward is the negative distance, as for the quads: both listings
+      // run counter-clockwise about their normal (from a convex first
+      // corner), so 0 is their consistent winding.
+      const double d = -0.25;
+      EdgeOp e(std::move(m), {{0, 0, 0}}, {{d, d}});
+      e.op->Rebuild();
+      const std::string what = std::string(reversed ? "reversed" : "as listed") + " winding " +
+                               std::to_string(winding);
+      if (e.op->elements.GetCount() < 2) {
+        ADD_FAILURE() << what << ": the face was not split";
+        continue;
+      }
+      double total = 0;
+      for (const Element* r : e.op->elements) {
+        total += std::fabs(opsfix::FaceArea(*r));
+        // Every corner of every piece lies in the L.
+        PntTopo at;
+        do {
+          const V3 p = curvefix::PosOf(*e.op, r->GetPointIndex(at));
+          const bool inL = p.x > -1e-9 && p.y > -1e-9 && p.x < 3 + 1e-9 && p.y < 3 + 1e-9 &&
+                           (p.x < 1 + 1e-9 || p.y < 1 + 1e-9);
+          EXPECT_TRUE(inL) << what << " (" << p.x << ", " << p.y << ")";
+        } while (r->NextPoint(at));
+      }
+      EXPECT_NEAR(total, 5, 1e-9) << what;
+    }
+}
+
 TEST(OffsetEdgNurbs, ThreadsGiveTheSequentialResults) {
   // Two models with a split angle set, as the tool would run them.
   auto run = [](std::int32_t which) {

@@ -214,7 +214,8 @@ inline std::int32_t Circle(Nurbs& m, double cx, double cy, double r) {
 }
 
 // A flat face with a loop through new points at each outline's corners
-// (the first the outer one, counter-clockwise; holes clockwise).
+// (the first the outer one, counter-clockwise; holes clockwise), so wound
+// 0 about its normal (+z from a convex first corner).
 inline std::int32_t Face(Nurbs& m, const std::vector<std::vector<V3>>& outlines) {
   Container<Container<PRef<double>>> loops;
   for (const std::vector<V3>& pts : outlines) {
@@ -226,7 +227,7 @@ inline std::int32_t Face(Nurbs& m, const std::vector<std::vector<V3>>& outlines)
     }
     loops.Append(refs);
   }
-  m.elements.Append(new PolygonIsland(&m, 7, loops, 1));
+  m.elements.Append(new PolygonIsland(&m, 7, loops, 0));
   return m.elements.GetCount() - 1;
 }
 
@@ -468,12 +469,12 @@ inline std::int32_t AddIsland(Nurbs& m, const std::vector<std::vector<std::int32
 }
 
 // [0, 1] x [0, 1] (face 0: points 0 1 2 3) and [1, 2] x [0, 1] (face 1:
-// points 1 4 5 2), both counter-clockwise and wound 1: face 0's edge 1 runs
-// 1 -> 2, face 1's edge 3 runs 2 -> 1.
+// points 1 4 5 2), both counter-clockwise about their normal (+z), so wound
+// 0: face 0's edge 1 runs 1 -> 2, face 1's edge 3 runs 2 -> 1.
 inline std::unique_ptr<Nurbs> TwoIslands() {
   auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
-  AddIsland(*m, {{0, 1, 2, 3}}, 1);
-  AddIsland(*m, {{1, 4, 5, 2}}, 1);
+  AddIsland(*m, {{0, 1, 2, 3}}, 0);
+  AddIsland(*m, {{1, 4, 5, 2}}, 0);
   return m;
 }
 

@@ -47,39 +47,41 @@ TEST(OffsetEdges, OneOffsetEdgePerSharedEdgeWithTheNeighboursFlag) {
   EXPECT_EQ(a.edgeI, b.edgeI);
   EXPECT_EQ(a.reversed, 0);
   EXPECT_EQ(b.reversed, 1);
+  // Both faces are wound 0: face 0 sees the edge from the back, face 1
+  // (running it the other way) from the front.
   const OEdge& e = w.Of(0, 1);
   EXPECT_EQ(e.index, a.edgeI);
-  EXPECT_EQ(e.front.elemI, 0);
-  EXPECT_EQ(e.front.edgI, 1);
-  EXPECT_EQ(e.front.side, 1);
-  EXPECT_EQ(e.back.elemI, 1);
-  EXPECT_EQ(e.back.edgI, 3);
+  EXPECT_EQ(e.back.elemI, 0);
+  EXPECT_EQ(e.back.edgI, 1);
   EXPECT_EQ(e.back.side, 0);
-  EXPECT_EQ(e.frontSur, w.surs[0]);
-  EXPECT_EQ(e.backSur, w.surs[1]);
+  EXPECT_EQ(e.front.elemI, 1);
+  EXPECT_EQ(e.front.edgI, 3);
+  EXPECT_EQ(e.front.side, 1);
+  EXPECT_EQ(e.backSur, w.surs[0]);
+  EXPECT_EQ(e.frontSur, w.surs[1]);
   // The curve is a copy of face 0's edge, its model points marked copied.
   ASSERT_NE(e.curve.Get(), nullptr);
   EXPECT_EQ(e.curve.Get()->GetPoint(0)->index, 1);
   EXPECT_EQ(e.curve.Get()->GetPoint(0)->kind, 0);
   // An unshared edge has no other side.
   const OEdge& lone = w.Of(0, 0);
-  EXPECT_EQ(lone.back.elemI, -1);
-  EXPECT_EQ(lone.back.loopI, -1);
-  EXPECT_EQ(lone.backSur, nullptr);
+  EXPECT_EQ(lone.front.elemI, -1);
+  EXPECT_EQ(lone.front.loopI, -1);
+  EXPECT_EQ(lone.frontSur, nullptr);
 }
 
 TEST(OffsetEdges, AnEdgeOfThreeFacesIsOffsetInItsOwnFaceOnly) {
   auto m = TwoIslands();
   const std::int32_t p = opsfix::AddPoint(*m, V3{1, 0, 1});
   const std::int32_t q = opsfix::AddPoint(*m, V3{1, 1, 1});
-  opsfix::AddIsland(*m, {{2, 1, p, q}}, 1);
+  opsfix::AddIsland(*m, {{2, 1, p, q}}, 0);
   Work w;
   w.Build(*m, false);
   const OEdge& e = w.Of(0, 1);
-  EXPECT_EQ(e.front.elemI, 0);
-  EXPECT_EQ(e.back.elemI, -1);
-  EXPECT_EQ(e.back.edgI, -1);
-  EXPECT_EQ(e.backSur, nullptr);
+  EXPECT_EQ(e.back.elemI, 0);
+  EXPECT_EQ(e.front.elemI, -1);
+  EXPECT_EQ(e.front.edgI, -1);
+  EXPECT_EQ(e.frontSur, nullptr);
   // The other faces' copies of the edge got offset edges of their own.
   EXPECT_NE(w.surs[1]->edgeLinks[3].edgeI, e.index);
   EXPECT_NE(w.surs[2]->edgeLinks[0].edgeI, e.index);
