@@ -504,6 +504,39 @@ TEST(Refine, StripFacesAreRefinedOncePerDirection) {
   }
 }
 
+// Knots in both directions of one bicubic patch make a grid of
+// (4 + ku)(4 + kv) points: within the budget the face is refined; past it
+// the edit is refused, with its reason, and makes and consumes nothing.
+TEST(Refine, FreeformGridBudget) {
+  struct Case {
+    std::int32_t ku, kv;
+    bool refused;
+  };
+  for (const Case& c : {Case{2000, 0, false}, Case{400, 400, false}, Case{1100, 1100, true}}) {
+    RefineRun r;
+    r.source = opsfix::BicubicPatch();
+    r.source->BuildPointTopology();
+    RefineDataCell d;
+    d.edgeRecords.Add(SurfEtp{0, 0, 0, 1});
+    d.edgeRecords.Add(SurfEtp{0, 0, 1, 1});
+    d.groups.Add(RefineEdg{0, 1, 0, c.ku, -1, 0});
+    d.groups.Add(RefineEdg{1, 1, c.ku, c.kv, -1, 0});
+    for (std::int32_t k = 0; k < c.ku; ++k) d.knots.Add((k + 0.5) / c.ku);
+    for (std::int32_t k = 0; k < c.kv; ++k) d.knots.Add((k + 0.5) / c.kv);
+    r.Go(kTenDegrees, &d, 0);
+    EXPECT_EQ(r.op->Refused(), c.refused) << c.ku << " " << c.kv;
+    if (c.refused) {
+      EXPECT_EQ(r.op->Status(), EditStatus::kTooLarge);
+      EXPECT_EQ(r.op->elements.GetCount(), 0);
+      EXPECT_TRUE(Consumed(*r.op).empty());
+      continue;
+    }
+    ASSERT_EQ(r.op->elements.GetCount(), 1);
+    const auto& f = static_cast<const GSur&>(*r.op->elements[0]);
+    EXPECT_EQ(f.GetPointCountU() * f.GetPointCountV(), (4 + c.ku) * (4 + c.kv));
+  }
+}
+
 TEST(Refine, DamagedDataIsSkipped) {
   RefineRun r;
   r.source = opsfix::CircleOfArcs(1);
