@@ -401,9 +401,22 @@ void RefineNurbs::Refine(Nurbs& src) {
 }
 
 void RefineNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame) {
-  const Nurbs* src = HasSource() ? GetSource() : nullptr;
+  Nurbs* src = HasSource() ? GetSource() : nullptr;
   if (src == nullptr || options.Get() == nullptr || !ShowKnots()) return;
   const bool values = ShowKnotValues();
+  // The styled marks are drawn in the element's own coordinates: with a
+  // frame they go on a copy mapped through it, one per element drawn.
+  std::int32_t placedIndex = -1;
+  std::unique_ptr<Element> placed;
+  auto inFrame = [&](std::int32_t i) -> const Element* {
+    const Element* e = src->elements[i];
+    if (frame == nullptr || e == nullptr) return e;
+    if (placedIndex != i) {
+      placed.reset(e->NewTransformed(src, *frame, 0));
+      placedIndex = i;
+    }
+    return placed.get();
+  };
   for (const RefineEdg& g : data.groups) {
     if (g.edgeCount < 1 || !data.GroupFits(g)) continue;
     for (std::int32_t k = 0; k < g.edgeCount; ++k) {
@@ -421,7 +434,8 @@ void RefineNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame) {
           double t = data.knots[g.firstKnot + j];
           if (mirror) t = b - (t - a);
           const KnotTopo<double> at{r.elemI, r.loopI, r.edgI, -1, -1, t};
-          e.DrawEdgeStyled(vpt, at, values ? "+" : nullptr, 0, size, 3);
+          if (const Element* drawn = inFrame(r.elemI))
+            drawn->DrawEdgeStyled(vpt, at, values ? "+" : nullptr, 0, size, 3);
         }
       } else {
         const std::int32_t ei = r.elemI < elementMap.GetCount() ? elementMap[r.elemI] : -1;

@@ -695,6 +695,43 @@ TEST(Refine, PreviewAndResultKnotMarks) {
   EXPECT_EQ(q.plusLabels, 0);
 }
 
+// The midpoints of the lines drawn in one colour, in call order.
+std::vector<Vec3<double>> LineMidpoints(const RecordingVpt& vpt, int colour) {
+  std::vector<Vec3<double>> out;
+  for (const std::string& call : vpt.calls) {
+    double a[3], b[3];
+    int c = 0;
+    if (std::sscanf(call.c_str(), "Line3D %lf %lf %lf %lf %lf %lf | %d", &a[0], &a[1], &a[2], &b[0],
+                    &b[1], &b[2], &c) == 7 &&
+        c == colour)
+      out.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+  }
+  return out;
+}
+
+// With a frame, the preview's new-knot marks and the existing knots'
+// crosses are both placed by it: each mark lies where the frame maps the
+// mark drawn without one.
+TEST(Refine, PreviewMarksFollowTheFrame) {
+  RefineRun r;
+  r.source = opsfix::HalfDisc(1);
+  r.Go(kTenDegrees);
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const CSys<double> frame({c, s, 0}, {-s, c, 0}, {0, 0, 1}, {5, -3, 2});
+  RecordingVpt plain, framed;
+  r.op->DrawAnnotations(plain, nullptr);
+  r.op->DrawAnnotations(framed, &frame);
+  for (int colour : {3, 8}) {
+    const std::vector<Vec3<double>> a = LineMidpoints(plain, colour);
+    const std::vector<Vec3<double>> b = LineMidpoints(framed, colour);
+    ASSERT_EQ(a.size(), b.size()) << colour;
+    ASSERT_FALSE(a.empty()) << colour;
+    // The recording keeps six digits.
+    for (std::size_t i = 0; i < a.size(); ++i)
+      EXPECT_LT(Length(frame.ToGlobal(a[i]) - b[i]), 1e-4) << colour << " " << i;
+  }
+}
+
 // Fixed-seed planar arcs (circles of random radius) and convex cubics, and a
 // strip of bicubic patches.
 std::vector<std::unique_ptr<Nurbs>> PropertyFixtures() {
