@@ -115,11 +115,14 @@ class LSeg3 : public LineAnswers<T, Seg3<T>> {
 
   // The parameters where seg, of any kind, changes the side it bends to,
   // appended to out with its start and end parameters when withEnds:
-  // cubic segments by a Newton search on the turn from the start tangent
-  // per sub-interval (zeros also where the tangent is parallel to the start
-  // tangent again), quadratic ones at the knots where the binormal turns by
-  // more than a degree. Nothing for fewer than three control points; equal
-  // neighbours are listed once.
+  // cubic segments per sub-interval by the sign changes of the signed bend
+  // (about the segment's largest bend vector), each bracketed, and by a
+  // Newton search on the turn from the start tangent (zeros also where the
+  // tangent is parallel to the start tangent again, not the start itself);
+  // sub-intervals where the tangent does not turn give nothing. Quadratic
+  // ones at the knots where the binormal turns by more than a degree.
+  // Nothing for fewer than three control points; equal neighbours are
+  // listed once.
   static void InflexParams(const Seg3<T>& seg, DynamicArray<T>& out, bool withEnds);
 
   const std::int32_t count = 2;

@@ -216,7 +216,8 @@ class Seg3 : public VSeg<T> {
   int LoopPointCount(bool last) const;
   // Makes the end of a and the start of b one point (a periodic segment with
   // itself: its wrapped points copy their originals); true when a reference
-  // changed.
+  // changed. The reference that changes takes the other's ids and position
+  // and keeps its own weight.
   static bool LinkEnds(Seg3& a, Seg3& b);
   // Control points into the frame's coordinates (flatten: z = 0), or out of
   // them; bounds updated. The segment itself.

@@ -53,6 +53,15 @@ void CopyWrapped(Seg3<T>& s) {
   }
 }
 
+// to becomes the model point of from, at its position; to keeps its own
+// weight, which shapes its segment (an arc's kept piece has end weights
+// other than 1) and is not the point's to share.
+template <class T>
+void TakePoint(PRef<T>& to, const PRef<T>& from) {
+  to.CopyIds(from);
+  to.SetPos(from.Pos());
+}
+
 // A reference numbered with an index of its own: the joint of two pieces.
 template <class T>
 void NumberJoint(PRef<T>* a, PRef<T>* b, NewPntCnt& counter) {
@@ -95,11 +104,11 @@ bool Seg3<T>::LinkEnds(Seg3& a, Seg3& b) {
   if (e == nullptr || s == nullptr) return false;
   if (e->index < 0) {
     if (s->index < 0) return false;
-    e->CopyFrom(*s);
+    TakePoint(*e, *s);
     return true;
   }
   if (SamePoint(*e, *s)) return false;
-  s->CopyFrom(*e);
+  TakePoint(*s, *e);
   return true;
 }
 
@@ -410,7 +419,7 @@ void RelinkChainEnds(Container<Seg3<T>>& segs, bool closed) {
     const int from = closed ? i : i - 1, to = closed ? (i + 1) % n : i;
     PRef<T>* e = LastRef(*segs[from]);
     PRef<T>* s = FirstRef(*segs[to]);
-    if (e != nullptr && s != nullptr) s->CopyFrom(*e);
+    if (e != nullptr && s != nullptr) TakePoint(*s, *e);
   }
 }
 
@@ -586,6 +595,36 @@ bool ChainPlaneNormal(Vec3<T>& out, T& length, const Container<Seg3<T>>& segs) {
   return false;
 }
 
+template <class T>
+bool ChainAreaNormal(Vec3<T>& out, const Container<Seg3<T>>& segs) {
+  // Samples per segment: enough for an arc's bulge to count with its sign.
+  constexpr int kAreaSamples = 8;
+  out = {0, 0, 0};
+  if (segs.GetCount() == 0) return false;
+  for (const Seg3<T>* s : segs)
+    if (s == nullptr) return false;
+  Vec3<T> origin{0, 0, 0};
+  segs[0]->PointAt(origin, segs[0]->StartParam());
+  Vec3<T> sum{0, 0, 0}, prev{0, 0, 0};
+  bool first = true;
+  for (const Seg3<T>* s : segs) {
+    const int n = s->GetPointCount() == 2 ? 1 : kAreaSamples;
+    for (int k = 0; k < n; ++k) {
+      Vec3<T> p{0, 0, 0};
+      s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / n);
+      p = p - origin;
+      if (!first) sum += Cross(prev, p);
+      prev = p;
+      first = false;
+    }
+  }
+  // Closing back to the first sample adds Cross(prev, 0) = 0.
+  const T len = Length(sum);
+  if (!(len > 0) || !std::isfinite(len)) return false;
+  out = sum;
+  return true;
+}
+
 template void Seg3<double>::NumberFreePoints(NewPntCnt&);
 template int Seg3<double>::LoopPointCount(bool) const;
 template bool Seg3<double>::LinkEnds(Seg3&, Seg3&);
@@ -607,3 +646,4 @@ template Interval SplitByLength(const Seg3<double>&, Container<Seg3<double>>&, N
 template void MergeCollinearLines(Container<Seg3<double>>&, DynamicArray<std::int32_t>&,
                                   const Container<Seg3<double>>&, bool, double);
 template bool ChainPlaneNormal(Vec3<double>&, double&, const Container<Seg3<double>>&);
+template bool ChainAreaNormal(Vec3<double>&, const Container<Seg3<double>>&);

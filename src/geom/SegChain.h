@@ -61,6 +61,12 @@ void MergeCollinearLines(Container<Seg3<T>>& out, DynamicArray<std::int32_t>& fl
 // straight.
 template <class T>
 bool ChainPlaneNormal(Vec3<T>& out, T& length, const Container<Seg3<T>>& segs);
+// The area (Newell) normal of a closed chain, from a few points along each
+// curved segment (a line's start): its direction follows the chain's winding whatever its
+// first corner is (reflex, straight or convex); its length is twice the
+// enclosed area. False when the chain encloses no area or holds a null.
+template <class T>
+bool ChainAreaNormal(Vec3<T>& out, const Container<Seg3<T>>& segs);
 
 extern template void NumberChainPoints(NewPntCnt&, Container<Seg3<double>>&, bool);
 extern template void RelinkChainEnds(Container<Seg3<double>>&, bool);
@@ -70,3 +76,4 @@ extern template Interval SplitByLength(const Seg3<double>&, Container<Seg3<doubl
 extern template void MergeCollinearLines(Container<Seg3<double>>&, DynamicArray<std::int32_t>&,
                                          const Container<Seg3<double>>&, bool, double);
 extern template bool ChainPlaneNormal(Vec3<double>&, double&, const Container<Seg3<double>>&);
+extern template bool ChainAreaNormal(Vec3<double>&, const Container<Seg3<double>>&);

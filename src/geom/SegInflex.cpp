@@ -1,7 +1,9 @@
 #include "geom/SegInflex.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "geom/LSeg3.h"
 #include "geom/SegQuery.h"
@@ -67,11 +69,85 @@ Vec3<T> Binormal(const Seg3<T>& seg, T t) {
   return l > T(1e-10) ? b / l : Vec3<T>{0, 0, 0};
 }
 
+// Samples of the bend per sub-interval: two sign changes closer than this
+// spacing may hide each other, anything wider is bracketed.
+constexpr int kBendSamples = 8;
+// Samples over the whole segment for the reference normal.
+constexpr int kNormalSamples = 32;
+// A sub-interval whose tangent turns by less than this (radians) is straight.
+constexpr double kNoTurn = 1e-9;
+// A tangent this close (sine of the angle) to the start tangent is parallel
+// to it.
+constexpr double kParallelSine = 1e-6;
+// Zeros this close (of the sub-interval) are one; a Newton zero this close
+// to the reference parameter is the reference itself.
+constexpr double kSameZero = 1e-7;
+// Bracketing steps on one sign change.
+constexpr int kBracketSteps = 200;
+
+// D1 x D2 at t, and the unit tangent (zero where the segment stands still).
+template <class T>
+Vec3<T> BendVector(const Seg3<T>& seg, T t, Vec3<T>& tangent) {
+  typename Seg3<T>::Derivs2 d{3, {}};
+  seg.Derivs2At(d, t);
+  const T speed = Length(d.row[1]);
+  tangent = speed > 0 ? d.row[1] / speed : Vec3<T>{0, 0, 0};
+  return Cross(d.row[1], d.row[2]);
+}
+
+// The signed bend about n: its sign says which side the curve bends to.
+template <class T>
+T SignedBend(const Seg3<T>& seg, const Vec3<T>& n, T t) {
+  Vec3<T> tangent{0, 0, 0};
+  return Dot(BendVector(seg, t, tangent), n);
+}
+
+// The zero of the signed bend between a and b, where it changes sign
+// (regula falsi, Illinois variant: the end that stays has its value
+// halved, so both ends move).
+template <class T>
+T BracketedBendZero(const Seg3<T>& seg, const Vec3<T>& n, T a, T b, T ga, T gb) {
+  T x = a;
+  int side = 0;
+  for (int step = 0; step < kBracketSteps; ++step) {
+    x = (a * gb - b * ga) / (gb - ga);
+    if (!(x > a && x < b)) x = (a + b) / 2;
+    const T gx = SignedBend(seg, n, x);
+    if (gx == 0 || !(b - a > 4 * std::numeric_limits<T>::epsilon() * (std::fabs(a) + std::fabs(b))))
+      break;
+    if ((gx < 0) == (ga < 0)) {
+      a = x;
+      ga = gx;
+      if (side == -1) gb /= 2;
+      side = -1;
+    } else {
+      b = x;
+      gb = gx;
+      if (side == 1) ga /= 2;
+      side = 1;
+    }
+  }
+  return x;
+}
+
 template <class T>
 void CubicInflexions(const Seg3<T>& seg, const BKnot<T>& knots, DynamicArray<T>& out) {
   // A segment that stands still to the third derivative has no start
   // tangent to turn from.
-  if (Length(SegLimitTangent(seg, seg.StartParam())) == 0) return;
+  Vec3<T> start = SegLimitTangent(seg, seg.StartParam());
+  if (Length(start) == 0) return;
+  start = start / Length(start);
+  const T from = seg.StartParam(), to = seg.EndParam();
+  // The reference normal: the largest bend vector along the segment; the
+  // signed bend about it changes sign where a planar curve changes sides.
+  Vec3<T> n{0, 0, 0};
+  for (int i = 0; i <= kNormalSamples; ++i) {
+    Vec3<T> tangent{0, 0, 0};
+    const Vec3<T> c = BendVector(seg, from + (to - from) * T(i) / T(kNormalSamples), tangent);
+    if (Length(c) > Length(n)) n = c;
+  }
+  if (!(Length(n) > 0)) return;
+  n = n / Length(n);
   IterValSegCosAngleDer<T> f(&seg);
   const int p = 3;
   const int spans = knots.GetCount() - 2 * p - 1;
@@ -82,8 +158,50 @@ void CubicInflexions(const Seg3<T>& seg, const BKnot<T>& knots, DynamicArray<T>&
     for (int j = 0; j < m; ++j) {
       const T a = k0 + (k1 - k0) * T(j) / T(m);
       const T b = j + 1 == m ? k1 : k0 + (k1 - k0) * T(j + 1) / T(m);
+      if (!(b > a)) continue;
+      // The turn: the angles between the unit tangents of neighbouring
+      // samples, summed (a sample that stands still counts as a turn).
+      T ts[kBendSamples + 1], g[kBendSamples + 1];
+      T turn = 0;
+      Vec3<T> before{0, 0, 0};
+      for (int i = 0; i <= kBendSamples; ++i) {
+        ts[i] = i == kBendSamples ? b : a + (b - a) * T(i) / T(kBendSamples);
+        Vec3<T> tangent{0, 0, 0};
+        g[i] = Dot(BendVector(seg, ts[i], tangent), n);
+        if (Length(tangent) == 0) turn = std::numeric_limits<T>::infinity();
+        if (i > 0) turn += std::atan2(Length(Cross(before, tangent)), Dot(before, tangent));
+        before = tangent;
+      }
+      // Where the tangent does not turn there is nothing to find (a
+      // straight stretch would give a zero everywhere).
+      if (!(turn > T(kNoTurn))) continue;
+      T found[2 * kBendSamples + 2];
+      int count = 0;
+      const T half = (b - a) / T(2 * kBendSamples);
+      for (int i = 0; i <= kBendSamples; ++i) {
+        if (g[i] == 0) {
+          // A zero on a sample counts when the bend changes sign across it.
+          const T l = std::fmax(from, ts[i] - half), r = std::fmin(to, ts[i] + half);
+          if (SignedBend(seg, n, l) * SignedBend(seg, n, r) < 0) found[count++] = ts[i];
+        } else if (i < kBendSamples && g[i + 1] != 0 && (g[i] < 0) != (g[i + 1] < 0)) {
+          found[count++] = BracketedBendZero(seg, n, ts[i], ts[i + 1], g[i], g[i + 1]);
+        }
+      }
+      // The turn from the start tangent also stops where the tangent is
+      // parallel to it again; the start itself is no such place.
+      // The Newton zero is kept only as such a place: one that is an
+      // inflexion is bracketed above already.
       T x = 0;
-      if (NewtonZero<T>(f, a, b, x)) out.Add(x);
+      if (NewtonZero<T>(f, a, b, x) && !(std::fabs(x - from) <= T(kSameZero) * (b - a))) {
+        Vec3<T> tangent{0, 0, 0};
+        BendVector(seg, x, tangent);
+        bool keep = Length(Cross(tangent, start)) <= T(kParallelSine);
+        for (int i = 0; i < count && keep; ++i)
+          keep = std::fabs(x - found[i]) > T(kSameZero) * (b - a);
+        if (keep) found[count++] = x;
+      }
+      std::sort(found, found + count);
+      for (int i = 0; i < count; ++i) out.Add(found[i]);
     }
   }
 }

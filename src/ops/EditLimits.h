@@ -8,6 +8,10 @@
 // may reach; a pass that would take it further is not made.
 inline constexpr std::int32_t kRefineMaxPasses = 64;
 inline constexpr std::int32_t kRefineMaxGroupKnots = 10000;
+// Control points of the grid one refined freeform face may reach, its two
+// directions' insertions together (as divide's piece budget); past it the
+// refinement is refused.
+inline constexpr std::int64_t kRefineMaxGridPoints = 1000000;
 // Split points asked of one sub-interval of an angle split (an angle above
 // pi / 10000 never reaches it).
 inline constexpr std::int32_t kAngleSplitMaxCount = 10000;

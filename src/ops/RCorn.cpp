@@ -1,5 +1,6 @@
 #include "ops/RCorn.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -107,6 +108,67 @@ void OffsetJunctions(DynamicArray<V3>& out, const Seg& in, const Seg& outSeg,
   DynamicArray<V3> local;
   loop.CutAndTrim(counter, kFine, &local);
   for (const V3& c : local) out.Add(frame.ToGlobal(c), local.GetCount());
+}
+
+// The segment searches stop at a parameter tolerance; the foot of p is
+// taken on by Newton steps on (C(t) - p) . C'(t) = 0, kept in the range.
+constexpr std::int32_t kFootPasses = 16;
+constexpr double kFootSettled = 1e-15;  // of the parameter range
+
+void PolishFoot(Point& foot, const Seg& s, const V3& p) {
+  const double a = s.StartParam(), b = s.EndParam();
+  double t = foot.param;
+  for (std::int32_t pass = 0; pass < kFootPasses; ++pass) {
+    Seg::Derivs2 d{3, {}};
+    s.Derivs2At(d, t);
+    const V3 r = d.row[0] - p;
+    const double slope = Dot(d.row[1], d.row[1]) + Dot(r, d.row[2]);
+    if (!(slope > 0)) break;
+    const double next = std::clamp(t - Dot(r, d.row[1]) / slope, a, b);
+    const bool settled = std::fabs(next - t) <= kFootSettled * (b - a);
+    t = next;
+    if (settled) break;
+  }
+  if (!std::isfinite(t)) return;
+  foot = At(s, t);
+}
+
+// Newton steps on the centre of a round corner: c moves in the frame's
+// plane until its distances to the feet on both curves are r. The gradient
+// of a foot distance is the unit vector from the foot, so each step solves
+// the 2x2 system of the two. True, with the feet, when both distances are
+// r to within kCentreSettled of the radius and the centre's coordinates;
+// false (c and the feet unusable) when a foot is lost, the two directions
+// are parallel or the steps do not settle.
+constexpr std::int32_t kCentrePasses = 32;
+constexpr double kCentreSettled = 1e-13;  // relative
+constexpr double kCentreMinDet = 1e-12;   // sine of the angle between the foot directions
+
+bool PolishCentre(V3& c, Point& fi, Point& fo, const Seg& in, const Seg& out,
+                  const CSys<double>& f, double r, double reach) {
+  for (std::int32_t pass = 0; pass < kCentrePasses; ++pass) {
+    Point a = Point::Fresh(), b = Point::Fresh();
+    if (!in.FootPoint(a, c, reach, kFine) || !out.FootPoint(b, c, reach, kFine)) return false;
+    PolishFoot(a, in, c);
+    PolishFoot(b, out, c);
+    const V3 ra = c - a.point, rb = c - b.point;
+    const double da = Length(ra), db = Length(rb);
+    if (!(da > 0) || !(db > 0)) return false;
+    const double ax = Dot(ra, f.xAxis) / da, ay = Dot(ra, f.yAxis) / da;
+    const double bx = Dot(rb, f.xAxis) / db, by = Dot(rb, f.yAxis) / db;
+    const double det = ax * by - ay * bx;
+    if (!(std::fabs(det) > kCentreMinDet)) return false;
+    const double ea = r - da, eb = r - db;
+    fi = Taken(a);
+    fo = Taken(b);
+    // Coordinates far from the origin carry their own rounding.
+    const double settled =
+        kCentreSettled * (r + std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}));
+    if (std::fabs(ea) <= settled && std::fabs(eb) <= settled) return true;
+    c += f.xAxis * ((ea * by - eb * ay) / det) + f.yAxis * ((ax * eb - bx * ea) / det);
+    if (!Finite(c)) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -261,7 +323,18 @@ void RCorn<T>::TangentsCurved(std::int32_t mode, T v) {
     best = fo.param;
     centre = c;
   }
-  if (round || !IsSet(inTangent)) return;
+  if (!IsSet(inTangent)) return;
+  if (round) {
+    // The offset engine's junction is a fitted one; the circle's feet are
+    // found from it by a two-curve foot iteration.
+    V3 c = centre;
+    Point fi = inTangent, fo = outTangent;
+    if (PolishCentre(c, fi, fo, in, out, f, dist, radius)) {
+      inTangent = fi;
+      outTangent = fo;
+    }
+    return;
+  }
   // Chamfer: move along the normal of the chord, through the centre, for a
   // chord of length v.
   const V3 k = Unit(inTangent.point - outTangent.point);
@@ -318,6 +391,9 @@ Seg3<T>* RCorn<T>::NewCornerSegment(std::int32_t mode, T blendScale, int kind) c
     return s;
   }
   if (mode != kCornerRound && mode != kCornerBlend) return nullptr;
+  // A stored scale that is not a number would put its control points at
+  // infinity; the corner stays sharp.
+  if (mode == kCornerBlend && !std::isfinite(blendScale)) return nullptr;
   PntVec<double> a{}, b{};
   in->PointTangentAt(a, e1.param);
   out->PointTangentAt(b, e2.param);

@@ -12,6 +12,7 @@
 #include "element/CurSurface.h"
 #include "element/NurbsCurve.h"
 #include "model/VaultObj.h"
+#include "ops/EditLimits.h"
 #include "options/OptionEnums.h"
 #include "surface/GOSur.h"
 #include "surface/GSur.h"
@@ -153,6 +154,51 @@ void RefineSegment(Seg3<double>*& slot, const RefineDataCell& data, const Refine
   slot = made;
 }
 
+// Whether every freeform face's grid after the insertion stays within the
+// budget.
+template <class Usable>
+bool GridsWithinBudget(const RefineDataCell& data, const Nurbs& src, const Usable& usable) {
+  // Knots per direction of each freeform face, from the first record that
+  // refines it (as the insertion takes them); -1 while none has.
+  SSlave<SMBuff<DynamicArray<std::int32_t>>> hold = RemovalScratch().Take();
+  DynamicArray<std::int32_t>& added = hold.Get()->buffer;
+  const std::int32_t n = src.elements.GetCount();
+  if (!added.SetCount(2 * n)) return false;
+  for (std::int32_t& a : added) a = -1;
+  for (const RefineEdg& g : data.groups) {
+    if (!usable(g)) continue;
+    for (std::int32_t k = 0; k < g.edgeCount; ++k) {
+      const SurfEtp& r = data.edgeRecords[g.firstEdge + k];
+      const Element* e = src.elements[r.elemI];
+      if (e == nullptr || !IsFreeformType(e->GetTypeId())) continue;
+      std::int32_t& count = added[2 * r.elemI + r.edgI % 2];
+      if (count >= 0) continue;
+      const auto& face = static_cast<const GSur&>(*e);
+      double a = 0, b = 0;
+      count = 0;
+      if (!GSur::ParamRange(r.edgI % 2 == 0 ? face.knotU : face.knotV, a, b)) continue;
+      for (std::int32_t j = 0; j < g.knotCount; ++j) {
+        const double t = data.knots[g.firstKnot + j];
+        if (std::isfinite(t) && t > a && t < b) ++count;
+      }
+    }
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (added[2 * i] <= 0 && added[2 * i + 1] <= 0) continue;
+    const auto& face = static_cast<const GSur&>(*src.elements[i]);
+    // A degree-1 direction is raised to degree 3 first: about three points
+    // for each of its own.
+    auto points = [](std::int64_t own, std::int32_t degree, std::int32_t knots) {
+      if (knots <= 0) return own;
+      return (degree == 1 ? 3 * own : own) + knots;
+    };
+    const std::int64_t rows = points(face.GetPointCountU(), face.knotU.degree, added[2 * i]);
+    const std::int64_t cols = points(face.GetPointCountV(), face.knotV.degree, added[2 * i + 1]);
+    if (rows * cols > kRefineMaxGridPoints) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 RefineNurbs::~RefineNurbs() {
@@ -206,6 +252,7 @@ void RefineNurbs::Rebuild() {
   sourcePoints.Clear();
   elementMap.Clear();
   DropElemTree();
+  SetStatus(EditStatus::kBuilt);
   if (src->points.topo.GetCount() == 0) src->BuildPointTopology();
   if (data.groups.GetCount() == 0) {
     data.Compute(*src);
@@ -228,6 +275,13 @@ void RefineNurbs::Refine(Nurbs& src) {
       if (!RefineRecordFits(src, data.edgeRecords[g.firstEdge + k])) return false;
     return true;
   };
+
+  // Every knot is a row or column of points: a refinement that would pass
+  // the budget on any face makes nothing.
+  if (!GridsWithinBudget(data, src, usable)) {
+    SetStatus(EditStatus::kTooLarge);
+    return;
+  }
 
   // Copies, in record order.
   for (const RefineEdg& g : data.groups) {
@@ -347,9 +401,22 @@ void RefineNurbs::Refine(Nurbs& src) {
 }
 
 void RefineNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame) {
-  const Nurbs* src = HasSource() ? GetSource() : nullptr;
+  Nurbs* src = HasSource() ? GetSource() : nullptr;
   if (src == nullptr || options.Get() == nullptr || !ShowKnots()) return;
   const bool values = ShowKnotValues();
+  // The styled marks are drawn in the element's own coordinates: with a
+  // frame they go on a copy mapped through it, one per element drawn.
+  std::int32_t placedIndex = -1;
+  std::unique_ptr<Element> placed;
+  auto inFrame = [&](std::int32_t i) -> const Element* {
+    const Element* e = src->elements[i];
+    if (frame == nullptr || e == nullptr) return e;
+    if (placedIndex != i) {
+      placed.reset(e->NewTransformed(src, *frame, 0));
+      placedIndex = i;
+    }
+    return placed.get();
+  };
   for (const RefineEdg& g : data.groups) {
     if (g.edgeCount < 1 || !data.GroupFits(g)) continue;
     for (std::int32_t k = 0; k < g.edgeCount; ++k) {
@@ -367,7 +434,8 @@ void RefineNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame) {
           double t = data.knots[g.firstKnot + j];
           if (mirror) t = b - (t - a);
           const KnotTopo<double> at{r.elemI, r.loopI, r.edgI, -1, -1, t};
-          e.DrawEdgeStyled(vpt, at, values ? "+" : nullptr, 0, size, 3);
+          if (const Element* drawn = inFrame(r.elemI))
+            drawn->DrawEdgeStyled(vpt, at, values ? "+" : nullptr, 0, size, 3);
         }
       } else {
         const std::int32_t ei = r.elemI < elementMap.GetCount() ? elementMap[r.elemI] : -1;

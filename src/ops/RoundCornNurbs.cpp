@@ -59,12 +59,29 @@ void AppendPiece(Container<Seg>& out, const Seg* seg, double t0, double t1) {
   if (!out.Append(piece)) delete piece;
 }
 
+// Copies of every segment of loop l of e.
+void LoopSegs(Container<Seg>& segs, const Element& e, std::int32_t elem, std::int32_t l) {
+  const std::int32_t n = e.EdgeCount(l);
+  AppendRun(segs, e, elem, l, Run{0, n}, n > 0 ? n : 1);
+}
+
 // Every segment of loop l of e as a closed curve of copies in owner.
 NurbsCurve* CopyLoop(Nurbs* owner, const Element& e, std::int32_t elem, std::int32_t l) {
   Container<Seg> segs;
-  const std::int32_t n = e.EdgeCount(l);
-  AppendRun(segs, e, elem, l, Run{0, n}, n > 0 ? n : 1);
+  LoopSegs(segs, e, elem, l);
   return new NurbsCurve(owner, segs, true);
+}
+
+// The new face runs its loops as the source runs them; when their area
+// normals disagree all the same, the face is turned. A three-point normal
+// at the first corner would turn it wrongly when that corner is reflex.
+void FaceLikeSource(CurSurface& face, const Element& s, std::int32_t elem) {
+  if (face.loops.GetCount() < 1 || face.loops[0] == nullptr) return;
+  Container<Seg> source;
+  LoopSegs(source, s, elem, 0);
+  Vec3<double> want{0, 0, 0}, have{0, 0, 0};
+  if (!ChainAreaNormal(want, source) || !ChainAreaNormal(have, face.loops[0]->segments)) return;
+  if (Dot(want, have) < 0) face.Reverse();
 }
 
 }  // namespace
@@ -325,9 +342,7 @@ void RoundCornNurbs::PlaceLoop(std::int32_t d, Container<Seg>& segs,
       face->loops.Append(CopyLoop(this, s, loop.element, l));
   if (made) {
     if (s.GetWinding() >= 0) face->winding = s.GetWinding();
-    Vec3<double> normal{0, 0, 0};
-    if (face->loops.GetCount() == s.LoopCount() && static_cast<const Surface&>(s).GetNormal(normal))
-      FSur::FaceToward(*face, normal, false);
+    if (face->loops.GetCount() == s.LoopCount()) FaceLikeSource(*face, s, loop.element);
   }
   face->Update();
 }

@@ -1,9 +1,9 @@
 // The edge fillet over any selection that reads. The selection is handed,
-// with a 10-unit box of six quads and the round tool's default options, to
-// the operation as its executor does, and the operation is rebuilt. The box
-// stays as it was, and the result is a model of its own: every coordinate
-// finite, every point reference (whole control grids included, and every
-// edge segment) naming a point of its own table.
+// with a 10-unit box of six quads and the round tool's default options (both
+// made once for all inputs), to the operation as its executor does, and the
+// operation is rebuilt. The box stays as it was, and the result is a model
+// of its own: every coordinate finite, every point reference (whole control
+// grids included, and every edge segment) naming a point of its own table.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -75,26 +75,38 @@ void CheckResult(const Nurbs& r) {
   }
 }
 
+// What every input shares: the registered classes, the box and its stored
+// bytes, the option block. Made once, before the first input.
+struct Shared {
+  Nurbs box;
+  std::vector<std::uint8_t> before;
+  RoundOpt opt;
+};
+Shared* shared = nullptr;
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Check(RegisterCellClasses() && RegisterModelClasses() && RegisterOptionsClasses() &&
+        RegisterOpsClasses());
+  shared = new Shared;
+  AddBox(shared->box);
+  shared->before = WrittenBy(shared->box);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool registered = RegisterCellClasses() && RegisterModelClasses() &&
-                                 RegisterOptionsClasses() && RegisterOpsClasses();
-  (void)registered;
   EtpParamSel sel;
   if (!ReadFrom(sel, data, size, 2025.0)) return 0;
 
-  Nurbs box;
-  AddBox(box);
-  const std::vector<std::uint8_t> before = WrittenBy(box);
-  RoundOpt opt;
+  Nurbs& box = shared->box;
   RoundEdgNurbs op;
   op.tolerance = kDefaultTolerance;
   op.ProcessObj(&sel);
   op.ProcessObj(&box);
-  op.ProcessObj(&opt);
+  op.ProcessObj(&shared->opt);
   op.Rebuild();
-  Check(WrittenBy(box) == before);
+  Check(WrittenBy(box) == shared->before);
   CheckResult(op);
   return 0;
 }

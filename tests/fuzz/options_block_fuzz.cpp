@@ -98,17 +98,18 @@ void ReadAt(const std::vector<std::uint8_t>& bytes, std::uint64_t chunkSize, dou
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterCellClasses();
+  RegisterModelClasses();
+  RegisterOptionsClasses();
+  RegisterTestBlocks();
+  RegisterOptionHolder();
+  FuzzHolderOpt::Register();
+  ValidStream();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool registered = [] {
-    RegisterCellClasses();
-    RegisterModelClasses();
-    RegisterOptionsClasses();
-    RegisterTestBlocks();
-    RegisterOptionHolder();
-    FuzzHolderOpt::Register();
-    return true;
-  }();
-  (void)registered;
   if (size == 0) return 0;
   const std::vector<std::uint8_t> bytes = data[0] & 1
                                               ? Damage(ValidStream(), data + 1, size - 1)

@@ -36,14 +36,15 @@ const std::vector<std::uint8_t>& ValidTree() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterCellClasses();
+  RegisterModelClasses();
+  RegisterOptionsClasses();
+  ValidTree();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool registered = [] {
-    RegisterCellClasses();
-    RegisterModelClasses();
-    RegisterOptionsClasses();
-    return true;
-  }();
-  (void)registered;
   if (size == 0) return 0;
   const std::vector<std::uint8_t> bytes = data[0] & 1
                                               ? Damage(ValidTree(), data + 1, size - 1)

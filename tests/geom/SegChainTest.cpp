@@ -154,6 +154,37 @@ TEST(SegChain, LinkEndsAndRelink) {
   }
 }
 
+// A link makes two ends one model point; the kept middle of a quarter arc
+// (end weights other than 1) stays on its circle whichever side gives the
+// point, and keeps its weights.
+TEST(SegChain, LinksKeepEachSegmentsOwnWeight) {
+  constexpr double kR = 5;
+  NSeg3<double> arc;
+  arc.InitArc({kR, 0, 0}, {kR, kR, 0}, {0, kR, 0});
+  const double t0 = arc.StartParam() + 0.25 * (arc.EndParam() - arc.StartParam());
+  const double t1 = arc.StartParam() + 0.75 * (arc.EndParam() - arc.StartParam());
+  for (bool arcFirst : {false, true}) {
+    std::unique_ptr<Seg3<double>> piece(arc.SubSegment(nullptr, nullptr, t0, t1, 1e-10));
+    ASSERT_NE(piece, nullptr);
+    const int n = piece->GetPointCount();
+    ASSERT_NE(piece->GetWeight(0), 1.0);
+    ASSERT_NE(piece->GetWeight(n - 1), 1.0);
+    std::vector<double> weights;
+    for (int i = 0; i < n; ++i) weights.push_back(piece->GetWeight(i));
+    const V3 joint = arcFirst ? At(*piece, piece->EndParam()) : At(*piece, piece->StartParam());
+    std::unique_ptr<LSeg3<double>> line(arcFirst ? Line(joint, {0, 0, 0}, 8, 2)
+                                                 : Line({0, 0, 0}, joint, 1, 8));
+    EXPECT_TRUE(arcFirst ? Seg3<double>::LinkEnds(*piece, *line)
+                         : Seg3<double>::LinkEnds(*line, *piece));
+    EXPECT_EQ(piece->GetPoint(arcFirst ? n - 1 : 0)->index, 8);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(piece->GetWeight(i), weights[i]) << i;
+    for (int k = 0; k <= 16; ++k) {
+      const double t = piece->StartParam() + (piece->EndParam() - piece->StartParam()) * k / 16;
+      EXPECT_NEAR(Length(At(*piece, t)), kR, 1e-12) << arcFirst << " " << t;
+    }
+  }
+}
+
 TEST(SegChain, LinkedNeedsEqualKindIndexAndUvRange) {
   Chain chain;
   chain.Append(Line({0, 0, 0}, {1, 0, 0}, 0, 1));

@@ -1,8 +1,10 @@
 // Inflexion parameters of segments and the Newton search behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "geom/BSeg3.h"
@@ -91,6 +93,91 @@ TEST(InflexParams, PlanarCubics) {
       if (t != merged.back()) merged.push_back(t);
     if (merged.back() != seg.EndParam()) merged.push_back(seg.EndParam());
     EXPECT_EQ(ends, merged);
+  }
+}
+
+namespace {
+
+// The inflexions of the planar cubic Bezier with control points q, from
+// the closed form: with P(t) = a0 + a1 t + a2 t^2 + a3 t^3, the z of
+// P' x P'' is 6 (a2 x a3) t^2 + 6 (a1 x a3) t + 2 (a1 x a2); its simple
+// roots inside (0, 1) are where the bend changes sign. False when a root
+// is too close to a double one, or to an end, to tell.
+bool BezierInflexions(const V3 q[4], std::vector<double>& roots) {
+  roots.clear();
+  const V3 a1 = (q[1] - q[0]) * 3.0, a2 = (q[0] - q[1] * 2.0 + q[2]) * 3.0;
+  const V3 a3 = q[3] - q[0] + (q[1] - q[2]) * 3.0;
+  const double A = 6 * Cross(a2, a3).z, B = 6 * Cross(a1, a3).z, C = 2 * Cross(a1, a2).z;
+  const double scale = std::fabs(A) + std::fabs(B) + std::fabs(C);
+  if (std::fabs(A) < 1e-9 * scale) {
+    if (std::fabs(B) < 1e-9 * scale) return false;
+    roots.push_back(-C / B);
+  } else {
+    const double disc = B * B - 4 * A * C;
+    if (std::fabs(disc) < 1e-6 * scale * scale) return false;
+    if (disc > 0) {
+      const double qq = -(B + std::copysign(std::sqrt(disc), B)) / 2;
+      roots.push_back(qq / A);
+      roots.push_back(C / qq);
+    }
+  }
+  std::vector<double> inside;
+  for (double t : roots) {
+    if (std::fabs(t) < 1e-3 || std::fabs(t - 1) < 1e-3) return false;
+    if (t > 0 && t < 1) inside.push_back(t);
+  }
+  std::sort(inside.begin(), inside.end());
+  roots = inside;
+  return true;
+}
+
+}  // namespace
+
+// Random planar cubics: every inflexion of the closed form is listed, and
+// everything listed is an inflexion or a place where the tangent is
+// parallel to the start tangent again, never the start itself. Straight
+// cubics (control points on one line, unevenly spaced) list nothing.
+TEST(InflexParams, RandomPlanarCubicsMatchTheClosedForm) {
+  std::mt19937 rng(610);
+  std::uniform_real_distribution<double> u(-1, 1);
+  int checked = 0, inflexions = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    V3 q[4];
+    for (V3& p : q) p = {u(rng), u(rng), 0};
+    std::vector<double> want;
+    if (!BezierInflexions(q, want)) continue;
+    BSeg3<double> seg;
+    FillSeg(seg, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {q[0], q[1], q[2], q[3]});
+    const std::vector<double> got = Inflexions(seg, false);
+    ++checked;
+    for (double t : want) {
+      ++inflexions;
+      double nearest = 1;
+      for (double g : got) nearest = std::min(nearest, std::fabs(g - t));
+      EXPECT_LT(nearest, 1e-9) << "trial " << trial << " inflexion " << t;
+    }
+    const V3 start = SegLimitTangent(seg, 0.0);
+    for (double g : got) {
+      bool isInflexion = false;
+      for (double t : want) isInflexion = isInflexion || std::fabs(g - t) < 1e-9;
+      V3 tan;
+      seg.TangentAt(tan, g);
+      const bool parallel = Length(Cross(Unit(tan), Unit(start))) < 1e-6 && g > 1e-6;
+      EXPECT_TRUE(isInflexion || parallel) << "trial " << trial << " listed " << g;
+    }
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_GT(inflexions, 300);
+
+  for (int trial = 0; trial < 20; ++trial) {
+    const V3 a{u(rng), u(rng), u(rng)}, d{u(rng), u(rng), u(rng)};
+    std::vector<double> at{0, (u(rng) + 1) / 2, (u(rng) + 1) / 2, 1};
+    std::sort(at.begin() + 1, at.end() - 1);
+    std::vector<V3> pts;
+    for (double s : at) pts.push_back(a + d * s);
+    BSeg3<double> seg;
+    FillSeg(seg, 3, {0, 0, 0, 0, 1, 1, 1, 1}, pts);
+    EXPECT_TRUE(Inflexions(seg, false).empty()) << trial;
   }
 }
 

@@ -11,6 +11,9 @@
 #include "geom/GeomConst.h"
 #include "ops/ModelFixtures.h"
 #include "ops/RCorn.h"
+#include "cell/DblCell.h"
+#include "options/OptionEnums.h"
+#include "options/RoundValOpt.h"
 
 namespace {
 
@@ -290,6 +293,72 @@ TEST(RCorn, CurvedCornersFromTheOffsetJunction) {
   }
 }
 
+// The rounding circle of radius v between the line y = 0 (travelled along
+// +x into the origin) and the circle of the arc that leaves the origin at
+// angle `turn` (its centre c0, radius r), built in closed form: the centre
+// lies v above the line and r -/+ v from c0 (inside an arc that bends left,
+// outside one that bends right); of the two such centres, the one nearest
+// the corner whose line foot lies before it.
+struct RefRound {
+  V3 centre, onLine, onArc;
+};
+bool RoundBetweenLineAndArc(RefRound& out, double turn, double r, bool left, double v) {
+  const V3 t{std::cos(turn), std::sin(turn), 0};
+  const V3 n = left ? V3{-t.y, t.x, 0} : V3{t.y, -t.x, 0};
+  const V3 c0 = n * r;
+  const double d = left ? r - v : r + v;
+  const double h = d * d - (v - c0.y) * (v - c0.y);
+  if (h < 0) return false;
+  bool found = false;
+  for (double sign : {1.0, -1.0}) {
+    const double cx = c0.x + sign * std::sqrt(h);
+    if (!(cx < 0) || (found && cx < out.centre.x)) continue;
+    out.centre = {cx, v, 0};
+    out.onLine = {cx, 0, 0};
+    out.onArc = c0 + Unit(out.centre - c0) * r;
+    found = true;
+  }
+  return found;
+}
+
+// Curved rounds put their tangent points on the rounding circle's feet and
+// make an arc of the value's radius, checked against the construction above.
+TEST(RCorn, CurvedRoundsMeetTheRoundingCircle) {
+  struct Case {
+    double turn, r;
+    bool left;
+    double v;
+  };
+  const Case cases[] = {{Deg(45), 4, true, 0.5},  {Deg(90), 4, true, 0.5},
+                        {Deg(135), 4, true, 0.5}, {Deg(45), 4, false, 0.5},
+                        {Deg(90), 4, false, 0.5}, {Deg(135), 4, false, 0.5},
+                        {Deg(60), 5, true, 1.0},  {Deg(60), 5, false, 1.5},
+                        {Deg(120), 2, false, 0.3}, {Deg(30), 10, true, 2.0}};
+  for (const Case& c : cases) {
+    RefRound ref{};
+    ASSERT_TRUE(RoundBetweenLineAndArc(ref, c.turn, c.r, c.left, c.v));
+    Corners cs(opsfix::LineMeetsArc(c.turn, c.r, c.left, Deg(90)));
+    Corn& k = cs.Add(0, 1, false);
+    k.SetTangentPoints(kCornerRound, c.v, kDefaultTolerance);
+    ASSERT_TRUE(Corn::IsSet(k.inTangent) && Corn::IsSet(k.outTangent))
+        << c.turn << " " << c.left << " " << c.v;
+    EXPECT_LT(Length(k.inTangent.point - ref.onLine), 1e-10 * c.v)
+        << c.turn << " " << c.left << " " << c.v;
+    EXPECT_LT(Length(k.outTangent.point - ref.onArc), 1e-10 * c.v)
+        << c.turn << " " << c.left << " " << c.v;
+    // The corner segment ends on the feet, square to the reference
+    // centre: a circle of radius v touches it there.
+    std::unique_ptr<Seg> s(k.NewCornerSegment(kCornerRound, 1.0, 1));
+    ASSERT_NE(s, nullptr);
+    for (double t : {s->StartParam(), s->EndParam()}) {
+      PntVec<double> pv{};
+      s->PointTangentAt(pv, t);
+      EXPECT_NEAR(Length(pv.p - ref.centre), c.v, 1e-10 * c.v) << c.turn << " " << c.left;
+      EXPECT_NEAR(Dot(Unit(pv.v), Unit(pv.p - ref.centre)), 0, 1e-9) << c.turn << " " << c.left;
+    }
+  }
+}
+
 TEST(RCorn, CurvedBlendUsesTheCubic) {
   Corners cs(opsfix::LineMeetsArc(Deg(90), 2, true, Deg(90)));
   Corn& k = cs.Add(0, 1, false);
@@ -302,6 +371,30 @@ TEST(RCorn, CurvedBlendUsesTheCubic) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetDegree(), 3);
   EXPECT_EQ(s->GetPointCount(), 4);
+}
+
+// A stored blend scale that is not finite leaves the corner sharp (no
+// corner segment) on straight and curved corners alike, read from the
+// option block or given; the block keeps the value as read.
+TEST(RCorn, NonFiniteBlendScaleLeavesTheCornerSharp) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (bool curved : {false, true}) {
+    Corners cs(curved ? opsfix::LineMeetsArc(Deg(90), 2, true, Deg(90)) : TwoLines(Deg(90), 3, 3));
+    Corn& k = cs.Add(0, 1, false);
+    k.SetTangentPoints(kCornerBlend, 0.5, kDefaultTolerance);
+    ASSERT_TRUE(Corn::IsSet(k.inTangent) && Corn::IsSet(k.outTangent));
+    std::unique_ptr<Seg> finite(k.NewCornerSegment(kCornerBlend, 0.5, 1));
+    EXPECT_NE(finite, nullptr) << curved;
+    for (double scale : {kInf, -kInf, kNaN}) {
+      EXPECT_EQ(k.NewCornerSegment(kCornerBlend, scale, 1), nullptr) << curved << " " << scale;
+      RoundValOpt opt;
+      opt.MemberValue<ec_RoundMode>(RoundValOpt::kMode)->Set(kCornerBlend);
+      opt.MemberValue<DblCell>(RoundValOpt::kBlendScale)->value = scale;
+      EXPECT_EQ(k.NewCornerSegment(opt, 1), nullptr) << curved << " " << scale;
+      const double kept = opt.MemberValue<DblCell>(RoundValOpt::kBlendScale)->value;
+      EXPECT_TRUE(std::isnan(scale) ? std::isnan(kept) : kept == scale);
+    }
+  }
 }
 
 // A probe whose value rises as x + 1, valid below `validTo`.

@@ -504,6 +504,39 @@ TEST(Refine, StripFacesAreRefinedOncePerDirection) {
   }
 }
 
+// Knots in both directions of one bicubic patch make a grid of
+// (4 + ku)(4 + kv) points: within the budget the face is refined; past it
+// the edit is refused, with its reason, and makes and consumes nothing.
+TEST(Refine, FreeformGridBudget) {
+  struct Case {
+    std::int32_t ku, kv;
+    bool refused;
+  };
+  for (const Case& c : {Case{2000, 0, false}, Case{400, 400, false}, Case{1100, 1100, true}}) {
+    RefineRun r;
+    r.source = opsfix::BicubicPatch();
+    r.source->BuildPointTopology();
+    RefineDataCell d;
+    d.edgeRecords.Add(SurfEtp{0, 0, 0, 1});
+    d.edgeRecords.Add(SurfEtp{0, 0, 1, 1});
+    d.groups.Add(RefineEdg{0, 1, 0, c.ku, -1, 0});
+    d.groups.Add(RefineEdg{1, 1, c.ku, c.kv, -1, 0});
+    for (std::int32_t k = 0; k < c.ku; ++k) d.knots.Add((k + 0.5) / c.ku);
+    for (std::int32_t k = 0; k < c.kv; ++k) d.knots.Add((k + 0.5) / c.kv);
+    r.Go(kTenDegrees, &d, 0);
+    EXPECT_EQ(r.op->Refused(), c.refused) << c.ku << " " << c.kv;
+    if (c.refused) {
+      EXPECT_EQ(r.op->Status(), EditStatus::kTooLarge);
+      EXPECT_EQ(r.op->elements.GetCount(), 0);
+      EXPECT_TRUE(Consumed(*r.op).empty());
+      continue;
+    }
+    ASSERT_EQ(r.op->elements.GetCount(), 1);
+    const auto& f = static_cast<const GSur&>(*r.op->elements[0]);
+    EXPECT_EQ(f.GetPointCountU() * f.GetPointCountV(), (4 + c.ku) * (4 + c.kv));
+  }
+}
+
 TEST(Refine, DamagedDataIsSkipped) {
   RefineRun r;
   r.source = opsfix::CircleOfArcs(1);
@@ -660,6 +693,43 @@ TEST(Refine, PreviewAndResultKnotMarks) {
   EXPECT_EQ(q.crosses, (std::map<std::pair<int, int>, int>{{{3, 4}, 60}}));
   EXPECT_EQ(q.labels, 20);
   EXPECT_EQ(q.plusLabels, 0);
+}
+
+// The midpoints of the lines drawn in one colour, in call order.
+std::vector<Vec3<double>> LineMidpoints(const RecordingVpt& vpt, int colour) {
+  std::vector<Vec3<double>> out;
+  for (const std::string& call : vpt.calls) {
+    double a[3], b[3];
+    int c = 0;
+    if (std::sscanf(call.c_str(), "Line3D %lf %lf %lf %lf %lf %lf | %d", &a[0], &a[1], &a[2], &b[0],
+                    &b[1], &b[2], &c) == 7 &&
+        c == colour)
+      out.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+  }
+  return out;
+}
+
+// With a frame, the preview's new-knot marks and the existing knots'
+// crosses are both placed by it: each mark lies where the frame maps the
+// mark drawn without one.
+TEST(Refine, PreviewMarksFollowTheFrame) {
+  RefineRun r;
+  r.source = opsfix::HalfDisc(1);
+  r.Go(kTenDegrees);
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const CSys<double> frame({c, s, 0}, {-s, c, 0}, {0, 0, 1}, {5, -3, 2});
+  RecordingVpt plain, framed;
+  r.op->DrawAnnotations(plain, nullptr);
+  r.op->DrawAnnotations(framed, &frame);
+  for (int colour : {3, 8}) {
+    const std::vector<Vec3<double>> a = LineMidpoints(plain, colour);
+    const std::vector<Vec3<double>> b = LineMidpoints(framed, colour);
+    ASSERT_EQ(a.size(), b.size()) << colour;
+    ASSERT_FALSE(a.empty()) << colour;
+    // The recording keeps six digits.
+    for (std::size_t i = 0; i < a.size(); ++i)
+      EXPECT_LT(Length(frame.ToGlobal(a[i]) - b[i]), 1e-4) << colour << " " << i;
+  }
 }
 
 // Fixed-seed planar arcs (circles of random radius) and convex cubics, and a

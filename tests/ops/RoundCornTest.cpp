@@ -295,6 +295,30 @@ TEST(RoundCornNurbs, QuadCornerGivesACurvedFaceOrAChamferedIsland) {
   EXPECT_EQ(Consumed(chamfer.op), std::vector<std::int32_t>{0});
 }
 
+// An L-shaped island whose loop starts at its reflex corner keeps facing
+// its way in every mode, whether the rounded loop then starts at a convex
+// corner (corner 0 rounded) or still at the reflex one (corner 2 rounded).
+TEST(RoundCornNurbs, FaceStartingAtAReflexCornerKeepsItsSide) {
+  const std::vector<V3> ell{{2, 2, 0}, {2, 4, 0}, {0, 4, 0}, {0, 0, 0}, {4, 0, 0}, {4, 2, 0}};
+  for (bool clockwise : {false, true}) {
+    std::vector<V3> loop = ell;
+    if (clockwise) std::reverse(loop.begin() + 1, loop.end());
+    Nurbs m;
+    opsfix::Face(m, {loop});
+    const double area = opsfix::FaceArea(*m.elements[0]);
+    ASSERT_NEAR(std::abs(area), 12, 1e-12);
+    for (std::int32_t mode : {0, 1, 2}) {
+      for (std::int32_t corner : {0, 2}) {
+        Rounding r(m, {{0, 0, corner, 0, 0.5}}, mode);
+        ASSERT_EQ(r.op.elements.GetCount(), 1);
+        const double got = opsfix::FaceArea(*r.op.elements[0]);
+        EXPECT_GT(got * area, 0) << clockwise << " mode " << mode << " corner " << corner;
+        EXPECT_NEAR(std::abs(got), 12, 0.5) << clockwise << " mode " << mode;
+      }
+    }
+  }
+}
+
 TEST(RoundCornNurbs, ValuesBelowTheToleranceRepeatTheSource) {
   Nurbs m;
   opsfix::RoundSquare(m);
