@@ -153,40 +153,38 @@ bool GSur::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
 
 namespace {
 
-// The interior crossing nearest the ray's origin within the tolerance of
-// the segment, as the cut recording would keep it, numbered 0 by a fresh
-// counter. Every candidate patch is asked: the order of the patches says
-// nothing about the order along the ray.
-class NearestInteriorHit : public LineCrossingSink {
- public:
-  NearestInteriorHit(double tolerance, const Vec3<double>& rayOrigin)
-      : tol(tolerance), origin(rayOrigin) {}
-  bool Crossing(SurFootPnt& surface, CurFootPnt<double, Vec3<double>>& segment) override {
-    if (Length2(surface.pos - segment.point) > tol * tol || surface.kind != 0) return false;
-    const double d2 = Length2(surface.pos - origin);
-    if (found && !(d2 < bestDist2)) return false;
-    hit = surface;
-    hit.pntKind = 3;
-    hit.pntI = 0;
-    bestDist2 = d2;
-    found = true;
-    return false;
+// Where the line p0 + s d, s in [0, 1], enters the oriented box widened by
+// tol; DBL_MAX when it misses it.
+double EntryParam(const GSurObb3& b, const Vec3<double>& p0, const Vec3<double>& d, double tol) {
+  const Vec3<double> r = p0 - b.origin;
+  const Vec3<double> axes[3] = {b.x, b.y, b.z};
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 3; ++i) {
+    const double o = Dot(axes[i], r), v = Dot(axes[i], d);
+    const double mn = b.local.min[i] - tol, mx = b.local.max[i] + tol;
+    if (v == 0) {
+      if (o < mn || o > mx) return DBL_MAX;
+      continue;
+    }
+    double t1 = (mn - o) / v, t2 = (mx - o) / v;
+    if (t1 > t2) std::swap(t1, t2);
+    lo = std::max(lo, t1);
+    hi = std::min(hi, t2);
+    if (!(lo <= hi)) return DBL_MAX;
   }
-
-  double tol;
-  Vec3<double> origin;
-  bool found = false;
-  double bestDist2 = DBL_MAX;
-  SurFootPnt hit;
-};
+  return lo;
+}
 
 }  // namespace
 
-// Passes of the ray query over ever shorter lines, and the share of the
-// line (ray parameter over the sphere's diameter) each cut keeps clear of
+// Passes of the ray query over ever shorter lines on one patch, and the
+// share of the line (over the sphere's diameter) each cut keeps clear of
 // the hit before it (see IntersectRay).
 static constexpr int kNearerPasses = 8;
 static constexpr double kNearerGap = 1e-3;
+// Lines steeper than this to the surface (the sine of 12 degrees, a margin
+// over twice the patch tree's turn) cross a patch once.
+static constexpr double kShallowHit = 0.2079116908177593;
 
 bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                         double tol) const {
@@ -210,28 +208,67 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
     const double lo = std::min(p0[i], p1[i]) - tol, hi = std::max(p0[i], p1[i]) + tol;
     if (hi < box.min[i] || lo > box.max[i]) return none();
   }
+  const SurTree* tree = GetSurSpace(*this);
+  if (tree == nullptr || !tree->root.box.IsValid()) return none();
   // One segment per thread: a new one would allocate its link counter.
   static thread_local ThreadLocal<LSeg3<double>> segment;
   LSeg3<double>& line = segment.Get();
-  // A patch gives one crossing of the line, so a patch crossed twice may
-  // hide the nearer one: the line is cut short before each hit and asked
-  // again until nothing nearer is left. The cut keeps clear of the hit by a
-  // share of the line (a line ending on the surface finds that hit again),
-  // so a nearer crossing within that share of it is not told apart.
+  Box3<double> reach;
+  reach.SetPoint(p0);
+  reach.Add(p1);
+  SSlave<PatchCandidates> hold = TakePatchCandidates();
+  DynamicArray<IdT<double>>& list = hold->buffer;
+  SurTree::CollectBoxHits(tree->root, list, reach, tol);
+  // Patches in the order the line enters their boxes: once the best hit
+  // lies before the next patch's entry, no later patch can beat it.
+  const Vec dir = p1 - p0;
+  const double dir2 = Dot(dir, dir);
+  for (IdT<double>& c : list)
+    c.value = c.id >= 0 && c.id < tree->patches.GetCount()
+                  ? EntryParam(tree->patches[c.id].obb, p0, dir, tol)
+                  : DBL_MAX;
+  NearestFirst order(list);
+  // A patch gives one crossing of a line, so a patch crossed twice may hide
+  // the nearer one: its line is cut short before each hit and asked again.
+  // The cut keeps clear of the hit by a share of the line (a line ending on
+  // the surface finds that hit again), so a nearer crossing within that
+  // share of it is not told apart.
+  const double gap = dir2 > 0 ? std::max(2 * tol / std::sqrt(dir2), kNearerGap) : 1;
   bool found = false;
-  Vec end = p1;
-  const double step = std::max(2 * tol / std::sqrt(dd), kNearerGap * (2 * sphere.radius));
-  for (int pass = 0; pass < kNearerPasses; ++pass) {
-    line.InitLinePoints(p0, end);
-    IntSurApprox<double> query({p0, end - p0}, tol);
-    NearestInteriorHit nearest(tol, o);
-    SurCurveCut::LineCrossings(query, *this, line, nullptr, nearest);
-    if (!nearest.found) break;
-    out = nearest.hit;
-    found = true;
-    const double t = Dot(nearest.hit.pos - p0, d) / dd - step;
-    if (!(t > 0)) break;
-    end = p0 + t * d;
+  double bestS = DBL_MAX;
+  IdT<double> next{-1, 0};
+  while (order.Next(next) && next.value < bestS) {
+    const SurSpace& patch = tree->patches[next.id];
+    double end = std::min(1.0, bestS);
+    for (int pass = 0; pass < kNearerPasses && end > next.value; ++pass) {
+      line.InitLinePoints(p0, p0 + end * dir);
+      IntSurApprox<double> query({p0, end * dir}, tol);
+      SurFootPnt surfaceOut;
+      CurFootPnt<double, Vec3<double>> segmentOut = CurFootPnt<double, Vec3<double>>::Fresh();
+      SurSpaceSearch x;
+      SurSpaceSearch::Init(x, *this, patch);
+      SegRefine<double> r;
+      const double seed[2] = {line.StartParam(), line.EndParam()};
+      SegRefine<double>::Init(r, &line, nullptr, seed);
+      if (!SurCurveCut::RefinePair(query, surfaceOut, x, segmentOut, r, nullptr)) break;
+      // The cut recording's rule: an interior point within tol of the line.
+      if (Length2(surfaceOut.pos - segmentOut.point) > tol * tol || surfaceOut.kind != 0) break;
+      const double s = Dot(surfaceOut.pos - p0, dir) / dir2;
+      if (!(s < bestS)) break;
+      bestS = s;
+      out = surfaceOut;
+      out.pntKind = 3;
+      out.pntI = 0;
+      found = true;
+      // A patch turns by at most kPatchTurn along each side, so only a line
+      // that meets it within about twice that of its tangent plane can cross
+      // it again.
+      Vec at{0, 0, 0}, normal{0, 0, 0};
+      if (NormalAt(at, normal, out.uv.x, out.uv.y) &&
+          std::fabs(Dot(normal, dir)) >= kShallowHit * std::sqrt(dir2))
+        break;
+      end = s - gap;
+    }
   }
   if (!found) return none();
   rayParam = 0;

@@ -340,6 +340,19 @@ bool SurSpaceSearch::Iterate(SurFootPnt& out, SurSpaceSearch& x, Query& q,
 
 // --- the query
 
+// Squared distance from p to the oriented box (0 inside).
+static double ObbDist2(const GSurObb3& b, const V3& p) {
+  const V3 r = p - b.origin;
+  const double a[3] = {Dot(b.x, r), Dot(b.y, r), Dot(b.z, r)};
+  double d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double e = a[i] < b.local.min[i] ? b.local.min[i] - a[i]
+                                           : (a[i] > b.local.max[i] ? a[i] - b.local.max[i] : 0);
+    d2 += e * e;
+  }
+  return d2;
+}
+
 // Newton steps on |S - P|^2 over the parameter rectangle from a foot of
 // the patch search: the patch search stops when its step no longer
 // shrinks, a few parameter units of 1e-9 short of the foot. A step is
@@ -410,6 +423,8 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
     if (id < 0 || id >= tree->patches.GetCount()) continue;
     const SurSpace& patch = tree->patches[id];
     if (!patch.obb.Near(q.point, best)) continue;
+    // Once a foot is known, a patch whose box lies no nearer cannot beat it.
+    if (any && !(ObbDist2(patch.obb, q.point) < best * best)) continue;
     if (single && debug->vpt != nullptr) DrawPatchDebug(*debug->vpt, *debug, patch, true);
     SurFootPnt found;
     SurSpaceSearch x;
