@@ -42,6 +42,65 @@ bool SamePoint(const PntPos<double>& a, const PntPos<double>& b) {
   return a.index >= 0 && a.kind == b.kind && a.index == b.index;
 }
 
+// Bisection steps for a crossing parameter: far below any sample spacing.
+constexpr int kCrossingSteps = 60;
+
+// Signed crossings of the ray from (u, v) towards growing u with the
+// stretch [ta, tb] of a piece along which v is monotone; v at the lower
+// end counts, at the upper end not, so that stretches meeting end to end
+// count a crossing once and a touching extremum not at all.
+int MonotoneCrossing(const Bezier2& b, double ta, double tb, double u, double v) {
+  const double va = b.PointAt(ta).y, vb = b.PointAt(tb).y;
+  const bool up = va <= v && v < vb, down = vb <= v && v < va;
+  if (!up && !down) return 0;
+  double lo = ta, hi = tb;
+  for (int k = 0; k < kCrossingSteps; ++k) {
+    const double mid = (lo + hi) / 2;
+    if ((b.PointAt(mid).y < v) == up)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  if (!(b.PointAt((lo + hi) / 2).x > u)) return 0;
+  return up ? 1 : -1;
+}
+
+// Signed crossings of that ray with one cubic piece.
+int PieceCrossings(const Bezier2& b, double u, double v) {
+  // v(t) = a t^3 + c2 t^2 + c1 t + c0; its stationary points split [0, 1].
+  const double y0 = b.p[0].y, y1 = b.p[1].y, y2 = b.p[2].y, y3 = b.p[3].y;
+  const double a = -y0 + 3 * y1 - 3 * y2 + y3, c2 = 3 * y0 - 6 * y1 + 3 * y2, c1 = 3 * (y1 - y0);
+  double cuts[4] = {0, 0, 0, 1};
+  int n = 1;
+  const auto add = [&](double t) {
+    if (t > 0 && t < 1) cuts[n++] = t;
+  };
+  if (std::fabs(3 * a) > 1e-14) {
+    const double disc = 4 * c2 * c2 - 12 * a * c1;
+    if (disc > 0) {
+      const double q = std::sqrt(disc);
+      const double r0 = (-2 * c2 - q) / (6 * a), r1 = (-2 * c2 + q) / (6 * a);
+      add(r0 < r1 ? r0 : r1);
+      add(r0 < r1 ? r1 : r0);
+    }
+  } else if (std::fabs(2 * c2) > 1e-14) {
+    add(-c1 / (2 * c2));
+  }
+  cuts[n++] = 1;
+  int w = 0;
+  for (int k = 0; k + 1 < n; ++k) w += MonotoneCrossing(b, cuts[k], cuts[k + 1], u, v);
+  return w;
+}
+
+// The same for a straight trim edge from a to b.
+int LineCrossings(Vec2<double> a, Vec2<double> b, double u, double v) {
+  const bool up = a.y <= v && v < b.y, down = b.y <= v && v < a.y;
+  if (!up && !down) return 0;
+  const double x = a.x + (b.x - a.x) * (v - a.y) / (b.y - a.y);
+  if (!(x > u)) return 0;
+  return up ? 1 : -1;
+}
+
 }  // namespace
 
 FrezeGridESur::FrezeGridESur(const GSur& surface, std::int32_t sourceIndex,
@@ -167,6 +226,46 @@ void FrezeGridESur::Trim() {
   }
   for (FreezeQuad<double>& c : cells)
     if (c.cuts.GetCount() > 0) c.ClassifyCorners(*this);
+  ClassifyGridPoints();
+}
+
+void FrezeGridESur::ClassifyGridPoints() {
+  const std::int32_t rows = grid.GetRowCount(), columns = grid.GetColumnCount();
+  if (rows == 0 || columns == 0) return;
+  // The corner rules of the cut cells see only the cuts of their own cell
+  // and leave the rest to the row walk: a cell corner near the curve, or
+  // a cell holding a junction of trim pieces, could take the wrong side and
+  // pass it on along its row. The winding number decides every point
+  // alone. Each point is taken a hair towards a place inside the rectangle
+  // off its middle: a point on the rectangle's border lies on the outer
+  // loop, and a ray along a row of samples can meet two pieces' ends one
+  // rounding apart.
+  const double u0 = samplesU[0], u1 = samplesU[samplesU.GetCount() - 1];
+  const double v0 = samplesV[0], v1 = samplesV[samplesV.GetCount() - 1];
+  const double mu = u0 + (u1 - u0) * 0.5371, mv = v0 + (v1 - v0) * 0.4629;
+  constexpr double kInward = 1e-9;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    for (std::int32_t j = 0; j < columns; ++j) {
+      FreezePnt<double>& p = grid(i, j);
+      const double u = p.u + (mu - p.u) * kInward, v = p.v + (mv - p.v) * kInward;
+      int w = 0;
+      for (const TrimCur* loop : surface->trims) {
+        if (loop == nullptr) continue;
+        for (const TrimSeg& seg : loop->segs) {
+          if (seg.pieceCnt <= 0) {
+            w += LineCrossings(seg.uv0, seg.uv1, u, v);
+            continue;
+          }
+          for (std::int32_t k = 0; k < seg.pieceCnt; ++k) {
+            const std::int64_t at = std::int64_t{seg.pieceI} + k;
+            if (seg.pieceI < 0 || at >= loop->pieces.GetCount()) break;
+            w += PieceCrossings(loop->pieces[static_cast<std::int32_t>(at)], u, v);
+          }
+        }
+      }
+      p.state = w > 0 ? kFreezeKept : kFreezeTrimmed;
+    }
+  }
 }
 
 void FrezeGridESur::MarkBorderEdge(const TrimSeg& edge) {

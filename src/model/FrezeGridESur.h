@@ -40,6 +40,9 @@ class FrezeGridESur : public FrezeESur<double> {
   // Each row from its first point: unknown points take the state before
   // them, a first point unknown is trimmed.
   void PropagateStates();
+  // Every grid point kept or trimmed by its winding number about the trim
+  // loops (kept when positive), whatever the cells' cuts made of it.
+  void ClassifyGridPoints();
 
   std::int32_t CellsU() const { return cellsU; }
   std::int32_t CellsV() const { return cellsV; }

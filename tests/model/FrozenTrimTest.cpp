@@ -15,6 +15,7 @@
 #include "model/FreezeFixture.h"
 #include "model/FrezeGridESur.h"
 #include "model/GridFreezeFixture.h"
+#include "support/CurveRef.h"
 
 namespace {
 
@@ -108,13 +109,14 @@ TrimCur* Border() {
   return loop;
 }
 
-// A clockwise circle of four cubic quarter arcs, one per trim edge.
-TrimCur* Circle(Vec2<double> centre, double r) {
+// A clockwise circle of four cubic quarter arcs, one per trim edge, the
+// first starting at angle start.
+TrimCur* Circle(Vec2<double> centre, double r, double start = 0) {
   auto* loop = new TrimCur;
   const double kappa = 4 * (std::sqrt(2.0) - 1) / 3;
   loop->segs.SetCount(4);
   for (int k = 0; k < 4; ++k) {
-    const double a0 = -k * kPi / 2, a1 = a0 - kPi / 2;
+    const double a0 = start - k * kPi / 2, a1 = a0 - kPi / 2;
     const Vec2<double> p0{centre.x + r * std::cos(a0), centre.y + r * std::sin(a0)};
     const Vec2<double> p3{centre.x + r * std::cos(a1), centre.y + r * std::sin(a1)};
     // Tangents of the clockwise walk.
@@ -245,6 +247,53 @@ TEST(TrimGrid, CircleHoleCutsCrossedCellsAndDropsItsInside) {
     lastError = error;
   }
   EXPECT_LT(lastError, 5e-4);
+}
+
+// A hole wherever its arcs start and wherever it lies: every grid point
+// outside the hole is kept and every one inside trimmed, as a winding
+// number on a dense polyline of the trim pieces says.
+TEST(TrimGrid, HoleKeepsOutsideAndDropsInsideWhereverItsArcsStart) {
+  struct Case {
+    const char* name;
+    double cu, cv, r, start;
+  };
+  // Detail 8: samples at k / 24.
+  const Case cases[] = {
+      {"centred, on the axes", 0.5, 0.5, 0.3, 0},
+      {"centred, turned 0.3", 0.5, 0.5, 0.3, 0.3},
+      {"centred, turned 1.0", 0.5, 0.5, 0.3, 1.0},
+      {"generic centre", 0.43, 0.57, 0.27, 1.1},
+      {"generic centre, small", 0.61, 0.38, 0.11, 2.3},
+      {"through samples", 0.5, 0.5, 0.25, 0},
+      {"through samples, turned", 0.5, 0.5, 0.25, 0.7},
+      {"tangent to the border", 0.3, 0.5, 0.3, 0.4},
+      {"tangent to two sides", 0.25, 0.25, 0.25, 0.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlatPatch f;
+    f.surface->trims.Append(Border());
+    f.surface->trims.Append(Circle(P2(c.cu, c.cv), c.r, c.start));
+    Container<ShaEdg<double>> shared;
+    FrezeGridESur g(*f.surface, 0, &shared, 8);
+    // The reference: the hole's pieces as a dense polyline.
+    testref::Loop2 hole;
+    const TrimCur& loop = *f.surface->trims[1];
+    for (const Bezier2& b : loop.pieces) {
+      testref::Bezier2 q;
+      for (int k = 0; k < 4; ++k) q[k] = {b.p[k].x, b.p[k].y};
+      testref::AppendBezier(hole, q, 400, false);
+    }
+    for (std::int32_t i = 0; i < g.grid.GetRowCount(); ++i)
+      for (std::int32_t j = 0; j < g.grid.GetColumnCount(); ++j) {
+        const FreezePnt<double>& p = g.grid(i, j);
+        const testref::P2 at{p.u, p.v};
+        // Samples on the curve may go either way.
+        if (testref::PolylineDistance(at, hole, true) < 1e-6) continue;
+        const bool inside = testref::WindingNumber(hole, at) != 0;
+        EXPECT_EQ(p.state, inside ? kFreezeTrimmed : kFreezeKept) << i << " " << j;
+      }
+  }
 }
 
 // Div 1: samples 0, 1/3, 2/3, 1. A straight piece from cell (0, 0) to
