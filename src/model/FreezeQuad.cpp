@@ -88,7 +88,8 @@ void Trace(FrezeGridESur& grid, const IhSegBezIT<T>& at, const Bezier2& piece, T
   if (cs.i < 0 || cs.j < 0 || ce.i < 0 || ce.j < 0) return;
   if (cs.i == ce.i && cs.j == ce.j) return;
   if (std::abs(cs.i - ce.i) <= 1 && std::abs(cs.j - ce.j) <= 1) {
-    FreezeQuad<T>::CrossCells(grid, cs, ce, at, piece, 0);
+    T from = a;
+    FreezeQuad<T>::CrossCells(grid, cs, ce, at, piece, from, b, 0);
     return;
   }
   if (halvings >= kMaxHalvings) return;
@@ -107,7 +108,8 @@ void FreezeQuad<T>::TrimFQuad(FrezeGridESur& grid, const IhSegBezIT<T>& at, cons
 
 template <class T>
 bool FreezeQuad<T>::CrossCells(FrezeGridESur& grid, FreezeCellPos a, FreezeCellPos b,
-                               const IhSegBezIT<T>& at, const Bezier2& piece, std::int32_t depth) {
+                               const IhSegBezIT<T>& at, const Bezier2& piece, T& from, T to,
+                               std::int32_t depth) {
   if (depth > kMaxCrossDepth) return false;
   const DynamicArray<double>& su = grid.samplesU;
   const DynamicArray<double>& sv = grid.samplesV;
@@ -123,21 +125,33 @@ bool FreezeQuad<T>::CrossCells(FrezeGridESur& grid, FreezeCellPos a, FreezeCellP
     const DynamicArray<double>& along = acrossU ? sv : su;
     const std::int32_t ka = acrossU ? a.i : a.j, kb = acrossU ? a.j : a.i;
     const double line = SampleAt(across, d == 1 ? ka + 1 : ka);
-    if (!(acrossU ? piece.SolveU(line, t, uv) : piece.SolveV(line, t, uv))) return false;
+    // From the last crossing on: a piece that turns (one not starting on
+    // an axis of a circle) can meet the same line again elsewhere.
+    if (!(acrossU ? piece.SolveU(line, t, uv, from, to) : piece.SolveV(line, t, uv, from, to)))
+      return false;
+    // A piece that strays out of the rectangle is trimmed along its border.
+    const double first = along[0], final = along[along.GetCount() - 1];
+    if (acrossU)
+      uv.y = uv.y < first ? first : (uv.y > final ? final : uv.y);
+    else
+      uv.x = uv.x < first ? first : (uv.x > final ? final : uv.x);
     const double x = acrossU ? uv.y : uv.x;
     const bool below = x < along[kb];
     if (below || x > SampleAt(along, kb + 1)) {
-      // Crossed beside A's side: again from A's neighbour that way.
+      // Crossed beside A's side: the piece leaves A for its neighbour that
+      // way first, and goes on from there.
       const std::int32_t last = acrossU ? lastJ : lastI;
       std::int32_t n = below ? kb - 1 : kb + 1;
       n = n < 0 ? 0 : (n > last ? last : n);
       const FreezeCellPos next = acrossU ? FreezeCellPos{a.i, n} : FreezeCellPos{n, a.j};
-      return CrossCells(grid, next, b, at, piece, depth + 1);
+      return CrossCells(grid, a, next, at, piece, from, to, depth + 1) &&
+             CrossCells(grid, next, b, at, piece, from, to, depth + 1);
     }
     // Side codes of the far and the near line.
     const std::int32_t far = acrossU ? 3 : 5, near = acrossU ? 7 : 1;
     Cut(grid, a, d == 1 ? far : near, uv, at, t, 1);
     Cut(grid, b, d == 1 ? near : far, uv, at, t, 0);
+    from = t;
     return true;
   }
   if ((di == 1 || di == -1) && (dj == 1 || dj == -1)) {
@@ -146,13 +160,13 @@ bool FreezeQuad<T>::CrossCells(FrezeGridESur& grid, FreezeCellPos a, FreezeCellP
     // through the wrong one would cut the sides against the piece's
     // direction.
     FreezeCellPos mid{a.i + di, a.j};
-    if (piece.SolveU(SampleAt(su, di == 1 ? a.i + 1 : a.i), t, uv) &&
+    if (piece.SolveU(SampleAt(su, di == 1 ? a.i + 1 : a.i), t, uv, from, to) &&
         (uv.y < sv[a.j] || uv.y > SampleAt(sv, a.j + 1)))
       mid = {a.i, a.j + dj};
     mid.i = mid.i < 0 ? 0 : (mid.i > lastI ? lastI : mid.i);
     mid.j = mid.j < 0 ? 0 : (mid.j > lastJ ? lastJ : mid.j);
-    return CrossCells(grid, a, mid, at, piece, depth + 1) &&
-           CrossCells(grid, mid, b, at, piece, depth + 2);
+    return CrossCells(grid, a, mid, at, piece, from, to, depth + 1) &&
+           CrossCells(grid, mid, b, at, piece, from, to, depth + 2);
   }
   return false;
 }
@@ -178,9 +192,16 @@ void FreezeQuad<T>::AddCut(const FrezeGridESur& grid, std::int32_t code, const V
   }
   const std::int32_t n = cuts.GetCount();
   if (n > 0) {
-    const FreezePntCut<T>& before = *cuts[(lo + n - 1) % n];
-    const FreezePntCut<T>& after = *cuts[lo % n];
-    if (NearInUv(before, uv.x, uv.y) || NearInUv(after, uv.x, uv.y)) return;
+    for (const std::int32_t k : {(lo + n - 1) % n, lo % n}) {
+      const FreezePntCut<T>& near = *cuts[k];
+      if (!NearInUv(near, uv.x, uv.y)) continue;
+      // Entering and leaving at one point (through a corner, or a junction
+      // of pieces on a side) only touches the cell: neither cut stays.
+      if (near.trim.loop == at.loop && near.trim.flag + at.flag == 1 &&
+          (near.trim.flag == 0 || near.trim.flag == 1))
+        cuts.Remove(k);
+      return;
+    }
   }
   auto* cut = new FreezePntCut<T>;
   cut->ref.SetPos(pos);

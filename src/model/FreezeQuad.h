@@ -42,10 +42,12 @@ class FreezeQuad {
   static void TrimFQuad(FrezeGridESur& grid, const IhSegBezIT<T>& at, const Bezier2& piece, T a,
                         T b);
   // Cuts the shared sides on the way from cell a to the neighbouring cell
-  // b; false when the piece meets no shared side there or the walk needs
-  // more than four steps.
+  // b of the piece's range [from, to], from moving on to each crossing made;
+  // false when the range meets no shared side there or the walk needs more
+  // than four steps.
   static bool CrossCells(FrezeGridESur& grid, FreezeCellPos a, FreezeCellPos b,
-                         const IhSegBezIT<T>& at, const Bezier2& piece, std::int32_t depth);
+                         const IhSegBezIT<T>& at, const Bezier2& piece, T& from, T to,
+                         std::int32_t depth);
   // Adds a cut at (u, v) with the position code, kept in counter-clockwise
   // order; a cut within 1e-10 in u and v of its neighbour in the list is
   // dropped.

@@ -229,43 +229,67 @@ void FrezeGridESur::Trim() {
   ClassifyGridPoints();
 }
 
-void FrezeGridESur::ClassifyGridPoints() {
-  const std::int32_t rows = grid.GetRowCount(), columns = grid.GetColumnCount();
-  if (rows == 0 || columns == 0) return;
-  // The corner rules of the cut cells see only the cuts of their own cell
-  // and leave the rest to the row walk: a cell corner near the curve, or
-  // a cell holding a junction of trim pieces, could take the wrong side and
-  // pass it on along its row. The winding number decides every point
-  // alone. Each point is taken a hair towards a place inside the rectangle
-  // off its middle: a point on the rectangle's border lies on the outer
-  // loop, and a ray along a row of samples can meet two pieces' ends one
-  // rounding apart.
+bool FrezeGridESur::Inside(double u, double v) const {
+  if (samplesU.GetCount() == 0 || samplesV.GetCount() == 0) return false;
+  // Taken a hair towards a place inside the rectangle off its middle: a
+  // point on the rectangle's border lies on the outer loop, and a ray along
+  // a row of samples can meet two pieces' ends one rounding apart.
   const double u0 = samplesU[0], u1 = samplesU[samplesU.GetCount() - 1];
   const double v0 = samplesV[0], v1 = samplesV[samplesV.GetCount() - 1];
   const double mu = u0 + (u1 - u0) * 0.5371, mv = v0 + (v1 - v0) * 0.4629;
   constexpr double kInward = 1e-9;
-  for (std::int32_t i = 0; i < rows; ++i) {
-    for (std::int32_t j = 0; j < columns; ++j) {
-      FreezePnt<double>& p = grid(i, j);
-      const double u = p.u + (mu - p.u) * kInward, v = p.v + (mv - p.v) * kInward;
-      int w = 0;
-      for (const TrimCur* loop : surface->trims) {
-        if (loop == nullptr) continue;
-        for (const TrimSeg& seg : loop->segs) {
-          if (seg.pieceCnt <= 0) {
-            w += LineCrossings(seg.uv0, seg.uv1, u, v);
-            continue;
-          }
-          for (std::int32_t k = 0; k < seg.pieceCnt; ++k) {
-            const std::int64_t at = std::int64_t{seg.pieceI} + k;
-            if (seg.pieceI < 0 || at >= loop->pieces.GetCount()) break;
-            w += PieceCrossings(loop->pieces[static_cast<std::int32_t>(at)], u, v);
-          }
-        }
+  u += (mu - u) * kInward;
+  v += (mv - v) * kInward;
+  int w = 0;
+  for (const TrimCur* loop : surface->trims) {
+    if (loop == nullptr) continue;
+    for (const TrimSeg& seg : loop->segs) {
+      if (seg.pieceCnt <= 0) {
+        w += LineCrossings(seg.uv0, seg.uv1, u, v);
+        continue;
       }
-      p.state = w > 0 ? kFreezeKept : kFreezeTrimmed;
+      for (std::int32_t k = 0; k < seg.pieceCnt; ++k) {
+        const std::int64_t at = std::int64_t{seg.pieceI} + k;
+        if (seg.pieceI < 0 || at >= loop->pieces.GetCount()) break;
+        w += PieceCrossings(loop->pieces[static_cast<std::int32_t>(at)], u, v);
+      }
     }
   }
+  return w > 0;
+}
+
+void FrezeGridESur::ClassifyGridPoints() {
+  // The corner rules of the cut cells see only the cuts of their own cell
+  // and leave the rest to the row walk: a cell corner near the curve, or
+  // a cell holding a junction of trim pieces, could take the wrong side and
+  // pass it on along its row. The winding number decides every point
+  // alone; a point on the curve (a cut of a cell at its corner) is kept,
+  // as the cut there takes its number.
+  for (std::int32_t i = 0; i < grid.GetRowCount(); ++i)
+    for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) {
+      FreezePnt<double>& p = grid(i, j);
+      p.state = Inside(p.u, p.v) ? kFreezeKept : kFreezeTrimmed;
+    }
+  for (const FreezeQuad<double>& c : cells)
+    for (const FreezePntCut<double>* cut : c.cuts)
+      if (FreezePnt<double>* at = CornerAt(c, *cut)) at->state = kFreezeKept;
+}
+
+bool FrezeGridESur::OnCut(const FreezeQuad<double>& cell, const FreezePnt<double>& p) const {
+  for (const FreezePntCut<double>* cut : cell.cuts)
+    if (std::fabs(p.u - cut->u) <= kCutPairSlack && std::fabs(p.v - cut->v) <= kCutPairSlack)
+      return true;
+  return false;
+}
+
+FreezePnt<double>* FrezeGridESur::CornerAt(const FreezeQuad<double>& cell,
+                                           const FreezePntCut<double>& cut) {
+  for (std::int32_t k = 0; k < 4; ++k) {
+    FreezePnt<double>& p = Point(cell.corner[k]);
+    if (std::fabs(p.u - cut.u) <= kCutPairSlack && std::fabs(p.v - cut.v) <= kCutPairSlack)
+      return &p;
+  }
+  return nullptr;
 }
 
 void FrezeGridESur::MarkBorderEdge(const TrimSeg& edge) {
@@ -327,8 +351,15 @@ void FrezeGridESur::NumberCutPoints(NewPntCnt& counter) {
   static constexpr std::int32_t kAcross[4][3] = {{0, -1, 2}, {1, 0, 3}, {0, 1, 0}, {-1, 0, 1}};
   for (std::int32_t j = 0; j < cellsV; ++j) {
     for (std::int32_t i = 0; i < cellsU; ++i) {
-      for (FreezePntCut<double>* c : cells[i + j * cellsU].cuts) {
+      FreezeQuad<double>& cell = cells[i + j * cellsU];
+      for (FreezePntCut<double>* c : cell.cuts) {
         if (c == nullptr || c->ref.index != -1) continue;
+        if (const FreezePnt<double>* at = CornerAt(cell, *c)) {
+          // The curve passes through the grid point: one point.
+          c->ref.CopyIds(at->ref);
+          c->ref.SetPos(at->ref.Pos());
+          continue;
+        }
         c->ref.index = counter.Take();
         c->ref.kind = 3;
         if (c->side < 0) continue;
@@ -424,20 +455,41 @@ void FrezeGridESur::Emit(Container<Element>& elements, Nurbs* owner, std::int32_
       Append(elements, MakeCellElement(owner, cell), step);
       continue;
     }
+    // Uncut cells and the convex pieces of cut ones lie on one side of the
+    // trim curve: a point inside decides, not a corner, which may lie on
+    // the curve.
     if (cell.cuts.GetCount() == 0) {
-      if (Point(cell.corner[0]).state == kFreezeKept)
+      const FreezePnt<double>& a = Point(cell.corner[0]);
+      const FreezePnt<double>& b = Point(cell.corner[2]);
+      if (Inside((a.u + b.u) / 2, (a.v + b.v) / 2))
         Append(elements, MakeCellElement(owner, cell), step);
       continue;
     }
     polygons.Clear();
     cell.BuildPolygons(*this, polygons);
-    for (const FreezeQuad<double>::Polygon* poly : polygons) {
+    for (FreezeQuad<double>::Polygon* poly : polygons) {
       if (poly == nullptr) continue;
-      const std::int32_t n = poly->GetCount();
-      bool dropped = n < 3;
-      for (std::int32_t k = 0; k < n && !dropped; ++k)
-        dropped = (*poly)[k]->state == kFreezeTrimmed;
-      if (dropped) continue;
+      // A cut at a grid point is that point: once.
+      std::int32_t n = 0;
+      for (std::int32_t k = 0; k < poly->GetCount(); ++k) {
+        const FreezePnt<double>* q = (*poly)[k];
+        if (n > 0 && SamePoint((*poly)[n - 1]->ref, q->ref)) continue;
+        (*poly)[n++] = q;
+      }
+      while (n > 1 && SamePoint((*poly)[n - 1]->ref, (*poly)[0]->ref)) --n;
+      poly->SetCount(n);
+      if (n < 3) continue;
+      // A grid point off the curve tells the side; a piece of cuts alone
+      // goes by its middle.
+      std::int32_t side = -1;
+      double u = 0, v = 0;
+      for (const FreezePnt<double>* q : *poly) {
+        u += q->u;
+        v += q->v;
+        if (side < 0 && q->IsGridPoint() && !OnCut(cell, *q)) side = q->state;
+      }
+      if (side < 0) side = Inside(u / n, v / n) ? kFreezeKept : kFreezeTrimmed;
+      if (side != kFreezeKept) continue;
       // Corners in reverse, as the cell quads run.
       const auto ref = [&](std::int32_t k) -> const PntPos<double>& {
         return (*poly)[n - 1 - k]->ref;
