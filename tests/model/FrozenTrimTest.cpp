@@ -304,17 +304,33 @@ TEST(TrimGrid, HoleKeepsOutsideAndDropsInsideWhereverItsArcsStart) {
     double cu, cv, r, start;
   };
   // Detail 8: samples at k / 24.
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"centred, on the axes", 0.5, 0.5, 0.3, 0},
       {"centred, turned 0.3", 0.5, 0.5, 0.3, 0.3},
       {"centred, turned 1.0", 0.5, 0.5, 0.3, 1.0},
       {"generic centre", 0.43, 0.57, 0.27, 1.1},
       {"generic centre, small", 0.61, 0.38, 0.113, 2.3},
+      {"through samples", 0.5, 0.5, 0.25, 0},
+      {"through samples, turned", 0.5, 0.5, 0.25, 0.7},
+      {"tangent to the border", 0.3, 0.5, 0.3, 0},
+      {"tangent to two sides", 0.25, 0.25, 0.25, 0},
       {"near the border", 0.33, 0.5, 0.3, 0.4},
       {"near two sides", 0.27, 0.26, 0.25, 0.2},
   };
+  // And drawn ones: centres in [0.3, 0.7]^2, radii in [0.05, 0.28].
+  std::uint32_t x = 12345;
+  const auto next = [&x] {
+    x = x * 1664525u + 1013904223u;
+    return static_cast<double>(x >> 8) / 16777216.0;
+  };
+  for (int k = 0; k < 12; ++k) {
+    const double cu = 0.3 + 0.4 * next(), cv = 0.3 + 0.4 * next();
+    const double r = 0.05 + 0.23 * next(), start = 2 * kPi * next();
+    cases.push_back({"drawn", cu, cv, r, start});
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.cu << " " << c.cv << " " << c.r << " "
+                                    << c.start);
     FlatPatch f;
     f.surface->trims.Append(Border());
     f.surface->trims.Append(Circle(P2(c.cu, c.cv), c.r, c.start));
