@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/FrezeGridESur.h"
 #include "surface/GSur.h"
@@ -76,10 +77,11 @@ void Cut(FrezeGridESur& grid, FreezeCellPos cell, std::int32_t code, Vec2<T> uv,
 // the first in its range, but past the walk's last crossing when that was
 // on the same line (the root there is the crossing already made).
 template <class T>
-bool NextCrossing(const Bezier2& piece, const FreezeCrossWalk<T>& walk, bool acrossU, T value,
-                  T& t, Vec2<T>& uv) {
+bool NextCrossing(const Bezier2& piece, const FreezeCrossWalk<T>& walk, bool acrossU, T value, T& t,
+                  Vec2<T>& uv) {
   const auto solve = [&](T lo) {
-    return acrossU ? piece.SolveU(value, t, uv, lo, walk.to) : piece.SolveV(value, t, uv, lo, walk.to);
+    return acrossU ? piece.SolveU(value, t, uv, lo, walk.to)
+                   : piece.SolveV(value, t, uv, lo, walk.to);
   };
   if (!solve(walk.from)) return false;
   if (!walk.crossed || walk.acrossU != acrossU || walk.line != value || t > walk.from) return true;
@@ -274,12 +276,17 @@ void FreezeQuad<T>::AddCut(const FrezeGridESur& grid, std::int32_t code, const V
     for (const std::int32_t k : {(lo + n - 1) % n, lo % n}) {
       const FreezePntCut<T>& near = *cuts[k];
       if (!NearInUv(near, uv.x, uv.y)) continue;
-      // Entering and leaving at one point (through a corner, or a junction
-      // of pieces on a side) only touches the cell: neither cut stays.
-      if (near.trim.loop == at.loop && near.trim.flag + at.flag == 1 &&
-          (near.trim.flag == 0 || near.trim.flag == 1))
+      const bool opposite = near.trim.loop == at.loop && near.trim.flag + at.flag == 1 &&
+                            (near.trim.flag == 0 || near.trim.flag == 1);
+      if (opposite && near.trim.edge == at.edge && near.trim.piece == at.piece) {
+        // One piece entering and leaving at one point passes a corner of
+        // the cell: neither cut stays.
         cuts.Remove(k);
-      return;
+        return;
+      }
+      // Two pieces meeting at the point touch the cell there: a corner of
+      // its outline that both chords reach. Anything else is the same cut.
+      if (!opposite) return;
     }
   }
   auto* cut = new FreezePntCut<T>;
@@ -364,6 +371,11 @@ void RotateChord(DynamicArray<const FreezePnt<T>*>& poly) {
 }
 
 template <class T>
+bool SamePlace(const FreezePnt<T>* a, const FreezePnt<T>* b) {
+  return std::fabs(a->u - b->u) <= kCutSlack && std::fabs(a->v - b->v) <= kCutSlack;
+}
+
+template <class T>
 const IhSegBezIT<T>& TrimOf(const FreezePnt<T>* p) {
   return static_cast<const FreezePntCut<T>*>(p)->trim;
 }
@@ -415,6 +427,25 @@ bool SplitOnce(DynamicArray<const FreezePnt<T>*>& poly,
     if (poly[x]->TrimLoop() != poly[held]->TrimLoop()) continue;
     if (partner >= 0 && x != partner) continue;
     if (SideOfCut(poly[held]) == SideOfCut(poly[x]) || x - held < 2) {
+      held = -1;
+      continue;
+    }
+    // Two pieces meeting on a side leave two cuts at one place: the one
+    // whose own chord runs into the piece goes in it, the other stays out.
+    while (x + 1 < n && !poly[x + 1]->IsGridPoint() && SamePlace(poly[x + 1], poly[x])) {
+      const std::int32_t q = ChordPartner(poly, x + 1);
+      if (!(q > held && q < x)) break;
+      std::swap(poly[x], poly[x + 1]);
+      ++x;
+    }
+    while (held + 1 < x && !poly[held + 1]->IsGridPoint() &&
+           SamePlace(poly[held + 1], poly[held])) {
+      const std::int32_t q = ChordPartner(poly, held + 1);
+      if (q > held + 1 && q <= x) break;
+      std::swap(poly[held], poly[held + 1]);
+      ++held;
+    }
+    if (x - held < 2) {
       held = -1;
       continue;
     }

@@ -360,6 +360,17 @@ void FrezeGridESur::NumberCutPoints(NewPntCnt& counter) {
           c->ref.SetPos(at->ref.Pos());
           continue;
         }
+        // Two pieces meeting on a side: one point.
+        bool twin = false;
+        for (const FreezePntCut<double>* d : cell.cuts) {
+          if (d == c || d == nullptr || d->ref.index == -1) continue;
+          if (std::fabs(d->u - c->u) > kCutPairSlack || std::fabs(d->v - c->v) > kCutPairSlack)
+            continue;
+          c->ref.CopyIds(d->ref);
+          twin = true;
+          break;
+        }
+        if (twin) continue;
         c->ref.index = counter.Take();
         c->ref.kind = 3;
         if (c->side < 0) continue;
@@ -479,20 +490,36 @@ void FrezeGridESur::Emit(Container<Element>& elements, Nurbs* owner, std::int32_
       while (n > 1 && SamePoint((*poly)[n - 1]->ref, (*poly)[0]->ref)) --n;
       poly->SetCount(n);
       if (n < 3) continue;
-      // A grid point off the curve tells the side; a piece of cuts alone
-      // goes by its middle.
+      // The grid points off the curve tell the side (a trimmed one has no
+      // number to emit); a piece of cuts alone goes by its middle.
       std::int32_t side = -1;
       double u = 0, v = 0;
       for (const FreezePnt<double>* q : *poly) {
         u += q->u;
         v += q->v;
-        if (side < 0 && q->IsGridPoint() && !OnCut(cell, *q)) side = q->state;
+        if (q->IsGridPoint() && !OnCut(cell, *q) && side != kFreezeTrimmed) side = q->state;
       }
       if (side < 0) side = Inside(u / n, v / n) ? kFreezeKept : kFreezeTrimmed;
       if (side != kFreezeKept) continue;
-      // Corners in reverse, as the cell quads run.
+      // An island takes its plane from its first corner: the sharpest one
+      // goes first, not a point where the outline runs almost straight.
+      std::int32_t sharpest = n - 1;
+      double best = -1;
+      for (std::int32_t k = 0; k < n; ++k) {
+        const FreezePnt<double>& p = *(*poly)[k];
+        const FreezePnt<double>& a = *(*poly)[(k + n - 1) % n];
+        const FreezePnt<double>& b = *(*poly)[(k + 1) % n];
+        const double ax = a.u - p.u, ay = a.v - p.v, bx = b.u - p.u, by = b.v - p.v;
+        const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+        const double sine = la > 0 && lb > 0 ? std::fabs(ax * by - ay * bx) / (la * lb) : 0;
+        if (sine > best) {
+          best = sine;
+          sharpest = k;
+        }
+      }
+      // Corners in reverse, as the cell quads run, from the sharpest.
       const auto ref = [&](std::int32_t k) -> const PntPos<double>& {
-        return (*poly)[n - 1 - k]->ref;
+        return (*poly)[((sharpest - k) % n + n) % n]->ref;
       };
       if (n == 3) {
         Append(elements, new Triangle(owner, ref(0), ref(1), ref(2)), step);

@@ -303,7 +303,8 @@ TEST(TrimGrid, HoleKeepsOutsideAndDropsInsideWhereverItsArcsStart) {
     const char* name;
     double cu, cv, r, start;
   };
-  // Detail 8: samples at k / 24.
+  // Detail 8: samples at k / 24 (through samples: at 0.25, 0.5, 0.75);
+  // detail 3: at k / 9.
   std::vector<Case> cases = {
       {"centred, on the axes", 0.5, 0.5, 0.3, 0},
       {"centred, turned 0.3", 0.5, 0.5, 0.3, 0.3},
@@ -328,38 +329,41 @@ TEST(TrimGrid, HoleKeepsOutsideAndDropsInsideWhereverItsArcsStart) {
     const double r = 0.05 + 0.23 * next(), start = 2 * kPi * next();
     cases.push_back({"drawn", cu, cv, r, start});
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.name << " " << c.cu << " " << c.cv << " " << c.r << " "
-                                    << c.start);
-    FlatPatch f;
-    f.surface->trims.Append(Border());
-    f.surface->trims.Append(Circle(P2(c.cu, c.cv), c.r, c.start));
-    Container<ShaEdg<double>> shared;
-    FrezeGridESur g(*f.surface, 0, &shared, 8);
-    // The reference: the hole's pieces as a dense polyline.
-    testref::Loop2 hole;
-    const TrimCur& loop = *f.surface->trims[1];
-    for (const Bezier2& b : loop.pieces) {
-      testref::Bezier2 q;
-      for (int k = 0; k < 4; ++k) q[k] = {b.p[k].x, b.p[k].y};
-      testref::AppendBezier(hole, q, 400, false);
-    }
-    for (std::int32_t i = 0; i < g.grid.GetRowCount(); ++i)
-      for (std::int32_t j = 0; j < g.grid.GetColumnCount(); ++j) {
-        const FreezePnt<double>& p = g.grid(i, j);
-        const testref::P2 at{p.u, p.v};
-        // Samples on the curve may go either way.
-        if (testref::PolylineDistance(at, hole, true) < 1e-6) continue;
-        const bool inside = testref::WindingNumber(hole, at) != 0;
-        EXPECT_EQ(p.state, inside ? kFreezeTrimmed : kFreezeKept) << i << " " << j;
+  for (const int detail : {3, 8})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << c.cu << " " << c.cv << " " << c.r << " "
+                                      << c.start << " detail " << detail);
+      FlatPatch f;
+      f.surface->trims.Append(Border());
+      f.surface->trims.Append(Circle(P2(c.cu, c.cv), c.r, c.start));
+      Container<ShaEdg<double>> shared;
+      FrezeGridESur g(*f.surface, 0, &shared, detail);
+      // The reference: the hole's pieces as a dense polyline.
+      testref::Loop2 hole;
+      const TrimCur& loop = *f.surface->trims[1];
+      for (const Bezier2& b : loop.pieces) {
+        testref::Bezier2 q;
+        for (int k = 0; k < 4; ++k) q[k] = {b.p[k].x, b.p[k].y};
+        testref::AppendBezier(hole, q, 400, false);
       }
-    Frozen fz(f.model, 1, 8);
-    // What pokes out of the patch (a hole tangent to its border) is not
-    // there to trim.
-    const testref::Loop2 chords = GridChords(hole, g.samplesU, g.samplesV);
-    EXPECT_NEAR(Area(fz.freeze), 1 + testref::SignedArea(ClipToUnitSquare(chords)), 1e-5);
-    EXPECT_TRUE(fz.freeze.CheckTopology());
-  }
+      for (std::int32_t i = 0; i < g.grid.GetRowCount(); ++i)
+        for (std::int32_t j = 0; j < g.grid.GetColumnCount(); ++j) {
+          const FreezePnt<double>& p = g.grid(i, j);
+          const testref::P2 at{p.u, p.v};
+          // Samples on the curve may go either way (the pieces lie within
+          // 1e-3 r of the circle, so only those near it are measured).
+          const bool nearCircle = std::fabs(std::hypot(p.u - c.cu, p.v - c.cv) - c.r) < 1e-3;
+          if (nearCircle && testref::PolylineDistance(at, hole, true) < 1e-6) continue;
+          const bool inside = testref::WindingNumber(hole, at) != 0;
+          EXPECT_EQ(p.state, inside ? kFreezeTrimmed : kFreezeKept) << i << " " << j;
+        }
+      Frozen fz(f.model, 1, detail);
+      // What pokes out of the patch (a hole tangent to its border) is not
+      // there to trim.
+      const testref::Loop2 chords = GridChords(hole, g.samplesU, g.samplesV);
+      EXPECT_NEAR(Area(fz.freeze), 1 + testref::SignedArea(ClipToUnitSquare(chords)), 1e-5);
+      EXPECT_TRUE(fz.freeze.CheckTopology());
+    }
 }
 
 // Div 1: samples 0, 1/3, 2/3, 1. A straight piece from cell (0, 0) to

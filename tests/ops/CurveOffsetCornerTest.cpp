@@ -51,7 +51,9 @@ struct Shape {
   bool closed = false;
 };
 
-V3 Lift(P2 p) { return {p.x, p.y, 0}; }
+V3 Lift(P2 p) {
+  return {p.x, p.y, 0};
+}
 
 // The shape as one curve of the model; consecutive pieces share their
 // meeting point.
@@ -209,7 +211,7 @@ std::unique_ptr<OffsetCurNurbs> OffsetShape(Nurbs& src, double d, std::int32_t r
 }
 
 struct Stray {
-  double curved = 0;  // largest | distance - |d| | on the fitted pieces
+  double curved = 0;       // largest | distance - |d| | on the fitted pieces
   double nearest = 1e300;  // smallest distance of any sample
   std::int32_t curves = 0;
   bool closed = false;
@@ -296,8 +298,8 @@ TEST(CurveOffsetCorners, SeededCurvedShapes) {
   };
   for (const Row& row : rows) {
     for (std::uint32_t seed = row.seed0; seed <= row.seed1; ++seed) {
-      SCOPED_TRACE(testing::Message() << "family " << row.family << " seed " << seed << " d "
-                                      << row.d);
+      SCOPED_TRACE(testing::Message()
+                   << "family " << row.family << " seed " << seed << " d " << row.d);
       Shape shape;
       switch (row.family) {
         case kCubicLoop:
