@@ -19,6 +19,17 @@ struct FreezeCellPos {
   std::int32_t j;
 };
 
+// Where the crossing walk of one piece range stands: the range left to
+// walk from the last crossing on, and the line that crossing was on.
+template <class T>
+struct FreezeCrossWalk {
+  T from;
+  T to;
+  bool crossed = false;
+  bool acrossU = false;
+  T line = 0;
+};
+
 template <class T>
 class FreezeQuad {
  public:
@@ -42,10 +53,12 @@ class FreezeQuad {
   static void TrimFQuad(FrezeGridESur& grid, const IhSegBezIT<T>& at, const Bezier2& piece, T a,
                         T b);
   // Cuts the shared sides on the way from cell a to the neighbouring cell
-  // b; false when the piece meets no shared side there or the walk needs
-  // more than four steps.
+  // b of the walk's range, the walk moving on to each crossing made; false
+  // when the range meets no shared side there or the walk needs more than
+  // four steps.
   static bool CrossCells(FrezeGridESur& grid, FreezeCellPos a, FreezeCellPos b,
-                         const IhSegBezIT<T>& at, const Bezier2& piece, std::int32_t depth);
+                         const IhSegBezIT<T>& at, const Bezier2& piece, FreezeCrossWalk<T>& walk,
+                         std::int32_t depth);
   // Adds a cut at (u, v) with the position code, kept in counter-clockwise
   // order; a cut within 1e-10 in u and v of its neighbour in the list is
   // dropped.

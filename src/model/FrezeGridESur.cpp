@@ -42,6 +42,65 @@ bool SamePoint(const PntPos<double>& a, const PntPos<double>& b) {
   return a.index >= 0 && a.kind == b.kind && a.index == b.index;
 }
 
+// Bisection steps for a crossing parameter: far below any sample spacing.
+constexpr int kCrossingSteps = 60;
+
+// Signed crossings of the ray from (u, v) towards growing u with the
+// stretch [ta, tb] of a piece along which v is monotone; v at the lower
+// end counts, at the upper end not, so that stretches meeting end to end
+// count a crossing once and a touching extremum not at all.
+int MonotoneCrossing(const Bezier2& b, double ta, double tb, double u, double v) {
+  const double va = b.PointAt(ta).y, vb = b.PointAt(tb).y;
+  const bool up = va <= v && v < vb, down = vb <= v && v < va;
+  if (!up && !down) return 0;
+  double lo = ta, hi = tb;
+  for (int k = 0; k < kCrossingSteps; ++k) {
+    const double mid = (lo + hi) / 2;
+    if ((b.PointAt(mid).y < v) == up)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  if (!(b.PointAt((lo + hi) / 2).x > u)) return 0;
+  return up ? 1 : -1;
+}
+
+// Signed crossings of that ray with one cubic piece.
+int PieceCrossings(const Bezier2& b, double u, double v) {
+  // v(t) = a t^3 + c2 t^2 + c1 t + c0; its stationary points split [0, 1].
+  const double y0 = b.p[0].y, y1 = b.p[1].y, y2 = b.p[2].y, y3 = b.p[3].y;
+  const double a = -y0 + 3 * y1 - 3 * y2 + y3, c2 = 3 * y0 - 6 * y1 + 3 * y2, c1 = 3 * (y1 - y0);
+  double cuts[4] = {0, 0, 0, 1};
+  int n = 1;
+  const auto add = [&](double t) {
+    if (t > 0 && t < 1) cuts[n++] = t;
+  };
+  if (std::fabs(3 * a) > 1e-14) {
+    const double disc = 4 * c2 * c2 - 12 * a * c1;
+    if (disc > 0) {
+      const double q = std::sqrt(disc);
+      const double r0 = (-2 * c2 - q) / (6 * a), r1 = (-2 * c2 + q) / (6 * a);
+      add(r0 < r1 ? r0 : r1);
+      add(r0 < r1 ? r1 : r0);
+    }
+  } else if (std::fabs(2 * c2) > 1e-14) {
+    add(-c1 / (2 * c2));
+  }
+  cuts[n++] = 1;
+  int w = 0;
+  for (int k = 0; k + 1 < n; ++k) w += MonotoneCrossing(b, cuts[k], cuts[k + 1], u, v);
+  return w;
+}
+
+// The same for a straight trim edge from a to b.
+int LineCrossings(Vec2<double> a, Vec2<double> b, double u, double v) {
+  const bool up = a.y <= v && v < b.y, down = b.y <= v && v < a.y;
+  if (!up && !down) return 0;
+  const double x = a.x + (b.x - a.x) * (v - a.y) / (b.y - a.y);
+  if (!(x > u)) return 0;
+  return up ? 1 : -1;
+}
+
 }  // namespace
 
 FrezeGridESur::FrezeGridESur(const GSur& surface, std::int32_t sourceIndex,
@@ -167,6 +226,70 @@ void FrezeGridESur::Trim() {
   }
   for (FreezeQuad<double>& c : cells)
     if (c.cuts.GetCount() > 0) c.ClassifyCorners(*this);
+  ClassifyGridPoints();
+}
+
+bool FrezeGridESur::Inside(double u, double v) const {
+  if (samplesU.GetCount() == 0 || samplesV.GetCount() == 0) return false;
+  // Taken a hair towards a place inside the rectangle off its middle: a
+  // point on the rectangle's border lies on the outer loop, and a ray along
+  // a row of samples can meet two pieces' ends one rounding apart.
+  const double u0 = samplesU[0], u1 = samplesU[samplesU.GetCount() - 1];
+  const double v0 = samplesV[0], v1 = samplesV[samplesV.GetCount() - 1];
+  const double mu = u0 + (u1 - u0) * 0.5371, mv = v0 + (v1 - v0) * 0.4629;
+  constexpr double kInward = 1e-9;
+  u += (mu - u) * kInward;
+  v += (mv - v) * kInward;
+  int w = 0;
+  for (const TrimCur* loop : surface->trims) {
+    if (loop == nullptr) continue;
+    for (const TrimSeg& seg : loop->segs) {
+      if (seg.pieceCnt <= 0) {
+        w += LineCrossings(seg.uv0, seg.uv1, u, v);
+        continue;
+      }
+      for (std::int32_t k = 0; k < seg.pieceCnt; ++k) {
+        const std::int64_t at = std::int64_t{seg.pieceI} + k;
+        if (seg.pieceI < 0 || at >= loop->pieces.GetCount()) break;
+        w += PieceCrossings(loop->pieces[static_cast<std::int32_t>(at)], u, v);
+      }
+    }
+  }
+  return w > 0;
+}
+
+void FrezeGridESur::ClassifyGridPoints() {
+  // The corner rules of the cut cells see only the cuts of their own cell
+  // and leave the rest to the row walk: a cell corner near the curve, or
+  // a cell holding a junction of trim pieces, could take the wrong side and
+  // pass it on along its row. The winding number decides every point
+  // alone; a point on the curve (a cut of a cell at its corner) is kept,
+  // as the cut there takes its number.
+  for (std::int32_t i = 0; i < grid.GetRowCount(); ++i)
+    for (std::int32_t j = 0; j < grid.GetColumnCount(); ++j) {
+      FreezePnt<double>& p = grid(i, j);
+      p.state = Inside(p.u, p.v) ? kFreezeKept : kFreezeTrimmed;
+    }
+  for (const FreezeQuad<double>& c : cells)
+    for (const FreezePntCut<double>* cut : c.cuts)
+      if (FreezePnt<double>* at = CornerAt(c, *cut)) at->state = kFreezeKept;
+}
+
+bool FrezeGridESur::OnCut(const FreezeQuad<double>& cell, const FreezePnt<double>& p) const {
+  for (const FreezePntCut<double>* cut : cell.cuts)
+    if (std::fabs(p.u - cut->u) <= kCutPairSlack && std::fabs(p.v - cut->v) <= kCutPairSlack)
+      return true;
+  return false;
+}
+
+FreezePnt<double>* FrezeGridESur::CornerAt(const FreezeQuad<double>& cell,
+                                           const FreezePntCut<double>& cut) {
+  for (std::int32_t k = 0; k < 4; ++k) {
+    FreezePnt<double>& p = Point(cell.corner[k]);
+    if (std::fabs(p.u - cut.u) <= kCutPairSlack && std::fabs(p.v - cut.v) <= kCutPairSlack)
+      return &p;
+  }
+  return nullptr;
 }
 
 void FrezeGridESur::MarkBorderEdge(const TrimSeg& edge) {
@@ -228,8 +351,26 @@ void FrezeGridESur::NumberCutPoints(NewPntCnt& counter) {
   static constexpr std::int32_t kAcross[4][3] = {{0, -1, 2}, {1, 0, 3}, {0, 1, 0}, {-1, 0, 1}};
   for (std::int32_t j = 0; j < cellsV; ++j) {
     for (std::int32_t i = 0; i < cellsU; ++i) {
-      for (FreezePntCut<double>* c : cells[i + j * cellsU].cuts) {
+      FreezeQuad<double>& cell = cells[i + j * cellsU];
+      for (FreezePntCut<double>* c : cell.cuts) {
         if (c == nullptr || c->ref.index != -1) continue;
+        if (const FreezePnt<double>* at = CornerAt(cell, *c)) {
+          // The curve passes through the grid point: one point.
+          c->ref.CopyIds(at->ref);
+          c->ref.SetPos(at->ref.Pos());
+          continue;
+        }
+        // Two pieces meeting on a side: one point.
+        bool twin = false;
+        for (const FreezePntCut<double>* d : cell.cuts) {
+          if (d == c || d == nullptr || d->ref.index == -1) continue;
+          if (std::fabs(d->u - c->u) > kCutPairSlack || std::fabs(d->v - c->v) > kCutPairSlack)
+            continue;
+          c->ref.CopyIds(d->ref);
+          twin = true;
+          break;
+        }
+        if (twin) continue;
         c->ref.index = counter.Take();
         c->ref.kind = 3;
         if (c->side < 0) continue;
@@ -325,23 +466,60 @@ void FrezeGridESur::Emit(Container<Element>& elements, Nurbs* owner, std::int32_
       Append(elements, MakeCellElement(owner, cell), step);
       continue;
     }
+    // Uncut cells and the convex pieces of cut ones lie on one side of the
+    // trim curve: a point inside decides, not a corner, which may lie on
+    // the curve.
     if (cell.cuts.GetCount() == 0) {
-      if (Point(cell.corner[0]).state == kFreezeKept)
+      const FreezePnt<double>& a = Point(cell.corner[0]);
+      const FreezePnt<double>& b = Point(cell.corner[2]);
+      if (Inside((a.u + b.u) / 2, (a.v + b.v) / 2))
         Append(elements, MakeCellElement(owner, cell), step);
       continue;
     }
     polygons.Clear();
     cell.BuildPolygons(*this, polygons);
-    for (const FreezeQuad<double>::Polygon* poly : polygons) {
+    for (FreezeQuad<double>::Polygon* poly : polygons) {
       if (poly == nullptr) continue;
-      const std::int32_t n = poly->GetCount();
-      bool dropped = n < 3;
-      for (std::int32_t k = 0; k < n && !dropped; ++k)
-        dropped = (*poly)[k]->state == kFreezeTrimmed;
-      if (dropped) continue;
-      // Corners in reverse, as the cell quads run.
+      // A cut at a grid point is that point: once.
+      std::int32_t n = 0;
+      for (std::int32_t k = 0; k < poly->GetCount(); ++k) {
+        const FreezePnt<double>* q = (*poly)[k];
+        if (n > 0 && SamePoint((*poly)[n - 1]->ref, q->ref)) continue;
+        (*poly)[n++] = q;
+      }
+      while (n > 1 && SamePoint((*poly)[n - 1]->ref, (*poly)[0]->ref)) --n;
+      poly->SetCount(n);
+      if (n < 3) continue;
+      // The grid points off the curve tell the side (a trimmed one has no
+      // number to emit); a piece of cuts alone goes by its middle.
+      std::int32_t side = -1;
+      double u = 0, v = 0;
+      for (const FreezePnt<double>* q : *poly) {
+        u += q->u;
+        v += q->v;
+        if (q->IsGridPoint() && !OnCut(cell, *q) && side != kFreezeTrimmed) side = q->state;
+      }
+      if (side < 0) side = Inside(u / n, v / n) ? kFreezeKept : kFreezeTrimmed;
+      if (side != kFreezeKept) continue;
+      // An island takes its plane from its first corner: the sharpest one
+      // goes first, not a point where the outline runs almost straight.
+      std::int32_t sharpest = n - 1;
+      double best = -1;
+      for (std::int32_t k = 0; k < n; ++k) {
+        const FreezePnt<double>& p = *(*poly)[k];
+        const FreezePnt<double>& a = *(*poly)[(k + n - 1) % n];
+        const FreezePnt<double>& b = *(*poly)[(k + 1) % n];
+        const double ax = a.u - p.u, ay = a.v - p.v, bx = b.u - p.u, by = b.v - p.v;
+        const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+        const double sine = la > 0 && lb > 0 ? std::fabs(ax * by - ay * bx) / (la * lb) : 0;
+        if (sine > best) {
+          best = sine;
+          sharpest = k;
+        }
+      }
+      // Corners in reverse, as the cell quads run, from the sharpest.
       const auto ref = [&](std::int32_t k) -> const PntPos<double>& {
-        return (*poly)[n - 1 - k]->ref;
+        return (*poly)[((sharpest - k) % n + n) % n]->ref;
       };
       if (n == 3) {
         Append(elements, new Triangle(owner, ref(0), ref(1), ref(2)), step);

@@ -40,6 +40,16 @@ class FrezeGridESur : public FrezeESur<double> {
   // Each row from its first point: unknown points take the state before
   // them, a first point unknown is trimmed.
   void PropagateStates();
+  // Every grid point kept or trimmed by its winding number about the trim
+  // loops (kept when positive), whatever the cells' cuts made of it; a grid
+  // point on the curve is kept.
+  void ClassifyGridPoints();
+  // Whether (u, v) lies in what the trim loops keep: winding number > 0.
+  bool Inside(double u, double v) const;
+  // The corner of the cell within 1e-10 of the cut in u and v, or null.
+  FreezePnt<double>* CornerAt(const FreezeQuad<double>& cell, const FreezePntCut<double>& cut);
+  // Whether a cut of the cell lies within 1e-10 of p in u and v.
+  bool OnCut(const FreezeQuad<double>& cell, const FreezePnt<double>& p) const;
 
   std::int32_t CellsU() const { return cellsU; }
   std::int32_t CellsV() const { return cellsV; }

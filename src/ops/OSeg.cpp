@@ -113,6 +113,15 @@ bool OSeg::MakeOffsetCurve(bool fixTangents, double) {
     delete fitted;
     return false;
   }
+  // An end moved off the source no longer names the source's point: left
+  // shared, the corner would count as joined and the neighbours' ends would
+  // be welded across the gap. Free, as a line's are, it is joined or
+  // trimmed like a line corner. A periodic offset has no corner.
+  if (!fitted->IsPeriodic()) {
+    if (vertices[0].dist != 0) fitted->GetPointRef(0)->Unlink();
+    if (vertices[vertices.GetCount() - 1].dist != 0)
+      fitted->GetPointRef(fitted->GetPointCount() - 1)->Unlink();
+  }
   offset.Set(fitted);
   offsetKind = kComputed;
   return true;

@@ -18,10 +18,11 @@ Cubic PowerForm(double p0, double p1, double p2, double p3, double value) {
   return {-p0 + 3 * p1 - 3 * p2 + p3, 3 * p0 - 6 * p1 + 3 * p2, -3 * p0 + 3 * p1, p0 - value};
 }
 
-// The first root in [0, 1] over the monotone stretches between the
+// The first root in [from, to] over the monotone stretches between the
 // stationary points.
-bool FirstRoot(const Cubic& f, double& t) {
-  double ends[4] = {0, 1, 1, 1};
+bool FirstRoot(const Cubic& f, double from, double to, double& t) {
+  if (!(from <= to)) return false;
+  double ends[4] = {from, to, to, to};
   int n = 1;
   const double qa = 3 * f.a, qb = 2 * f.b, qc = f.c;
   const double disc = qb * qb - 4 * qa * qc;
@@ -36,10 +37,10 @@ bool FirstRoot(const Cubic& f, double& t) {
     roots[r++] = -qc / qb;
   }
   for (int i = 0; i < r; ++i)
-    if (roots[i] > 0 && roots[i] < 1) ends[n++] = roots[i];
-  ends[n] = 1;
-  if (std::fabs(f.At(0)) <= kSolveSlack) {
-    t = 0;
+    if (roots[i] > from && roots[i] < to) ends[n++] = roots[i];
+  ends[n] = to;
+  if (std::fabs(f.At(from)) <= kSolveSlack) {
+    t = from;
     return true;
   }
   for (int i = 0; i < n; ++i) {
@@ -86,14 +87,14 @@ Vec2<double> Bezier2::PointAt(double t) const {
           b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
 }
 
-bool Bezier2::SolveU(double value, double& t, Vec2<double>& at) const {
-  if (!FirstRoot(PowerForm(p[0].x, p[1].x, p[2].x, p[3].x, value), t)) return false;
+bool Bezier2::SolveU(double value, double& t, Vec2<double>& at, double from, double to) const {
+  if (!FirstRoot(PowerForm(p[0].x, p[1].x, p[2].x, p[3].x, value), from, to, t)) return false;
   at = {value, PointAt(t).y};
   return true;
 }
 
-bool Bezier2::SolveV(double value, double& t, Vec2<double>& at) const {
-  if (!FirstRoot(PowerForm(p[0].y, p[1].y, p[2].y, p[3].y, value), t)) return false;
+bool Bezier2::SolveV(double value, double& t, Vec2<double>& at, double from, double to) const {
+  if (!FirstRoot(PowerForm(p[0].y, p[1].y, p[2].y, p[3].y, value), from, to, t)) return false;
   at = {PointAt(t).x, value};
   return true;
 }

@@ -16,11 +16,11 @@
 struct Bezier2 {
   // The first and last control points exactly at 0 and 1.
   Vec2<double> PointAt(double t) const;
-  // The first parameter in [0, 1] at which u (SolveU) or v (SolveV) equals
-  // value, within 1e-10, with the piece's point there; false when the piece
-  // does not reach value.
-  bool SolveU(double value, double& t, Vec2<double>& at) const;
-  bool SolveV(double value, double& t, Vec2<double>& at) const;
+  // The first parameter in [from, to] (the whole piece unless told) at
+  // which u (SolveU) or v (SolveV) equals value, within 1e-10, with the
+  // piece's point there; false when that stretch does not reach value.
+  bool SolveU(double value, double& t, Vec2<double>& at, double from = 0, double to = 1) const;
+  bool SolveV(double value, double& t, Vec2<double>& at, double from = 0, double to = 1) const;
 
   Vec2<double> p[4];
 };

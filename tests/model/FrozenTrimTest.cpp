@@ -15,6 +15,7 @@
 #include "model/FreezeFixture.h"
 #include "model/FrezeGridESur.h"
 #include "model/GridFreezeFixture.h"
+#include "support/CurveRef.h"
 
 namespace {
 
@@ -108,13 +109,14 @@ TrimCur* Border() {
   return loop;
 }
 
-// A clockwise circle of four cubic quarter arcs, one per trim edge.
-TrimCur* Circle(Vec2<double> centre, double r) {
+// A clockwise circle of four cubic quarter arcs, one per trim edge, the
+// first starting at angle start.
+TrimCur* Circle(Vec2<double> centre, double r, double start = 0) {
   auto* loop = new TrimCur;
   const double kappa = 4 * (std::sqrt(2.0) - 1) / 3;
   loop->segs.SetCount(4);
   for (int k = 0; k < 4; ++k) {
-    const double a0 = -k * kPi / 2, a1 = a0 - kPi / 2;
+    const double a0 = start - k * kPi / 2, a1 = a0 - kPi / 2;
     const Vec2<double> p0{centre.x + r * std::cos(a0), centre.y + r * std::sin(a0)};
     const Vec2<double> p3{centre.x + r * std::cos(a1), centre.y + r * std::sin(a1)};
     // Tangents of the clockwise walk.
@@ -245,6 +247,123 @@ TEST(TrimGrid, CircleHoleCutsCrossedCellsAndDropsItsInside) {
     lastError = error;
   }
   EXPECT_LT(lastError, 5e-4);
+}
+
+// The polygon through the places where the polyline crosses the lines
+// u = su[k] and v = sv[k], in order along it: the hole as the cells'
+// chords cut it.
+testref::Loop2 GridChords(const testref::Loop2& poly, const DynamicArray<double>& su,
+                          const DynamicArray<double>& sv) {
+  testref::Loop2 out;
+  const std::size_t n = poly.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const testref::P2 a = poly[i], b = poly[(i + 1) % n];
+    std::vector<double> at;
+    const auto cross = [&](double pa, double pb, double x) {
+      if ((pa < x && x <= pb) || (pb <= x && x < pa)) at.push_back((x - pa) / (pb - pa));
+    };
+    for (double x : su) cross(a.x, b.x, x);
+    for (double y : sv) cross(a.y, b.y, y);
+    std::sort(at.begin(), at.end());
+    for (double s : at) out.push_back({a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s});
+  }
+  return out;
+}
+
+// The part of the loop inside [0, 1] x [0, 1] (Sutherland-Hodgman: the
+// loop is convex, and so is the square).
+testref::Loop2 ClipToUnitSquare(testref::Loop2 loop) {
+  const testref::P2 sq[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int e = 0; e < 4 && !loop.empty(); ++e) {
+    const testref::P2 a = sq[e], b = sq[(e + 1) % 4];
+    const auto side = [&](testref::P2 p) {
+      return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    testref::Loop2 out;
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+      const testref::P2 p = loop[k], q = loop[(k + 1) % loop.size()];
+      const double sp = side(p), sq2 = side(q);
+      if (sp >= 0) out.push_back(p);
+      if ((sp >= 0) != (sq2 >= 0)) {
+        const double t = sp / (sp - sq2);
+        out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+      }
+    }
+    loop = out;
+  }
+  return loop;
+}
+
+// A hole wherever its arcs start and wherever it lies: every grid point
+// outside the hole is kept and every one inside trimmed, as a winding
+// number on a dense polyline of the trim pieces says, and the emitted area
+// is the patch's less that of the hole's chords across the cells.
+TEST(TrimGrid, HoleKeepsOutsideAndDropsInsideWhereverItsArcsStart) {
+  struct Case {
+    const char* name;
+    double cu, cv, r, start;
+  };
+  // Detail 8: samples at k / 24 (through samples: at 0.25, 0.5, 0.75);
+  // detail 3: at k / 9.
+  std::vector<Case> cases = {
+      {"centred, on the axes", 0.5, 0.5, 0.3, 0},
+      {"centred, turned 0.3", 0.5, 0.5, 0.3, 0.3},
+      {"centred, turned 1.0", 0.5, 0.5, 0.3, 1.0},
+      {"generic centre", 0.43, 0.57, 0.27, 1.1},
+      {"generic centre, small", 0.61, 0.38, 0.113, 2.3},
+      {"through samples", 0.5, 0.5, 0.25, 0},
+      {"through samples, turned", 0.5, 0.5, 0.25, 0.7},
+      {"tangent to the border", 0.3, 0.5, 0.3, 0},
+      {"tangent to two sides", 0.25, 0.25, 0.25, 0},
+      {"near the border", 0.33, 0.5, 0.3, 0.4},
+      {"near two sides", 0.27, 0.26, 0.25, 0.2},
+  };
+  // And drawn ones: centres in [0.3, 0.7]^2, radii in [0.05, 0.28].
+  std::uint32_t x = 12345;
+  const auto next = [&x] {
+    x = x * 1664525u + 1013904223u;
+    return static_cast<double>(x >> 8) / 16777216.0;
+  };
+  for (int k = 0; k < 12; ++k) {
+    const double cu = 0.3 + 0.4 * next(), cv = 0.3 + 0.4 * next();
+    const double r = 0.05 + 0.23 * next(), start = 2 * kPi * next();
+    cases.push_back({"drawn", cu, cv, r, start});
+  }
+  for (const int detail : {3, 8})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << c.cu << " " << c.cv << " " << c.r << " "
+                                      << c.start << " detail " << detail);
+      FlatPatch f;
+      f.surface->trims.Append(Border());
+      f.surface->trims.Append(Circle(P2(c.cu, c.cv), c.r, c.start));
+      Container<ShaEdg<double>> shared;
+      FrezeGridESur g(*f.surface, 0, &shared, detail);
+      // The reference: the hole's pieces as a dense polyline.
+      testref::Loop2 hole;
+      const TrimCur& loop = *f.surface->trims[1];
+      for (const Bezier2& b : loop.pieces) {
+        testref::Bezier2 q;
+        for (int k = 0; k < 4; ++k) q[k] = {b.p[k].x, b.p[k].y};
+        testref::AppendBezier(hole, q, 400, false);
+      }
+      for (std::int32_t i = 0; i < g.grid.GetRowCount(); ++i)
+        for (std::int32_t j = 0; j < g.grid.GetColumnCount(); ++j) {
+          const FreezePnt<double>& p = g.grid(i, j);
+          const testref::P2 at{p.u, p.v};
+          // Samples on the curve may go either way (the pieces lie within
+          // 1e-3 r of the circle, so only those near it are measured).
+          const bool nearCircle = std::fabs(std::hypot(p.u - c.cu, p.v - c.cv) - c.r) < 1e-3;
+          if (nearCircle && testref::PolylineDistance(at, hole, true) < 1e-6) continue;
+          const bool inside = testref::WindingNumber(hole, at) != 0;
+          EXPECT_EQ(p.state, inside ? kFreezeTrimmed : kFreezeKept) << i << " " << j;
+        }
+      Frozen fz(f.model, 1, detail);
+      // What pokes out of the patch (a hole tangent to its border) is not
+      // there to trim.
+      const testref::Loop2 chords = GridChords(hole, g.samplesU, g.samplesV);
+      EXPECT_NEAR(Area(fz.freeze), 1 + testref::SignedArea(ClipToUnitSquare(chords)), 1e-5);
+      EXPECT_TRUE(fz.freeze.CheckTopology());
+    }
 }
 
 // Div 1: samples 0, 1/3, 2/3, 1. A straight piece from cell (0, 0) to

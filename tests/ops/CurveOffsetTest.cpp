@@ -401,28 +401,34 @@ TEST(CurveOffsetProperties, StarPolygonsOutAndBackIn) {
   }
 }
 
-TEST(CurveOffsetProperties, CubicLoopRoundTripTightensWithRefinement) {
-  // Round-trip error of a chain of cubics, by refinement type.
+TEST(CurveOffsetProperties, CubicLoopOffsetTightensWithRefinement) {
+  // How far the fitted pieces of a chain of cubics' offset stray from the
+  // offset distance, by refinement type; the corner extensions (lines) are
+  // mitres and not measured.
   auto error = [](std::int32_t type) {
     Nurbs src;
     opsfix::BumpyCubicLoop(src, 6, 10, 0.5);
     auto out = OffsetAll(src, 0, 0.4, 1, type);
     if (out->elements.GetCount() != 1) return 1e300;
-    auto back = OffsetAll(*out, 0, -0.4, 1, type);
-    if (back->elements.GetCount() != 1) return 1e300;
-    // Distances of the round trip's samples from a dense polyline of the
+    // Distances of the offset's samples from a dense polyline of the
     // source.
     std::vector<V3> dense = Samples(CurveAt(src, 0), 256);
     double worst = 0;
-    for (const V3& p : Samples(CurveAt(*back, 0), 32))
-      worst = std::max(worst, PolylineDistance(p, dense, true));
+    for (const Seg* s : CurveAt(*out, 0).GetSegments()) {
+      if (s->GetPointCount() <= 2) continue;
+      for (int k = 0; k <= 32; ++k) {
+        V3 p{0, 0, 0};
+        s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / 32);
+        worst = std::max(worst, std::fabs(PolylineDistance(p, dense, true) - 0.4));
+      }
+    }
     return worst;
   };
-  // Within 1 % of the bump for Ultra, and at least three times tighter
-  // than Minimal.
+  // Within 1 % of the bump unrefined, near the reference's own chords for
+  // Ultra, and at least three times tighter.
   const double minimal = error(0), ultra = error(4);
-  EXPECT_LT(minimal, 0.1);
-  EXPECT_LT(ultra, 0.02);
+  EXPECT_LT(minimal, 5e-3);
+  EXPECT_LT(ultra, 1e-4);
   EXPECT_LT(3 * ultra, minimal);
 }
 
