@@ -1,6 +1,10 @@
 #include "model/CacheParam.h"
 
+#include <functional>
 #include <memory>
+#include <queue>
+#include <unordered_map>
+#include <vector>
 
 #include "element/Nurbs.h"
 #include "geom/Seg3.h"
@@ -178,28 +182,30 @@ void CacheParam::ClearEntries() {
 }
 
 void CacheParam::RemoveEntries(const DynamicArray<IdEtp>& edges) {
-  if (edges.GetCount() > 0) idMap.clear();
-  EntryIndex index;
-  // With an edge entered twice the index would lose the second entry once
-  // the first goes: search the list instead.
-  const bool unique = IndexEntries(entries, index);
+  if (edges.GetCount() == 0) return;
+  idMap.clear();
+  // Every position of each edge, smallest first, so that the first entry of
+  // an edge is found in log time however often stored data repeats it. A
+  // removal only ever moves the last entry down, and positions at or past
+  // the count are never filled again: a heap keeps its stale positions and
+  // drops them once they surface.
+  using Positions = std::priority_queue<std::int32_t, std::vector<std::int32_t>,
+                                        std::greater<std::int32_t>>;
+  std::unordered_map<EdgTopo, Positions, EdgeKeyHash, EdgeKeyEqual> at;
+  at.reserve(static_cast<std::size_t>(entries.GetCount()));
+  for (std::int32_t i = 0; i < entries.GetCount(); ++i) at[EdgeOf(entries[i])].push(i);
   for (const IdEtp& t : edges) {
-    const EdgTopo edge = EdgeOf(t);
-    std::int32_t i = -1;
-    if (unique) {
-      const auto at = index.find(edge);
-      if (at == index.end()) continue;
-      i = at->second;
-      index.erase(at);
-    } else {
-      for (std::int32_t j = 0; j < entries.GetCount() && i < 0; ++j)
-        if (EdgeKeyEqual()(EdgeOf(entries[j]), edge)) i = j;
-      if (i < 0) continue;
-    }
+    const auto found = at.find(EdgeOf(t));
+    if (found == at.end()) continue;
+    Positions& own = found->second;
+    while (!own.empty() && own.top() >= entries.GetCount()) own.pop();
+    if (own.empty()) continue;
+    const std::int32_t i = own.top();
+    own.pop();
     const std::int32_t last = entries.GetCount() - 1;
     if (i != last) {
       entries[i] = entries[last];
-      if (unique) index[EdgeOf(entries[i])] = i;
+      at[EdgeOf(entries[i])].push(i);
     }
     entries.SetCount(last);
   }
