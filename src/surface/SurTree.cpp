@@ -39,6 +39,24 @@ void Finish(SurSpace& p) {
   GSurObb3::Build(p.obb, c, kPatchTurn);
 }
 
+bool Finite(const V3& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// The unit vector along d, scaled first so that its squared length cannot
+// overflow; d is finite and not zero.
+V3 Direction(const V3& d) {
+  const double m = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+  return Unit(d / m);
+}
+
+// Whether [a, b] may still be halved.
+bool Splittable(double a, double b) {
+  const double m = (a + b) / 2;
+  const double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
+  return a < m && m < b && b - a > kPatchParamFloor * scale;
+}
+
 bool Turns(const V3& a, const V3& b, const V3& c) {
   double angle = 0;
   return ChordTurnAngle(angle, a, b, c, kPatchChordSlack) && angle > kPatchTurn;
@@ -104,7 +122,9 @@ bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double
   if (std::fabs(d1.x) < tol && std::fabs(d1.y) < tol && std::fabs(d1.z) < tol) return false;
   const V3 d2 = c - b;
   if (std::fabs(d2.x) < tol && std::fabs(d2.y) < tol && std::fabs(d2.z) < tol) return false;
-  angle = std::acos(Dot(Unit(d1), Unit(d2)));
+  // A chord through a point that is not finite has no direction.
+  if (!Finite(d1) || !Finite(d2)) return false;
+  angle = std::acos(Dot(Direction(d1), Direction(d2)));
   return true;
 }
 
@@ -201,15 +221,21 @@ void SurTree::BuildNode(Node& node, SurTree& tree, std::int32_t columns, const B
   SetSphere(node);
 }
 
-void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s) {
+void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s, int depth) {
   // Copies: every append below may move the array.
   const SurSpace p = tree.patches[a];
   node.box = p.box;
   const double um = (p.u0 + p.u1) / 2, vm = (p.v0 + p.v1) / 2;
   const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
   const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
-  const bool splitU = Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2);
-  const bool splitV = Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2);
+  // Past a point that is not finite every split would look alike.
+  const bool measurable = depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) &&
+                          Finite(p.c2) && Finite(p.c3) && Finite(mb) && Finite(mt) &&
+                          Finite(ml) && Finite(mr);
+  const bool splitU = measurable && Splittable(p.u0, p.u1) &&
+                      (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
+  const bool splitV = measurable && Splittable(p.v0, p.v1) &&
+                      (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
   if (!splitU && !splitV) {
     node.index = a;
     SetSphere(node);
@@ -248,7 +274,7 @@ void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s
     if (!tree.patches.Add(c)) break;
     auto* child = new Node;
     node.children.Append(child);
-    Subdivide(*child, tree, tree.patches.GetCount() - 1, s);
+    Subdivide(*child, tree, tree.patches.GetCount() - 1, s, depth + 1);
     Extend(node.box, child->box);
   }
   SetSphere(node);
