@@ -43,11 +43,14 @@ bool Finite(const V3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// The unit vector along d, scaled first so that its squared length cannot
-// overflow; d is finite and not zero.
+// The unit vector along d, scaled first by the power of two of its largest
+// coordinate so that its squared length cannot overflow; the scaling is
+// exact, so ordinary chords give the same bits as Unit(d). d is finite and
+// not zero.
 V3 Direction(const V3& d) {
-  const double m = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
-  return Unit(d / m);
+  int e = 0;
+  std::frexp(std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}), &e);
+  return Unit(V3{std::ldexp(d.x, -e), std::ldexp(d.y, -e), std::ldexp(d.z, -e)});
 }
 
 // Whether [a, b] may still be halved.

@@ -72,8 +72,9 @@ struct SurSpace {
 
 // The turn at b between the chords a-b and b-c (not clamped: a NaN turn
 // never splits); false when either chord is below tol in every coordinate
-// or not finite. Each chord is scaled by its largest coordinate before it is
-// made a unit vector, so that long chords do not overflow.
+// or not finite. Each chord is scaled by the power of two of its largest
+// coordinate before it is made a unit vector, so that long chords do not
+// overflow.
 bool ChordTurnAngle(double& angle, const Vec3<double>& a, const Vec3<double>& b,
                     const Vec3<double>& c, double tol);
 
