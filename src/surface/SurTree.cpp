@@ -43,11 +43,12 @@ bool Finite(const V3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// The unit vector along d, scaled first by the power of two of its largest
-// coordinate so that its squared length cannot overflow; the scaling is
-// exact, so ordinary chords give the same bits as Unit(d). d is finite and
-// not zero.
-V3 Direction(const V3& d) {
+// Unit(d), scaled first by the power of two of d's largest coordinate so
+// that its squared length cannot overflow; the scaling is exact, so ordinary
+// vectors give the same bits as Unit(d). Zero for a zero vector and for one
+// that is not finite.
+V3 ScaledUnit(const V3& d) {
+  if (!Finite(d)) return {0, 0, 0};
   int e = 0;
   std::frexp(std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}), &e);
   return Unit(V3{std::ldexp(d.x, -e), std::ldexp(d.y, -e), std::ldexp(d.z, -e)});
@@ -70,15 +71,26 @@ bool Turns(const V3& a, const V3& b, const V3& c) {
 // --- GSurObb3
 
 void GSurObb3::Build(GSurObb3& obb, const V3 c[4], double angle) {
-  const double e[4] = {Length2(c[0] - c[1]), Length2(c[1] - c[2]), Length2(c[2] - c[3]),
-                       Length2(c[3] - c[0])};
+  // The edges are compared scaled by one power of two, exactly: squared
+  // lengths of a patch far from the origin must not all overflow alike.
+  const V3 edge[4] = {c[0] - c[1], c[1] - c[2], c[2] - c[3], c[3] - c[0]};
+  double largest = 0;
+  for (const V3& g : edge)
+    if (Finite(g)) largest = std::max({largest, std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)});
+  int scale = 0;
+  std::frexp(largest, &scale);
+  double e[4];
+  for (int i = 0; i < 4; ++i)
+    e[i] = Length2(V3{std::ldexp(edge[i].x, -scale), std::ldexp(edge[i].y, -scale),
+                      std::ldexp(edge[i].z, -scale)});
   int k = e[1] > e[0] ? 1 : 0;
   if (e[2] > e[k]) k = 2;
   if (e[3] > e[k]) k = 3;
   obb.origin = c[k];
-  obb.x = Unit(c[(k + 1) % 4] - c[k]);
+  // Scaled: the axes of a patch far from the origin must not overflow.
+  obb.x = ScaledUnit(c[(k + 1) % 4] - c[k]);
   const V3 m = (c[(k + 2) % 4] + c[(k + 3) % 4]) / 2.0;
-  const V3 d = Unit(m - c[k]);
+  const V3 d = ScaledUnit(m - c[k]);
   obb.z = Unit(Cross(d, obb.x));
   obb.y = Unit(Cross(obb.x, obb.z));
   obb.local.Invalidate();
@@ -127,7 +139,7 @@ bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double
   if (std::fabs(d2.x) < tol && std::fabs(d2.y) < tol && std::fabs(d2.z) < tol) return false;
   // A chord through a point that is not finite has no direction.
   if (!Finite(d1) || !Finite(d2)) return false;
-  angle = std::acos(Dot(Direction(d1), Direction(d2)));
+  angle = std::acos(Dot(ScaledUnit(d1), ScaledUnit(d2)));
   return true;
 }
 

@@ -224,9 +224,10 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
     auto s = Probe(r.f);
     std::int32_t patches = 0;
     TreeShape shape;
+    const SurTree* t = nullptr;
     {
       ScopedMemBudget cap(std::size_t{256} << 10);
-      const SurTree* t = GetSurSpace(*s);
+      t = GetSurSpace(*s);
       ASSERT_NE(t, nullptr);
       patches = t->patches.GetCount();
       shape = ShapeOf(*t);
@@ -239,6 +240,12 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
       EXPECT_EQ(patches, referencePatches);
       EXPECT_EQ(shape.leaves, reference.leaves);
       EXPECT_EQ(shape.depth, reference.depth);
+      // The oriented boxes keep their axes too.
+      const SurTree& near = *GetSurSpace(*plain);
+      for (std::int32_t i = 0; i < patches && i < near.patches.GetCount(); ++i) {
+        ASSERT_EQ(t->patches[i].obb.x, near.patches[i].obb.x) << i;
+        ASSERT_EQ(t->patches[i].obb.z, near.patches[i].obb.z) << i;
+      }
     }
   }
 
