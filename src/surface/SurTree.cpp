@@ -244,13 +244,12 @@ void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s
   const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
   const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
   // Past a point that is not finite every split would look alike.
-  const bool measurable = depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) &&
-                          Finite(p.c2) && Finite(p.c3) && Finite(mb) && Finite(mt) &&
-                          Finite(ml) && Finite(mr);
-  const bool splitU = measurable && Splittable(p.u0, p.u1) &&
-                      (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
-  const bool splitV = measurable && Splittable(p.v0, p.v1) &&
-                      (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
+  const bool measurable = depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) && Finite(p.c2) &&
+                          Finite(p.c3) && Finite(mb) && Finite(mt) && Finite(ml) && Finite(mr);
+  const bool splitU =
+      measurable && Splittable(p.u0, p.u1) && (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
+  const bool splitV =
+      measurable && Splittable(p.v0, p.v1) && (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
   if (!splitU && !splitV) {
     node.index = a;
     SetSphere(node);

@@ -99,8 +99,7 @@ class SurTree {
   // every edge keeps within the turn. Splitting stops at a corner or edge
   // midpoint that is not finite, across a width below kPatchParamFloor, and
   // at kPatchMaxDepth.
-  static void Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s,
-                        int depth = 0);
+  static void Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s, int depth = 0);
   // Leaves whose box comes within tol of box on every axis, keyed by the
   // squared distance between the box centres.
   static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,

@@ -457,8 +457,9 @@ TEST(CellStreamMends, EmptyNameWithOrWithoutItsTerminator) {
       cell.AddMember(a, "A", new IntCell);
       cell.ClearChangedRec();
       StreamBytes s;
-      s.I32(2).Entry(row.name, IntCell::kClassId, IntBody(9)).Entry("A", IntCell::kClassId,
-                                                                     IntBody(3));
+      s.I32(2)
+          .Entry(row.name, IntCell::kClassId, IntBody(9))
+          .Entry("A", IntCell::kClassId, IntBody(3));
       ASSERT_TRUE(ReadCell(cell, s.data, version));
       EXPECT_EQ(static_cast<const IntCell*>(empty->GetValue())->value, row.matches ? 9 : 0);
       EXPECT_EQ(empty->IsChanged(), row.matches);

@@ -99,9 +99,7 @@ TEST(PointsTable, WritesPointsThenUvEntriesAndReadsThemAsNewPoints) {
 // A coordinate that is not finite is refused; the points before it stay.
 TEST(PointsTable, ReadRefusesCoordinatesThatAreNotFinite) {
   const double nan = std::nan(""), inf = HUGE_VAL;
-  const struct {
-    double x, y, z;
-  } bad[] = {{nan, 0, 0}, {0, inf, 0}, {0, 0, -inf}, {-nan, 2, 3}};
+  const struct { double x, y, z; } bad[] = {{nan, 0, 0}, {0, inf, 0}, {0, 0, -inf}, {-nan, 2, 3}};
   for (const auto& p : bad) {
     std::vector<std::uint8_t> bytes = Le({2});
     for (double c : {1.0, 2.0, 3.0}) F64(bytes, c);

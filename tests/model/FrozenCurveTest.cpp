@@ -61,8 +61,9 @@ TEST(ElementEdgeCurve, HeaderAndNumbering) {
   // for any stored value (near the int limits too).
   const struct {
     std::int32_t attr, kept;
-  } attrs[] = {{3, 3},       {-5, 1097},      {-2000, -898},
-               {INT32_MAX, 819}, {INT32_MAX - 1100, 821}, {INT32_MIN, -820}};
+  } attrs[] = {
+      {3, 3},           {-5, 1097}, {-2000, -898}, {INT32_MAX, 819}, {INT32_MAX - 1100, 821},
+      {INT32_MIN, -820}};
   for (const auto& [attr, kept] : attrs) {
     SCOPED_TRACE(attr);
     auto source = curvefix::PeriodicChain(*m);

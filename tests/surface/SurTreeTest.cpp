@@ -11,10 +11,10 @@
 #include <set>
 #include <tuple>
 
+#include "support/MemBudget.h"
 #include "surface/SurSpaceSearch.h"
 #include "surface/SurTree.h"
 #include "surface/SurfaceFixture.h"
-#include "support/MemBudget.h"
 
 namespace {
 
@@ -211,11 +211,21 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
     std::function<V3(double, double)> f;
     std::int32_t patches;  // -1: the curved reference's
   } rows[] = {
-      {"NaN beyond u = 0.6", [nan](double u, double v) { return V3{u > 0.6 ? nan : u, v, 0}; },
+      {"NaN beyond u = 0.6",
+       [nan](double u, double v) {
+         return V3{u > 0.6 ? nan : u, v, 0};
+       },
        16},
       {"infinite beyond u = 0.6",
-       [inf](double u, double v) { return V3{u, v, u > 0.6 ? inf : 0}; }, 16},
-      {"NaN everywhere", [nan](double, double) { return V3{nan, nan, nan}; }, 16},
+       [inf](double u, double v) {
+         return V3{u, v, u > 0.6 ? inf : 0};
+       },
+       16},
+      {"NaN everywhere",
+       [nan](double, double) {
+         return V3{nan, nan, nan};
+       },
+       16},
       {"the curved surface scaled by 2^700",
        [curved, big](double u, double v) { return curved(u, v) * big; }, -1},
   };

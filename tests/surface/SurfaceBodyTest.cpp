@@ -247,7 +247,8 @@ TYPED_TEST(SurfaceBody, RefusesBodiesThatMakeNoSurface) {
       {"a run above degree + 1", [](Body& b) { b.vKnots = {0, 0, 0, 0, 1, 1}; }},
       {"a range of length 0", [](Body& b) { b.vKnots = {0, 0, 0, 0, 0, 0}; }},
       // Spans this short evaluate to NaN (or their derivatives overflow).
-      {"a denormal range", [](Body& b) { b.uKnots = {0, 0, 0, 0, 1e-310, 1e-310, 1e-310, 1e-310}; }},
+      {"a denormal range",
+       [](Body& b) { b.uKnots = {0, 0, 0, 0, 1e-310, 1e-310, 1e-310, 1e-310}; }},
       {"a range below the shortest span",
        [](Body& b) { b.vKnots = {0, 0, 0, 1e-101, 1e-101, 1e-101}; }},
       {"a short span inside the range",
