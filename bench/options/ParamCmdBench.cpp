@@ -36,6 +36,18 @@ std::unique_ptr<NurbsCache> SelectedSquares(std::int64_t edges) {
   return c;
 }
 
+// The squares of SelectedSquares with the commands that tag and clear the
+// floor kind on them.
+struct FloorRun {
+  explicit FloorRun(std::int64_t edges) : c(SelectedSquares(edges)) {
+    sel.payload.Set(new FloorParamVal);
+    clr.payload.Set(new FloorParamVal);
+  }
+  std::unique_ptr<NurbsCache> c;
+  CmdSel sel;
+  CmdClr clr;
+};
+
 std::uint64_t KeyOf(const EdgTopo& e) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.elemI)) << 32 ^
          static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.loopI)) << 24 ^
@@ -51,11 +63,8 @@ void SetKeys(const DynamicArray<EdgTopo>& edges,
 void BM_ApplyParamCmd(benchmark::State& state) {
   if (!kRegistered) return state.SkipWithError("registration failed");
   const std::int64_t edges = state.range(0);
-  std::unique_ptr<NurbsCache> c = SelectedSquares(edges);
-  CmdSel sel;
-  sel.payload.Set(new FloorParamVal);
-  CmdClr clr;
-  clr.payload.Set(new FloorParamVal);
+  FloorRun run(edges);
+  auto& [c, sel, clr] = run;
 
   // Same answer as the baseline first: one entry per key, all on value 0.
   c->ApplyParamCmd(sel, 2);
@@ -81,6 +90,28 @@ void BM_ApplyParamCmd(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(edges), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// As above, with the stored list entering its first edge a second time (as
+// stored data may): the clear must stay linear in the list.
+void BM_ApplyParamCmdRepeatedEdge(benchmark::State& state) {
+  if (!kRegistered) return state.SkipWithError("registration failed");
+  const std::int64_t edges = state.range(0);
+  FloorRun run(edges);
+  auto& [c, sel, clr] = run;
+  for (auto _ : state) {
+    c->ApplyParamCmd(sel, 2);
+    CacheParam* p = c->params.GetCount() == 1 ? c->params[0] : nullptr;
+    if (p == nullptr || p->entries.GetCount() == 0)
+      return state.SkipWithError("the selection made no entries");
+    p->entries.Add(p->entries[0]);
+    c->ApplyParamCmd(clr, 2);
+    // Each edge loses its first entry: the repeat stays.
+    if (p->entries.GetCount() != 1) return state.SkipWithError("clear left other entries");
+    p->entries.SetCount(0);
+  }
+  state.counters["edges/s"] =
+      benchmark::Counter(static_cast<double>(edges), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_ApplyParamCmdBaseline(benchmark::State& state) {
   const std::int64_t edges = state.range(0);
   std::unique_ptr<NurbsCache> c = SelectedSquares(edges);
@@ -96,6 +127,11 @@ void BM_ApplyParamCmdBaseline(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ApplyParamCmd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyParamCmdRepeatedEdge)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyParamCmdBaseline)
     ->Arg(1000)
     ->Arg(10000)

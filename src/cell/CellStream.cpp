@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <cstring>
+#include <memory>
 
 #include "base/Heap.h"
+#include "cell/ClassRegistry.h"
 #include "cell/HCell.h"
 #include "cell/Tag.h"
 #include "cell/TextsEqual.h"
@@ -13,7 +15,8 @@ namespace {
 constexpr std::size_t kPiece = 256;  // characters converted per stream call
 
 // ReadCountedString that also tells whether the text kept all its stored
-// characters: whole is false when a zero byte among them ends it early.
+// characters: whole is false when a zero byte among them ends it early. A
+// lone zero byte is the empty text stored with its terminator, and whole.
 bool ReadCountedText(MemReader& reader, DynamicString<char>& text, bool& whole) {
   text.Clear();
   whole = true;
@@ -36,7 +39,7 @@ bool ReadCountedText(MemReader& reader, DynamicString<char>& text, bool& whole) 
   chars[n] = 0;
   if (ok) {
     text.Set(chars);
-    whole = std::memchr(chars, 0, n) == nullptr;
+    whole = n == 1 || std::memchr(chars, 0, n) == nullptr;
   }
   if (chars != local) MemFree(chars);
   return ok;
@@ -76,6 +79,19 @@ bool ReadBody(MemReader& reader, const EntryHeader& header, Tag& member) {
   if (reader.Tell() != header.End()) return false;
   member.SetChanged();
   return true;
+}
+
+// ReadBody for older data, where a failed entry is skipped and reading goes
+// on: the member keeps the value it had before the entry, not the part read
+// (which may hold bytes of the next entry). A value that cannot be copied
+// aside is not read.
+bool ReadBodyOrKeep(MemReader& reader, const EntryHeader& header, Tag& member) {
+  Cell* value = member.GetValue();
+  std::unique_ptr<Cell> before(CloneCell(value));
+  if (before == nullptr) return false;
+  if (ReadBody(reader, header, member)) return true;
+  value->CopyValues(*before);
+  return false;
 }
 
 // The member an entry is read into: its value is of the entry's class exactly
@@ -260,7 +276,7 @@ bool HCell::Read(MemReader& reader, double version) {
       // matched by name and class.
       FindLegacyEntry(header.name.GetText(), header.classId, version, DBL_MAX);
       Tag* member = index.Find(header);
-      if (member == nullptr || !ReadBody(reader, header, *member)) reader.Seek(header.End());
+      if (member == nullptr || !ReadBodyOrKeep(reader, header, *member)) reader.Seek(header.End());
     }
   }
   SetChanged();

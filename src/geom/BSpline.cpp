@@ -642,12 +642,16 @@ bool ReadCurveKnots(MemReader& reader, BKnot<T>& knots, int n) {
     if (!std::isfinite(knots[i])) return false;
     if (i == 0) continue;
     if (knots[i] < knots[i - 1]) return false;
+    const T span = knots[i] - knots[i - 1];
+    if (span != 0 && !(span >= T(kMinKnotSpan))) return false;
     // A longer run makes no curve, and knot removal could not handle it.
     run = knots[i] == knots[i - 1] ? run + 1 : 1;
     if (run > p + 1) return false;
   }
-  // A range of length 0 has no span to evaluate.
-  return knots.StartParam() < knots.EndParam();
+  // A range of length 0 has no span to evaluate; one whose length overflows
+  // has no span that evaluates.
+  const T range = knots.EndParam() - knots.StartParam();
+  return range > 0 && std::isfinite(range);
 }
 
 template <class T>

@@ -165,10 +165,15 @@ void ReservePoints(ObjectArray<R>& points, int n) {
   if (points.GetCapacity() < n) points.Reserve(n);
 }
 
+// The shortest knot span that evaluates: basis derivatives up to the third
+// order scale with the cube of the reciprocal span, which must stay finite
+// (a denormal span makes NaN of every point).
+inline constexpr double kMinKnotSpan = 1e-100;
+
 // Reads a curve's degree word and knots for n control points and checks
 // that they make a curve: count n + degree + 1 with n > degree, finite
-// non-decreasing values, no value more than degree + 1 times, a range of
-// positive length.
+// non-decreasing values, no value more than degree + 1 times, every span
+// either empty or at least kMinKnotSpan, a range of finite positive length.
 template <class T>
 bool ReadCurveKnots(MemReader& reader, BKnot<T>& knots, int n);
 

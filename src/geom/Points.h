@@ -4,6 +4,7 @@
 // UV entries; the incidence is rebuilt, never stored) is part of the model
 // stream.
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "base/Container.h"
@@ -147,8 +148,9 @@ class Points {
 
   // Appends the stored points (each a new point: state 2, no origin, no
   // incidence) and UV entries. A negative count, or one the bytes left
-  // cannot hold, fails before anything is allocated; so does a point whose
-  // UV run does not lie inside the entries read. What was read before a
+  // cannot hold, fails before anything is allocated; so do a point whose
+  // UV run does not lie inside the entries read and a coordinate that is not
+  // finite (no geometry can be made through it). What was read before a
   // failure stays.
   bool Read(MemReader& reader, double /*version*/) {
     std::int32_t n = 0;
@@ -161,7 +163,8 @@ class Points {
       p = Pnt<T>::New(0, 0, 0);
       if (!reader.Read(&p.x, sizeof p.x) || !reader.Read(&p.y, sizeof p.y) ||
           !reader.Read(&p.z, sizeof p.z) || !reader.Read(&p.firstUv, sizeof p.firstUv) ||
-          !reader.Read(&p.uvCount, sizeof p.uvCount)) {
+          !reader.Read(&p.uvCount, sizeof p.uvCount) || !std::isfinite(p.x) ||
+          !std::isfinite(p.y) || !std::isfinite(p.z)) {
         points.SetCount(p0 + i);
         return false;
       }

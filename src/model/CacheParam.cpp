@@ -1,6 +1,10 @@
 #include "model/CacheParam.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "element/Nurbs.h"
 #include "geom/Seg3.h"
@@ -178,28 +182,63 @@ void CacheParam::ClearEntries() {
 }
 
 void CacheParam::RemoveEntries(const DynamicArray<IdEtp>& edges) {
-  if (edges.GetCount() > 0) idMap.clear();
-  EntryIndex index;
-  // With an edge entered twice the index would lose the second entry once
-  // the first goes: search the list instead.
-  const bool unique = IndexEntries(entries, index);
-  for (const IdEtp& t : edges) {
-    const EdgTopo edge = EdgeOf(t);
-    std::int32_t i = -1;
-    if (unique) {
-      const auto at = index.find(edge);
-      if (at == index.end()) continue;
-      i = at->second;
-      index.erase(at);
-    } else {
-      for (std::int32_t j = 0; j < entries.GetCount() && i < 0; ++j)
-        if (EdgeKeyEqual()(EdgeOf(entries[j]), edge)) i = j;
-      if (i < 0) continue;
+  if (edges.GetCount() == 0) return;
+  idMap.clear();
+  // Each edge's entry positions: the one position of an edge entered once,
+  // or a heap (smallest first) for an edge stored data enters more often, so
+  // that the first entry of any edge is found in constant or log time. A
+  // removal only ever moves the last entry down, and positions at or past
+  // the count are never filled again: a heap keeps its stale positions and
+  // drops them once they surface.
+  struct Slot {
+    std::int32_t first;  // the one position, -1 once removed
+    std::int32_t heap;   // index into heaps, -1 for an edge entered once
+  };
+  std::unordered_map<EdgTopo, Slot, EdgeKeyHash, EdgeKeyEqual> at;
+  std::vector<std::vector<std::int32_t>> heaps;
+  const auto push = [&heaps](std::int32_t h, std::int32_t i) {
+    heaps[h].push_back(i);
+    std::push_heap(heaps[h].begin(), heaps[h].end(), std::greater<std::int32_t>());
+  };
+  at.reserve(static_cast<std::size_t>(entries.GetCount()));
+  for (std::int32_t i = 0; i < entries.GetCount(); ++i) {
+    const auto [it, added] = at.try_emplace(EdgeOf(entries[i]), Slot{i, -1});
+    if (added) continue;
+    Slot& slot = it->second;
+    if (slot.heap < 0) {
+      slot.heap = static_cast<std::int32_t>(heaps.size());
+      heaps.emplace_back();
+      push(slot.heap, slot.first);
     }
+    push(slot.heap, i);
+  }
+  for (const IdEtp& t : edges) {
+    const auto found = at.find(EdgeOf(t));
+    if (found == at.end()) continue;
+    Slot& own = found->second;
+    std::int32_t i = -1;
+    if (own.heap < 0) {
+      std::swap(i, own.first);
+    } else {
+      std::vector<std::int32_t>& h = heaps[own.heap];
+      while (!h.empty() && h.front() >= entries.GetCount()) {
+        std::pop_heap(h.begin(), h.end(), std::greater<std::int32_t>());
+        h.pop_back();
+      }
+      if (h.empty()) continue;
+      i = h.front();
+      std::pop_heap(h.begin(), h.end(), std::greater<std::int32_t>());
+      h.pop_back();
+    }
+    if (i < 0) continue;
     const std::int32_t last = entries.GetCount() - 1;
     if (i != last) {
       entries[i] = entries[last];
-      if (unique) index[EdgeOf(entries[i])] = i;
+      Slot& moved = at.find(EdgeOf(entries[i]))->second;
+      if (moved.heap < 0)
+        moved.first = i;  // its one position was the last
+      else
+        push(moved.heap, i);
     }
     entries.SetCount(last);
   }

@@ -59,7 +59,8 @@ NurbsCurve* ElementEdgeCurve(Nurbs* owner, NewPntCnt* counter, const NurbsCurve&
   if (lines.GetCount() == 0) return nullptr;
   auto* out = new NurbsCurve(owner, lines, curve.closed);
   out->id = curve.id;
-  out->attr = (curve.attr + 1102) % 1102;
+  // In 64 bits: a stored attribute near the int limit must not overflow.
+  out->attr = static_cast<std::int32_t>((std::int64_t{curve.attr} + 1102) % 1102);
   out->matI = -1;
   out->srcI = -1;
   Container<Seg3<double>>& segs = out->segments;

@@ -97,15 +97,21 @@ bool WriteTree(const Opt& store, MemBlock& into) {
 }
 
 // Appends from's data to bytes; an empty block takes from's chunks as they
-// are, so nothing can fail there.
+// are, so nothing can fail there. Otherwise the two are joined in a block of
+// their own first: storage running out halfway leaves bytes as it was.
 bool AppendBlock(MemBlock& bytes, MemBlock& from) {
   if (bytes.GetChunkCount() == 0) {
     bytes.Swap(from);
     return true;
   }
-  MemWriter writer(&bytes);
-  return from.ForEachRun(
-      [&writer](const std::uint8_t* data, std::uint64_t n) { return writer.Write(data, n); });
+  MemBlock joined(bytes.GetChunkSize());
+  MemWriter writer(&joined);
+  const auto append = [&writer](const std::uint8_t* data, std::uint64_t n) {
+    return writer.Write(data, n);
+  };
+  if (!bytes.ForEachRun(append) || !from.ForEachRun(append)) return false;
+  bytes.Swap(joined);
+  return true;
 }
 
 }  // namespace
@@ -126,6 +132,11 @@ bool SaveOptionStore(Opt& store, MemBlock& bytes) {
       return false;
     }
     tree.Swap(settled);
+    if (!AppendBlock(bytes, tree)) {
+      store.SetChanged();  // still unsaved
+      return false;
+    }
+    return true;
   }
   return AppendBlock(bytes, tree);
 }

@@ -77,7 +77,7 @@ SObject<Opt>& OptHolder();
 bool LoadOptionStore(SObject<Opt>& holder, const MemBlock& bytes);
 // Appends the store's tree to bytes and clears its change flags, which
 // settles coupled values first: the tree holds the store as it is after the
-// save. False when the tree could not be written; bytes and the flags are
-// then as they were (only storage running out while a block that already
-// holds data takes the written tree may leave part of it there).
+// save. False when the tree could not be written or storage ran out; bytes
+// are then as they were, and so are the flags, except that once the flags
+// were cleared to settle the store only the store is marked changed again.
 bool SaveOptionStore(Opt& store, MemBlock& bytes);

@@ -127,10 +127,15 @@ namespace {
 // Below this a stored weight of exactly 0 is kept, as the weighted segments
 // read theirs.
 constexpr double kMinWeight = 1e-10;
+// Above this a weight is refused: it says nothing a smaller one with the
+// same ratios could not, and its homogeneous products run towards overflow.
+constexpr double kMaxWeight = 1e100;
 
 // One stored entry: point index, (weight,) UV range; refused unless the
-// reference fits the model and the weight is finite. The position is the
-// model point's, at the weight read.
+// reference fits the model and the weight is 0 (read as the floor) or
+// positive up to kMaxWeight. A negative weight lets the rational sum vanish
+// inside the surface. The position is the model point's, at the weight read,
+// and must stay finite in homogeneous form.
 template <class E>
 bool ReadEntry(MemReader& reader, E& r, const Nurbs* model) {
   std::int32_t index = 0;
@@ -138,7 +143,7 @@ bool ReadEntry(MemReader& reader, E& r, const Nurbs* model) {
   if (!reader.Read(&index, 4)) return false;
   if constexpr (PointForm<E>::kWeighted) {
     double w = 0;
-    if (!reader.Read(&w, 8) || !std::isfinite(w)) return false;
+    if (!reader.Read(&w, 8) || !(w >= 0 && w <= kMaxWeight)) return false;
     r.w = w == 0 ? kMinWeight : w;
   }
   if (!ReadIntPair(reader, uv)) return false;
@@ -152,6 +157,8 @@ bool ReadEntry(MemReader& reader, E& r, const Nurbs* model) {
   if (model != nullptr && index >= 0) {
     const Pnt<double>& p = model->points.points[index];
     r.Store({p.x, p.y, p.z});
+    const Vec4<double> h = r.PosW();
+    if (!std::isfinite(h.x) || !std::isfinite(h.y) || !std::isfinite(h.z)) return false;
   }
   return true;
 }

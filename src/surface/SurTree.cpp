@@ -39,6 +39,28 @@ void Finish(SurSpace& p) {
   GSurObb3::Build(p.obb, c, kPatchTurn);
 }
 
+bool Finite(const V3& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Unit(d), scaled first by the power of two of d's largest coordinate so
+// that its squared length cannot overflow; the scaling is exact, so ordinary
+// vectors give the same bits as Unit(d). Zero for a zero vector and for one
+// that is not finite.
+V3 ScaledUnit(const V3& d) {
+  if (!Finite(d)) return {0, 0, 0};
+  int e = 0;
+  std::frexp(std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}), &e);
+  return Unit(V3{std::ldexp(d.x, -e), std::ldexp(d.y, -e), std::ldexp(d.z, -e)});
+}
+
+// Whether [a, b] may still be halved.
+bool Splittable(double a, double b) {
+  const double m = (a + b) / 2;
+  const double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
+  return a < m && m < b && b - a > kPatchParamFloor * scale;
+}
+
 bool Turns(const V3& a, const V3& b, const V3& c) {
   double angle = 0;
   return ChordTurnAngle(angle, a, b, c, kPatchChordSlack) && angle > kPatchTurn;
@@ -49,15 +71,26 @@ bool Turns(const V3& a, const V3& b, const V3& c) {
 // --- GSurObb3
 
 void GSurObb3::Build(GSurObb3& obb, const V3 c[4], double angle) {
-  const double e[4] = {Length2(c[0] - c[1]), Length2(c[1] - c[2]), Length2(c[2] - c[3]),
-                       Length2(c[3] - c[0])};
+  // The edges are compared scaled by one power of two, exactly: squared
+  // lengths of a patch far from the origin must not all overflow alike.
+  const V3 edge[4] = {c[0] - c[1], c[1] - c[2], c[2] - c[3], c[3] - c[0]};
+  double largest = 0;
+  for (const V3& g : edge)
+    if (Finite(g)) largest = std::max({largest, std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)});
+  int scale = 0;
+  std::frexp(largest, &scale);
+  double e[4];
+  for (int i = 0; i < 4; ++i)
+    e[i] = Length2(V3{std::ldexp(edge[i].x, -scale), std::ldexp(edge[i].y, -scale),
+                      std::ldexp(edge[i].z, -scale)});
   int k = e[1] > e[0] ? 1 : 0;
   if (e[2] > e[k]) k = 2;
   if (e[3] > e[k]) k = 3;
   obb.origin = c[k];
-  obb.x = Unit(c[(k + 1) % 4] - c[k]);
+  // Scaled: the axes of a patch far from the origin must not overflow.
+  obb.x = ScaledUnit(c[(k + 1) % 4] - c[k]);
   const V3 m = (c[(k + 2) % 4] + c[(k + 3) % 4]) / 2.0;
-  const V3 d = Unit(m - c[k]);
+  const V3 d = ScaledUnit(m - c[k]);
   obb.z = Unit(Cross(d, obb.x));
   obb.y = Unit(Cross(obb.x, obb.z));
   obb.local.Invalidate();
@@ -104,7 +137,9 @@ bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double
   if (std::fabs(d1.x) < tol && std::fabs(d1.y) < tol && std::fabs(d1.z) < tol) return false;
   const V3 d2 = c - b;
   if (std::fabs(d2.x) < tol && std::fabs(d2.y) < tol && std::fabs(d2.z) < tol) return false;
-  angle = std::acos(Dot(Unit(d1), Unit(d2)));
+  // A chord through a point that is not finite has no direction.
+  if (!Finite(d1) || !Finite(d2)) return false;
+  angle = std::acos(Dot(ScaledUnit(d1), ScaledUnit(d2)));
   return true;
 }
 
@@ -201,15 +236,20 @@ void SurTree::BuildNode(Node& node, SurTree& tree, std::int32_t columns, const B
   SetSphere(node);
 }
 
-void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s) {
+void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s, int depth) {
   // Copies: every append below may move the array.
   const SurSpace p = tree.patches[a];
   node.box = p.box;
   const double um = (p.u0 + p.u1) / 2, vm = (p.v0 + p.v1) / 2;
   const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
   const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
-  const bool splitU = Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2);
-  const bool splitV = Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2);
+  // Past a point that is not finite every split would look alike.
+  const bool measurable = depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) && Finite(p.c2) &&
+                          Finite(p.c3) && Finite(mb) && Finite(mt) && Finite(ml) && Finite(mr);
+  const bool splitU =
+      measurable && Splittable(p.u0, p.u1) && (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
+  const bool splitV =
+      measurable && Splittable(p.v0, p.v1) && (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
   if (!splitU && !splitV) {
     node.index = a;
     SetSphere(node);
@@ -248,7 +288,7 @@ void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s
     if (!tree.patches.Add(c)) break;
     auto* child = new Node;
     node.children.Append(child);
-    Subdivide(*child, tree, tree.patches.GetCount() - 1, s);
+    Subdivide(*child, tree, tree.patches.GetCount() - 1, s, depth + 1);
     Extend(node.box, child->box);
   }
   SetSphere(node);

@@ -22,6 +22,13 @@ class GSur;
 inline constexpr double kPatchTurn = 0.08726646259971647;
 // Chord halves shorter than this in every coordinate are not measured.
 inline constexpr double kPatchChordSlack = 1e-10;
+// A patch is not split across a parameter width below this fraction of the
+// parameter's magnitude (at least 1): its halves would no longer differ
+// beyond rounding.
+inline constexpr double kPatchParamFloor = 1e-12;
+// Levels of splits below a grid patch at most; a smooth surface needs a few,
+// so this only bounds the recursion for surfaces that turn at every scale.
+inline constexpr int kPatchMaxDepth = 40;
 
 // The oriented box of one patch: X along the longest edge from the origin
 // corner, Y towards the opposite edge, Z = Y x X; the local box bounds the
@@ -64,7 +71,10 @@ struct SurSpace {
 };
 
 // The turn at b between the chords a-b and b-c (not clamped: a NaN turn
-// never splits); false when either chord is below tol in every coordinate.
+// never splits); false when either chord is below tol in every coordinate
+// or not finite. Each chord is scaled by the power of two of its largest
+// coordinate before it is made a unit vector, so that long chords do not
+// overflow.
 bool ChordTurnAngle(double& angle, const Vec3<double>& a, const Vec3<double>& b,
                     const Vec3<double>& c, double tol);
 
@@ -85,8 +95,11 @@ class SurTree {
   // cells.max.y].
   static void BuildNode(Node& node, SurTree& tree, std::int32_t columns, const Box2<int>& cells,
                         const GSur& s);
-  // Splits patch a below node until every edge keeps within the turn.
-  static void Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s);
+  // Splits patch a (depth levels below its grid patch) below node until
+  // every edge keeps within the turn. Splitting stops at a corner or edge
+  // midpoint that is not finite, across a width below kPatchParamFloor, and
+  // at kPatchMaxDepth.
+  static void Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s, int depth = 0);
   // Leaves whose box comes within tol of box on every axis, keyed by the
   // squared distance between the box centres.
   static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,

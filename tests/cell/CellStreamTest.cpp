@@ -403,6 +403,71 @@ TEST(CellStreamMends, BodyNotEndingAtItsSize) {
   EXPECT_EQ(o.A().value, 8);
 }
 
+// Older data skips an entry that fails to read; its member keeps the value it
+// had before the entry, whether the value was cut short (and read on into the
+// next entry) or a nested stream failed after some of its members had read.
+TEST(CellStreamMends, OlderEntryThatFailsKeepsTheMemberValue) {
+  StreamBytes cut;
+  cut.I32(2);
+  cut.Entry("A", IntCell::kClassId, StreamBytes().U8(0x33).U8(0x44));
+  cut.Entry("B", IntCell::kClassId, IntBody(2));
+  FlatCell f;
+  f.A().value = 11;
+  f.ClearChangedRec();
+  ASSERT_TRUE(ReadCell(f, cut.data, kOlder));
+  EXPECT_EQ(f.A().value, 11);
+  EXPECT_FALSE(f.a->IsChanged());
+  EXPECT_EQ(f.B().value, 2);
+
+  // The nested stream reads A, then its second entry's header is short.
+  StreamBytes inner;
+  inner.I32(3).Entry("A", IntCell::kClassId, IntBody(5)).I32(1).Raw("B", 1);
+  StreamBytes outer;
+  outer.I32(2);
+  outer.Entry("Flat", FlatCell::kClassId, inner);
+  outer.Entry("Count", IntCell::kClassId, IntBody(7));
+  NestedCell n;
+  n.Flat().A().value = 11;
+  n.Flat().B().value = 12;
+  n.Flat().Text().value.Set("kept");
+  ASSERT_TRUE(ReadCell(n, outer.data, kOlder));
+  EXPECT_EQ(n.Flat().A().value, 11);
+  EXPECT_EQ(n.Flat().B().value, 12);
+  EXPECT_STREQ(n.Flat().Text().value.GetText(), "kept");
+  EXPECT_EQ(n.Count().value, 7);
+}
+
+// A stored name of no characters or of one zero byte (the empty name with
+// its terminator) is the empty name; a name a zero byte cuts short is none.
+TEST(CellStreamMends, EmptyNameWithOrWithoutItsTerminator) {
+  const struct {
+    std::string_view name;
+    bool matches;
+  } names[] = {{std::string_view("", 0), true},
+               {std::string_view("\0", 1), true},
+               {std::string_view("\0\0", 2), false},
+               {std::string_view("A\0x", 3), false}};
+  for (double version : {kStrict, kOlder}) {
+    for (const auto& row : names) {
+      SCOPED_TRACE(testing::Message() << version << ", " << row.name.size() << " bytes");
+      HCell cell;
+      Tag* empty = nullptr;
+      Tag* a = nullptr;
+      cell.AddMember(empty, "", new IntCell);
+      cell.AddMember(a, "A", new IntCell);
+      cell.ClearChangedRec();
+      StreamBytes s;
+      s.I32(2)
+          .Entry(row.name, IntCell::kClassId, IntBody(9))
+          .Entry("A", IntCell::kClassId, IntBody(3));
+      ASSERT_TRUE(ReadCell(cell, s.data, version));
+      EXPECT_EQ(static_cast<const IntCell*>(empty->GetValue())->value, row.matches ? 9 : 0);
+      EXPECT_EQ(empty->IsChanged(), row.matches);
+      EXPECT_EQ(static_cast<const IntCell*>(a->GetValue())->value, 3);
+    }
+  }
+}
+
 TEST(CountedString, ReadsAndWritesSixteenBitCharacters) {
   MemBlock block;
   MemWriter writer(&block);

@@ -23,6 +23,7 @@
 #include "geom/GeomRandomState.h"
 #include "geom/NewPntCnt.h"
 #include "geom/RecordingVpt.h"
+#include "support/MemBudget.h"
 
 namespace {
 
@@ -170,6 +171,39 @@ TEST(CurSurfaceBody, ReaderRefusals) {
   }
   CurSurface s(m.get());
   EXPECT_TRUE(ReadInto(s, good, 2027));
+}
+
+// A count far past the loops that follow is refused before the list is
+// reserved: the read asks the heap for nothing near the count's size.
+TEST(CurSurfaceBody, HugeCountBeforeOneGoodLoopReservesNothing) {
+  auto m = SquareModel();
+  const std::vector<unsigned char> good = Body(true, true).data;
+  ASSERT_GT(good.size(), 16u);
+  // Header, winding and count take 16 bytes; the loops follow.
+  std::vector<unsigned char> bytes = Bytes().I32(3).I32(5).I32(1).I32(1 << 28).data;
+  bytes.insert(bytes.end(), good.begin() + 16, good.end());
+  CurSurface s(m.get());
+  MemBlock block;
+  Fill(block, bytes);
+  MemReader r(&block);
+  bool ok = true;
+  std::size_t refused = 0;
+  {
+    ScopedMemBudget cap(std::size_t{1} << 20);
+    ok = s.Read(r, 2027);
+    refused = cap.Refused();
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(refused, 0u);
+  EXPECT_EQ(s.LoopCount(), 0);
+  // The same loops under their own count read within the budget.
+  CurSurface back(m.get());
+  MemBlock goodBlock;
+  Fill(goodBlock, good);
+  MemReader g(&goodBlock);
+  ScopedMemBudget cap(std::size_t{1} << 20);
+  EXPECT_TRUE(back.Read(g, 2027));
+  EXPECT_EQ(cap.Refused(), 0u);
 }
 
 // --- faces with empty loops

@@ -2,7 +2,7 @@
 // and rational), into a small model of twelve points and two UV entries, at
 // the file version before the header's attribute and at a current one. What reads must write back
 // into bytes that read again to the same bytes, pass the model's checks without reading outside its
-// tables, and evaluate, drag and shift its seams within the grid it gives.
+// tables, and evaluate, build its patch tree, drag and shift its seams within the grid it gives.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "element/Nurbs.h"
 #include "surface/BezierSurface.h"
 #include "surface/NurbsSurface.h"
+#include "surface/SurTree.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ void Exercise(S& s) {
   }
   for (int c = 0; c < 5; ++c) s.GetCornerRef(c);
   Evaluate(s);
+  // The patch tree of whatever reads: its splitting must stop.
+  const SurTree* tree = GetSurSpace(s);
+  Check(tree != nullptr && tree->patches.GetCount() >= 0);
   std::unique_ptr<Element> copy(s.Clone(s.nurbs));
   Check(copy->IsEqual(s) == s.IsEqual(s));
   auto& t = static_cast<S&>(*copy);

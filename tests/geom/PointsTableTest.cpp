@@ -2,6 +2,7 @@
 // entries, read with its range checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -93,6 +94,27 @@ TEST(PointsTable, WritesPointsThenUvEntriesAndReadsThemAsNewPoints) {
   ASSERT_EQ(back.uvs.GetCount(), 1);
   EXPECT_EQ(back.uvs[0].map, 2);
   EXPECT_EQ(back.uvs[0].v, 0.75);
+}
+
+// A coordinate that is not finite is refused; the points before it stay.
+TEST(PointsTable, ReadRefusesCoordinatesThatAreNotFinite) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct { double x, y, z; } bad[] = {{nan, 0, 0}, {0, inf, 0}, {0, 0, -inf}, {-nan, 2, 3}};
+  for (const auto& p : bad) {
+    std::vector<std::uint8_t> bytes = Le({2});
+    for (double c : {1.0, 2.0, 3.0}) F64(bytes, c);
+    const std::vector<std::uint8_t> range = Le({-1, 0});
+    bytes.insert(bytes.end(), range.begin(), range.end());
+    for (double c : {p.x, p.y, p.z}) F64(bytes, c);
+    bytes.insert(bytes.end(), range.begin(), range.end());
+    const std::vector<std::uint8_t> none = Le({0});
+    bytes.insert(bytes.end(), none.begin(), none.end());
+    Points<double> t;
+    EXPECT_FALSE(ReadInto(t, bytes)) << p.x << " " << p.y << " " << p.z;
+    ASSERT_EQ(t.GetCount(), 1);
+    EXPECT_EQ(t.points[0].x, 1.0);
+    EXPECT_EQ(t.points[0].z, 3.0);
+  }
 }
 
 TEST(PointsTable, RangeRuleTakesEmptyRunsAnywhereAndRefusesOverflow) {

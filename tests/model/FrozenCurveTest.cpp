@@ -2,6 +2,7 @@
 // points two faces share along a curved edge.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -56,7 +57,14 @@ TEST(SegGridSample, LinesCubicsAndRings) {
 
 TEST(ElementEdgeCurve, HeaderAndNumbering) {
   auto m = curvefix::TenPoints();
-  for (std::int32_t attr : {3, -5, -2000}) {
+  // The attribute is kept modulo 1102 as a truncating remainder of attr + 1102,
+  // for any stored value (near the int limits too).
+  const struct {
+    std::int32_t attr, kept;
+  } attrs[] = {
+      {3, 3},           {-5, 1097}, {-2000, -898}, {INT32_MAX, 819}, {INT32_MAX - 1100, 821},
+      {INT32_MIN, -820}};
+  for (const auto& [attr, kept] : attrs) {
     SCOPED_TRACE(attr);
     auto source = curvefix::PeriodicChain(*m);
     source->id = 12;
@@ -69,7 +77,7 @@ TEST(ElementEdgeCurve, HeaderAndNumbering) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->id, 12);
     EXPECT_TRUE(c->closed);
-    EXPECT_EQ(c->attr, (attr + 1102) % 1102);
+    EXPECT_EQ(c->attr, kept);
     EXPECT_EQ(c->matI, -1);
     EXPECT_EQ(c->srcI, -1);
     const Container<Seg3<double>>& segs = c->GetSegments();

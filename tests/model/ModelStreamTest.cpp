@@ -209,6 +209,9 @@ TEST(ModelStream, CountsAndRangesOutsideTheBytesFailBeforeAllocating) {
       {"E -1", Bytes().I32(0).I32(0).I32(-1).I32(0).I32(0).data},
       {"E max", Bytes().I32(0).I32(0).I32(0x7FFFFFFF).I32(0).I32(0).data},
       {"N one past the bytes", Cat({Bytes().I32(2).data, point, Bytes().I32(0).I32(0).data})},
+      // A count the heap could serve: only the check against the bytes left
+      // keeps it from being reserved.
+      {"N far past the bytes", Cat({Bytes().I32(100000).data, point, Bytes().I32(0).I32(0).data})},
       {"UV range past M",
        Bytes().I32(1).F64(0).F64(0).F64(0).I32(0).I32(2).I32(1).F64(0).F64(0).I32(0).data},
       {"UV range overflowing",

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../cell/TestCrc.h"
+#include "cell/ClassRegistry.h"
+#include "cell/IntCell.h"
 #include "geom/Seg3.h"
 #include "model/EdgeIdCounter.h"
 #include "model/ModelFixture.h"
@@ -219,6 +221,29 @@ TEST(NurbsCache, AFailedReadLeavesTheCacheAsItWas) {
     EXPECT_EQ(c.params[0], p0);
     EXPECT_EQ(EdgeIdCounter::Peek(), ids);
     EXPECT_EQ(Tag1(c, {2, 0, 1}), tag);
+  }
+}
+
+// A registered cell of another kind that reads the bytes after its id
+// cleanly is still no parameter cache: the list read fails and keeps what it
+// held.
+TEST(NurbsCache, ParameterListRefusesCellsOfOtherKinds) {
+  for (std::uint64_t id : {IntCell::kClassId, CacheParam::kClassId, Nurbs::kClassId}) {
+    SCOPED_TRACE(id);
+    Bytes list;
+    list.I32(1);
+    for (int half = 0; half < 2; ++half) list.I32(static_cast<std::int32_t>(id >> (32 * half)));
+    list.I32(7);
+    Container<CacheParam> out;
+    auto* held = static_cast<CacheParam*>(ClassRegistry::Create(kTestParamId));
+    ASSERT_NE(held, nullptr);
+    out.Append(held);
+    MemBlock block(64);
+    curvefix::Fill(block, list.data);
+    MemReader reader(&block);
+    EXPECT_FALSE(NurbsCache::ReadCacheParams(out, reader, 2027));
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_EQ(out[0], held);
   }
 }
 

@@ -327,6 +327,46 @@ TEST(ParamMerge, BatchesFollowTheListOrderAlsoWithAnEdgeEnteredTwice) {
   EXPECT_TRUE(SameEntries(roof.entries, {{1, 0, 0, 1}, {1, 0, 1, 0}}));
 }
 
+// Seeded lists where edges repeat (as stored data may have them), cleared by
+// batches that repeat edges and name edges the list lacks, against a plain
+// search of the list for each edge in turn.
+TEST(ParamMerge, RemovalMatchesAPlainSearchOverListsWithRepeatedEdges) {
+  const struct {
+    std::uint32_t seeds;
+    std::int32_t entries, edges, batch;
+  } families[] = {{40, 12, 3, 8}, {40, 60, 20, 40}, {10, 400, 400, 300}, {10, 300, 1, 320}};
+  for (const auto& f : families) {
+    for (std::uint32_t seed = 1; seed <= f.seeds; ++seed) {
+      SCOPED_TRACE(testing::Message() << f.entries << " entries, seed " << seed);
+      std::uint32_t state = seed * 2654435761u;
+      auto next = [&state](std::int32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::int32_t>((state >> 8) % static_cast<std::uint32_t>(n));
+      };
+      WallCacheParam p;
+      std::vector<IdEtp> plain;
+      for (std::int32_t i = 0; i < f.entries; ++i) {
+        const IdEtp e{next(2), 0, next(f.edges), i};
+        p.entries.Add(e);
+        plain.push_back(e);
+      }
+      DynamicArray<IdEtp> batch;
+      for (std::int32_t i = 0; i < f.batch; ++i) batch.Add(IdEtp{next(2), 0, next(f.edges + 2), 0});
+      for (const IdEtp& t : batch) {
+        for (std::size_t j = 0; j < plain.size(); ++j) {
+          if (plain[j].elemI != t.elemI || plain[j].loopI != t.loopI || plain[j].edgI != t.edgI)
+            continue;
+          plain[j] = plain.back();
+          plain.pop_back();
+          break;
+        }
+      }
+      p.RemoveEntries(batch);
+      EXPECT_TRUE(SameEntries(p.entries, plain));
+    }
+  }
+}
+
 TEST(ParamIdMap, RebuildsOnlyWhenShortLaterEntryWinsMissingEdgesSkipped) {
   std::unique_ptr<Nurbs> m = opsfix::TwoSquaresAndHoledFace();
   for (std::int32_t k = 0; k < 4; ++k) {

@@ -28,6 +28,7 @@
 #include "options/PortAxisOpt.h"
 #include "options/SnapOpt.h"
 #include "options/WallsToolOpt.h"
+#include "support/MemBudget.h"
 
 namespace {
 
@@ -375,6 +376,44 @@ TEST(OptionStoreStream, AFailedSaveKeepsTheBlockAndTheFlags) {
   EXPECT_EQ(BlockBytes(block), whole);
   EXPECT_FALSE(store.IsChanged());
   EXPECT_FALSE(store.GetPersistentMember(Opt::kNurbsDiv)->IsChanged());
+}
+
+// Storage running out anywhere in a save into a block that already holds
+// data: the save fails with the block as it was and the store as changed as
+// before, or it succeeds with the whole tree appended. Budgets run from none
+// to the first that is enough, for an unchanged and for a changed store.
+TEST(OptionStoreStream, StorageRunningOutKeepsANonEmptyBlock) {
+  const std::vector<std::uint8_t> head{1, 2, 3};
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed store" : "unchanged store");
+    bool saved = false;
+    for (std::size_t budget = 0; !saved && budget < (std::size_t{1} << 24); budget += 97) {
+      Opt store;
+      store.ClearChangedRec();
+      if (changed) {
+        At<IntCell>(store, Opt::kNurbsDiv).value = 11;
+        store.GetPersistentMember(Opt::kNurbsDiv)->SetChanged();
+      }
+      const std::vector<std::uint8_t> tree = WriteCell(store);
+      MemBlock block(64);
+      MemWriter(&block).Write(head.data(), head.size());
+      {
+        ScopedMemBudget cap(budget);
+        saved = SaveOptionStore(store, block);
+      }
+      if (!saved) {
+        SCOPED_TRACE(budget);
+        ASSERT_EQ(BlockBytes(block), head);
+        ASSERT_EQ(store.IsChanged(), changed);
+        continue;
+      }
+      std::vector<std::uint8_t> whole = head;
+      whole.insert(whole.end(), tree.begin(), tree.end());
+      EXPECT_EQ(BlockBytes(block), whole);
+      EXPECT_FALSE(store.IsChanged());
+    }
+    EXPECT_TRUE(saved);
+  }
 }
 
 // Clearing the flags settles coupled values: a typed snap angle makes the

@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "support/MemBudget.h"
 #include "surface/SurSpaceSearch.h"
 #include "surface/SurTree.h"
 #include "surface/SurfaceFixture.h"
@@ -160,6 +161,121 @@ TEST(SurTreeTest, ChordTurnAngle) {
   EXPECT_FALSE(ChordTurnAngle(a, P3(0, 0, 0), P3(5e-11, 5e-11, 0), P3(1, 1, 0), 1e-10));
   EXPECT_FALSE(ChordTurnAngle(a, P3(0, 0, 0), P3(1, 0, 0), P3(1, 9e-11, 0), 1e-10));
   EXPECT_EQ(a, -1);
+}
+
+// Chords through a point that is not finite have no direction; long chords
+// turn as short ones do (2^700 scales exactly).
+TEST(SurTreeTest, ChordTurnAngleOfNonFiniteAndLongChords) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (const V3& bad : {P3(nan, 0, 0), P3(0, inf, 0), P3(0, 0, -inf)}) {
+    double a = -1;
+    EXPECT_FALSE(ChordTurnAngle(a, P3(0, 0, 0), bad, P3(2, 1, 0), kPatchChordSlack));
+    EXPECT_FALSE(ChordTurnAngle(a, bad, P3(1, 0, 0), P3(2, 1, 0), kPatchChordSlack));
+    EXPECT_FALSE(ChordTurnAngle(a, P3(0, 0, 0), P3(1, 0, 0), bad, kPatchChordSlack));
+    EXPECT_EQ(a, -1);
+  }
+  const double big = std::ldexp(1.0, 700);
+  double a = -1;
+  ASSERT_TRUE(ChordTurnAngle(a, P3(0, 0, 0), P3(big, 0, 0), P3(2 * big, big, 0), 1e-10));
+  EXPECT_DOUBLE_EQ(a, std::acos(1 / std::sqrt(2.0)));
+}
+
+// Leaves and inner nodes of a tree and its deepest leaf below the root.
+struct TreeShape {
+  int inner = 0, leaves = 0, depth = 0;
+};
+
+TreeShape ShapeOf(const SurTree& t) {
+  TreeShape shape;
+  CountNodes(t.root, shape.inner, shape.leaves, shape.depth);
+  return shape;
+}
+
+// Surfaces that are not finite somewhere, or whose coordinates square past
+// the double range, or that turn at every scale: the tree is built within a
+// small budget of storage, and as expected.
+TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  // A quarter turn of a cylinder per span: splits in U only.
+  const auto curved = [](double u, double v) {
+    return V3{std::cos(1.5 * u), std::sin(1.5 * u), v};
+  };
+  auto plain = Probe(curved);
+  const TreeShape reference = ShapeOf(*GetSurSpace(*plain));
+  const std::int32_t referencePatches = GetSurSpace(*plain)->patches.GetCount();
+  ASSERT_GT(referencePatches, 16);
+
+  const double big = std::ldexp(1.0, 700);
+  struct Row {
+    const char* what;
+    std::function<V3(double, double)> f;
+    std::int32_t patches;  // -1: the curved reference's
+  } rows[] = {
+      {"NaN beyond u = 0.6",
+       [nan](double u, double v) {
+         return V3{u > 0.6 ? nan : u, v, 0};
+       },
+       16},
+      {"infinite beyond u = 0.6",
+       [inf](double u, double v) {
+         return V3{u, v, u > 0.6 ? inf : 0};
+       },
+       16},
+      {"NaN everywhere",
+       [nan](double, double) {
+         return V3{nan, nan, nan};
+       },
+       16},
+      {"the curved surface scaled by 2^700",
+       [curved, big](double u, double v) { return curved(u, v) * big; }, -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto s = Probe(r.f);
+    std::int32_t patches = 0;
+    TreeShape shape;
+    const SurTree* t = nullptr;
+    {
+      ScopedMemBudget cap(std::size_t{256} << 10);
+      t = GetSurSpace(*s);
+      ASSERT_NE(t, nullptr);
+      patches = t->patches.GetCount();
+      shape = ShapeOf(*t);
+      EXPECT_EQ(cap.Refused(), 0u);
+    }
+    if (r.patches >= 0) {
+      EXPECT_EQ(patches, r.patches);
+      EXPECT_EQ(shape.leaves, 16);
+    } else {
+      EXPECT_EQ(patches, referencePatches);
+      EXPECT_EQ(shape.leaves, reference.leaves);
+      EXPECT_EQ(shape.depth, reference.depth);
+      // The oriented boxes keep their axes too.
+      const SurTree& near = *GetSurSpace(*plain);
+      for (std::int32_t i = 0; i < patches && i < near.patches.GetCount(); ++i) {
+        ASSERT_EQ(t->patches[i].obb.x, near.patches[i].obb.x) << i;
+        ASSERT_EQ(t->patches[i].obb.z, near.patches[i].obb.z) << i;
+      }
+    }
+  }
+
+  // A cusp along u = 1/3 turns at every scale: only the patches near it
+  // split, down to the parameter floor and never past the depth bound (four
+  // levels of grid nodes above each grid patch).
+  auto cusp = Probe([](double u, double v) { return V3{u, v, std::sqrt(std::fabs(u - 1.0 / 3))}; });
+  std::int32_t patches = 0;
+  TreeShape shape;
+  {
+    ScopedMemBudget cap(std::size_t{256} << 10);
+    const SurTree* t = GetSurSpace(*cusp);
+    patches = t->patches.GetCount();
+    shape = ShapeOf(*t);
+    EXPECT_EQ(cap.Refused(), 0u);
+  }
+  EXPECT_GT(patches, 16);
+  EXPECT_LE(shape.depth, 4 + kPatchMaxDepth);
+  // A few patches per level along the cusp, not a number growing with 2^depth.
+  EXPECT_LE(patches, 16 + 16 * kPatchMaxDepth);
 }
 
 // A bilinear square whose bottom edge bends by slope k at u = 0.125 inside

@@ -246,11 +246,24 @@ TYPED_TEST(SurfaceBody, RefusesBodiesThatMakeNoSurface) {
       {"a non-finite knot", [nan](Body& b) { b.vKnots = {0, 0, 0, nan, 1, 1}; }},
       {"a run above degree + 1", [](Body& b) { b.vKnots = {0, 0, 0, 0, 1, 1}; }},
       {"a range of length 0", [](Body& b) { b.vKnots = {0, 0, 0, 0, 0, 0}; }},
+      // Spans this short evaluate to NaN (or their derivatives overflow).
+      {"a denormal range",
+       [](Body& b) { b.uKnots = {0, 0, 0, 0, 1e-310, 1e-310, 1e-310, 1e-310}; }},
+      {"a range below the shortest span",
+       [](Body& b) { b.vKnots = {0, 0, 0, 1e-101, 1e-101, 1e-101}; }},
+      {"a short span inside the range",
+       [](Body& b) {
+         b.cntU = 5;
+         b.uKnots = {0, 0, 0, 0, 1e-300, 1, 1, 1, 1};
+         b.entry = [](int i, int j) { return Stored{(i % 4) * 3 + j}; };
+       }},
+      {"a range whose length overflows",
+       [](Body& b) { b.vKnots = {-1e308, -1e308, -1e308, 1e308, 1e308, 1e308}; }},
       {"entries cut short", [](Body& b) { b.entries = 11; }},
   };
   if (this->kWeighted) {
-    for (double w : {nan, inf, -inf}) {
-      cases.push_back({"a weight that is not finite", [w](Body& b) {
+    for (double w : {nan, inf, -inf, -0.5, -1e-300, 2e100}) {
+      cases.push_back({"a weight that is not finite, negative or huge", [w](Body& b) {
                          b.entry = [w](int i, int j) { return Stored{i * 3 + j, i == 3 ? w : 1}; };
                        }});
     }
@@ -290,17 +303,25 @@ TYPED_TEST(SurfaceBody, AModelOfFewerPointsRefusesTheirIndices) {
   EXPECT_FALSE(ReadInto(orphan, this->Fixture().Make().data));
 }
 
-TEST(RationalBody, AZeroWeightReadsAsTheFloorAndNegativeOnesStay) {
+// Zero reads as the floor; the largest weight taken is 1e100. A weight
+// whose homogeneous point overflows is refused.
+TEST(RationalBody, AZeroWeightReadsAsTheFloorAndLargeOnesUpToTheBound) {
   auto model = Model43();
   Body body;
   body.weighted = true;
-  body.entry = [](int i, int j) { return Stored{i * 3 + j, i == 0 ? 0.0 : (j == 0 ? -0.5 : 1)}; };
+  body.entry = [](int i, int j) { return Stored{i * 3 + j, i == 0 ? 0.0 : (j == 0 ? 1e100 : 1)}; };
   NurbsSurface s(model.get());
   ASSERT_TRUE(ReadInto(s, body.Make().data));
   EXPECT_EQ(s.grid(0, 1).w, 1e-10);
   EXPECT_EQ(s.grid(0, 1).wx, Wave(0, 1).x * 1e-10);
-  EXPECT_EQ(s.grid(2, 0).w, -0.5);
-  EXPECT_EQ(s.GetWeight(GridPos{2, 0}), -0.5);
+  EXPECT_EQ(s.grid(2, 0).w, 1e100);
+  EXPECT_EQ(s.GetWeight(GridPos{2, 0}), 1e100);
+
+  model->points.points[3].x = 1e300;  // entry (1, 0), weight 1e100
+  NurbsSurface far(model.get());
+  EXPECT_FALSE(ReadInto(far, body.Make().data));
+  body.entry = [](int i, int j) { return Stored{i * 3 + j, 1}; };
+  EXPECT_TRUE(ReadInto(far, body.Make().data));
 }
 
 // A model of the twelve points holding the surface of the fixture body, as
