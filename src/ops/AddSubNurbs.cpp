@@ -1,5 +1,6 @@
 #include "ops/AddSubNurbs.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -9,9 +10,130 @@
 
 namespace {
 
+// Where a point or a curve lies against one side's outlines.
+enum class At { kIn, kOut, kOn };
+
+const Seg3<double>* EdgeSeg(const Nurbs& model, const LoopBranch& b) {
+  const std::int32_t e = b.edge.elemI;
+  if (e < 0 || e >= model.elements.GetCount() || model.elements[e] == nullptr) return nullptr;
+  return model.elements[e]->GetEdgeSeg(b.edge);
+}
+
+bool Curved(const Seg3<double>& s) {
+  return s.GetPointCount() > 2 && !s.IsLine();
+}
+
+double ChordGap(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
+  const Vec2<double> d = b - a, w = p - a;
+  const double l2 = d.x * d.x + d.y * d.y;
+  if (!(l2 > 0)) return std::sqrt(w.x * w.x + w.y * w.y);
+  return std::fabs(d.x * w.y - d.y * w.x) / std::sqrt(l2);
+}
+
+// Plane points of seg between parameters a and b, halved until each chord
+// strays at most err from the curve (at least eight, at most 2^20 chords);
+// the start of every chord, not the end of the last.
 template <class Plane>
-struct SideLoops {
-  SideLoops(Nurbs& model, const BoolNurbs* op, const Plane* plane) : loops(&model, &edges, plane) {
+void Bisect(const Seg3<double>& seg, const Plane* plane, double a, const Vec2<double>& pa,
+            double b, const Vec2<double>& pb, double err, int depth,
+            DynamicArray<Vec2<double>>& out) {
+  const double m = (a + b) / 2;
+  Vec3<double> p{0, 0, 0};
+  seg.PointAt(p, m);
+  const Vec2<double> pm = PlanePointOf(plane, p);
+  if (depth >= 20 || (depth >= 3 && ChordGap(pm, pa, pb) <= err)) {
+    out.Add(pa);
+    return;
+  }
+  Bisect(seg, plane, a, pa, m, pm, err, depth + 1, out);
+  Bisect(seg, plane, m, pm, b, pb, err, depth + 1, out);
+}
+
+// The walked segment's points in the plane as AppendSegmentPoints2D gives
+// them, curved ones dense enough that a point on the curve lies within err
+// of the polygon.
+template <class Plane>
+void AppendDense(const Seg3<double>& seg, bool reversed, const Plane* plane, double err,
+                 DynamicArray<Vec2<double>>& out) {
+  if (!Curved(seg)) {
+    AppendSegmentPoints2D(seg, out, reversed, plane);
+    return;
+  }
+  const double t0 = seg.StartParam(), t1 = seg.EndParam();
+  Vec3<double> p{0, 0, 0};
+  seg.PointAt(p, t0);
+  const Vec2<double> p0 = PlanePointOf(plane, p);
+  seg.PointAt(p, t1);
+  const Vec2<double> p1 = PlanePointOf(plane, p);
+  DynamicArray<Vec2<double>> forward;
+  Bisect(seg, plane, t0, p0, t1, p1, err, 0, forward);
+  if (!reversed) {
+    for (const Vec2<double>& q : forward) out.Add(q);
+    return;
+  }
+  out.Add(p1);
+  for (std::int32_t i = forward.GetCount() - 1; i >= 1; --i) out.Add(forward[i]);
+}
+
+// One closed loop of a side as a ring in the plane: its own polygon where
+// it runs along straight segments only, else a dense one.
+struct Ring {
+  DynamicArray<Vec2<double>> dense;
+  const Vec2<double>* pts = nullptr;
+  std::int32_t count = 0;
+  Box2<double> box;
+  // How far the ring may stray from the curves it stands for.
+  double err = 0;
+  // Made on the first inside test (about the cost of one walk round it);
+  // only for long rings.
+  mutable PolygonBands bands;
+  mutable bool tried = false, banded = false;
+};
+
+// Whether the two edges cross properly (each one's ends strictly on both
+// sides of the other's line, by more than eps).
+bool Crosses(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c,
+             const Vec2<double>& d, double eps) {
+  auto side = [](const Vec2<double>& p, const Vec2<double>& q, const Vec2<double>& r) {
+    const Vec2<double> u = q - p, v = r - p;
+    const double len = std::sqrt(u.x * u.x + u.y * u.y);
+    return len > 0 ? (u.x * v.y - u.y * v.x) / len : 0.0;
+  };
+  const double s1 = side(a, b, c), s2 = side(a, b, d);
+  const double s3 = side(c, d, a), s4 = side(c, d, b);
+  return ((s1 > eps && s2 < -eps) || (s1 < -eps && s2 > eps)) &&
+         ((s3 > eps && s4 < -eps) || (s3 < -eps && s4 > eps));
+}
+
+// Whether the ring crosses itself: edges sorted by their least x, each
+// against those whose x range starts before it ends.
+bool SelfCrossing(const Ring& r, double eps) {
+  const std::int32_t n = r.count;
+  if (n < 4) return false;
+  const Vec2<double>* q = r.pts;
+  std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
+  auto lo = [q, n](std::int32_t i) { return std::min(q[i].x, q[(i + 1) % n].x); };
+  auto hi = [q, n](std::int32_t i) { return std::max(q[i].x, q[(i + 1) % n].x); };
+  std::sort(order.begin(), order.end(), [&](std::int32_t x, std::int32_t y) { return lo(x) < lo(y); });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::int32_t i = order[k];
+    const double end = hi(i);
+    const double ylo = std::min(q[i].y, q[(i + 1) % n].y), yhi = std::max(q[i].y, q[(i + 1) % n].y);
+    for (std::size_t m = k + 1; m < order.size() && lo(order[m]) <= end; ++m) {
+      const std::int32_t j = order[m];
+      if (std::max(q[j].y, q[(j + 1) % n].y) < ylo || std::min(q[j].y, q[(j + 1) % n].y) > yhi)
+        continue;
+      if (Crosses(q[i], q[(i + 1) % n], q[j], q[(j + 1) % n], eps)) return true;
+    }
+  }
+  return false;
+}
+
+template <class Plane>
+struct Side {
+  Side(Nurbs& model, const BoolNurbs* op, const Plane* plane, double err)
+      : loops(&model, &edges, plane) {
     const std::int32_t curves = 2;
     model.CollectEdgTopo(edges, &curves);
     if (op != nullptr) {
@@ -23,96 +145,180 @@ struct SideLoops {
     loops.BuildGraph();
     loops.TraceLoops(kTraceDropSpikes);
     loops.Classify();
-    for (std::int32_t i = 0; i < loops.other.GetCount(); ++i)
-      bands.Add(nullptr, loops.other.GetCount());
-    tried.SetCount(loops.other.GetCount());
-    for (std::uint8_t& t : tried) t = 0;
-  }
-  // The bands of entry i of loops.other, made on its first inside test
-  // (about the cost of one walk round it); null for a short rim.
-  const PolygonBands* BandsOf(std::int32_t i, double tol) const {
-    if (i < 0 || i >= tried.GetCount() || i >= bands.GetCount()) return nullptr;
-    if (tried[i] == 0) {
-      tried[i] = 1;
+    // The region is what an odd number of the closed loops that are not
+    // counter-clockwise enclose.
+    for (std::int32_t i = 0; i < loops.other.GetCount(); ++i) {
       const Loop* l = loops.loops[loops.other[i]];
-      if (l != nullptr && !l->open && l->polygon.GetCount() >= 32) {
-        auto* b = new PolygonBands;
-        if (b->Build(l->polygon.begin(), l->polygon.GetCount(), tol))
-          bands[i] = b;
-        else
-          delete b;
+      if (l == nullptr || l->open) continue;
+      auto* r = new Ring;
+      bool curved = false;
+      for (const LoopBranch& b : l->branches) {
+        const Seg3<double>* s = EdgeSeg(model, b);
+        curved = curved || (s != nullptr && Curved(*s));
       }
+      if (curved) {
+        r->err = err;
+        for (const LoopBranch& b : l->branches)
+          if (const Seg3<double>* s = EdgeSeg(model, b); s != nullptr)
+            AppendDense(*s, b.reversed != 0, plane, err, r->dense);
+        r->pts = r->dense.begin();
+        r->count = r->dense.GetCount();
+        SetEmptyBox(r->box);
+        for (const Vec2<double>& p : r->dense) WidenBox(r->box, p);
+      } else {
+        r->pts = l->polygon.begin();
+        r->count = l->polygon.GetCount();
+        r->box = l->box;
+      }
+      rings.Append(r);
     }
-    return bands[i];
   }
+
+  // Where uv lies: on an outline within tol (and the ring's own error),
+  // else inside an odd number of rings or not.
+  // edgeDir, when given, receives the direction of the edge an outline
+  // point lies on.
+  At Locate(const Vec2<double>& uv, double tol, Vec2<double>* edgeDir = nullptr) const {
+    std::int32_t count = 0;
+    for (const Ring* r : rings) {
+      const double near = tol + r->err;
+      if (uv.x < r->box.min.x - near || uv.x > r->box.max.x + near ||
+          uv.y < r->box.min.y - near || uv.y > r->box.max.y + near)
+        continue;
+      if (!r->tried) {
+        r->tried = true;
+        r->banded = r->count >= 32 && r->bands.Build(r->pts, r->count, near);
+      }
+      std::int32_t edge = -1;
+      const std::int32_t at = r->banded ? r->bands.Classify(uv, near, &edge)
+                                        : PointInPolygon2D(r->pts, r->count, uv, near, &edge);
+      if (at == kLoopBoundary) {
+        if (edgeDir != nullptr && edge >= 0 && edge < r->count)
+          *edgeDir = r->pts[(edge + 1) % r->count] - r->pts[edge];
+        return At::kOn;
+      }
+      if (at == kLoopInside) ++count;
+    }
+    return (count & 1) != 0 ? At::kIn : At::kOut;
+  }
+
+  bool CrossesItself(double eps) const {
+    for (const Ring* r : rings)
+      if (SelfCrossing(*r, eps)) return true;
+    return false;
+  }
+
   DynamicArray<EdgTopo> edges;
   PlanarLoops<Plane> loops;
-  // Each long rim's edges in bands, so that an inside test walks only the
-  // edges near the point's height.
-  mutable Container<PolygonBands> bands;
-  mutable DynamicArray<std::uint8_t> tried;
+  Container<Ring> rings;
 };
 
-// An odd number of the side's rims (closed loops that are not
-// counter-clockwise) around uv.
+// Where a curve lies against the other side: by the first of its sample
+// points farther than tol from the other side's outlines (the middles of
+// its segments first, then ever finer), so that a piece that runs close
+// to the other outline over part of its length is decided where it does
+// not; kOn when every sample is near.
 template <class Plane>
-bool Inside(const SideLoops<Plane>& side, const Vec2<double>& uv, double tol) {
-  std::int32_t count = 0;
-  for (std::int32_t i = 0; i < side.loops.other.GetCount(); ++i) {
-    const Loop* l = side.loops.loops[side.loops.other[i]];
-    if (l == nullptr || l->open || uv.x < l->box.min.x || uv.x > l->box.max.x ||
-        uv.y < l->box.min.y || uv.y > l->box.max.y)
-      continue;
-    const PolygonBands* b = side.BandsOf(i, tol);
-    const std::int32_t at =
-        b != nullptr ? b->Classify(uv, tol)
-                     : PointInPolygon2D(l->polygon.begin(), l->polygon.GetCount(), uv, tol);
-    if (at == kLoopInside) ++count;
+At CurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, double tol) {
+  const Container<Seg3<double>>& segs = c.GetSegments();
+  for (int den = 2; den <= 64; den *= 2) {
+    for (int k = 1; k < den; k += 2) {
+      for (const Seg3<double>* s : segs) {
+        if (s == nullptr) continue;
+        Vec3<double> p{0, 0, 0};
+        s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / den);
+        const At at = other.Locate(PlanePointOf(plane, p), tol);
+        if (at != At::kOn) return at;
+      }
+    }
   }
-  return (count & 1) != 0;
+  return At::kOn;
 }
 
-const Seg3<double>* FirstSeg(const Element* e) {
-  if (e == nullptr || e->GetTypeId() >= 2) return nullptr;
-  const auto* c = static_cast<const BaseCurve*>(e);
-  return c->GetSegmentCount() > 0 ? c->GetSegments()[0] : nullptr;
-}
-
-Vec3<double> MidPoint(const Seg3<double>& s) {
-  Vec3<double> p{0, 0, 0};
-  s.PointAt(p, (s.StartParam() + s.EndParam()) / 2);
-  return p;
-}
-
+// The two points beside the middle of the curve's middle segment, off by
+// off on either side; false for a curve without direction there.
 template <class Plane>
-bool PieceInside(const SideLoops<Plane>& side, const Element* piece, const Plane* plane,
-                 double tol) {
-  const Seg3<double>* s = FirstSeg(piece);
-  return s != nullptr && Inside(side, PlanePointOf(plane, MidPoint(*s)), tol);
-}
-
-const PRef<double>* EndRef(const BaseCurve& c, bool last) {
+bool SidePoints(const BaseCurve& c, const Plane* plane, double off, Vec2<double> q[2]) {
   const std::int32_t n = c.GetSegmentCount();
-  if (n == 0) return nullptr;
-  const Seg3<double>* s = c.GetSegments()[last ? n - 1 : 0];
-  return s != nullptr ? s->GetPoint(last ? s->GetPointCount() - 1 : 0) : nullptr;
-}
-
-bool SameEnd(const PRef<double>* a, const PRef<double>* b) {
-  return a != nullptr && b != nullptr && a->index >= 0 && a->kind == b->kind &&
-         a->index == b->index;
-}
-
-// A one-segment piece between two new points: their numbers.
-bool NewPointPiece(const BaseCurve& c, std::int32_t& s, std::int32_t& e) {
-  if (c.GetSegmentCount() != 1) return false;
-  const PRef<double>* a = EndRef(c, false);
-  const PRef<double>* b = EndRef(c, true);
-  if (a == nullptr || b == nullptr || a->kind != 3 || b->kind != 3 || a->index < 0 || b->index < 0)
-    return false;
-  s = a->index;
-  e = b->index;
+  const Seg3<double>* seg = n > 0 ? c.GetSegments()[n / 2] : nullptr;
+  if (seg == nullptr) return false;
+  const double t = (seg->StartParam() + seg->EndParam()) / 2;
+  Vec3<double> p{0, 0, 0}, d{0, 0, 0};
+  seg->PointAt(p, t);
+  seg->TangentAt(d, t);
+  const Vec2<double> uv = PlanePointOf(plane, p);
+  const Vec2<double> dir = PlaneDirOf(plane, d);
+  const double len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+  if (!(len > 0)) return false;
+  const Vec2<double> side{-dir.y * off / len, dir.x * off / len};
+  q[0] = uv + side;
+  q[1] = uv - side;
   return true;
+}
+
+// Side points from just beyond tol outwards, farther off while one of
+// them still lies on an outline of the sides given: the first pair that
+// decides, or false.
+template <class Plane, class Decide>
+bool BesideCurve(const Side<Plane>& a, const Side<Plane>* b, const BaseCurve& c,
+                 const Plane* plane, double tol, Decide decide) {
+  for (double off = 1.5 * tol; off <= 4096 * tol; off *= 2) {
+    Vec2<double> q[2];
+    if (!SidePoints(c, plane, off, q)) return false;
+    At atA[2], atB[2] = {At::kOut, At::kOut};
+    bool clear = true;
+    for (int k = 0; k < 2; ++k) {
+      atA[k] = a.Locate(q[k], tol);
+      if (b != nullptr) atB[k] = b->Locate(q[k], tol);
+      clear = clear && atA[k] != At::kOn && atB[k] != At::kOn;
+    }
+    if (clear) {
+      decide(atA, atB);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the result's region differs on the two sides of the curve: the
+// curve bounds the result there.
+template <class Plane>
+bool Bounds(const Side<Plane>& a, const Side<Plane>& b, const BaseCurve& c, const Plane* plane,
+            double tol, bool add) {
+  bool differs = false;
+  BesideCurve(a, &b, c, plane, tol, [&](const At* atA, const At* atB) {
+    bool result[2];
+    for (int k = 0; k < 2; ++k)
+      result[k] = add ? (atA[k] == At::kIn || atB[k] == At::kIn)
+                      : (atA[k] == At::kIn && atB[k] != At::kIn);
+    differs = result[0] != result[1];
+  });
+  return differs;
+}
+
+// A curve every sample of which lies near the other side's outline: kOn
+// where it runs along that outline (parallel to the edge nearest its
+// middle, within 0.05 rad), else where its middle lies exactly (a short
+// piece across a spike narrower than tol: the side of the crossing).
+template <class Plane>
+At NearCurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, double tol) {
+  const std::int32_t n = c.GetSegmentCount();
+  const Seg3<double>* seg = n > 0 ? c.GetSegments()[n / 2] : nullptr;
+  if (seg == nullptr) return At::kOn;
+  const double t = (seg->StartParam() + seg->EndParam()) / 2;
+  Vec3<double> p{0, 0, 0}, d{0, 0, 0};
+  seg->PointAt(p, t);
+  seg->TangentAt(d, t);
+  const Vec2<double> uv = PlanePointOf(plane, p);
+  const Vec2<double> dir = PlaneDirOf(plane, d);
+  Vec2<double> edge{0, 0};
+  if (other.Locate(uv, tol, &edge) == At::kOn) {
+    const double lu = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    const double le = std::sqrt(edge.x * edge.x + edge.y * edge.y);
+    if (!(lu > 0 && le > 0) || std::fabs(dir.x * edge.y - dir.y * edge.x) <= 0.05 * lu * le)
+      return At::kOn;
+  }
+  return other.Locate(uv, 0);
 }
 
 // Deletes the pieces the test selects, from the end, the last piece moving
@@ -133,153 +339,83 @@ void DeleteWhere(Container<BaseCurve>& list, Test test) {
 
 template <class Plane>
 void AddSubNurbs<Plane>::Combine() {
-  if (!HasSource()) return;
+  if (!HasSource()) {
+    SetStatus(EditStatus::kNoSource);
+    return;
+  }
+  SetStatus(EditStatus::kBuilt);
+  curvesCombined = false;
   NewPntCnt counter;
   if (!CutSurfaces(counter)) return;
   if (operandCurves.GetCount() == 0) {
     if (operandFaces.GetCount() > 0) CombineFaces(*this, IsAdd());
   } else if (operandFaces.GetCount() == 0) {
-    CombineCurves(counter);
+    CombineCurves();
   }
   RemapResult();
 }
 
 template <class Plane>
-void AddSubNurbs<Plane>::CombineCurves(const NewPntCnt& counter) {
+void AddSubNurbs<Plane>::CombineCurves() {
   Nurbs& a = *GetSource();
-  const double tol = tolerance;
+  const double tol = tolerance > 0 ? tolerance : 1e-10;
+  // Curved stretches stand in the rings within a quarter of tol.
   const Plane* pl = &plane;
-  SideLoops<Plane> loopsA(a, this, pl);
-  SideLoops<Plane> loopsB(*operand, nullptr, pl);
+  Side<Plane> sideA(a, this, pl, tol / 4);
+  Side<Plane> sideB(*operand, nullptr, pl, tol / 4);
+  // An outline that crosses itself bounds no region we could combine.
+  if (sideA.CrossesItself(tol) || sideB.CrossesItself(tol)) {
+    SetStatus(EditStatus::kSelfCrossing);
+    sourceElements.Clear();
+    return;
+  }
+  curvesCombined = true;
 
   Container<BaseCurve> pa, pb;
   SplitCutCurves(sourceCurves, pa, true);
-  // B's curves whose boxes came near A split whole when nothing crossed
-  // them: the inside tests then decide them like any piece.
-  const std::int32_t every = kSplitAtEveryCut;
-  for (CutCurve* rec : operandCurves) {
-    bool any = false;
-    for (const SegCutEdg<double>* e : rec->edges) any = any || e != nullptr;
-    if (any) CutCurve::SplitAtCuts(*rec, this, pb, &every, tol);
-  }
-
-  // Coincident pieces: one B piece noted under both new-point numbers of an
-  // A piece is shared, that A piece a duplicate.
-  // Per new-point number, the qualifying B pieces noted under it: counts,
-  // running sums, then the pieces.
-  const std::int32_t numbers = counter.count;
-  DynamicArray<Interval> runs;
-  DynamicArray<std::int32_t> noted;
-  if (!runs.SetCount(numbers)) return;
-  for (Interval& r : runs) r = {0, 0};
-  std::int64_t total = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::int32_t i = 0; i < pb.GetCount(); ++i) {
-      std::int32_t s = 0, e = 0;
-      if (!NewPointPiece(*pb[i], s, e) || s >= numbers || e >= numbers) continue;
-      for (std::int32_t n : {s, e}) {
-        if (pass == 0)
-          ++runs[n].count;
-        else
-          noted[runs[n].first + runs[n].count++] = i;
-      }
-    }
-    if (pass == 0) {
-      for (Interval& r : runs) {
-        r.first = static_cast<std::int32_t>(total);
-        total += r.count;
-        r.count = 0;
-      }
-      if (total > INT32_MAX || !noted.SetCount(static_cast<std::int32_t>(total))) return;
+  // Every curve of B: its pieces where it was cut, else the whole curve
+  // (the records follow B's element order).
+  std::int32_t next = 0;
+  for (std::int32_t j = 0; j < operandCopies.GetCount(); ++j) {
+    const Element* copy = operandCopies[j];
+    CutCurve* rec = nullptr;
+    if (next < operandCurves.GetCount() && operandCurves[next] != nullptr &&
+        operandCurves[next]->curve == copy)
+      rec = operandCurves[next++];
+    if (copy == nullptr || copy->GetTypeId() >= 2) continue;
+    if (rec != nullptr && HasCut(*rec)) {
+      const std::int32_t every = kSplitAtEveryCut;
+      CutCurve::SplitAtCuts(*rec, this, pb, &every, tolerance);
+    } else if (Element* whole = CopyOfOperand(j); whole != nullptr) {
+      pb.Append(static_cast<BaseCurve*>(whole));
     }
   }
-  DynamicArray<std::int32_t> shared;
-  for (std::int32_t i = pa.GetCount() - 1; i >= 0; --i) {
-    std::int32_t s = 0, e = 0;
-    if (!NewPointPiece(*pa[i], s, e) || s >= numbers || e >= numbers) continue;
-    bool found = false;
-    for (std::int32_t x = runs[s].first; x < runs[s].first + runs[s].count; ++x)
-      for (std::int32_t y = runs[e].first; y < runs[e].first + runs[e].count; ++y)
-        if (noted[x] == noted[y]) {
-          InsertSorted(shared, noted[x]);
-          found = true;
-        }
-    if (found) pa.Remove(i);
-  }
-  Container<BaseCurve> sharedPieces;
-  for (std::int32_t k : shared) {
-    BaseCurve* p = k >= 0 && k < pb.GetCount() ? pb.Take(k) : nullptr;
-    sharedPieces.Append(p);
-  }
-  for (std::int32_t i = pb.GetCount() - 1; i >= 0; --i)
-    if (pb[i] == nullptr) pb.Remove(i);
 
+  // A piece stays where it bounds the result: A's outside B, B's outside A
+  // (add) or inside A (subtract). Where the two outlines run together A's
+  // piece stands for both, and stays where the region differs on its two
+  // sides.
   const bool add = IsAdd();
-  DeleteWhere(pa, [&](const BaseCurve* c) { return PieceInside(loopsB, c, pl, tol); });
-  DeleteWhere(pb, [&](const BaseCurve* c) {
-    const bool in = PieceInside(loopsA, c, pl, tol);
-    return add ? in : !in;
+  auto where = [&](const Side<Plane>& other, const BaseCurve& c) {
+    const At at = CurveAt(other, c, pl, tol);
+    return at == At::kOn ? NearCurveAt(other, c, pl, tol) : at;
+  };
+  DeleteWhere(pa, [&](const BaseCurve* c) {
+    const At at = where(sideB, *c);
+    return at == At::kIn || (at == At::kOn && !Bounds(sideA, sideB, *c, pl, tol, add));
   });
-
-  // Shared pieces stay only where they bound the result.
-  for (std::int32_t k = sharedPieces.GetCount() - 1; k >= 0; --k) {
-    BaseCurve* piece = sharedPieces[k];
-    if (piece == nullptr) continue;
-    const PRef<double>* s = EndRef(*piece, false);
-    const PRef<double>* e = EndRef(*piece, true);
-    std::int32_t atStart = 0, atEnd = 0;
-    for (const Container<BaseCurve>* list : {&pb, &pa}) {
-      for (const BaseCurve* o : *list) {
-        if (o == nullptr) continue;
-        const PRef<double>* os = EndRef(*o, false);
-        const PRef<double>* oe = EndRef(*o, true);
-        if (SameEnd(os, s) || SameEnd(oe, s)) ++atStart;
-        if (SameEnd(os, e) || SameEnd(oe, e)) ++atEnd;
-      }
-    }
-    bool drop = atStart == 2 || atEnd == 2;
-    if (atStart == 0 && atEnd == 0) {
-      // A whole loop shared: keep it exactly where the result differs on
-      // its two sides.
-      const Seg3<double>* seg = FirstSeg(piece);
-      drop = true;
-      if (seg != nullptr) {
-        const double t = (seg->StartParam() + seg->EndParam()) / 2;
-        Vec3<double> p{0, 0, 0}, d{0, 0, 0};
-        seg->PointAt(p, t);
-        seg->TangentAt(d, t);
-        const Vec2<double> uv = PlanePointOf(pl, p);
-        Vec2<double> dir = PlaneDirOf(pl, d);
-        const double len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-        if (len > 0) {
-          const double off = 4 * (tol > 0 ? tol : 1e-10) / len;
-          const Vec2<double> side{-dir.y * off, dir.x * off};
-          bool result[2];
-          for (int k2 = 0; k2 < 2; ++k2) {
-            const Vec2<double> q = k2 == 0 ? uv + side : uv - side;
-            const bool inA = Inside(loopsA, q, tol);
-            const bool inB = Inside(loopsB, q, tol);
-            result[k2] = add ? (inA || inB) : (inA && !inB);
-          }
-          drop = result[0] == result[1];
-        }
-      }
-    }
-    if (drop) {
-      delete piece;
-      const std::int32_t last = sharedPieces.GetCount() - 1;
-      sharedPieces[k] = sharedPieces[last];
-      sharedPieces[last] = nullptr;
-      sharedPieces.Remove(last);
-    }
-  }
-
-  // Closed curves of A inside B go, in both modes.
+  DeleteWhere(pb, [&](const BaseCurve* c) {
+    const At at = where(sideA, *c);
+    return at == At::kOn || (add ? at == At::kIn : at == At::kOut);
+  });
+  // A's curves that no cut reached, by the same rule.
   for (std::int32_t i : sourceUntouched) {
     const Element* e = a.elements[i];
-    if (e != nullptr && e->GetTypeId() <= 1 && PieceInside(loopsB, e, pl, tol)) Replace(i);
+    if (e == nullptr || e->GetTypeId() > 1) continue;
+    const auto& c = *static_cast<const BaseCurve*>(e);
+    const At at = where(sideB, c);
+    if (at == At::kIn || (at == At::kOn && !Bounds(sideA, sideB, c, pl, tol, add))) Replace(i);
   }
-  MoveElements(sharedPieces);
   MoveElements(pa);
   MoveElements(pb);
 }

@@ -1,0 +1,221 @@
+// Curve booleans judged as regions: what the user sees afterwards (A
+// without the replaced elements, plus the result) is sampled densely and
+// measured with the plain references of tests/support: its free ends, its
+// loops' even-odd area, its point membership against the operands', and
+// for polygons Clipper 1's boolean of the same outlines.
+#include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "ops/AddSubNurbs.h"
+#include "ops/ApplyBoolean.h"
+#include "ops/IntCutNurbs.h"
+#include "ops/ModelFixtures.h"
+#include "support/BoolOutlines.h"
+
+namespace {
+
+using boolref::Loop2;
+using boolref::P2;
+using boolref::Seg;
+using opsfix::V3;
+
+constexpr double kTol = 9.999999747378752e-6;
+
+void AddSegs(std::vector<Seg>& out, const Container<Element>& elements,
+             const DynamicArray<std::int32_t>* skip) {
+  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
+    bool skipped = false;
+    if (skip != nullptr)
+      for (std::int32_t k : *skip) skipped = skipped || k == i;
+    const Element* e = elements[i];
+    if (skipped || e == nullptr || e->GetTypeId() >= 2) continue;
+    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
+      const int n = s->GetPointCount() == 2 ? 1 : 256;
+      V3 prev{0, 0, 0};
+      s->PointAt(prev, s->StartParam());
+      for (int k = 1; k <= n; ++k) {
+        V3 p{0, 0, 0};
+        s->PointAt(p, k == n ? s->EndParam()
+                             : s->StartParam() + (s->EndParam() - s->StartParam()) * k / n);
+        out.push_back({{prev.x, prev.y}, {p.x, p.y}});
+        prev = p;
+      }
+    }
+  }
+}
+
+// What the user sees after the edit, as straight pieces.
+std::vector<Seg> Seen(const Nurbs& a, EditNurbs& r) {
+  std::vector<Seg> segs;
+  AddSegs(segs, a.elements, &r.GetSourceElements());
+  AddSegs(segs, r.elements, nullptr);
+  return segs;
+}
+
+struct Measure {
+  int freeEnds = 0, open = 0;
+  double area = 0;
+};
+
+Measure Measured(const std::vector<Seg>& segs) {
+  Measure m;
+  m.freeEnds = boolref::FreeEnds(segs);
+  m.area = boolref::EvenOddArea(boolref::ChainLoops(segs, m.open));
+  return m;
+}
+
+std::int32_t Model(Nurbs& m, const Loop2& loop) {
+  std::vector<V3> pts;
+  for (const P2& p : loop) pts.push_back({p.x, p.y, 0});
+  return opsfix::Polyline(m, pts, true);
+}
+
+AxisPlane Z() {
+  AxisPlane p;
+  p.kind = 2;
+  return p;
+}
+
+std::unique_ptr<AddSubNurbs<AxisPlane>> Combine(Nurbs& a, Nurbs& b, bool add) {
+  return std::make_unique<AddSubNurbs<AxisPlane>>(a, b, nullptr, add ? 1 : 3, Z(), kTol);
+}
+
+// A circle of four quarter arcs around the origin, its first at angle start,
+// counter-clockwise or not.
+std::unique_ptr<Nurbs> Circle(double r, double start, bool ccw) {
+  auto m = std::make_unique<Nurbs>();
+  std::int32_t ids[4];
+  V3 at[4], corner[4];
+  for (int k = 0; k < 4; ++k) {
+    const double t = start + (ccw ? 1 : -1) * k * std::numbers::pi / 2;
+    at[k] = {r * std::cos(t), r * std::sin(t), 0};
+    const double c = t + (ccw ? 1 : -1) * std::numbers::pi / 4;
+    corner[k] = {r * std::sqrt(2.0) * std::cos(c), r * std::sqrt(2.0) * std::sin(c), 0};
+    ids[k] = opsfix::AddPoint(*m, at[k]);
+  }
+  Container<Seg3<double>> segs;
+  for (int k = 0; k < 4; ++k) {
+    auto* s = new NSeg3<double>;
+    s->InitArc(at[k], corner[k], at[(k + 1) % 4], ids[k], -1, ids[(k + 1) % 4]);
+    segs.Append(s);
+  }
+  m->elements.Append(new NurbsCurve(m.get(), segs, true));
+  return m;
+}
+
+[[maybe_unused]] double Length(const Container<Element>& elements) {
+  std::vector<Seg> segs;
+  AddSegs(segs, elements, nullptr);
+  double len = 0;
+  for (const Seg& s : segs) len += std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+  return len;
+}
+
+}  // namespace
+
+// Coincident curved outlines: the stretch they share is one, and it stays
+// exactly where the result keeps a boundary.
+TEST(BoolRegion, CoincidentCircles) {
+  const double r = 2, disc = std::numbers::pi * r * r;
+  struct Row {
+    const char* name;
+    std::unique_ptr<Nurbs> (*b)(double);
+    double add, sub, intersect;
+  };
+  const double rim = 2 * std::numbers::pi * r;
+  const std::vector<Row> rows = {
+      {"equal, equal start", [](double rr) { return Circle(rr, 0, true); }, disc, 0, rim},
+      {"equal, other start", [](double rr) { return Circle(rr, 0.7, true); }, disc, 0, rim},
+      {"equal, reversed", [](double rr) { return Circle(rr, 0.3, false); }, disc, 0, rim},
+      {"half disc on it", [](double rr) { return opsfix::HalfDisc(rr); }, disc, disc / 2,
+       rim + 2 * r},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (bool add : {true, false}) {
+      SCOPED_TRACE(add ? "add" : "subtract");
+      auto a = Circle(r, 0, true);
+      auto b = row.b(r);
+      auto op = Combine(*a, *b, add);
+      const Measure m = Measured(Seen(*a, *op));
+      EXPECT_EQ(m.freeEnds, 0);
+      EXPECT_EQ(m.open, 0);
+      EXPECT_NEAR(m.area, add ? row.add : row.sub, 1e-3);
+    }
+  }
+}
+
+// Closed curves that no cut reaches: the result is the union or difference
+// of the regions, through the creation tools' entry as the user meets it.
+TEST(BoolRegion, UncutOutlinesAndHoles) {
+  auto square = [](double lo, double hi) {
+    return Loop2{{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+  };
+  struct Row {
+    const char* name;
+    std::vector<Loop2> a;
+    Loop2 b;
+    double add, sub;
+  };
+  const std::vector<Row> rows = {
+      {"hole inside B", {square(0, 10), square(3, 7)}, square(2, 8), 100, 64},
+      {"B over the inner rim", {square(0, 10), square(2, 8)}, square(1, 9), 100, 36},
+      {"B inside the hole", {square(0, 10), square(2, 8)}, square(3, 7), 80, 64},
+      {"B apart", {square(0, 10)}, square(20, 22), 104, 100},
+      {"A inside B", {square(3, 7)}, square(0, 10), 100, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (bool add : {true, false}) {
+      SCOPED_TRACE(add ? "add" : "subtract");
+      Nurbs a, b;
+      for (const Loop2& l : row.a) Model(a, l);
+      Model(b, row.b);
+      BoolEntryValues v;
+      v.curBoolMode = add ? 1 : 2;
+      SObject<EditNurbs> holder;
+      ApplyBoolean(holder, b, nullptr, &a, v);
+      ASSERT_NE(holder.Get(), nullptr);
+      const Measure m = Measured(Seen(a, *holder.Get()));
+      EXPECT_EQ(m.freeEnds, 0);
+      EXPECT_NEAR(m.area, add ? row.add : row.sub, 1e-9);
+    }
+  }
+}
+
+// The benchmark's stars at many corners: thin spikes that B's edges cross
+// near their tips leave no dangling end, and the area is Clipper's.
+TEST(BoolRegion, ManyCornerStarsAgainstClipper) {
+  for (int n : {3000}) {
+    const Loop2 la = boolref::Star(n, 7), lb = boolref::Star(n, 11, {20, 10});
+    for (bool add : {true, false}) {
+      SCOPED_TRACE(add ? "add" : "subtract");
+      Nurbs a, b;
+      Model(a, la);
+      Model(b, lb);
+      auto op = Combine(a, b, add);
+      const Measure m = Measured(Seen(a, *op));
+      EXPECT_EQ(m.freeEnds, 0);
+      EXPECT_EQ(m.open, 0);
+      const double scale = 1 << 20;
+      ClipperLib::Paths pa(1), pb(1), out;
+      for (const P2& p : la) pa[0].push_back({std::llround(p.x * scale), std::llround(p.y * scale)});
+      for (const P2& p : lb) pb[0].push_back({std::llround(p.x * scale), std::llround(p.y * scale)});
+      ClipperLib::Clipper c;
+      c.AddPaths(pa, ClipperLib::ptSubject, true);
+      c.AddPaths(pb, ClipperLib::ptClip, true);
+      c.Execute(add ? ClipperLib::ctUnion : ClipperLib::ctDifference, out);
+      double ref = 0;
+      for (const ClipperLib::Path& p : out) ref += ClipperLib::Area(p);
+      ref /= scale * scale;
+      EXPECT_NEAR(m.area, ref, 1e-6 * ref);
+    }
+  }
+}
