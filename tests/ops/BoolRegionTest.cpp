@@ -110,7 +110,7 @@ std::unique_ptr<Nurbs> Circle(double r, double start, bool ccw) {
   return m;
 }
 
-[[maybe_unused]] double Length(const Container<Element>& elements) {
+double Length(const Container<Element>& elements) {
   std::vector<Seg> segs;
   AddSegs(segs, elements, nullptr);
   double len = 0;
@@ -149,6 +149,13 @@ TEST(BoolRegion, CoincidentCircles) {
       EXPECT_EQ(m.open, 0);
       EXPECT_NEAR(m.area, add ? row.add : row.sub, 1e-3);
     }
+    // Intersect keeps both outlines split, the shared stretch once.
+    auto a = Circle(r, 0, true);
+    auto b = row.b(r);
+    IntCutNurbs op(*a, *b, nullptr, 0);
+    op.tolerance = kTol;
+    op.Cut();
+    EXPECT_NEAR(Length(op.elements), row.intersect, 1e-3);
   }
 }
 
@@ -216,6 +223,29 @@ TEST(BoolRegion, ManyCornerStarsAgainstClipper) {
       for (const ClipperLib::Path& p : out) ref += ClipperLib::Area(p);
       ref /= scale * scale;
       EXPECT_NEAR(m.area, ref, 1e-6 * ref);
+    }
+  }
+}
+
+// An outline that crosses itself bounds no region to combine: refused with
+// its reason, nothing replaced, nothing added, the target kept.
+TEST(BoolRegion, SelfCrossingOutlinesRefused) {
+  const Loop2 bowTie{{0, 0}, {4, 4}, {4, 0}, {0, 4}};
+  const Loop2 bar{{-1, 1}, {5, 1}, {5, 3}, {-1, 3}};
+  for (bool crossedA : {false, true}) {
+    SCOPED_TRACE(crossedA ? "figure-eight A" : "bow-tie B");
+    for (bool add : {true, false}) {
+      Nurbs a, b;
+      Model(a, crossedA ? bowTie : bar);
+      Model(b, crossedA ? bar : bowTie);
+      BoolEntryValues v;
+      v.curBoolMode = add ? 1 : 2;
+      SObject<EditNurbs> holder;
+      ApplyBoolean(holder, b, nullptr, &a, v);
+      ASSERT_NE(holder.Get(), nullptr);
+      EXPECT_EQ(holder.Get()->Status(), EditStatus::kSelfCrossing);
+      EXPECT_EQ(holder.Get()->elements.GetCount(), 0);
+      EXPECT_EQ(holder.Get()->GetSourceElements().GetCount(), 0);
     }
   }
 }
