@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "ops/AddSubNurbs.h"
@@ -246,6 +248,110 @@ TEST(BoolRegion, SelfCrossingOutlinesRefused) {
       EXPECT_EQ(holder.Get()->Status(), EditStatus::kSelfCrossing);
       EXPECT_EQ(holder.Get()->elements.GetCount(), 0);
       EXPECT_EQ(holder.Get()->GetSourceElements().GetCount(), 0);
+    }
+  }
+}
+
+namespace {
+
+// Clipper 1's union or difference area of two loop lists (even-odd).
+double ClipperArea(const std::vector<Loop2>& a, const std::vector<Loop2>& b, bool add) {
+  const double scale = 1 << 20;
+  auto paths = [scale](const std::vector<Loop2>& loops) {
+    ClipperLib::Paths out;
+    for (const Loop2& l : loops) {
+      out.emplace_back();
+      for (const P2& p : l) out.back().push_back({std::llround(p.x * scale), std::llround(p.y * scale)});
+    }
+    return out;
+  };
+  ClipperLib::Clipper c;
+  c.AddPaths(paths(a), ClipperLib::ptSubject, true);
+  c.AddPaths(paths(b), ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  c.Execute(add ? ClipperLib::ctUnion : ClipperLib::ctDifference, out, ClipperLib::pftEvenOdd,
+            ClipperLib::pftEvenOdd);
+  double area = 0;
+  for (const ClipperLib::Path& p : out) area += ClipperLib::Area(p);
+  return area / (scale * scale);
+}
+
+bool OddIn(const std::vector<Loop2>& loops, P2 p) {
+  int n = 0;
+  for (const Loop2& l : loops) n += testref::WindingNumber(l, p) != 0;
+  return n % 2 == 1;
+}
+
+double Clearance(const std::vector<Loop2>& loops, P2 p) {
+  double best = 1e300;
+  for (const Seg& s : boolref::SegsOf(loops)) {
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / l2 : 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    best = std::min(best, std::hypot(s.a.x + t * dx - p.x, s.a.y + t * dy - p.y));
+  }
+  return best;
+}
+
+}  // namespace
+
+// Seeded families of polygon outlines, each pair combined both ways: the
+// result's membership at random points clear of every outline is the
+// operands' union or difference (winding numbers of the operands), its
+// area Clipper's, and it has no free end.
+TEST(BoolRegion, PolygonFamiliesProperty) {
+  struct Family {
+    const char* name;
+    std::uint32_t seeds;
+    std::vector<Loop2> (*a)(std::uint32_t);
+    std::vector<Loop2> (*b)(std::uint32_t);
+  };
+  const std::vector<Family> families = {
+      {"random stars", 4, [](std::uint32_t s) { return std::vector<Loop2>{boolref::Star(96, s)}; },
+       [](std::uint32_t s) { return std::vector<Loop2>{boolref::Star(80, s + 100, {15, 7})}; }},
+      {"blobs", 3, [](std::uint32_t s) { return std::vector<Loop2>{boolref::Blob(120, s)}; },
+       [](std::uint32_t s) { return std::vector<Loop2>{boolref::Blob(100, s + 3, {25, -5})}; }},
+      {"buildings with collinear runs and repeated corners", 3,
+       [](std::uint32_t s) { return std::vector<Loop2>{boolref::Building(100, 2 + s, 2)}; },
+       [](std::uint32_t s) {
+         return std::vector<Loop2>{boolref::Building(60, 3, 3, {50.0 + s, 30.5})};
+       }},
+      {"rings", 3,
+       [](std::uint32_t s) {
+         Loop2 hole = boolref::Star(40, s, {0, 0});
+         for (P2& p : hole) p = {p.x * 0.4, p.y * 0.4};
+         std::reverse(hole.begin(), hole.end());
+         return std::vector<Loop2>{boolref::Blob(90, s), hole};
+       },
+       [](std::uint32_t s) { return std::vector<Loop2>{boolref::Star(70, s + 50, {10, 5})}; }},
+  };
+  std::mt19937 rng(12345);
+  for (const Family& f : families) {
+    for (std::uint32_t seed = 1; seed <= f.seeds; ++seed) {
+      SCOPED_TRACE(::testing::Message() << f.name << " seed " << seed);
+      const std::vector<Loop2> la = f.a(seed), lb = f.b(seed);
+      for (bool add : {true, false}) {
+        SCOPED_TRACE(add ? "add" : "subtract");
+        Nurbs a, b;
+        for (const Loop2& l : la) Model(a, l);
+        for (const Loop2& l : lb) Model(b, l);
+        auto op = Combine(a, b, add);
+        const std::vector<Seg> segs = Seen(a, *op);
+        const Measure m = Measured(segs);
+        EXPECT_EQ(m.freeEnds, 0);
+        const double ref = ClipperArea(la, lb, add);
+        EXPECT_NEAR(m.area, ref, 1e-6 * std::fabs(ref) + 1e-9);
+        std::uniform_real_distribution<double> u(-70, 90);
+        int checked = 0;
+        for (int k = 0; k < 400 && checked < 100; ++k) {
+          const P2 p{u(rng), u(rng)};
+          if (Clearance(la, p) < 1e-3 || Clearance(lb, p) < 1e-3) continue;
+          ++checked;
+          const bool inA = OddIn(la, p), inB = OddIn(lb, p);
+          EXPECT_EQ(boolref::InsideOdd(segs, p), add ? (inA || inB) : (inA && !inB))
+              << p.x << " " << p.y;
+        }
+      }
     }
   }
 }
