@@ -346,7 +346,10 @@ void AddSubNurbs<Plane>::Combine() {
   SetStatus(EditStatus::kBuilt);
   curvesCombined = false;
   NewPntCnt counter;
-  if (!CutSurfaces(counter)) return;
+  if (!CutSurfaces(counter)) {
+    SetStatus(EditStatus::kFailed);
+    return;
+  }
   if (operandCurves.GetCount() == 0) {
     if (operandFaces.GetCount() > 0) CombineFaces(*this, IsAdd());
   } else if (operandFaces.GetCount() == 0) {

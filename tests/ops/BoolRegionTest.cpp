@@ -158,6 +158,8 @@ TEST(BoolRegion, CoincidentCircles) {
     op.tolerance = kTol;
     op.Cut();
     EXPECT_NEAR(Length(op.elements), row.intersect, 1e-3);
+    // Cut where the outlines part and at their own corners, nowhere else.
+    EXPECT_LE(op.elements.GetCount(), 8);
   }
 }
 
