@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "geom/Polygon2D.h"
 #include "model/Loop.h"
@@ -75,19 +76,38 @@ void AppendDense(const Seg3<double>& seg, bool reversed, const Plane* plane, dou
   for (std::int32_t i = forward.GetCount() - 1; i >= 1; --i) out.Add(forward[i]);
 }
 
-// One closed loop of a side as a ring in the plane: its own polygon where
-// it runs along straight segments only, else a dense one.
-struct Ring {
-  DynamicArray<Vec2<double>> dense;
+// A polygon standing for a ring's curves within err, banded on its first
+// inside test (about the cost of one walk round it) when it is long.
+struct RingPoly {
+  DynamicArray<Vec2<double>> own;
   const Vec2<double>* pts = nullptr;
   std::int32_t count = 0;
-  Box2<double> box;
-  // How far the ring may stray from the curves it stands for.
   double err = 0;
-  // Made on the first inside test (about the cost of one walk round it);
-  // only for long rings.
   mutable PolygonBands bands;
   mutable bool tried = false, banded = false;
+
+  std::int32_t Classify(const Vec2<double>& uv, double near, std::int32_t* edge) const {
+    if (!tried) {
+      tried = true;
+      banded = count >= 32 && bands.Build(pts, count, near);
+    }
+    return banded ? bands.Classify(uv, near, edge) : PointInPolygon2D(pts, count, uv, near, edge);
+  }
+};
+
+// One closed loop of a side as a ring in the plane: its own polygon where
+// it runs along straight segments only; else a coarse polygon for the
+// quick answers and a dense one (chords within a quarter of tol), made
+// when a point is first asked for exactly.
+struct Ring {
+  // The closed curve it is, or the traced loop.
+  const BaseCurve* curve = nullptr;
+  const Loop* loop = nullptr;
+  bool curved = false;
+  Box2<double> box;
+  RingPoly coarse;
+  mutable RingPoly dense;
+  mutable bool denseMade = false;
 };
 
 // Whether the two edges cross properly (each one's ends strictly on both
@@ -107,24 +127,29 @@ bool Crosses(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c
 
 // Whether the ring crosses itself: edges sorted by their least x, each
 // against those whose x range starts before it ends.
-bool SelfCrossing(const Ring& r, double eps) {
+bool SelfCrossing(const RingPoly& r, double eps) {
   const std::int32_t n = r.count;
   if (n < 4) return false;
   const Vec2<double>* q = r.pts;
-  std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-  for (std::int32_t i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
-  auto lo = [q, n](std::int32_t i) { return std::min(q[i].x, q[(i + 1) % n].x); };
-  auto hi = [q, n](std::int32_t i) { return std::max(q[i].x, q[(i + 1) % n].x); };
-  std::sort(order.begin(), order.end(), [&](std::int32_t x, std::int32_t y) { return lo(x) < lo(y); });
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const std::int32_t i = order[k];
-    const double end = hi(i);
-    const double ylo = std::min(q[i].y, q[(i + 1) % n].y), yhi = std::max(q[i].y, q[(i + 1) % n].y);
-    for (std::size_t m = k + 1; m < order.size() && lo(order[m]) <= end; ++m) {
-      const std::int32_t j = order[m];
-      if (std::max(q[j].y, q[(j + 1) % n].y) < ylo || std::min(q[j].y, q[(j + 1) % n].y) > yhi)
-        continue;
-      if (Crosses(q[i], q[(i + 1) % n], q[j], q[(j + 1) % n], eps)) return true;
+  struct Span {
+    double x0, x1, y0, y1;
+    std::int32_t i;
+  };
+  std::vector<Span> spans(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Vec2<double>& a = q[i];
+    const Vec2<double>& b = q[i + 1 < n ? i + 1 : 0];
+    spans[static_cast<std::size_t>(i)] = {std::min(a.x, b.x), std::max(a.x, b.x),
+                                          std::min(a.y, b.y), std::max(a.y, b.y), i};
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.x0 < y.x0; });
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const Span& e = spans[k];
+    for (std::size_t m = k + 1; m < spans.size() && spans[m].x0 <= e.x1; ++m) {
+      const Span& f = spans[m];
+      if (f.y1 < e.y0 || f.y0 > e.y1) continue;
+      const std::int32_t i = e.i, j = f.i;
+      if (Crosses(q[i], q[i + 1 < n ? i + 1 : 0], q[j], q[j + 1 < n ? j + 1 : 0], eps)) return true;
     }
   }
   return false;
@@ -132,8 +157,8 @@ bool SelfCrossing(const Ring& r, double eps) {
 
 template <class Plane>
 struct Side {
-  Side(Nurbs& model, const BoolNurbs* op, const Plane* plane, double err)
-      : loops(&model, &edges, plane) {
+  Side(Nurbs& model, const BoolNurbs* op, const Plane* plane, double tol)
+      : model(&model), plane(plane), tol(tol) {
     const std::int32_t curves = 2;
     model.CollectEdgTopo(edges, &curves);
     if (op != nullptr) {
@@ -142,59 +167,114 @@ struct Side {
         if (!op->IsExcluded(e.elemI)) edges[n++] = e;
       edges.SetCount(n);
     }
-    loops.BuildGraph();
-    loops.TraceLoops(kTraceDropSpikes);
-    loops.Classify();
-    // The region is what an odd number of the closed loops that are not
-    // counter-clockwise enclose.
-    for (std::int32_t i = 0; i < loops.other.GetCount(); ++i) {
-      const Loop* l = loops.loops[loops.other[i]];
+    // The region is what an odd number of the closed loops enclose. Where
+    // every curve is closed by itself its loop is the curve; otherwise the
+    // loop engine traces them (the closed loops that are not
+    // counter-clockwise).
+    bool allClosed = true;
+    for (const EdgTopo& e : edges) {
+      const Element* el = model.elements[e.elemI];
+      allClosed = allClosed && el != nullptr && el->IsClosed();
+    }
+    if (allClosed) {
+      for (std::int32_t k = 0; k < edges.GetCount(); ++k) {
+        if (k > 0 && edges[k].elemI == edges[k - 1].elemI) continue;
+        auto* r = new Ring;
+        r->curve = static_cast<const BaseCurve*>(model.elements[edges[k].elemI]);
+        for (const Seg3<double>* sg : r->curve->GetSegments())
+          r->curved = r->curved || (sg != nullptr && Curved(*sg));
+        Fill(*r, r->coarse, -1);
+        rings.Append(r);
+      }
+      return;
+    }
+    loops = std::make_unique<PlanarLoops<Plane>>(&model, &edges, plane);
+    loops->BuildGraph();
+    loops->TraceLoops(kTraceDropSpikes);
+    loops->Classify();
+    for (std::int32_t i = 0; i < loops->other.GetCount(); ++i) {
+      const Loop* l = loops->loops[loops->other[i]];
       if (l == nullptr || l->open) continue;
       auto* r = new Ring;
-      bool curved = false;
+      r->loop = l;
       for (const LoopBranch& b : l->branches) {
-        const Seg3<double>* s = EdgeSeg(model, b);
-        curved = curved || (s != nullptr && Curved(*s));
+        const Seg3<double>* sg = EdgeSeg(model, b);
+        r->curved = r->curved || (sg != nullptr && Curved(*sg));
       }
-      if (curved) {
-        r->err = err;
-        for (const LoopBranch& b : l->branches)
-          if (const Seg3<double>* s = EdgeSeg(model, b); s != nullptr)
-            AppendDense(*s, b.reversed != 0, plane, err, r->dense);
-        r->pts = r->dense.begin();
-        r->count = r->dense.GetCount();
-        SetEmptyBox(r->box);
-        for (const Vec2<double>& p : r->dense) WidenBox(r->box, p);
+      if (r->curved) {
+        Fill(*r, r->coarse, -1);
       } else {
-        r->pts = l->polygon.begin();
-        r->count = l->polygon.GetCount();
+        r->coarse.pts = l->polygon.begin();
+        r->coarse.count = l->polygon.GetCount();
         r->box = l->box;
       }
       rings.Append(r);
     }
   }
 
-  // Where uv lies: on an outline within tol (and the ring's own error),
-  // else inside an odd number of rings or not.
-  // edgeDir, when given, receives the direction of the edge an outline
-  // point lies on.
-  At Locate(const Vec2<double>& uv, double tol, Vec2<double>* edgeDir = nullptr) const {
+  // Calls f(segment, reversed) along the ring.
+  template <class F>
+  void Walk(const Ring& r, F f) const {
+    if (r.curve != nullptr) {
+      for (const Seg3<double>* sg : r.curve->GetSegments())
+        if (sg != nullptr) f(*sg, false);
+      return;
+    }
+    for (const LoopBranch& b : r.loop->branches)
+      if (const Seg3<double>* sg = EdgeSeg(*model, b); sg != nullptr) f(*sg, b.reversed != 0);
+  }
+
+  // The ring's points into poly: curved segments within err (a negative
+  // err: the coarse chords, a five-hundredth of each segment's span, at
+  // least a quarter of tol).
+  void Fill(Ring& r, RingPoly& poly, double err) const {
+    Walk(r, [&](const Seg3<double>& sg, bool reversed) {
+      double e = err;
+      if (e < 0) {
+        Vec3<double> p0{0, 0, 0}, p1{0, 0, 0};
+        sg.PointAt(p0, sg.StartParam());
+        sg.PointAt(p1, sg.EndParam());
+        e = std::max(tol / 4, 0.002 * std::sqrt(Dot(p1 - p0, p1 - p0)));
+      }
+      if (Curved(sg)) poly.err = std::max(poly.err, e);
+      AppendDense(sg, reversed, plane, e, poly.own);
+    });
+    poly.pts = poly.own.begin();
+    poly.count = poly.own.GetCount();
+    if (&poly == &r.coarse) {
+      SetEmptyBox(r.box);
+      for (const Vec2<double>& p : poly.own) WidenBox(r.box, p);
+    }
+  }
+
+  // The ring's polygon for exact answers (within a quarter of tol).
+  const RingPoly& Dense(const Ring& r) const {
+    if (!r.curved) return r.coarse;
+    if (!r.denseMade) {
+      r.denseMade = true;
+      Fill(const_cast<Ring&>(r), r.dense, tol / 4);
+    }
+    return r.dense;
+  }
+
+  // Where uv lies: on an outline within tol (and the polygon's own error),
+  // else inside an odd number of rings or not. Not exact, curved rings
+  // answer by their coarse polygons, so that on means only "too near to
+  // tell". edgeDir, when given, receives the direction of the edge an
+  // outline point lies on.
+  At Locate(const Vec2<double>& uv, double tol, bool exact, Vec2<double>* edgeDir = nullptr) const {
     std::int32_t count = 0;
     for (const Ring* r : rings) {
-      const double near = tol + r->err;
-      if (uv.x < r->box.min.x - near || uv.x > r->box.max.x + near ||
-          uv.y < r->box.min.y - near || uv.y > r->box.max.y + near)
+      const double reach = tol + r->coarse.err;
+      if (uv.x < r->box.min.x - reach || uv.x > r->box.max.x + reach ||
+          uv.y < r->box.min.y - reach || uv.y > r->box.max.y + reach)
         continue;
-      if (!r->tried) {
-        r->tried = true;
-        r->banded = r->count >= 32 && r->bands.Build(r->pts, r->count, near);
-      }
+      const RingPoly& poly = exact ? Dense(*r) : r->coarse;
       std::int32_t edge = -1;
-      const std::int32_t at = r->banded ? r->bands.Classify(uv, near, &edge)
-                                        : PointInPolygon2D(r->pts, r->count, uv, near, &edge);
+      const std::int32_t at = poly.Classify(uv, tol + poly.err, &edge);
       if (at == kLoopBoundary) {
-        if (edgeDir != nullptr && edge >= 0 && edge < r->count)
-          *edgeDir = r->pts[(edge + 1) % r->count] - r->pts[edge];
+        if (edgeDir != nullptr && edge >= 0 && edge < poly.count)
+          *edgeDir = poly.pts[(edge + 1) % poly.count] - poly.pts[edge];
         return At::kOn;
       }
       if (at == kLoopInside) ++count;
@@ -204,12 +284,15 @@ struct Side {
 
   bool CrossesItself(double eps) const {
     for (const Ring* r : rings)
-      if (SelfCrossing(*r, eps)) return true;
+      if (SelfCrossing(r->coarse, eps)) return true;
     return false;
   }
 
+  Nurbs* model;
+  const Plane* plane;
+  double tol;
   DynamicArray<EdgTopo> edges;
-  PlanarLoops<Plane> loops;
+  std::unique_ptr<PlanarLoops<Plane>> loops;
   Container<Ring> rings;
 };
 
@@ -219,7 +302,8 @@ struct Side {
 // to the other outline over part of its length is decided where it does
 // not; kOn when every sample is near.
 template <class Plane>
-At CurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, double tol) {
+At CurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, double tol,
+           bool exact) {
   const Container<Seg3<double>>& segs = c.GetSegments();
   for (int den = 2; den <= 64; den *= 2) {
     for (int k = 1; k < den; k += 2) {
@@ -227,7 +311,7 @@ At CurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, dou
         if (s == nullptr) continue;
         Vec3<double> p{0, 0, 0};
         s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / den);
-        const At at = other.Locate(PlanePointOf(plane, p), tol);
+        const At at = other.Locate(PlanePointOf(plane, p), tol, exact);
         if (at != At::kOn) return at;
       }
     }
@@ -268,8 +352,8 @@ bool BesideCurve(const Side<Plane>& a, const Side<Plane>* b, const BaseCurve& c,
     At atA[2], atB[2] = {At::kOut, At::kOut};
     bool clear = true;
     for (int k = 0; k < 2; ++k) {
-      atA[k] = a.Locate(q[k], tol);
-      if (b != nullptr) atB[k] = b->Locate(q[k], tol);
+      atA[k] = a.Locate(q[k], tol, true);
+      if (b != nullptr) atB[k] = b->Locate(q[k], tol, true);
       clear = clear && atA[k] != At::kOn && atB[k] != At::kOn;
     }
     if (clear) {
@@ -312,13 +396,13 @@ At NearCurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane,
   const Vec2<double> uv = PlanePointOf(plane, p);
   const Vec2<double> dir = PlaneDirOf(plane, d);
   Vec2<double> edge{0, 0};
-  if (other.Locate(uv, tol, &edge) == At::kOn) {
+  if (other.Locate(uv, tol, true, &edge) == At::kOn) {
     const double lu = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     const double le = std::sqrt(edge.x * edge.x + edge.y * edge.y);
     if (!(lu > 0 && le > 0) || std::fabs(dir.x * edge.y - dir.y * edge.x) <= 0.05 * lu * le)
       return At::kOn;
   }
-  return other.Locate(uv, 0);
+  return other.Locate(uv, 0, true);
 }
 
 // Deletes the pieces the test selects, from the end, the last piece moving
@@ -362,10 +446,9 @@ template <class Plane>
 void AddSubNurbs<Plane>::CombineCurves() {
   Nurbs& a = *GetSource();
   const double tol = tolerance > 0 ? tolerance : 1e-10;
-  // Curved stretches stand in the rings within a quarter of tol.
   const Plane* pl = &plane;
-  Side<Plane> sideA(a, this, pl, tol / 4);
-  Side<Plane> sideB(*operand, nullptr, pl, tol / 4);
+  Side<Plane> sideA(a, this, pl, tol);
+  Side<Plane> sideB(*operand, nullptr, pl, tol);
   // An outline that crosses itself bounds no region we could combine.
   if (sideA.CrossesItself(tol) || sideB.CrossesItself(tol)) {
     SetStatus(EditStatus::kSelfCrossing);
@@ -399,8 +482,11 @@ void AddSubNurbs<Plane>::CombineCurves() {
   // piece stands for both, and stays where the region differs on its two
   // sides.
   const bool add = IsAdd();
+  // Quick answers first; a piece too near the other outline to tell by
+  // the coarse polygons is asked again exactly.
   auto where = [&](const Side<Plane>& other, const BaseCurve& c) {
-    const At at = CurveAt(other, c, pl, tol);
+    At at = CurveAt(other, c, pl, tol, false);
+    if (at == At::kOn) at = CurveAt(other, c, pl, tol, true);
     return at == At::kOn ? NearCurveAt(other, c, pl, tol) : at;
   };
   DeleteWhere(pa, [&](const BaseCurve* c) {

@@ -92,20 +92,28 @@ bool InsideSharedStretch(const Seg3<double>& s, double t, const NearSegments& ot
   return true;
 }
 
-// Where A's and B's curves run together the pair search may have cut them
-// anywhere along the stretch; those cuts join nothing. A numbered cut that
+// Where A's and B's curved segments run together the pair search may have
+// cut them anywhere along the stretch; those cuts join nothing. A numbered cut that
 // one record of each side holds once, and that lies inside such a stretch
 // on either side, goes from both, so that the shared stretch is cut only
 // at its ends.
 void DropCutsInsideSharedStretches(Container<CutCurve>& recsA, Container<CutCurve>& recsB,
                                    std::int32_t numbers, double tol) {
   if (numbers <= 0) return;
+  Container<CutCurve>* sides[2] = {&recsA, &recsB};
+  bool curvedCut = false;
+  for (int k = 0; k < 2 && !curvedCut; ++k)
+    for (const CutCurve* rec : *sides[k])
+      if (rec != nullptr)
+        for (const SegCutEdg<double>* e : rec->edges)
+          curvedCut = curvedCut || (e != nullptr && e->seg != nullptr && e->cuts.GetCount() > 0 &&
+                                    e->seg->GetPointCount() > 2 && !e->seg->IsLine());
+  if (!curvedCut) return;
   DynamicArray<std::int32_t> uses[2];
   for (DynamicArray<std::int32_t>& u : uses) {
     if (!u.SetCount(numbers)) return;
     for (std::int32_t& x : u) x = 0;
   }
-  Container<CutCurve>* sides[2] = {&recsA, &recsB};
   for (int k = 0; k < 2; ++k)
     for (const CutCurve* rec : *sides[k]) {
       if (rec == nullptr) continue;
@@ -131,7 +139,9 @@ void DropCutsInsideSharedStretches(Container<CutCurve>& recsA, Container<CutCurv
     for (const CutCurve* rec : *sides[k]) {
       if (rec == nullptr) continue;
       for (const SegCutEdg<double>* e : rec->edges) {
-        if (e == nullptr || e->seg == nullptr) continue;
+        // Straight pairs meet in closed form: no stray cut along a run.
+        if (e == nullptr || e->seg == nullptr || e->seg->GetPointCount() <= 2 || e->seg->IsLine())
+          continue;
         for (const auto& c : e->cuts) {
           const std::int32_t n = c.vertex.index;
           if (c.vertex.kind != 3 || n < 0 || n >= numbers || drop[n] != 0 || uses[0][n] != 1 ||
