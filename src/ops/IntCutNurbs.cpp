@@ -1,6 +1,5 @@
 #include "ops/IntCutNurbs.h"
 
-#include "base/Interval.h"
 #include "base/SMBuff.h"
 
 namespace {
@@ -62,34 +61,22 @@ void IntCutNurbs::Cut() {
     const std::int32_t fromA = curves.GetCount();
     SplitCutCurves(operandCurves, curves, false);
     // Only a B piece that leaves a new point along an A piece leaving it
-    // can run along A: the directions of A's pieces at their new points.
+    // can run along A: the directions of up to two A pieces per new point
+    // (a third marks the point as one to test in full).
     const std::int32_t numbers = counter.count;
-    DynamicArray<Interval> at;
     DynamicArray<Vec3<double>> dirs;
-    bool listed = numbers > 0 && at.SetCount(numbers);
+    DynamicArray<std::uint8_t> held;
+    const bool listed = numbers > 0 && dirs.SetCount(2 * numbers) && held.SetCount(numbers);
     if (listed) {
-      for (Interval& r : at) r = {0, 0};
-      for (int pass = 0; pass < 2 && listed; ++pass) {
-        for (std::int32_t i = 0; i < fromA; ++i)
-          for (bool last : {false, true}) {
-            Vec3<double> d{0, 0, 0};
-            const std::int32_t n = curves[i] != nullptr ? EndDir(*curves[i], last, d) : -1;
-            if (n < 0 || n >= numbers) continue;
-            if (pass == 0)
-              ++at[n].count;
-            else
-              dirs[at[n].first + at[n].count++] = d;
-          }
-        if (pass == 0) {
-          std::int32_t total = 0;
-          for (Interval& r : at) {
-            r.first = total;
-            total += r.count;
-            r.count = 0;
-          }
-          listed = dirs.SetCount(total);
+      for (std::uint8_t& h : held) h = 0;
+      for (std::int32_t i = 0; i < fromA; ++i)
+        for (bool last : {false, true}) {
+          Vec3<double> d{0, 0, 0};
+          const std::int32_t n = curves[i] != nullptr ? EndDir(*curves[i], last, d) : -1;
+          if (n < 0 || n >= numbers) continue;
+          if (held[n] < 2) dirs[2 * n + held[n]] = d;
+          if (held[n] < 3) ++held[n];
         }
-      }
     }
     auto leavesAlongA = [&](const BaseCurve& c) {
       if (!listed) return true;
@@ -97,8 +84,9 @@ void IntCutNurbs::Cut() {
         Vec3<double> d{0, 0, 0};
         const std::int32_t n = EndDir(c, last, d);
         if (n < 0 || n >= numbers) continue;
-        for (std::int32_t k = at[n].first; k < at[n].first + at[n].count; ++k)
-          if (Parallel(d, dirs[k])) return true;
+        if (held[n] > 2) return true;
+        for (std::int32_t k = 0; k < held[n]; ++k)
+          if (Parallel(d, dirs[2 * n + k])) return true;
       }
       return false;
     };
