@@ -26,14 +26,14 @@ bool CrossingStep(const Vec2<double>* q, std::int32_t n, std::int32_t i, const V
     if (edge != nullptr) *edge = i;
     return false;
   }
-  if (!(std::fabs(ey) >= tol) || ey == 0) return true;
+  // p lies farther than tol from the edge: the plain half-open rule (an
+  // edge counts on the heights from its lower end up to below its upper
+  // one) counts a vertex at p's height once, a ring turning back there not
+  // at all, and misses no edge however flat.
+  if ((a.y > p.y) == (b.y > p.y)) return true;
   const double x = a.x + (p.y - a.y) / ey * ex;
   if (p.x > x) return true;
-  // A crossing at an edge end is shared with the neighbouring edge.
-  const double ax = x - a.x, ay = p.y - a.y, bx = x - b.x, by = p.y - b.y;
-  const bool atEnd = ax * ax + ay * ay <= tol2 || bx * bx + by * by <= tol2;
-  const int w = atEnd ? 1 : 2;
-  s += ey > 0 ? w : -w;
+  s += ey > 0 ? 2 : -2;
   return true;
 }
 

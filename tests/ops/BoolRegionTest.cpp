@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "geom/Polygon2D.h"
 #include "ops/AddSubNurbs.h"
 #include "ops/ApplyBoolean.h"
 #include "ops/IntCutNurbs.h"
@@ -356,4 +357,17 @@ TEST(BoolRegion, PolygonFamiliesProperty) {
       }
     }
   }
+}
+
+// The inside test the combine decides pieces by: a point farther than tol
+// from every edge, its height within tol of a nearly flat edge's end, is
+// counted by the edges that span its height alone (the stars at 8,000
+// corners put B's pieces there).
+TEST(BoolRegion, InsideTestBesideNearlyFlatEdge) {
+  const Vec2<double> ring[] = {{0, 0}, {10, 0}, {10, 1}, {30, 1 + 2e-5}, {30, 3}, {0, 3}};
+  EXPECT_EQ(PointInPolygon2D(ring, 6, {-5, 1 - 5e-6}, kTol), kLoopOutside);
+  EXPECT_EQ(PointInPolygon2D(ring, 6, {4, 1 - 5e-6}, kTol), kLoopInside);
+  EXPECT_EQ(PointInPolygon2D(ring, 6, {20, 1 + 2e-3}, kTol), kLoopInside);
+  EXPECT_EQ(PointInPolygon2D(ring, 6, {20, 1 - 2e-3}, kTol), kLoopOutside);
+  EXPECT_EQ(PointInPolygon2D(ring, 6, {20, 1 + 1e-5 + 2e-6}, kTol), kLoopBoundary);
 }
