@@ -169,6 +169,15 @@ inline std::vector<Loop2> ChainLoops(const std::vector<Seg>& segs, int& open, do
 // The area inside an odd number of the loops: each loop's area counts with
 // the sign of its nesting depth (loops may touch but not cross).
 inline double EvenOddArea(const std::vector<Loop2>& loops) {
+  struct Box {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  };
+  std::vector<Box> boxes(loops.size());
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    for (const P2& p : loops[i]) {
+      Box& b = boxes[i];
+      b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    }
   double area = 0;
   for (std::size_t i = 0; i < loops.size(); ++i) {
     // A point just off the loop's longest edge, on the side its own area
@@ -186,8 +195,11 @@ inline double EvenOddArea(const std::vector<Loop2>& loops) {
     const double s = own > 0 ? 1e-7 : -1e-7;
     const P2 q{(a.x + b.x) / 2 - (b.y - a.y) / len * s, (a.y + b.y) / 2 + (b.x - a.x) / len * s};
     int depth = 0;
-    for (std::size_t j = 0; j < loops.size(); ++j)
-      if (j != i && testref::WindingNumber(loops[j], q) != 0) ++depth;
+    for (std::size_t j = 0; j < loops.size(); ++j) {
+      const Box& b = boxes[j];
+      if (j == i || q.x < b.x0 || q.x > b.x1 || q.y < b.y0 || q.y > b.y1) continue;
+      if (testref::WindingNumber(loops[j], q) != 0) ++depth;
+    }
     area += (depth % 2 == 0 ? 1 : -1) * std::fabs(own);
   }
   return area;
