@@ -135,7 +135,7 @@ namespace opsbench {
 // kind (0 star, 1 blob), segments, mode (1 union, 3 difference).
 inline void BoolCases(benchmark::internal::Benchmark* b) {
   for (int kind : {0, 1})
-    for (int n : {200, 2000})
+    for (int n : {200, 2000, 8000})
       for (int mode : {1, 3}) b->Args({kind, n, mode});
 }
 // kind, segments.

@@ -300,7 +300,13 @@ void CombineFaces(BoolNurbs& op, bool add) {
   for (std::int32_t j : op.operandUntouched)
     if (j >= 0 && j < op.operandCopies.GetCount() && IsFace(op.operandCopies[j]))
       sb.untouched.Add(j);
-  if (!sa.Build(points) || !sb.Build(points)) return;
+  if (!sa.Build(points) || !sb.Build(points)) {
+    // Without the groups nothing can be chosen: A stays whole.
+    op.elements.Clear();
+    op.GetSourceElements().Clear();
+    op.SetStatus(EditStatus::kFailed);
+    return;
+  }
 
   DynamicArray<std::int32_t> codesA, codesB;
   for (std::int32_t g = 0; g < sb.records.GetCount(); ++g) codesB.Add(Classify(sb, g, sa));

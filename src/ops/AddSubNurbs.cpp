@@ -1,7 +1,9 @@
 #include "ops/AddSubNurbs.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "geom/Polygon2D.h"
 #include "model/Loop.h"
@@ -9,9 +11,154 @@
 
 namespace {
 
+// Where a point or a curve lies against one side's outlines.
+enum class At { kIn, kOut, kOn };
+
+const Seg3<double>* EdgeSeg(const Nurbs& model, const LoopBranch& b) {
+  const std::int32_t e = b.edge.elemI;
+  if (e < 0 || e >= model.elements.GetCount() || model.elements[e] == nullptr) return nullptr;
+  return model.elements[e]->GetEdgeSeg(b.edge);
+}
+
+bool Curved(const Seg3<double>& s) {
+  return s.GetPointCount() > 2 && !s.IsLine();
+}
+
+double ChordGap(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
+  const Vec2<double> d = b - a, w = p - a;
+  const double l2 = d.x * d.x + d.y * d.y;
+  if (!(l2 > 0)) return std::sqrt(w.x * w.x + w.y * w.y);
+  return std::fabs(d.x * w.y - d.y * w.x) / std::sqrt(l2);
+}
+
+// Plane points of seg between parameters a and b, halved until each chord
+// strays at most err from the curve (at least eight, at most 2^20 chords);
+// the start of every chord, not the end of the last.
 template <class Plane>
-struct SideLoops {
-  SideLoops(Nurbs& model, const BoolNurbs* op, const Plane* plane) : loops(&model, &edges, plane) {
+void Bisect(const Seg3<double>& seg, const Plane* plane, double a, const Vec2<double>& pa,
+            double b, const Vec2<double>& pb, double err, int depth,
+            DynamicArray<Vec2<double>>& out) {
+  const double m = (a + b) / 2;
+  Vec3<double> p{0, 0, 0};
+  seg.PointAt(p, m);
+  const Vec2<double> pm = PlanePointOf(plane, p);
+  if (depth >= 20 || (depth >= 3 && ChordGap(pm, pa, pb) <= err)) {
+    out.Add(pa);
+    return;
+  }
+  Bisect(seg, plane, a, pa, m, pm, err, depth + 1, out);
+  Bisect(seg, plane, m, pm, b, pb, err, depth + 1, out);
+}
+
+// The walked segment's points in the plane as AppendSegmentPoints2D gives
+// them, curved ones dense enough that a point on the curve lies within err
+// of the polygon.
+template <class Plane>
+void AppendDense(const Seg3<double>& seg, bool reversed, const Plane* plane, double err,
+                 DynamicArray<Vec2<double>>& out) {
+  if (!Curved(seg)) {
+    AppendSegmentPoints2D(seg, out, reversed, plane);
+    return;
+  }
+  const double t0 = seg.StartParam(), t1 = seg.EndParam();
+  Vec3<double> p{0, 0, 0};
+  seg.PointAt(p, t0);
+  const Vec2<double> p0 = PlanePointOf(plane, p);
+  seg.PointAt(p, t1);
+  const Vec2<double> p1 = PlanePointOf(plane, p);
+  DynamicArray<Vec2<double>> forward;
+  Bisect(seg, plane, t0, p0, t1, p1, err, 0, forward);
+  if (!reversed) {
+    for (const Vec2<double>& q : forward) out.Add(q);
+    return;
+  }
+  out.Add(p1);
+  for (std::int32_t i = forward.GetCount() - 1; i >= 1; --i) out.Add(forward[i]);
+}
+
+// A polygon standing for a ring's curves within err, banded on its first
+// inside test (about the cost of one walk round it) when it is long.
+struct RingPoly {
+  DynamicArray<Vec2<double>> own;
+  const Vec2<double>* pts = nullptr;
+  std::int32_t count = 0;
+  double err = 0;
+  mutable PolygonBands bands;
+  mutable bool tried = false, banded = false;
+
+  std::int32_t Classify(const Vec2<double>& uv, double near, std::int32_t* edge) const {
+    if (!tried) {
+      tried = true;
+      banded = count >= 32 && bands.Build(pts, count, near);
+    }
+    return banded ? bands.Classify(uv, near, edge) : PointInPolygon2D(pts, count, uv, near, edge);
+  }
+};
+
+// One closed loop of a side as a ring in the plane: its own polygon where
+// it runs along straight segments only; else a coarse polygon for the
+// quick answers and a dense one (chords within a quarter of tol), made
+// when a point is first asked for exactly.
+struct Ring {
+  // The closed curve it is, or the traced loop.
+  const BaseCurve* curve = nullptr;
+  const Loop* loop = nullptr;
+  bool curved = false;
+  Box2<double> box;
+  RingPoly coarse;
+  mutable RingPoly dense;
+  mutable bool denseMade = false;
+};
+
+// Whether the two edges cross properly (each one's ends strictly on both
+// sides of the other's line, by more than eps).
+bool Crosses(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c,
+             const Vec2<double>& d, double eps) {
+  auto side = [](const Vec2<double>& p, const Vec2<double>& q, const Vec2<double>& r) {
+    const Vec2<double> u = q - p, v = r - p;
+    const double len = std::sqrt(u.x * u.x + u.y * u.y);
+    return len > 0 ? (u.x * v.y - u.y * v.x) / len : 0.0;
+  };
+  const double s1 = side(a, b, c), s2 = side(a, b, d);
+  const double s3 = side(c, d, a), s4 = side(c, d, b);
+  return ((s1 > eps && s2 < -eps) || (s1 < -eps && s2 > eps)) &&
+         ((s3 > eps && s4 < -eps) || (s3 < -eps && s4 > eps));
+}
+
+// Whether the ring crosses itself: edges sorted by their least x, each
+// against those whose x range starts before it ends.
+bool SelfCrossing(const RingPoly& r, double eps) {
+  const std::int32_t n = r.count;
+  if (n < 4) return false;
+  const Vec2<double>* q = r.pts;
+  struct Span {
+    double x0, x1, y0, y1;
+    std::int32_t i;
+  };
+  std::vector<Span> spans(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Vec2<double>& a = q[i];
+    const Vec2<double>& b = q[i + 1 < n ? i + 1 : 0];
+    spans[static_cast<std::size_t>(i)] = {std::min(a.x, b.x), std::max(a.x, b.x),
+                                          std::min(a.y, b.y), std::max(a.y, b.y), i};
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.x0 < y.x0; });
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const Span& e = spans[k];
+    for (std::size_t m = k + 1; m < spans.size() && spans[m].x0 <= e.x1; ++m) {
+      const Span& f = spans[m];
+      if (f.y1 < e.y0 || f.y0 > e.y1) continue;
+      const std::int32_t i = e.i, j = f.i;
+      if (Crosses(q[i], q[i + 1 < n ? i + 1 : 0], q[j], q[j + 1 < n ? j + 1 : 0], eps)) return true;
+    }
+  }
+  return false;
+}
+
+template <class Plane>
+struct Side {
+  Side(Nurbs& model, const BoolNurbs* op, const Plane* plane, double tol)
+      : model(&model), plane(plane), tol(tol) {
     const std::int32_t curves = 2;
     model.CollectEdgTopo(edges, &curves);
     if (op != nullptr) {
@@ -20,99 +167,242 @@ struct SideLoops {
         if (!op->IsExcluded(e.elemI)) edges[n++] = e;
       edges.SetCount(n);
     }
-    loops.BuildGraph();
-    loops.TraceLoops(kTraceDropSpikes);
-    loops.Classify();
-    for (std::int32_t i = 0; i < loops.other.GetCount(); ++i)
-      bands.Add(nullptr, loops.other.GetCount());
-    tried.SetCount(loops.other.GetCount());
-    for (std::uint8_t& t : tried) t = 0;
-  }
-  // The bands of entry i of loops.other, made on its first inside test
-  // (about the cost of one walk round it); null for a short rim.
-  const PolygonBands* BandsOf(std::int32_t i, double tol) const {
-    if (i < 0 || i >= tried.GetCount() || i >= bands.GetCount()) return nullptr;
-    if (tried[i] == 0) {
-      tried[i] = 1;
-      const Loop* l = loops.loops[loops.other[i]];
-      if (l != nullptr && !l->open && l->polygon.GetCount() >= 32) {
-        auto* b = new PolygonBands;
-        if (b->Build(l->polygon.begin(), l->polygon.GetCount(), tol))
-          bands[i] = b;
-        else
-          delete b;
-      }
+    // The region is what an odd number of the closed loops enclose. Where
+    // every curve is closed by itself its loop is the curve; otherwise the
+    // loop engine traces them (the closed loops that are not
+    // counter-clockwise).
+    bool allClosed = true;
+    for (const EdgTopo& e : edges) {
+      const Element* el = model.elements[e.elemI];
+      allClosed = allClosed && el != nullptr && el->IsClosed();
     }
-    return bands[i];
+    if (allClosed) {
+      for (std::int32_t k = 0; k < edges.GetCount(); ++k) {
+        if (k > 0 && edges[k].elemI == edges[k - 1].elemI) continue;
+        auto* r = new Ring;
+        r->curve = static_cast<const BaseCurve*>(model.elements[edges[k].elemI]);
+        for (const Seg3<double>* sg : r->curve->GetSegments())
+          r->curved = r->curved || (sg != nullptr && Curved(*sg));
+        Fill(*r, r->coarse, -1);
+        rings.Append(r);
+      }
+      return;
+    }
+    loops = std::make_unique<PlanarLoops<Plane>>(&model, &edges, plane);
+    loops->BuildGraph();
+    loops->TraceLoops(kTraceDropSpikes);
+    loops->Classify();
+    for (std::int32_t i = 0; i < loops->other.GetCount(); ++i) {
+      const Loop* l = loops->loops[loops->other[i]];
+      if (l == nullptr || l->open) continue;
+      auto* r = new Ring;
+      r->loop = l;
+      for (const LoopBranch& b : l->branches) {
+        const Seg3<double>* sg = EdgeSeg(model, b);
+        r->curved = r->curved || (sg != nullptr && Curved(*sg));
+      }
+      if (r->curved) {
+        Fill(*r, r->coarse, -1);
+      } else {
+        r->coarse.pts = l->polygon.begin();
+        r->coarse.count = l->polygon.GetCount();
+        r->box = l->box;
+      }
+      rings.Append(r);
+    }
   }
+
+  // Calls f(segment, reversed) along the ring.
+  template <class F>
+  void Walk(const Ring& r, F f) const {
+    if (r.curve != nullptr) {
+      for (const Seg3<double>* sg : r.curve->GetSegments())
+        if (sg != nullptr) f(*sg, false);
+      return;
+    }
+    for (const LoopBranch& b : r.loop->branches)
+      if (const Seg3<double>* sg = EdgeSeg(*model, b); sg != nullptr) f(*sg, b.reversed != 0);
+  }
+
+  // The ring's points into poly: curved segments within err (a negative
+  // err: the coarse chords, a five-hundredth of each segment's span, at
+  // least a quarter of tol).
+  void Fill(Ring& r, RingPoly& poly, double err) const {
+    Walk(r, [&](const Seg3<double>& sg, bool reversed) {
+      double e = err;
+      if (e < 0) {
+        Vec3<double> p0{0, 0, 0}, p1{0, 0, 0};
+        sg.PointAt(p0, sg.StartParam());
+        sg.PointAt(p1, sg.EndParam());
+        e = std::max(tol / 4, 0.002 * std::sqrt(Dot(p1 - p0, p1 - p0)));
+      }
+      if (Curved(sg)) poly.err = std::max(poly.err, e);
+      AppendDense(sg, reversed, plane, e, poly.own);
+    });
+    poly.pts = poly.own.begin();
+    poly.count = poly.own.GetCount();
+    if (&poly == &r.coarse) {
+      SetEmptyBox(r.box);
+      for (const Vec2<double>& p : poly.own) WidenBox(r.box, p);
+    }
+  }
+
+  // The ring's polygon for exact answers (within a quarter of tol).
+  const RingPoly& Dense(const Ring& r) const {
+    if (!r.curved) return r.coarse;
+    if (!r.denseMade) {
+      r.denseMade = true;
+      Fill(const_cast<Ring&>(r), r.dense, tol / 4);
+    }
+    return r.dense;
+  }
+
+  // Where uv lies: on an outline within tol (and the polygon's own error),
+  // else inside an odd number of rings or not. Not exact, curved rings
+  // answer by their coarse polygons, so that on means only "too near to
+  // tell". edgeDir, when given, receives the direction of the edge an
+  // outline point lies on.
+  At Locate(const Vec2<double>& uv, double tol, bool exact, Vec2<double>* edgeDir = nullptr) const {
+    std::int32_t count = 0;
+    for (const Ring* r : rings) {
+      const double reach = tol + r->coarse.err;
+      if (uv.x < r->box.min.x - reach || uv.x > r->box.max.x + reach ||
+          uv.y < r->box.min.y - reach || uv.y > r->box.max.y + reach)
+        continue;
+      const RingPoly& poly = exact ? Dense(*r) : r->coarse;
+      std::int32_t edge = -1;
+      const std::int32_t at = poly.Classify(uv, tol + poly.err, &edge);
+      if (at == kLoopBoundary) {
+        if (edgeDir != nullptr && edge >= 0 && edge < poly.count)
+          *edgeDir = poly.pts[(edge + 1) % poly.count] - poly.pts[edge];
+        return At::kOn;
+      }
+      if (at == kLoopInside) ++count;
+    }
+    return (count & 1) != 0 ? At::kIn : At::kOut;
+  }
+
+  bool CrossesItself(double eps) const {
+    for (const Ring* r : rings)
+      if (SelfCrossing(r->coarse, eps)) return true;
+    return false;
+  }
+
+  Nurbs* model;
+  const Plane* plane;
+  double tol;
   DynamicArray<EdgTopo> edges;
-  PlanarLoops<Plane> loops;
-  // Each long rim's edges in bands, so that an inside test walks only the
-  // edges near the point's height.
-  mutable Container<PolygonBands> bands;
-  mutable DynamicArray<std::uint8_t> tried;
+  std::unique_ptr<PlanarLoops<Plane>> loops;
+  Container<Ring> rings;
 };
 
-// An odd number of the side's rims (closed loops that are not
-// counter-clockwise) around uv.
+// Where a curve lies against the other side: by the first of its sample
+// points farther than tol from the other side's outlines (the middles of
+// its segments first, then ever finer), so that a piece that runs close
+// to the other outline over part of its length is decided where it does
+// not; kOn when every sample is near.
 template <class Plane>
-bool Inside(const SideLoops<Plane>& side, const Vec2<double>& uv, double tol) {
-  std::int32_t count = 0;
-  for (std::int32_t i = 0; i < side.loops.other.GetCount(); ++i) {
-    const Loop* l = side.loops.loops[side.loops.other[i]];
-    if (l == nullptr || l->open || uv.x < l->box.min.x || uv.x > l->box.max.x ||
-        uv.y < l->box.min.y || uv.y > l->box.max.y)
-      continue;
-    const PolygonBands* b = side.BandsOf(i, tol);
-    const std::int32_t at =
-        b != nullptr ? b->Classify(uv, tol)
-                     : PointInPolygon2D(l->polygon.begin(), l->polygon.GetCount(), uv, tol);
-    if (at == kLoopInside) ++count;
+At CurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, double tol,
+           bool exact) {
+  const Container<Seg3<double>>& segs = c.GetSegments();
+  for (int den = 2; den <= 64; den *= 2) {
+    for (int k = 1; k < den; k += 2) {
+      for (const Seg3<double>* s : segs) {
+        if (s == nullptr) continue;
+        Vec3<double> p{0, 0, 0};
+        s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / den);
+        const At at = other.Locate(PlanePointOf(plane, p), tol, exact);
+        if (at != At::kOn) return at;
+      }
+    }
   }
-  return (count & 1) != 0;
+  return At::kOn;
 }
 
-const Seg3<double>* FirstSeg(const Element* e) {
-  if (e == nullptr || e->GetTypeId() >= 2) return nullptr;
-  const auto* c = static_cast<const BaseCurve*>(e);
-  return c->GetSegmentCount() > 0 ? c->GetSegments()[0] : nullptr;
-}
-
-Vec3<double> MidPoint(const Seg3<double>& s) {
-  Vec3<double> p{0, 0, 0};
-  s.PointAt(p, (s.StartParam() + s.EndParam()) / 2);
-  return p;
-}
-
+// The two points beside the middle of the curve's middle segment, off by
+// off on either side; false for a curve without direction there.
 template <class Plane>
-bool PieceInside(const SideLoops<Plane>& side, const Element* piece, const Plane* plane,
-                 double tol) {
-  const Seg3<double>* s = FirstSeg(piece);
-  return s != nullptr && Inside(side, PlanePointOf(plane, MidPoint(*s)), tol);
-}
-
-const PRef<double>* EndRef(const BaseCurve& c, bool last) {
+bool SidePoints(const BaseCurve& c, const Plane* plane, double off, Vec2<double> q[2]) {
   const std::int32_t n = c.GetSegmentCount();
-  if (n == 0) return nullptr;
-  const Seg3<double>* s = c.GetSegments()[last ? n - 1 : 0];
-  return s != nullptr ? s->GetPoint(last ? s->GetPointCount() - 1 : 0) : nullptr;
-}
-
-bool SameEnd(const PRef<double>* a, const PRef<double>* b) {
-  return a != nullptr && b != nullptr && a->index >= 0 && a->kind == b->kind &&
-         a->index == b->index;
-}
-
-// A one-segment piece between two new points: their numbers.
-bool NewPointPiece(const BaseCurve& c, std::int32_t& s, std::int32_t& e) {
-  if (c.GetSegmentCount() != 1) return false;
-  const PRef<double>* a = EndRef(c, false);
-  const PRef<double>* b = EndRef(c, true);
-  if (a == nullptr || b == nullptr || a->kind != 3 || b->kind != 3 || a->index < 0 || b->index < 0)
-    return false;
-  s = a->index;
-  e = b->index;
+  const Seg3<double>* seg = n > 0 ? c.GetSegments()[n / 2] : nullptr;
+  if (seg == nullptr) return false;
+  const double t = (seg->StartParam() + seg->EndParam()) / 2;
+  Vec3<double> p{0, 0, 0}, d{0, 0, 0};
+  seg->PointAt(p, t);
+  seg->TangentAt(d, t);
+  const Vec2<double> uv = PlanePointOf(plane, p);
+  const Vec2<double> dir = PlaneDirOf(plane, d);
+  const double len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+  if (!(len > 0)) return false;
+  const Vec2<double> side{-dir.y * off / len, dir.x * off / len};
+  q[0] = uv + side;
+  q[1] = uv - side;
   return true;
+}
+
+// Side points from just beyond tol outwards, farther off while one of
+// them still lies on an outline of the sides given: the first pair that
+// decides, or false.
+template <class Plane, class Decide>
+bool BesideCurve(const Side<Plane>& a, const Side<Plane>* b, const BaseCurve& c,
+                 const Plane* plane, double tol, Decide decide) {
+  for (double off = 1.5 * tol; off <= 4096 * tol; off *= 2) {
+    Vec2<double> q[2];
+    if (!SidePoints(c, plane, off, q)) return false;
+    At atA[2], atB[2] = {At::kOut, At::kOut};
+    bool clear = true;
+    for (int k = 0; k < 2; ++k) {
+      atA[k] = a.Locate(q[k], tol, true);
+      if (b != nullptr) atB[k] = b->Locate(q[k], tol, true);
+      clear = clear && atA[k] != At::kOn && atB[k] != At::kOn;
+    }
+    if (clear) {
+      decide(atA, atB);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the result's region differs on the two sides of the curve: the
+// curve bounds the result there.
+template <class Plane>
+bool Bounds(const Side<Plane>& a, const Side<Plane>& b, const BaseCurve& c, const Plane* plane,
+            double tol, bool add) {
+  bool differs = false;
+  BesideCurve(a, &b, c, plane, tol, [&](const At* atA, const At* atB) {
+    bool result[2];
+    for (int k = 0; k < 2; ++k)
+      result[k] = add ? (atA[k] == At::kIn || atB[k] == At::kIn)
+                      : (atA[k] == At::kIn && atB[k] != At::kIn);
+    differs = result[0] != result[1];
+  });
+  return differs;
+}
+
+// A curve every sample of which lies near the other side's outline: kOn
+// where it runs along that outline (parallel to the edge nearest its
+// middle, within 0.05 rad), else where its middle lies exactly (a short
+// piece across a spike narrower than tol: the side of the crossing).
+template <class Plane>
+At NearCurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, double tol) {
+  const std::int32_t n = c.GetSegmentCount();
+  const Seg3<double>* seg = n > 0 ? c.GetSegments()[n / 2] : nullptr;
+  if (seg == nullptr) return At::kOn;
+  const double t = (seg->StartParam() + seg->EndParam()) / 2;
+  Vec3<double> p{0, 0, 0}, d{0, 0, 0};
+  seg->PointAt(p, t);
+  seg->TangentAt(d, t);
+  const Vec2<double> uv = PlanePointOf(plane, p);
+  const Vec2<double> dir = PlaneDirOf(plane, d);
+  Vec2<double> edge{0, 0};
+  if (other.Locate(uv, tol, true, &edge) == At::kOn) {
+    const double lu = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    const double le = std::sqrt(edge.x * edge.x + edge.y * edge.y);
+    if (!(lu > 0 && le > 0) || std::fabs(dir.x * edge.y - dir.y * edge.x) <= 0.05 * lu * le)
+      return At::kOn;
+  }
+  return other.Locate(uv, 0, true);
 }
 
 // Deletes the pieces the test selects, from the end, the last piece moving
@@ -133,153 +423,88 @@ void DeleteWhere(Container<BaseCurve>& list, Test test) {
 
 template <class Plane>
 void AddSubNurbs<Plane>::Combine() {
-  if (!HasSource()) return;
+  if (!HasSource()) {
+    SetStatus(EditStatus::kNoSource);
+    return;
+  }
+  SetStatus(EditStatus::kBuilt);
+  curvesCombined = false;
   NewPntCnt counter;
-  if (!CutSurfaces(counter)) return;
+  if (!CutSurfaces(counter)) {
+    SetStatus(EditStatus::kFailed);
+    return;
+  }
   if (operandCurves.GetCount() == 0) {
     if (operandFaces.GetCount() > 0) CombineFaces(*this, IsAdd());
   } else if (operandFaces.GetCount() == 0) {
-    CombineCurves(counter);
+    CombineCurves();
   }
   RemapResult();
 }
 
 template <class Plane>
-void AddSubNurbs<Plane>::CombineCurves(const NewPntCnt& counter) {
+void AddSubNurbs<Plane>::CombineCurves() {
   Nurbs& a = *GetSource();
-  const double tol = tolerance;
+  const double tol = tolerance > 0 ? tolerance : 1e-10;
   const Plane* pl = &plane;
-  SideLoops<Plane> loopsA(a, this, pl);
-  SideLoops<Plane> loopsB(*operand, nullptr, pl);
+  Side<Plane> sideA(a, this, pl, tol);
+  Side<Plane> sideB(*operand, nullptr, pl, tol);
+  // An outline that crosses itself bounds no region we could combine.
+  if (sideA.CrossesItself(tol) || sideB.CrossesItself(tol)) {
+    SetStatus(EditStatus::kSelfCrossing);
+    sourceElements.Clear();
+    return;
+  }
+  curvesCombined = true;
 
   Container<BaseCurve> pa, pb;
   SplitCutCurves(sourceCurves, pa, true);
-  // B's curves whose boxes came near A split whole when nothing crossed
-  // them: the inside tests then decide them like any piece.
-  const std::int32_t every = kSplitAtEveryCut;
-  for (CutCurve* rec : operandCurves) {
-    bool any = false;
-    for (const SegCutEdg<double>* e : rec->edges) any = any || e != nullptr;
-    if (any) CutCurve::SplitAtCuts(*rec, this, pb, &every, tol);
-  }
-
-  // Coincident pieces: one B piece noted under both new-point numbers of an
-  // A piece is shared, that A piece a duplicate.
-  // Per new-point number, the qualifying B pieces noted under it: counts,
-  // running sums, then the pieces.
-  const std::int32_t numbers = counter.count;
-  DynamicArray<Interval> runs;
-  DynamicArray<std::int32_t> noted;
-  if (!runs.SetCount(numbers)) return;
-  for (Interval& r : runs) r = {0, 0};
-  std::int64_t total = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::int32_t i = 0; i < pb.GetCount(); ++i) {
-      std::int32_t s = 0, e = 0;
-      if (!NewPointPiece(*pb[i], s, e) || s >= numbers || e >= numbers) continue;
-      for (std::int32_t n : {s, e}) {
-        if (pass == 0)
-          ++runs[n].count;
-        else
-          noted[runs[n].first + runs[n].count++] = i;
-      }
-    }
-    if (pass == 0) {
-      for (Interval& r : runs) {
-        r.first = static_cast<std::int32_t>(total);
-        total += r.count;
-        r.count = 0;
-      }
-      if (total > INT32_MAX || !noted.SetCount(static_cast<std::int32_t>(total))) return;
+  // Every curve of B: its pieces where it was cut, else the whole curve
+  // (the records follow B's element order).
+  std::int32_t next = 0;
+  for (std::int32_t j = 0; j < operandCopies.GetCount(); ++j) {
+    const Element* copy = operandCopies[j];
+    CutCurve* rec = nullptr;
+    if (next < operandCurves.GetCount() && operandCurves[next] != nullptr &&
+        operandCurves[next]->curve == copy)
+      rec = operandCurves[next++];
+    if (copy == nullptr || copy->GetTypeId() >= 2) continue;
+    if (rec != nullptr && HasCut(*rec)) {
+      const std::int32_t every = kSplitAtEveryCut;
+      CutCurve::SplitAtCuts(*rec, this, pb, &every, tolerance);
+    } else if (Element* whole = CopyOfOperand(j); whole != nullptr) {
+      pb.Append(static_cast<BaseCurve*>(whole));
     }
   }
-  DynamicArray<std::int32_t> shared;
-  for (std::int32_t i = pa.GetCount() - 1; i >= 0; --i) {
-    std::int32_t s = 0, e = 0;
-    if (!NewPointPiece(*pa[i], s, e) || s >= numbers || e >= numbers) continue;
-    bool found = false;
-    for (std::int32_t x = runs[s].first; x < runs[s].first + runs[s].count; ++x)
-      for (std::int32_t y = runs[e].first; y < runs[e].first + runs[e].count; ++y)
-        if (noted[x] == noted[y]) {
-          InsertSorted(shared, noted[x]);
-          found = true;
-        }
-    if (found) pa.Remove(i);
-  }
-  Container<BaseCurve> sharedPieces;
-  for (std::int32_t k : shared) {
-    BaseCurve* p = k >= 0 && k < pb.GetCount() ? pb.Take(k) : nullptr;
-    sharedPieces.Append(p);
-  }
-  for (std::int32_t i = pb.GetCount() - 1; i >= 0; --i)
-    if (pb[i] == nullptr) pb.Remove(i);
 
+  // A piece stays where it bounds the result: A's outside B, B's outside A
+  // (add) or inside A (subtract). Where the two outlines run together A's
+  // piece stands for both, and stays where the region differs on its two
+  // sides.
   const bool add = IsAdd();
-  DeleteWhere(pa, [&](const BaseCurve* c) { return PieceInside(loopsB, c, pl, tol); });
-  DeleteWhere(pb, [&](const BaseCurve* c) {
-    const bool in = PieceInside(loopsA, c, pl, tol);
-    return add ? in : !in;
+  // Quick answers first; a piece too near the other outline to tell by
+  // the coarse polygons is asked again exactly.
+  auto where = [&](const Side<Plane>& other, const BaseCurve& c) {
+    At at = CurveAt(other, c, pl, tol, false);
+    if (at == At::kOn) at = CurveAt(other, c, pl, tol, true);
+    return at == At::kOn ? NearCurveAt(other, c, pl, tol) : at;
+  };
+  DeleteWhere(pa, [&](const BaseCurve* c) {
+    const At at = where(sideB, *c);
+    return at == At::kIn || (at == At::kOn && !Bounds(sideA, sideB, *c, pl, tol, add));
   });
-
-  // Shared pieces stay only where they bound the result.
-  for (std::int32_t k = sharedPieces.GetCount() - 1; k >= 0; --k) {
-    BaseCurve* piece = sharedPieces[k];
-    if (piece == nullptr) continue;
-    const PRef<double>* s = EndRef(*piece, false);
-    const PRef<double>* e = EndRef(*piece, true);
-    std::int32_t atStart = 0, atEnd = 0;
-    for (const Container<BaseCurve>* list : {&pb, &pa}) {
-      for (const BaseCurve* o : *list) {
-        if (o == nullptr) continue;
-        const PRef<double>* os = EndRef(*o, false);
-        const PRef<double>* oe = EndRef(*o, true);
-        if (SameEnd(os, s) || SameEnd(oe, s)) ++atStart;
-        if (SameEnd(os, e) || SameEnd(oe, e)) ++atEnd;
-      }
-    }
-    bool drop = atStart == 2 || atEnd == 2;
-    if (atStart == 0 && atEnd == 0) {
-      // A whole loop shared: keep it exactly where the result differs on
-      // its two sides.
-      const Seg3<double>* seg = FirstSeg(piece);
-      drop = true;
-      if (seg != nullptr) {
-        const double t = (seg->StartParam() + seg->EndParam()) / 2;
-        Vec3<double> p{0, 0, 0}, d{0, 0, 0};
-        seg->PointAt(p, t);
-        seg->TangentAt(d, t);
-        const Vec2<double> uv = PlanePointOf(pl, p);
-        Vec2<double> dir = PlaneDirOf(pl, d);
-        const double len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-        if (len > 0) {
-          const double off = 4 * (tol > 0 ? tol : 1e-10) / len;
-          const Vec2<double> side{-dir.y * off, dir.x * off};
-          bool result[2];
-          for (int k2 = 0; k2 < 2; ++k2) {
-            const Vec2<double> q = k2 == 0 ? uv + side : uv - side;
-            const bool inA = Inside(loopsA, q, tol);
-            const bool inB = Inside(loopsB, q, tol);
-            result[k2] = add ? (inA || inB) : (inA && !inB);
-          }
-          drop = result[0] == result[1];
-        }
-      }
-    }
-    if (drop) {
-      delete piece;
-      const std::int32_t last = sharedPieces.GetCount() - 1;
-      sharedPieces[k] = sharedPieces[last];
-      sharedPieces[last] = nullptr;
-      sharedPieces.Remove(last);
-    }
-  }
-
-  // Closed curves of A inside B go, in both modes.
+  DeleteWhere(pb, [&](const BaseCurve* c) {
+    const At at = where(sideA, *c);
+    return at == At::kOn || (add ? at == At::kIn : at == At::kOut);
+  });
+  // A's curves that no cut reached, by the same rule.
   for (std::int32_t i : sourceUntouched) {
     const Element* e = a.elements[i];
-    if (e != nullptr && e->GetTypeId() <= 1 && PieceInside(loopsB, e, pl, tol)) Replace(i);
+    if (e == nullptr || e->GetTypeId() > 1) continue;
+    const auto& c = *static_cast<const BaseCurve*>(e);
+    const At at = where(sideB, c);
+    if (at == At::kIn || (at == At::kOn && !Bounds(sideA, sideB, c, pl, tol, add))) Replace(i);
   }
-  MoveElements(sharedPieces);
   MoveElements(pa);
   MoveElements(pb);
 }

@@ -27,9 +27,13 @@ class AddSubNurbs : public BoolNurbs {
   bool IsAdd() const { return mode < 2; }
 
   Plane plane;
+  // The last run combined curve outlines: B's curves were each decided
+  // (kept or left out), so a caller must not add B unchanged for want of
+  // a result.
+  bool curvesCombined = false;
 
  private:
-  void CombineCurves(const NewPntCnt& counter);
+  void CombineCurves();
 };
 
 // The face combine of op's cut records (add or subtract).

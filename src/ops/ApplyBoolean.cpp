@@ -92,6 +92,7 @@ CacheParam* ApplyBoolean(SObject<EditNurbs>& holder, Nurbs& b, const CacheParam*
   const std::int32_t k = BoolPlaneKind(v.drawFrame, v.targetFrame, local);
   const std::int32_t m = surfaces ? v.surBoolMode : v.curBoolMode;
   const bool hasA = a != nullptr && (a->elements.GetCount() > 0 || a->points.GetCount() > 0);
+  bool decided = false;
   if (hasA) {
     std::int32_t intCut = -1, addSub = -1;
     if (!surfaces && m == 3) intCut = 0;
@@ -110,9 +111,12 @@ CacheParam* ApplyBoolean(SObject<EditNurbs>& holder, Nurbs& b, const CacheParam*
       auto* op = new AddSubNurbs<AxisPlane>(*a, b, v.recognized, addSub, plane);
       op->tolerance = kDefaultTolerance;
       op->Combine();
+      decided = op->curvesCombined;
       holder.Set(op);
     } else if (addSub >= 0) {
-      holder.Set(new AddSubNurbs<CSys<double>>(*a, b, v.recognized, addSub, local, kDefaultTolerance));
+      auto* op = new AddSubNurbs<CSys<double>>(*a, b, v.recognized, addSub, local, kDefaultTolerance);
+      decided = op->curvesCombined;
+      holder.Set(op);
     }
   }
   if (holder.Get() == nullptr) holder.Set(new EditNurbs);
@@ -120,7 +124,8 @@ CacheParam* ApplyBoolean(SObject<EditNurbs>& holder, Nurbs& b, const CacheParam*
   if (hasA && !r.HasSource()) r.ProcessObj(a);
   const bool addB = surfaces ? (v.surBoolMode == 0 || (v.surBoolMode == 1 && !flat))
                              : (v.curBoolMode == 0 || v.curBoolMode == 1 || v.curBoolMode == 3);
-  if (r.elements.GetCount() == 0 && r.points.GetCount() == 0 && addB)
+  // A combine that decided B's curves, or refused, leaves nothing to add.
+  if (r.elements.GetCount() == 0 && r.points.GetCount() == 0 && addB && !decided && !r.Refused())
     r.AddCopiesOfElements(b, nullptr, nullptr);
   if (hasA && v.recognized != nullptr) {
     DynamicArray<std::int32_t>& replaced = r.GetSourceElements();

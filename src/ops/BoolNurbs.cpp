@@ -72,6 +72,110 @@ void CutCurves(CutCurve& b, CutCurve& a, NewPntCnt& counter, double tol) {
   }
 }
 
+// Whether the cut lies inside a stretch where its segment runs along the
+// other side: the curve 1000 tol before and after it (and halfway) lies
+// within tol of the other side's curves, inside the segment. So long a
+// reach tells a shared stretch from a crossing at an angle down to 1e-3.
+bool InsideSharedStretch(const Seg3<double>& s, double t, const NearSegments& other, double tol,
+                         DynamicArray<std::int32_t>& picked) {
+  Vec3<double> d{0, 0, 0};
+  s.TangentAt(d, t);
+  const double speed = std::sqrt(Dot(d, d));
+  if (!(speed > 0)) return false;
+  const double step = 1000 * tol / speed;
+  if (!(t - step > s.StartParam() && t + step < s.EndParam())) return false;
+  for (double at : {t - step, t + step, t - step / 2, t + step / 2}) {
+    Vec3<double> p{0, 0, 0};
+    s.PointAt(p, at);
+    if (!other.Near(p, tol, picked)) return false;
+  }
+  return true;
+}
+
+// Where A's and B's curved segments run together the pair search may have
+// cut them anywhere along the stretch; those cuts join nothing. A numbered cut that
+// one record of each side holds once, and that lies inside such a stretch
+// on either side, goes from both, so that the shared stretch is cut only
+// at its ends.
+void DropCutsInsideSharedStretches(Container<CutCurve>& recsA, Container<CutCurve>& recsB,
+                                   std::int32_t numbers, double tol) {
+  if (numbers <= 0) return;
+  Container<CutCurve>* sides[2] = {&recsA, &recsB};
+  bool curvedCut = false;
+  for (int k = 0; k < 2 && !curvedCut; ++k)
+    for (const CutCurve* rec : *sides[k])
+      if (rec != nullptr)
+        for (const SegCutEdg<double>* e : rec->edges)
+          curvedCut = curvedCut || (e != nullptr && e->seg != nullptr && e->cuts.GetCount() > 0 &&
+                                    e->seg->GetPointCount() > 2 && !e->seg->IsLine());
+  if (!curvedCut) return;
+  DynamicArray<std::int32_t> uses[2];
+  for (DynamicArray<std::int32_t>& u : uses) {
+    if (!u.SetCount(numbers)) return;
+    for (std::int32_t& x : u) x = 0;
+  }
+  for (int k = 0; k < 2; ++k)
+    for (const CutCurve* rec : *sides[k]) {
+      if (rec == nullptr) continue;
+      for (const SegCutEdg<double>* e : rec->edges)
+        if (e != nullptr)
+          for (const auto& c : e->cuts)
+            if (c.vertex.kind == 3 && c.vertex.index >= 0 && c.vertex.index < numbers)
+              ++uses[k][c.vertex.index];
+    }
+  NearSegments segsA, segsB;
+  for (int k = 0; k < 2; ++k)
+    for (const CutCurve* rec : *sides[k])
+      if (rec != nullptr && rec->curve != nullptr) (k == 0 ? segsA : segsB).AddCurve(*rec->curve);
+  segsA.Build(tol);
+  segsB.Build(tol);
+  const NearSegments* others[2] = {&segsB, &segsA};
+  DynamicArray<std::uint8_t> drop;
+  if (!drop.SetCount(numbers)) return;
+  for (std::uint8_t& x : drop) x = 0;
+  DynamicArray<std::int32_t> picked;
+  bool any = false;
+  for (int k = 0; k < 2; ++k)
+    for (const CutCurve* rec : *sides[k]) {
+      if (rec == nullptr) continue;
+      for (const SegCutEdg<double>* e : rec->edges) {
+        // Straight pairs meet in closed form: no stray cut along a run.
+        if (e == nullptr || e->seg == nullptr || e->seg->GetPointCount() <= 2 || e->seg->IsLine())
+          continue;
+        for (const auto& c : e->cuts) {
+          const std::int32_t n = c.vertex.index;
+          if (c.vertex.kind != 3 || n < 0 || n >= numbers || drop[n] != 0 || uses[0][n] != 1 ||
+              uses[1][n] != 1)
+            continue;
+          if (InsideSharedStretch(*e->seg, c.param, *others[k], tol, picked)) drop[n] = 1, any = true;
+        }
+      }
+    }
+  if (!any) return;
+  for (Container<CutCurve>* side : sides)
+    for (CutCurve* rec : *side) {
+      if (rec == nullptr) continue;
+      for (SegCutEdg<double>* e : rec->edges) {
+        if (e == nullptr) continue;
+        std::int32_t kept = 0;
+        for (std::int32_t i = 0; i < e->cuts.GetCount(); ++i) {
+          const auto& c = e->cuts[i];
+          if (c.vertex.kind == 3 && c.vertex.index >= 0 && c.vertex.index < numbers &&
+              drop[c.vertex.index] != 0)
+            continue;
+          e->cuts[kept++] = e->cuts[i];
+        }
+        e->cuts.SetCount(kept);
+      }
+    }
+}
+
+bool IsListed(const DynamicArray<std::int32_t>& sorted, std::int32_t j) {
+  for (std::int32_t x : sorted)
+    if (x == j) return true;
+  return false;
+}
+
 bool FaceHasCut(const CutSurface& rec) {
   if (rec.interior.GetCount() > 0) return true;
   for (const Container<SegCutEdg<double>>* loop : rec.edgeCuts) {
@@ -98,6 +202,30 @@ void Compact(Container<R>& list) {
 }
 
 }  // namespace
+
+void NearSegments::AddCurve(const BaseCurve& c) {
+  for (const Seg3<double>* s : c.GetSegments())
+    if (s != nullptr) segs.Add(s);
+}
+
+void NearSegments::Build(double tol) {
+  banded = segs.GetCount() > 0 &&
+           bands.Build(segs.GetCount(), [this](std::int32_t j) { return &segs[j]->box; }, tol);
+}
+
+bool NearSegments::Near(const Vec3<double>& p, double tol,
+                        DynamicArray<std::int32_t>& picked) const {
+  if (!banded) return false;
+  Box3<double> at;
+  at.SetPoint(p);
+  bands.Collect(at, tol, picked);
+  for (std::int32_t j : picked) {
+    CurFootPnt<double, Vec3<double>> foot = CurFootPnt<double, Vec3<double>>::Fresh();
+    if (segs[j]->FootPoint(foot, p, 2 * tol, tol * 1e-3) && Length2(foot.point - p) <= tol * tol)
+      return true;
+  }
+  return false;
+}
 
 void SetIndexedRefKinds(Element& e, std::int32_t kind, std::int32_t shift, bool clearUv) {
   GridPntTopo at;
@@ -258,6 +386,16 @@ bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
       operandCopies.Add(copy, nb);
       operandUntouched.Add(j);
     }
+  }
+  DropCutsInsideSharedStretches(sourceCurves, operandCurves, counter.count, tol);
+  // A curve left without a cut is untouched after all.
+  for (std::int32_t i = 0; i < na; ++i)
+    if (sourceCurves[i] != nullptr && !HasCut(*sourceCurves[i])) notCut[i] = 1;
+  for (std::int32_t j = 0, r = 0; j < nb && r < operandCurves.GetCount(); ++j) {
+    if (operandCurves[r]->curve != operandCopies[j]) continue;
+    const bool wasCut = !IsListed(operandUntouched, j);
+    if (wasCut && !HasCut(*operandCurves[r])) InsertSorted(operandUntouched, j);
+    ++r;
   }
   for (std::int32_t i = 0; i < na; ++i)
     if (notCut[i] != 0) sourceUntouched.Add(i);

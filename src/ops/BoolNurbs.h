@@ -16,6 +16,19 @@
 #include "model/EditNurbs.h"
 #include "surface/SurCurveCut.h"
 
+// Segments of curves, banded by their boxes, for "does p lie within tol of
+// any of them" (the tolerance of Build at most).
+struct NearSegments {
+  void AddCurve(const BaseCurve& c);
+  void Build(double tol);
+  // picked is scratch.
+  bool Near(const Vec3<double>& p, double tol, DynamicArray<std::int32_t>& picked) const;
+
+  DynamicArray<const Seg3<double>*> segs;
+  BoxBands bands;
+  bool banded = false;
+};
+
 class BoolNurbs : public EditNurbs {
  public:
   // Over source a with operand b (its incidence built when it has none).
