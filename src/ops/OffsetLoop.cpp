@@ -273,9 +273,6 @@ void OffsetLoop::ExtendStart(NewPntCnt& counter, const OSeg::Link& link, const P
 }
 
 void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) {
-  // A closed loop of lines is trimmed by region: its inner corners stay
-  // open for the trim to close through the source corner.
-  const bool region = closed && IsLineRing();
   OSeg::Link g = head;
   std::int32_t guard = 0;
   while (OSeg* gs = g.Get()) {
@@ -304,7 +301,7 @@ void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) 
     bool bridged = false;
     if (SameModelPoint(last, first)) {
       // Already one point.
-    } else if (antiparallel && !near) {
+    } else if (antiparallel && perpendicular && !near) {
       // The loop turns back on itself: a square cap half the gap beyond
       // both ends, so the two offsets stay apart.
       const double h = Length(k) / 2;
@@ -359,7 +356,7 @@ void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) 
           c.index = counter.Take();
           ExtendEnd(counter, g, c, modeG);
           ExtendStart(counter, nl, c, modeN);
-        } else if (!region) {
+        } else {
           NewPntCnt scratch;
           SegCutEdg<double> ci(in), ce(en);
           if (ci.Intersect(scratch, ce, tol) == 0) {
