@@ -273,6 +273,9 @@ void OffsetLoop::ExtendStart(NewPntCnt& counter, const OSeg::Link& link, const P
 }
 
 void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) {
+  // A closed loop of lines is trimmed by region: its inner corners stay
+  // open for the trim to close through the source corner.
+  const bool region = closed && IsLineRing();
   OSeg::Link g = head;
   std::int32_t guard = 0;
   while (OSeg* gs = g.Get()) {
@@ -356,7 +359,7 @@ void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) 
           c.index = counter.Take();
           ExtendEnd(counter, g, c, modeG);
           ExtendStart(counter, nl, c, modeN);
-        } else {
+        } else if (!region) {
           NewPntCnt scratch;
           SegCutEdg<double> ci(in), ce(en);
           if (ci.Intersect(scratch, ce, tol) == 0) {

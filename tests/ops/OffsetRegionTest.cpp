@@ -1,5 +1,5 @@
-// Corner joins of the loop engine: edges of no length and full turns,
-// checked directly and against Clipper 1's offset by area and loop count.
+// The trimmed offset of a closed loop of lines is the boundary of its
+// offset region, checked against Clipper 1's offset by area and loop count.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,7 +77,7 @@ void ExpectLikeClipper(const std::vector<V3>& outline, double d) {
 
 // A repeated corner is an edge of no length: it offsets to nothing and its
 // neighbours meet as at a corner.
-TEST(OffsetCorner, ZeroLengthEdgeOffsetsToNothing) {
+TEST(OffsetRegion, ZeroLengthEdgeOffsetsToNothing) {
   const std::vector<V3> square = {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   for (const double d : {1.0, -1.0}) {
     SCOPED_TRACE(d);
@@ -88,10 +88,31 @@ TEST(OffsetCorner, ZeroLengthEdgeOffsetsToNothing) {
   }
 }
 
+// Offsets that meet exactly: the walls of a notch exactly 2d wide, and two
+// bumps exactly 2d apart, offset outwards by d.
+TEST(OffsetRegion, ExactContactClosesTheLoop) {
+  const std::vector<V3> notch = {{0, 0, 0},  {4, 0, 0},  {4, 3, 0},   {6, 3, 0},
+                                 {6, 0, 0},  {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  const std::vector<V3> bumps = {{0, 0, 0},  {10, 0, 0}, {10, 10, 0}, {7, 10, 0},
+                                 {7, 13, 0}, {6, 13, 0}, {6, 10, 0},  {4, 10, 0},
+                                 {4, 13, 0}, {3, 13, 0}, {3, 10, 0},  {0, 10, 0}};
+  for (const double d : {1.0, 0.99, 1.01}) {
+    SCOPED_TRACE(d);
+    {
+      SCOPED_TRACE("notch");
+      ExpectLikeClipper(notch, d);
+    }
+    {
+      SCOPED_TRACE("bumps");
+      ExpectLikeClipper(bumps, d);
+    }
+  }
+}
+
 // The offsets of two lines at a full turn (a spike, the second running
 // back along the first) in order: a square cap half their gap beyond the
 // tip joins them; they are not welded.
-TEST(OffsetCorner, AntiparallelCornersAreCapped) {
+TEST(OffsetRegion, AntiparallelCornersAreCapped) {
   for (const double d : {0.5, -0.5}) {
     SCOPED_TRACE(d);
     const CSys<double> frame;
@@ -133,6 +154,54 @@ TEST(OffsetCorner, AntiparallelCornersAreCapped) {
     SCOPED_TRACE(d);
     ExpectLikeClipper(sliver, d);
   }
+}
+
+// Inward offsets where edges vanish or the region splits, and where it
+// vanishes whole.
+TEST(OffsetRegion, InwardOffsetsSplitOrVanish) {
+  {
+    SCOPED_TRACE("dumbbell");
+    ExpectLikeClipper(outlines::Dumbbell(1), -0.51);
+    EXPECT_EQ(Ours(outlines::Dumbbell(1), -0.51).loops.size(), 2u);
+  }
+  {
+    SCOPED_TRACE("blob 200 at -15");
+    ExpectLikeClipper(outlines::Blob(200), -15);
+  }
+  {
+    SCOPED_TRACE("building at -7");
+    ExpectLikeClipper(outlines::Building(200), -7);
+  }
+  const Result gone = Ours(outlines::Dumbbell(1), -6);
+  EXPECT_EQ(gone.open, 0);
+  EXPECT_TRUE(gone.loops.empty());
+}
+
+// One table of seeded families: each row's outlines, at each of its
+// distances, agree with Clipper's offset.
+TEST(OffsetRegion, SeededFamiliesMatchClipper) {
+  struct Row {
+    const char* name;
+    std::vector<V3> (*make)(std::uint32_t seed, int n);
+    std::vector<int> sizes;
+    std::uint32_t seeds;
+    std::vector<double> distances;
+  };
+  const Row rows[] = {
+      {"star", [](std::uint32_t s, int n) { return outlines::Star(n, 3, 5, s); }, {24}, 12,
+       {-1.5, -0.7, 0.5, 1.5}},
+      {"noisy blob", [](std::uint32_t s, int n) { return outlines::Blob(n, 0.8, s); }, {250, 2000},
+       3, {1, -1}},
+      {"bumpy building", [](std::uint32_t s, int n) { return outlines::BumpyBuilding(n, s); },
+       {500, 1000}, 3, {1, -1}},
+  };
+  for (const Row& row : rows)
+    for (const int n : row.sizes)
+      for (std::uint32_t seed = 1; seed <= row.seeds; ++seed)
+        for (const double d : row.distances) {
+          SCOPED_TRACE(testing::Message() << row.name << " n " << n << " seed " << seed << " d " << d);
+          ExpectLikeClipper(row.make(seed, n), d);
+        }
 }
 
 }  // namespace
