@@ -140,7 +140,8 @@ void BoxPairs(std::int32_t n, const BoxOf& boxOf, double tol, DynamicArray<IdT<d
         continue;
       if (BoxesMeet(boxOf(i), other, tol)) out.Add(IdT<double>{0, key(i, j)});
     }
-  SortRange(out.GetItems(), 0, out.GetCount() - 1);
+  std::sort(out.GetItems(), out.GetItems() + out.GetCount(),
+            [](const IdT<double>& a, const IdT<double>& b) { return a.value < b.value; });
   // A pair that shares several cells was found once in each.
   std::int32_t kept = 0;
   for (std::int32_t k = 0; k < out.GetCount(); ++k)
@@ -420,8 +421,13 @@ struct RawEdge {
 // one (a crossing, a vertex, and the ends that meet there).
 class PointIds {
  public:
-  PointIds(double extent, double tol)
-      : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)) {}
+  PointIds(double extent, double tol, std::size_t expected)
+      : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)) {
+    grid_.reserve(expected);
+    pos.reserve(expected);
+    refs.reserve(expected);
+    chain_.reserve(expected);
+  }
 
   std::int32_t Of(const V3& p, const PRef<double>* ref) {
     const std::int64_t ix = static_cast<std::int64_t>(std::floor(p.x / cell_));
@@ -430,7 +436,7 @@ class PointIds {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
         auto it = grid_.find(Key(ix + dx, iy + dy));
         if (it == grid_.end()) continue;
-        for (std::int32_t id : it->second) {
+        for (std::int32_t id = it->second; id >= 0; id = chain_[static_cast<std::size_t>(id)]) {
           const V3& q = pos[static_cast<std::size_t>(id)];
           if (std::fabs(q.x - p.x) <= tol_ && std::fabs(q.y - p.y) <= tol_) {
             Adopt(id, ref);
@@ -442,7 +448,10 @@ class PointIds {
     pos.push_back(p);
     refs.emplace_back();
     Adopt(id, ref);
-    grid_[Key(ix, iy)].push_back(id);
+    // Each cell holds a chain of its points, the newest first.
+    auto [it, added] = grid_.try_emplace(Key(ix, iy), id);
+    chain_.push_back(added ? -1 : it->second);
+    it->second = id;
     return id;
   }
 
@@ -466,7 +475,8 @@ class PointIds {
   }
 
   double tol_, cell_;
-  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> grid_;
+  std::unordered_map<std::uint64_t, std::int32_t> grid_;
+  std::vector<std::int32_t> chain_;
   std::unordered_set<std::uint64_t> named_;
 };
 
@@ -751,7 +761,9 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     splits[static_cast<std::size_t>(j)].emplace_back(t, x);
   }
   // The pieces between consecutive points of each edge.
-  PointIds ids(extent, tol);
+  std::size_t splitCount = 0;
+  for (const auto& at : splits) splitCount += at.size();
+  PointIds ids(extent, tol, edges.size() + splitCount);
   // A piece runs from point a to point b, over [ua, ub] of its raw edge.
   struct Piece {
     std::int32_t edge, a, b;
@@ -851,6 +863,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       const double l = Length(w - u);
       if (!(l > 0) || std::fabs(Cross2(w - u, p - u)) > tol * l || Dot(p - u, w - p) <= 0) continue;
       in.b = out.b;
+      in.ub = -1;  // no longer the edge's own stretch
       keep[static_cast<std::size_t>(qi)] = 0;
       inOf[static_cast<std::size_t>(in.b)] = pi;
       inOf[static_cast<std::size_t>(v)] = outOf[static_cast<std::size_t>(v)] = -1;
@@ -865,9 +878,12 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     OSeg* owner = edges[static_cast<std::size_t>(i)].owner;
     owner->pieces.Clear();
     owner->cutEdge.Clear();
-    const Seg& off = *owner->offset.Get();
+    Seg& off = *owner->offset.Get();
+    const std::size_t from = k;
+    std::int32_t count = 0;
     for (; k < pieces.size() && pieces[k].edge == i; ++k) {
       if (!keep[k]) continue;
+      ++count;
       for (const std::int32_t id : {pieces[k].a, pieces[k].b}) {
         PntPos<double>& r = ids.refs[static_cast<std::size_t>(id)];
         if (r.index < 0) {
@@ -876,12 +892,26 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
         }
         r.SetPosAlso(ids.pos[static_cast<std::size_t>(id)]);
       }
-      owner->pieces.Append(NewLine(ids.refs[static_cast<std::size_t>(pieces[k].a)],
-                                   ids.refs[static_cast<std::size_t>(pieces[k].b)], off));
     }
-    if (owner->pieces.GetCount() == 0) {
+    if (count == 0) {
       owner->offset.Clear();
       continue;
+    }
+    for (std::size_t q = from; q < k; ++q) {
+      if (!keep[q]) continue;
+      const PntPos<double>& a = ids.refs[static_cast<std::size_t>(pieces[q].a)];
+      const PntPos<double>& b = ids.refs[static_cast<std::size_t>(pieces[q].b)];
+      if (count == 1 && pieces[q].ua == 0 && pieces[q].ub == 1) {
+        // Kept whole: the offset itself, its ends named as the trim's.
+        for (const auto& [end, r] : {std::pair{0, &a}, std::pair{1, &b}}) {
+          PRef<double>* to = off.GetPointRef(end);
+          to->CopyIds(*r);
+          to->SetPosAlso(r->Pos());
+        }
+        off.UpdateBounds();
+      } else {
+        owner->pieces.Append(NewLine(a, b, off));
+      }
     }
     vanished = false;
     OSegCutEdg* e = new OSegCutEdg(owner->offset.Get());
