@@ -498,8 +498,8 @@ class WindingIndex {
     if (!(height_ > 0)) strips_ = 1, height_ = 1;
     // Few edges a strip: many strips, unless the edges are tall ones.
     std::int64_t filed = 0;
-    for (const RawEdge& e : edges) filed += Strip(std::fmax(e.a.y, e.b.y)) - Strip(std::fmin(e.a.y, e.b.y)) + 1;
-    const std::int64_t budget = 256 * static_cast<std::int64_t>(m) + 1;
+    for (const RawEdge& e : edges) filed += Last(e) - First(e) + 1;
+    const std::int64_t budget = 64 * static_cast<std::int64_t>(m) + 1;
     if (filed > budget) {
       strips_ = std::max<std::int64_t>(1, strips_ * budget / filed);
       height_ = (y1 - y0_) / static_cast<double>(strips_);
@@ -507,30 +507,47 @@ class WindingIndex {
     }
     start_.assign(static_cast<std::size_t>(strips_ + 1), 0);
     for (const RawEdge& e : edges)
-      for (std::int64_t k = Strip(std::fmin(e.a.y, e.b.y)); k <= Strip(std::fmax(e.a.y, e.b.y)); ++k)
-        ++start_[static_cast<std::size_t>(k + 1)];
+      for (std::int64_t k = First(e); k <= Last(e); ++k) ++start_[static_cast<std::size_t>(k + 1)];
     for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-    items_.resize(static_cast<std::size_t>(start_.back()));
+    east_.resize(static_cast<std::size_t>(start_.back()));
     std::vector<std::int64_t> at(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < m; ++i) {
       const RawEdge& e = edges[i];
-      for (std::int64_t k = Strip(std::fmin(e.a.y, e.b.y)); k <= Strip(std::fmax(e.a.y, e.b.y)); ++k)
-        items_[static_cast<std::size_t>(at[static_cast<std::size_t>(k)]++)] =
-            static_cast<std::int32_t>(i);
+      for (std::int64_t k = First(e); k <= Last(e); ++k)
+        east_[static_cast<std::size_t>(at[static_cast<std::size_t>(k)]++)] = {
+            std::fmax(e.a.x, e.b.x), static_cast<std::int32_t>(i)};
+    }
+    // Each strip's edges by their reach: to the east from the farthest, to
+    // the west from the farthest, so that a ray stops at the first edge
+    // that cannot reach it.
+    west_.resize(east_.size());
+    for (std::int64_t k = 0; k < strips_; ++k) {
+      const auto b = east_.begin() + start_[static_cast<std::size_t>(k)];
+      const auto e = east_.begin() + start_[static_cast<std::size_t>(k + 1)];
+      std::sort(b, e, [](const Item& l, const Item& r) { return l.reach > r.reach; });
+      auto w = west_.begin() + start_[static_cast<std::size_t>(k)];
+      for (auto it = b; it != e; ++it, ++w) {
+        const RawEdge& edge = edges[static_cast<std::size_t>(it->edge)];
+        *w = {std::fmin(edge.a.x, edge.b.x), it->edge};
+      }
+      std::sort(west_.begin() + start_[static_cast<std::size_t>(k)],
+                west_.begin() + start_[static_cast<std::size_t>(k + 1)],
+                [](const Item& l, const Item& r) { return l.reach < r.reach; });
     }
   }
 
-  // Crossings of the ray to +x, signed by the edge's direction; an edge
-  // counts on the half-open range of its heights.
   // Crossings of the ray from p to +x (dir 1) or -x (dir -1), signed by
   // the edge's direction; an edge counts on the half-open range of its
   // heights.
   std::int32_t At(const V3& p, int dir) const {
     const std::int64_t k = Strip(p.y);
+    const std::vector<Item>& items = dir > 0 ? east_ : west_;
     std::int32_t w = 0;
     for (std::int64_t i = start_[static_cast<std::size_t>(k)];
          i < start_[static_cast<std::size_t>(k + 1)]; ++i) {
-      const RawEdge& e = edges_[static_cast<std::size_t>(items_[static_cast<std::size_t>(i)])];
+      const Item& item = items[static_cast<std::size_t>(i)];
+      if (dir > 0 ? item.reach < p.x : item.reach > p.x) break;
+      const RawEdge& e = edges_[static_cast<std::size_t>(item.edge)];
       const double cross = (e.b.x - e.a.x) * (p.y - e.a.y) - (p.x - e.a.x) * (e.b.y - e.a.y);
       if (e.a.y <= p.y) {
         if (e.b.y > p.y && cross * dir > 0) w += dir;
@@ -542,16 +559,23 @@ class WindingIndex {
   }
 
  private:
+  struct Item {
+    double reach;
+    std::int32_t edge;
+  };
+
   std::int64_t Strip(double y) const {
     const double c = std::floor((y - y0_) / height_);
     return !(c >= 0) ? 0 : (!(c < double(strips_)) ? strips_ - 1 : static_cast<std::int64_t>(c));
   }
+  std::int64_t First(const RawEdge& e) const { return Strip(std::fmin(e.a.y, e.b.y)); }
+  std::int64_t Last(const RawEdge& e) const { return Strip(std::fmax(e.a.y, e.b.y)); }
 
   const std::vector<RawEdge>& edges_;
   double y0_ = 0, height_ = 1;
   std::int64_t strips_ = 1;
   std::vector<std::int64_t> start_;
-  std::vector<std::int32_t> items_;
+  std::vector<Item> east_, west_;
 };
 
 // The edges turned by a quarter (x, y) -> (y, -x), which keeps winding
@@ -596,6 +620,75 @@ class Winding {
 
 double Cross2(const V3& a, const V3& b) {
   return a.x * b.y - a.y * b.x;
+}
+
+// Every pair i < j of edges that pass within tol of each other, keyed
+// i * m + j, and some that do not. The edges are filed in the cells of a
+// grid along their length, not over their boxes, so that long diagonal
+// edges (the closures through the source corners) meet only their
+// neighbours; cells are about twice the length of the shorter edges.
+std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double tol) {
+  const std::size_t m = edges.size();
+  std::vector<double> lengths;
+  lengths.reserve(m);
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const RawEdge& e : edges) {
+    lengths.push_back(Length(e.b - e.a));
+    x0 = std::fmin(x0, std::fmin(e.a.x, e.b.x)), y0 = std::fmin(y0, std::fmin(e.a.y, e.b.y));
+    x1 = std::fmax(x1, std::fmax(e.a.x, e.b.x)), y1 = std::fmax(y1, std::fmax(e.a.y, e.b.y));
+  }
+  std::vector<std::uint64_t> pairs;
+  if (m < 2) return pairs;
+  // Most edges of an inward offset are closures, about as long as the
+  // distance; the offsets proper are among the shorter ones.
+  const std::size_t at = m / 8;
+  std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(at), lengths.end());
+  x0 -= 2 * tol, y0 -= 2 * tol;
+  const double extent = std::fmax(x1 - x0, y1 - y0) + 4 * tol;
+  double cell = std::fmax(2 * lengths[at], extent / 4096);
+  if (!(cell > 0)) cell = 1;
+  const auto cellOf = [&](double v, double v0) {
+    const double c = std::floor((v - v0) / cell);
+    return !(c >= 0) ? std::int64_t{0}
+                     : (!(c <= 4096) ? std::int64_t{4096} : static_cast<std::int64_t>(c));
+  };
+  std::vector<std::pair<std::int64_t, std::int32_t>> filed;
+  for (std::size_t i = 0; i < m; ++i) {
+    const RawEdge& e = edges[i];
+    // Steps of at most half a cell; each step files the cells its box,
+    // widened by tol, covers.
+    const int steps = 1 + static_cast<int>(std::fmin(1e6, 2 * Length(e.b - e.a) / cell));
+    std::int64_t last = -1;
+    for (int k = 0; k < steps; ++k) {
+      const V3 p = e.a + (e.b - e.a) * (double(k) / steps);
+      const V3 q = e.a + (e.b - e.a) * (double(k + 1) / steps);
+      const std::int64_t ix0 = cellOf(std::fmin(p.x, q.x) - tol, x0);
+      const std::int64_t ix1 = cellOf(std::fmax(p.x, q.x) + tol, x0);
+      const std::int64_t iy0 = cellOf(std::fmin(p.y, q.y) - tol, y0);
+      const std::int64_t iy1 = cellOf(std::fmax(p.y, q.y) + tol, y0);
+      for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+        for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
+          const std::int64_t key = ix * 4097 + iy;
+          if (key == last) continue;
+          filed.emplace_back(key, static_cast<std::int32_t>(i));
+          last = key;
+        }
+    }
+  }
+  std::sort(filed.begin(), filed.end());
+  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  for (std::size_t a = 0; a < filed.size();) {
+    std::size_t b = a;
+    while (b < filed.size() && filed[b].first == filed[a].first) ++b;
+    for (std::size_t p = a; p < b; ++p)
+      for (std::size_t q = p + 1; q < b; ++q)
+        pairs.push_back(static_cast<std::uint64_t>(filed[p].second) * m +
+                        static_cast<std::uint64_t>(filed[q].second));
+    a = b;
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  return pairs;
 }
 
 // Twice the signed area of the source outline, from the sources' ends in
@@ -729,18 +822,9 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
     splits[static_cast<std::size_t>(i)].emplace_back(u, p);
   };
-  static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> pairScratch;
-  SSlave<SMBuff<DynamicArray<IdT<double>>>> pairHold = pairScratch->Take();
-  DynamicArray<IdT<double>>& pairs = pairHold->buffer;
-  BoxPairs(
-      m,
-      [&](std::int32_t i) -> const Box3<double>& {
-        return edges[static_cast<std::size_t>(i)].owner->offset.Get()->box;
-      },
-      tol, pairs);
-  for (const IdT<double>& pair : pairs) {
-    const std::int32_t i = static_cast<std::int32_t>(pair.value / m);
-    const std::int32_t j = static_cast<std::int32_t>(pair.value - double(i) * m);
+  for (const std::uint64_t pair : LinePairs(edges, tol)) {
+    const std::int32_t i = static_cast<std::int32_t>(pair / static_cast<std::uint64_t>(m));
+    const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const RawEdge& f = edges[static_cast<std::size_t>(j)];
     onInside(f.a, i);
@@ -812,7 +896,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const double floor = 1e-13 * (1 + extent);
     double eps = std::fmin(len / 4, tol);
     std::int32_t wl = winding.At(mid + left * eps), wr = winding.At(mid - left * eps);
-    for (int shrink = 0; wl - wr != 1 && shrink < 3 && eps / 16 > floor; ++shrink) {
+    for (int shrink = 0; wl - wr != 1 && shrink < 2 && eps / 16 > floor; ++shrink) {
       eps /= 16;
       wl = winding.At(mid + left * eps);
       wr = winding.At(mid - left * eps);
