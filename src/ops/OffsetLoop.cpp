@@ -275,7 +275,7 @@ void OffsetLoop::ExtendStart(NewPntCnt& counter, const OSeg::Link& link, const P
 void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) {
   // A closed loop of lines is trimmed by region: its inner corners stay
   // open for the trim to close through the source corner.
-  const bool region = closed && IsLineRing();
+  const bool region = closed && byRegion && IsLineRing();
   OSeg::Link g = head;
   std::int32_t guard = 0;
   while (OSeg* gs = g.Get()) {

@@ -125,6 +125,10 @@ class OffsetLoop {
   // Filled by CutAndTrim; each segment owns its cut edge.
   DynamicArray<OSegCutEdg*> cutEdges;
   DynamicArray<bool> copyFlags;
+  // Closed loops of lines are trimmed to their offset region; a caller that
+  // settles the corners of the trimmed pieces itself turns this off and
+  // gets the crossing rule.
+  bool byRegion = true;
   // Set by CutAndTrim when the offset region of a closed loop is empty:
   // nothing survives because the geometry has no answer.
   bool vanished = false;

@@ -1113,7 +1113,8 @@ void OffsetLoop::DropDanglingCuts(const DynamicArray<OSegCutEdg*>& edges, bool c
 
 void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol, DynamicArray<Vec3<double>>* junctions) {
   vanished = false;
-  if (closed && junctions == nullptr && IsLineRing() && TrimByRegion(counter, tol)) return;
+  if (closed && byRegion && junctions == nullptr && IsLineRing() && TrimByRegion(counter, tol))
+    return;
   const auto cutAll = [&] {
     cutEdges.Clear();
     copyFlags.Clear();
