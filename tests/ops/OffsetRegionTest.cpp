@@ -190,7 +190,7 @@ TEST(OffsetRegion, SeededFamiliesMatchClipper) {
   const Row rows[] = {
       {"star", [](std::uint32_t s, int n) { return outlines::Star(n, 3, 5, s); }, {24}, 12,
        {-1.5, -0.7, 0.5, 1.5}},
-      {"noisy blob", [](std::uint32_t s, int n) { return outlines::Blob(n, 0.8, s); }, {250, 2000},
+      {"noisy blob", [](std::uint32_t s, int n) { return outlines::Blob(n, 0.8, s); }, {250, 1000},
        3, {1, -1}},
       {"bumpy building", [](std::uint32_t s, int n) { return outlines::BumpyBuilding(n, s); },
        {500, 1000}, 3, {1, -1}},

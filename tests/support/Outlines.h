@@ -93,7 +93,7 @@ inline std::vector<V3> Building(int n) {
 // corners are repeated.
 inline std::vector<V3> BumpyBuilding(int n, std::uint32_t seed, bool extras = true) {
   Stream rng(seed);
-  const int k = n / 24 > 1 ? n / 24 : 1;  // cells a side
+  const int k = n / 18 > 1 ? n / 18 : 1;  // cells a side
   const double cell = 2, side = k * cell;
   const V3 starts[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
   const V3 dirs[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
