@@ -493,13 +493,14 @@ class WindingIndex {
       y0_ = std::fmin(y0_, std::fmin(e.a.y, e.b.y));
       y1 = std::fmax(y1, std::fmax(e.a.y, e.b.y));
     }
-    strips_ = m > 0 ? static_cast<std::int64_t>(m) : 1;
+    // A strip for every eight edges: the edges of a strip are kept by reach,
+    // so a ray reads few of them, and tall edges are filed in few strips.
+    strips_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(m / 8));
     height_ = (y1 - y0_) / static_cast<double>(strips_);
     if (!(height_ > 0)) strips_ = 1, height_ = 1;
-    // Few edges a strip: many strips, unless the edges are tall ones.
     std::int64_t filed = 0;
     for (const RawEdge& e : edges) filed += Last(e) - First(e) + 1;
-    const std::int64_t budget = 64 * static_cast<std::int64_t>(m) + 1;
+    const std::int64_t budget = 16 * static_cast<std::int64_t>(m) + 1;
     if (filed > budget) {
       strips_ = std::max<std::int64_t>(1, strips_ * budget / filed);
       height_ = (y1 - y0_) / static_cast<double>(strips_);
@@ -626,7 +627,7 @@ double Cross2(const V3& a, const V3& b) {
 // i * m + j, and some that do not. The edges are filed in the cells of a
 // grid along their length, not over their boxes, so that long diagonal
 // edges (the closures through the source corners) meet only their
-// neighbours; cells are about twice the length of the shorter edges.
+// neighbours; cells are about four times the length of the shorter edges.
 std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double tol) {
   const std::size_t m = edges.size();
   std::vector<double> lengths;
@@ -645,7 +646,7 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(at), lengths.end());
   x0 -= 2 * tol, y0 -= 2 * tol;
   const double extent = std::fmax(x1 - x0, y1 - y0) + 4 * tol;
-  double cell = std::fmax(2 * lengths[at], extent / 4096);
+  double cell = std::fmax(4 * lengths[at], extent / 4096);
   if (!(cell > 0)) cell = 1;
   const auto cellOf = [&](double v, double v0) {
     const double c = std::floor((v - v0) / cell);
@@ -655,9 +656,9 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   std::vector<std::pair<std::int64_t, std::int32_t>> filed;
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
-    // Steps of at most half a cell; each step files the cells its box,
+    // Steps of at most a cell; each step files the cells its box,
     // widened by tol, covers.
-    const int steps = 1 + static_cast<int>(std::fmin(1e6, 2 * Length(e.b - e.a) / cell));
+    const int steps = 1 + static_cast<int>(std::fmin(1e6, Length(e.b - e.a) / cell));
     std::int64_t last = -1;
     for (int k = 0; k < steps; ++k) {
       const V3 p = e.a + (e.b - e.a) * (double(k) / steps);
