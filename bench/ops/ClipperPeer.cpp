@@ -68,21 +68,25 @@ double ClipperBoolArea(const std::vector<V3>& a, const std::vector<V3>& b, int t
 
 namespace {
 
-void ClipperLoopOffset(benchmark::State& state, bool building, double d) {
+void ClipperLoopOffset(benchmark::State& state, int kind, double d) {
   const int n = static_cast<int>(state.range(0));
-  const ClipperLib::Path path = ToPath(building ? Building(n) : Blob(n));
+  const ClipperLib::Path path = ToPath(LoopOutline(kind, n));
   for (auto _ : state) {
     ClipperLib::Paths out = Offset(path, d);
     benchmark::DoNotOptimize(out.data());
   }
 }
 
-BENCHMARK_CAPTURE(ClipperLoopOffset, blob_out1, false, 1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, blob_in1, false, -1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, blob_in5, false, -5.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, building_out1, true, 1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, building_in1, true, -1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, building_in5, true, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, blob_out1, 0, 1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, blob_in1, 0, -1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, blob_in5, 0, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, building_out1, 1, 1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, building_in1, 1, -1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, building_in5, 1, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, noisy_out1, 2, 1.0)->Arg(250)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, noisy_in1, 2, -1.0)->Arg(250)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, bumpy_out1, 3, 1.0)->Arg(500)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, bumpy_in1, 3, -1.0)->Arg(500)->Arg(2000);
 
 // Union (mode 1) or difference (mode 3) of the line outlines; args kind, n,
 // mode as on our side.

@@ -63,9 +63,9 @@ double RunOnce(const Prepared& p, Container<Element>& curves, Nurbs& out) {
   return area;
 }
 
-void OursLoopOffset(benchmark::State& state, bool building, double d) {
+void OursLoopOffset(benchmark::State& state, int kind, double d) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<V3> outline = building ? Building(n) : Blob(n);
+  const std::vector<V3> outline = LoopOutline(kind, n);
   const auto p = Prepare(outline, d);
   {
     Nurbs out;
@@ -89,12 +89,16 @@ void OursLoopOffset(benchmark::State& state, bool building, double d) {
   }
 }
 
-BENCHMARK_CAPTURE(OursLoopOffset, blob_out1, false, 1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, blob_in1, false, -1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, blob_in5, false, -5.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, building_out1, true, 1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, building_in1, true, -1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, building_in5, true, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, blob_out1, 0, 1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, blob_in1, 0, -1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, blob_in5, 0, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_out1, 1, 1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_in1, 1, -1.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_in5, 1, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, noisy_out1, 2, 1.0)->Arg(250)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, noisy_in1, 2, -1.0)->Arg(250)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, bumpy_out1, 3, 1.0)->Arg(500)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, bumpy_in1, 3, -1.0)->Arg(500)->Arg(2000);
 
 }  // namespace
 

@@ -10,27 +10,29 @@
 
 #include "base/Vec3.h"
 #include "ops/ModelFixtures.h"
+#include "support/Outlines.h"
 
 namespace opsbench {
 
 using V3 = Vec3<double>;
 
-// Smooth and lobed: n corners on r(a) = 50 (1 + 0.2 sin 5a + 0.05 sin 11a).
-inline std::vector<V3> Blob(int n) {
-  std::vector<V3> out;
-  for (int i = 0; i < n; ++i) {
-    const double a = 2 * 3.14159265358979323846 * i / n;
-    const double r = 50 * (1 + 0.2 * std::sin(5 * a) + 0.05 * std::sin(11 * a));
-    out.push_back(V3{r * std::cos(a), r * std::sin(a), 0});
+// The loop offset outlines (one copy, shared with the tests): kind 0 the
+// smooth blob, 1 the bumped square, 2 the blob with noise of 0.8 of its
+// corner spacing, 3 the building with uneven bumps, notches, collinear runs
+// and repeated corners; about n corners each.
+using outlines::Blob;
+using outlines::Building;
+inline std::vector<V3> LoopOutline(int kind, int n) {
+  switch (kind) {
+    case 0:
+      return Blob(n);
+    case 1:
+      return Building(n);
+    case 2:
+      return Blob(n, 0.8, 1);
+    default:
+      return outlines::BumpyBuilding(n, 1);
   }
-  return out;
-}
-
-// Orthogonal: a 100 x 100 square whose sides carry rectangular bumps of
-// height 2, four corners per bump; about n corners.
-inline std::vector<V3> Building(int n) {
-  const int k = n / 16 > 0 ? n / 16 : 1;
-  return opsfix::BuildingCorners(100, k, 2);
 }
 
 // The boolean outlines, n corners, counter-clockwise: kind 0 "star" with

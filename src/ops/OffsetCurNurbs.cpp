@@ -88,9 +88,22 @@ void OffsetCurNurbs::Offset(const OffsetOpt& opt) {
     if (selfIntersect) loop->CutAndTrim(counter, tolerance);
   }
   const bool connect = opt.GetInt(OffsetOpt::kConnect) != 0;
-  for (OffsetLoop* loop : *loops)
-    loop->AppendCurves(this, elements, connect, true, selfIntersect && loop->closed, nullptr,
-                       loops->GetCount());
+  // A closed source whose trimmed offset does not close has failed; one
+  // whose offset region vanished (inwards past its inradius) has no answer.
+  bool broken = false, answered = false, vanished = false;
+  for (OffsetLoop* loop : *loops) {
+    const std::int32_t had = elements.GetCount();
+    loop->AppendCurves(this, elements, connect, true, false, nullptr, loops->GetCount());
+    for (std::int32_t i = had; selfIntersect && loop->closed && i < elements.GetCount(); ++i)
+      broken = broken || !elements[i]->IsClosed();
+    answered = answered || elements.GetCount() > had;
+    vanished = vanished || loop->vanished;
+  }
+  if (broken || (!answered && vanished)) {
+    ClearResult();
+    SetStatus(broken ? EditStatus::kFailed : EditStatus::kNoAnswer);
+    return;
+  }
   RemapFromSource(4);
   CollectEdgTopo(resultEdges, nullptr);
 

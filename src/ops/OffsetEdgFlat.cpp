@@ -116,6 +116,9 @@ void BuildFlatOffsetLoops(FOSur& sur, const OffsetEdges& edges, double splitAngl
   for (std::int32_t l = 0; l < face.LoopCount(); ++l) {
     const std::int32_t n = face.EdgeCount(l) > 0 ? face.EdgeCount(l) : 0;
     OffsetLoop* loop = new OffsetLoop(sur.plane, true);
+    // The edge offset settles its corners with the face's neighbours
+    // itself (feet, snapping), on the trimmed pieces of the crossing rule.
+    loop->byRegion = false;
     loops->Append(loop);
     const std::int32_t sense = LoopSense(face, l, sur.plane, face.GetWinding());
     if (std::int64_t{start} + n <= sur.edgeLinks.GetCount())

@@ -131,6 +131,13 @@ OffsetLoop::OffsetLoop(OffsetLoopParam& param, const PlanarLoops<Plane>& loops, 
     Seg* copy = nullptr;
     if (elem >= 0 && elem < model.elements.GetCount() && model.elements[elem] != nullptr)
       copy = model.elements[elem]->NewEdgeSeg(edge.edge);
+    if (copy != nullptr && copy->IsLine() && copy->GetPointCount() == 2 &&
+        Length(copy->GetPoint(1)->Pos() - copy->GetPoint(0)->Pos()) <= tol) {
+      // A zero-length edge offsets to nothing; its neighbours meet as at a
+      // corner.
+      delete copy;
+      copy = nullptr;
+    }
     if (copy == nullptr) {
       OSeg::Link before = seg->prev;
       OSeg::Unlink(current);
@@ -266,6 +273,9 @@ void OffsetLoop::ExtendStart(NewPntCnt& counter, const OSeg::Link& link, const P
 }
 
 void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) {
+  // A closed loop of lines is trimmed by region: its inner corners stay
+  // open for the trim to close through the source corner.
+  const bool region = closed && byRegion && IsLineRing();
   OSeg::Link g = head;
   std::int32_t guard = 0;
   while (OSeg* gs = g.Get()) {
@@ -284,7 +294,9 @@ void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) 
     const bool perpendicular = Length(k) > 0 && std::fabs(AngleOf(k, t1) - kHalfPi) < kAngleTol &&
                                std::fabs(AngleOf(k, t2) - kHalfPi) < kAngleTol;
     const double a12 = AngleOf(t1, t2), a12r = AngleOf(-t1, t2);
-    const bool parallel = (a12 >= 0 && a12 < kAngleTol) || (a12r >= 0 && a12r < kAngleTol);
+    const bool antiparallel = a12r >= 0 && a12r < kAngleTol;
+    const bool parallel = (a12 >= 0 && a12 < kAngleTol) || antiparallel;
+    const bool near = std::fabs(k.x) < tol && std::fabs(k.y) < tol && std::fabs(k.z) < tol;
     PRef<double>* last = LastRef(*in);
     PRef<double>* first = en->GetPointRef(0);
     const std::int32_t modeG = gs->offsetKind == OSeg::kCopy ? 0 : mode;
@@ -292,8 +304,30 @@ void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) 
     bool bridged = false;
     if (SameModelPoint(last, first)) {
       // Already one point.
-    } else if ((parallel && !perpendicular) ||
-               (std::fabs(k.x) < tol && std::fabs(k.y) < tol && std::fabs(k.z) < tol)) {
+    } else if (antiparallel && perpendicular && !near) {
+      // The loop turns back on itself: a square cap half the gap beyond
+      // both ends, so the two offsets stay apart.
+      const double h = Length(k) / 2;
+      PntPos<double> c1, c2;
+      c1.SetPosAlso(p1 + t1 * h);
+      c1.kind = 3;
+      c1.index = counter.Take();
+      c2.SetPosAlso(p2 - t2 * h);
+      c2.kind = 3;
+      c2.index = counter.Take();
+      Seg* line = Seg::NewOfKind(0);
+      line->InitLine(c1, c2);
+      line->tag0 = in->tag0 & ~kTagBranch;
+      line->Id = -1;
+      line->tag1 = in->tag1;
+      line->UpdateBounds();
+      OSeg* cap = new OSeg;
+      cap->offset.Set(line);
+      cap->offsetKind = OSeg::kBridge;
+      OSeg::InsertAfter(g, cap);
+      ExtendEnd(counter, g, c1, modeG);
+      ExtendStart(counter, nl, c2, modeN);
+    } else if ((parallel && !perpendicular) || near) {
       JoinPointRefs(counter, *last, *first);
     } else if (in != en && gs->source.Get() != nullptr && ns->source.Get() != nullptr &&
                SameModelPoint(LastRef(*gs->source.Get()), ns->source.Get()->GetPointRef(0)) &&
@@ -325,7 +359,7 @@ void OffsetLoop::JoinCorners(NewPntCnt& counter, std::int32_t mode, double tol) 
           c.index = counter.Take();
           ExtendEnd(counter, g, c, modeG);
           ExtendStart(counter, nl, c, modeN);
-        } else {
+        } else if (!region) {
           NewPntCnt scratch;
           SegCutEdg<double> ci(in), ce(en);
           if (ci.Intersect(scratch, ce, tol) == 0) {

@@ -100,6 +100,12 @@ class OffsetLoop {
   // junctions, that list gets the crossings of the last pass in ascending
   // new-point number, in the frame's coordinates.
   void CutAndTrim(NewPntCnt& counter, double tol, DynamicArray<Vec3<double>>* junctions = nullptr);
+  // Whether every offset of the ring is a straight line of a size the
+  // region trim handles (closed loops of lines are trimmed by region).
+  bool IsLineRing() const;
+  // Trims a closed loop of lines to the boundary of its offset region;
+  // false, the loop unchanged, when its source encloses no area.
+  bool TrimByRegion(NewPntCnt& counter, double tol);
   // Sets the states of the two records of one crossing, a on ca and b on cb.
   static void ResolveJunction(OSegCutEdg::Cut& a, const OSegCutEdg& ca, OSegCutEdg::Cut& b,
                               const OSegCutEdg& cb);
@@ -119,4 +125,11 @@ class OffsetLoop {
   // Filled by CutAndTrim; each segment owns its cut edge.
   DynamicArray<OSegCutEdg*> cutEdges;
   DynamicArray<bool> copyFlags;
+  // Closed loops of lines are trimmed to their offset region; a caller that
+  // settles the corners of the trimmed pieces itself turns this off and
+  // gets the crossing rule.
+  bool byRegion = true;
+  // Set by CutAndTrim when the offset region of a closed loop is empty:
+  // nothing survives because the geometry has no answer.
+  bool vanished = false;
 };

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -72,16 +74,16 @@ bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
 // a grid in the plane: boxes meet only where they share a cell (boxes are
 // widened by tol when filed). A box over many cells, or never computed, is
 // tested against every other.
-void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<IdT<double>>& out) {
+template <class BoxOf>
+void BoxPairs(std::int32_t n, const BoxOf& boxOf, double tol, DynamicArray<IdT<double>>& out) {
   out.Clear();
-  const std::int32_t n = edges.GetCount();
   const auto key = [n](std::int32_t a, std::int32_t b) {
     return a < b ? double(a) * n + b : double(b) * n + a;
   };
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, sizes = 0;
   std::int32_t valid = 0;
-  for (const OSegCutEdg* e : edges) {
-    const Box3<double>& box = e->seg->box;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Box3<double>& box = boxOf(i);
     if (!box.IsValid()) continue;
     x0 = std::fmin(x0, box.min.x), y0 = std::fmin(y0, box.min.y);
     x1 = std::fmax(x1, box.max.x), y1 = std::fmax(y1, box.max.y);
@@ -103,10 +105,10 @@ void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<I
   std::vector<std::pair<std::int64_t, std::int32_t>> filed;
   std::vector<std::int32_t> wide;
   for (std::int32_t i = 0; i < n; ++i) {
-    const Box3<double>& box = edges[i]->seg->box;
+    const Box3<double>& box = boxOf(i);
     if (!box.IsValid()) {
       for (std::int32_t j = 0; j < n; ++j)
-        if (j != i && (edges[j]->seg->box.IsValid() || j > i)) out.Add(IdT<double>{0, key(i, j)});
+        if (j != i && (boxOf(j).IsValid() || j > i)) out.Add(IdT<double>{0, key(i, j)});
       continue;
     }
     const std::int64_t ix0 = cellOf(box.min.x - tol, x0), ix1 = cellOf(box.max.x + tol, x0);
@@ -125,20 +127,21 @@ void BoxPairs(const DynamicArray<OSegCutEdg*>& edges, double tol, DynamicArray<I
     for (std::size_t p = a; p < b; ++p)
       for (std::size_t q = p + 1; q < b; ++q) {
         const std::int32_t i = filed[p].second, j = filed[q].second;
-        if (BoxesMeet(edges[i]->seg->box, edges[j]->seg->box, tol))
+        if (BoxesMeet(boxOf(i), boxOf(j), tol))
           out.Add(IdT<double>{0, key(i, j)});
       }
     a = b;
   }
   for (std::int32_t i : wide)
     for (std::int32_t j = 0; j < n; ++j) {
-      const Box3<double>& other = edges[j]->seg->box;
+      const Box3<double>& other = boxOf(j);
       // Pairs of two wide boxes once; boxes never computed are paired above.
       if (j == i || !other.IsValid() || (j < i && std::binary_search(wide.begin(), wide.end(), j)))
         continue;
-      if (BoxesMeet(edges[i]->seg->box, other, tol)) out.Add(IdT<double>{0, key(i, j)});
+      if (BoxesMeet(boxOf(i), other, tol)) out.Add(IdT<double>{0, key(i, j)});
     }
-  SortRange(out.GetItems(), 0, out.GetCount() - 1);
+  std::sort(out.GetItems(), out.GetItems() + out.GetCount(),
+            [](const IdT<double>& a, const IdT<double>& b) { return a.value < b.value; });
   // A pair that shares several cells was found once in each.
   std::int32_t kept = 0;
   for (std::int32_t k = 0; k < out.GetCount(); ++k)
@@ -398,7 +401,612 @@ bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol
   return true;
 }
 
+// The region trim of a closed loop of lines: the result is the boundary of
+// the points that the raw offset outline (every offset whole, the gaps
+// between consecutive ones closed through the source corner) winds around
+// in the source's own sense. Pieces of the raw outline between its
+// crossings are kept where that region lies on their inner side only, so
+// vanished edges drop out, a region that splits gives one loop per part and
+// one that vanishes gives nothing.
+
+// Past this size the cross products of the tests overflow.
+constexpr double kRegionLimit = 1e150;
+
+struct RawEdge {
+  OSeg* owner;
+  V3 a, b;
+};
+
+// Identities of the points of the trim: points within tol of each other are
+// one (a crossing, a vertex, and the ends that meet there).
+class PointIds {
+ public:
+  PointIds(double extent, double tol, std::size_t expected)
+      : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)) {
+    grid_.reserve(expected);
+    pos.reserve(expected);
+    refs.reserve(expected);
+    chain_.reserve(expected);
+  }
+
+  std::int32_t Of(const V3& p, const PRef<double>* ref) {
+    const std::int64_t ix = static_cast<std::int64_t>(std::floor(p.x / cell_));
+    const std::int64_t iy = static_cast<std::int64_t>(std::floor(p.y / cell_));
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        auto it = grid_.find(Key(ix + dx, iy + dy));
+        if (it == grid_.end()) continue;
+        for (std::int32_t id = it->second; id >= 0; id = chain_[static_cast<std::size_t>(id)]) {
+          const V3& q = pos[static_cast<std::size_t>(id)];
+          if (std::fabs(q.x - p.x) <= tol_ && std::fabs(q.y - p.y) <= tol_) {
+            Adopt(id, ref);
+            return id;
+          }
+        }
+      }
+    const std::int32_t id = static_cast<std::int32_t>(pos.size());
+    pos.push_back(p);
+    refs.emplace_back();
+    Adopt(id, ref);
+    // Each cell holds a chain of its points, the newest first.
+    auto [it, added] = grid_.try_emplace(Key(ix, iy), id);
+    chain_.push_back(added ? -1 : it->second);
+    it->second = id;
+    return id;
+  }
+
+  std::vector<V3> pos;
+  std::vector<PntPos<double>> refs;
+
+ private:
+  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
+    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
+  }
+  // The first model point met at a place names it, unless it names
+  // another place already.
+  void Adopt(std::int32_t id, const PRef<double>* ref) {
+    PntPos<double>& r = refs[static_cast<std::size_t>(id)];
+    if (ref == nullptr || ref->index < 0 || r.index >= 0) return;
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ref->kind)) << 32) |
+        static_cast<std::uint32_t>(ref->index);
+    if (!named_.insert(key).second) return;
+    r.CopyIds(*ref);
+  }
+
+  double tol_, cell_;
+  std::unordered_map<std::uint64_t, std::int32_t> grid_;
+  std::vector<std::int32_t> chain_;
+  std::unordered_set<std::uint64_t> named_;
+};
+
+// Winding numbers of points about the raw outline: the edges are filed in
+// horizontal strips by their height range, so a point's ray to +x meets
+// only the edges of its strip.
+class WindingIndex {
+ public:
+  explicit WindingIndex(const std::vector<RawEdge>& edges) : edges_(edges) {
+    const std::size_t m = edges.size();
+    y0_ = 1e300;
+    double y1 = -1e300;
+    for (const RawEdge& e : edges) {
+      y0_ = std::fmin(y0_, std::fmin(e.a.y, e.b.y));
+      y1 = std::fmax(y1, std::fmax(e.a.y, e.b.y));
+    }
+    // A strip for every eight edges: the edges of a strip are kept by reach,
+    // so a ray reads few of them, and tall edges are filed in few strips.
+    strips_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(m / 8));
+    height_ = (y1 - y0_) / static_cast<double>(strips_);
+    if (!(height_ > 0)) strips_ = 1, height_ = 1;
+    std::int64_t filed = 0;
+    for (const RawEdge& e : edges) filed += Last(e) - First(e) + 1;
+    const std::int64_t budget = 16 * static_cast<std::int64_t>(m) + 1;
+    if (filed > budget) {
+      strips_ = std::max<std::int64_t>(1, strips_ * budget / filed);
+      height_ = (y1 - y0_) / static_cast<double>(strips_);
+      if (!(height_ > 0)) strips_ = 1, height_ = 1;
+    }
+    start_.assign(static_cast<std::size_t>(strips_ + 1), 0);
+    for (const RawEdge& e : edges)
+      for (std::int64_t k = First(e); k <= Last(e); ++k) ++start_[static_cast<std::size_t>(k + 1)];
+    for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+    east_.resize(static_cast<std::size_t>(start_.back()));
+    std::vector<std::int64_t> at(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < m; ++i) {
+      const RawEdge& e = edges[i];
+      for (std::int64_t k = First(e); k <= Last(e); ++k)
+        east_[static_cast<std::size_t>(at[static_cast<std::size_t>(k)]++)] = {
+            std::fmax(e.a.x, e.b.x), static_cast<std::int32_t>(i)};
+    }
+    // Each strip's edges by their reach: to the east from the farthest, to
+    // the west from the farthest, so that a ray stops at the first edge
+    // that cannot reach it.
+    west_.resize(east_.size());
+    for (std::int64_t k = 0; k < strips_; ++k) {
+      const auto b = east_.begin() + start_[static_cast<std::size_t>(k)];
+      const auto e = east_.begin() + start_[static_cast<std::size_t>(k + 1)];
+      std::sort(b, e, [](const Item& l, const Item& r) { return l.reach > r.reach; });
+      auto w = west_.begin() + start_[static_cast<std::size_t>(k)];
+      for (auto it = b; it != e; ++it, ++w) {
+        const RawEdge& edge = edges[static_cast<std::size_t>(it->edge)];
+        *w = {std::fmin(edge.a.x, edge.b.x), it->edge};
+      }
+      std::sort(west_.begin() + start_[static_cast<std::size_t>(k)],
+                west_.begin() + start_[static_cast<std::size_t>(k + 1)],
+                [](const Item& l, const Item& r) { return l.reach < r.reach; });
+    }
+  }
+
+  // Crossings of the ray from p to +x (dir 1) or -x (dir -1), signed by
+  // the edge's direction; an edge counts on the half-open range of its
+  // heights.
+  std::int32_t At(const V3& p, int dir) const {
+    const std::int64_t k = Strip(p.y);
+    const std::vector<Item>& items = dir > 0 ? east_ : west_;
+    std::int32_t w = 0;
+    for (std::int64_t i = start_[static_cast<std::size_t>(k)];
+         i < start_[static_cast<std::size_t>(k + 1)]; ++i) {
+      const Item& item = items[static_cast<std::size_t>(i)];
+      if (dir > 0 ? item.reach < p.x : item.reach > p.x) break;
+      const RawEdge& e = edges_[static_cast<std::size_t>(item.edge)];
+      const double cross = (e.b.x - e.a.x) * (p.y - e.a.y) - (p.x - e.a.x) * (e.b.y - e.a.y);
+      if (e.a.y <= p.y) {
+        if (e.b.y > p.y && cross * dir > 0) w += dir;
+      } else if (e.b.y <= p.y && cross * dir < 0) {
+        w -= dir;
+      }
+    }
+    return w;
+  }
+
+ private:
+  struct Item {
+    double reach;
+    std::int32_t edge;
+  };
+
+  std::int64_t Strip(double y) const {
+    const double c = std::floor((y - y0_) / height_);
+    return !(c >= 0) ? 0 : (!(c < double(strips_)) ? strips_ - 1 : static_cast<std::int64_t>(c));
+  }
+  std::int64_t First(const RawEdge& e) const { return Strip(std::fmin(e.a.y, e.b.y)); }
+  std::int64_t Last(const RawEdge& e) const { return Strip(std::fmax(e.a.y, e.b.y)); }
+
+  const std::vector<RawEdge>& edges_;
+  double y0_ = 0, height_ = 1;
+  std::int64_t strips_ = 1;
+  std::vector<std::int64_t> start_;
+  std::vector<Item> east_, west_;
+};
+
+// The edges turned by a quarter (x, y) -> (y, -x), which keeps winding
+// numbers and makes a ray to +y one to +x.
+V3 Turned(const V3& p) {
+  return V3{p.y, -p.x, p.z};
+}
+
+std::vector<RawEdge> TurnedEdges(const std::vector<RawEdge>& edges) {
+  std::vector<RawEdge> out;
+  out.reserve(edges.size());
+  for (const RawEdge& e : edges) out.push_back({e.owner, Turned(e.a), Turned(e.b)});
+  return out;
+}
+
+// Winding numbers by rays along the axes, each towards the nearest side of
+// the outline's box: a point near the rim of an outline is judged by the
+// few edges between it and the outside.
+class Winding {
+ public:
+  explicit Winding(const std::vector<RawEdge>& edges)
+      : rows_(edges), turned_(TurnedEdges(edges)), columns_(turned_) {
+    for (const RawEdge& e : edges) {
+      box_.Add(e.a);
+      box_.Add(e.b);
+    }
+  }
+
+  std::int32_t At(const V3& p) const {
+    const double east = box_.max.x - p.x, west = p.x - box_.min.x;
+    const double north = box_.max.y - p.y, south = p.y - box_.min.y;
+    if (std::fmin(east, west) <= std::fmin(north, south)) return rows_.At(p, east <= west ? 1 : -1);
+    return columns_.At(Turned(p), north <= south ? 1 : -1);
+  }
+
+ private:
+  WindingIndex rows_;
+  std::vector<RawEdge> turned_;
+  WindingIndex columns_;
+  Box3<double> box_;
+};
+
+double Cross2(const V3& a, const V3& b) {
+  return a.x * b.y - a.y * b.x;
+}
+
+// Every pair i < j of edges that pass within tol of each other, keyed
+// i * m + j, and some that do not. The edges are filed in the cells of a
+// grid along their length, not over their boxes, so that long diagonal
+// edges (the closures through the source corners) meet only their
+// neighbours; cells are about four times the length of the shorter edges.
+std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double tol) {
+  const std::size_t m = edges.size();
+  std::vector<double> lengths;
+  lengths.reserve(m);
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const RawEdge& e : edges) {
+    lengths.push_back(Length(e.b - e.a));
+    x0 = std::fmin(x0, std::fmin(e.a.x, e.b.x)), y0 = std::fmin(y0, std::fmin(e.a.y, e.b.y));
+    x1 = std::fmax(x1, std::fmax(e.a.x, e.b.x)), y1 = std::fmax(y1, std::fmax(e.a.y, e.b.y));
+  }
+  std::vector<std::uint64_t> pairs;
+  if (m < 2) return pairs;
+  // Most edges of an inward offset are closures, about as long as the
+  // distance; the offsets proper are among the shorter ones.
+  const std::size_t at = m / 8;
+  std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(at), lengths.end());
+  x0 -= 2 * tol, y0 -= 2 * tol;
+  const double extent = std::fmax(x1 - x0, y1 - y0) + 4 * tol;
+  double cell = std::fmax(4 * lengths[at], extent / 4096);
+  if (!(cell > 0)) cell = 1;
+  const auto cellOf = [&](double v, double v0) {
+    const double c = std::floor((v - v0) / cell);
+    return !(c >= 0) ? std::int64_t{0}
+                     : (!(c <= 4096) ? std::int64_t{4096} : static_cast<std::int64_t>(c));
+  };
+  std::vector<std::pair<std::int64_t, std::int32_t>> filed;
+  for (std::size_t i = 0; i < m; ++i) {
+    const RawEdge& e = edges[i];
+    // Steps of at most a cell; each step files the cells its box,
+    // widened by tol, covers.
+    const int steps = 1 + static_cast<int>(std::fmin(1e6, Length(e.b - e.a) / cell));
+    std::int64_t last = -1;
+    for (int k = 0; k < steps; ++k) {
+      const V3 p = e.a + (e.b - e.a) * (double(k) / steps);
+      const V3 q = e.a + (e.b - e.a) * (double(k + 1) / steps);
+      const std::int64_t ix0 = cellOf(std::fmin(p.x, q.x) - tol, x0);
+      const std::int64_t ix1 = cellOf(std::fmax(p.x, q.x) + tol, x0);
+      const std::int64_t iy0 = cellOf(std::fmin(p.y, q.y) - tol, y0);
+      const std::int64_t iy1 = cellOf(std::fmax(p.y, q.y) + tol, y0);
+      for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+        for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
+          const std::int64_t key = ix * 4097 + iy;
+          if (key == last) continue;
+          filed.emplace_back(key, static_cast<std::int32_t>(i));
+          last = key;
+        }
+    }
+  }
+  std::sort(filed.begin(), filed.end());
+  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  for (std::size_t a = 0; a < filed.size();) {
+    std::size_t b = a;
+    while (b < filed.size() && filed[b].first == filed[a].first) ++b;
+    for (std::size_t p = a; p < b; ++p)
+      for (std::size_t q = p + 1; q < b; ++q)
+        pairs.push_back(static_cast<std::uint64_t>(filed[p].second) * m +
+                        static_cast<std::uint64_t>(filed[q].second));
+    a = b;
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  return pairs;
+}
+
+// Twice the signed area of the source outline, from the sources' ends in
+// ring order.
+double SourceArea2(const OSeg::Link& head) {
+  std::vector<V3> pts;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (const Seg* src = s->source.Get()) {
+      pts.push_back(PointOf(*src, src->StartParam()));
+      pts.push_back(PointOf(*src, src->EndParam()));
+    }
+    at = s->next;
+    if (at == head) break;
+  }
+  double a = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) a += Cross2(pts[i], pts[(i + 1) % pts.size()]);
+  return a;
+}
+
+// A line of the region trim from a to b, with the tags of from.
+Seg* NewLine(const PRef<double>& a, const PRef<double>& b, const Seg& from) {
+  Seg* line = Seg::NewOfKind(0);
+  line->InitLine(a, b);
+  line->tag0 = from.tag0;
+  line->Id = from.Id;
+  line->tag1 = from.tag1;
+  line->UpdateBounds();
+  return line;
+}
+
 }  // namespace
+
+bool OffsetLoop::IsLineRing() const {
+  bool any = false;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (const Seg* off = s->offset.Get()) {
+      if (!off->IsLine() || off->GetPointCount() != 2 || s->offsetKind == OSeg::kCopy) return false;
+      for (int k = 0; k < 2; ++k) {
+        const V3 p = off->GetPoint(k)->Pos();
+        if (!(std::fabs(p.x) < kRegionLimit && std::fabs(p.y) < kRegionLimit)) return false;
+      }
+      any = true;
+    } else if (s->pieces.GetCount() > 0) {
+      return false;
+    }
+    at = s->next;
+    if (at == head) break;
+  }
+  return any;
+}
+
+bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
+  const double area2 = SourceArea2(head);
+  if (!(std::fabs(area2) > 0)) return false;
+  const double sense = area2 > 0 ? 1 : -1;
+  std::vector<OSeg::Link> links;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (s->offset.Get() != nullptr) links.push_back(at);
+    at = s->next;
+    if (at == head) break;
+  }
+  if (links.size() < 2) return false;
+  std::unordered_set<const OSeg*> connectors;
+  // Close the gaps: through the source corner, as the fold there is wound
+  // against the source and trimmed away.
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    OSeg* cur = links[i].Get();
+    const OSeg* nxt = links[(i + 1) % links.size()].Get();
+    const Seg& off = *cur->offset.Get();
+    const PRef<double>& end = *LastRef(off);
+    const PRef<double>& start = *FirstRef(*nxt->offset.Get());
+    const V3 p = end.Pos(), q = start.Pos();
+    // By position: a weld of nearly parallel offsets shares the point
+    // reference of ends that lie apart.
+    if (std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol) continue;
+    std::vector<PntPos<double>> via;
+    PntPos<double> first;
+    first.CopyIds(end);
+    first.SetPosAlso(p);
+    via.push_back(first);
+    const Seg* src = cur->source.Get() != nullptr ? cur->source.Get() : nxt->source.Get();
+    if (src != nullptr) {
+      const V3 v = cur->source.Get() != nullptr ? PointOf(*src, src->EndParam())
+                                                 : PointOf(*src, src->StartParam());
+      if (Length(v - p) > tol && Length(v - q) > tol) {
+        PntPos<double> corner;
+        corner.SetPosAlso(v);
+        via.push_back(corner);
+      }
+    }
+    PntPos<double> last;
+    last.CopyIds(start);
+    last.SetPosAlso(q);
+    via.push_back(last);
+    OSeg::Link after = links[i];
+    for (std::size_t k = 0; k + 1 < via.size(); ++k) {
+      Seg* line = NewLine(via[k], via[k + 1], off);
+      line->tag0 &= ~kTagBranch;
+      line->Id = -1;
+      OSeg* bridge = new OSeg;
+      bridge->offset.Set(line);
+      bridge->offsetKind = OSeg::kBridge;
+      after = OSeg::InsertAfter(after, bridge);
+      connectors.insert(bridge);
+    }
+  }
+  std::vector<RawEdge> edges;
+  double extent = 0;
+  for (OSeg::Link at = head; OSeg* s = at.Get();) {
+    if (Seg* off = s->offset.Get()) {
+      off->UpdateBounds();
+      const V3 a = FirstRef(*off)->Pos(), b = LastRef(*off)->Pos();
+      edges.push_back({s, a, b});
+      extent = std::fmax(extent, std::fmax(std::fmax(std::fabs(a.x), std::fabs(a.y)),
+                                           std::fmax(std::fabs(b.x), std::fabs(b.y))));
+    }
+    at = s->next;
+    if (at == head) break;
+  }
+  const std::int32_t m = static_cast<std::int32_t>(edges.size());
+  // Splits per edge: the parameter and the point there.
+  std::vector<std::vector<std::pair<double, V3>>> splits(edges.size());
+  const auto onInside = [&](const V3& p, std::int32_t i) {
+    const RawEdge& e = edges[static_cast<std::size_t>(i)];
+    const V3 d = e.b - e.a;
+    const double l2 = d.x * d.x + d.y * d.y;
+    if (!(l2 > 0)) return;
+    const double u = ((p.x - e.a.x) * d.x + (p.y - e.a.y) * d.y) / l2;
+    if (!(u > 0 && u < 1)) return;
+    if (std::fabs(Cross2(d, p - e.a)) > tol * std::sqrt(l2)) return;
+    if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
+    splits[static_cast<std::size_t>(i)].emplace_back(u, p);
+  };
+  for (const std::uint64_t pair : LinePairs(edges, tol)) {
+    const std::int32_t i = static_cast<std::int32_t>(pair / static_cast<std::uint64_t>(m));
+    const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
+    const RawEdge& e = edges[static_cast<std::size_t>(i)];
+    const RawEdge& f = edges[static_cast<std::size_t>(j)];
+    onInside(f.a, i);
+    onInside(f.b, i);
+    onInside(e.a, j);
+    onInside(e.b, j);
+    const V3 d1 = e.b - e.a, d2 = f.b - f.a;
+    const double z = Cross2(d1, d2);
+    if (z == 0) continue;
+    const V3 w = f.a - e.a;
+    const double s = Cross2(w, d2) / z, t = Cross2(w, d1) / z;
+    if (!(s > 0 && s < 1 && t > 0 && t < 1)) continue;
+    const V3 x = e.a + d1 * s;
+    if (Length(x - e.a) <= tol || Length(x - e.b) <= tol || Length(x - f.a) <= tol ||
+        Length(x - f.b) <= tol)
+      continue;
+    splits[static_cast<std::size_t>(i)].emplace_back(s, x);
+    splits[static_cast<std::size_t>(j)].emplace_back(t, x);
+  }
+  // The pieces between consecutive points of each edge.
+  std::size_t splitCount = 0;
+  for (const auto& at : splits) splitCount += at.size();
+  PointIds ids(extent, tol, edges.size() + splitCount);
+  // A piece runs from point a to point b, over [ua, ub] of its raw edge.
+  struct Piece {
+    std::int32_t edge, a, b;
+    double ua, ub;
+  };
+  std::vector<Piece> pieces;
+  std::vector<std::int32_t> loose;
+  for (std::int32_t i = 0; i < m; ++i) {
+    RawEdge& e = edges[static_cast<std::size_t>(i)];
+    const Seg& off = *e.owner->offset.Get();
+    auto& at = splits[static_cast<std::size_t>(i)];
+    std::sort(at.begin(), at.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    std::int32_t prev = ids.Of(e.a, FirstRef(off));
+    double prevU = 0;
+    const std::int32_t first = prev;
+    for (const auto& [u, p] : at) {
+      const std::int32_t id = ids.Of(p, nullptr);
+      if (id != prev) pieces.push_back({i, prev, id, prevU, u});
+      prev = id;
+      prevU = u;
+    }
+    const std::int32_t id = ids.Of(e.b, LastRef(off));
+    if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
+    if (connectors.count(e.owner) != 0) {
+      loose.push_back(first);
+      loose.push_back(id);
+    }
+  }
+  // Keep a piece where the region lies on its inner side only.
+  const Winding winding(edges);
+  std::vector<char> keep(pieces.size(), 0);
+  std::vector<std::pair<std::int32_t, std::int32_t>> kept;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    // Sampled beside the raw edge itself, which the winding numbers count.
+    const Piece& pc = pieces[k];
+    const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
+    const double edgeLen = Length(e.b - e.a);
+    const double len = edgeLen * (pc.ub - pc.ua);
+    if (!(len > 0)) continue;
+    const V3 left{-(e.b.y - e.a.y) / edgeLen, (e.b.x - e.a.x) / edgeLen, 0};
+    const V3 mid = e.a + (e.b - e.a) * ((pc.ua + pc.ub) / 2);
+    // The two samples straddle this piece alone when the winding numbers
+    // differ by one; nearer still where another edge runs within reach.
+    // Pieces that coincide with others never get there and are judged by
+    // the nearest samples.
+    const double floor = 1e-13 * (1 + extent);
+    double eps = std::fmin(len / 4, tol);
+    std::int32_t wl = winding.At(mid + left * eps), wr = winding.At(mid - left * eps);
+    for (int shrink = 0; wl - wr != 1 && shrink < 2 && eps / 16 > floor; ++shrink) {
+      eps /= 16;
+      wl = winding.At(mid + left * eps);
+      wr = winding.At(mid - left * eps);
+    }
+    const bool inLeft = sense * wl > 0;
+    const bool inRight = sense * wr > 0;
+    if (sense > 0 ? (inLeft && !inRight) : (inRight && !inLeft)) {
+      keep[k] = 1;
+      kept.emplace_back(pc.a, pc.b);
+    }
+  }
+  // Two kept pieces along one line the same way are one; opposite ways,
+  // they cancel.
+  std::sort(kept.begin(), kept.end());
+  const auto has = [&kept](std::int32_t a, std::int32_t b) {
+    return std::binary_search(kept.begin(), kept.end(), std::make_pair(a, b));
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> taken;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    if (!keep[k]) continue;
+    const Piece& pc = pieces[k];
+    const auto key = std::make_pair(pc.a, pc.b);
+    if (has(pc.b, pc.a) || std::binary_search(taken.begin(), taken.end(), key)) {
+      keep[k] = 0;
+      continue;
+    }
+    taken.insert(std::lower_bound(taken.begin(), taken.end(), key), key);
+  }
+  // An end of an offset that runs past a crossing lies on the result only
+  // within the tolerance, as a point of no corner: the two kept pieces
+  // through it become one.
+  {
+    std::vector<std::int32_t> inOf(ids.pos.size(), -1), outOf(ids.pos.size(), -1);
+    for (std::size_t q = 0; q < pieces.size(); ++q) {
+      if (!keep[q]) continue;
+      inOf[static_cast<std::size_t>(pieces[q].b)] = static_cast<std::int32_t>(q);
+      outOf[static_cast<std::size_t>(pieces[q].a)] = static_cast<std::int32_t>(q);
+    }
+    for (const std::int32_t v : loose) {
+      const std::int32_t pi = inOf[static_cast<std::size_t>(v)];
+      const std::int32_t qi = outOf[static_cast<std::size_t>(v)];
+      if (pi < 0 || qi < 0 || pi == qi) continue;
+      Piece& in = pieces[static_cast<std::size_t>(pi)];
+      const Piece& out = pieces[static_cast<std::size_t>(qi)];
+      if (out.b == in.a) continue;
+      const V3 u = ids.pos[static_cast<std::size_t>(in.a)], w = ids.pos[static_cast<std::size_t>(out.b)];
+      const V3 p = ids.pos[static_cast<std::size_t>(v)];
+      const double l = Length(w - u);
+      if (!(l > 0) || std::fabs(Cross2(w - u, p - u)) > tol * l || Dot(p - u, w - p) <= 0) continue;
+      in.b = out.b;
+      in.ub = -1;  // no longer the edge's own stretch
+      keep[static_cast<std::size_t>(qi)] = 0;
+      inOf[static_cast<std::size_t>(in.b)] = pi;
+      inOf[static_cast<std::size_t>(v)] = outOf[static_cast<std::size_t>(v)] = -1;
+    }
+  }
+  // The kept pieces replace the offsets; an offset with none goes.
+  cutEdges.Clear();
+  copyFlags.Clear();
+  vanished = true;
+  std::size_t k = 0;
+  for (std::int32_t i = 0; i < m; ++i) {
+    OSeg* owner = edges[static_cast<std::size_t>(i)].owner;
+    owner->pieces.Clear();
+    owner->cutEdge.Clear();
+    Seg& off = *owner->offset.Get();
+    const std::size_t from = k;
+    std::int32_t count = 0;
+    for (; k < pieces.size() && pieces[k].edge == i; ++k) {
+      if (!keep[k]) continue;
+      ++count;
+      for (const std::int32_t id : {pieces[k].a, pieces[k].b}) {
+        PntPos<double>& r = ids.refs[static_cast<std::size_t>(id)];
+        if (r.index < 0) {
+          r.kind = 3;
+          r.index = counter.Take();
+        }
+        r.SetPosAlso(ids.pos[static_cast<std::size_t>(id)]);
+      }
+    }
+    if (count == 0) {
+      owner->offset.Clear();
+      continue;
+    }
+    for (std::size_t q = from; q < k; ++q) {
+      if (!keep[q]) continue;
+      const PntPos<double>& a = ids.refs[static_cast<std::size_t>(pieces[q].a)];
+      const PntPos<double>& b = ids.refs[static_cast<std::size_t>(pieces[q].b)];
+      if (count == 1 && pieces[q].ua == 0 && pieces[q].ub == 1) {
+        // Kept whole: the offset itself, its ends named as the trim's.
+        for (const auto& [end, r] : {std::pair{0, &a}, std::pair{1, &b}}) {
+          PRef<double>* to = off.GetPointRef(end);
+          to->CopyIds(*r);
+          to->SetPosAlso(r->Pos());
+        }
+        off.UpdateBounds();
+      } else {
+        owner->pieces.Append(NewLine(a, b, off));
+      }
+    }
+    vanished = false;
+    OSegCutEdg* e = new OSegCutEdg(owner->offset.Get());
+    e->side = sense > 0 ? 1 : 0;
+    owner->cutEdge.Set(e);
+    cutEdges.Add(e, m);
+    copyFlags.Add(owner->offsetKind == OSeg::kCopy, m);
+  }
+  return true;
+}
 
 void OSegCutEdg::CompactCuts() {
   bool removed = false;
@@ -505,6 +1113,9 @@ void OffsetLoop::DropDanglingCuts(const DynamicArray<OSegCutEdg*>& edges, bool c
 }
 
 void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol, DynamicArray<Vec3<double>>* junctions) {
+  vanished = false;
+  if (closed && byRegion && junctions == nullptr && IsLineRing() && TrimByRegion(counter, tol))
+    return;
   const auto cutAll = [&] {
     cutEdges.Clear();
     copyFlags.Clear();
@@ -538,7 +1149,9 @@ void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol, DynamicArray<Vec3<do
     static thread_local ThreadLocal<SMBuff<DynamicArray<IdT<double>>>> pairScratch;
     SSlave<SMBuff<DynamicArray<IdT<double>>>> pairHold = pairScratch->Take();
     DynamicArray<IdT<double>>& pairs = pairHold->buffer;
-    BoxPairs(cutEdges, tol, pairs);
+    BoxPairs(
+        n, [&](std::int32_t i) -> const Box3<double>& { return cutEdges[i]->seg->box; }, tol,
+        pairs);
     for (const IdT<double>& pair : pairs) {
       const std::int32_t i = static_cast<std::int32_t>(pair.value / n);
       const std::int32_t j = static_cast<std::int32_t>(pair.value - double(i) * n);

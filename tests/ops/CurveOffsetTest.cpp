@@ -583,3 +583,31 @@ TEST(CurveOffsetThreads, TwoThreadsGiveWhatOneGives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed polygon offset inwards past its inradius has no answer, said by
+// the status with an empty result; a smaller distance is built.
+TEST(CurveOffsetProperties, InwardPastTheInradiusHasNoAnswer) {
+  const std::vector<V3> dumbbell = {{0, 0, 0},   {10, 0, 0},  {10, 4.5, 0}, {15, 4.5, 0},
+                                    {15, 0, 0},  {25, 0, 0},  {25, 10, 0},  {15, 10, 0},
+                                    {15, 5.5, 0}, {10, 5.5, 0}, {10, 10, 0},  {0, 10, 0}};
+  struct Case {
+    double d;
+    EditStatus status;
+    std::int32_t curves;
+  };
+  // The source runs counter-clockwise: negative distances move inwards.
+  for (const Case c : {Case{-6, EditStatus::kNoAnswer, 0}, Case{-0.51, EditStatus::kBuilt, 2},
+                       Case{-0.4, EditStatus::kBuilt, 1}}) {
+    SCOPED_TRACE(c.d);
+    Nurbs src;
+    opsfix::AddPolygon(src, dumbbell);
+    auto out = OffsetAll(src, 0, c.d);
+    EXPECT_EQ(out->Status(), c.status);
+    ASSERT_EQ(out->elements.GetCount(), c.curves);
+    for (const Element* e : out->elements) EXPECT_TRUE(e->IsClosed());
+  }
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include "surface/BezierSurface.h"
 #include "surface/GOSur.h"
 #include "surface/NurbsSurface.h"
+#include "support/Outlines.h"
 
 namespace opsfix {
 
@@ -147,23 +148,7 @@ inline std::unique_ptr<PlanarLoops<CSys<double>>> TraceXY(Nurbs& m) {
 // A side x side square, counter-clockwise from the origin, whose sides carry
 // k rectangular bumps of height h and width side / 2k, one such width apart.
 inline std::vector<V3> BuildingCorners(double side, int k, double h) {
-  const double w = side / (2 * k);
-  const V3 starts[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
-  const V3 dirs[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
-  std::vector<V3> out;
-  for (int s = 0; s < 4; ++s) {
-    const V3 u = dirs[s];
-    const V3 outward{u.y, -u.x, 0};
-    out.push_back(starts[s]);
-    for (int j = 0; j < k; ++j) {
-      const V3 p0 = starts[s] + u * ((2 * j + 0.5) * w);
-      out.push_back(p0);
-      out.push_back(p0 + outward * h);
-      out.push_back(p0 + outward * h + u * w);
-      out.push_back(p0 + u * w);
-    }
-  }
-  return out;
+  return outlines::BumpedSquare(side, k, h);
 }
 
 // The signed area of a closed polygon in the xy plane.
