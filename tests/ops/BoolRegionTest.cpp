@@ -33,25 +33,9 @@ constexpr double kTol = 9.999999747378752e-6;
 
 void AddSegs(std::vector<Seg>& out, const Container<Element>& elements,
              const DynamicArray<std::int32_t>* skip) {
-  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
-    bool skipped = false;
-    if (skip != nullptr)
-      for (std::int32_t k : *skip) skipped = skipped || k == i;
-    const Element* e = elements[i];
-    if (skipped || e == nullptr || e->GetTypeId() >= 2) continue;
-    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
-      const int n = s->GetPointCount() == 2 ? 1 : 256;
-      V3 prev{0, 0, 0};
-      s->PointAt(prev, s->StartParam());
-      for (int k = 1; k <= n; ++k) {
-        V3 p{0, 0, 0};
-        s->PointAt(p, k == n ? s->EndParam()
-                             : s->StartParam() + (s->EndParam() - s->StartParam()) * k / n);
-        out.push_back({{prev.x, prev.y}, {p.x, p.y}});
-        prev = p;
-      }
-    }
-  }
+  std::vector<opsfix::Piece> pieces;
+  opsfix::AppendPieces(pieces, elements, skip, 256);
+  for (const opsfix::Piece& p : pieces) out.push_back({{p.x0, p.y0}, {p.x1, p.y1}});
 }
 
 // What the user sees after the edit, as straight pieces.

@@ -25,6 +25,7 @@
 #include "ops/OEdge.h"
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
+#include "ops/OffsetLoop.h"
 #include "surface/BezierSurface.h"
 #include "surface/GOSur.h"
 #include "surface/NurbsSurface.h"
@@ -232,13 +233,29 @@ inline double FaceArea(const Element& e) {
   return (e.GetWinding() == 1 ? -s : s) / 2;
 }
 
+// Distances by edge index: edge e of a loop gets dists[e] (one range each).
+inline OffsetDistTable DistTable(const std::vector<double>& dists) {
+  OffsetDistTable t;
+  for (std::size_t e = 0; e < dists.size(); ++e) {
+    t.ranges.Add(static_cast<std::int32_t>(e));
+    t.ranges.Add(1);
+    t.values.Add(dists[e]);
+  }
+  return t;
+}
+
+// The same distance d on each of n edges.
+inline OffsetDistTable UniformDistTable(std::size_t n, double d) {
+  return DistTable(std::vector<double>(n, d));
+}
+
 // Every curve segment of the element list (except the skipped indices) as
 // sampled 2D pieces.
 struct Piece {
   double x0, y0, x1, y1;
 };
 inline void AppendPieces(std::vector<Piece>& out, const Container<Element>& elements,
-                         const DynamicArray<std::int32_t>* skip) {
+                         const DynamicArray<std::int32_t>* skip, int curvedSamples = 64) {
   for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
     bool skipped = false;
     if (skip != nullptr)
@@ -246,12 +263,13 @@ inline void AppendPieces(std::vector<Piece>& out, const Container<Element>& elem
     const Element* e = elements[i];
     if (skipped || e == nullptr || e->GetTypeId() >= 2) continue;
     for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
-      const int n = s->GetPointCount() == 2 ? 1 : 64;
+      const int n = s->GetPointCount() == 2 ? 1 : curvedSamples;
       V3 prev{0, 0, 0};
       s->PointAt(prev, s->StartParam());
       for (int k = 1; k <= n; ++k) {
         V3 p{0, 0, 0};
-        s->PointAt(p, s->StartParam() + (s->EndParam() - s->StartParam()) * k / n);
+        s->PointAt(p, k == n ? s->EndParam()
+                             : s->StartParam() + (s->EndParam() - s->StartParam()) * k / n);
         out.push_back({prev.x, prev.y, p.x, p.y});
         prev = p;
       }

@@ -22,15 +22,7 @@ std::unique_ptr<Set> Trace(Nurbs& m) {
 
 // Distances by edge index: edge e gets dists[e] (one value).
 OffsetDistTable Table(std::initializer_list<double> dists) {
-  OffsetDistTable t;
-  std::int32_t e = 0;
-  for (double d : dists) {
-    t.ranges.Add(e);
-    t.ranges.Add(1);
-    t.values.Add(d);
-    ++e;
-  }
-  return t;
+  return opsfix::DistTable(std::vector<double>(dists));
 }
 
 std::vector<OSeg*> Ring(const OffsetLoop& loop) {

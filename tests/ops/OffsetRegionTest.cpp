@@ -26,12 +26,7 @@ Result Ours(const std::vector<V3>& outline, double d) {
   Nurbs m;
   opsfix::AddPolygon(m, outline);
   auto set = opsfix::TraceXY(m);
-  OffsetDistTable t;
-  for (std::size_t e = 0; e < outline.size(); ++e) {
-    t.ranges.Add(static_cast<std::int32_t>(e));
-    t.ranges.Add(1);
-    t.values.Add(d);
-  }
+  const OffsetDistTable t = opsfix::UniformDistTable(outline.size(), d);
   Container<OffsetLoop> loops;
   OffsetLoop::BuildAll(loops, *set, t, 0, false, CSys<double>(), 0, 1e-5);
   NewPntCnt counter;

@@ -164,12 +164,7 @@ TEST(OffsetTrim, SquareInwardAndOutwardGiveOneClosedOutline) {
   for (const Case c : {Case{-2, 7, true, 3}, Case{1, 8, false, 6}}) {
     auto square = opsfix::TenSquare();
     auto set = Trace(*square);
-    OffsetDistTable t;
-    for (std::int32_t e = 0; e < 4; ++e) {
-      t.ranges.Add(e);
-      t.ranges.Add(1);
-      t.values.Add(c.d);
-    }
+    const OffsetDistTable t = opsfix::UniformDistTable(4, c.d);
     EdgOffsetLoopParam param(&t, c.kind);
     OffsetLoop loop(param, *set, c.inner ? set->counterClockwise[0] : set->other[0], false, kWorld,
                     0, 1e-5);
@@ -203,12 +198,7 @@ std::vector<V3> OffsetPolygon(const std::vector<V3>& polygon, double d) {
   Nurbs m;
   opsfix::AddPolygon(m, polygon);
   auto set = Trace(m);
-  OffsetDistTable t;
-  for (std::size_t e = 0; e < polygon.size(); ++e) {
-    t.ranges.Add(static_cast<std::int32_t>(e));
-    t.ranges.Add(1);
-    t.values.Add(d);
-  }
+  const OffsetDistTable t = opsfix::UniformDistTable(polygon.size(), d);
   Container<OffsetLoop> loops;
   OffsetLoop::BuildAll(loops, *set, t, 0, false, kWorld, 0, 1e-5);
   NewPntCnt counter;
