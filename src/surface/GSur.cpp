@@ -213,9 +213,9 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
   // One segment per thread: a new one would allocate its link counter.
   static thread_local ThreadLocal<LSeg3<double>> segment;
   LSeg3<double>& line = segment.Get();
-  // A patch gives one crossing of the line, so a patch crossed twice may
-  // hide the nearer one: the line is cut short before each hit and asked
-  // again until nothing nearer is left. The cut keeps clear of the hit by a
+  // A crossing that a patch's search passes over may hide a nearer one:
+  // the line is cut short before each hit and asked again until nothing
+  // nearer is left. The cut keeps clear of the hit by a
   // share of the line (a line ending on the surface finds that hit again),
   // so a nearer crossing within that share of it is not told apart.
   bool found = false;

@@ -115,16 +115,6 @@ TEST(IntersectionTraceTest, CrossingSurfacesGetOnePieceEachOnBoth) {
   }
 }
 
-// A clamped cubic knot vector of n points over [0, 1], uniform inside.
-BKnot<double> UniformCubicKnots(int n) {
-  BKnot<double> k;
-  k.degree = 3;
-  for (int i = 0; i < 4; ++i) k.Add(0, 0);
-  for (int i = 1; i < n - 3; ++i) k.Add(static_cast<double>(i) / (n - 3), 0);
-  for (int i = 0; i < 4; ++i) k.Add(1, 0);
-  return k;
-}
-
 // A sheet over [0, 1]^2 corrugated along x: 14 x 4 points, the wave's
 // crests alternating up and down.
 V3 Corrugated(int i, int j) {
@@ -182,7 +172,7 @@ TEST(IntersectionTraceTest, EveryPieceLiesOnBothSurfaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FixtureOf<BezierSurface> a(c.aPoints == 4 ? Cubic01() : UniformCubicKnots(c.aPoints), Cubic01(),
+    FixtureOf<BezierSurface> a(c.aPoints == 4 ? Cubic01() : UniformCubic(c.aPoints), Cubic01(),
                                c.a);
     FixtureOf<BezierSurface> b(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), c.b);
     Pair p(a.surf.get(), b.surf.get());
