@@ -153,26 +153,28 @@ bool GSur::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
 
 namespace {
 
-// Where the line p0 + s d, s in [0, 1], enters the oriented box widened by
-// tol; DBL_MAX when it misses it.
-double EntryParam(const GSurObb3& b, const Vec3<double>& p0, const Vec3<double>& d, double tol) {
+// The stretch [lo, hi] of the line p0 + s d, s in [0, 1], inside the
+// oriented box widened by tol; false when the line misses it.
+bool ClipToBox(const GSurObb3& b, const Vec3<double>& p0, const Vec3<double>& d, double tol,
+               double& lo, double& hi) {
   const Vec3<double> r = p0 - b.origin;
   const Vec3<double> axes[3] = {b.x, b.y, b.z};
-  double lo = 0, hi = 1;
+  lo = 0;
+  hi = 1;
   for (int i = 0; i < 3; ++i) {
     const double o = Dot(axes[i], r), v = Dot(axes[i], d);
     const double mn = b.local.min[i] - tol, mx = b.local.max[i] + tol;
     if (v == 0) {
-      if (o < mn || o > mx) return DBL_MAX;
+      if (o < mn || o > mx) return false;
       continue;
     }
     double t1 = (mn - o) / v, t2 = (mx - o) / v;
     if (t1 > t2) std::swap(t1, t2);
     lo = std::max(lo, t1);
     hi = std::min(hi, t2);
-    if (!(lo <= hi)) return DBL_MAX;
+    if (!(lo <= hi)) return false;
   }
-  return lo;
+  return true;
 }
 
 }  // namespace
@@ -223,36 +225,48 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
   // lies before the next patch's entry, no later patch can beat it.
   const Vec dir = p1 - p0;
   const double dir2 = Dot(dir, dir);
-  for (IdT<double>& c : list)
-    c.value = c.id >= 0 && c.id < tree->patches.GetCount()
-                  ? EntryParam(tree->patches[c.id].obb, p0, dir, tol)
+  for (IdT<double>& c : list) {
+    double lo = 0, hi = 0;
+    c.value = c.id >= 0 && c.id < tree->patches.GetCount() &&
+                      ClipToBox(tree->patches[c.id].obb, p0, dir, tol, lo, hi)
+                  ? lo
                   : DBL_MAX;
+  }
   NearestFirst order(list);
-  // A patch gives one crossing of a line, so a patch crossed twice may hide
-  // the nearer one: its line is cut short before each hit and asked again.
-  // The cut keeps clear of the hit by a share of the line (a line ending on
-  // the surface finds that hit again), so a nearer crossing within that
-  // share of it is not told apart.
+  // A patch gives one crossing of a stretch of the line, so a patch crossed
+  // twice may hide the nearer one: its stretch is cut short before each hit
+  // and asked again. The cut keeps clear of the hit by a share of the line
+  // (a stretch ending on the surface finds that hit again), so a nearer
+  // crossing within that share of it is not told apart. Each search starts
+  // on the stretch inside the patch's box: from the whole line, a small
+  // patch of a long line lets the search stall.
   const double gap = dir2 > 0 ? std::max(2 * tol / std::sqrt(dir2), kNearerGap) : 1;
+  line.InitLinePoints(p0, p1);
+  const double t0 = line.StartParam(), t1 = line.EndParam();
+  IntSurApprox<double> query({p0, dir}, tol);
   bool found = false;
   double bestS = DBL_MAX;
   IdT<double> next{-1, 0};
   while (order.Next(next) && next.value < bestS) {
     const SurSpace& patch = tree->patches[next.id];
-    double end = std::min(1.0, bestS);
-    for (int pass = 0; pass < kNearerPasses && end > next.value; ++pass) {
-      line.InitLinePoints(p0, p0 + end * dir);
-      IntSurApprox<double> query({p0, end * dir}, tol);
+    double lo = 0, hi = 0;
+    if (!ClipToBox(patch.obb, p0, dir, tol, lo, hi)) continue;
+    double end = std::min(hi, bestS);
+    for (int pass = 0; pass < kNearerPasses && end > lo; ++pass) {
       SurFootPnt surfaceOut;
       CurFootPnt<double, Vec3<double>> segmentOut = CurFootPnt<double, Vec3<double>>::Fresh();
       SurSpaceSearch x;
       SurSpaceSearch::Init(x, *this, patch);
       SegRefine<double> r;
-      const double seed[2] = {line.StartParam(), line.EndParam()};
+      const double seed[2] = {t0 + (t1 - t0) * lo, t0 + (t1 - t0) * end};
       SegRefine<double>::Init(r, &line, nullptr, seed);
-      if (!SurCurveCut::RefinePair(query, surfaceOut, x, segmentOut, r, nullptr)) break;
+      bool met = SurCurveCut::RefinePair(query, surfaceOut, x, segmentOut, r, nullptr) &&
+                 Length2(surfaceOut.pos - segmentOut.point) <= tol * tol;
+      if (!met)
+        met = SurCurveCut::NewtonPair(*this, patch, line, true, seed[0], seed[1],
+                                      (seed[0] + seed[1]) / 2, tol, surfaceOut, segmentOut);
       // The cut recording's rule: an interior point within tol of the line.
-      if (Length2(surfaceOut.pos - segmentOut.point) > tol * tol || surfaceOut.kind != 0) break;
+      if (!met || surfaceOut.kind != 0) break;
       const double s = Dot(surfaceOut.pos - p0, dir) / dir2;
       if (!(s < bestS)) break;
       bestS = s;

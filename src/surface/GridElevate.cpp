@@ -8,11 +8,13 @@
 
 namespace {
 
+// The raising takes clamped lines only: closed knots (unclamped at either
+// end, whatever runs they hold) would come out as another shape.
 template <class T, class E>
 bool CanElevate(const ObjectGrid<E>& grid, const BKnot<T>& knots, int lines, int points,
                 int degree) {
-  return lines > 0 && knots.Fits(points) && degree >= knots.degree && degree <= 3 &&
-         grid.GetRowCount() > 0;
+  return lines > 0 && knots.Fits(points) && !knots.IsPeriodic() && degree >= knots.degree &&
+         degree <= 3 && grid.GetRowCount() > 0;
 }
 
 // Every line elevated from `from` into `to` (which may be the same grid when

@@ -2,13 +2,13 @@
 // Degree elevation of a control grid in one direction: every column (U) or
 // row (V) raised as one curve by ElevateCurveDegree against the shared knot
 // vector, so all lines give the same new knots. On bare points (Vec3) it
-// serves the working grids; on references (PntPos) the first entry of each
-// line keeps its reference, and the last one too when the direction is
-// clamped, the others come out free.
+// serves the working grids; on references (PntPos) the first and the last
+// entry of each line keep their references, the others come out free.
 //
 // Each answers false, outputs untouched, unless the knots fit the grid's
-// lines (degree 0 to 3), the degree lies between the current one and 3 and
-// the grid has lines; the outputs are distinct from the inputs.
+// lines (degree 0 to 3) and are clamped at both ends (a closed direction is
+// refused), the degree lies between the current one and 3 and the grid has
+// lines; the outputs are distinct from the inputs.
 #include "base/ObjectGrid.h"
 #include "geom/BKnot.h"
 

@@ -76,8 +76,8 @@ class GridSurf : public GSur {
                     const Vecs* endDerivs) override;
   // Knot and degree edits; each keeps the shape, and entries it computes
   // come out free. NewElevated*: null for a degree above 3 or below the
-  // current one (or knots that do not serve the grid), the copy for the
-  // current one. NewWithKnots inserts every listed value in range that
+  // current one, for a closed direction (knots unclamped at either end) or
+  // knots that do not serve the grid; the copy for the current one. NewWithKnots inserts every listed value in range that
   // does not overfill its run; NewWithoutKnots removes the listed indices
   // from the last down, refused ones left. MatchKnots* leave a closed
   // direction or target, or a target degree outside 0 to 3, unchanged.

@@ -9,6 +9,7 @@
 #include "base/Sort.h"
 #include "geom/PlaneLine.h"
 #include "surface/GSur.h"
+#include "surface/SmallSolve.h"
 #include "surface/SurfaceIntersect.h"
 
 namespace {
@@ -153,18 +154,185 @@ bool SolveIntersectionPoint(IntSurApprox<double>& q, SurFootPnt& footA, const Cu
 
 namespace {
 
+constexpr int kPlaneSteps = 32;
+constexpr int kPlaneHalvings = 12;
+
+// The point where both surfaces meet the plane through mid normal to the
+// unit vector dir, by damped Newton steps on both surfaces' parameters from
+// the guesses ga and gb (each step halved until it brings the residual
+// down, the parameters kept in their domains). The patch search above
+// starts on tangent planes at the guesses and stalls where the crossing
+// turns far off the chord or the surfaces are nearly parallel there; the
+// plane across the chord's middle still names one point of the crossing
+// between its ends. True with both feet set, classified, within tol.
+bool SolveOnPlane(SurFootPnt& footA, const GSur& sa, SurFootPnt& footB, const GSur& sb, V2 ga,
+                  V2 gb, const V3& mid, const V3& dir, double tol) {
+  const V2 lo[2] = {{sa.knotU.StartParam(), sa.knotV.StartParam()},
+                    {sb.knotU.StartParam(), sb.knotV.StartParam()}};
+  const V2 hi[2] = {{sa.knotU.EndParam(), sa.knotV.EndParam()},
+                    {sb.knotU.EndParam(), sb.knotV.EndParam()}};
+  auto clampUv = [&](V2 g, int side) {
+    return V2{std::clamp(g.x, lo[side].x, hi[side].x), std::clamp(g.y, lo[side].y, hi[side].y)};
+  };
+  ga = clampUv(ga, 0);
+  gb = clampUv(gb, 1);
+  V3 da[4], db[4];
+  sa.DerivativesAt(da, ga.x, ga.y);
+  sb.DerivativesAt(db, gb.x, gb.y);
+  auto residual = [&](const V3& pa, const V3& pb) {
+    const double h = Dot(dir, pa - mid);
+    return Length2(pa - pb) + h * h;
+  };
+  double res = residual(da[0], db[0]);
+  for (int step = 0; step < kPlaneSteps && Length(da[0] - db[0]) > tol / 16; ++step) {
+    ++counts.iterations;
+    // Columns d/dua, d/dva, d/dub, d/dvb of (SA - SB, dir . (SA - mid)).
+    const V3 cols[4] = {da[2], da[1], -db[2], -db[1]};
+    const V3 gap = da[0] - db[0];
+    double m[4][5];
+    for (int k = 0; k < 4; ++k) {
+      m[0][k] = cols[k].x;
+      m[1][k] = cols[k].y;
+      m[2][k] = cols[k].z;
+      m[3][k] = k < 2 ? Dot(dir, cols[k]) : 0;
+    }
+    m[0][4] = -gap.x;
+    m[1][4] = -gap.y;
+    m[2][4] = -gap.z;
+    m[3][4] = -Dot(dir, da[0] - mid);
+    double x[4];
+    if (!SolveSmall<4>(m, x)) return false;
+    bool moved = false;
+    for (int h = 0; h < kPlaneHalvings && !moved; ++h) {
+      const double f = std::ldexp(1.0, -h);
+      const V2 na = clampUv({ga.x + f * x[0], ga.y + f * x[1]}, 0);
+      const V2 nb = clampUv({gb.x + f * x[2], gb.y + f * x[3]}, 1);
+      V3 ea[4], eb[4];
+      sa.DerivativesAt(ea, na.x, na.y);
+      sb.DerivativesAt(eb, nb.x, nb.y);
+      const double r = residual(ea[0], eb[0]);
+      if (!(r < res)) continue;
+      ga = na;
+      gb = nb;
+      for (int k = 0; k < 4; ++k) {
+        da[k] = ea[k];
+        db[k] = eb[k];
+      }
+      res = r;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  if (!(Length(da[0] - db[0]) <= tol)) return false;
+  footA = SurFootPnt();
+  footB = SurFootPnt();
+  footA.uv = ga;
+  footA.pos = da[0];
+  footB.uv = gb;
+  footB.pos = db[0];
+  footA.dist = footB.dist = Length(da[0] - db[0]) / 2;
+  ClassifyFoot(sa, footA, tol);
+  ClassifyFoot(sb, footB, tol);
+  return true;
+}
+
+constexpr int kMarchSteps = 4096;
+constexpr double kMarchStepsPerChord = 32;
+
+// The parameter step on a surface along the 3D step t from its point
+// (least squares on the partial derivatives su and sv).
+V2 ParamStep(const V3& su, const V3& sv, const V3& t) {
+  const double guu = Dot(su, su), guv = Dot(su, sv), gvv = Dot(sv, sv);
+  const double det = guu * gvv - guv * guv;
+  if (!(det > 0)) return {0, 0};
+  const double bu = Dot(su, t), bv = Dot(sv, t);
+  return {(bu * gvv - bv * guv) / det, (bv * guu - bu * guv) / det};
+}
+
+// The crossing marched from the chain's first entry to its last (a chain of
+// two), the points between inserted: steps along the line where the two
+// tangent planes meet, each brought back onto both surfaces on the plane
+// across the step's end. For a crossing that bends so far off its chord
+// that the plane across a chord's middle meets it more than once, and the
+// midpoints of the refinement fold onto the wrong stretch. The step is a
+// share of the chord, or of the surfaces' size for a short chord. False,
+// the chain as it was, when the tangent planes run parallel, a step cannot
+// be brought back onto both surfaces, or the end is not reached.
+bool MarchChain(Feet& points, Chain& chain, const GSur& sa, const GSur& sb, double tol) {
+  if (chain.GetCount() != 2) return false;
+  const std::int32_t first = points.GetCount();
+  const SurFootPnt fa = points[chain[0].x];
+  const SurFootPnt fb = points[chain[0].y];
+  const V3 end = points[chain[1].x].pos;
+  const V3 size = sa.box.max - sa.box.min;
+  const double chord = Length(end - fa.pos);
+  const double h = std::max(chord, Length(size) / 8) / kMarchStepsPerChord;
+  if (!(chord > tol) || !(h > tol)) return false;
+  V2 ua = fa.uv, ub = fb.uv;
+  V3 at = fa.pos, last = end - fa.pos;
+  auto giveUp = [&] {
+    points.SetCount(first);
+    return false;
+  };
+  for (int step = 0; step < kMarchSteps; ++step) {
+    // The end within this step: the march is done.
+    const V3 toEnd = end - at;
+    if (Length(toEnd) <= 1.5 * h && Dot(toEnd, last) > 0) {
+      for (std::int32_t k = first; k < points.GetCount(); k += 2)
+        if (!chain.InsertAt(Vec2<int>{k, k + 1}, chain.GetCount() - 1)) return giveUp();
+      return true;
+    }
+    V3 da[4], db[4];
+    sa.DerivativesAt(da, ua.x, ua.y);
+    sb.DerivativesAt(db, ub.x, ub.y);
+    const V3 na = Cross(da[1], da[2]), nb = Cross(db[1], db[2]);
+    V3 t = Cross(na, nb);
+    const double lt = Length(t);
+    if (!(lt > 1e-12 * Length(na) * Length(nb))) return giveUp();
+    t = t / lt;
+    // Onwards along the last step; the first one, from a boundary point,
+    // towards the other end, else the other way if that leaves a surface.
+    if (Dot(t, last) < 0) t = -t;
+    SurFootPnt ma, mb;
+    bool stepped = false;
+    for (int turn = 0; turn < (step == 0 ? 2 : 1) && !stepped; ++turn) {
+      const V3 d = (turn == 0 ? h : -h) * t;
+      const V2 sa2 = ParamStep(da[2], da[1], d), sb2 = ParamStep(db[2], db[1], d);
+      // A step that stalls at a domain edge makes no way.
+      stepped = SolveOnPlane(ma, sa, mb, sb, {ua.x + sa2.x, ua.y + sa2.y},
+                             {ub.x + sb2.x, ub.y + sb2.y}, at + d, t, tol) &&
+                Length(ma.pos - at) > h / 4;
+    }
+    if (!stepped || !points.Add(ma) || !points.Add(mb)) return giveUp();
+    last = ma.pos - at;
+    at = ma.pos;
+    ua = ma.uv;
+    ub = mb.uv;
+  }
+  return giveUp();
+}
+
 // The solved point between chain entries c - 1 and c, inserted at c; false
 // when it cannot be solved, its two feet lie farther apart than tol (the
-// solver stopped short of the crossing), or the chain is full.
+// solver stopped short of the crossing), or the chain is full. Where the
+// patch search fails, the crossing is solved on the plane across the
+// chord's middle.
 bool SplitInterval(Feet& points, Chain& chain, std::int32_t c, const CutSurface& a,
                    const CutSurface& b, IntSurApprox<double>& q, double tol) {
   if (chain.GetCount() >= kMaxChain) return false;
   const Vec2<int> p0 = chain[c - 1], p1 = chain[c];
+  const V2 ga = Mid(points[p0.x].uv, points[p1.x].uv), gb = Mid(points[p0.y].uv, points[p1.y].uv);
   SurFootPnt fa, fb;
-  if (!SolveIntersectionPoint(q, fa, a, fb, b, nullptr, Mid(points[p0.x].uv, points[p1.x].uv),
-                              Mid(points[p0.y].uv, points[p1.y].uv)))
-    return false;
-  if (!(Length(fa.pos - fb.pos) <= tol)) return false;
+  if (!SolveIntersectionPoint(q, fa, a, fb, b, nullptr, ga, gb) ||
+      !(Length(fa.pos - fb.pos) <= tol)) {
+    const V3 e0 = points[p0.x].pos, e1 = points[p1.x].pos;
+    const double chord = Length(e1 - e0);
+    if (!IsFreeform(a) || !IsFreeform(b) || !(chord > 0)) return false;
+    const GSur& sa = static_cast<const GSur&>(*a.surface);
+    const GSur& sb = static_cast<const GSur&>(*b.surface);
+    if (!SolveOnPlane(fa, sa, fb, sb, ga, gb, (e0 + e1) / 2.0, (e1 - e0) / chord, tol))
+      return false;
+  }
   const std::int32_t at = points.GetCount();
   return points.Add(fa) && points.Add(fb) && chain.InsertAt(Vec2<int>{at, at + 1}, c);
 }
@@ -295,7 +463,18 @@ bool TraceIntersectionCurve(NewPntCnt&, const Feet& fa, CutSurface& a, const Fee
   if (!points.Add(fa[first]) || !points.Add(fb[first]) || !chain.Add(Vec2<int>{0, 1}) ||
       !points.Add(fa[second]) || !points.Add(fb[second]) || !chain.Add(Vec2<int>{2, 3}))
     return false;
-  if (!RefineIntersectionPolyline(points, chain, a, b, tol)) return false;
+  // A crossing that the midpoints cannot follow is marched from end to end
+  // and the marched polyline refined.
+  if (!RefineIntersectionPolyline(points, chain, a, b, tol)) {
+    points.SetCount(4);
+    chain.SetCount(2);
+    chain[1] = Vec2<int>{2, 3};
+    if (!IsFreeform(a) || !IsFreeform(b) ||
+        !MarchChain(points, chain, static_cast<const GSur&>(*a.surface),
+                    static_cast<const GSur&>(*b.surface), tol) ||
+        !RefineIntersectionPolyline(points, chain, a, b, tol))
+      return false;
+  }
   auto holdA = TakeScratch<FitATag, DynamicArray<Bezier2>>();
   auto holdB = TakeScratch<FitBTag, DynamicArray<Bezier2>>();
   if (!FitOnBothSurfaces(holdA->buffer, holdB->buffer, points, chain, a, b, tol)) return false;

@@ -2,7 +2,10 @@
 // Tracing the crossing of two freeform surfaces between two of the new
 // points of their edge cuts: a polyline of points solved on both surfaces,
 // refined until it turns by less than 5 degrees at every inner point, then
-// fitted with cubic pieces in each surface's UV space.
+// fitted with cubic pieces in each surface's UV space. A crossing that the
+// chords' midpoints cannot follow (one that bends round so far that the
+// plane across a chord's middle meets it more than once) is marched from
+// end to end first.
 //
 // Threads: the point list, chain, candidate order, distances, foot lists
 // and fitted pieces are each one buffer per thread.

@@ -11,6 +11,7 @@
 #include "element/FSur.h"
 #include "element/FSurObb3.h"
 #include "surface/GSur.h"
+#include "surface/SmallSolve.h"
 
 namespace {
 
@@ -101,9 +102,93 @@ bool WithinEach(const V3& a, const V3& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 
+constexpr int kNewtonSteps = 32;
+constexpr int kNewtonHalvings = 12;
+
+// The segment's point and derivative at t: a line over [0, 1] from its
+// first to its last control point, a curve by its own evaluation.
+void SegmentAt(const Seg3<double>& seg, bool line, double t, V3& p, V3& d) {
+  if (line) {
+    const V3 a = seg.GetPoint(0)->Pos(), b = seg.GetPoint(seg.GetPointCount() - 1)->Pos();
+    d = b - a;
+    p = a + t * d;
+    return;
+  }
+  PntVec<double> pv{};
+  seg.PointDerivAt(pv, t);
+  p = pv.p;
+  d = pv.v;
+}
+
+// The crossing of the segment over [lo, hi] with the surface near the
+// patch, by damped Newton steps on (u, v, t) from the patch's middle and
+// t0 (each step halved until it brings the gap down; u and v kept in the
+// surface's domain, t in [lo, hi]). The pair search stalls where the
+// segment meets a small patch at a slant and its first estimate lands on a
+// corner; this one does not depend on it. True with both records set
+// within tol, the surface one classified.
+bool NewtonCrossing(const GSur& s, const SurSpace& patch, const Seg3<double>& seg, bool line,
+                    double lo, double hi, double t0, double tol, SurFootPnt& surfaceOut,
+                    Foot& segmentOut) {
+  const double umin = s.knotU.StartParam(), umax = s.knotU.EndParam();
+  const double vmin = s.knotV.StartParam(), vmax = s.knotV.EndParam();
+  double u = (patch.u0 + patch.u1) / 2, v = (patch.v0 + patch.v1) / 2, t = t0;
+  V3 d[4], c{0, 0, 0}, dc{0, 0, 0};
+  s.DerivativesAt(d, u, v);
+  SegmentAt(seg, line, t, c, dc);
+  double gap = Length2(d[0] - c);
+  for (int step = 0; step < kNewtonSteps && gap > tol * tol / 256; ++step) {
+    const V3 f = d[0] - c;
+    const V3 cols[3] = {d[2], d[1], -dc};
+    double m[3][4];
+    for (int k = 0; k < 3; ++k) {
+      m[0][k] = cols[k].x;
+      m[1][k] = cols[k].y;
+      m[2][k] = cols[k].z;
+    }
+    m[0][3] = -f.x;
+    m[1][3] = -f.y;
+    m[2][3] = -f.z;
+    double x[3];
+    if (!SolveSmall<3>(m, x)) return false;
+    bool moved = false;
+    for (int h = 0; h < kNewtonHalvings && !moved; ++h) {
+      const double k = std::ldexp(1.0, -h);
+      const double nu = std::clamp(u + k * x[0], umin, umax);
+      const double nv = std::clamp(v + k * x[1], vmin, vmax);
+      const double nt = std::clamp(t + k * x[2], lo, hi);
+      V3 e[4], nc{0, 0, 0}, ndc{0, 0, 0};
+      s.DerivativesAt(e, nu, nv);
+      SegmentAt(seg, line, nt, nc, ndc);
+      const double g = Length2(e[0] - nc);
+      if (!(g < gap)) continue;
+      u = nu;
+      v = nv;
+      t = nt;
+      for (int i = 0; i < 4; ++i) d[i] = e[i];
+      c = nc;
+      dc = ndc;
+      gap = g;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  if (!(gap <= tol * tol)) return false;
+  surfaceOut = SurFootPnt();
+  surfaceOut.uv = {u, v};
+  surfaceOut.pos = d[0];
+  surfaceOut.dist = std::sqrt(gap);
+  ClassifyFoot(s, surfaceOut, tol);
+  segmentOut = Foot::Fresh();
+  segmentOut.param = t;
+  segmentOut.point = c;
+  return true;
+}
+
 // A freeform surface against a curved segment: pairs of a patch and a
 // segment range whose spheres come within tol, each seeded at both ends
-// of the range.
+// of the range; a seed whose pair search meets nothing takes Newton steps
+// from the patch's middle.
 void CurveCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& seg,
                     const SegBB<double>& segTree, const IterDebugCtx* debug, CutSink& sink) {
   const SurTree* tree = GetSurSpace(s);
@@ -129,7 +214,11 @@ void CurveCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& 
       SurSpaceSearch::Init(x, s, patch);
       SegRefine<double> r;
       SegRefine<double>::Init(r, &seg, &range, seed);
-      return SurCurveCut::RefinePair(q, out, x, at, r, debug);
+      if (SurCurveCut::RefinePair(q, out, x, at, r, debug) &&
+          Length2(out.pos - at.point) <= q.tol * q.tol)
+        return true;
+      return !Watching(debug) &&
+             NewtonCrossing(s, patch, seg, false, range.t0, range.t1, seed[0], q.tol, out, at);
     });
   }
 }
@@ -156,6 +245,12 @@ void PlaneCrossings(IntSurApprox<double>& q, const FSur& s, const Seg3<double>& 
 }
 
 }  // namespace
+
+bool SurCurveCut::NewtonPair(const GSur& s, const SurSpace& patch, const Seg3<double>& seg,
+                             bool line, double lo, double hi, double t0, double tol,
+                             SurFootPnt& surfaceOut, Foot& segmentOut) {
+  return NewtonCrossing(s, patch, seg, line, lo, hi, t0, tol, surfaceOut, segmentOut);
+}
 
 std::int32_t CollectNearPlane(const SegBB<double>::Node& node, DynamicArray<std::int32_t>& out,
                               const FSurObb3& cache, double tol) {
@@ -541,6 +636,40 @@ bool SurCurveCut::RefineOnPlane(IntSurApprox<double>& q, Foot& segmentOut, const
   return surfaceOut.uv.x != DBL_MAX;
 }
 
+namespace {
+
+// Splits of a patch's line interval around the crossings found in it.
+constexpr int kSplitDepth = 3;
+// The share of a patch's box that the clip of the line keeps beyond it
+// along its sides, for a patch box that hugs its corners.
+constexpr double kClipMargin = 0.05;
+
+// The parameters [t[0], t[1]] of the line p0 + t (p1 - p0), t in [0, 1],
+// inside the patch's oriented box grown by tol (its sides also by a share
+// of their extent); false when the line misses it.
+bool ClipToObb(const GSurObb3& obb, const V3& p0, const V3& p1, double tol, double t[2]) {
+  t[0] = 0;
+  t[1] = 1;
+  const V3* axes[3] = {&obb.x, &obb.y, &obb.z};
+  for (int i = 0; i < 3; ++i) {
+    const double grow = tol + (i < 2 ? kClipMargin * (obb.local.max[i] - obb.local.min[i]) : 0);
+    const double lo = obb.local.min[i] - grow, hi = obb.local.max[i] + grow;
+    const double a = Dot(*axes[i], p0 - obb.origin), d = Dot(*axes[i], p1 - p0);
+    if (d == 0) {
+      if (a < lo || a > hi) return false;
+      continue;
+    }
+    double e0 = (lo - a) / d, e1 = (hi - a) / d;
+    if (e0 > e1) std::swap(e0, e1);
+    t[0] = std::max(t[0], e0);
+    t[1] = std::min(t[1], e1);
+    if (t[0] > t[1]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void SurCurveCut::LineCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& seg,
                                 const IterDebugCtx* debug, LineCrossingSink& sink) {
   const SurTree* tree = GetSurSpace(s);
@@ -555,27 +684,56 @@ void SurCurveCut::LineCrossings(IntSurApprox<double>& q, const GSur& s, const Se
   SurTree::CollectBoxHits(tree->root, list, box, q.tol);
   NearestFirst order(list);
   const bool single = debug != nullptr && debug->single != 0;
-  const double seed[2] = {seg.StartParam(), seg.EndParam()};
+  const double t0 = seg.StartParam(), t1 = seg.EndParam();
+  const double length = Length(p1 - p0);
+  // Two crossings closer than this along the line are one.
+  const double apart = length > 0 ? 4 * q.tol / length * (t1 - t0) : t1 - t0;
   IdT<double> next{-1, 0};
   for (std::int32_t i = 0; order.Next(next); ++i) {
     const std::int32_t id = next.id;
     if (id < 0 || id >= tree->patches.GetCount()) continue;
     const SurSpace& patch = tree->patches[id];
-    const GSurObb3& obb = patch.obb;
-    const double z0 = Dot(obb.z, p0 - obb.origin), z1 = Dot(obb.z, p1 - obb.origin);
-    if (std::min(z0, z1) > obb.local.max.z + q.tol || std::max(z0, z1) < obb.local.min.z - q.tol)
-      continue;
+    // The search starts on the stretch of the line inside the patch's box:
+    // from the whole line, a small patch of a long line lets it stall.
+    double clip[2];
+    if (!ClipToObb(patch.obb, p0, p1, q.tol, clip)) continue;
     if (single && debug->singleBBTreeId != -1 && i != debug->singleBBTreeId) continue;
     if (single && debug->singleShowChord != 0 && debug->vpt != nullptr)
       DrawPatchDebug(*debug->vpt, *debug, patch, debug->singleShowOBB != 0);
     if (single && debug->singleRangeId != -1 && debug->singleRangeId != 0) continue;
-    SurFootPnt surfaceOut;
-    Foot segmentOut = Foot::Fresh();
-    SurSpaceSearch x;
-    SurSpaceSearch::Init(x, s, patch);
-    SegRefine<double> r;
-    SegRefine<double>::Init(r, &seg, nullptr, seed);
-    if (RefinePair(q, surfaceOut, x, segmentOut, r, debug) && sink.Crossing(surfaceOut, segmentOut))
-      return;
+    // One refinement per stretch; a crossing found inside it splits it,
+    // and each side is searched again for a crossing of its own (a patch
+    // may meet the line more than once).
+    struct Stretch {
+      double lo, hi;
+      int depth;
+    };
+    Stretch todo[2 * kSplitDepth + 2];
+    int pending = 0;
+    todo[pending++] = {t0 + (t1 - t0) * clip[0], t0 + (t1 - t0) * clip[1], 0};
+    while (pending > 0) {
+      const Stretch st = todo[--pending];
+      SurFootPnt surfaceOut;
+      Foot segmentOut = Foot::Fresh();
+      SurSpaceSearch x;
+      SurSpaceSearch::Init(x, s, patch);
+      SegRefine<double> r;
+      const double seed[2] = {st.lo, st.hi};
+      SegRefine<double>::Init(r, &seg, nullptr, seed);
+      bool found = RefinePair(q, surfaceOut, x, segmentOut, r, debug);
+      bool met = found && Length2(surfaceOut.pos - segmentOut.point) <= q.tol * q.tol;
+      if (!met && !single &&
+          NewtonCrossing(s, patch, seg, true, st.lo, st.hi, (st.lo + st.hi) / 2, q.tol, surfaceOut,
+                         segmentOut))
+        found = met = true;
+      if (!found) continue;
+      const double t = segmentOut.param;
+      // A later stretch reports only a crossing of its own.
+      if (st.depth > 0 && (!met || t < st.lo - apart || t > st.hi + apart)) continue;
+      if (sink.Crossing(surfaceOut, segmentOut)) return;
+      if (!met || single || st.depth >= kSplitDepth) continue;
+      if (t - apart > st.lo) todo[pending++] = {st.lo, t - apart, st.depth + 1};
+      if (t + apart < st.hi) todo[pending++] = {t + apart, st.hi, st.depth + 1};
+    }
   }
 }

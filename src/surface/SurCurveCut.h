@@ -2,9 +2,10 @@
 // Crossings of curve segments with surfaces. A candidate patch paired with
 // a parameter interval of a segment is refined by two searches side by
 // side (RefinePair): the patch search of the closest-point query and the
-// bracket search on the segment, each handed the other's latest point. On
-// a flat surface the surface side is the surface's own ray hit
-// (RefineOnPlane, RefineBySurface).
+// bracket search on the segment, each handed the other's latest point;
+// where they meet nothing, Newton steps on the patch's and the segment's
+// parameters. On a flat surface the surface side is the surface's own ray
+// hit (RefineOnPlane, RefineBySurface).
 #include <cstdint>
 
 #include "base/Container.h"
@@ -205,6 +206,15 @@ struct SurCurveCut {
   using V = Vec3<double>;
   using Foot = CurFootPnt<double, V>;
 
+  // The crossing of a segment over [lo, hi] (line: a straight segment)
+  // with surface s near patch, by damped Newton steps on (u, v, t) from the
+  // patch's middle and t0: where RefinePair stalls (a small patch met at a
+  // slant). True with both records set within tol, the surface one
+  // classified.
+  static bool NewtonPair(const GSur& s, const SurSpace& patch, const Seg3<double>& seg, bool line,
+                         double lo, double hi, double t0, double tol, SurFootPnt& surfaceOut,
+                         Foot& segmentOut);
+
   // The crossing of the patch search with the segment search, at most 64
   // steps; true when found, the surface result then classified at the
   // boundary (kind 0, 1 or 2). q's line is the query's, written per step.
@@ -217,10 +227,13 @@ struct SurCurveCut {
                             const SegRefine<double>::Range* range, const double seed[2],
                             SurFootPnt& surfaceOut, const Surface& surface,
                             const IterDebugCtx* debug);
-  // The crossings of the straight segment seg with a freeform surface: one
-  // refinement over the whole segment per candidate patch (box within the
-  // tolerance, then the patch's normal extent), in key order. Holds this
-  // thread's patch candidates while it runs.
+  // The crossings of the straight segment seg with a freeform surface, per
+  // candidate patch (box within the tolerance) in key order: a refinement
+  // over the stretch of the segment inside the patch's oriented box, then,
+  // round each crossing found, over the stretches on either side of it (a
+  // patch may meet the segment more than once); where the pair search
+  // finds none, Newton steps on both parameters. Holds this thread's patch
+  // candidates while it runs.
   static void LineCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& seg,
                             const IterDebugCtx* debug, LineCrossingSink& sink);
 

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "element/QuadFixture.h"
 #include "geom/PlaneLine.h"
@@ -114,16 +115,6 @@ TEST(IntersectionTraceTest, CrossingSurfacesGetOnePieceEachOnBoth) {
   }
 }
 
-// A clamped cubic knot vector of n points over [0, 1], uniform inside.
-BKnot<double> UniformCubicKnots(int n) {
-  BKnot<double> k;
-  k.degree = 3;
-  for (int i = 0; i < 4; ++i) k.Add(0, 0);
-  for (int i = 1; i < n - 3; ++i) k.Add(static_cast<double>(i) / (n - 3), 0);
-  for (int i = 0; i < 4; ++i) k.Add(1, 0);
-  return k;
-}
-
 // A sheet over [0, 1]^2 corrugated along x: 14 x 4 points, the wave's
 // crests alternating up and down.
 V3 Corrugated(int i, int j) {
@@ -139,21 +130,24 @@ V3 TiltedPlane(int i, int j) {
   return {x, y, 0.02 + 0.2 * (x - 0.5) + 0.01 * (y - 0.5)};
 }
 
-// The largest distance of the pieces' points (17 per cubic piece) from
-// the other surface, measured by the dense-scan reference, and the pieces'
-// count, on both cut states.
+// The largest distance of the pieces' points (at 17 parameters per cubic
+// piece, or those given) from the other surface, measured by the
+// dense-scan reference, and the pieces' count, on both cut states.
 struct PieceGap {
   int pieces = 0;
   double worst = 0;
 };
-PieceGap MeasurePieces(const CutSurface& cut, const GSur& own, const GSur& other) {
+PieceGap MeasurePieces(const CutSurface& cut, const GSur& own, const GSur& other,
+                       std::vector<double> at = {}) {
+  if (at.empty())
+    for (int t = 0; t <= 16; ++t) at.push_back(t / 16.0);
   const sampledref::Samples ref = sampledref::Sample(other, 12);
   PieceGap g;
   g.pieces = cut.pieces.GetCount();
   for (std::int32_t k = 0; k < cut.pieces.GetCount(); ++k)
     for (const Bezier2& z : cut.pieces[k]->uv)
-      for (int t = 0; t <= 16; ++t) {
-        const V3 p = At(own, z.PointAt(t / 16.0));
+      for (double t : at) {
+        const V3 p = At(own, z.PointAt(t));
         double u = 0, v = 0;
         g.worst = std::max(g.worst, sampledref::NearestFoot(other, ref, {p.x, p.y, p.z}, u, v));
       }
@@ -178,7 +172,7 @@ TEST(IntersectionTraceTest, EveryPieceLiesOnBothSurfaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FixtureOf<BezierSurface> a(c.aPoints == 4 ? Cubic01() : UniformCubicKnots(c.aPoints), Cubic01(),
+    FixtureOf<BezierSurface> a(c.aPoints == 4 ? Cubic01() : UniformCubic(c.aPoints), Cubic01(),
                                c.a);
     FixtureOf<BezierSurface> b(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), c.b);
     Pair p(a.surf.get(), b.surf.get());
@@ -198,6 +192,58 @@ TEST(IntersectionTraceTest, EveryPieceLiesOnBothSurfaces) {
     const PieceGap onB = MeasurePieces(p.cutB, *b.surf, *a.surf);
     EXPECT_EQ(onA.pieces, branches);
     EXPECT_EQ(onB.pieces, branches);
+    EXPECT_LE(onA.worst, 4 * kTol);
+    EXPECT_LE(onB.worst, 4 * kTol);
+  }
+}
+
+// The bump under planes of every tilt, z = lift + slope (x - 0.5) + 0.01
+// (y - 0.5): where the plane is nearly level the crossing bends round the
+// bump, far off the chord between its ends and back (so that the plane
+// across the chord's middle meets it twice), or hugs the bump's flat
+// border. Each sign change of the plane's height over the bump's along the
+// bump's boundary is one end of a branch; every branch gets its piece, on
+// both surfaces within the tolerance.
+TEST(IntersectionTraceTest, ABumpUnderATiltedPlaneIsTracedAtEveryTilt) {
+  // Level enough to bend round the bump, to wrap round it from edge to
+  // neighbouring edge, or to hug its border; the steeper ones cut across.
+  const double tilts[][2] = {{0, 0.06},   {0, 0.14},    {0.01, 0.02}, {0.02, 0.04},
+                             {0.02, 0.1}, {0.04, 0.16}, {0.05, 0.1},  {0.06, 0.2}};
+  for (const auto& [lift, slope] : tilts) {
+    SCOPED_TRACE(testing::Message() << "lift " << lift << " slope " << slope);
+    FixtureOf<BezierSurface> a(Cubic01(), Cubic01(), Bump);
+    FixtureOf<BezierSurface> b(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), TiltedPlane);
+    auto height = [&](double x, double y) { return lift + slope * (x - 0.5) + 0.01 * (y - 0.5); };
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        V3 p = b.surf->grid(i, j).Pos();
+        p.z = height(p.x, p.y);
+        b.surf->grid(i, j).SetPosIndex(p, b.surf->grid(i, j).index);
+      }
+    b.surf->UpdateBox();
+    int ends = 0;
+    double last = 0;
+    const int n = 4000;
+    for (int k = 0; k <= 4 * n; ++k) {
+      const double t = static_cast<double>(k % n) / n;
+      const int side = (k / n) % 4;
+      const Vec2<double> uv = side == 0   ? Vec2<double>{t, 0}
+                              : side == 1 ? Vec2<double>{1, t}
+                              : side == 2 ? Vec2<double>{1 - t, 1}
+                                          : Vec2<double>{0, 1 - t};
+      const V3 q = At(*a.surf, uv);
+      const double h = height(q.x, q.y) - q.z;
+      if (k > 0 && (h > 0) != (last > 0)) ++ends;
+      last = h;
+    }
+    Pair p(a.surf.get(), b.surf.get());
+    p.Run();
+    // Points between the quarter points that the tracing checks itself.
+    const PieceGap onA = MeasurePieces(p.cutA, *a.surf, *b.surf, {0.35, 0.85});
+    const PieceGap onB = MeasurePieces(p.cutB, *b.surf, *a.surf, {0.35, 0.85});
+    EXPECT_EQ(p.counter.count, ends);
+    EXPECT_EQ(onA.pieces, ends / 2);
+    EXPECT_EQ(onB.pieces, ends / 2);
     EXPECT_LE(onA.worst, 4 * kTol);
     EXPECT_LE(onB.worst, 4 * kTol);
   }

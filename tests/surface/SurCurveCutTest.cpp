@@ -3,7 +3,9 @@
 // surface, and the two share one new-point number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,7 +285,8 @@ TEST(SurCurveCutTest, StraightSegmentIsRefinedOncePerCandidatePatch) {
   EXPECT_EQ(c.counter.count, 1);
 
   // Watched with a one-step limit: each candidate patch is drawn once and
-  // its one search stops at its first step, its bracket the whole line.
+  // its one search stops at its first step, its bracket the stretch of the
+  // line inside the patch's box (the flat patch's box grown by tol).
   RecordingVpt vpt;
   const IterDebugCtx debug = FirstSteps(vpt);
   Cutter w(fx.surf.get(), tol);
@@ -295,22 +298,179 @@ TEST(SurCurveCutTest, StraightSegmentIsRefinedOncePerCandidatePatch) {
   SurTree::CollectBoxHits(GetSurSpace(*fx.surf)->root, hits, line.box, tol);
   EXPECT_EQ(hits.GetCount(), 4);
   // Per candidate: its outline (four lines of colour 12), the patch
-  // search's corner letters, and the segment search's bracket, the whole
-  // line from its start to its end.
+  // search's corner letters, and the segment search's bracket, from the
+  // top of the patch's box down to its bottom, a short stretch of the line
+  // round the plane.
   int outlines = 0, patchPictures = 0, brackets = 0;
   for (std::size_t i = 0; i < vpt.calls.size(); ++i) {
     const std::string& l = vpt.calls[i];
     if (l.rfind("Line3D", 0) == 0 && l.ends_with("| 12")) ++outlines;
     if (l.rfind("Text2D A", 0) == 0) ++patchPictures;
-    if (l == "Label A 0.5 0.5 1 | 15") {
+    double za = 0, zb = 0;
+    if (std::sscanf(l.c_str(), "Label A 0.5 0.5 %lf | 15", &za) == 1) {
       ++brackets;
       ASSERT_LT(i + 1, vpt.calls.size());
-      EXPECT_EQ(vpt.calls[i + 1], "Label B 0.5 0.5 -3 | 15");
+      ASSERT_EQ(std::sscanf(vpt.calls[i + 1].c_str(), "Label B 0.5 0.5 %lf | 15", &zb), 1);
+      EXPECT_GT(za, 0);
+      EXPECT_LT(za, 0.05);
+      EXPECT_NEAR(zb, -za, 1e-12);
     }
   }
   EXPECT_EQ(outlines, 4 * hits.GetCount());
   EXPECT_EQ(patchPictures, hits.GetCount());
   EXPECT_EQ(brackets, hits.GetCount());
+}
+
+// Wavy height fields z = f(x, y) over [0, 1]^2: 7 x 7 points at the
+// knots' Greville abscissae, so that S(u, v) lies over (u, v) exactly.
+constexpr int kWavyN = 7;
+using Heights = double[kWavyN][kWavyN];
+const Heights* wavyHeights = nullptr;
+V3 WavyField(int i, int j) {
+  const BKnot<double> k = UniformCubic(kWavyN);
+  auto greville = [&](int m) { return (k[m + 1] + k[m + 2] + k[m + 3]) / 3; };
+  return {greville(i), greville(j), (*wavyHeights)[i][j]};
+}
+
+// Crossings found by a seeded comparison against the sign changes of the
+// height over the field along the curve, that the pair search missed: its
+// first estimate on a small patch met at a slant landed on a corner of the
+// patch, and both searches stopped there without a foot. Every crossing
+// of the reference has its cut on the segment.
+TEST(SurCurveCutTest, EveryCrossingOfAWavyFieldIsFound) {
+  static const Heights fieldA = {
+      {-0.2400574969276186, 0.0071322303757977946, -0.1139117701432034, -0.41996429401455704,
+       -0.040534647582960895, 0.35417969814663536, 0.078107461497637046},
+      {0.38259406844791982, -0.17801909708317687, 0.10396372967613181, 0.012575170273062149,
+       0.34817987046198701, -0.026683724458432666, -0.15652963665496228},
+      {0.26516120575883251, 0.094815317536934521, 0.31014839592547389, -0.18811445915699604,
+       -0.19316369152858695, -0.30808015231317615, -0.26413112863177024},
+      {0.24204410742479482, 0.17048364455076009, -0.11030860641360661, 0.24769021418880327,
+       -0.24147368389097701, -0.18962596027777462, 0.0006880270299811531},
+      {0.15463621537560196, 0.09094648031738635, 0.16375694827907628, -0.36172773922470397,
+       -0.071374620021107865, 0.24767842326166586, -0.11587134776765061},
+      {0.29675115202934277, -0.17557415870858906, -0.26864487430465894, 0.1663775025711659,
+       -0.075806644129644926, -0.039574125926459001, 0.11421289489038729},
+      {0.087206949289930752, 0.068537083369520829, -0.023630500133146819, 0.0075431304293970998,
+       -0.16906297947846652, 0.31132332314131983, -0.31578677183982107}};
+  static const Heights fieldB = {
+      {-0.41384822461003418, -0.30604854818014654, -0.30196163075962035, -0.08147877828365177,
+       0.070366648271370874, 0.30810345702941083, 0.042373169419045148},
+      {-0.13654829701423013, 0.22636075788037494, -0.19037133861007297, -0.11361645032979555,
+       0.15805176234530452, -0.048028532062772196, 0.36875913159392121},
+      {-0.30609028823086698, -0.40247909292537049, -0.19929437348766993, -0.0022605725115387902,
+       0.11593777531584139, 0.069382376059190634, 0.37762846760658164},
+      {0.20709204164296635, 0.16159088358983173, 0.35537757494907696, -0.11185642328605233,
+       0.18219086661644343, -0.26797464095415052, -0.23113896821451957},
+      {-0.15784601559407255, -0.064153800095993238, 0.049296737487396138, 0.35391511804253867,
+       0.14239367533918193, -0.13379925672508972, -0.032652955868243794},
+      {-0.003925202733914588, -0.035979506389539159, 0.30280444540048274, -0.1761717230441229,
+       -0.13359082116545992, -0.2725406266950231, 0.14102309229970117},
+      {-0.32676590571293201, -0.28844740013835923, -0.2054651513080718, 0.24248546915948918,
+       0.37934368107152444, 0.38201795306564801, -0.032568207780653551}};
+  static const Heights fieldC = {
+      {-0.2209405545491071, 0.220816726107882, 0.034706268031931962, 0.09875233271912956,
+       0.13143812284447998, -0.12621667635188336, -0.25418826083109769},
+      {0.0054364879559383157, 0.1398246265580691, -0.11579046585692289, -0.17509105721288748,
+       -0.12482611768007373, 0.11021407962231167, 0.097590135762189847},
+      {0.063107209061827138, -0.25394042050431664, -0.15365952842237457, -0.12510065161967882,
+       -0.12726538834057127, -0.15917214756627659, -0.040998033089927111},
+      {-0.03261409935815119, 0.20580018501699321, 0.15301415764939252, -0.15061008472914972,
+       0.19586697079110119, 0.0046772807445600731, -0.091306676242222967},
+      {0.11784761074515786, 0.14584642704534787, -0.064854714833835481, -0.049671758577537653,
+       0.17910095439444315, -0.054152895413600792, -0.13537816693467233},
+      {0.28020852060993257, 0.11587975851743132, -0.23271979828691666, 0.17959571852815959,
+       -0.27513607843756854, -0.030339728753975049, 0.14263418655171781},
+      {-0.042114701674696525, 0.037175599634201945, 0.078652529410117494, 0.19059475928037117,
+       0.14469620441419986, 0.24448080262051758, -0.094094677564623544}};
+  struct Case {
+    const char* what;
+    const Heights* field;
+    std::vector<V3> points;  // two: a line; more: a clamped uniform cubic
+  };
+  const Case cases[] = {
+      {"line at 18 degrees by a border",
+       &fieldA,
+       {P3(1.014705787529405, -0.039574500288093062, 0.10903018271724352),
+        P3(0.4327889507667651, 0.97149007407616206, 0.011116444363148492)}},
+      {"line at 14 degrees by a border, three crossings",
+       &fieldB,
+       {P3(0.19930990705621621, 1.0543087237979596, 0.10575809659276637),
+        P3(-0.15247231111273532, 0.50612348454461831, 0.1186210420036319)}},
+      {"cubic with six crossings, one at 6 degrees",
+       &fieldC,
+       {P3(1.1245375734345415, 1.1884209963162304, 0.021904921062229299),
+        P3(-0.11986206430690721, 0.23657930987816106, -0.17083333881424478),
+        P3(-0.13160377029205794, 0.51416834801681621, -0.072390756467775111),
+        P3(0.85428302292438674, 0.061720083872318587, 0.051437710156441031),
+        P3(0.15576243395120565, 0.86473404146362287, -0.35320619467951014),
+        P3(0.49823313132924313, -0.037139459948127451, -0.38373447999757521)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wavyHeights = c.field;
+    Fixture fx(UniformCubic(kWavyN), UniformCubic(kWavyN), WavyField);
+    std::unique_ptr<Seg3<double>> seg;
+    if (c.points.size() == 2) {
+      seg = std::make_unique<LSeg3<double>>(c.points[0], c.points[1]);
+    } else {
+      auto b = std::make_unique<BSeg3<double>>();
+      const int n = static_cast<int>(c.points.size());
+      b->knots = UniformCubic(n);
+      b->points.SetCount(n);
+      for (int k = 0; k < n; ++k) b->points[k].SetFree(c.points[k]);
+      b->UpdateBounds();
+      seg = std::move(b);
+    }
+    // The reference: sign changes of the height over the field along the
+    // curve, over the field, each narrowed by bisection.
+    const double t0 = seg->StartParam(), t1 = seg->EndParam();
+    auto height = [&](double t, bool& over) {
+      V3 p{0, 0, 0}, f{0, 0, 0};
+      seg->PointAt(p, t);
+      over = p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1;
+      fx.surf->PointAt(f, std::clamp(p.x, 0.0, 1.0), std::clamp(p.y, 0.0, 1.0));
+      return p.z - f.z;
+    };
+    std::vector<V3> want;
+    const int steps = 3000;
+    bool wasOver = false;
+    double last = height(t0, wasOver);
+    for (int k = 1; k <= steps; ++k) {
+      const double a = t0 + (t1 - t0) * (k - 1) / steps, b = t0 + (t1 - t0) * k / steps;
+      bool over = false;
+      const double h = height(b, over);
+      if (over && wasOver && (h > 0) != (last > 0)) {
+        double lo = a, hi = b, hl = last;
+        for (int i = 0; i < 60; ++i) {
+          const double m = (lo + hi) / 2;
+          bool o = false;
+          const double hm = height(m, o);
+          if ((hm > 0) == (hl > 0)) {
+            lo = m;
+            hl = hm;
+          } else {
+            hi = m;
+          }
+        }
+        V3 x{0, 0, 0};
+        seg->PointAt(x, (lo + hi) / 2);
+        want.push_back(x);
+      }
+      last = h;
+      wasOver = over;
+    }
+    ASSERT_GE(want.size(), 1u);
+    Cutter cutter(fx.surf.get(), 1e-6);
+    Cuts cuts(seg.get());
+    cutter.Intersect(cuts);
+    EXPECT_EQ(cuts.cuts.GetCount(), static_cast<std::int32_t>(want.size()));
+    for (const V3& x : want) {
+      double nearest = DBL_MAX;
+      for (const auto& cut : cuts.cuts) nearest = std::min(nearest, Dist(cut.point, x));
+      EXPECT_LT(nearest, 1e-5) << x.x << " " << x.y << " " << x.z;
+    }
+  }
 }
 
 TEST(SurCurveCutTest, PairsOutsideThePatchBoxAreNeverRefined) {

@@ -122,6 +122,16 @@ inline BKnot<double> Cubic01() {
   return Knots(3, {0, 0, 0, 0, 1, 1, 1, 1});
 }
 
+// A clamped cubic knot vector of n points over [0, 1], uniform inside.
+inline BKnot<double> UniformCubic(int n) {
+  BKnot<double> k;
+  k.degree = 3;
+  for (int i = 0; i < 4; ++i) k.Add(0, 0);
+  for (int i = 1; i < n - 3; ++i) k.Add(static_cast<double>(i) / (n - 3), 0);
+  for (int i = 0; i < 4; ++i) k.Add(1, 0);
+  return k;
+}
+
 inline double Dist(const V3& a, const V3& b) {
   return Length(a - b);
 }

@@ -348,3 +348,62 @@ TEST(SurfaceKnotEdit, MatchKnotsTakesTheTargetOrChangesNothing) {
     }
   }
 }
+
+namespace {
+
+double Heavy(int i, int j) {
+  return 1 + 0.5 * ((i + 2 * j) % 3);
+}
+
+// Closed knots of degree p whose run repeats at or next to one end: the
+// last knots clamped, the end knot doubled past the range, the first
+// knots clamped.
+std::vector<Case> UnevenClosedCases() {
+  std::vector<Case> out;
+  const BKnot<double> other = Clamped(2, 4, 0, 1);
+  for (int p = 1; p <= 2; ++p) {
+    const BKnot<double> base = Closed(p, p + 3);
+    const int n = base.GetCount();
+    struct Run {
+      const char* what;
+      int first, count;
+    };
+    const Run runs[] = {{"end clamped", n - 1 - p, p + 1},
+                        {"end knot doubled", n - 2, 2},
+                        {"start clamped", 0, p + 1}};
+    for (const Run& r : runs) {
+      BKnot<double> k(base);
+      for (int i = r.first + 1; i < r.first + r.count; ++i) k[i] = k[r.first];
+      const std::string what = std::string(r.what) + " " + std::to_string(p);
+      out.push_back({what + " in U", k, other});
+      out.push_back({what + " in V", other, k});
+    }
+  }
+  return out;
+}
+
+template <class S>
+void ExpectNoElevationOfUnevenClosedKnots() {
+  for (const Case& c : UnevenClosedCases()) {
+    surffix::FixtureOf<S> f(c.ku, c.kv, surffix::Wave, Heavy);
+    const GSur& s = *f.surf;
+    const bool alongU = s.ClosedU();
+    ASSERT_TRUE(alongU || s.ClosedV()) << c.what;
+    const BKnot<double>& k = alongU ? s.knotU : s.knotV;
+    for (int q = k.degree + 1; q <= 3; ++q) {
+      std::unique_ptr<GSur> up(alongU ? s.NewElevatedU(q) : s.NewElevatedV(q));
+      EXPECT_EQ(up, nullptr) << c.what << " to " << q << ", off by "
+                             << (up ? MaxGap(Sample(s, c.ku, c.kv), Sample(*up, c.ku, c.kv)) : 0);
+    }
+  }
+}
+
+}  // namespace
+
+// Whatever its knots, a closed direction is not elevated: the raising runs
+// on clamped lines only, and knots clamped at one end (or with a doubled
+// end knot) still describe a closed direction.
+TEST(SurfaceKnotEdit, ElevationRefusesAClosedDirectionWhateverItsKnots) {
+  ExpectNoElevationOfUnevenClosedKnots<BezierSurface>();
+  ExpectNoElevationOfUnevenClosedKnots<NurbsSurface>();
+}

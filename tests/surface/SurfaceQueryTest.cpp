@@ -303,15 +303,6 @@ V3 Folds(int i, int j) {
   return {0.5 * i, 0.5 * j, 0.8 * std::sin(1.3 * i) * std::cos(1.1 * j)};
 }
 
-BKnot<double> UniformCubic(int points) {
-  BKnot<double> k;
-  k.degree = 3;
-  for (int i = 0; i < 4; ++i) k.Add(0, 0);
-  for (int i = 1; i < points - 3; ++i) k.Add(static_cast<double>(i) / (points - 3), 0);
-  for (int i = 0; i < 4; ++i) k.Add(1, 0);
-  return k;
-}
-
 // Points near the surface (within 1 % of its diagonal, off along the
 // normal and moved across it) against a dense scan polished by a compass
 // search: the answer is the nearest foot, the query point lies on its
@@ -430,7 +421,7 @@ TEST(IntersectRayTest, TheHitIsTheCrossingNearestTheOrigin) {
     const bool shallow = std::fabs(Dot(fn, d)) < 0.2;
     const double tWant = Dot(P3(want[0], want[1], want[2]) - ray.origin, d);
     const double tGot = Dot(r.pos - ray.origin, d);
-    EXPECT_NEAR(tGot, tWant, (shallow ? 2e-2 : 2e-3) * diag) << n;
+    EXPECT_NEAR(tGot, tWant, 2e-3 * diag) << n << (shallow ? " shallow" : "");
   }
   EXPECT_GT(checked, 20);
 }
