@@ -22,6 +22,9 @@ using Chain = DynamicArray<Vec2<int>>;
 constexpr double kCos5 = 0.9961946980917455;
 constexpr double kStartWidth = 1e-10;
 constexpr double kShortHandle = 1e-10;
+// Normals closer to parallel than this sine give the crossing no tangent of
+// its own (the surfaces touch there): the chords' directions serve.
+constexpr double kTangentSine = 1e-6;
 constexpr int kSolverSteps = 64;
 // A polyline that keeps splitting beyond this is given up.
 constexpr std::int32_t kMaxChain = 1 << 16;
@@ -72,16 +75,54 @@ double TurnCos(const V3& p0, const V3& m, const V3& p1) {
 }
 
 // The fit on one surface: which of the pair's two feet it takes.
-void Fit(DynamicArray<Bezier2>& out, const Feet& points, const Chain& chain, int side) {
+// The crossing's tangent at chain entry j in the parameters of side
+// (0: a, 1: b): the cross product of the two surfaces' normals, mapped
+// through that surface's derivatives and turned along the neighbouring
+// chords; zero where the normals are parallel or a surface is flat there.
+V2 CrossingTangent(const Feet& points, const Chain& chain, std::int32_t j, int side,
+                   const GSur& sa, const GSur& sb) {
+  const SurFootPnt& fa = points[chain[j].x];
+  const SurFootPnt& fb = points[chain[j].y];
+  V3 pa{0, 0, 0}, na{0, 0, 0}, pb{0, 0, 0}, nb{0, 0, 0};
+  if (!sa.NormalAt(pa, na, fa.uv.x, fa.uv.y) || !sb.NormalAt(pb, nb, fb.uv.x, fb.uv.y))
+    return {0, 0};
+  const V3 t = Cross(na, nb);
+  if (!(Length2(t) > kTangentSine * kTangentSine)) return {0, 0};
+  const SurFootPnt& f = side == 0 ? fa : fb;
+  V3 d[4];
+  (side == 0 ? sa : sb).DerivativesAt(d, f.uv.x, f.uv.y);
+  const V3 &su = d[2], &sv = d[1];
+  const double a = Dot(su, su), b = Dot(su, sv), c = Dot(sv, sv), det = a * c - b * b;
+  if (!(det > 0)) return {0, 0};
+  const double tu = Dot(t, su), tv = Dot(t, sv);
+  V2 dir{(tu * c - tv * b) / det, (tv * a - tu * b) / det};
+  const std::int32_t k = chain.GetCount();
+  auto uv = [&](std::int32_t i) { return points[chain[i][side]].uv; };
+  const V2 along = Sub(uv(j + 1 < k ? j + 1 : j), uv(j > 0 ? j - 1 : j));
+  if (dir.x * along.x + dir.y * along.y < 0) dir = {-dir.x, -dir.y};
+  return UnitOrZero(dir, kShortHandle);
+}
+
+void Fit(DynamicArray<Bezier2>& out, const Feet& points, const Chain& chain, int side,
+         const GSur* sa, const GSur* sb) {
   out.Clear();
   const std::int32_t k = chain.GetCount();
   auto uv = [&](std::int32_t j) { return points[chain[j][side]].uv; };
+  auto tangent = [&](std::int32_t j) {
+    return sa != nullptr && sb != nullptr ? CrossingTangent(points, chain, j, side, *sa, *sb)
+                                          : V2{0, 0};
+  };
+  V2 next = tangent(0);
   for (std::int32_t j = 1; j < k; ++j) {
     const V2 s = uv(j - 1), e = uv(j);
     const double h = std::sqrt(Length2(Sub(e, s))) / 3;
     const V2 q = j >= 2 ? uv(j - 2) : s;
-    const V2 t0 = UnitOrZero(Sub(e, q), kShortHandle);
-    const V2 t1 = UnitOrZero(j + 1 < k ? Sub(uv(j + 1), s) : Sub(e, s), kShortHandle);
+    V2 t0 = next;
+    next = tangent(j);
+    V2 t1 = next;
+    if (t0.x == 0 && t0.y == 0) t0 = UnitOrZero(Sub(e, q), kShortHandle);
+    if (t1.x == 0 && t1.y == 0)
+      t1 = UnitOrZero(j + 1 < k ? Sub(uv(j + 1), s) : Sub(e, s), kShortHandle);
     Bezier2 b;
     b.p[0] = s;
     b.p[1] = {s.x + h * t0.x, s.y + h * t0.y};
@@ -389,29 +430,55 @@ bool RefineIntersectionPolyline(Feet& points, Chain& chain, const CutSurface& a,
 }
 
 void FitUvBeziers(DynamicArray<Bezier2>& outA, DynamicArray<Bezier2>& outB, const Feet& points,
-                  const Chain& chain, const CutSurface&, const CutSurface&, double) {
-  Fit(outA, points, chain, 0);
-  Fit(outB, points, chain, 1);
+                  const Chain& chain, const CutSurface& a, const CutSurface& b, double) {
+  const GSur* sa = IsFreeform(a) ? static_cast<const GSur*>(a.surface) : nullptr;
+  const GSur* sb = IsFreeform(b) ? static_cast<const GSur*>(b.surface) : nullptr;
+  Fit(outA, points, chain, 0, sa, sb);
+  Fit(outB, points, chain, 1, sa, sb);
 }
 
 namespace {
 
 // Whether p lies within tol of the surface.
-bool OnSurface(const CutSurface& c, const V3& p, double tol) {
-  SurFootPnt f;
-  return c.surface->ClosestPoint(f, p, tol) && f.dist <= tol;
+// Gauss-Newton steps towards the foot of p on s from the parameters near,
+// kept in the parameter rectangle.
+constexpr int kFootSteps = 6;
+
+// Whether p lies within tol of s, near the parameters guess: the other
+// surface's piece at the same piece parameter lies beside p, so a few foot
+// steps from there settle it without a search of the whole surface.
+bool NearSurface(const GSur& s, const V2& guess, const V3& p, double tol) {
+  const double umin = s.knotU.StartParam(), umax = s.knotU.EndParam();
+  const double vmin = s.knotV.StartParam(), vmax = s.knotV.EndParam();
+  double u = std::clamp(guess.x, umin, umax), v = std::clamp(guess.y, vmin, vmax);
+  for (int step = 0; step < kFootSteps; ++step) {
+    V3 d[4];
+    s.DerivativesAt(d, u, v);
+    const V3 r = p - d[0];
+    if (Length2(r) <= tol * tol) return true;
+    const V3 &su = d[2], &sv = d[1];
+    const double a = Dot(su, su), b = Dot(su, sv), c = Dot(sv, sv);
+    const double det = a * c - b * b;
+    if (!(det > 0)) return false;
+    const double ru = Dot(r, su), rv = Dot(r, sv);
+    u = std::clamp(u + (ru * c - rv * b) / det, umin, umax);
+    v = std::clamp(v + (rv * a - ru * b) / det, vmin, vmax);
+  }
+  return Length2(p - At(s, {u, v})) <= tol * tol;
 }
 
-// Whether the pieces on a and on b of interval j, at their quarter points,
-// lie on the other surface within tol.
+// Whether the pieces on a and on b of interval j, at their middles, lie on
+// the other surface within tol (pieces along the crossing's own tangents
+// stray most there).
 bool PieceOnBoth(const DynamicArray<Bezier2>& onA, const DynamicArray<Bezier2>& onB,
                  std::int32_t j, const CutSurface& a, const CutSurface& b, double tol) {
   const GSur& sa = static_cast<const GSur&>(*a.surface);
   const GSur& sb = static_cast<const GSur&>(*b.surface);
-  for (double t : {0.25, 0.5, 0.75})
-    if (!OnSurface(b, At(sa, onA[j].PointAt(t)), tol) ||
-        !OnSurface(a, At(sb, onB[j].PointAt(t)), tol))
+  {
+    const V2 ua = onA[j].PointAt(0.5), ub = onB[j].PointAt(0.5);
+    if (!NearSurface(sb, ub, At(sa, ua), tol) || !NearSurface(sa, ua, At(sb, ub), tol))
       return false;
+  }
   return true;
 }
 

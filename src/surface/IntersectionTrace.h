@@ -49,7 +49,9 @@ bool FitOnBothSurfaces(DynamicArray<Bezier2>& outA, DynamicArray<Bezier2>& outB,
                        const CutSurface& a, const CutSurface& b, double tol);
 
 // One cubic piece per chain interval on each surface, its handles a third
-// of the chord along the neighbouring chords' directions.
+// of the chord along the crossing's own tangent where both surfaces are
+// freeform and not tangent there (the normals' cross product in that
+// surface's parameters), else along the neighbouring chords' directions.
 void FitUvBeziers(DynamicArray<Bezier2>& outA, DynamicArray<Bezier2>& outB,
                   const DynamicArray<SurFootPnt>& points, const DynamicArray<Vec2<int>>& chain,
                   const CutSurface& a, const CutSurface& b, double tol);
