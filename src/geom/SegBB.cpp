@@ -35,6 +35,11 @@ bool OneSense(T c, T c1, T c2) {
     const T sum = c1 * c2 - s1 * s2;  // cosine of the two halves' sum
     if (c < sum - T(1e-9)) return true;
     if (c > sum + T(1e-9)) return false;
+    // A middle tangent in the plane of the end tangents gives c = sum up to
+    // rounding. Away from the straight and the half turn (sine of the sum
+    // above 0.01), c at most 2e-13 above sum puts the angle within 2.1e-11
+    // of the sum, far inside the 1e-10 allowed below: true without acos.
+    if (s1 * c2 + c1 * s2 > T(0.01) && c <= sum + T(2e-13)) return true;
   }
   return std::acos(c) >= std::acos(c1) + std::acos(c2) - 1e-10;
 }
@@ -93,6 +98,7 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg& seg) {
   SSlave<SMBuff<DynamicArray<Piece>>> hold = PieceScratch().Take();
   DynamicArray<Piece>& list = hold.Get()->buffer;
   R s = RayAt<R>(seg, seg.StartParam());
+  V us = Space::Dir(s.direction);
   for (int j = 0; j < spans; ++j) {
     const T a = (*k)[j + p], b = (*k)[j + p + 1];
     const T h = (b - a) / pieces;
@@ -102,8 +108,10 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg& seg) {
       T t1 = a + i * h;
       if (t1 > b) t1 = b;
       const R e = RayAt<R>(seg, t1);
-      SplitPiece(list, seg, s, e, t0, t1);
+      const V ue = Space::Dir(e.direction);
+      SplitUnits(list, seg, s, e, us, ue, t0, t1);
       s = e;
+      us = ue;
     }
   }
   AppendRanges(ranges, list);
@@ -120,7 +128,7 @@ template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list) {
   if (!ranges.Reserve(ranges.GetCount() + list.GetCount())) return;
   for (const Piece& piece : list) {
-    Range r;
+    Range& r = *ranges.AddInPlace();
     r.t0 = piece.t0;
     r.t1 = piece.t1;
     r.startRay = piece.s;
@@ -130,7 +138,6 @@ void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Pi
     r.bubble.radius = Length(r.bubble.centre - piece.s.origin);
     r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
     r.obb.Set(piece.s, piece.e);
-    ranges.Add(r);
   }
 }
 
@@ -146,8 +153,13 @@ void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg& seg, const R& 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s,
                                          const R& e, T t0, T t1) {
+  SplitUnits(list, seg, s, e, Space::Dir(s.direction), Space::Dir(e.direction), t0, t1);
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::SplitUnits(DynamicArray<Piece>& list, const Seg& seg, const R& s,
+                                         const R& e, const V& us, const V& ue, T t0, T t1) {
   if (Length2(s.origin - e.origin) > 1e-10) {
-    const V us = Space::Dir(s.direction), ue = Space::Dir(e.direction);
     // Not clamped: a cosine just beyond 1 gives NaN, which keeps the piece.
     // The angle itself is taken only near the limit.
     const T cosine = Dot(us, ue);
@@ -158,8 +170,8 @@ void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg& s
       const R m = RayAt<R>(seg, tm);
       const V um = Space::Dir(m.direction);
       if (OneSense(cosine, Dot(us, um), Dot(um, ue))) {
-        SplitPiece(list, seg, s, m, t0, tm);
-        SplitPiece(list, seg, m, e, tm, t1);
+        SplitUnits(list, seg, s, m, us, um, t0, tm);
+        SplitUnits(list, seg, m, e, um, ue, tm, t1);
         return;
       }
     }
