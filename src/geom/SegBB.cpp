@@ -63,12 +63,29 @@ void SegSpace<Vec2<T>>::Enclose(Bubble2<T>& a, const Bubble2<T>& b) {
 }
 
 template <class T, class V, class R, class B, class S, class O>
-SegBB<T, V, R, B, S, O>* SegBB<T, V, R, B, S, O>::Build(const Seg& seg) {
-  auto* bb = new SegBB();
+SegBB<T, V, R, B, S, O>* SegBB<T, V, R, B, S, O>::Build(const Seg& seg, SegBB* reuse) {
+  SegBB* bb = reuse != nullptr ? reuse : new SegBB();
+  bb->ranges.Clear();
   CollectRanges(bb->ranges, seg);
   if (bb->ranges.GetCount() == 0) AddPointRange(bb->ranges, seg);
-  BuildNode(bb->root, bb->ranges, 0, bb->ranges.GetCount() - 1);
+  bb->BuildRoot();
   return bb;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::BuildRoot() {
+  root.children.Clear();
+  const int last = ranges.GetCount() - 1;
+  // A balanced tree over n leaves has 2n - 2 nodes below its root.
+  const int need = last > 0 ? 2 * last : 0;
+  if (need > nodeBlockSize) {
+    delete[] nodeBlock;
+    nodeBlock = new Node[need];
+    nodeBlockSize = need;
+  }
+  int used = 0;
+  FillNode(root, nodeBlock, used, ranges, 0, last);
+  if (need > 0) root.children.Lend(nodeBlock, 2, nullptr);
 }
 
 template <class T, class V, class R, class B, class S, class O>
@@ -210,10 +227,13 @@ const S& SegBB<T, V, R, B, S, O>::BuildNode(Node& node, const Ranges& ranges, in
 template <class T, class V, class R, class B, class S, class O>
 const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, const Ranges& ranges,
                                            int first, int last) {
+  // Nodes of a reused block may have been of the other kind.
   if (first == last) {
     node.bubble = ranges[first].bubble;
     node.index = first;
+    if (node.children.GetCount() != 0) node.children.Clear();
   } else {
+    node.index = -1;
     const int mid = first + (last - first) / 2;
     Node* pair = block + used;
     used += 2;

@@ -72,10 +72,16 @@ class SegBB {
   SegBB() = default;
   SegBB(const SegBB&) = delete;
   SegBB& operator=(const SegBB&) = delete;
+  ~SegBB() {
+    root.children.Clear();
+    delete[] nodeBlock;
+  }
 
   // The whole tree of seg, never empty: a segment without a span of
-  // positive length is answered as its first point.
-  static SegBB* Build(const Seg& seg);
+  // positive length is answered as its first point. A released tree given
+  // as reuse is built again in its own storage (ranges and nodes), which
+  // spares the heap and fresh pages; the result is then reuse.
+  static SegBB* Build(const Seg& seg, SegBB* reuse = nullptr);
 
   // The build, step by step.
   //
@@ -102,6 +108,8 @@ class SegBB {
     R s, e;
   };
   static SMBuff<DynamicArray<Piece>>& PieceScratch();
+  // The root over all ranges, its nodes in block (grown, never shrunk).
+  void BuildRoot();
   // Appends [t0, t1] to list, halved while its tangent turns by more than 5
   // degrees in one sense.
   static void SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e, T t0,
@@ -114,6 +122,10 @@ class SegBB {
   // One node of the split; the children take the next two nodes of block.
   static const S& FillNode(Node& node, Node* block, int& used, const Ranges& ranges, int first,
                            int last);
+
+  // The nodes below root, owned here so that a rebuild keeps them.
+  Node* nodeBlock = nullptr;
+  std::int32_t nodeBlockSize = 0;
 };
 
 template <class T>
