@@ -154,7 +154,7 @@ void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Pi
     r.bubble.centre = (piece.s.origin + piece.e.origin) / T(2);
     r.bubble.radius = Length(r.bubble.centre - piece.s.origin);
     r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
-    r.obb.Set(piece.s, piece.e);
+    r.obbLater = 1;
   }
 }
 
@@ -229,7 +229,7 @@ const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, c
                                            int first, int last) {
   // Nodes of a reused block may have been of the other kind.
   if (first == last) {
-    node.bubble = ranges[first].bubble;
+    node.bubble = ranges.Peek(first).bubble;
     node.index = first;
     if (node.children.GetCount() != 0) node.children.Clear();
   } else {

@@ -1,8 +1,9 @@
 #pragma once
 // A segment's tree of parameter ranges: the ranges in increasing parameter
-// order, each with its end rays, chord sphere and oriented box, and a
-// balanced tree of bounding spheres over them. Built on first use
-// (Seg3::GetSegBB) and released by every change of the segment's geometry.
+// order, each with its end rays, chord sphere and oriented box (made when
+// the range is first read), and a balanced tree of bounding spheres over
+// them. Built on first use (Seg3::GetSegBB) and released by every change of
+// the segment's geometry.
 // The planar twin (SegBB2, Seg2::GetSegBB) runs over Vec2, BRay2, Box2,
 // Bubble2 and SegObb2.
 #include <cstdint>
@@ -64,7 +65,7 @@ template <class T, class V = Vec3<T>, class R = BRay3<T>, class B = Box3<T>, cla
 class SegBB {
  public:
   using Range = SegRange<T, V, R, S, O>;
-  using Ranges = RecordArray<Range>;
+  using Ranges = SegRanges<Range>;
   using Node = BBtree<T, V, R, B, S>;
   using Space = SegSpace<V>;
   using Seg = typename Space::Seg;

@@ -363,3 +363,26 @@ TEST(SegBB, RebuildInKeptStorageMatchesAFreshBuild) {
     ExpectSameTree(*again, *fresh.GetSegBB());
   }
 }
+
+// A built tree leaves its oriented boxes for later; whoever reads a range
+// through the array (by index or in a loop) gets the box of its two rays.
+TEST(SegBB, OrientedBoxesAreMadeWhenFirstRead) {
+  BSeg3<double> s;
+  Zigzag(s, 9, 1);
+  const SegBB<double>& bb = *s.GetSegBB();
+  const int n = bb.ranges.GetCount();
+  ASSERT_GT(n, 8);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(bb.ranges.Peek(i).obbLater, 1) << i;
+  auto expectMade = [](const Range& r) {
+    SegObb3<double> o;
+    o.Set(r.startRay, r.endRay);
+    EXPECT_EQ(r.obbLater, 0);
+    EXPECT_EQ(r.obb.valid, o.valid);
+    EXPECT_EQ(r.obb.footStart, o.footStart);
+    EXPECT_EQ(r.obb.frame.zAxis, o.frame.zAxis);
+    EXPECT_EQ(r.obb.box.min, o.box.min);
+  };
+  expectMade(bb.ranges[3]);
+  EXPECT_EQ(bb.ranges.Peek(4).obbLater, 1);  // only the range read
+  for (const Range& r : bb.ranges) expectMade(r);
+}
