@@ -6,6 +6,7 @@
 
 #include "base/BRay3.h"
 #include "geom/Bubble3.h"
+#include "geom/IndexIter.h"
 #include "geom/RecordArray.h"
 #include "geom/SegObb3.h"
 #include "geom/Vpt.h"
@@ -70,16 +71,7 @@ class SegRanges {
   // rays, parameters and sphere only (the tree's build).
   const X& Peek(std::int32_t i) const { return records[i]; }
 
-  struct Iter {
-    const SegRanges* list;
-    std::int32_t i;
-    X& operator*() const { return list->Ready(i); }
-    Iter& operator++() {
-      ++i;
-      return *this;
-    }
-    bool operator!=(const Iter& o) const { return i != o.i; }
-  };
+  using Iter = IndexIter<SegRanges>;
   Iter begin() const { return {this, 0}; }
   Iter end() const { return {this, GetCount()}; }
 
