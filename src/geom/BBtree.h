@@ -19,6 +19,7 @@
 #include "geom/Box3.h"
 #include "geom/Bubble2.h"
 #include "geom/Bubble3.h"
+#include "geom/IndexIter.h"
 
 // The children of a tree node: nodes appended one by one, which the list
 // owns, or consecutive nodes of one block that a tree built in one go keeps
@@ -53,16 +54,7 @@ class BBkids {
   std::int32_t GetCount() const { return lent != nullptr ? lentCount : owned.GetCount(); }
   N* operator[](std::int32_t i) const { return lent != nullptr ? lent + i : owned[i]; }
 
-  struct Iter {
-    const BBkids* list;
-    std::int32_t i;
-    N* operator*() const { return (*list)[i]; }
-    Iter& operator++() {
-      ++i;
-      return *this;
-    }
-    bool operator!=(const Iter& o) const { return i != o.i; }
-  };
+  using Iter = IndexIter<BBkids>;
   Iter begin() const { return {this, 0}; }
   Iter end() const { return {this, GetCount()}; }
 

@@ -21,14 +21,17 @@ void Bubble3<T>::SetFromBox(const Box3<T>& box, int k) {
 
 template <class T>
 void Bubble3<T>::Enclose(Bubble3& a, const Bubble3& b) {
-  const T d = Length(a.centre - b.centre);
+  const Vec3<T> v = b.centre - a.centre;
+  // The length of a - b, bit for bit that of v.
+  const T d = Length(v);
   if (a.radius >= b.radius + d) return;
   if (b.radius >= a.radius + d) {
     a.centre = b.centre;
     a.radius = b.radius;
   } else {
     const T r = (a.radius + b.radius + d) / 2;
-    a.centre += (r - a.radius) * Unit(b.centre - a.centre);
+    // Unit(v) without its second root.
+    a.centre += (r - a.radius) * (d > 0 ? v / d : Vec3<T>{0, 0, 0});
     a.radius = r;
   }
   a.radius2 = a.radius * a.radius;

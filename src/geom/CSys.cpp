@@ -5,11 +5,12 @@
 template <class T>
 bool CSys<T>::FromTriangle(CSys& frame, const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2) {
   frame.origin = p0;
-  if (!NormalFrom3Points(frame.zAxis, p0, p1, p2, T(0.001))) {
+  Vec3<T> x;
+  if (!NormalAndChord(frame.zAxis, x, p0, p1, p2, T(0.001))) {
     frame = CSys();
     return false;
   }
-  frame.xAxis = Unit(p1 - p0);
+  frame.xAxis = x;
   frame.yAxis = Unit(Cross(frame.xAxis, frame.zAxis));
   return true;
 }

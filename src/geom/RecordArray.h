@@ -56,6 +56,14 @@ class RecordArray {
     return true;
   }
 
+  // Appends a default-initialised record in reserved room and returns it,
+  // so that a large record is filled where it stays (members without an
+  // initialiser are left for the caller); null when the array is full.
+  X* AddInPlace() {
+    if (count == capacity) return nullptr;
+    return new (items + count++) X;
+  }
+
   std::int32_t GetCount() const { return count; }
   std::int32_t GetCapacity() const { return capacity; }
   X& operator[](std::int32_t i) { return items[i]; }

@@ -6,7 +6,8 @@ SegBB2<T>* Seg2<T>::GetSegBB() const {
   if (SegBB2<T>* built = tree.Get()) return built;
   // Held once more while building.
   SSlave<SegBB2<T>> hold(tree);
-  SegBB2<T>* bb = SegBB2<T>::Build(*this);
+  SegBB2<T>* bb = SegBB2<T>::Build(*this, spareTree);
+  spareTree = nullptr;
   tree.Set(bb);
   return bb;
 }

@@ -25,7 +25,7 @@ class Seg2 : public VSeg<T> {
   using Foot = CurFootPnt<T, Vec2<T>>;
 
   Seg2() = default;
-  ~Seg2() override = default;
+  ~Seg2() override { delete spareTree; }
 
   // Free ends at a and b (lines only).
   virtual void InitLinePoints(const Vec2<T>&, const Vec2<T>&) {}
@@ -53,10 +53,20 @@ class Seg2 : public VSeg<T> {
   // segment is queried by one thread at a time) and kept until the next
   // UpdateBounds; none for a line.
   SegBB2<T>* GetSegBB() const;
-  void ReleaseTree() const { tree.Detach(); }
+  // Drops the range tree (links read null); its storage stays for the
+  // next build.
+  void ReleaseTree() const {
+    if (SegBB2<T>* old = tree.Get()) {
+      tree.Set(nullptr);
+      delete spareTree;
+      spareTree = old;
+    }
+  }
 
   Box2<T> box;
   mutable SMaster<SegBB2<T>> tree;
+  // A released tree whose storage the next build reuses; owned.
+  mutable SegBB2<T>* spareTree = nullptr;
 };
 
 extern template class Seg2<double>;

@@ -161,7 +161,8 @@ SegBB<T>* Seg3<T>::GetSegBB() const {
   if (SegBB<T>* built = tree.Get()) return built;
   // Held once more while building.
   SSlave<SegBB<T>> hold(tree);
-  SegBB<T>* bb = SegBB<T>::Build(*this);
+  SegBB<T>* bb = SegBB<T>::Build(*this, spareTree);
+  spareTree = nullptr;
   tree.Set(bb);
   return bb;
 }

@@ -49,7 +49,7 @@ class Seg3 : public VSeg<T> {
   using Derivs3 = SegDerivs<T, 4>;
 
   Seg3() = default;
-  ~Seg3() override = default;
+  ~Seg3() override { delete spareTree; }
 
   // An empty segment of kind 0 (line, free ends at the origin), 1
   // (B-spline without points) or 2 (rational without points); null for any
@@ -287,8 +287,15 @@ class Seg3 : public VSeg<T> {
   // The tree of parameter ranges, built on first use and kept until the
   // geometry changes; null for a line.
   SegBB<T>* GetSegBB() const;
-  // Drops the range tree; the holder stays for the next build.
-  void ReleaseTree() const { tree.Detach(); }
+  // Drops the range tree (links read null); the holder and the tree's
+  // storage stay for the next build.
+  void ReleaseTree() const {
+    if (SegBB<T>* old = tree.Get()) {
+      tree.Set(nullptr);
+      delete spareTree;
+      spareTree = old;
+    }
+  }
 
   std::int32_t tag0 = 0;
   std::int32_t Id = -1;
@@ -297,6 +304,8 @@ class Seg3 : public VSeg<T> {
   Bubble3<T> bubble;
   // Built lazily inside queries, hence mutable.
   mutable SMaster<SegBB<T>> tree;
+  // A released tree whose storage the next build reuses; owned.
+  mutable SegBB<T>* spareTree = nullptr;
   SObject<DynamicArray<T>> cache;
 
  protected:

@@ -35,6 +35,11 @@ bool OneSense(T c, T c1, T c2) {
     const T sum = c1 * c2 - s1 * s2;  // cosine of the two halves' sum
     if (c < sum - T(1e-9)) return true;
     if (c > sum + T(1e-9)) return false;
+    // A middle tangent in the plane of the end tangents gives c = sum up to
+    // rounding. Away from the straight and the half turn (sine of the sum
+    // above 0.01), c at most 2e-13 above sum puts the angle within 2.1e-11
+    // of the sum, far inside the 1e-10 allowed below: true without acos.
+    if (s1 * c2 + c1 * s2 > T(0.01) && c <= sum + T(2e-13)) return true;
   }
   return std::acos(c) >= std::acos(c1) + std::acos(c2) - 1e-10;
 }
@@ -58,12 +63,29 @@ void SegSpace<Vec2<T>>::Enclose(Bubble2<T>& a, const Bubble2<T>& b) {
 }
 
 template <class T, class V, class R, class B, class S, class O>
-SegBB<T, V, R, B, S, O>* SegBB<T, V, R, B, S, O>::Build(const Seg& seg) {
-  auto* bb = new SegBB();
+SegBB<T, V, R, B, S, O>* SegBB<T, V, R, B, S, O>::Build(const Seg& seg, SegBB* reuse) {
+  SegBB* bb = reuse != nullptr ? reuse : new SegBB();
+  bb->ranges.Clear();
   CollectRanges(bb->ranges, seg);
   if (bb->ranges.GetCount() == 0) AddPointRange(bb->ranges, seg);
-  BuildNode(bb->root, bb->ranges, 0, bb->ranges.GetCount() - 1);
+  bb->BuildRoot();
   return bb;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::BuildRoot() {
+  root.children.Clear();
+  const int last = ranges.GetCount() - 1;
+  // A balanced tree over n leaves has 2n - 2 nodes below its root.
+  const int need = last > 0 ? 2 * last : 0;
+  if (need > nodeBlockSize) {
+    delete[] nodeBlock;
+    nodeBlock = new Node[need];
+    nodeBlockSize = need;
+  }
+  int used = 0;
+  FillNode(root, nodeBlock, used, ranges, 0, last);
+  if (need > 0) root.children.Lend(nodeBlock, 2, nullptr);
 }
 
 template <class T, class V, class R, class B, class S, class O>
@@ -93,6 +115,7 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg& seg) {
   SSlave<SMBuff<DynamicArray<Piece>>> hold = PieceScratch().Take();
   DynamicArray<Piece>& list = hold.Get()->buffer;
   R s = RayAt<R>(seg, seg.StartParam());
+  V us = Space::Dir(s.direction);
   for (int j = 0; j < spans; ++j) {
     const T a = (*k)[j + p], b = (*k)[j + p + 1];
     const T h = (b - a) / pieces;
@@ -102,8 +125,10 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg& seg) {
       T t1 = a + i * h;
       if (t1 > b) t1 = b;
       const R e = RayAt<R>(seg, t1);
-      SplitPiece(list, seg, s, e, t0, t1);
+      const V ue = Space::Dir(e.direction);
+      SplitUnits(list, seg, s, e, us, ue, t0, t1);
       s = e;
+      us = ue;
     }
   }
   AppendRanges(ranges, list);
@@ -120,7 +145,7 @@ template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list) {
   if (!ranges.Reserve(ranges.GetCount() + list.GetCount())) return;
   for (const Piece& piece : list) {
-    Range r;
+    Range& r = *ranges.AddInPlace();
     r.t0 = piece.t0;
     r.t1 = piece.t1;
     r.startRay = piece.s;
@@ -129,8 +154,7 @@ void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Pi
     r.bubble.centre = (piece.s.origin + piece.e.origin) / T(2);
     r.bubble.radius = Length(r.bubble.centre - piece.s.origin);
     r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
-    r.obb.Set(piece.s, piece.e);
-    ranges.Add(r);
+    r.obbLater = 1;
   }
 }
 
@@ -146,8 +170,13 @@ void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg& seg, const R& 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s,
                                          const R& e, T t0, T t1) {
+  SplitUnits(list, seg, s, e, Space::Dir(s.direction), Space::Dir(e.direction), t0, t1);
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::SplitUnits(DynamicArray<Piece>& list, const Seg& seg, const R& s,
+                                         const R& e, const V& us, const V& ue, T t0, T t1) {
   if (Length2(s.origin - e.origin) > 1e-10) {
-    const V us = Space::Dir(s.direction), ue = Space::Dir(e.direction);
     // Not clamped: a cosine just beyond 1 gives NaN, which keeps the piece.
     // The angle itself is taken only near the limit.
     const T cosine = Dot(us, ue);
@@ -158,8 +187,8 @@ void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg& s
       const R m = RayAt<R>(seg, tm);
       const V um = Space::Dir(m.direction);
       if (OneSense(cosine, Dot(us, um), Dot(um, ue))) {
-        SplitPiece(list, seg, s, m, t0, tm);
-        SplitPiece(list, seg, m, e, tm, t1);
+        SplitUnits(list, seg, s, m, us, um, t0, tm);
+        SplitUnits(list, seg, m, e, um, ue, tm, t1);
         return;
       }
     }
@@ -198,10 +227,13 @@ const S& SegBB<T, V, R, B, S, O>::BuildNode(Node& node, const Ranges& ranges, in
 template <class T, class V, class R, class B, class S, class O>
 const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, const Ranges& ranges,
                                            int first, int last) {
+  // Nodes of a reused block may have been of the other kind.
   if (first == last) {
-    node.bubble = ranges[first].bubble;
+    node.bubble = ranges.Peek(first).bubble;
     node.index = first;
+    if (node.children.GetCount() != 0) node.children.Clear();
   } else {
+    node.index = -1;
     const int mid = first + (last - first) / 2;
     Node* pair = block + used;
     used += 2;

@@ -1,8 +1,9 @@
 #pragma once
 // A segment's tree of parameter ranges: the ranges in increasing parameter
-// order, each with its end rays, chord sphere and oriented box, and a
-// balanced tree of bounding spheres over them. Built on first use
-// (Seg3::GetSegBB) and released by every change of the segment's geometry.
+// order, each with its end rays, chord sphere and oriented box (made when
+// the range is first read), and a balanced tree of bounding spheres over
+// them. Built on first use (Seg3::GetSegBB) and released by every change of
+// the segment's geometry.
 // The planar twin (SegBB2, Seg2::GetSegBB) runs over Vec2, BRay2, Box2,
 // Bubble2 and SegObb2.
 #include <cstdint>
@@ -64,7 +65,7 @@ template <class T, class V = Vec3<T>, class R = BRay3<T>, class B = Box3<T>, cla
 class SegBB {
  public:
   using Range = SegRange<T, V, R, S, O>;
-  using Ranges = RecordArray<Range>;
+  using Ranges = SegRanges<Range>;
   using Node = BBtree<T, V, R, B, S>;
   using Space = SegSpace<V>;
   using Seg = typename Space::Seg;
@@ -72,10 +73,16 @@ class SegBB {
   SegBB() = default;
   SegBB(const SegBB&) = delete;
   SegBB& operator=(const SegBB&) = delete;
+  ~SegBB() {
+    root.children.Clear();
+    delete[] nodeBlock;
+  }
 
   // The whole tree of seg, never empty: a segment without a span of
-  // positive length is answered as its first point.
-  static SegBB* Build(const Seg& seg);
+  // positive length is answered as its first point. A released tree given
+  // as reuse is built again in its own storage (ranges and nodes), which
+  // spares the heap and fresh pages; the result is then reuse.
+  static SegBB* Build(const Seg& seg, SegBB* reuse = nullptr);
 
   // The build, step by step.
   //
@@ -102,15 +109,24 @@ class SegBB {
     R s, e;
   };
   static SMBuff<DynamicArray<Piece>>& PieceScratch();
+  // The root over all ranges, its nodes in block (grown, never shrunk).
+  void BuildRoot();
   // Appends [t0, t1] to list, halved while its tangent turns by more than 5
   // degrees in one sense.
   static void SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e, T t0,
                          T t1);
+  // The same with the unit tangents us and ue of s and e already at hand.
+  static void SplitUnits(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e,
+                         const V& us, const V& ue, T t0, T t1);
   // A range per piece, in storage grown once.
   static void AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list);
   // One node of the split; the children take the next two nodes of block.
   static const S& FillNode(Node& node, Node* block, int& used, const Ranges& ranges, int first,
                            int last);
+
+  // The nodes below root, owned here so that a rebuild keeps them.
+  Node* nodeBlock = nullptr;
+  std::int32_t nodeBlockSize = 0;
 };
 
 template <class T>

@@ -2,8 +2,12 @@
 // One parameter range of a segment's range tree: its ends with points and
 // first derivatives, the chord sphere and the oriented box. The 2D twin uses
 // BRay2, Bubble2 and SegObb2.
+#include <cstdint>
+
 #include "base/BRay3.h"
 #include "geom/Bubble3.h"
+#include "geom/IndexIter.h"
+#include "geom/RecordArray.h"
 #include "geom/SegObb3.h"
 #include "geom/Vpt.h"
 
@@ -18,6 +22,9 @@ struct SegRange {
   // Centre the chord's midpoint, radius half the chord.
   S bubble;
   O obb;
+  // 1 while obb is still to be made from the two rays (SegRanges makes it
+  // on first access).
+  std::uint8_t obbLater = 0;
 
   // Debug drawing: the oriented box's triangle and feet, or the chord
   // without one, as dotted screen lines in the given colour.
@@ -36,4 +43,47 @@ struct SegRange {
       line(r.startRay.origin, r.endRay.origin);
     }
   }
+};
+
+// The ranges of a segment's tree. A range added by AddInPlace may leave its
+// oriented box for later (obbLater): most ranges never come near a query's
+// other curve, and the box is made from the two end rays the first time the
+// range is read here, so every reader sees it made. Reading therefore writes;
+// like the tree, the array serves one thread at a time.
+template <class X>
+class SegRanges {
+ public:
+  SegRanges() = default;
+  SegRanges(const SegRanges&) = delete;
+  SegRanges& operator=(const SegRanges&) = delete;
+
+  void Clear() { records.Clear(); }
+  bool Reserve(std::int32_t n) { return records.Reserve(n); }
+  bool Add(const X& record, std::int32_t step = 0) { return records.Add(record, step); }
+  // See RecordArray::AddInPlace.
+  X* AddInPlace() { return records.AddInPlace(); }
+
+  std::int32_t GetCount() const { return records.GetCount(); }
+  std::int32_t GetCapacity() const { return records.GetCapacity(); }
+  X& operator[](std::int32_t i) { return Ready(i); }
+  const X& operator[](std::int32_t i) const { return Ready(i); }
+  // The record as it stands, its box perhaps not made: for readers of the
+  // rays, parameters and sphere only (the tree's build).
+  const X& Peek(std::int32_t i) const { return records[i]; }
+
+  using Iter = IndexIter<SegRanges>;
+  Iter begin() const { return {this, 0}; }
+  Iter end() const { return {this, GetCount()}; }
+
+ private:
+  X& Ready(std::int32_t i) const {
+    X& r = records[i];
+    if (r.obbLater != 0) {
+      r.obb.Set(r.startRay, r.endRay);
+      r.obbLater = 0;
+    }
+    return r;
+  }
+
+  mutable RecordArray<X> records;
 };

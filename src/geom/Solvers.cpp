@@ -48,21 +48,37 @@ bool LineLineClosest(const BRay3<T>& line1, Vec3<T>& q, const BRay3<T>& line2, T
 }
 
 template <class T>
-bool NormalFrom3Points(Vec3<T>& n, const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2,
-                       T minAngle) {
-  Vec3<T> v = Unit(p1 - p0), u = Unit(p2 - p0);
-  T lu = Length(u), lv = Length(v);
-  T angle = -1;
-  if (lu * lv != 0) angle = std::acos(std::clamp(Dot(u, v) / (lu * lv), T(-1), T(1)));
-  if (angle <= minAngle || angle >= std::numbers::pi_v<T> - minAngle) return false;
-  Vec3<T> c = Cross(v, u);
-  T l = Length(c);
+bool NormalAndChord(Vec3<T>& n, Vec3<T>& v, const Vec3<T>& p0, const Vec3<T>& p1,
+                    const Vec3<T>& p2, T minAngle) {
+  v = Unit(p1 - p0);
+  const Vec3<T> u = Unit(p2 - p0);
+  // Of two unit vectors the dot is their cosine within 1e-15; as cos x >=
+  // 1 - x^2/2, one clearly inside +-(1 - minAngle^2/2) puts the angle
+  // clearly between minAngle and pi - minAngle, and acos is not needed.
+  const bool clear = minAngle >= 0 && Length2(u) > T(0.5) && Length2(v) > T(0.5) &&
+                     std::fabs(Dot(u, v)) < 1 - minAngle * minAngle / 2 - T(2e-12);
+  if (!clear) {
+    const T lu = Length(u), lv = Length(v);
+    T angle = -1;
+    if (lu * lv != 0) angle = std::acos(std::clamp(Dot(u, v) / (lu * lv), T(-1), T(1)));
+    if (angle <= minAngle || angle >= std::numbers::pi_v<T> - minAngle) return false;
+  }
+  const Vec3<T> c = Cross(v, u);
+  const T l = Length(c);
   if (l > 0) {
     n = c / l;
-    return Length(n) >= kSearchAccept;
+    // Above a half, the length passes without its root.
+    return Length2(n) > T(0.25) || Length(n) >= kSearchAccept;
   }
   n = {0, 0, 0};
   return false;
+}
+
+template <class T>
+bool NormalFrom3Points(Vec3<T>& n, const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2,
+                       T minAngle) {
+  Vec3<T> v;
+  return NormalAndChord(n, v, p0, p1, p2, minAngle);
 }
 
 template <class T>
@@ -97,5 +113,7 @@ template void IntersectRayPlane(const CSys<double>&, Vec3<double>&, const BRay3<
 template bool LineLineClosest(const BRay3<double>&, Vec3<double>&, const BRay3<double>&, double);
 template double SegLineParam(const BRay3<double>&, const Vec3<double>&, const Vec3<double>&);
 template double SegLineDistance(const BRay3<double>&, const Vec3<double>&, const Vec3<double>&);
+template bool NormalAndChord(Vec3<double>&, Vec3<double>&, const Vec3<double>&,
+                             const Vec3<double>&, const Vec3<double>&, double);
 template bool NormalFrom3Points(Vec3<double>&, const Vec3<double>&, const Vec3<double>&,
                                 const Vec3<double>&, double);

@@ -21,6 +21,10 @@ bool LineLineClosest(const BRay3<T>& line1, Vec3<T>& q, const BRay3<T>& line2, T
 template <class T>
 bool NormalFrom3Points(Vec3<T>& n, const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2,
                        T minAngle);
+// The same, also giving the unit vector v from p0 towards p1 (always set).
+template <class T>
+bool NormalAndChord(Vec3<T>& n, Vec3<T>& v, const Vec3<T>& p0, const Vec3<T>& p1,
+                    const Vec3<T>& p2, T minAngle);
 
 // Distance between the segment a-b and the infinite line {O, D}: measured
 // from the segment point of the two lines' closest approach (clamped to the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geom/BBtree.h"
+#include "geom/BSeg3.h"
 #include "geom/SegBB.h"
 #include "geom/TestCurve.h"
 
@@ -296,4 +297,92 @@ TEST(SegBB, NodesBelowTheRootLieInOneBlock) {
     }
   }
   EXPECT_EQ(leaves, n);
+}
+
+namespace {
+
+// A cubic zigzag through n control points, amplitude h.
+void Zigzag(BSeg3<double>& s, int n, double h) {
+  s.SetPointCount(n);
+  for (int i = 0; i < n; ++i) s.points[i].SetFree({double(i), i % 2 == 0 ? -h : h, 0.1 * i});
+  s.knots.Init(3, false, n);
+  s.UpdateBounds();
+}
+
+// The same ranges and the same tree, field by field.
+void ExpectSameTree(const SegBB<double>& a, const SegBB<double>& b) {
+  ASSERT_EQ(a.ranges.GetCount(), b.ranges.GetCount());
+  for (int i = 0; i < a.ranges.GetCount(); ++i) {
+    const Range &ra = a.ranges[i], &rb = b.ranges[i];
+    EXPECT_EQ(ra.t0, rb.t0) << i;
+    EXPECT_EQ(ra.t1, rb.t1) << i;
+    EXPECT_EQ(ra.startRay.origin, rb.startRay.origin) << i;
+    EXPECT_EQ(ra.endRay.direction, rb.endRay.direction) << i;
+    EXPECT_EQ(ra.bubble.centre, rb.bubble.centre) << i;
+    EXPECT_EQ(ra.obb.valid, rb.obb.valid) << i;
+    EXPECT_EQ(ra.obb.apex, rb.obb.apex) << i;
+    EXPECT_EQ(ra.obb.box.max, rb.obb.box.max) << i;
+  }
+  std::vector<const Tree*> na{&a.root}, nb{&b.root};
+  while (!na.empty()) {
+    const Tree* p = na.back();
+    const Tree* q = nb.back();
+    na.pop_back();
+    nb.pop_back();
+    EXPECT_EQ(p->index, q->index);
+    EXPECT_EQ(p->bubble.centre, q->bubble.centre);
+    EXPECT_EQ(p->bubble.radius, q->bubble.radius);
+    EXPECT_EQ(p->box.max, q->box.max);
+    ASSERT_EQ(p->children.GetCount(), q->children.GetCount());
+    for (const Tree* c : p->children) na.push_back(c);
+    for (const Tree* c : q->children) nb.push_back(c);
+  }
+}
+
+}  // namespace
+
+// A changed segment builds its tree again in the storage of the one it
+// released: shrinking, growing and reshaping give exactly a fresh build,
+// whatever kind of node (leaf or inner) each kept node was before.
+TEST(SegBB, RebuildInKeptStorageMatchesAFreshBuild) {
+  BSeg3<double> kept;
+  Zigzag(kept, 24, 1);
+  const SegBB<double>* first = kept.GetSegBB();
+  ASSERT_NE(first, nullptr);
+  const struct {
+    int n;
+    double h;
+  } shapes[] = {{7, 1}, {5, 0.3}, {30, 2}, {24, 1}, {4, 0}};
+  for (const auto& shape : shapes) {
+    Zigzag(kept, shape.n, shape.h);
+    EXPECT_EQ(kept.tree.Get(), nullptr);
+    BSeg3<double> fresh;
+    Zigzag(fresh, shape.n, shape.h);
+    const SegBB<double>* again = kept.GetSegBB();
+    EXPECT_EQ(again, first);  // the released tree's storage is reused
+    ExpectSameTree(*again, *fresh.GetSegBB());
+  }
+}
+
+// A built tree leaves its oriented boxes for later; whoever reads a range
+// through the array (by index or in a loop) gets the box of its two rays.
+TEST(SegBB, OrientedBoxesAreMadeWhenFirstRead) {
+  BSeg3<double> s;
+  Zigzag(s, 9, 1);
+  const SegBB<double>& bb = *s.GetSegBB();
+  const int n = bb.ranges.GetCount();
+  ASSERT_GT(n, 8);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(bb.ranges.Peek(i).obbLater, 1) << i;
+  auto expectMade = [](const Range& r) {
+    SegObb3<double> o;
+    o.Set(r.startRay, r.endRay);
+    EXPECT_EQ(r.obbLater, 0);
+    EXPECT_EQ(r.obb.valid, o.valid);
+    EXPECT_EQ(r.obb.footStart, o.footStart);
+    EXPECT_EQ(r.obb.frame.zAxis, o.frame.zAxis);
+    EXPECT_EQ(r.obb.box.min, o.box.min);
+  };
+  expectMade(bb.ranges[3]);
+  EXPECT_EQ(bb.ranges.Peek(4).obbLater, 1);  // only the range read
+  for (const Range& r : bb.ranges) expectMade(r);
 }

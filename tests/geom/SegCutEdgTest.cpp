@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -297,4 +298,103 @@ TEST(SegCutEdg, RangeDebugDrawing) {
   q.Set({{0, 5, 0}, {1, 1, 0}}, {{2, 5, 0}, {1, -1, 0}});
   EXPECT_TRUE(SegObb3<double>::Overlaps(o, p, 1e-9));
   EXPECT_FALSE(SegObb3<double>::Overlaps(o, q, 1e-9));
+}
+
+namespace {
+
+// A planar cubic zigzag (z = 0) through n control points, shifted in x.
+void Zigzag(BSeg3<double>& s, int n, double shift, double h) {
+  s.SetPointCount(n);
+  for (int i = 0; i < n; ++i) s.points[i].SetFree({i + shift, i % 2 == 0 ? -h : h, 0});
+  s.knots.Init(3, false, n);
+  s.UpdateBounds();
+}
+
+// The plain reference: both curves by de Boor as polylines of 400 chords per
+// knot span, and the crossings of those polylines in the xy plane (the
+// zigzags run in increasing x).
+std::vector<V3> SampledCrossings(const BSeg3<double>& a, const BSeg3<double>& b) {
+  auto polyline = [](const BSeg3<double>& s) {
+    std::vector<double> knots;
+    for (int i = 0; i < s.knots.GetCount(); ++i) knots.push_back(s.knots[i]);
+    std::vector<deboor::Pt> pts;
+    for (int i = 0; i < s.GetPointCount(); ++i) {
+      V3 p;
+      s.GetControlPoint(p, i);
+      pts.push_back({p.x, p.y, p.z});
+    }
+    const int steps = 400 * (s.GetPointCount() - 3);
+    std::vector<V3> out;
+    for (int k = 0; k <= steps; ++k) {
+      const double t = knots.front() + (knots.back() - knots.front()) * k / steps;
+      const deboor::Pt q = deboor::Point(knots, pts, 3, t);
+      out.push_back({q[0], q[1], q[2]});
+    }
+    return out;
+  };
+  const std::vector<V3> pa = polyline(a), pb = polyline(b);
+  std::vector<V3> found;
+  // Both polylines run in increasing x: only chords that share x can cross.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i + 1 < pa.size(); ++i) {
+    const double lo = std::min(pa[i].x, pa[i + 1].x), hi = std::max(pa[i].x, pa[i + 1].x);
+    while (from + 1 < pb.size() && std::max(pb[from].x, pb[from + 1].x) < lo) ++from;
+    for (std::size_t j = from; j + 1 < pb.size() && std::min(pb[j].x, pb[j + 1].x) <= hi; ++j) {
+      const V3 u = pa[i + 1] - pa[i], v = pb[j + 1] - pb[j], w = pb[j] - pa[i];
+      const double det = u.x * v.y - u.y * v.x;
+      if (det == 0) continue;
+      const double s = (w.x * v.y - w.y * v.x) / det, t = (w.x * u.y - w.y * u.x) / det;
+      if (s >= 0 && s < 1 && t >= 0 && t < 1) found.push_back(pa[i] + s * u);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// Zigzags half a step apart cross once per span: the cuts lie where the
+// sampled reference crosses, and a tree rebuilt in kept storage (after the
+// segment changed and changed back) cuts them at exactly the same points.
+TEST(SegCutEdg, ZigzagCrossingsMatchTheSampledReferenceAfterRebuilds) {
+  for (int n : {5, 16, 40}) {
+    SCOPED_TRACE(n);
+    BSeg3<double> a, b;
+    Zigzag(a, n, 0, 1);
+    Zigzag(b, n, 0.5, 1);
+    const std::vector<V3> expected = SampledCrossings(a, b);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(n - 2));  // one per inner span
+    std::vector<std::vector<Cut>> runs;
+    for (int run = 0; run < 3; ++run) {
+      if (run == 1) {
+        a.UpdateBounds();  // the same trees again, in the storage they leave
+        b.UpdateBounds();
+      } else if (run == 2) {
+        Zigzag(a, n + 7, 0.25, 3);  // other trees in the kept storage first
+        Zigzag(b, n / 2 + 4, 0, 0.5);
+        NewPntCnt scratch;
+        SegCutEdg<double> oa(&a), ob(&b);
+        oa.IntersectNoBox(scratch, ob, 1e-7);
+        Zigzag(a, n, 0, 1);
+        Zigzag(b, n, 0.5, 1);
+      }
+      SegCutEdg<double> ea(&a), eb(&b);
+      NewPntCnt counter;
+      EXPECT_EQ(ea.IntersectNoBox(counter, eb, 1e-7), static_cast<int>(expected.size()));
+      ASSERT_EQ(ea.cuts.GetCount(), static_cast<int>(expected.size()));
+      std::vector<Cut> cuts;
+      for (const Cut& c : ea.cuts) {
+        double best = 1e9;
+        for (const V3& e : expected) best = std::min(best, Length(e - c.point));
+        EXPECT_LT(best, 1e-4) << c.param;
+        cuts.push_back(c);
+      }
+      runs.push_back(cuts);
+    }
+    for (int run = 1; run < 3; ++run) {
+      for (std::size_t k = 0; k < runs[0].size(); ++k) {
+        EXPECT_EQ(runs[run][k].param, runs[0][k].param) << run;
+        EXPECT_EQ(runs[run][k].point, runs[0][k].point) << run;
+      }
+    }
+  }
 }
