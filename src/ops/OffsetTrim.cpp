@@ -678,17 +678,57 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   }
   std::sort(filed.begin(), filed.end());
   filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
-  for (std::size_t a = 0; a < filed.size();) {
-    std::size_t b = a;
-    while (b < filed.size() && filed[b].first == filed[a].first) ++b;
-    for (std::size_t p = a; p < b; ++p)
-      for (std::size_t q = p + 1; q < b; ++q)
-        pairs.push_back(static_cast<std::uint64_t>(filed[p].second) * m +
-                        static_cast<std::uint64_t>(filed[q].second));
-    a = b;
+  // The cells of each edge, as the offsets into filed where each cell's
+  // run of edges (ascending) begins.
+  std::vector<std::int32_t> runOf(filed.size()), cellsStart(m + 1, 0);
+  for (std::size_t a = 0, run = 0; a < filed.size(); ++a) {
+    if (a == 0 || filed[a].first != filed[a - 1].first) run = a;
+    runOf[a] = static_cast<std::int32_t>(run);
+    ++cellsStart[static_cast<std::size_t>(filed[a].second) + 1];
   }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  for (std::size_t i = 0; i < m; ++i) cellsStart[i + 1] += cellsStart[i];
+  std::vector<std::int32_t> cells(filed.size());
+  {
+    std::vector<std::int32_t> at(cellsStart.begin(), cellsStart.end() - 1);
+    for (std::size_t a = 0; a < filed.size(); ++a)
+      cells[static_cast<std::size_t>(at[static_cast<std::size_t>(filed[a].second)]++)] = runOf[a];
+  }
+  // Boxes widened by a little more than tol, against the rounding of the
+  // tests that follow: a pair whose boxes part yields no point.
+  const double margin = 2 * tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
+                                                    std::fmax(std::fabs(x1), std::fabs(y1)));
+  struct Box2 {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Box2> boxes(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    const RawEdge& e = edges[i];
+    boxes[i] = {std::fmin(e.a.x, e.b.x) - margin, std::fmin(e.a.y, e.b.y) - margin,
+                std::fmax(e.a.x, e.b.x), std::fmax(e.a.y, e.b.y)};
+  }
+  // Each i's partners j > i once, by a stamp per edge, ascending.
+  std::vector<std::int32_t> seen(m, -1), mine;
+  for (std::size_t i = 0; i < m; ++i) {
+    mine.clear();
+    const Box2& bi = boxes[i];
+    for (std::int32_t c = cellsStart[i]; c < cellsStart[i + 1]; ++c) {
+      const std::size_t run = static_cast<std::size_t>(cells[static_cast<std::size_t>(c)]);
+      for (std::size_t a = run; a < filed.size() && filed[a].first == filed[run].first; ++a) {
+        const std::int32_t j = filed[a].second;
+        if (static_cast<std::size_t>(j) <= i || seen[static_cast<std::size_t>(j)] == std::int32_t(i))
+          continue;
+        seen[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(i);
+        const Box2& bj = boxes[static_cast<std::size_t>(j)];
+        if (bi.x0 > bj.x1 + margin || bj.x0 > bi.x1 + margin || bi.y0 > bj.y1 + margin ||
+            bj.y0 > bi.y1 + margin)
+          continue;
+        mine.push_back(j);
+      }
+    }
+    std::sort(mine.begin(), mine.end());
+    for (const std::int32_t j : mine)
+      pairs.push_back(static_cast<std::uint64_t>(i) * m + static_cast<std::uint64_t>(j));
+  }
   return pairs;
 }
 
