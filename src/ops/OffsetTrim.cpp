@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -417,13 +415,59 @@ struct RawEdge {
   V3 a, b;
 };
 
+// A map from 64-bit keys to ids >= 0 by open addressing; -1 is absent.
+class FlatIds {
+ public:
+  void Reserve(std::size_t n) {
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    Rehash(size);
+  }
+  std::int32_t Find(std::uint64_t key) const {
+    for (std::size_t i = Slot(key);; i = (i + 1) & mask_) {
+      if (vals_[i] < 0) return -1;
+      if (keys_[i] == key) return vals_[i];
+    }
+  }
+  // The slot of key, added with val when absent; whether it was added.
+  std::pair<std::int32_t*, bool> Emplace(std::uint64_t key, std::int32_t val) {
+    if (2 * (count_ + 1) > vals_.size()) Rehash(vals_.size() * 2);
+    std::size_t i = Slot(key);
+    for (; vals_[i] >= 0; i = (i + 1) & mask_)
+      if (keys_[i] == key) return {&vals_[i], false};
+    keys_[i] = key;
+    vals_[i] = val;
+    ++count_;
+    return {&vals_[i], true};
+  }
+
+ private:
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & mask_;
+  }
+  void Rehash(std::size_t size) {
+    std::vector<std::uint64_t> keys(size);
+    std::vector<std::int32_t> vals(size, -1);
+    keys_.swap(keys);
+    vals_.swap(vals);
+    mask_ = size - 1;
+    count_ = 0;
+    for (std::size_t i = 0; i < vals.size(); ++i)
+      if (vals[i] >= 0) Emplace(keys[i], vals[i]);
+  }
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::int32_t> vals_ = std::vector<std::int32_t>(16, -1);
+  std::size_t mask_ = 15, count_ = 0;
+};
+
 // Identities of the points of the trim: points within tol of each other are
 // one (a crossing, a vertex, and the ends that meet there).
 class PointIds {
  public:
   PointIds(double extent, double tol, std::size_t expected)
       : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)) {
-    grid_.reserve(expected);
+    grid_.Reserve(expected);
+    named_.Reserve(expected);
     pos.reserve(expected);
     refs.reserve(expected);
     chain_.reserve(expected);
@@ -434,9 +478,8 @@ class PointIds {
     const std::int64_t iy = static_cast<std::int64_t>(std::floor(p.y / cell_));
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        auto it = grid_.find(Key(ix + dx, iy + dy));
-        if (it == grid_.end()) continue;
-        for (std::int32_t id = it->second; id >= 0; id = chain_[static_cast<std::size_t>(id)]) {
+        for (std::int32_t id = grid_.Find(Key(ix + dx, iy + dy)); id >= 0;
+             id = chain_[static_cast<std::size_t>(id)]) {
           const V3& q = pos[static_cast<std::size_t>(id)];
           if (std::fabs(q.x - p.x) <= tol_ && std::fabs(q.y - p.y) <= tol_) {
             Adopt(id, ref);
@@ -449,9 +492,9 @@ class PointIds {
     refs.emplace_back();
     Adopt(id, ref);
     // Each cell holds a chain of its points, the newest first.
-    auto [it, added] = grid_.try_emplace(Key(ix, iy), id);
-    chain_.push_back(added ? -1 : it->second);
-    it->second = id;
+    auto [head, added] = grid_.Emplace(Key(ix, iy), id);
+    chain_.push_back(added ? -1 : *head);
+    *head = id;
     return id;
   }
 
@@ -470,14 +513,14 @@ class PointIds {
     const std::uint64_t key =
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ref->kind)) << 32) |
         static_cast<std::uint32_t>(ref->index);
-    if (!named_.insert(key).second) return;
+    if (!named_.Emplace(key, 0).second) return;
     r.CopyIds(*ref);
   }
 
   double tol_, cell_;
-  std::unordered_map<std::uint64_t, std::int32_t> grid_;
+  FlatIds grid_;
   std::vector<std::int32_t> chain_;
-  std::unordered_set<std::uint64_t> named_;
+  FlatIds named_;
 };
 
 // Winding numbers of points about the raw outline: the edges are filed in
@@ -506,35 +549,41 @@ class WindingIndex {
       height_ = (y1 - y0_) / static_cast<double>(strips_);
       if (!(height_ > 0)) strips_ = 1, height_ = 1;
     }
+    std::vector<std::int64_t> first(m), last(m);
     start_.assign(static_cast<std::size_t>(strips_ + 1), 0);
-    for (const RawEdge& e : edges)
-      for (std::int64_t k = First(e); k <= Last(e); ++k) ++start_[static_cast<std::size_t>(k + 1)];
-    for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-    east_.resize(static_cast<std::size_t>(start_.back()));
-    std::vector<std::int64_t> at(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < m; ++i) {
-      const RawEdge& e = edges[i];
-      for (std::int64_t k = First(e); k <= Last(e); ++k)
-        east_[static_cast<std::size_t>(at[static_cast<std::size_t>(k)]++)] = {
-            std::fmax(e.a.x, e.b.x), static_cast<std::int32_t>(i)};
+      first[i] = First(edges[i]);
+      last[i] = Last(edges[i]);
+      for (std::int64_t k = first[i]; k <= last[i]; ++k) ++start_[static_cast<std::size_t>(k + 1)];
     }
+    for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
     // Each strip's edges by their reach: to the east from the farthest, to
     // the west from the farthest, so that a ray stops at the first edge
-    // that cannot reach it.
-    west_.resize(east_.size());
-    for (std::int64_t k = 0; k < strips_; ++k) {
-      const auto b = east_.begin() + start_[static_cast<std::size_t>(k)];
-      const auto e = east_.begin() + start_[static_cast<std::size_t>(k + 1)];
-      std::sort(b, e, [](const Item& l, const Item& r) { return l.reach > r.reach; });
-      auto w = west_.begin() + start_[static_cast<std::size_t>(k)];
-      for (auto it = b; it != e; ++it, ++w) {
-        const RawEdge& edge = edges[static_cast<std::size_t>(it->edge)];
-        *w = {std::fmin(edge.a.x, edge.b.x), it->edge};
+    // that cannot reach it. The edges are filed in that order, so each
+    // strip comes out sorted.
+    std::vector<std::int32_t> order(m);
+    for (std::size_t i = 0; i < m; ++i) order[i] = static_cast<std::int32_t>(i);
+    const auto file = [&](std::vector<Item>& items, bool east) {
+      std::vector<double> reach(m);
+      for (std::size_t i = 0; i < m; ++i) {
+        const RawEdge& e = edges[i];
+        reach[i] = east ? std::fmax(e.a.x, e.b.x) : std::fmin(e.a.x, e.b.x);
       }
-      std::sort(west_.begin() + start_[static_cast<std::size_t>(k)],
-                west_.begin() + start_[static_cast<std::size_t>(k + 1)],
-                [](const Item& l, const Item& r) { return l.reach < r.reach; });
-    }
+      std::sort(order.begin(), order.end(), [&](std::int32_t l, std::int32_t r) {
+        return east ? reach[static_cast<std::size_t>(l)] > reach[static_cast<std::size_t>(r)]
+                    : reach[static_cast<std::size_t>(l)] < reach[static_cast<std::size_t>(r)];
+      });
+      items.resize(static_cast<std::size_t>(start_.back()));
+      std::vector<std::int64_t> at(start_.begin(), start_.end() - 1);
+      for (const std::int32_t i : order) {
+        const Item item{reach[static_cast<std::size_t>(i)], i};
+        for (std::int64_t k = first[static_cast<std::size_t>(i)]; k <= last[static_cast<std::size_t>(i)];
+             ++k)
+          items[static_cast<std::size_t>(at[static_cast<std::size_t>(k)]++)] = item;
+      }
+    };
+    file(east_, true);
+    file(west_, false);
   }
 
   // Crossings of the ray from p to +x (dir 1) or -x (dir -1), signed by
@@ -676,14 +725,27 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
         }
     }
   }
-  std::sort(filed.begin(), filed.end());
+  // By cell, each cell's edges ascending as filed: a stable radix sort on
+  // the cell (below 2^26) in two passes of 13 bits.
+  {
+    std::vector<std::pair<std::int64_t, std::int32_t>> to(filed.size());
+    std::vector<std::size_t> count(8193);
+    for (const int shift : {0, 13}) {
+      std::fill(count.begin(), count.end(), 0);
+      for (const auto& f : filed) ++count[static_cast<std::size_t>((f.first >> shift) & 8191) + 1];
+      for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
+      for (const auto& f : filed) to[count[static_cast<std::size_t>((f.first >> shift) & 8191)]++] = f;
+      filed.swap(to);
+    }
+  }
   filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
-  // The cells of each edge, as the offsets into filed where each cell's
-  // run of edges (ascending) begins.
-  std::vector<std::int32_t> runOf(filed.size()), cellsStart(m + 1, 0);
-  for (std::size_t a = 0, run = 0; a < filed.size(); ++a) {
-    if (a == 0 || filed[a].first != filed[a - 1].first) run = a;
-    runOf[a] = static_cast<std::int32_t>(run);
+  // Where each cell's run ends, and the entries of each edge: the edges
+  // after an entry in its run are the edge's partners there.
+  std::vector<std::int32_t> runEnd(filed.size()), cellsStart(m + 1, 0);
+  for (std::size_t a = filed.size(); a-- > 0;) {
+    runEnd[a] = a + 1 < filed.size() && filed[a + 1].first == filed[a].first
+                    ? runEnd[a + 1]
+                    : static_cast<std::int32_t>(a + 1);
     ++cellsStart[static_cast<std::size_t>(filed[a].second) + 1];
   }
   for (std::size_t i = 0; i < m; ++i) cellsStart[i + 1] += cellsStart[i];
@@ -691,7 +753,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   {
     std::vector<std::int32_t> at(cellsStart.begin(), cellsStart.end() - 1);
     for (std::size_t a = 0; a < filed.size(); ++a)
-      cells[static_cast<std::size_t>(at[static_cast<std::size_t>(filed[a].second)]++)] = runOf[a];
+      cells[static_cast<std::size_t>(at[static_cast<std::size_t>(filed[a].second)]++)] =
+          static_cast<std::int32_t>(a);
   }
   // Boxes widened by a little more than tol, against the rounding of the
   // tests that follow: a pair whose boxes part yields no point.
@@ -712,11 +775,10 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     mine.clear();
     const Box2& bi = boxes[i];
     for (std::int32_t c = cellsStart[i]; c < cellsStart[i + 1]; ++c) {
-      const std::size_t run = static_cast<std::size_t>(cells[static_cast<std::size_t>(c)]);
-      for (std::size_t a = run; a < filed.size() && filed[a].first == filed[run].first; ++a) {
-        const std::int32_t j = filed[a].second;
-        if (static_cast<std::size_t>(j) <= i || seen[static_cast<std::size_t>(j)] == std::int32_t(i))
-          continue;
+      const std::int32_t own = cells[static_cast<std::size_t>(c)];
+      for (std::int32_t a = own + 1; a < runEnd[static_cast<std::size_t>(own)]; ++a) {
+        const std::int32_t j = filed[static_cast<std::size_t>(a)].second;
+        if (seen[static_cast<std::size_t>(j)] == std::int32_t(i)) continue;
         seen[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(i);
         const Box2& bj = boxes[static_cast<std::size_t>(j)];
         if (bi.x0 > bj.x1 + margin || bj.x0 > bi.x1 + margin || bi.y0 > bj.y1 + margin ||
@@ -792,7 +854,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (at == head) break;
   }
   if (links.size() < 2) return false;
-  std::unordered_set<const OSeg*> connectors;
+  std::vector<const OSeg*> connectors;
   // Close the gaps: through the source corner, as the fold there is wound
   // against the source and trimmed away.
   for (std::size_t i = 0; i < links.size(); ++i) {
@@ -833,9 +895,10 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       bridge->offset.Set(line);
       bridge->offsetKind = OSeg::kBridge;
       after = OSeg::InsertAfter(after, bridge);
-      connectors.insert(bridge);
+      connectors.push_back(bridge);
     }
   }
+  std::sort(connectors.begin(), connectors.end());
   std::vector<RawEdge> edges;
   double extent = 0;
   for (OSeg::Link at = head; OSeg* s = at.Get();) {
@@ -912,7 +975,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     }
     const std::int32_t id = ids.Of(e.b, LastRef(off));
     if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
-    if (connectors.count(e.owner) != 0) {
+    if (std::binary_search(connectors.begin(), connectors.end(), e.owner)) {
       loose.push_back(first);
       loose.push_back(id);
     }
