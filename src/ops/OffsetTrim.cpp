@@ -561,22 +561,19 @@ class WindingIndex {
     // the west from the farthest, so that a ray stops at the first edge
     // that cannot reach it. The edges are filed in that order, so each
     // strip comes out sorted.
-    std::vector<std::int32_t> order(m);
-    for (std::size_t i = 0; i < m; ++i) order[i] = static_cast<std::int32_t>(i);
+    // By reach as a key that ascends: its negation to the east.
+    std::vector<std::pair<double, std::int32_t>> order(m);
     const auto file = [&](std::vector<Item>& items, bool east) {
-      std::vector<double> reach(m);
       for (std::size_t i = 0; i < m; ++i) {
         const RawEdge& e = edges[i];
-        reach[i] = east ? std::fmax(e.a.x, e.b.x) : std::fmin(e.a.x, e.b.x);
+        order[i] = {east ? -std::fmax(e.a.x, e.b.x) : std::fmin(e.a.x, e.b.x),
+                    static_cast<std::int32_t>(i)};
       }
-      std::sort(order.begin(), order.end(), [&](std::int32_t l, std::int32_t r) {
-        return east ? reach[static_cast<std::size_t>(l)] > reach[static_cast<std::size_t>(r)]
-                    : reach[static_cast<std::size_t>(l)] < reach[static_cast<std::size_t>(r)];
-      });
+      std::sort(order.begin(), order.end());
       items.resize(static_cast<std::size_t>(start_.back()));
       std::vector<std::int64_t> at(start_.begin(), start_.end() - 1);
-      for (const std::int32_t i : order) {
-        const Item item{reach[static_cast<std::size_t>(i)], i};
+      for (const auto& [key, i] : order) {
+        const Item item{east ? -key : key, i};
         for (std::int64_t k = first[static_cast<std::size_t>(i)]; k <= last[static_cast<std::size_t>(i)];
              ++k)
           items[static_cast<std::size_t>(at[static_cast<std::size_t>(k)]++)] = item;
@@ -590,22 +587,20 @@ class WindingIndex {
   // the edge's direction; an edge counts on the half-open range of its
   // heights.
   std::int32_t At(const V3& p, int dir) const {
-    const std::int64_t k = Strip(p.y);
-    const std::vector<Item>& items = dir > 0 ? east_ : west_;
-    std::int32_t w = 0;
-    for (std::int64_t i = start_[static_cast<std::size_t>(k)];
-         i < start_[static_cast<std::size_t>(k + 1)]; ++i) {
-      const Item& item = items[static_cast<std::size_t>(i)];
-      if (dir > 0 ? item.reach < p.x : item.reach > p.x) break;
-      const RawEdge& e = edges_[static_cast<std::size_t>(item.edge)];
-      const double cross = (e.b.x - e.a.x) * (p.y - e.a.y) - (p.x - e.a.x) * (e.b.y - e.a.y);
-      if (e.a.y <= p.y) {
-        if (e.b.y > p.y && cross * dir > 0) w += dir;
-      } else if (e.b.y <= p.y && cross * dir < 0) {
-        w -= dir;
-      }
-    }
-    return w;
+    std::int32_t w[2];
+    const V3 ps[2] = {p, p};
+    Count(ps, 1, dir, w);
+    return w[0];
+  }
+
+  // At for two points in one strip, in one pass over it.
+  bool SameStrip(const V3& p, const V3& q) const { return Strip(p.y) == Strip(q.y); }
+  void AtBoth(const V3& p, const V3& q, int dir, std::int32_t& wp, std::int32_t& wq) const {
+    std::int32_t w[2];
+    const V3 ps[2] = {p, q};
+    Count(ps, 2, dir, w);
+    wp = w[0];
+    wq = w[1];
   }
 
  private:
@@ -613,6 +608,32 @@ class WindingIndex {
     double reach;
     std::int32_t edge;
   };
+
+  // The rays of n points (1 or 2) of one strip; each point reads the edges
+  // that reach it, which come first.
+  void Count(const V3* ps, int n, int dir, std::int32_t* w) const {
+    const std::int64_t k = Strip(ps[0].y);
+    const std::vector<Item>& items = dir > 0 ? east_ : west_;
+    w[0] = w[1] = 0;
+    for (std::int64_t i = start_[static_cast<std::size_t>(k)];
+         i < start_[static_cast<std::size_t>(k + 1)]; ++i) {
+      const Item& item = items[static_cast<std::size_t>(i)];
+      bool any = false;
+      for (int t = 0; t < n; ++t) {
+        const V3& p = ps[t];
+        if (dir > 0 ? item.reach < p.x : item.reach > p.x) continue;
+        any = true;
+        const RawEdge& e = edges_[static_cast<std::size_t>(item.edge)];
+        const double cross = (e.b.x - e.a.x) * (p.y - e.a.y) - (p.x - e.a.x) * (e.b.y - e.a.y);
+        if (e.a.y <= p.y) {
+          if (e.b.y > p.y && cross * dir > 0) w[t] += dir;
+        } else if (e.b.y <= p.y && cross * dir < 0) {
+          w[t] -= dir;
+        }
+      }
+      if (!any) break;
+    }
+  }
 
   std::int64_t Strip(double y) const {
     const double c = std::floor((y - y0_) / height_);
@@ -655,13 +676,37 @@ class Winding {
   }
 
   std::int32_t At(const V3& p) const {
-    const double east = box_.max.x - p.x, west = p.x - box_.min.x;
-    const double north = box_.max.y - p.y, south = p.y - box_.min.y;
-    if (std::fmin(east, west) <= std::fmin(north, south)) return rows_.At(p, east <= west ? 1 : -1);
-    return columns_.At(Turned(p), north <= south ? 1 : -1);
+    const Ray r = RayOf(p);
+    return r.rows ? rows_.At(p, r.dir) : columns_.At(Turned(p), r.dir);
+  }
+
+  // At(p) and At(q), in one pass where both take the same ray in one strip.
+  void AtBoth(const V3& p, const V3& q, std::int32_t& wp, std::int32_t& wq) const {
+    const Ray rp = RayOf(p), rq = RayOf(q);
+    if (rp.rows == rq.rows && rp.dir == rq.dir) {
+      const WindingIndex& index = rp.rows ? rows_ : columns_;
+      const V3 tp = rp.rows ? p : Turned(p), tq = rp.rows ? q : Turned(q);
+      if (index.SameStrip(tp, tq)) {
+        index.AtBoth(tp, tq, rp.dir, wp, wq);
+        return;
+      }
+    }
+    wp = At(p);
+    wq = At(q);
   }
 
  private:
+  struct Ray {
+    bool rows;
+    int dir;
+  };
+  Ray RayOf(const V3& p) const {
+    const double east = box_.max.x - p.x, west = p.x - box_.min.x;
+    const double north = box_.max.y - p.y, south = p.y - box_.min.y;
+    if (std::fmin(east, west) <= std::fmin(north, south)) return {true, east <= west ? 1 : -1};
+    return {false, north <= south ? 1 : -1};
+  }
+
   WindingIndex rows_;
   std::vector<RawEdge> turned_;
   WindingIndex columns_;
@@ -920,7 +965,10 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const V3 d = e.b - e.a;
     const double l2 = d.x * d.x + d.y * d.y;
     if (!(l2 > 0)) return;
-    const double u = ((p.x - e.a.x) * d.x + (p.y - e.a.y) * d.y) / l2;
+    // Outside the span already before the division rounds.
+    const double along = (p.x - e.a.x) * d.x + (p.y - e.a.y) * d.y;
+    if (!(along > 0) || along > l2) return;
+    const double u = along / l2;
     if (!(u > 0 && u < 1)) return;
     if (std::fabs(Cross2(d, p - e.a)) > tol * std::sqrt(l2)) return;
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
@@ -999,11 +1047,11 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     // the nearest samples.
     const double floor = 1e-13 * (1 + extent);
     double eps = std::fmin(len / 4, tol);
-    std::int32_t wl = winding.At(mid + left * eps), wr = winding.At(mid - left * eps);
+    std::int32_t wl = 0, wr = 0;
+    winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
     for (int shrink = 0; wl - wr != 1 && shrink < 2 && eps / 16 > floor; ++shrink) {
       eps /= 16;
-      wl = winding.At(mid + left * eps);
-      wr = winding.At(mid - left * eps);
+      winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
     }
     const bool inLeft = sense * wl > 0;
     const bool inRight = sense * wr > 0;
