@@ -839,6 +839,15 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   return pairs;
 }
 
+// Whether f lies wholly on one side of e's line, farther than by from it:
+// then they neither cross nor touch within tol (by < tol plus rounding).
+bool Apart(const RawEdge& e, const RawEdge& f, double by) {
+  const V3 d = e.b - e.a;
+  const double reach = by * std::sqrt(d.x * d.x + d.y * d.y);
+  const double ca = Cross2(d, f.a - e.a), cb = Cross2(d, f.b - e.a);
+  return (ca > reach && cb > reach) || (ca < -reach && cb < -reach);
+}
+
 // Twice the signed area of the source outline, from the sources' ends in
 // ring order.
 double SourceArea2(const OSeg::Link& head) {
@@ -974,11 +983,14 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
     splits[static_cast<std::size_t>(i)].emplace_back(u, p);
   };
+  // A little more than tol, against rounding (as in LinePairs).
+  const double apart = 2 * tol + 1e-12 * extent;
   for (const std::uint64_t pair : LinePairs(edges, tol)) {
     const std::int32_t i = static_cast<std::int32_t>(pair / static_cast<std::uint64_t>(m));
     const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const RawEdge& f = edges[static_cast<std::size_t>(j)];
+    if (Apart(e, f, apart) || Apart(f, e, apart)) continue;
     onInside(f.a, i);
     onInside(f.b, i);
     onInside(e.a, j);
