@@ -77,12 +77,12 @@ void ClipperLoopOffset(benchmark::State& state, int kind, double d) {
   }
 }
 
-BENCHMARK_CAPTURE(ClipperLoopOffset, blob_out1, 0, 1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, blob_in1, 0, -1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, blob_in5, 0, -5.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, building_out1, 1, 1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, building_in1, 1, -1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(ClipperLoopOffset, building_in5, 1, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, blob_out1, 0, 1.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, blob_in1, 0, -1.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, blob_in5, 0, -5.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, building_out1, 1, 1.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, building_in1, 1, -1.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(ClipperLoopOffset, building_in5, 1, -5.0)->Arg(200)->Arg(2000)->Arg(8000);
 BENCHMARK_CAPTURE(ClipperLoopOffset, noisy_out1, 2, 1.0)->Arg(250)->Arg(2000);
 BENCHMARK_CAPTURE(ClipperLoopOffset, noisy_in1, 2, -1.0)->Arg(250)->Arg(2000);
 BENCHMARK_CAPTURE(ClipperLoopOffset, bumpy_out1, 3, 1.0)->Arg(500)->Arg(2000);

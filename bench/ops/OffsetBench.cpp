@@ -89,12 +89,12 @@ void OursLoopOffset(benchmark::State& state, int kind, double d) {
   }
 }
 
-BENCHMARK_CAPTURE(OursLoopOffset, blob_out1, 0, 1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, blob_in1, 0, -1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, blob_in5, 0, -5.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, building_out1, 1, 1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, building_in1, 1, -1.0)->Arg(200)->Arg(2000);
-BENCHMARK_CAPTURE(OursLoopOffset, building_in5, 1, -5.0)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(OursLoopOffset, blob_out1, 0, 1.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(OursLoopOffset, blob_in1, 0, -1.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(OursLoopOffset, blob_in5, 0, -5.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_out1, 1, 1.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_in1, 1, -1.0)->Arg(200)->Arg(2000)->Arg(8000);
+BENCHMARK_CAPTURE(OursLoopOffset, building_in5, 1, -5.0)->Arg(200)->Arg(2000)->Arg(8000);
 BENCHMARK_CAPTURE(OursLoopOffset, noisy_out1, 2, 1.0)->Arg(250)->Arg(2000);
 BENCHMARK_CAPTURE(OursLoopOffset, noisy_in1, 2, -1.0)->Arg(250)->Arg(2000);
 BENCHMARK_CAPTURE(OursLoopOffset, bumpy_out1, 3, 1.0)->Arg(500)->Arg(2000);

@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -417,13 +415,59 @@ struct RawEdge {
   V3 a, b;
 };
 
+// A map from 64-bit keys to ids >= 0 by open addressing; -1 is absent.
+class FlatIds {
+ public:
+  void Reserve(std::size_t n) {
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    Rehash(size);
+  }
+  std::int32_t Find(std::uint64_t key) const {
+    for (std::size_t i = Slot(key);; i = (i + 1) & mask_) {
+      if (vals_[i] < 0) return -1;
+      if (keys_[i] == key) return vals_[i];
+    }
+  }
+  // The slot of key, added with val when absent; whether it was added.
+  std::pair<std::int32_t*, bool> Emplace(std::uint64_t key, std::int32_t val) {
+    if (2 * (count_ + 1) > vals_.size()) Rehash(vals_.size() * 2);
+    std::size_t i = Slot(key);
+    for (; vals_[i] >= 0; i = (i + 1) & mask_)
+      if (keys_[i] == key) return {&vals_[i], false};
+    keys_[i] = key;
+    vals_[i] = val;
+    ++count_;
+    return {&vals_[i], true};
+  }
+
+ private:
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & mask_;
+  }
+  void Rehash(std::size_t size) {
+    std::vector<std::uint64_t> keys(size);
+    std::vector<std::int32_t> vals(size, -1);
+    keys_.swap(keys);
+    vals_.swap(vals);
+    mask_ = size - 1;
+    count_ = 0;
+    for (std::size_t i = 0; i < vals.size(); ++i)
+      if (vals[i] >= 0) Emplace(keys[i], vals[i]);
+  }
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::int32_t> vals_ = std::vector<std::int32_t>(16, -1);
+  std::size_t mask_ = 15, count_ = 0;
+};
+
 // Identities of the points of the trim: points within tol of each other are
 // one (a crossing, a vertex, and the ends that meet there).
 class PointIds {
  public:
   PointIds(double extent, double tol, std::size_t expected)
       : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)) {
-    grid_.reserve(expected);
+    grid_.Reserve(expected);
+    named_.Reserve(expected);
     pos.reserve(expected);
     refs.reserve(expected);
     chain_.reserve(expected);
@@ -434,9 +478,8 @@ class PointIds {
     const std::int64_t iy = static_cast<std::int64_t>(std::floor(p.y / cell_));
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        auto it = grid_.find(Key(ix + dx, iy + dy));
-        if (it == grid_.end()) continue;
-        for (std::int32_t id = it->second; id >= 0; id = chain_[static_cast<std::size_t>(id)]) {
+        for (std::int32_t id = grid_.Find(Key(ix + dx, iy + dy)); id >= 0;
+             id = chain_[static_cast<std::size_t>(id)]) {
           const V3& q = pos[static_cast<std::size_t>(id)];
           if (std::fabs(q.x - p.x) <= tol_ && std::fabs(q.y - p.y) <= tol_) {
             Adopt(id, ref);
@@ -449,9 +492,9 @@ class PointIds {
     refs.emplace_back();
     Adopt(id, ref);
     // Each cell holds a chain of its points, the newest first.
-    auto [it, added] = grid_.try_emplace(Key(ix, iy), id);
-    chain_.push_back(added ? -1 : it->second);
-    it->second = id;
+    auto [head, added] = grid_.Emplace(Key(ix, iy), id);
+    chain_.push_back(added ? -1 : *head);
+    *head = id;
     return id;
   }
 
@@ -470,14 +513,14 @@ class PointIds {
     const std::uint64_t key =
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ref->kind)) << 32) |
         static_cast<std::uint32_t>(ref->index);
-    if (!named_.insert(key).second) return;
+    if (!named_.Emplace(key, 0).second) return;
     r.CopyIds(*ref);
   }
 
   double tol_, cell_;
-  std::unordered_map<std::uint64_t, std::int32_t> grid_;
+  FlatIds grid_;
   std::vector<std::int32_t> chain_;
-  std::unordered_set<std::uint64_t> named_;
+  FlatIds named_;
 };
 
 // Winding numbers of points about the raw outline: the edges are filed in
@@ -506,57 +549,58 @@ class WindingIndex {
       height_ = (y1 - y0_) / static_cast<double>(strips_);
       if (!(height_ > 0)) strips_ = 1, height_ = 1;
     }
+    std::vector<std::int64_t> first(m), last(m);
     start_.assign(static_cast<std::size_t>(strips_ + 1), 0);
-    for (const RawEdge& e : edges)
-      for (std::int64_t k = First(e); k <= Last(e); ++k) ++start_[static_cast<std::size_t>(k + 1)];
-    for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-    east_.resize(static_cast<std::size_t>(start_.back()));
-    std::vector<std::int64_t> at(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < m; ++i) {
-      const RawEdge& e = edges[i];
-      for (std::int64_t k = First(e); k <= Last(e); ++k)
-        east_[static_cast<std::size_t>(at[static_cast<std::size_t>(k)]++)] = {
-            std::fmax(e.a.x, e.b.x), static_cast<std::int32_t>(i)};
+      first[i] = First(edges[i]);
+      last[i] = Last(edges[i]);
+      for (std::int64_t k = first[i]; k <= last[i]; ++k) ++start_[static_cast<std::size_t>(k + 1)];
     }
+    for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
     // Each strip's edges by their reach: to the east from the farthest, to
     // the west from the farthest, so that a ray stops at the first edge
-    // that cannot reach it.
-    west_.resize(east_.size());
-    for (std::int64_t k = 0; k < strips_; ++k) {
-      const auto b = east_.begin() + start_[static_cast<std::size_t>(k)];
-      const auto e = east_.begin() + start_[static_cast<std::size_t>(k + 1)];
-      std::sort(b, e, [](const Item& l, const Item& r) { return l.reach > r.reach; });
-      auto w = west_.begin() + start_[static_cast<std::size_t>(k)];
-      for (auto it = b; it != e; ++it, ++w) {
-        const RawEdge& edge = edges[static_cast<std::size_t>(it->edge)];
-        *w = {std::fmin(edge.a.x, edge.b.x), it->edge};
+    // that cannot reach it. The edges are filed in that order, so each
+    // strip comes out sorted.
+    // By reach as a key that ascends: its negation to the east.
+    std::vector<std::pair<double, std::int32_t>> order(m);
+    const auto file = [&](std::vector<Item>& items, bool east) {
+      for (std::size_t i = 0; i < m; ++i) {
+        const RawEdge& e = edges[i];
+        order[i] = {east ? -std::fmax(e.a.x, e.b.x) : std::fmin(e.a.x, e.b.x),
+                    static_cast<std::int32_t>(i)};
       }
-      std::sort(west_.begin() + start_[static_cast<std::size_t>(k)],
-                west_.begin() + start_[static_cast<std::size_t>(k + 1)],
-                [](const Item& l, const Item& r) { return l.reach < r.reach; });
-    }
+      std::sort(order.begin(), order.end());
+      items.resize(static_cast<std::size_t>(start_.back()));
+      std::vector<std::int64_t> at(start_.begin(), start_.end() - 1);
+      for (const auto& [key, i] : order) {
+        const Item item{east ? -key : key, i};
+        for (std::int64_t k = first[static_cast<std::size_t>(i)]; k <= last[static_cast<std::size_t>(i)];
+             ++k)
+          items[static_cast<std::size_t>(at[static_cast<std::size_t>(k)]++)] = item;
+      }
+    };
+    file(east_, true);
+    file(west_, false);
   }
 
   // Crossings of the ray from p to +x (dir 1) or -x (dir -1), signed by
   // the edge's direction; an edge counts on the half-open range of its
   // heights.
   std::int32_t At(const V3& p, int dir) const {
-    const std::int64_t k = Strip(p.y);
-    const std::vector<Item>& items = dir > 0 ? east_ : west_;
-    std::int32_t w = 0;
-    for (std::int64_t i = start_[static_cast<std::size_t>(k)];
-         i < start_[static_cast<std::size_t>(k + 1)]; ++i) {
-      const Item& item = items[static_cast<std::size_t>(i)];
-      if (dir > 0 ? item.reach < p.x : item.reach > p.x) break;
-      const RawEdge& e = edges_[static_cast<std::size_t>(item.edge)];
-      const double cross = (e.b.x - e.a.x) * (p.y - e.a.y) - (p.x - e.a.x) * (e.b.y - e.a.y);
-      if (e.a.y <= p.y) {
-        if (e.b.y > p.y && cross * dir > 0) w += dir;
-      } else if (e.b.y <= p.y && cross * dir < 0) {
-        w -= dir;
-      }
-    }
-    return w;
+    std::int32_t w[2];
+    const V3 ps[2] = {p, p};
+    Count(ps, 1, dir, w);
+    return w[0];
+  }
+
+  // At for two points in one strip, in one pass over it.
+  bool SameStrip(const V3& p, const V3& q) const { return Strip(p.y) == Strip(q.y); }
+  void AtBoth(const V3& p, const V3& q, int dir, std::int32_t& wp, std::int32_t& wq) const {
+    std::int32_t w[2];
+    const V3 ps[2] = {p, q};
+    Count(ps, 2, dir, w);
+    wp = w[0];
+    wq = w[1];
   }
 
  private:
@@ -564,6 +608,32 @@ class WindingIndex {
     double reach;
     std::int32_t edge;
   };
+
+  // The rays of n points (1 or 2) of one strip; each point reads the edges
+  // that reach it, which come first.
+  void Count(const V3* ps, int n, int dir, std::int32_t* w) const {
+    const std::int64_t k = Strip(ps[0].y);
+    const std::vector<Item>& items = dir > 0 ? east_ : west_;
+    w[0] = w[1] = 0;
+    for (std::int64_t i = start_[static_cast<std::size_t>(k)];
+         i < start_[static_cast<std::size_t>(k + 1)]; ++i) {
+      const Item& item = items[static_cast<std::size_t>(i)];
+      bool any = false;
+      for (int t = 0; t < n; ++t) {
+        const V3& p = ps[t];
+        if (dir > 0 ? item.reach < p.x : item.reach > p.x) continue;
+        any = true;
+        const RawEdge& e = edges_[static_cast<std::size_t>(item.edge)];
+        const double cross = (e.b.x - e.a.x) * (p.y - e.a.y) - (p.x - e.a.x) * (e.b.y - e.a.y);
+        if (e.a.y <= p.y) {
+          if (e.b.y > p.y && cross * dir > 0) w[t] += dir;
+        } else if (e.b.y <= p.y && cross * dir < 0) {
+          w[t] -= dir;
+        }
+      }
+      if (!any) break;
+    }
+  }
 
   std::int64_t Strip(double y) const {
     const double c = std::floor((y - y0_) / height_);
@@ -606,13 +676,37 @@ class Winding {
   }
 
   std::int32_t At(const V3& p) const {
-    const double east = box_.max.x - p.x, west = p.x - box_.min.x;
-    const double north = box_.max.y - p.y, south = p.y - box_.min.y;
-    if (std::fmin(east, west) <= std::fmin(north, south)) return rows_.At(p, east <= west ? 1 : -1);
-    return columns_.At(Turned(p), north <= south ? 1 : -1);
+    const Ray r = RayOf(p);
+    return r.rows ? rows_.At(p, r.dir) : columns_.At(Turned(p), r.dir);
+  }
+
+  // At(p) and At(q), in one pass where both take the same ray in one strip.
+  void AtBoth(const V3& p, const V3& q, std::int32_t& wp, std::int32_t& wq) const {
+    const Ray rp = RayOf(p), rq = RayOf(q);
+    if (rp.rows == rq.rows && rp.dir == rq.dir) {
+      const WindingIndex& index = rp.rows ? rows_ : columns_;
+      const V3 tp = rp.rows ? p : Turned(p), tq = rp.rows ? q : Turned(q);
+      if (index.SameStrip(tp, tq)) {
+        index.AtBoth(tp, tq, rp.dir, wp, wq);
+        return;
+      }
+    }
+    wp = At(p);
+    wq = At(q);
   }
 
  private:
+  struct Ray {
+    bool rows;
+    int dir;
+  };
+  Ray RayOf(const V3& p) const {
+    const double east = box_.max.x - p.x, west = p.x - box_.min.x;
+    const double north = box_.max.y - p.y, south = p.y - box_.min.y;
+    if (std::fmin(east, west) <= std::fmin(north, south)) return {true, east <= west ? 1 : -1};
+    return {false, north <= south ? 1 : -1};
+  }
+
   WindingIndex rows_;
   std::vector<RawEdge> turned_;
   WindingIndex columns_;
@@ -676,20 +770,82 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
         }
     }
   }
-  std::sort(filed.begin(), filed.end());
-  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
-  for (std::size_t a = 0; a < filed.size();) {
-    std::size_t b = a;
-    while (b < filed.size() && filed[b].first == filed[a].first) ++b;
-    for (std::size_t p = a; p < b; ++p)
-      for (std::size_t q = p + 1; q < b; ++q)
-        pairs.push_back(static_cast<std::uint64_t>(filed[p].second) * m +
-                        static_cast<std::uint64_t>(filed[q].second));
-    a = b;
+  // By cell, each cell's edges ascending as filed: a stable radix sort on
+  // the cell (below 2^26) in two passes of 13 bits.
+  {
+    std::vector<std::pair<std::int64_t, std::int32_t>> to(filed.size());
+    std::vector<std::size_t> count(8193);
+    for (const int shift : {0, 13}) {
+      std::fill(count.begin(), count.end(), 0);
+      for (const auto& f : filed) ++count[static_cast<std::size_t>((f.first >> shift) & 8191) + 1];
+      for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
+      for (const auto& f : filed) to[count[static_cast<std::size_t>((f.first >> shift) & 8191)]++] = f;
+      filed.swap(to);
+    }
   }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  // Where each cell's run ends, and the entries of each edge: the edges
+  // after an entry in its run are the edge's partners there.
+  std::vector<std::int32_t> runEnd(filed.size()), cellsStart(m + 1, 0);
+  for (std::size_t a = filed.size(); a-- > 0;) {
+    runEnd[a] = a + 1 < filed.size() && filed[a + 1].first == filed[a].first
+                    ? runEnd[a + 1]
+                    : static_cast<std::int32_t>(a + 1);
+    ++cellsStart[static_cast<std::size_t>(filed[a].second) + 1];
+  }
+  for (std::size_t i = 0; i < m; ++i) cellsStart[i + 1] += cellsStart[i];
+  std::vector<std::int32_t> cells(filed.size());
+  {
+    std::vector<std::int32_t> at(cellsStart.begin(), cellsStart.end() - 1);
+    for (std::size_t a = 0; a < filed.size(); ++a)
+      cells[static_cast<std::size_t>(at[static_cast<std::size_t>(filed[a].second)]++)] =
+          static_cast<std::int32_t>(a);
+  }
+  // Boxes widened by a little more than tol, against the rounding of the
+  // tests that follow: a pair whose boxes part yields no point.
+  const double margin = 2 * tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
+                                                    std::fmax(std::fabs(x1), std::fabs(y1)));
+  struct Box2 {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Box2> boxes(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    const RawEdge& e = edges[i];
+    boxes[i] = {std::fmin(e.a.x, e.b.x) - margin, std::fmin(e.a.y, e.b.y) - margin,
+                std::fmax(e.a.x, e.b.x), std::fmax(e.a.y, e.b.y)};
+  }
+  // Each i's partners j > i once, by a stamp per edge, ascending.
+  std::vector<std::int32_t> seen(m, -1), mine;
+  for (std::size_t i = 0; i < m; ++i) {
+    mine.clear();
+    const Box2& bi = boxes[i];
+    for (std::int32_t c = cellsStart[i]; c < cellsStart[i + 1]; ++c) {
+      const std::int32_t own = cells[static_cast<std::size_t>(c)];
+      for (std::int32_t a = own + 1; a < runEnd[static_cast<std::size_t>(own)]; ++a) {
+        const std::int32_t j = filed[static_cast<std::size_t>(a)].second;
+        if (seen[static_cast<std::size_t>(j)] == std::int32_t(i)) continue;
+        seen[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(i);
+        const Box2& bj = boxes[static_cast<std::size_t>(j)];
+        if (bi.x0 > bj.x1 + margin || bj.x0 > bi.x1 + margin || bi.y0 > bj.y1 + margin ||
+            bj.y0 > bi.y1 + margin)
+          continue;
+        mine.push_back(j);
+      }
+    }
+    std::sort(mine.begin(), mine.end());
+    for (const std::int32_t j : mine)
+      pairs.push_back(static_cast<std::uint64_t>(i) * m + static_cast<std::uint64_t>(j));
+  }
   return pairs;
+}
+
+// Whether f lies wholly on one side of e's line, farther than by from it:
+// then they neither cross nor touch within tol (by < tol plus rounding).
+bool Apart(const RawEdge& e, const RawEdge& f, double by) {
+  const V3 d = e.b - e.a;
+  const double reach = by * std::sqrt(d.x * d.x + d.y * d.y);
+  const double ca = Cross2(d, f.a - e.a), cb = Cross2(d, f.b - e.a);
+  return (ca > reach && cb > reach) || (ca < -reach && cb < -reach);
 }
 
 // Twice the signed area of the source outline, from the sources' ends in
@@ -752,7 +908,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (at == head) break;
   }
   if (links.size() < 2) return false;
-  std::unordered_set<const OSeg*> connectors;
+  std::vector<const OSeg*> connectors;
   // Close the gaps: through the source corner, as the fold there is wound
   // against the source and trimmed away.
   for (std::size_t i = 0; i < links.size(); ++i) {
@@ -793,9 +949,10 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       bridge->offset.Set(line);
       bridge->offsetKind = OSeg::kBridge;
       after = OSeg::InsertAfter(after, bridge);
-      connectors.insert(bridge);
+      connectors.push_back(bridge);
     }
   }
+  std::sort(connectors.begin(), connectors.end());
   std::vector<RawEdge> edges;
   double extent = 0;
   for (OSeg::Link at = head; OSeg* s = at.Get();) {
@@ -817,17 +974,23 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const V3 d = e.b - e.a;
     const double l2 = d.x * d.x + d.y * d.y;
     if (!(l2 > 0)) return;
-    const double u = ((p.x - e.a.x) * d.x + (p.y - e.a.y) * d.y) / l2;
+    // Outside the span already before the division rounds.
+    const double along = (p.x - e.a.x) * d.x + (p.y - e.a.y) * d.y;
+    if (!(along > 0) || along > l2) return;
+    const double u = along / l2;
     if (!(u > 0 && u < 1)) return;
     if (std::fabs(Cross2(d, p - e.a)) > tol * std::sqrt(l2)) return;
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
     splits[static_cast<std::size_t>(i)].emplace_back(u, p);
   };
+  // A little more than tol, against rounding (as in LinePairs).
+  const double apart = 2 * tol + 1e-12 * extent;
   for (const std::uint64_t pair : LinePairs(edges, tol)) {
     const std::int32_t i = static_cast<std::int32_t>(pair / static_cast<std::uint64_t>(m));
     const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const RawEdge& f = edges[static_cast<std::size_t>(j)];
+    if (Apart(e, f, apart) || Apart(f, e, apart)) continue;
     onInside(f.a, i);
     onInside(f.b, i);
     onInside(e.a, j);
@@ -872,7 +1035,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     }
     const std::int32_t id = ids.Of(e.b, LastRef(off));
     if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
-    if (connectors.count(e.owner) != 0) {
+    if (std::binary_search(connectors.begin(), connectors.end(), e.owner)) {
       loose.push_back(first);
       loose.push_back(id);
     }
@@ -896,11 +1059,11 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     // the nearest samples.
     const double floor = 1e-13 * (1 + extent);
     double eps = std::fmin(len / 4, tol);
-    std::int32_t wl = winding.At(mid + left * eps), wr = winding.At(mid - left * eps);
+    std::int32_t wl = 0, wr = 0;
+    winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
     for (int shrink = 0; wl - wr != 1 && shrink < 2 && eps / 16 > floor; ++shrink) {
       eps /= 16;
-      wl = winding.At(mid + left * eps);
-      wr = winding.At(mid - left * eps);
+      winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
     }
     const bool inLeft = sense * wl > 0;
     const bool inRight = sense * wr > 0;
