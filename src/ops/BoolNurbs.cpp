@@ -1,6 +1,9 @@
 #include "ops/BoolNurbs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/SMBuff.h"
 #include "base/Sort.h"
@@ -39,36 +42,75 @@ SegCutEdg<double>* EdgeOf(CutCurve& rec, std::int32_t k) {
   return rec.edges[k];
 }
 
+// A curve's segment boxes, then the boxes of runs of kRun consecutive
+// ones, level over level up to one box. Two curves cross in few places, so
+// a pair search descends only where runs meet instead of asking every
+// segment of one curve about its neighbourhood on the other.
+constexpr std::size_t kRun = 8;
+
+struct RunBoxes {
+  explicit RunBoxes(const Container<Seg3<double>>& segs) {
+    std::vector<Box3<double>> own(static_cast<std::size_t>(segs.GetCount()));
+    for (std::int32_t j = 0; j < segs.GetCount(); ++j)
+      if (segs[j] != nullptr) own[static_cast<std::size_t>(j)] = segs[j]->box;
+    levels.push_back(std::move(own));
+    while (levels.back().size() > 1) {
+      const std::vector<Box3<double>>& below = levels.back();
+      std::vector<Box3<double>> up((below.size() + kRun - 1) / kRun);
+      for (std::size_t k = 0; k < below.size(); ++k) {
+        const Box3<double>& c = below[k];
+        Box3<double>& u = up[k / kRun];
+        if (!c.IsValid()) continue;
+        if (!u.IsValid()) {
+          u = c;
+          continue;
+        }
+        for (int d = 0; d < 3; ++d) {
+          u.min[d] = u.min[d] < c.min[d] ? u.min[d] : c.min[d];
+          u.max[d] = u.max[d] > c.max[d] ? u.max[d] : c.max[d];
+        }
+      }
+      levels.push_back(std::move(up));
+    }
+  }
+  std::vector<std::vector<Box3<double>>> levels;
+};
+
+// Every pair (b's segment, a's segment) under the two runs given whose
+// boxes meet within tol, into out.
+void MeetingPairs(const RunBoxes& b, std::size_t lb, std::size_t ib, const RunBoxes& a,
+                  std::size_t la, std::size_t ia, double tol,
+                  std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
+  if (!BoxesMeet(b.levels[lb][ib], a.levels[la][ia], tol)) return;
+  if (lb == 0 && la == 0) {
+    out.emplace_back(static_cast<std::int32_t>(ib), static_cast<std::int32_t>(ia));
+    return;
+  }
+  if (lb >= la) {
+    const std::size_t end = std::min(b.levels[lb - 1].size(), (ib + 1) * kRun);
+    for (std::size_t c = ib * kRun; c < end; ++c) MeetingPairs(b, lb - 1, c, a, la, ia, tol, out);
+  } else {
+    const std::size_t end = std::min(a.levels[la - 1].size(), (ia + 1) * kRun);
+    for (std::size_t c = ia * kRun; c < end; ++c) MeetingPairs(b, lb, ib, a, la - 1, c, tol, out);
+  }
+}
+
 // Every segment pair of the two curves whose boxes meet within tol, B's
 // segment first, then A's, ascending.
 void CutCurves(CutCurve& b, CutCurve& a, NewPntCnt& counter, double tol) {
   IntSegApprox<double> strategy(tol);
   const Container<Seg3<double>>& sb = b.curve->GetSegments();
   const Container<Seg3<double>>& sa = a.curve->GetSegments();
-  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> pickScratch;
-  SSlave<SMBuff<DynamicArray<std::int32_t>>> pickHold = pickScratch->Take();
-  DynamicArray<std::int32_t>& picked = pickHold->buffer;
-  BoxBands bands;
-  const bool banded =
-      sa.GetCount() > 16 &&
-      bands.Build(
-          sa.GetCount(), [&sa](std::int32_t j) { return sa[j] != nullptr ? &sa[j]->box : nullptr; },
-          tol);
-  for (std::int32_t i = 0; i < sb.GetCount(); ++i) {
-    if (sb[i] == nullptr) continue;
-    picked.Clear();
-    if (banded) {
-      bands.Collect(sb[i]->box, tol, picked);
-    } else {
-      for (std::int32_t j = 0; j < sa.GetCount(); ++j) picked.Add(j);
-    }
-    for (std::int32_t j : picked) {
-      if (sa[j] == nullptr || !BoxesMeet(sb[i]->box, sa[j]->box, tol)) continue;
-      SegCutEdg<double>* eb = EdgeOf(b, i);
-      SegCutEdg<double>* ea = EdgeOf(a, j);
-      if (eb == nullptr || ea == nullptr) return;
-      SegCutEdg<double>::IntersectPair(strategy, counter, nullptr, *eb, *ea);
-    }
+  if (sb.GetCount() == 0 || sa.GetCount() == 0) return;
+  const RunBoxes runsB(sb), runsA(sa);
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+  MeetingPairs(runsB, runsB.levels.size() - 1, 0, runsA, runsA.levels.size() - 1, 0, tol, pairs);
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& [i, j] : pairs) {
+    SegCutEdg<double>* eb = EdgeOf(b, i);
+    SegCutEdg<double>* ea = EdgeOf(a, j);
+    if (eb == nullptr || ea == nullptr) return;
+    SegCutEdg<double>::IntersectPair(strategy, counter, nullptr, *eb, *ea);
   }
 }
 
