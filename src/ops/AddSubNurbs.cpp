@@ -156,6 +156,10 @@ bool SelfCrossing(const RingPoly& r, double eps) {
       const Span& f = spans[m];
       if (f.y1 < e.y0 || f.y0 > e.y1) continue;
       const std::int32_t i = e.i, j = f.i;
+      // Neighbours share a corner, which lies on both lines: no proper
+      // crossing.
+      const std::int32_t gap = i > j ? i - j : j - i;
+      if (gap == 1 || gap == n - 1) continue;
       if (Crosses(q[i], q[i + 1 < n ? i + 1 : 0], q[j], q[j + 1 < n ? j + 1 : 0], eps)) return true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -49,31 +50,46 @@ SegCutEdg<double>* EdgeOf(CutCurve& rec, std::int32_t k) {
 constexpr std::size_t kRun = 8;
 
 struct RunBoxes {
+  // A plain box; lo above hi when empty.
+  struct Run {
+    double lo[3], hi[3];
+    bool Meets(const Run& o, double tol) const {
+      return lo[0] <= hi[0] && o.lo[0] <= o.hi[0] && lo[0] <= o.hi[0] + tol && hi[0] >= o.lo[0] - tol && lo[1] <= o.hi[1] + tol &&
+             hi[1] >= o.lo[1] - tol && lo[2] <= o.hi[2] + tol && hi[2] >= o.lo[2] - tol;
+    }
+  };
+
   explicit RunBoxes(const Container<Seg3<double>>& segs) {
-    std::vector<Box3<double>> own(static_cast<std::size_t>(segs.GetCount()));
-    for (std::int32_t j = 0; j < segs.GetCount(); ++j)
-      if (segs[j] != nullptr) own[static_cast<std::size_t>(j)] = segs[j]->box;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr Run kEmpty{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
+    std::vector<Run> own(static_cast<std::size_t>(segs.GetCount()), kEmpty);
+    for (std::int32_t j = 0; j < segs.GetCount(); ++j) {
+      const Seg3<double>* s = segs[j];
+      if (s == nullptr || !s->box.IsValid()) continue;
+      own[static_cast<std::size_t>(j)] = {{s->box.min.x, s->box.min.y, s->box.min.z},
+                                          {s->box.max.x, s->box.max.y, s->box.max.z}};
+    }
     levels.push_back(std::move(own));
     while (levels.back().size() > 1) {
-      const std::vector<Box3<double>>& below = levels.back();
-      std::vector<Box3<double>> up((below.size() + kRun - 1) / kRun);
+      const std::vector<Run>& below = levels.back();
+      std::vector<Run> up((below.size() + kRun - 1) / kRun, kEmpty);
       for (std::size_t k = 0; k < below.size(); ++k) {
-        const Box3<double>& c = below[k];
-        Box3<double>& u = up[k / kRun];
-        if (!c.IsValid()) continue;
-        if (!u.IsValid()) {
+        const Run& c = below[k];
+        Run& u = up[k / kRun];
+        if (c.lo[0] > c.hi[0]) continue;
+        if (u.lo[0] > u.hi[0]) {
           u = c;
           continue;
         }
         for (int d = 0; d < 3; ++d) {
-          u.min[d] = u.min[d] < c.min[d] ? u.min[d] : c.min[d];
-          u.max[d] = u.max[d] > c.max[d] ? u.max[d] : c.max[d];
+          u.lo[d] = u.lo[d] < c.lo[d] ? u.lo[d] : c.lo[d];
+          u.hi[d] = u.hi[d] > c.hi[d] ? u.hi[d] : c.hi[d];
         }
       }
       levels.push_back(std::move(up));
     }
   }
-  std::vector<std::vector<Box3<double>>> levels;
+  std::vector<std::vector<Run>> levels;
 };
 
 // Every pair (b's segment, a's segment) under the two runs given whose
@@ -81,7 +97,7 @@ struct RunBoxes {
 void MeetingPairs(const RunBoxes& b, std::size_t lb, std::size_t ib, const RunBoxes& a,
                   std::size_t la, std::size_t ia, double tol,
                   std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
-  if (!BoxesMeet(b.levels[lb][ib], a.levels[la][ia], tol)) return;
+  if (!b.levels[lb][ib].Meets(a.levels[la][ia], tol)) return;
   if (lb == 0 && la == 0) {
     out.emplace_back(static_cast<std::int32_t>(ib), static_cast<std::int32_t>(ia));
     return;

@@ -84,18 +84,24 @@ TEST(PointInPolygon2D, ReportsTheLastSquaredDistance) {
   EXPECT_EQ(d2, -1);
 }
 
+// n corners at even turns about the origin, at seeded radii from r0 to
+// r0 + span.
+std::vector<V2> StarRing(int n, std::uint32_t seed, double r0, double span) {
+  std::vector<V2> ring;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double r = r0 + span * (seed >> 8) / double(1u << 24);
+    const double a = 2 * 3.14159265358979323846 * i / n;
+    ring.push_back(V2{r * std::cos(a), r * std::sin(a)});
+  }
+  return ring;
+}
+
 // The banded walk answers exactly as the whole ring: side, boundary edge
 // and last distance, at corners, on edges, near them and far off, for
 // tolerances up to the built one and (walking the whole ring) above it.
 TEST(PolygonBands, AnswersAsTheWholeRing) {
-  std::vector<V2> ring;
-  std::uint32_t seed = 7;
-  for (int i = 0; i < 300; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    const double r = 30 + 20 * (seed >> 8) / double(1u << 24);
-    const double a = 2 * 3.14159265358979323846 * i / 300;
-    ring.push_back(V2{r * std::cos(a), r * std::sin(a)});
-  }
+  std::vector<V2> ring = StarRing(300, 7, 30, 20);
   // A horizontal run and a repeated corner, where crossings share ends.
   ring[10].y = ring[9].y;
   ring[40] = ring[41];
@@ -137,14 +143,7 @@ TEST(PolygonBands, AnswersAsTheWholeRing) {
 // whole ring too (side and first boundary edge), on a spiky ring whose long
 // edges cross many bands, with horizontal, vertical and repeated edges.
 TEST(PolygonBands, CellsAnswerAsTheWholeRing) {
-  std::vector<V2> ring;
-  std::uint32_t seed = 3;
-  for (int i = 0; i < 800; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    const double r = 10 + 40 * (seed >> 8) / double(1u << 24);
-    const double a = 2 * 3.14159265358979323846 * i / 800;
-    ring.push_back(V2{r * std::cos(a), r * std::sin(a)});
-  }
+  std::vector<V2> ring = StarRing(800, 3, 10, 40);
   ring[10].y = ring[9].y;
   ring[500].x = ring[499].x;
   ring[40] = ring[41];
