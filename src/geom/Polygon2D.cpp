@@ -1,7 +1,11 @@
 #include "geom/Polygon2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,19 +57,143 @@ std::int32_t PointInPolygon2D(const Vec2<double>* q, std::int32_t n, const Vec2<
   return s == 0 ? kLoopOutside : kLoopInside;
 }
 
+namespace {
+
+std::int32_t Column(const PolygonBands& g, double x) {
+  const double k = std::floor((x - g.xlo) * g.perColumn);
+  if (!(k > 0)) return 0;
+  return k >= g.cols ? g.cols - 1 : static_cast<std::int32_t>(k);
+}
+
+// Calls f(k, c0, c1, crossing) for every band that edge i's widened height
+// range meets, k its first cell: c0 ... c1 the columns its part within the
+// band's strip, widened by widen in y and xwiden in x, covers; crossing the
+// edge's direction (1 up, -1 down) when that part runs from below the strip
+// to above it, else 0.
+template <class F>
+void ForEachEdgeBand(const PolygonBands& g, std::int32_t i, double widen, double xwiden, F&& f) {
+  const Vec2<double>& a = g.ring[i];
+  const Vec2<double>& b = g.ring[i + 1 < g.size ? i + 1 : 0];
+  const double ey = b.y - a.y;
+  const double dxdy = ey != 0 ? (b.x - a.x) / ey : 0.0;
+  const double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  const double xl = std::min(a.x, b.x) - xwiden, xh = std::max(a.x, b.x) + xwiden;
+  const ValueBands& rows = g.bands;
+  const std::int32_t r1 = rows.Band(y1 + widen);
+  for (std::int32_t r = rows.Band(y0 - widen); r <= r1; ++r) {
+    const double s0 = rows.lo + r * rows.width - widen;
+    const double s1 = rows.lo + (r + 1) * rows.width + widen;
+    std::int32_t c0 = 0, c1 = 0;
+    if (ey == 0 || (s0 <= y0 && s1 >= y1)) {
+      c0 = Column(g, xl);
+      c1 = Column(g, xh);
+    } else {
+      const double xa = a.x + (std::clamp(s0, y0, y1) - a.y) * dxdy;
+      const double xb = a.x + (std::clamp(s1, y0, y1) - a.y) * dxdy;
+      c0 = Column(g, std::max(xl, std::min(xa, xb) - xwiden));
+      c1 = Column(g, std::min(xh, std::max(xa, xb) + xwiden));
+    }
+    const std::int32_t crossing = y0 < s0 && y1 > s1 ? (ey > 0 ? 1 : -1) : 0;
+    f(r * g.cols, c0, c1, crossing);
+  }
+}
+
+// The cells of g's bands, as many columns as bands between x0 and x1
+// widened; false (and no cells) when they would hold more than a few dozen
+// edges per ring edge.
+bool BuildCells(PolygonBands& g, double widen, double xwiden, double x0, double x1) {
+  g.cols = 0;
+  const std::int32_t rows = g.bands.count, cols = rows;
+  g.xlo = x0 - xwiden;
+  g.perColumn = cols / (x1 + xwiden - g.xlo);
+  const std::int64_t cells = std::int64_t{rows} * cols;
+  if (!(g.perColumn > 0) || !std::isfinite(g.perColumn) || cells > INT32_MAX / 4) return false;
+  const auto count = static_cast<std::int32_t>(cells);
+  if (!g.nearRuns.SetCount(count) || !g.rightRuns.SetCount(count) ||
+      !g.crossingsRight.SetCount(count))
+    return false;
+  for (std::int32_t k = 0; k < count; ++k) {
+    g.nearRuns[k] = g.rightRuns[k] = Interval{0, 0};
+    g.crossingsRight[k] = 0;
+  }
+  g.cols = cols;
+  // One walk files (cell, edge) pairs in ring order; a stable counting sort
+  // then groups them by cell.
+  const std::int64_t cap = 64 * std::int64_t{g.size} + cells;
+  std::vector<std::pair<std::int32_t, std::int32_t>> nearPairs, rightPairs;
+  nearPairs.reserve(static_cast<std::size_t>(4 * g.size));
+  rightPairs.reserve(static_cast<std::size_t>(g.size));
+  for (std::int32_t i = 0; i < g.size && std::int64_t(nearPairs.size()) <= cap; ++i) {
+    ForEachEdgeBand(g, i, widen, xwiden,
+                    [&](std::int32_t k, std::int32_t c0, std::int32_t c1, std::int32_t crossing) {
+                      for (std::int32_t c = c0; c <= c1; ++c) nearPairs.emplace_back(k + c, i);
+                      if (crossing != 0)
+                        g.crossingsRight[k + c0] += crossing;
+                      else
+                        rightPairs.emplace_back(k + c0, i);
+                    });
+  }
+  if (std::int64_t(nearPairs.size()) > cap) {
+    g.cols = 0;
+    return false;
+  }
+  for (auto [pairs, runs, members] : {std::tuple{&nearPairs, &g.nearRuns, &g.nearEdges},
+                                      std::tuple{&rightPairs, &g.rightRuns, &g.rightEdges}}) {
+    for (const auto& [k, i] : *pairs) ++(*runs)[k].count;
+    std::int32_t sum = 0;
+    for (Interval& r : *runs) {
+      r.first = sum;
+      sum += r.count;
+      r.count = 0;
+    }
+    if (!members->SetCount(sum)) {
+      g.cols = 0;
+      return false;
+    }
+    for (const auto& [k, i] : *pairs) {
+      Interval& r = (*runs)[k];
+      (*members)[r.first + r.count++] = i;
+    }
+  }
+  // Each cell keeps the sum over the cells right of it in its band.
+  for (std::int32_t k = 0; k < count; k += cols) {
+    std::int32_t right = 0;
+    for (std::int32_t c = cols - 1; c >= 0; --c) {
+      const std::int32_t here = g.crossingsRight[k + c];
+      g.crossingsRight[k + c] = right;
+      right += here;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Bands per edge, on average, above which a ring gets cells: only long
+// edges (spikes) crowd the bands so that a band's walk costs more than the
+// cells take to build; a smooth ring's edges meet one or two bands each.
+constexpr std::int64_t kCrowdedBands = 4;
+
 bool PolygonBands::Build(const Vec2<double>* q, std::int32_t n, double tol) {
   ring = q;
   size = n;
   bands.count = 0;
+  cols = 0;
   maxTol = tol;
   if (q == nullptr || n < 3 || !(tol >= 0)) return false;
-  double y0 = q[0].y, y1 = q[0].y;
-  for (std::int32_t i = 1; i < n; ++i) y0 = std::fmin(y0, q[i].y), y1 = std::fmax(y1, q[i].y);
+  double y0 = q[0].y, y1 = q[0].y, x0 = q[0].x, x1 = q[0].x;
+  bool finite = true;
+  for (std::int32_t i = 0; i < n; ++i) {
+    y0 = std::fmin(y0, q[i].y), y1 = std::fmax(y1, q[i].y);
+    x0 = std::fmin(x0, q[i].x), x1 = std::fmax(x1, q[i].x);
+    finite = finite && std::isfinite(q[i].x) && std::isfinite(q[i].y);
+  }
   // Wide enough that rounding never leaves out an edge the plain walk
   // would look at.
   const double widen = 2 * tol + 1e-9 * (std::fabs(y0) + std::fabs(y1) + 1);
+  const double xwiden = 2 * tol + 1e-9 * (std::fabs(x0) + std::fabs(x1) + 1);
   hi = y1 + widen;
-  return bands.Build(
+  const bool built = bands.Build(
       n, BandCountFor(n), y0 - widen, hi,
       [q, n, widen](std::int32_t i, double& a, double& b) {
         const double ya = q[i].y, yb = q[i + 1 < n ? i + 1 : 0].y;
@@ -74,6 +202,10 @@ bool PolygonBands::Build(const Vec2<double>* q, std::int32_t n, double tol) {
         return true;
       },
       INT32_MAX);
+  // Cells pay for their building only where long edges crowd the bands.
+  if (built && finite && bands.members.GetCount() > kCrowdedBands * std::int64_t{n})
+    BuildCells(*this, widen, xwiden, x0, x1);
+  return built;
 }
 
 std::int32_t PolygonBands::Classify(const Vec2<double>& p, double tol, std::int32_t* edge,
@@ -85,6 +217,23 @@ std::int32_t PolygonBands::Classify(const Vec2<double>& p, double tol, std::int3
   if (p.y < bands.lo || p.y > hi) return kLoopOutside;
   const double tol2 = tol * tol;
   std::int64_t s = 0;
+  if (cols > 0 && dist2 == nullptr && std::isfinite(p.x)) {
+    // Every edge within tol of p meets p's cell, so the first one found in
+    // ring order there is the whole ring's first; those ending in the strip
+    // right of the cell are far from p in x.
+    const std::int32_t row = bands.Band(p.y) * cols;
+    const std::int32_t k = row + Column(*this, p.x);
+    s = crossingsRight[k];
+    const Interval nr = nearRuns[k];
+    for (std::int32_t m = nr.first; m < nr.first + nr.count; ++m)
+      if (!CrossingStep(ring, size, nearEdges[m], p, tol, tol2, s, edge, nullptr))
+        return kLoopBoundary;
+    const Interval from = rightRuns[k], last = rightRuns[row + cols - 1];
+    for (std::int32_t m = from.first + from.count; m < last.first + last.count; ++m)
+      if (!CrossingStep(ring, size, rightEdges[m], p, tol, tol2, s, edge, nullptr))
+        return kLoopBoundary;
+    return s == 0 ? kLoopOutside : kLoopInside;
+  }
   const Interval r = bands.runs[bands.Band(p.y)];
   for (std::int32_t m = r.first; m < r.first + r.count; ++m)
     if (!CrossingStep(ring, size, bands.members[m], p, tol, tol2, s, edge, dist2))

@@ -99,6 +99,15 @@ inline std::int32_t BandCountFor(std::int32_t n) {
 // any tolerance up to the one it was built with (above it, or when Build
 // failed, it walks the whole ring). The ring is not copied and must outlive
 // the bands.
+//
+// Long edges (a star's spikes) fill many bands, so the bands are also cut
+// into cells across x. An edge whose part in a band's strip runs from below
+// it to above it crosses the ray of every point of the band at one place,
+// so its crossing is summed ahead for the cells left of that part; the ray
+// from p then asks only the edges near p's cell and those ending in the
+// strip to its right. That walk leaves ring order, so Classify takes it
+// only when no last distance is asked for (the first boundary edge is kept
+// as the whole ring's by walking the near edges in ring order).
 struct PolygonBands {
   bool Build(const Vec2<double>* q, std::int32_t n, double tol);
   std::int32_t Classify(const Vec2<double>& p, double tol, std::int32_t* edge = nullptr,
@@ -108,6 +117,14 @@ struct PolygonBands {
   std::int32_t size = 0;
   double maxTol = 0, hi = 0;
   ValueBands bands;
+  // Cell (band r, column c) is r * cols + c; cols is 0 without cells.
+  std::int32_t cols = 0;
+  double xlo = 0, perColumn = 1;
+  // Per cell: the edges whose strip part (widened) meets it, the edges
+  // ending in the strip whose part starts in it, and the summed crossings of
+  // the edges crossing the strip whose part starts right of it.
+  DynamicArray<Interval> nearRuns, rightRuns;
+  DynamicArray<std::int32_t> nearEdges, rightEdges, crossingsRight;
 };
 
 // Orientation by summed turning angles: 1 counter-clockwise, 0 clockwise, -1

@@ -76,8 +76,12 @@ void AppendDense(const Seg3<double>& seg, bool reversed, const Plane* plane, dou
   for (std::int32_t i = forward.GetCount() - 1; i >= 1; --i) out.Add(forward[i]);
 }
 
-// A polygon standing for a ring's curves within err, banded on its first
-// inside test (about the cost of one walk round it) when it is long.
+// Plain walks round a ring before it is banded: building the bands costs
+// about as much as these, and outlines that cross a few times ask no more.
+constexpr std::int32_t kWalksBeforeBands = 16;
+
+// A polygon standing for a ring's curves within err, banded once it has
+// answered kWalksBeforeBands inside tests by walking when it is long.
 struct RingPoly {
   DynamicArray<Vec2<double>> own;
   const Vec2<double>* pts = nullptr;
@@ -85,11 +89,14 @@ struct RingPoly {
   double err = 0;
   mutable PolygonBands bands;
   mutable bool tried = false, banded = false;
+  mutable std::int32_t walks = 0;
 
   std::int32_t Classify(const Vec2<double>& uv, double near, std::int32_t* edge) const {
+    if (!tried && (count < 32 || walks++ < kWalksBeforeBands))
+      return PointInPolygon2D(pts, count, uv, near, edge);
     if (!tried) {
       tried = true;
-      banded = count >= 32 && bands.Build(pts, count, near);
+      banded = bands.Build(pts, count, near);
     }
     return banded ? bands.Classify(uv, near, edge) : PointInPolygon2D(pts, count, uv, near, edge);
   }
@@ -149,6 +156,10 @@ bool SelfCrossing(const RingPoly& r, double eps) {
       const Span& f = spans[m];
       if (f.y1 < e.y0 || f.y0 > e.y1) continue;
       const std::int32_t i = e.i, j = f.i;
+      // Neighbours share a corner, which lies on both lines: no proper
+      // crossing.
+      const std::int32_t gap = i > j ? i - j : j - i;
+      if (gap == 1 || gap == n - 1) continue;
       if (Crosses(q[i], q[i + 1 < n ? i + 1 : 0], q[j], q[j + 1 < n ? j + 1 : 0], eps)) return true;
     }
   }

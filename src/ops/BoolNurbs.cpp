@@ -1,6 +1,10 @@
 #include "ops/BoolNurbs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "base/SMBuff.h"
 #include "base/Sort.h"
@@ -39,36 +43,90 @@ SegCutEdg<double>* EdgeOf(CutCurve& rec, std::int32_t k) {
   return rec.edges[k];
 }
 
+// A curve's segment boxes, then the boxes of runs of kRun consecutive
+// ones, level over level up to one box. Two curves cross in few places, so
+// a pair search descends only where runs meet instead of asking every
+// segment of one curve about its neighbourhood on the other.
+constexpr std::size_t kRun = 8;
+
+struct RunBoxes {
+  // A plain box; lo above hi when empty.
+  struct Run {
+    double lo[3], hi[3];
+    bool Meets(const Run& o, double tol) const {
+      return lo[0] <= hi[0] && o.lo[0] <= o.hi[0] && lo[0] <= o.hi[0] + tol && hi[0] >= o.lo[0] - tol && lo[1] <= o.hi[1] + tol &&
+             hi[1] >= o.lo[1] - tol && lo[2] <= o.hi[2] + tol && hi[2] >= o.lo[2] - tol;
+    }
+  };
+
+  explicit RunBoxes(const Container<Seg3<double>>& segs) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr Run kEmpty{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
+    std::vector<Run> own(static_cast<std::size_t>(segs.GetCount()), kEmpty);
+    for (std::int32_t j = 0; j < segs.GetCount(); ++j) {
+      const Seg3<double>* s = segs[j];
+      if (s == nullptr || !s->box.IsValid()) continue;
+      own[static_cast<std::size_t>(j)] = {{s->box.min.x, s->box.min.y, s->box.min.z},
+                                          {s->box.max.x, s->box.max.y, s->box.max.z}};
+    }
+    levels.push_back(std::move(own));
+    while (levels.back().size() > 1) {
+      const std::vector<Run>& below = levels.back();
+      std::vector<Run> up((below.size() + kRun - 1) / kRun, kEmpty);
+      for (std::size_t k = 0; k < below.size(); ++k) {
+        const Run& c = below[k];
+        Run& u = up[k / kRun];
+        if (c.lo[0] > c.hi[0]) continue;
+        if (u.lo[0] > u.hi[0]) {
+          u = c;
+          continue;
+        }
+        for (int d = 0; d < 3; ++d) {
+          u.lo[d] = u.lo[d] < c.lo[d] ? u.lo[d] : c.lo[d];
+          u.hi[d] = u.hi[d] > c.hi[d] ? u.hi[d] : c.hi[d];
+        }
+      }
+      levels.push_back(std::move(up));
+    }
+  }
+  std::vector<std::vector<Run>> levels;
+};
+
+// Every pair (b's segment, a's segment) under the two runs given whose
+// boxes meet within tol, into out.
+void MeetingPairs(const RunBoxes& b, std::size_t lb, std::size_t ib, const RunBoxes& a,
+                  std::size_t la, std::size_t ia, double tol,
+                  std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
+  if (!b.levels[lb][ib].Meets(a.levels[la][ia], tol)) return;
+  if (lb == 0 && la == 0) {
+    out.emplace_back(static_cast<std::int32_t>(ib), static_cast<std::int32_t>(ia));
+    return;
+  }
+  if (lb >= la) {
+    const std::size_t end = std::min(b.levels[lb - 1].size(), (ib + 1) * kRun);
+    for (std::size_t c = ib * kRun; c < end; ++c) MeetingPairs(b, lb - 1, c, a, la, ia, tol, out);
+  } else {
+    const std::size_t end = std::min(a.levels[la - 1].size(), (ia + 1) * kRun);
+    for (std::size_t c = ia * kRun; c < end; ++c) MeetingPairs(b, lb, ib, a, la - 1, c, tol, out);
+  }
+}
+
 // Every segment pair of the two curves whose boxes meet within tol, B's
 // segment first, then A's, ascending.
 void CutCurves(CutCurve& b, CutCurve& a, NewPntCnt& counter, double tol) {
   IntSegApprox<double> strategy(tol);
   const Container<Seg3<double>>& sb = b.curve->GetSegments();
   const Container<Seg3<double>>& sa = a.curve->GetSegments();
-  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> pickScratch;
-  SSlave<SMBuff<DynamicArray<std::int32_t>>> pickHold = pickScratch->Take();
-  DynamicArray<std::int32_t>& picked = pickHold->buffer;
-  BoxBands bands;
-  const bool banded =
-      sa.GetCount() > 16 &&
-      bands.Build(
-          sa.GetCount(), [&sa](std::int32_t j) { return sa[j] != nullptr ? &sa[j]->box : nullptr; },
-          tol);
-  for (std::int32_t i = 0; i < sb.GetCount(); ++i) {
-    if (sb[i] == nullptr) continue;
-    picked.Clear();
-    if (banded) {
-      bands.Collect(sb[i]->box, tol, picked);
-    } else {
-      for (std::int32_t j = 0; j < sa.GetCount(); ++j) picked.Add(j);
-    }
-    for (std::int32_t j : picked) {
-      if (sa[j] == nullptr || !BoxesMeet(sb[i]->box, sa[j]->box, tol)) continue;
-      SegCutEdg<double>* eb = EdgeOf(b, i);
-      SegCutEdg<double>* ea = EdgeOf(a, j);
-      if (eb == nullptr || ea == nullptr) return;
-      SegCutEdg<double>::IntersectPair(strategy, counter, nullptr, *eb, *ea);
-    }
+  if (sb.GetCount() == 0 || sa.GetCount() == 0) return;
+  const RunBoxes runsB(sb), runsA(sa);
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+  MeetingPairs(runsB, runsB.levels.size() - 1, 0, runsA, runsA.levels.size() - 1, 0, tol, pairs);
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& [i, j] : pairs) {
+    SegCutEdg<double>* eb = EdgeOf(b, i);
+    SegCutEdg<double>* ea = EdgeOf(a, j);
+    if (eb == nullptr || ea == nullptr) return;
+    SegCutEdg<double>::IntersectPair(strategy, counter, nullptr, *eb, *ea);
   }
 }
 

@@ -84,18 +84,24 @@ TEST(PointInPolygon2D, ReportsTheLastSquaredDistance) {
   EXPECT_EQ(d2, -1);
 }
 
+// n corners at even turns about the origin, at seeded radii from r0 to
+// r0 + span.
+std::vector<V2> StarRing(int n, std::uint32_t seed, double r0, double span) {
+  std::vector<V2> ring;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double r = r0 + span * (seed >> 8) / double(1u << 24);
+    const double a = 2 * 3.14159265358979323846 * i / n;
+    ring.push_back(V2{r * std::cos(a), r * std::sin(a)});
+  }
+  return ring;
+}
+
 // The banded walk answers exactly as the whole ring: side, boundary edge
 // and last distance, at corners, on edges, near them and far off, for
 // tolerances up to the built one and (walking the whole ring) above it.
 TEST(PolygonBands, AnswersAsTheWholeRing) {
-  std::vector<V2> ring;
-  std::uint32_t seed = 7;
-  for (int i = 0; i < 300; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    const double r = 30 + 20 * (seed >> 8) / double(1u << 24);
-    const double a = 2 * 3.14159265358979323846 * i / 300;
-    ring.push_back(V2{r * std::cos(a), r * std::sin(a)});
-  }
+  std::vector<V2> ring = StarRing(300, 7, 30, 20);
   // A horizontal run and a repeated corner, where crossings share ends.
   ring[10].y = ring[9].y;
   ring[40] = ring[41];
@@ -131,6 +137,46 @@ TEST(PolygonBands, AnswersAsTheWholeRing) {
   PolygonBands none;
   EXPECT_FALSE(none.Build(ring.data(), 2, 1e-3));
   EXPECT_EQ(none.Classify(V2{0, 0}, 1e-3), kLoopOutside);
+}
+
+// Without a last distance asked for, the walk by cells answers as the
+// whole ring too (side and first boundary edge), on a spiky ring whose long
+// edges cross many bands, with horizontal, vertical and repeated edges.
+TEST(PolygonBands, CellsAnswerAsTheWholeRing) {
+  std::vector<V2> ring = StarRing(800, 3, 10, 40);
+  ring[10].y = ring[9].y;
+  ring[500].x = ring[499].x;
+  ring[40] = ring[41];
+  ring[700] = ring[702];
+  const std::int32_t n = static_cast<std::int32_t>(ring.size());
+  PolygonBands bands;
+  ASSERT_TRUE(bands.Build(ring.data(), n, 1e-3));
+  ASSERT_GT(bands.cols, 1);
+  std::vector<V2> probes;
+  for (int i = -110; i <= 110; ++i)
+    for (int j = -55; j <= 55; j += 5) probes.push_back(V2{i * 0.5 + 0.01, j + 0.5 * (i & 1)});
+  for (std::int32_t i = 0; i < n; ++i) {
+    const V2& q = ring[i];
+    const V2 mid = (q + ring[(i + 1) % n]) * 0.5;
+    for (const V2& d : {V2{0, 0}, V2{5e-4, 0}, V2{-2e-3, 0}, V2{0, 7e-4}, V2{1e-2, -1e-2}}) {
+      probes.push_back(q + d);
+      probes.push_back(mid + d);
+    }
+  }
+  for (double tol : {0.0, 1e-5, 1e-3}) {
+    std::int32_t inside = 0, boundary = 0;
+    for (const V2& p : probes) {
+      std::int32_t e0 = -7, e1 = -7;
+      const std::int32_t s0 = PointInPolygon2D(ring.data(), n, p, tol, &e0);
+      const std::int32_t s1 = bands.Classify(p, tol, &e1);
+      ASSERT_EQ(s0, s1) << tol << " at " << p.x << ", " << p.y;
+      ASSERT_EQ(e0, e1) << tol << " at " << p.x << ", " << p.y;
+      inside += s0 == kLoopInside;
+      boundary += s0 == kLoopBoundary;
+    }
+    EXPECT_GT(inside, 500);
+    EXPECT_GT(boundary, 800);
+  }
 }
 
 TEST(PolygonOrientation2D, TurningSumsWithReversalsAndTolerance) {
