@@ -244,6 +244,12 @@ bool SurSpaceSearch::EdgeLines(SurSpaceSearch& x, const Query& q) {
 }
 
 bool SurSpaceSearch::FootStep(SurSpaceSearch& x, const Query& q) {
+  if (!Estimate(x, q)) return false;
+  x.s = At(*x.surface, x.uc, x.vc);
+  return true;
+}
+
+bool SurSpaceSearch::Estimate(SurSpaceSearch& x, const Query& q) {
   if (!EdgeLines(x, q)) return false;
   // A query that gives no parameter keeps the last one.
   q.RayClosest(x.tA, x.uLine, x.vLine.direction);
@@ -254,7 +260,6 @@ bool SurSpaceSearch::FootStep(SurSpaceSearch& x, const Query& q) {
   x.v = Snap(MapParam(x.v0, x.v1, x.tB), x.v0, x.v1);
   x.uc = ClampTo(x.u, x.pu0, x.pu1);
   x.vc = ClampTo(x.v, x.pv0, x.pv1);
-  x.s = At(*x.surface, x.uc, x.vc);
   return true;
 }
 
@@ -359,6 +364,8 @@ static double ObbDist2(const GSurObb3& b, const V3& p) {
 // taken only when it brings the point nearer; one leaving the rectangle is
 // clamped to it.
 static constexpr int kPolishSteps = 8;
+// A Newton step below this share of the parameter range ends the polish.
+static constexpr double kPolishDone = 1e-8;
 
 static void PolishFoot(SurFootPnt& foot, const GSur& s, const V3& p) {
   const double umin = s.knotU.StartParam(), umax = s.knotU.EndParam();
@@ -377,7 +384,8 @@ static void PolishFoot(SurFootPnt& foot, const GSur& s, const V3& p) {
     const double hvv = Dot(sv, sv) + Dot(r, svv);
     const double det = huu * hvv - huv * huv;
     double du = 0, dv = 0;
-    if (det > 0 && huu > 0) {
+    const bool newton = det > 0 && huu > 0;
+    if (newton) {
       du = (-gu * hvv + gv * huv) / det;
       dv = (-gv * huu + gu * huv) / det;
     } else {
@@ -397,10 +405,30 @@ static void PolishFoot(SurFootPnt& foot, const GSur& s, const V3& p) {
     v = nv;
     at = q;
     best = d2;
+    // Newton converges quadratically: after a step this short the next one
+    // would move the foot by less than rounding.
+    if (newton && std::fabs(du) <= kPolishDone * (umax - umin) &&
+        std::fabs(dv) <= kPolishDone * (vmax - vmin))
+      break;
   }
   foot.uv = {u, v};
   foot.pos = at;
   foot.dist = std::sqrt(best);
+}
+
+// Whether the first step of the search on x's patch leaves it for the
+// patch of the best foot: the estimate is clamped onto a border point that
+// the best patch holds too. The nearly flat patch then has no point nearer
+// than that border, which the best patch's search already covered, so its
+// search would only walk back to the border. x is started afresh either way.
+static bool ClampsOnto(SurSpaceSearch& x, const SurSpaceSearch::Query& q, const SurSpace& best) {
+  const SurSpaceSearch start = x;
+  const bool stepped = SurSpaceSearch::Estimate(x, q);
+  const bool clamped = stepped && (x.uc != x.u || x.vc != x.v);
+  const bool onto = clamped && best.u0 <= x.uc && x.uc <= best.u1 && best.v0 <= x.vc &&
+                    x.vc <= best.v1;
+  x = start;
+  return onto;
 }
 
 bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
@@ -416,6 +444,8 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
   double best = q.maxDist;
+  // The patch whose search gave the best foot so far.
+  const SurSpace* bestPatch = nullptr;
   IdT<double> next{-1, 0};
   for (std::int32_t i = 0; order.Next(next); ++i) {
     if (single && debug->singleBBTreeId != -1 && i != debug->singleBBTreeId) continue;
@@ -429,11 +459,13 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
     SurFootPnt found;
     SurSpaceSearch x;
     SurSpaceSearch::Init(x, s, patch);
+    if (bestPatch != nullptr && !single && ClampsOnto(x, q, *bestPatch)) continue;
     if (!SurSpaceSearch::Iterate(found, x, q, debug)) continue;
     found.dist = Length(found.pos - q.point);
     if (any && !(found.dist < out.dist)) continue;
     out = found;
     any = true;
+    bestPatch = &patch;
     // A debug run shows the one search it singled out.
     if (single) break;
     if (out.dist < best) best = out.dist;

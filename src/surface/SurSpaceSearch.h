@@ -125,6 +125,8 @@ struct SurSpaceSearch {
   // The estimate where the two lines meet the query, clamped to the patch,
   // and the surface point there; false as EdgeLines.
   static bool FootStep(SurSpaceSearch& x, const Query& q);
+  // FootStep without the surface point (s is left as it was).
+  static bool Estimate(SurSpaceSearch& x, const Query& q);
   // Judges the step, recording into out; true ends the search.
   static bool CheckStop(SurSpaceSearch& x, SurFootPnt& out, const Query& q);
   // Narrows the bracket to the estimate and brings its corners up to date.
