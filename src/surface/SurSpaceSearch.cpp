@@ -133,10 +133,10 @@ NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::
 static constexpr double kSphereBulge = 1.1;
 
 bool NearestLeaves::Within(const SurTree::Node& n) const {
-  const double gap = Length(n.bubble.centre - point);
-  // The sphere test of the leaf collection until the radius is lowered.
-  if (!shrunk) return maxDist >= gap - n.bubble.radius;
-  return maxDist >= gap - kSphereBulge * n.bubble.radius;
+  // The sphere test of the leaf collection until the radius is lowered,
+  // compared squared: gap <= reach.
+  const double reach = maxDist + (shrunk ? kSphereBulge : 1.0) * n.bubble.radius;
+  return reach >= 0 && Length2(n.bubble.centre - point) <= reach * reach;
 }
 
 void NearestLeaves::Shrink(double radius) {
@@ -452,9 +452,10 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
     const std::int32_t id = next.id;
     if (id < 0 || id >= tree->patches.GetCount()) continue;
     const SurSpace& patch = tree->patches[id];
-    if (!patch.obb.Near(q.point, best)) continue;
-    // Once a foot is known, a patch whose box lies no nearer cannot beat it.
-    if (any && !(ObbDist2(patch.obb, q.point) < best * best)) continue;
+    // Once a foot is known, a patch whose box lies no nearer cannot beat it
+    // (which also keeps it within best on every axis).
+    if (any ? !(ObbDist2(patch.obb, q.point) < best * best) : !patch.obb.Near(q.point, best))
+      continue;
     if (single && debug->vpt != nullptr) DrawPatchDebug(*debug->vpt, *debug, patch, true);
     SurFootPnt found;
     SurSpaceSearch x;
