@@ -121,8 +121,8 @@ static double BoxDist2(const Box3<double>& b, const V3& p) {
 }
 
 NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
-                             const V3& p, double radius)
-    : list(heap), point(p), maxDist(radius) {
+                             const V3& p, double radius, double leafRadius)
+    : list(heap), point(p), maxDist(radius), leafReach(leafRadius) {
   Push(root);
 }
 
@@ -159,6 +159,16 @@ bool NearestLeaves::Next(IdT<double>& out) {
     std::pop_heap(list.begin(), list.end(), LaterEntry);
     const PatchWalkEntry top = list[list.GetCount() - 1];
     list.SetCount(list.GetCount() - 1);
+    // Keys bound the distance to every leaf centre below their entries, so
+    // past maxDist and the widened largest leaf sphere no entry left can
+    // hold a leaf within the radius.
+    if (shrunk && leafReach >= 0) {
+      const double reach = maxDist + kSphereBulge * leafReach;
+      if (top.key > reach * reach) {
+        list.SetCount(0);
+        return false;
+      }
+    }
     if (shrunk && !Within(*top.node)) continue;
     if (top.node->IsLeaf()) {
       out = {top.node->index, top.key};
@@ -440,7 +450,7 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   // patch whose oriented box lies farther is not searched. The first foot
   // is not always the nearest: another patch may fold nearer.
   SSlave<PatchWalk> hold = TakePatchWalk();
-  NearestLeaves order(hold->buffer, tree->root, q.point, q.maxDist);
+  NearestLeaves order(hold->buffer, tree->root, q.point, q.maxDist, tree->leafRadius);
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
   double best = q.maxDist;

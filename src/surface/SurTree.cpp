@@ -198,7 +198,7 @@ SurTree* SurTree::Build(const GSur& s) {
         drafts.SetCount(1)) {
       drafts[0] = Draft{-1, -1, 0, 0};
       BuildNode(drafts, 0, *tree, columns, cells, s);
-      MakeNodes(tree->root, drafts, tree->patches);
+      tree->leafRadius = MakeNodes(tree->root, drafts, tree->patches);
     }
   }
   return tree;
@@ -340,16 +340,17 @@ void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
   drafts[at].count = made;
 }
 
-void SurTree::MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches) {
-  if (drafts.GetCount() < 1) return;
+double SurTree::MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches) {
+  if (drafts.GetCount() < 1) return 0;
   const std::int32_t n = drafts[0].count > 0 ? drafts.GetCount() : 1;
   // One block for every node below top; without it top keeps no children
   // and an invalid box, which every walk passes over.
   Node* block = n > 1 ? new (std::nothrow) Node[n - 1] : nullptr;
   if (n > 1 && block == nullptr) {
     top.box.Invalidate();
-    return;
+    return 0;
   }
+  double leafRadius = 0;
   // Children come after their parent: from the last draft up, every child's
   // box is known when its parent's is made.
   for (std::int32_t i = n - 1; i >= 0; --i) {
@@ -373,8 +374,10 @@ void SurTree::MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurS
       }
     }
     SetSphere(node);
+    if (d.index >= 0) leafRadius = std::max(leafRadius, node.bubble.radius);
     if (d.count > 0) node.children.Lend(kids, d.count, i == 0 ? block : nullptr);
   }
+  return leafRadius;
 }
 
 const SurTree* GetSurSpace(const GSur& s) {

@@ -116,7 +116,8 @@ class SurTree {
   // Makes top and the nodes below it from the drafts (draft 0 is top), the
   // boxes from the patches up; the nodes below come in one block that top's
   // child list owns.
-  static void MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches);
+  // Answers the largest sphere radius of a leaf.
+  static double MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches);
   // Leaves whose box comes within tol of box on every axis, keyed by the
   // squared distance between the box centres.
   static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
@@ -125,6 +126,8 @@ class SurTree {
   // Every patch made: the grid first, then the children of every split.
   DynamicArray<SurSpace> patches;
   Node root;
+  // The largest sphere radius of a leaf (0 without leaves).
+  double leafRadius = 0;
 };
 
 // The patch tree of s, built on the first call and kept until s's next
