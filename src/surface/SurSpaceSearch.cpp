@@ -427,11 +427,20 @@ static void PolishFoot(SurFootPnt& foot, const GSur& s, const V3& p) {
 }
 
 // Whether the first step of the search on x's patch leaves it for the
-// patch of the best foot: the estimate is clamped onto a border point that
-// the best patch holds too. The nearly flat patch then has no point nearer
-// than that border, which the best patch's search already covered, so its
-// search would only walk back to the border. x is started afresh either way.
-static bool ClampsOnto(SurSpaceSearch& x, const SurSpaceSearch::Query& q, const SurSpace& best) {
+// patch of the best foot (at dist): the estimate is clamped onto a border
+// point that the best patch holds too. The nearly flat patch then has no
+// point nearer than that border, which the best patch's search already
+// covered, so its search would only walk back to the border. x is started
+// afresh either way. Only for a query near enough: the first estimate strays from the patch's
+// own foot by about the distance times the patch's turn, which must stay
+// well inside the patch (here below a quarter of its shortest edge).
+static bool ClampsOnto(SurSpaceSearch& x, const SurSpaceSearch::Query& q, const SurSpace& best,
+                       double dist) {
+  static const double tanTurn = std::tan(kPatchTurn);
+  const double stray = dist * tanTurn;
+  const double edge2 = std::min({Length2(x.c1 - x.c0), Length2(x.c2 - x.c1), Length2(x.c3 - x.c2),
+                                 Length2(x.c0 - x.c3)});
+  if (!(16 * stray * stray < edge2)) return false;
   const SurSpaceSearch start = x;
   const bool stepped = SurSpaceSearch::Estimate(x, q);
   const bool clamped = stepped && (x.uc != x.u || x.vc != x.v);
@@ -470,7 +479,7 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
     SurFootPnt found;
     SurSpaceSearch x;
     SurSpaceSearch::Init(x, s, patch);
-    if (bestPatch != nullptr && !single && ClampsOnto(x, q, *bestPatch)) continue;
+    if (bestPatch != nullptr && !single && ClampsOnto(x, q, *bestPatch, out.dist)) continue;
     if (!SurSpaceSearch::Iterate(found, x, q, debug)) continue;
     found.dist = Length(found.pos - q.point);
     if (any && !(found.dist < out.dist)) continue;
