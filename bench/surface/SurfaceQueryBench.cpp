@@ -3,7 +3,8 @@
 // the patch tree's build.
 //
 // Surfaces: clamped uniform bicubic BezierSurfaces of 4 x 4, 8 x 8 and 32 x
-// 32 control points with fixed-seed wavy heights. Baselines: the sampled
+// 32 control points (and 100 x 100 for the build and the cold query) with
+// fixed-seed wavy heights. Baselines: the sampled
 // reference of tests/surface (16 samples per span and direction, made
 // outside the timed loop): a linear scan for the nearest sample, and every
 // sample triangle against the ray keeping the nearest hit. Before timing,
@@ -206,18 +207,28 @@ void RayScan(benchmark::State& state) {
 
 // --- tree build
 
+// Heap calls (malloc family and operator new) of one build, counted like
+// the allocations per query.
 void TreeBuild(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)));
   int patches = 0;
+  double calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     s.surf.Update();
+    const std::int64_t news = OperatorNewCalls();
+    const std::uint64_t mallocs = AllocCalls();
     state.ResumeTiming();
     const SurTree* t = GetSurSpace(s.surf);
     benchmark::DoNotOptimize(t);
+    state.PauseTiming();
+    calls = static_cast<double>(AllocCalls() - mallocs) +
+            static_cast<double>(OperatorNewCalls() - news);
+    state.ResumeTiming();
     patches = t->patches.GetCount();
   }
   state.counters["patches"] = patches;
+  state.counters["heap/build"] = calls;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -225,11 +236,17 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMicrosecond);
 }
 
+// With the 100 x 100 surface, where the build dominates a cold query.
+void BuildSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {4, 8, 32, 100}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
 BENCHMARK(ClosestWarm)->Apply(Sizes);
-BENCHMARK(ClosestCold)->Apply(Sizes);
+BENCHMARK(ClosestCold)->Apply(BuildSizes);
 BENCHMARK(ClosestScan)->Apply(Sizes);
 BENCHMARK(RayWarm)->Apply(Sizes);
 BENCHMARK(RayScan)->Apply(Sizes);
-BENCHMARK(TreeBuild)->Apply(Sizes);
+BENCHMARK(TreeBuild)->Apply(BuildSizes);

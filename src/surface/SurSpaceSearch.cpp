@@ -121,8 +121,8 @@ static double BoxDist2(const Box3<double>& b, const V3& p) {
 }
 
 NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
-                             const V3& p, double radius)
-    : list(heap), point(p), maxDist(radius) {
+                             const V3& p, double radius, double leafRadius)
+    : list(heap), point(p), maxDist(radius), leafReach(leafRadius) {
   Push(root);
 }
 
@@ -133,10 +133,10 @@ NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::
 static constexpr double kSphereBulge = 1.1;
 
 bool NearestLeaves::Within(const SurTree::Node& n) const {
-  const double gap = Length(n.bubble.centre - point);
-  // The sphere test of the leaf collection until the radius is lowered.
-  if (!shrunk) return maxDist >= gap - n.bubble.radius;
-  return maxDist >= gap - kSphereBulge * n.bubble.radius;
+  // The sphere test of the leaf collection until the radius is lowered,
+  // compared squared: gap <= reach.
+  const double reach = maxDist + (shrunk ? kSphereBulge : 1.0) * n.bubble.radius;
+  return reach >= 0 && Length2(n.bubble.centre - point) <= reach * reach;
 }
 
 void NearestLeaves::Shrink(double radius) {
@@ -159,6 +159,16 @@ bool NearestLeaves::Next(IdT<double>& out) {
     std::pop_heap(list.begin(), list.end(), LaterEntry);
     const PatchWalkEntry top = list[list.GetCount() - 1];
     list.SetCount(list.GetCount() - 1);
+    // Keys bound the distance to every leaf centre below their entries, so
+    // past maxDist and the widened largest leaf sphere no entry left can
+    // hold a leaf within the radius.
+    if (shrunk && leafReach >= 0) {
+      const double reach = maxDist + kSphereBulge * leafReach;
+      if (top.key > reach * reach) {
+        list.SetCount(0);
+        return false;
+      }
+    }
     if (shrunk && !Within(*top.node)) continue;
     if (top.node->IsLeaf()) {
       out = {top.node->index, top.key};
@@ -244,6 +254,12 @@ bool SurSpaceSearch::EdgeLines(SurSpaceSearch& x, const Query& q) {
 }
 
 bool SurSpaceSearch::FootStep(SurSpaceSearch& x, const Query& q) {
+  if (!Estimate(x, q)) return false;
+  x.s = At(*x.surface, x.uc, x.vc);
+  return true;
+}
+
+bool SurSpaceSearch::Estimate(SurSpaceSearch& x, const Query& q) {
   if (!EdgeLines(x, q)) return false;
   // A query that gives no parameter keeps the last one.
   q.RayClosest(x.tA, x.uLine, x.vLine.direction);
@@ -254,7 +270,6 @@ bool SurSpaceSearch::FootStep(SurSpaceSearch& x, const Query& q) {
   x.v = Snap(MapParam(x.v0, x.v1, x.tB), x.v0, x.v1);
   x.uc = ClampTo(x.u, x.pu0, x.pu1);
   x.vc = ClampTo(x.v, x.pv0, x.pv1);
-  x.s = At(*x.surface, x.uc, x.vc);
   return true;
 }
 
@@ -359,6 +374,8 @@ static double ObbDist2(const GSurObb3& b, const V3& p) {
 // taken only when it brings the point nearer; one leaving the rectangle is
 // clamped to it.
 static constexpr int kPolishSteps = 8;
+// A Newton step below this share of the parameter range ends the polish.
+static constexpr double kPolishDone = 1e-8;
 
 static void PolishFoot(SurFootPnt& foot, const GSur& s, const V3& p) {
   const double umin = s.knotU.StartParam(), umax = s.knotU.EndParam();
@@ -377,7 +394,8 @@ static void PolishFoot(SurFootPnt& foot, const GSur& s, const V3& p) {
     const double hvv = Dot(sv, sv) + Dot(r, svv);
     const double det = huu * hvv - huv * huv;
     double du = 0, dv = 0;
-    if (det > 0 && huu > 0) {
+    const bool newton = det > 0 && huu > 0;
+    if (newton) {
       du = (-gu * hvv + gv * huv) / det;
       dv = (-gv * huu + gu * huv) / det;
     } else {
@@ -397,10 +415,39 @@ static void PolishFoot(SurFootPnt& foot, const GSur& s, const V3& p) {
     v = nv;
     at = q;
     best = d2;
+    // Newton converges quadratically: after a step this short the next one
+    // would move the foot by less than rounding.
+    if (newton && std::fabs(du) <= kPolishDone * (umax - umin) &&
+        std::fabs(dv) <= kPolishDone * (vmax - vmin))
+      break;
   }
   foot.uv = {u, v};
   foot.pos = at;
   foot.dist = std::sqrt(best);
+}
+
+// Whether the first step of the search on x's patch leaves it for the
+// patch of the best foot (at dist): the estimate is clamped onto a border
+// point that the best patch holds too. The nearly flat patch then has no
+// point nearer than that border, which the best patch's search already
+// covered, so its search would only walk back to the border. x is started
+// afresh either way. Only for a query near enough: the first estimate strays from the patch's
+// own foot by about the distance times the patch's turn, which must stay
+// well inside the patch (here below a quarter of its shortest edge).
+static bool ClampsOnto(SurSpaceSearch& x, const SurSpaceSearch::Query& q, const SurSpace& best,
+                       double dist) {
+  static const double tanTurn = std::tan(kPatchTurn);
+  const double stray = dist * tanTurn;
+  const double edge2 = std::min({Length2(x.c1 - x.c0), Length2(x.c2 - x.c1), Length2(x.c3 - x.c2),
+                                 Length2(x.c0 - x.c3)});
+  if (!(16 * stray * stray < edge2)) return false;
+  const SurSpaceSearch start = x;
+  const bool stepped = SurSpaceSearch::Estimate(x, q);
+  const bool clamped = stepped && (x.uc != x.u || x.vc != x.v);
+  const bool onto = clamped && best.u0 <= x.uc && x.uc <= best.u1 && best.v0 <= x.vc &&
+                    x.vc <= best.v1;
+  x = start;
+  return onto;
 }
 
 bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
@@ -412,28 +459,33 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   // patch whose oriented box lies farther is not searched. The first foot
   // is not always the nearest: another patch may fold nearer.
   SSlave<PatchWalk> hold = TakePatchWalk();
-  NearestLeaves order(hold->buffer, tree->root, q.point, q.maxDist);
+  NearestLeaves order(hold->buffer, tree->root, q.point, q.maxDist, tree->leafRadius);
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
   double best = q.maxDist;
+  // The patch whose search gave the best foot so far.
+  const SurSpace* bestPatch = nullptr;
   IdT<double> next{-1, 0};
   for (std::int32_t i = 0; order.Next(next); ++i) {
     if (single && debug->singleBBTreeId != -1 && i != debug->singleBBTreeId) continue;
     const std::int32_t id = next.id;
     if (id < 0 || id >= tree->patches.GetCount()) continue;
     const SurSpace& patch = tree->patches[id];
-    if (!patch.obb.Near(q.point, best)) continue;
-    // Once a foot is known, a patch whose box lies no nearer cannot beat it.
-    if (any && !(ObbDist2(patch.obb, q.point) < best * best)) continue;
+    // Once a foot is known, a patch whose box lies no nearer cannot beat it
+    // (which also keeps it within best on every axis).
+    if (any ? !(ObbDist2(patch.obb, q.point) < best * best) : !patch.obb.Near(q.point, best))
+      continue;
     if (single && debug->vpt != nullptr) DrawPatchDebug(*debug->vpt, *debug, patch, true);
     SurFootPnt found;
     SurSpaceSearch x;
     SurSpaceSearch::Init(x, s, patch);
+    if (bestPatch != nullptr && !single && ClampsOnto(x, q, *bestPatch, out.dist)) continue;
     if (!SurSpaceSearch::Iterate(found, x, q, debug)) continue;
     found.dist = Length(found.pos - q.point);
     if (any && !(found.dist < out.dist)) continue;
     out = found;
     any = true;
+    bestPatch = &patch;
     // A debug run shows the one search it singled out.
     if (single) break;
     if (out.dist < best) best = out.dist;

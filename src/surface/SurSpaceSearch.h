@@ -56,8 +56,11 @@ SSlave<PatchWalk> TakePatchWalk();
 // next leaf. heap is the walk's storage.
 class NearestLeaves {
  public:
+  // leafRadius, when not negative, bounds every leaf's sphere radius: once
+  // the radius is lowered, the walk ends where the nearest entry left lies
+  // beyond every leaf the radius could still let through.
   NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
-                const Vec3<double>& p, double radius);
+                const Vec3<double>& p, double radius, double leafRadius = -1);
   bool Next(IdT<double>& out);
   // Lowers the radius for the rest of the walk (a larger one is ignored):
   // nodes whose sphere, widened by the patches' bulge, lies beyond it are
@@ -71,6 +74,7 @@ class NearestLeaves {
   DynamicArray<PatchWalkEntry>& list;
   Vec3<double> point;
   double maxDist;
+  double leafReach;
   bool shrunk = false;
 };
 
@@ -125,6 +129,8 @@ struct SurSpaceSearch {
   // The estimate where the two lines meet the query, clamped to the patch,
   // and the surface point there; false as EdgeLines.
   static bool FootStep(SurSpaceSearch& x, const Query& q);
+  // FootStep without the surface point (s is left as it was).
+  static bool Estimate(SurSpaceSearch& x, const Query& q);
   // Judges the step, recording into out; true ends the search.
   static bool CheckStop(SurSpaceSearch& x, SurFootPnt& out, const Query& q);
   // Narrows the bracket to the estimate and brings its corners up to date.

@@ -1,6 +1,7 @@
 #include "surface/SurTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -43,15 +44,33 @@ bool Finite(const V3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+// frexp's exponent of a non-negative m: read from the bits of a normal
+// number, from frexp otherwise.
+int Exponent(double m) {
+  const std::uint64_t field = (std::bit_cast<std::uint64_t>(m) >> 52) & 0x7ff;
+  if (field != 0 && field != 0x7ff) return static_cast<int>(field) - 1022;
+  int e = 0;
+  std::frexp(m, &e);
+  return e;
+}
+
+// d times 2^-e, as ldexp gives it: a product with a power of two rounds
+// alike, so a normal factor serves; ldexp itself beyond.
+V3 ScaleDown(const V3& d, int e) {
+  if (e > -1000 && e < 1000) {
+    const double f = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - e) << 52);
+    return {d.x * f, d.y * f, d.z * f};
+  }
+  return {std::ldexp(d.x, -e), std::ldexp(d.y, -e), std::ldexp(d.z, -e)};
+}
+
 // Unit(d), scaled first by the power of two of d's largest coordinate so
 // that its squared length cannot overflow; the scaling is exact, so ordinary
 // vectors give the same bits as Unit(d). Zero for a zero vector and for one
 // that is not finite.
 V3 ScaledUnit(const V3& d) {
   if (!Finite(d)) return {0, 0, 0};
-  int e = 0;
-  std::frexp(std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}), &e);
-  return Unit(V3{std::ldexp(d.x, -e), std::ldexp(d.y, -e), std::ldexp(d.z, -e)});
+  return Unit(ScaleDown(d, Exponent(std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}))));
 }
 
 // Whether [a, b] may still be halved.
@@ -61,9 +80,31 @@ bool Splittable(double a, double b) {
   return a < m && m < b && b - a > kPatchParamFloor * scale;
 }
 
+// The cosine of the turn at b (the dot product of the unit chords); false
+// as ChordTurnAngle.
+bool ChordTurnCos(double& cosine, const V3& a, const V3& b, const V3& c, double tol) {
+  const V3 d1 = b - a;
+  if (std::fabs(d1.x) < tol && std::fabs(d1.y) < tol && std::fabs(d1.z) < tol) return false;
+  const V3 d2 = c - b;
+  if (std::fabs(d2.x) < tol && std::fabs(d2.y) < tol && std::fabs(d2.z) < tol) return false;
+  // A chord through a point that is not finite has no direction.
+  if (!Finite(d1) || !Finite(d2)) return false;
+  cosine = Dot(ScaledUnit(d1), ScaledUnit(d2));
+  return true;
+}
+
+// Away from the turn's cosine the comparison of acos with the turn is
+// settled without acos (whose error is far below this band); within it,
+// and for a cosine below -1 (acos gives NaN, no split), acos decides.
+constexpr double kTurnCosBand = 1e-9;
+
 bool Turns(const V3& a, const V3& b, const V3& c) {
-  double angle = 0;
-  return ChordTurnAngle(angle, a, b, c, kPatchChordSlack) && angle > kPatchTurn;
+  static const double cosTurn = std::cos(kPatchTurn);
+  double cosine = 0;
+  if (!ChordTurnCos(cosine, a, b, c, kPatchChordSlack)) return false;
+  if (cosine > cosTurn + kTurnCosBand) return false;
+  if (cosine >= -1 && cosine < cosTurn - kTurnCosBand) return true;
+  return std::acos(cosine) > kPatchTurn;
 }
 
 }  // namespace
@@ -77,12 +118,9 @@ void GSurObb3::Build(GSurObb3& obb, const V3 c[4], double angle) {
   double largest = 0;
   for (const V3& g : edge)
     if (Finite(g)) largest = std::max({largest, std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)});
-  int scale = 0;
-  std::frexp(largest, &scale);
+  const int scale = Exponent(largest);
   double e[4];
-  for (int i = 0; i < 4; ++i)
-    e[i] = Length2(V3{std::ldexp(edge[i].x, -scale), std::ldexp(edge[i].y, -scale),
-                      std::ldexp(edge[i].z, -scale)});
+  for (int i = 0; i < 4; ++i) e[i] = Length2(ScaleDown(edge[i], scale));
   int k = e[1] > e[0] ? 1 : 0;
   if (e[2] > e[k]) k = 2;
   if (e[3] > e[k]) k = 3;
@@ -98,7 +136,9 @@ void GSurObb3::Build(GSurObb3& obb, const V3 c[4], double angle) {
     const V3 r = c[i] - obb.origin;
     obb.local.Add({Dot(obb.x, r), Dot(obb.y, r), Dot(obb.z, r)});
   }
-  const double t = std::tan(angle);
+  // Every patch takes the same turn: its tangent is worked out once.
+  static const double kTanPatchTurn = std::tan(kPatchTurn);
+  const double t = angle == kPatchTurn ? kTanPatchTurn : std::tan(angle);
   const V3 ext = obb.local.max - obb.local.min;
   const V3 grow{std::max(ext.y, ext.z) * t / 2, std::max(ext.x, ext.z) * t / 2,
                 std::max(ext.x, ext.y) * t / 2};
@@ -133,13 +173,9 @@ void SurSpace::UpdateBox(SurSpace& p) {
 }
 
 bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double tol) {
-  const V3 d1 = b - a;
-  if (std::fabs(d1.x) < tol && std::fabs(d1.y) < tol && std::fabs(d1.z) < tol) return false;
-  const V3 d2 = c - b;
-  if (std::fabs(d2.x) < tol && std::fabs(d2.y) < tol && std::fabs(d2.z) < tol) return false;
-  // A chord through a point that is not finite has no direction.
-  if (!Finite(d1) || !Finite(d2)) return false;
-  angle = std::acos(Dot(ScaledUnit(d1), ScaledUnit(d2)));
+  double cosine = 0;
+  if (!ChordTurnCos(cosine, a, b, c, tol)) return false;
+  angle = std::acos(cosine);
   return true;
 }
 
@@ -153,7 +189,17 @@ SurTree* SurTree::Build(const GSur& s) {
     Box2<int> cells;
     cells.SetPoint({0, 0});
     cells.Add({columns - 1, rows - 1});
-    BuildNode(tree->root, *tree, columns, cells, s);
+    // A balanced tree over the cells has about twice as many nodes; splits
+    // add a few more.
+    const std::int64_t cellCount = std::int64_t{columns} * rows;
+    Drafts drafts;
+    if (drafts.SetCount(static_cast<std::int32_t>(std::min<std::int64_t>(
+            INT32_MAX / 4, 2 * cellCount + cellCount / 8 + 16))) &&
+        drafts.SetCount(1)) {
+      drafts[0] = Draft{-1, -1, 0, 0};
+      BuildNode(drafts, 0, *tree, columns, cells, s);
+      tree->leafRadius = MakeNodes(tree->root, drafts, tree->patches);
+    }
   }
   return tree;
 }
@@ -168,7 +214,7 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
   if (spansU <= 0 || spansV <= 0 || spansU > (1 << 20) / 4 || spansV > (1 << 20) / 4) return;
   const std::int32_t cols = 4 * spansU, rws = 4 * spansV;
   const std::int64_t total = std::int64_t{cols} * rws;
-  if (total > INT32_MAX / 2 || !tree.patches.SetCount(static_cast<std::int32_t>(total))) return;
+  if (total > INT32_MAX / 4 || !tree.patches.SetCount(static_cast<std::int32_t>(total))) return;
   // The array hands out raw storage: every record is made in place first.
   for (SurSpace& p : tree.patches) new (&p) SurSpace();
   for (std::int32_t su = 0; su < spansU; ++su) {
@@ -205,11 +251,11 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
   rows = rws;
 }
 
-void SurTree::BuildNode(Node& node, SurTree& tree, std::int32_t columns, const Box2<int>& cells,
-                        const GSur& s) {
+void SurTree::BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t columns,
+                        const Box2<int>& cells, const GSur& s) {
   const int k0 = cells.min.x, k1 = cells.max.x, r0 = cells.min.y, r1 = cells.max.y;
   if (k0 == k1 && r0 == r1) {
-    Subdivide(node, tree, k0 + columns * r0, s);
+    Subdivide(drafts, at, tree, k0 + columns * r0, s);
     return;
   }
   Box2<int> lo = cells, hi = cells;
@@ -222,24 +268,20 @@ void SurTree::BuildNode(Node& node, SurTree& tree, std::int32_t columns, const B
     lo.max.y = m;
     hi.min.y = m + 1;
   }
-  auto* first = new Node;
-  node.children.Append(first);
-  BuildNode(*first, tree, columns, lo, s);
-  auto* second = new Node;
-  node.children.Append(second);
-  BuildNode(*second, tree, columns, hi, s);
-  node.box = first->box;
-  if (second->box.IsValid()) {
-    node.box.Add(second->box.min);
-    node.box.Add(second->box.max);
-  }
-  SetSphere(node);
+  // Records by index throughout: every append may move the drafts.
+  const std::int32_t first = drafts.GetCount();
+  const Draft blank{-1, -1, 0, 0};
+  if (!drafts.Add(blank) || !drafts.Add(blank)) return;
+  drafts[at].first = first;
+  drafts[at].count = 2;
+  BuildNode(drafts, first, tree, columns, lo, s);
+  BuildNode(drafts, first + 1, tree, columns, hi, s);
 }
 
-void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s, int depth) {
-  // Copies: every append below may move the array.
+void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
+                        const GSur& s, int depth) {
+  // Copies: every append below may move the arrays.
   const SurSpace p = tree.patches[a];
-  node.box = p.box;
   const double um = (p.u0 + p.u1) / 2, vm = (p.v0 + p.v1) / 2;
   const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
   const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
@@ -251,8 +293,7 @@ void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s
   const bool splitV =
       measurable && Splittable(p.v0, p.v1) && (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
   if (!splitU && !splitV) {
-    node.index = a;
-    SetSphere(node);
+    drafts[at].index = a;
     return;
   }
   struct Child {
@@ -274,6 +315,13 @@ void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s
     kids[n++] = {p.u0, p.u1, p.v0, vm, p.c0, p.c1, mr, ml};
     kids[n++] = {p.u0, p.u1, vm, p.v1, ml, mr, p.c2, p.c3};
   }
+  const std::int32_t first = drafts.GetCount();
+  const Draft blank{-1, -1, 0, 0};
+  int made = 0;
+  for (int i = 0; i < n; ++i)
+    if (!drafts.Add(blank)) n = i;
+  drafts[at].split = a;
+  drafts[at].first = first;
   for (int i = 0; i < n; ++i) {
     SurSpace c;
     c.u0 = kids[i].u0;
@@ -286,12 +334,50 @@ void SurTree::Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s
     c.c3 = kids[i].c3;
     Finish(c);
     if (!tree.patches.Add(c)) break;
-    auto* child = new Node;
-    node.children.Append(child);
-    Subdivide(*child, tree, tree.patches.GetCount() - 1, s, depth + 1);
-    Extend(node.box, child->box);
+    ++made;
+    Subdivide(drafts, first + i, tree, tree.patches.GetCount() - 1, s, depth + 1);
   }
-  SetSphere(node);
+  drafts[at].count = made;
+}
+
+double SurTree::MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches) {
+  if (drafts.GetCount() < 1) return 0;
+  const std::int32_t n = drafts[0].count > 0 ? drafts.GetCount() : 1;
+  // One block for every node below top; without it top keeps no children
+  // and an invalid box, which every walk passes over.
+  Node* block = n > 1 ? new (std::nothrow) Node[n - 1] : nullptr;
+  if (n > 1 && block == nullptr) {
+    top.box.Invalidate();
+    return 0;
+  }
+  double leafRadius = 0;
+  // Children come after their parent: from the last draft up, every child's
+  // box is known when its parent's is made.
+  for (std::int32_t i = n - 1; i >= 0; --i) {
+    const Draft& d = drafts[i];
+    Node& node = i == 0 ? top : block[i - 1];
+    Node* kids = block + (d.first - 1);
+    node.index = d.index;
+    if (d.index >= 0) {
+      // A leaf: its patch's corner box.
+      node.box = patches[d.index].box;
+    } else if (d.split >= 0) {
+      // A split patch: its corner box, grown by each child's.
+      node.box = patches[d.split].box;
+      for (std::int32_t k = 0; k < d.count; ++k) Extend(node.box, kids[k].box);
+    } else if (d.count > 0) {
+      // Above the grid: the first half's box with the second's bounds.
+      node.box = kids[0].box;
+      if (d.count > 1 && kids[1].box.IsValid()) {
+        node.box.Add(kids[1].box.min);
+        node.box.Add(kids[1].box.max);
+      }
+    }
+    SetSphere(node);
+    if (d.index >= 0) leafRadius = std::max(leafRadius, node.bubble.radius);
+    if (d.count > 0) node.children.Lend(kids, d.count, i == 0 ? block : nullptr);
+  }
+  return leafRadius;
 }
 
 const SurTree* GetSurSpace(const GSur& s) {

@@ -87,19 +87,37 @@ class SurTree {
   SurTree& operator=(const SurTree&) = delete;
   virtual ~SurTree() = default;
 
+  // One node while the tree is built: its leaf patch (-1 for an inner
+  // node), the patch it splits (-1 above the grid and for a leaf) and its
+  // children, consecutive records from first on, all later than it. The
+  // nodes and their boxes are made from these at the end, in one block.
+  struct Draft {
+    std::int32_t index;
+    std::int32_t split;
+    std::int32_t first;
+    std::int32_t count;
+  };
+  using Drafts = DynamicArray<Draft>;
+
   // The tree of s, built from its current geometry.
   static SurTree* Build(const GSur& s);
   // The grid patches, four per span and direction; columns run along U.
   static void BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows);
-  // The subtree over the cells [cells.min.x, cells.max.x] x [cells.min.y,
-  // cells.max.y].
-  static void BuildNode(Node& node, SurTree& tree, std::int32_t columns, const Box2<int>& cells,
-                        const GSur& s);
-  // Splits patch a (depth levels below its grid patch) below node until
+  // The subtree of draft at over the cells [cells.min.x, cells.max.x] x
+  // [cells.min.y, cells.max.y].
+  static void BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t columns,
+                        const Box2<int>& cells, const GSur& s);
+  // Splits patch a (depth levels below its grid patch) below draft at until
   // every edge keeps within the turn. Splitting stops at a corner or edge
   // midpoint that is not finite, across a width below kPatchParamFloor, and
   // at kPatchMaxDepth.
-  static void Subdivide(Node& node, SurTree& tree, std::int32_t a, const GSur& s, int depth = 0);
+  static void Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
+                        const GSur& s, int depth = 0);
+  // Makes top and the nodes below it from the drafts (draft 0 is top), the
+  // boxes from the patches up; the nodes below come in one block that top's
+  // child list owns.
+  // Answers the largest sphere radius of a leaf.
+  static double MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches);
   // Leaves whose box comes within tol of box on every axis, keyed by the
   // squared distance between the box centres.
   static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
@@ -108,6 +126,8 @@ class SurTree {
   // Every patch made: the grid first, then the children of every split.
   DynamicArray<SurSpace> patches;
   Node root;
+  // The largest sphere radius of a leaf (0 without leaves).
+  double leafRadius = 0;
 };
 
 // The patch tree of s, built on the first call and kept until s's next
