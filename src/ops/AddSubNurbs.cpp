@@ -330,10 +330,10 @@ At CurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, dou
   return At::kOn;
 }
 
-// The two points beside the middle of the curve's middle segment, off by
-// off on either side; false for a curve without direction there.
+// The point and tangent in the plane at the middle of the curve's middle
+// segment; false for a curve without segments.
 template <class Plane>
-bool SidePoints(const BaseCurve& c, const Plane* plane, double off, Vec2<double> q[2]) {
+bool MiddleOf(const BaseCurve& c, const Plane* plane, Vec2<double>& uv, Vec2<double>& dir) {
   const std::int32_t n = c.GetSegmentCount();
   const Seg3<double>* seg = n > 0 ? c.GetSegments()[n / 2] : nullptr;
   if (seg == nullptr) return false;
@@ -341,8 +341,17 @@ bool SidePoints(const BaseCurve& c, const Plane* plane, double off, Vec2<double>
   Vec3<double> p{0, 0, 0}, d{0, 0, 0};
   seg->PointAt(p, t);
   seg->TangentAt(d, t);
-  const Vec2<double> uv = PlanePointOf(plane, p);
-  const Vec2<double> dir = PlaneDirOf(plane, d);
+  uv = PlanePointOf(plane, p);
+  dir = PlaneDirOf(plane, d);
+  return true;
+}
+
+// The two points beside the middle of the curve's middle segment, off by
+// off on either side; false for a curve without direction there.
+template <class Plane>
+bool SidePoints(const BaseCurve& c, const Plane* plane, double off, Vec2<double> q[2]) {
+  Vec2<double> uv{0, 0}, dir{0, 0};
+  if (!MiddleOf(c, plane, uv, dir)) return false;
   const double len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
   if (!(len > 0)) return false;
   const Vec2<double> side{-dir.y * off / len, dir.x * off / len};
@@ -397,15 +406,8 @@ bool Bounds(const Side<Plane>& a, const Side<Plane>& b, const BaseCurve& c, cons
 // piece across a spike narrower than tol: the side of the crossing).
 template <class Plane>
 At NearCurveAt(const Side<Plane>& other, const BaseCurve& c, const Plane* plane, double tol) {
-  const std::int32_t n = c.GetSegmentCount();
-  const Seg3<double>* seg = n > 0 ? c.GetSegments()[n / 2] : nullptr;
-  if (seg == nullptr) return At::kOn;
-  const double t = (seg->StartParam() + seg->EndParam()) / 2;
-  Vec3<double> p{0, 0, 0}, d{0, 0, 0};
-  seg->PointAt(p, t);
-  seg->TangentAt(d, t);
-  const Vec2<double> uv = PlanePointOf(plane, p);
-  const Vec2<double> dir = PlaneDirOf(plane, d);
+  Vec2<double> uv{0, 0}, dir{0, 0};
+  if (!MiddleOf(c, plane, uv, dir)) return At::kOn;
   Vec2<double> edge{0, 0};
   if (other.Locate(uv, tol, true, &edge) == At::kOn) {
     const double lu = std::sqrt(dir.x * dir.x + dir.y * dir.y);
