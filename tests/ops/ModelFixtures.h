@@ -1317,4 +1317,24 @@ inline std::unique_ptr<Nurbs> QuadGrid(int k) {
   return m;
 }
 
+// The closed polygon's loops offset by d (outwards for d > 0) with corners
+// joined by moving the line ends, cut and trimmed; their curves appended to
+// curves (owned by out). skipCopy leaves out a loop whose offset is a copy
+// of the source.
+inline void OffsetPolygonCurves(Nurbs& out, Container<Element>& curves,
+                                const std::vector<V3>& polygon, double d, bool skipCopy) {
+  Nurbs m;
+  AddPolygon(m, polygon);
+  auto set = TraceXY(m);
+  const OffsetDistTable t = UniformDistTable(polygon.size(), d);
+  Container<OffsetLoop> loops;
+  OffsetLoop::BuildAll(loops, *set, t, 0, false, CSys<double>(), 0, 1e-5);
+  NewPntCnt counter;
+  for (OffsetLoop* loop : loops) {
+    loop->JoinCorners(counter, 2, 1e-5);
+    loop->CutAndTrim(counter, 1e-5);
+    loop->AppendCurves(&out, curves, false, true, skipCopy, nullptr, 4);
+  }
+}
+
 }  // namespace opsfix

@@ -23,20 +23,9 @@ struct Result {
 // The engine on one closed outline, d > 0 outwards: corner mode 2, every
 // curve kept so that open ones are seen.
 Result Ours(const std::vector<V3>& outline, double d) {
-  Nurbs m;
-  opsfix::AddPolygon(m, outline);
-  auto set = opsfix::TraceXY(m);
-  const OffsetDistTable t = opsfix::UniformDistTable(outline.size(), d);
-  Container<OffsetLoop> loops;
-  OffsetLoop::BuildAll(loops, *set, t, 0, false, CSys<double>(), 0, 1e-5);
-  NewPntCnt counter;
   Nurbs out;
   Container<Element> curves;
-  for (OffsetLoop* loop : loops) {
-    loop->JoinCorners(counter, 2, 1e-5);
-    loop->CutAndTrim(counter, 1e-5);
-    loop->AppendCurves(&out, curves, false, true, false, nullptr, 4);
-  }
+  opsfix::OffsetPolygonCurves(out, curves, outline, d, false);
   Result r;
   for (const Element* e : curves) {
     if (!e->IsClosed()) {

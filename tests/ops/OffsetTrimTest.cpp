@@ -195,21 +195,10 @@ namespace {
 // The outline of polygon offset by d (outwards for d > 0, inwards for
 // d < 0), corners joined by moving the line ends.
 std::vector<V3> OffsetPolygon(const std::vector<V3>& polygon, double d) {
-  Nurbs m;
-  opsfix::AddPolygon(m, polygon);
-  auto set = Trace(m);
-  const OffsetDistTable t = opsfix::UniformDistTable(polygon.size(), d);
-  Container<OffsetLoop> loops;
-  OffsetLoop::BuildAll(loops, *set, t, 0, false, kWorld, 0, 1e-5);
-  NewPntCnt counter;
   Nurbs out;
   Container<Element> curves;
-  for (OffsetLoop* loop : loops) {
-    loop->JoinCorners(counter, 2, 1e-5);
-    loop->CutAndTrim(counter, 1e-5);
-    // The loop whose offset is a copy of the source is left out.
-    loop->AppendCurves(&out, curves, false, true, true, nullptr, 4);
-  }
+  // The loop whose offset is a copy of the source is left out.
+  opsfix::OffsetPolygonCurves(out, curves, polygon, d, true);
   if (curves.GetCount() != 1) return {};
   return Corners(*curves[0]);
 }
