@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FakeSysIO.h"
 #include "system/SysIO.h"
 #include "system/TempFolder.h"
 
@@ -14,31 +15,6 @@
 #endif
 
 namespace {
-
-// Supplies the host name, as the host binding will; the dialogs answer no.
-class FakeSysIO : public SysIO {
- public:
-  explicit FakeSysIO(const char* host = "H", bool* gone = nullptr) : host(host), gone(gone) {}
-  ~FakeSysIO() override {
-    if (gone != nullptr) *gone = true;
-  }
-  void ShowMessage(const char*, const char*) override {}
-  void ShowWarning(const char*, const char*) override {}
-  void ShowError(const char*, const char*) override {}
-  bool AskYesNo(const char*, const char*) override { return false; }
-  const char* InputString(const char*) override { return ""; }
-  bool OpenFileDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
-  bool SaveFileDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
-  bool FolderDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
-  bool GetPluginPath(DynamicString<char>&) const override { return false; }
-  double GetHostVersion() const override { return 2027.0; }
-  const char* GetHostName() const override { return host; }
-  const char* GetHostShortName() const override { return host; }
-
- private:
-  const char* host;
-  bool* gone;
-};
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {

@@ -1,0 +1,3 @@
+#include "objects/Controls.h"
+
+Controls::~Controls() = default;
