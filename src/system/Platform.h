@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/DynamicString.h"
+#include "system/SysIO.h"
 
 namespace platform {
 
@@ -40,6 +41,12 @@ bool ProcessRunning(std::uint64_t id);
 void ListFolder(const char* folder, void (*visit)(const char* name, void* context), void* context);
 // '/' separates path components; on Windows '\' does too.
 bool IsSeparator(char c);
+// The length of the root a path starts from: 1 for a leading separator; on
+// Windows 2 for a drive letter and ':', 3 with a separator after them. 0 for
+// a relative path.
+std::size_t RootLength(const char* path);
+// The kind of the entry at path, links followed.
+EntryKind KindOf(const char* path);
 // The separator of the folders that the preferences path appends.
 char PrefsSeparator();
 // The modifier state when no source is installed; index 0 to 2.

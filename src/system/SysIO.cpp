@@ -60,6 +60,108 @@ void SysIO::AppendPath(DynamicString<char>& path, const char* name) {
   }
 }
 
+void SysIO::JoinPath(DynamicString<char>& path, const char* name) {
+  if (name == nullptr || name[0] == '\0') return;
+  const DynamicString<char> copy(name);  // the name may lie in path
+  if (platform::RootLength(copy.GetText()) > 0 || path.IsEmpty()) {
+    path.Set(copy.GetText());
+    return;
+  }
+  const char* text = path.GetText();
+  if (!platform::IsSeparator(text[std::strlen(text) - 1])) path.AppendCString("/");
+  path.AppendCString(copy.GetText());
+}
+
+namespace {
+
+// The next component at or after *at (separators skipped): its start and
+// length; length 0 at the end.
+std::size_t NextComponent(const char*& at) {
+  while (*at != '\0' && platform::IsSeparator(*at)) ++at;
+  std::size_t n = 0;
+  while (at[n] != '\0' && !platform::IsSeparator(at[n])) ++n;
+  return n;
+}
+
+// Where the last component starts.
+const char* LastComponent(const char* path) {
+  const char* last = path;
+  for (const char* c = path; *c != '\0'; ++c)
+    if (platform::IsSeparator(*c)) last = c + 1;
+  return last;
+}
+
+}  // namespace
+
+bool SysIO::SamePath(const char* a, const char* b) {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
+  const std::size_t root = platform::RootLength(a);
+  if (root != platform::RootLength(b)) return false;
+  for (std::size_t i = 0; i < root; ++i)
+    if (a[i] != b[i] && !(platform::IsSeparator(a[i]) && platform::IsSeparator(b[i]))) return false;
+  a += root;
+  b += root;
+  for (;;) {
+    const std::size_t n = NextComponent(a);
+    const std::size_t m = NextComponent(b);
+    if (n != m || std::memcmp(a, b, n) != 0) return false;
+    if (n == 0) return true;
+    a += n;
+    b += m;
+  }
+}
+
+DynamicString<char> SysIO::ParentFolder(const char* path) {
+  if (path == nullptr) path = "";
+  const std::size_t root = platform::RootLength(path);
+  std::size_t end = std::strlen(path);
+  // Trailing separators belong to no component; the root stays.
+  while (end > root && platform::IsSeparator(path[end - 1])) --end;
+  while (end > root && !platform::IsSeparator(path[end - 1])) --end;
+  while (end > root && platform::IsSeparator(path[end - 1])) --end;
+  DynamicString<char> parent;
+  parent.Format(static_cast<int>(end), "%.*s", static_cast<int>(end), path);
+  return parent;
+}
+
+DynamicString<char> SysIO::PathStem(const char* path) {
+  const char* name = LastComponent(path != nullptr ? path : "");
+  const char* dot = std::strrchr(name, '.');
+  if (dot == nullptr || dot == name) return DynamicString<char>(name);
+  DynamicString<char> stem;
+  const int n = static_cast<int>(dot - name);
+  stem.Format(n, "%.*s", n, name);
+  return stem;
+}
+
+namespace {
+
+struct Listing {
+  const char* folder;
+  Container<FolderEntry>* entries;
+};
+
+void CollectEntry(const char* name, void* context) {
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return;
+  Listing& listing = *static_cast<Listing*>(context);
+  DynamicString<char> path(listing.folder);
+  SysIO::JoinPath(path, name);
+  auto* entry = new FolderEntry;
+  entry->name.Set(name);
+  entry->kind = platform::KindOf(path.GetText());
+  if (!listing.entries->Append(entry)) delete entry;
+}
+
+}  // namespace
+
+void SysIO::ListFolder(const char* folder, Container<FolderEntry>& entries) {
+  entries.Clear();
+  if (folder == nullptr || folder[0] == '\0') return;
+  Listing listing{folder, &entries};
+  platform::ListFolder(folder, CollectEntry, &listing);
+}
+
 DynamicString<char> SysIO::GetVersionFolder() {
   DynamicString<char> folder;
   folder.Format(32, "ver%d.%d", 2027, 0);

@@ -11,8 +11,17 @@
 // "\" also separates).
 #include <cstdint>
 
+#include "base/Container.h"
 #include "base/DynamicString.h"
 #include "base/SObject.h"
+
+// One entry of a folder listing. Links are followed: a link to a folder is a
+// folder, a dangling link is other.
+enum class EntryKind : std::uint8_t { kFolder, kFile, kOther };
+struct FolderEntry {
+  DynamicString<char> name;
+  EntryKind kind = EntryKind::kOther;
+};
 
 class SysIO {
  public:
@@ -45,6 +54,22 @@ class SysIO {
   // Appends the component name with exactly one "/" at the seam; an empty
   // path or name (null counts as empty) is joined without one.
   static void AppendPath(DynamicString<char>& path, const char* name);
+  // The name taken as a path from the folder path: an absolute name (a
+  // leading separator; on Windows also a drive letter) replaces the path,
+  // any other is appended with one separator at the seam, so that a name
+  // holding separators reaches into sub-folders. The text is used as given.
+  static void JoinPath(DynamicString<char>& path, const char* name);
+  // Whether two paths name the same components in the same order, letter
+  // case significant; runs of separators count as one, a trailing one as
+  // none, a leading one makes the path absolute.
+  static bool SamePath(const char* a, const char* b);
+  // The path without its last component and the separators before it; ""
+  // when the path has a single relative component, the root ("/", on
+  // Windows also "C:\") for one under the root.
+  static DynamicString<char> ParentFolder(const char* path);
+  // The last component without its last extension; a name whose only dot
+  // is its first character stays whole (".hidden").
+  static DynamicString<char> PathStem(const char* path);
   // Creates the folder and every missing one above it. True when nothing
   // failed and the path exists afterwards (as any kind of entry); false for a
   // null or empty path.
@@ -61,6 +86,9 @@ class SysIO {
   // 0: the path's size (following links) is stored in size; 1: the path does
   // not exist or is a folder (size untouched); 2: any other failure.
   static int GetFileSize(const char* path, std::uint64_t& size);
+  // Replaces entries by those of the folder, in the system's order, without
+  // "." and ".."; empty for a folder that cannot be listed (or "").
+  static void ListFolder(const char* folder, Container<FolderEntry>& entries);
   // Opens the path with the system's default application, handing it over
   // as one argument without a command interpreter, and waits until the
   // opener is done. False only when the opener cannot be started.
@@ -82,3 +110,8 @@ class SysIO {
 
 // The installed binding; empty until start-up (or a test) sets one.
 SObject<SysIO>& SysIOHolder();
+
+// The full path of the file holding the plug-in's code (the executable when
+// the modules are linked into one), as the system reports it (UTF-8 on
+// Windows). False, path untouched, when the system cannot tell.
+bool PluginFolderPath(DynamicString<char>& path);

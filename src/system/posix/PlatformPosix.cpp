@@ -2,6 +2,7 @@
 // The flavour stands for macOS: the preferences live under
 // HOME/Library/Preferences.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -135,6 +136,17 @@ bool IsSeparator(char c) {
   return c == '/';
 }
 
+std::size_t RootLength(const char* path) {
+  return path != nullptr && path[0] == '/' ? 1 : 0;
+}
+
+EntryKind KindOf(const char* path) {
+  struct stat status;
+  if (stat(path, &status) != 0) return EntryKind::kOther;
+  if (S_ISDIR(status.st_mode)) return EntryKind::kFolder;
+  return S_ISREG(status.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+}
+
 char PrefsSeparator() {
   return '/';
 }
@@ -203,5 +215,16 @@ bool SysIO::OpenDocument(const char* path) {
   int status = 0;
   while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
   }
+  return true;
+}
+
+bool PluginFolderPath(DynamicString<char>& path) {
+  // The image holding this very function: the plug-in library, or the
+  // executable the modules are linked into.
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&PluginFolderPath), &info) == 0 || info.dli_fname == nullptr ||
+      info.dli_fname[0] == '\0')
+    return false;
+  path.Set(info.dli_fname);
   return true;
 }

@@ -195,6 +195,35 @@ bool IsSeparator(char c) {
   return c == '/' || c == '\\';
 }
 
+std::size_t RootLength(const char* path) {
+  if (path == nullptr || path[0] == '\0') return 0;
+  if (IsSeparator(path[0])) return 1;
+  const char letter = static_cast<char>(path[0] | 0x20);
+  if (letter < 'a' || letter > 'z' || path[1] != ':') return 0;
+  return IsSeparator(path[2]) ? 3 : 2;
+}
+
+EntryKind KindOf(const char* path) {
+  std::wstring wide;
+  if (!Wide(path, wide) || wide.empty()) return EntryKind::kOther;
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kOther;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A link: what it leads to, as an open follows it.
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return EntryKind::kOther;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(handle, &information) != 0;
+    CloseHandle(handle);
+    if (!known) return EntryKind::kOther;
+    attributes = information.dwFileAttributes;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::kFolder;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::kOther : EntryKind::kFile;
+}
+
 char PrefsSeparator() {
   return '\\';
 }
@@ -253,4 +282,31 @@ bool SysIO::OpenDocument(const char* path) {
   const HINSTANCE result =
       ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool PluginFolderPath(DynamicString<char>& path) {
+  // Any address inside the library names it; the count of references to it
+  // stays as it is.
+  static const char kInside = 0;
+  HMODULE module = nullptr;
+  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCWSTR>(&kInside), &module) == 0)
+    return false;
+  // MAX_PATH first; a longer path (the answer fills the buffer) gets room up
+  // to the longest path the system knows.
+  for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
+    std::wstring buffer(size, L'\0');
+    const DWORD n = GetModuleFileNameW(module, buffer.data(), size);
+    if (n == 0) return false;
+    if (n < size) {
+      buffer.resize(n);
+      DynamicString<char> text;
+      Utf8(buffer.c_str(), text);
+      if (text.IsEmpty()) return false;
+      path.Set(text.GetText());
+      return true;
+    }
+  }
+  return false;
 }
