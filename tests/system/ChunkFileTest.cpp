@@ -14,6 +14,7 @@
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
 #include "cell/StreamBytes.h"
+#include "support/ChunkBytes.h"
 #include "system/ChunkFile.h"
 #include "system/HddGate.h"
 #include "system/MemGate.h"
@@ -51,26 +52,6 @@ std::vector<std::uint8_t> Payload(std::size_t n) {
   return bytes;
 }
 
-// The CRC-64/WE one bit at a time, independent of the table.
-std::uint64_t BitCrc(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t crc = ~std::uint64_t{0};
-  for (std::uint8_t b : bytes)
-    for (int bit = 7; bit >= 0; --bit) {
-      const std::uint64_t top = (crc >> 63) ^ ((b >> bit) & 1u);
-      crc <<= 1;
-      if (top != 0) crc ^= 0x42F0E1EBA9EA3693ull;
-    }
-  return ~crc;
-}
-
-// One chunk as the layout lists its fields.
-StreamBytes& Chunk(StreamBytes& s, std::uint64_t classId, std::int32_t marker, const char* version,
-                   const std::vector<std::uint8_t>& payload, std::uint64_t checksum) {
-  s.U64(classId).I32(marker).U64(0).I32(0).U64(payload.size()).U64(checksum);
-  if (version != nullptr) s.U64(4 + 2 * std::strlen(version)).Text(version);
-  return s.Raw(payload.data(), payload.size());
-}
-
 TEST(ChunkChecksum, IsTheClassIdCrcOverTheChunksInPlace) {
   const std::vector<std::uint8_t> check = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
   for (std::uint64_t chunk : {1, 2, 4, 9, 1024}) {
@@ -87,7 +68,7 @@ TEST(ChunkChecksum, IsTheClassIdCrcOverTheChunksInPlace) {
   const std::vector<std::uint8_t> payload = Payload(5000);
   MemBlock big(1000);
   FillBlock(big, payload);
-  EXPECT_EQ(BlockChecksum(big), BitCrc(payload));
+  EXPECT_EQ(BlockChecksum(big), ChunkCrc(payload));
 }
 
 TEST(ChunkFile, ZeroRecordsAreFourBytes) {
@@ -109,7 +90,7 @@ TEST(ChunkFile, OneRecordByteForByte) {
   ASSERT_TRUE(WriteChunkFile(gate, records));
   StreamBytes expected;
   expected.I32(1);
-  Chunk(expected, IntCell::kClassId, -2, "2027.0000", Payload(10), BitCrc(Payload(10)));
+  AppendChunk(expected, IntCell::kClassId, -2, "2027.0000", Payload(10), ChunkCrc(Payload(10)));
   ASSERT_EQ(gate.data.size(), 84u);
   EXPECT_EQ(Hex(gate.data), Hex(expected.data));
 
@@ -174,7 +155,7 @@ TEST(ChunkFile, MarkersOtherThanMinusTwo) {
     SCOPED_TRACE(c.marker);
     StreamBytes file;
     file.I32(1);
-    Chunk(file, IntCell::kClassId, c.marker, c.block, payload, 0);
+    AppendChunk(file, IntCell::kClassId, c.marker, c.block, payload, 0);
     MemGate gate(file.data);
     ChunkList back;
     ASSERT_TRUE(ReadChunkFile(gate, back));
@@ -187,8 +168,8 @@ TEST(ChunkFile, MarkersOtherThanMinusTwo) {
 TEST(ChunkFile, UnregisteredClassStopsWithTheRecordsBefore) {
   StreamBytes file;
   file.I32(2);
-  Chunk(file, IntCell::kClassId, -2, "1", {9}, BitCrc({9}));
-  Chunk(file, kUnregistered, -2, "1", {9}, BitCrc({9}));
+  AppendChunk(file, IntCell::kClassId, -2, "1", {9}, ChunkCrc({9}));
+  AppendChunk(file, kUnregistered, -2, "1", {9}, ChunkCrc({9}));
   MemGate gate(file.data);
   ChunkList back;
   EXPECT_FALSE(ReadChunkFile(gate, back));
@@ -226,7 +207,7 @@ StreamBytes Header(std::uint64_t payloadSize) {
 TEST(ChunkFile, DamagedFilesFailClosed) {
   StreamBytes good;
   good.I32(1);
-  Chunk(good, IntCell::kClassId, -2, "2027.0000", Payload(10), BitCrc(Payload(10)));
+  AppendChunk(good, IntCell::kClassId, -2, "2027.0000", Payload(10), ChunkCrc(Payload(10)));
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
