@@ -42,8 +42,7 @@ void File<T>::Read() {
   auto* cell = new T;
   MemReader reader(&chunk.payload);
   // A payload read in part keeps what was read and the defaults for the rest.
-  if (!cell->Read(reader, version)) {
-  }
+  static_cast<void>(cell->Read(reader, version));
   preset.Set(cell);
 }
 
