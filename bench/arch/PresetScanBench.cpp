@@ -60,12 +60,12 @@ const PresetFolder& FolderOf(std::int64_t n) {
   return f;
 }
 
-void Report(benchmark::State& state, std::int64_t files, std::uint64_t mallocs,
-            std::int64_t news) {
-  state.counters["files/s"] = benchmark::Counter(static_cast<double>(files),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+void Report(benchmark::State& state, std::int64_t files, std::uint64_t mallocs, std::int64_t news) {
+  state.counters["files/s"] =
+      benchmark::Counter(static_cast<double>(files), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["heap/file"] =
-      static_cast<double>(AllocCalls() - mallocs + static_cast<std::uint64_t>(OperatorNewCalls() - news)) /
+      static_cast<double>(AllocCalls() - mallocs +
+                          static_cast<std::uint64_t>(OperatorNewCalls() - news)) /
       static_cast<double>(files * static_cast<std::int64_t>(state.iterations()));
 }
 

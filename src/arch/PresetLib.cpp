@@ -64,8 +64,10 @@ DynamicString<char> PresetFolder(const char* plugin, const char* className) {
 
 std::int32_t LibColumns() {
   const Opt* store = OptHolder().Get();
-  const GlobalOpt* global = store != nullptr ? store->MemberValue<GlobalOpt>(Opt::kGlobal) : nullptr;
-  const IntCell* rows = global != nullptr ? global->MemberValue<IntCell>(GlobalOpt::kLibRows) : nullptr;
+  const GlobalOpt* global =
+      store != nullptr ? store->MemberValue<GlobalOpt>(Opt::kGlobal) : nullptr;
+  const IntCell* rows =
+      global != nullptr ? global->MemberValue<IntCell>(GlobalOpt::kLibRows) : nullptr;
   if (rows == nullptr) return 1;
   return rows->value < 1 ? 1 : rows->value > 4 ? 4 : rows->value;
 }
@@ -209,9 +211,9 @@ bool Lib<T>::OpenFolder() const {
   return !folder.IsEmpty() && SysIO::OpenDocument(folder.GetText());
 }
 
-#define VALDO_PRESET_TYPE(T)                                        \
-  template class File<T>;                                           \
-  template class Lib<T>;                                            \
+#define VALDO_PRESET_TYPE(T) \
+  template class File<T>;    \
+  template class Lib<T>;     \
   template DynamicString<char> PresetFileName<T>(const T& cell);
 VALDO_PRESET_TYPE(FloorNurbsOpt)
 VALDO_PRESET_TYPE(FloorDepthDistCell)

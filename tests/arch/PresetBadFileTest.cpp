@@ -73,8 +73,8 @@ TEST(PresetBadFiles, DamagedOrForeignFilesGetDeadButtonsAndStayOnDisk) {
       {"truncated", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
       {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 20)},
       {"two chunks", two.data},
-      {"another class", PresetFile(WidthDistCell::kClassId, "2027.0000",
-                                   StreamBytes().F64(25).F64(1.0).data)},
+      {"another class",
+       PresetFile(WidthDistCell::kClassId, "2027.0000", StreamBytes().F64(25).F64(1.0).data)},
       {"unregistered class", PresetFile(0x0123456789ABCDEFull, "2027.0000", payload)},
       {"no chunk", StreamBytes().I32(0).data},
       {"negative count", StreamBytes().I32(-1).data},
@@ -130,7 +130,8 @@ TEST(PresetBadFiles, ANewerOptionSetGetsADeadButtonAndLeavesTheOwner) {
   std::filesystem::create_directories(dir.folder);
   RoofSlopeOpt slope;
   slope.MemberValue<DblCell>(RoofSlopeOpt::kAngleRad)->value = 0.5;
-  WriteFileBytes(dir / "30deg.opt", PresetFile(RoofSlopeOpt::kClassId, "2030.0000", WriteCell(slope)));
+  WriteFileBytes(dir / "30deg.opt",
+                 PresetFile(RoofSlopeOpt::kClassId, "2030.0000", WriteCell(slope)));
   Lib<RoofSlopeOpt> lib(dir.folder.c_str());
   HCell owner;
   RoofSlopeOpt cell;
@@ -175,8 +176,8 @@ TEST(PresetBadFiles, AFailedSaveKeepsTheOldFileAndItsPreset) {
                       Height(*PresetOf(lib, 0)) == 3.0;
     lib.Save(walls, &io);
     // A new name: an entry without a preset.
-    const bool added = lib.Entries().GetCount() == 2 && EntryOf(lib, "New") == 1 &&
-                       !lib.Entries()[1]->IsLoaded();
+    const bool added =
+        lib.Entries().GetCount() == 2 && EntryOf(lib, "New") == 1 && !lib.Entries()[1]->IsLoaded();
     _exit(kept ? (added ? 0 : 2) : 1);
   }
   int status = 0;

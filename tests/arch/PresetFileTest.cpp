@@ -128,7 +128,8 @@ TEST(PresetFile, TheProcessLibraryLiesBesideThePluginFile) {
       std::filesystem::path(plugin.GetText()).parent_path() / "Presets" / "WallsOpt";
   const Lib<WallsOpt>& lib = Lib<WallsOpt>::Get();
   EXPECT_EQ(&lib, &Lib<WallsOpt>::Get());
-  EXPECT_TRUE(std::filesystem::equivalent(lib.Folder().GetText(), beside)) << lib.Folder().GetText();
+  EXPECT_TRUE(std::filesystem::equivalent(lib.Folder().GetText(), beside))
+      << lib.Folder().GetText();
   EXPECT_TRUE(SysIO::SamePath(lib.Folder().GetText(), beside.string().c_str()))
       << lib.Folder().GetText();
   // Without the plug-in's path the folder is relative to the working folder.

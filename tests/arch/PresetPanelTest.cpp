@@ -45,8 +45,11 @@ class StoreRows {
  public:
   explicit StoreRows(std::int32_t rows) {
     OptHolder().Set(new Opt);
-    OptHolder().Get()->MemberValue<GlobalOpt>(Opt::kGlobal)->MemberValue<IntCell>(GlobalOpt::kLibRows)->value =
-        rows;
+    OptHolder()
+        .Get()
+        ->MemberValue<GlobalOpt>(Opt::kGlobal)
+        ->MemberValue<IntCell>(GlobalOpt::kLibRows)
+        ->value = rows;
   }
   ~StoreRows() { OptHolder().Clear(); }
   StoreRows(const StoreRows&) = delete;

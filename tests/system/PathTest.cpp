@@ -28,23 +28,23 @@ TEST(Path, JoinPlacesRelativeNamesUnderTheFolderAndAbsoluteOnesInstead) {
     const char* joined;
   };
   const Row rows[] = {
-      {"/lib/WallsOpt", "My Walls", "/lib/WallsOpt/My Walls"},
-      {"/lib/WallsOpt/", "25[cm].opt", "/lib/WallsOpt/25[cm].opt"},
-      {"/lib", "a/b", "/lib/a/b"},          // a sub-folder of the folder
-      {"/lib", "/etc/other", "/etc/other"},  // an absolute name replaces it
-      {"", "Presets", "Presets"},
-      {"Presets", "WallsOpt", "Presets/WallsOpt"},
-      {"/lib", "", "/lib"},
-      {"/", "x", "/x"},
+    {"/lib/WallsOpt", "My Walls", "/lib/WallsOpt/My Walls"},
+    {"/lib/WallsOpt/", "25[cm].opt", "/lib/WallsOpt/25[cm].opt"},
+    {"/lib", "a/b", "/lib/a/b"},           // a sub-folder of the folder
+    {"/lib", "/etc/other", "/etc/other"},  // an absolute name replaces it
+    {"", "Presets", "Presets"},
+    {"Presets", "WallsOpt", "Presets/WallsOpt"},
+    {"/lib", "", "/lib"},
+    {"/", "x", "/x"},
 #if defined(_WIN32)
-      {"C:\\Plug", "Presets", "C:\\Plug/Presets"},
-      {"C:\\", "Presets", "C:\\Presets"},
-      {"C:\\Plug", "D:\\x", "D:\\x"},
-      {"C:\\Plug", "d:x", "d:x"},
-      {"C:\\Plug", "\\x", "\\x"},
+    {"C:\\Plug", "Presets", "C:\\Plug/Presets"},
+    {"C:\\", "Presets", "C:\\Presets"},
+    {"C:\\Plug", "D:\\x", "D:\\x"},
+    {"C:\\Plug", "d:x", "d:x"},
+    {"C:\\Plug", "\\x", "\\x"},
 #else
-      {"/lib", "C:x", "/lib/C:x"},  // no drives here
-      {"/lib", "a\\b", "/lib/a\\b"},
+    {"/lib", "C:x", "/lib/C:x"},  // no drives here
+    {"/lib", "a\\b", "/lib/a\\b"},
 #endif
   };
   for (const Row& row : rows)
@@ -62,22 +62,22 @@ TEST(Path, SameComparesComponentByComponentWithCase) {
     bool same;
   };
   const Row rows[] = {
-      {"/lib/a.opt", "/lib/a.opt", true},
-      {"/lib//a.opt", "/lib/a.opt", true},
-      {"/lib/a/", "/lib/a", true},
-      {"/lib/A.opt", "/lib/a.opt", false},
-      {"lib/a", "/lib/a", false},
-      {"/lib/ab", "/lib/a/b", false},
-      {"/lib/a", "/lib/a/b", false},
-      {"/lib/a.opt", "/lib/a.op", false},
-      {"", "", true},
-      {"/", "/", true},
+    {"/lib/a.opt", "/lib/a.opt", true},
+    {"/lib//a.opt", "/lib/a.opt", true},
+    {"/lib/a/", "/lib/a", true},
+    {"/lib/A.opt", "/lib/a.opt", false},
+    {"lib/a", "/lib/a", false},
+    {"/lib/ab", "/lib/a/b", false},
+    {"/lib/a", "/lib/a/b", false},
+    {"/lib/a.opt", "/lib/a.op", false},
+    {"", "", true},
+    {"/", "/", true},
 #if defined(_WIN32)
-      {"C:\\lib\\a", "C:/lib/a", true},
-      {"C:\\lib", "D:\\lib", false},
-      {"c:\\lib", "C:\\lib", false},
+    {"C:\\lib\\a", "C:/lib/a", true},
+    {"C:\\lib", "D:\\lib", false},
+    {"c:\\lib", "C:\\lib", false},
 #else
-      {"/lib\\a", "/lib/a", false},
+    {"/lib\\a", "/lib/a", false},
 #endif
   };
   for (const Row& row : rows) {
@@ -88,20 +88,31 @@ TEST(Path, SameComparesComponentByComponentWithCase) {
 
 TEST(Path, ParentAndStem) {
   const std::pair<const char*, const char*> parents[] = {
-      {"/p/lib/valdo.so", "/p/lib"}, {"/p/lib/", "/p"}, {"/valdo.so", "/"},
-      {"valdo.so", ""},              {"", ""},          {"a//b", "a"},
+    {"/p/lib/valdo.so", "/p/lib"},
+    {"/p/lib/", "/p"},
+    {"/valdo.so", "/"},
+    {"valdo.so", ""},
+    {"", ""},
+    {"a//b", "a"},
 #if defined(_WIN32)
-      {"C:\\Plug\\valdo.dll", "C:\\Plug"}, {"C:\\valdo.dll", "C:\\"},
+    {"C:\\Plug\\valdo.dll", "C:\\Plug"},
+    {"C:\\valdo.dll", "C:\\"},
 #endif
   };
   for (const auto& [path, parent] : parents)
     EXPECT_STREQ(SysIO::ParentFolder(path).GetText(), parent) << path;
   const std::pair<const char*, const char*> stems[] = {
-      {"/lib/My Walls", "My Walls"}, {"/lib/25[cm].opt", "25[cm]"}, {"/lib/Set.old.opt", "Set.old"},
-      {"/lib/.hidden", ".hidden"},   {"/lib/.hidden.opt", ".hidden"}, {"/l.b/Old", "Old"},
-      {"name.", "name"},             {"", ""},
+      {"/lib/My Walls", "My Walls"},
+      {"/lib/25[cm].opt", "25[cm]"},
+      {"/lib/Set.old.opt", "Set.old"},
+      {"/lib/.hidden", ".hidden"},
+      {"/lib/.hidden.opt", ".hidden"},
+      {"/l.b/Old", "Old"},
+      {"name.", "name"},
+      {"", ""},
   };
-  for (const auto& [path, stem] : stems) EXPECT_STREQ(SysIO::PathStem(path).GetText(), stem) << path;
+  for (const auto& [path, stem] : stems)
+    EXPECT_STREQ(SysIO::PathStem(path).GetText(), stem) << path;
 }
 
 std::vector<std::pair<std::string, EntryKind>> Listed(const std::string& folder) {
