@@ -1,8 +1,6 @@
 #include "objects/JoinNurbs.h"
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
 #include <vector>
 
 #include "cell/DArEtpCell.h"
@@ -13,6 +11,7 @@
 #include "geom/PRef.h"
 #include "geom/Seg3.h"
 #include "geom/Vpt.h"
+#include "model/BoxPartners.h"
 #include "model/VaultObj.h"
 #include "ops/BoolNurbs.h"
 
@@ -50,46 +49,6 @@ bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
   for (int k = 0; k < 3; ++k)
     if (a.min[k] - tol > b.max[k] || b.min[k] - tol > a.max[k]) return false;
   return true;
-}
-
-bool IsFiniteBox(const Box3<double>& b) {
-  for (int k = 0; k < 3; ++k)
-    if (!std::isfinite(b.min[k]) || !std::isfinite(b.max[k])) return false;
-  return true;
-}
-
-// Every pair i < j of the n boxes that meet within tol, ascending by (i, j):
-// the pairs of the plain double loop, in its order. Candidates come from a
-// sweep along x; a box never computed or not finite is paired with all.
-template <class BoxOf>
-void MeetingPairs(std::int32_t n, const BoxOf& boxOf, double tol,
-                  std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
-  out.clear();
-  std::vector<std::int32_t> order, wide;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Box3<double>& b = boxOf(i);
-    (b.IsValid() && IsFiniteBox(b) ? order : wide).push_back(i);
-  }
-  std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-    const double xa = boxOf(a).min.x, xb = boxOf(b).min.x;
-    return xa < xb || (xa == xb && a < b);
-  });
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const Box3<double>& a = boxOf(order[k]);
-    for (std::size_t m = k + 1; m < order.size(); ++m) {
-      const Box3<double>& b = boxOf(order[m]);
-      if (b.min.x - tol > a.max.x) break;
-      if (BoxesMeet(a, b, tol))
-        out.emplace_back(std::min(order[k], order[m]), std::max(order[k], order[m]));
-    }
-  }
-  for (std::int32_t w : wide)
-    for (std::int32_t j = 0; j < n; ++j) {
-      // A pair of two wide boxes once.
-      if (j == w || (!(boxOf(j).IsValid() && IsFiniteBox(boxOf(j))) && j < w)) continue;
-      out.emplace_back(std::min(w, j), std::max(w, j));
-    }
-  std::sort(out.begin(), out.end());
 }
 
 // A record's cut edge of segment k, made on first use (the container sized
@@ -220,52 +179,61 @@ void IntEtpNurbs::Intersect() {
   // Each unordered pair of records once, in element order, then each pair
   // of distinct segments.
   const std::int32_t m = static_cast<std::int32_t>(curves.size());
-  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   const auto curveBox = [&](std::int32_t i) -> const Box3<double>& {
     return cutCurves[curves[static_cast<std::size_t>(i)]]->curve->box;
   };
-  MeetingPairs(m, curveBox, tol, pairs);
-  for (const auto& [ia, ib] : pairs) {
+  const auto curvesMeet = [&](std::int32_t i, std::int32_t j) {
+    return BoxesMeet(curveBox(i), curveBox(j), tol);
+  };
+  BoxPartners partners;
+  partners.Build(m, curveBox, tol, curvesMeet);
+  for (std::int32_t ia = 0; ia < m; ++ia) {
     const std::int32_t ea = curves[static_cast<std::size_t>(ia)];
-    const std::int32_t eb = curves[static_cast<std::size_t>(ib)];
     CutCurve& a = *cutCurves[ea];
-    CutCurve& b = *cutCurves[eb];
     const Table* ta = GetElemTable(ea);
-    const Table* tb = GetElemTable(eb);
     const Container<Seg>& sa = a.curve->GetSegments();
-    const Container<Seg>& sb = b.curve->GetSegments();
-    for (std::int32_t i = 0; i < sa.GetCount(); ++i) {
-      if (sa[i] == nullptr || !IsListedSegment(ta, i) || !BoxesMeet(sa[i]->box, b.curve->box, tol))
-        continue;
-      for (std::int32_t j = 0; j < sb.GetCount(); ++j) {
-        if (sb[j] == nullptr || !IsListedSegment(tb, j) || !BoxesMeet(sb[j]->box, sa[i]->box, tol))
+    partners.ForEach(ia, curvesMeet, [&](std::int32_t ib) {
+      const std::int32_t eb = curves[static_cast<std::size_t>(ib)];
+      CutCurve& b = *cutCurves[eb];
+      const Table* tb = GetElemTable(eb);
+      const Container<Seg>& sb = b.curve->GetSegments();
+      for (std::int32_t i = 0; i < sa.GetCount(); ++i) {
+        if (sa[i] == nullptr || !IsListedSegment(ta, i) ||
+            !BoxesMeet(sa[i]->box, b.curve->box, tol))
           continue;
-        SegCutEdg<double>* ca = CutEdgeOf(a, i);
-        SegCutEdg<double>* cb = CutEdgeOf(b, j);
-        if (ca != nullptr && cb != nullptr) ca->Intersect(newPoints, *cb, tol);
+        for (std::int32_t j = 0; j < sb.GetCount(); ++j) {
+          if (sb[j] == nullptr || !IsListedSegment(tb, j) ||
+              !BoxesMeet(sb[j]->box, sa[i]->box, tol))
+            continue;
+          SegCutEdg<double>* ca = CutEdgeOf(a, i);
+          SegCutEdg<double>* cb = CutEdgeOf(b, j);
+          if (ca != nullptr && cb != nullptr) ca->Intersect(newPoints, *cb, tol);
+        }
       }
-    }
+    });
   }
   // A curve crossing itself: its segment pairs i < j.
-  std::vector<std::pair<std::int32_t, std::int32_t>> own;
   for (std::int32_t e : curves) {
     CutCurve& rec = *cutCurves[e];
     const Table* table = GetElemTable(e);
     const Container<Seg>& segs = rec.curve->GetSegments();
-    if (segs.GetCount() < 2) continue;
+    const std::int32_t s = segs.GetCount();
+    if (s < 2) continue;
     const Box3<double> none;
     const auto segBox = [&](std::int32_t i) -> const Box3<double>& {
       return segs[i] != nullptr ? segs[i]->box : none;
     };
-    MeetingPairs(segs.GetCount(), segBox, tol, own);
-    for (const auto& [i, j] : own) {
-      if (segs[i] == nullptr || segs[j] == nullptr || !IsListedSegment(table, i) ||
-          !IsListedSegment(table, j))
-        continue;
-      SegCutEdg<double>* ci = CutEdgeOf(rec, i);
-      SegCutEdg<double>* cj = CutEdgeOf(rec, j);
-      if (ci != nullptr && cj != nullptr) ci->Intersect(newPoints, *cj, tol);
-    }
+    const auto segsMeet = [&](std::int32_t i, std::int32_t j) {
+      return segs[i] != nullptr && segs[j] != nullptr && IsListedSegment(table, i) &&
+             IsListedSegment(table, j) && BoxesMeet(segs[i]->box, segs[j]->box, tol);
+    };
+    partners.Build(s, segBox, tol, segsMeet);
+    for (std::int32_t i = 0; i < s; ++i)
+      partners.ForEach(i, segsMeet, [&](std::int32_t j) {
+        SegCutEdg<double>* ci = CutEdgeOf(rec, i);
+        SegCutEdg<double>* cj = CutEdgeOf(rec, j);
+        if (ci != nullptr && cj != nullptr) ci->Intersect(newPoints, *cj, tol);
+      });
   }
 
   // The pieces into the result, the listed segments of each listed.
@@ -434,7 +402,7 @@ void JoinEtpNurbs::Join(Nurbs& src) {
         Seg* copy = segs[k]->Clone();
         if (copy == nullptr) continue;
         if (item.value == kReversed) copy->Reverse();
-        const std::int32_t at = joined->AppendSegment(copy, s);
+        const std::int32_t at = joined->AppendSegment(copy, 0);
         if (at >= 0 && IsSelectedEdge(item.key, 0, k)) resultEdges.Add(EdgTopo{index, 0, at}, 0);
       }
     }
