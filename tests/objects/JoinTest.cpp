@@ -16,7 +16,9 @@
 #include "cell/RegisterCellClasses.h"
 #include "element/CurveFixture.h"
 #include "element/NurbsCurve.h"
+#include "geom/CSys.h"
 #include "geom/LSeg3.h"
+#include "geom/RecordingVpt.h"
 #include "geom/Vpt.h"
 #include "model/VaultObj.h"
 #include "objects/JoinNurbs.h"
@@ -395,6 +397,52 @@ TEST_F(JoinOperation, UndoRecord) {
       EXPECT_EQ(op.GetSourceElements().GetCount(), 0);
       EXPECT_EQ(op.GetSourcePoints().GetCount(), 0);
     }
+  }
+}
+
+// The marks: a cross at every cut point, a line along each joint mark, and
+// the unlisted segments of the join stage's listed curves; a frame places
+// them.
+TEST_F(JoinOperation, Annotations) {
+  {
+    auto src = Build({{{{-1, 0, 0}, {1, 0, 0}}, {{0, -1, 0}, {0, 1, 0}}}, {}});
+    DynamicArray<EdgTopo> all;
+    src->CollectEdgTopo(all, nullptr);
+    IntEtpNurbs stage(*src, all, kSingleTol);
+    stage.Intersect();
+    RecordingVpt vpt;
+    const CSys<double> moved({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 0, 0});
+    stage.DrawAnnotations(vpt, &moved);
+    // One cut on each segment, three lines of 6 pixels (0.1) either side.
+    const std::vector<std::string> cross = {"Line3D 9.4 0 0 10.6 0 0 | 3",
+                                            "Line3D 10 -0.6 0 10 0.6 0 | 3",
+                                            "Line3D 10 0 -0.6 10 0 0.6 | 3"};
+    std::vector<std::string> want = cross;
+    want.insert(want.end(), cross.begin(), cross.end());
+    EXPECT_EQ(vpt.calls, want);
+  }
+  {
+    // Curve 0 of two segments with only the first listed; curve 1 runs on.
+    auto src = Build({{{{0, 0, 0}, {1, 0, 0}, {1, 3, 0}}, {{0, 0, 0}, {-2, 0, 0}}}, {}});
+    DynamicArray<EdgTopo> list;
+    list.Add(EdgTopo{0, 0, 0});
+    list.Add(EdgTopo{1, 0, 0});
+    JoinEtpNurbs stage(*src, list);
+    stage.Join(*src);
+    ASSERT_EQ(stage.jointMarks.GetCount(), 2);
+    RecordingVpt vpt;
+    stage.DrawAnnotations(vpt, nullptr);
+    RecordingVpt unlisted;
+    static_cast<const BaseCurve*>(src->elements[0])->GetSegments()[1]->DrawStyled(unlisted, 40, 1, 3,
+                                                                                 nullptr, nullptr);
+    ASSERT_FALSE(unlisted.calls.empty());
+    // The chain end (curve 0's start, reversed) and curve 1's start, each
+    // 10 pixels (1.0) along its curve away from the joint.
+    std::vector<std::string> want = {"Line3D 0 0 0 1 0 0 | 3", "Line3D 0 0 0 -1 0 0 | 3"};
+    want.insert(want.end(), unlisted.calls.begin(), unlisted.calls.end());
+    EXPECT_EQ(vpt.calls, want);
+    // Listed: curve 1's segment and the first of curve 0.
+    EXPECT_EQ(stage.resultEdges.GetCount(), 2);
   }
 }
 
