@@ -496,15 +496,19 @@ SSlave<Cell> JoinNurbs::ProcessObj(const Cell* input) {
     edges.Assign(static_cast<const DArEtpCell*>(input)->array);
     return SSlave<Cell>();
   }
+  // One source: the first model assigned, or the built chain's.
+  if (ClassRegistry::IsKindOf(input->ClassId(), Nurbs::kClassId) && source.Get() != nullptr)
+    return SSlave<Cell>();
   return EditNurbs::ProcessObj(input);
 }
 
 void JoinNurbs::Rebuild() {
   Nurbs* src = source.Get();
   const JoinOpt* opt = options.Get();
+  // Built by the constructor (no source of its own) or not fully assigned:
+  // an earlier build stands.
   if (src == nullptr || opt == nullptr) {
-    ClearStages();
-    SetStatus(EditStatus::kNoSource);
+    if (lastStage.Get() == nullptr) SetStatus(EditStatus::kNoSource);
     return;
   }
   Build(*src, edges, *opt, tolerance);

@@ -126,7 +126,8 @@ class JoinNurbs : public EditNurbs {
   // model becomes the source). Answers an empty link.
   SSlave<Cell> ProcessObj(const Cell* input) override;
   // Build over the assigned source, the edge list, the linked block and the
-  // stored tolerance; nothing without a source or a block.
+  // stored tolerance. Without an assigned source or a block nothing changes
+  // (an operation built by the constructor keeps its stages).
   void Rebuild() override;
   // Replaces any earlier stages: the intersection stage when "IntCur" is
   // on, the merge stage when "MergePnt" is on, then the join stage when

@@ -338,6 +338,11 @@ TEST_F(JoinOperation, AssignAndRebuild) {
   JoinOpt opt;
     SetStages(opt, {1, 1, 1});
   JoinNurbs made(*src, nullptr, opt);
+  // Built by the constructor: a rebuild has no assigned source and keeps it.
+  made.Rebuild();
+  ASSERT_NE(made.LastStage(), nullptr);
+  EXPECT_EQ(made.GetResultStage()->elements.GetCount(), 2);
+  EXPECT_EQ(made.Status(), EditStatus::kBuilt);
 
   JoinNurbs op;
   op.Rebuild();
@@ -346,6 +351,9 @@ TEST_F(JoinOperation, AssignAndRebuild) {
   DArEtpCell list;
   src->CollectEdgTopo(list.array, nullptr);
   op.ProcessObj(src.get());
+  // A second model does not replace the first.
+  auto other = Build({{{{7, 7, 0}, {8, 8, 0}}}, {}});
+  op.ProcessObj(other.get());
   op.ProcessObj(&list);
   op.ProcessObj(&opt);
   EXPECT_EQ(op.edges.GetCount(), 3);
