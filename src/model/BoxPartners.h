@@ -27,18 +27,28 @@ class BoxPartners {
     plain = false;
     first.assign(static_cast<std::size_t>(n) + 1, 0);
     partners.clear();
-    std::vector<std::int32_t> order, wide;
+    // The swept boxes by their minimum along x (then index), with their
+    // reach, so that the sweep reads one array in order.
+    struct Entry {
+      double lo, hi;
+      std::int32_t i;
+    };
+    std::vector<Entry> order;
+    std::vector<std::int32_t> wide;
     std::vector<std::uint8_t> isWide(static_cast<std::size_t>(n), 0);
     for (std::int32_t i = 0; i < n; ++i) {
       const Box3<double>& b = boxOf(i);
       const bool swept = b.IsValid() && std::isfinite(b.min.x) && std::isfinite(b.max.x) &&
                          b.min.x <= b.max.x;
-      (swept ? order : wide).push_back(i);
-      isWide[static_cast<std::size_t>(i)] = swept ? 0 : 1;
+      if (swept) {
+        order.push_back(Entry{b.min.x, b.max.x, i});
+      } else {
+        wide.push_back(i);
+        isWide[static_cast<std::size_t>(i)] = 1;
+      }
     }
-    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-      const double xa = boxOf(a).min.x, xb = boxOf(b).min.x;
-      return xa < xb || (xa == xb && a < b);
+    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+      return a.lo < b.lo || (a.lo == b.lo && a.i < b.i);
     });
     const std::int64_t budget = std::max(kMinPairBudget, kPairsPerBox * n);
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
@@ -48,11 +58,11 @@ class BoxPartners {
       return true;
     };
     for (std::size_t k = 0; k < order.size(); ++k) {
-      const double reach = boxOf(order[k]).max.x;
+      const double reach = order[k].hi;
       for (std::size_t m = k + 1; m < order.size(); ++m) {
         // Sorted by the minimum: every later box starts further right.
-        if (boxOf(order[m]).min.x - tol > reach) break;
-        if (meets(order[k], order[m]) && !add(order[k], order[m])) return Fallback();
+        if (order[m].lo - tol > reach) break;
+        if (meets(order[k].i, order[m].i) && !add(order[k].i, order[m].i)) return Fallback();
       }
     }
     for (std::int32_t w : wide)
