@@ -388,8 +388,8 @@ void JoinEtpNurbs::Join(Nurbs& src) {
     }
     // The chain's curves, segment by segment, into one new curve.
     auto* joined = new NurbsCurve(this);
-    joined->matI = ce->matI;
-    joined->srcI = c;
+    joined->matI = src.elements[chain[0].key]->matI;
+    joined->srcI = chain[0].key;
     const std::int32_t index = elements.GetCount();
     const std::int32_t listed = resultEdges.GetCount();
     for (const ChainItem& item : chain) {

@@ -227,6 +227,23 @@ TEST_F(JoinOperation, JoinedSegmentsShareTheirJoints) {
   EXPECT_EQ(op.joinStage.Get()->jointMarks.GetCount(), 4);
 }
 
+// The joined curve takes the material of the chain's first piece, which is
+// not the curve the chain was started from when the chain was turned. (The
+// cut and merge stages write their curves without a material, so the stage
+// is run alone here.)
+TEST_F(JoinOperation, MaterialOfTheFirstPiece) {
+  auto src = Build({{{{1, 0, 0}, {2, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}}, {}});
+  src->elements[0]->matI = 4;
+  src->elements[1]->matI = 7;
+  DynamicArray<EdgTopo> all;
+  src->CollectEdgTopo(all, nullptr);
+  JoinEtpNurbs stage(*src, all);
+  stage.Join(*src);
+  ASSERT_EQ(stage.elements.GetCount(), 1);
+  EXPECT_EQ(Text(Corners(*stage.elements[0])), Text({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+  EXPECT_EQ(stage.elements[0]->matI, 7);
+}
+
 // "ThreshType" 0 and 1 with "ThreshVal" 0 give the float 1e-5; 1 with a
 // positive value gives that value, which the merge then uses.
 TEST_F(JoinOperation, ToleranceRule) {
@@ -367,6 +384,14 @@ TEST_F(JoinOperation, AssignAndRebuild) {
   for (std::int32_t i = 0; i < op.GetResultStage()->elements.GetCount(); ++i)
     EXPECT_EQ(Text(Corners(*op.GetResultStage()->elements[i])),
               Text(Corners(*made.GetResultStage()->elements[i])));
+  // Records naming nothing the source holds are passed over.
+  list.array.Add(EdgTopo{99, 0, 0});
+  list.array.Add(EdgTopo{0, 3, 0});
+  list.array.Add(EdgTopo{1, 0, 7});
+  list.array.Add(EdgTopo{-1, -1, -1});
+  op.ProcessObj(&list);
+  op.Rebuild();
+  EXPECT_EQ(op.GetResultStage()->elements.GetCount(), made.GetResultStage()->elements.GetCount());
   // Only the first edge listed: the other curves stay out of the cut stage.
   list.array.SetCount(1);
   op.ProcessObj(&list);
