@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../tests/element/SceneFakes.h"
+#include "../../tests/support/SceneFakes.h"
 #include "../../tests/geom/RecordingVpt.h"
 #include "../geom/NewCount.h"
 #include "../system/AllocCounter.h"

@@ -17,7 +17,7 @@
 #include "element/EventPick.h"
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
-#include "element/SceneFakes.h"
+#include "support/SceneFakes.h"
 #include "element/TopView.h"
 #include "geom/CSys.h"
 #include "geom/GeomRandomState.h"

@@ -15,7 +15,7 @@
 #include "element/EventPick.h"
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
-#include "element/SceneFakes.h"
+#include "support/SceneFakes.h"
 #include "element/TopView.h"
 #include "geom/RecordingVpt.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/SObject.h"
 #include "base/SSlave.h"
-#include "element/SceneFakes.h"
+#include "support/SceneFakes.h"
 #include "geom/RecordingVpt.h"
 
 namespace {

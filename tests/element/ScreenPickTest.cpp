@@ -13,7 +13,7 @@
 #include "element/GeomPick.h"
 #include "element/Nurbs.h"
 #include "element/PickFlags.h"
-#include "element/SceneFakes.h"
+#include "support/SceneFakes.h"
 #include "element/ScreenPick.h"
 #include "geom/RecordingVpt.h"
 

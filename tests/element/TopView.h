@@ -4,7 +4,7 @@
 // viewport behind it.
 #include <cstdint>
 
-#include "element/SceneFakes.h"
+#include "support/SceneFakes.h"
 #include "geom/RecordingVpt.h"
 
 struct TopView {

@@ -14,7 +14,7 @@
 #include "element/InsideTriangle2D.h"
 #include "element/PickFlags.h"
 #include "element/PolPickText.h"
-#include "element/SceneFakes.h"
+#include "support/SceneFakes.h"
 #include "element/TopView.h"
 #include "element/TriRemapUv.h"
 #include "element/TriangleFixture.h"

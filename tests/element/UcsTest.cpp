@@ -11,7 +11,7 @@
 #include "cell/OptionBlock.h"
 #include "cell/StreamBytes.h"
 #include "cell/TestCrc.h"
-#include "element/SceneFakes.h"
+#include "support/SceneFakes.h"
 #include "element/Ucs.h"
 
 namespace {

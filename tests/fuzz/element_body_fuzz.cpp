@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../element/SceneFakes.h"
+#include "../support/SceneFakes.h"
 #include "../geom/RecordingVpt.h"
 #include "FuzzSupport.h"
 #include "base/MemBlock.h"

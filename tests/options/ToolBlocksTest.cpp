@@ -13,6 +13,7 @@
 #include "cell/TestCells.h"
 #include "element/Ucs.h"
 #include "element/Wrap.h"
+#include "support/SceneFakes.h"
 #include "options/ArcToolOpt.h"
 #include "options/BlockExpect.h"
 #include "options/CircToolOpt.h"
@@ -223,10 +224,7 @@ TEST(ToolBlocks, OrientationChangesMarkTheBlockAndReachNoListener) {
   }
 }
 
-class TestWrap : public Wrap<double> {
- public:
-  CSys<double> GetCSys() const override { return {}; }
-};
+using TestWrap = FakeWrap;
 
 TEST(ToolBlocks, CreationOptionsKeepTheirWrapLinksThroughResetAndCopy) {
   auto* target = new TestWrap;
