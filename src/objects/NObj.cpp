@@ -109,9 +109,8 @@ NObj::NObj() {
   BuildMembers();
 }
 
-NObj::~NObj() {
-  cache.Destroy();
-}
+// The cache goes first, then the wrap link, then the scene link.
+NObj::~NObj() = default;
 
 void NObj::BuildMembers() {
   if (GetMemberCount() > 8) return;

@@ -333,6 +333,26 @@ TEST_F(ObjectsTest, AxisModeOfAHostWrapComesFromItsModelsExtent) {
   EXPECT_FALSE(bare.GetAxisMode(axis));
 }
 
+TEST_F(ObjectsTest, ActivationMakesAndDropsFocusBuffersAndChangesReachTheHost) {
+  ObjWrap& w = Plain("o");
+  NObj& o = Core(w);
+  EXPECT_EQ(o.Activate(), 0);
+  o.Deactivate();
+  EXPECT_EQ(w.focusMade, 1);
+  EXPECT_EQ(w.focusCleared, 1);
+  // Every change notice reaches the host, also while the flag is up.
+  const int touches = w.touches;
+  o.SetChanged();
+  o.SetChanged();
+  EXPECT_EQ(w.touches, touches + 2);
+  // A dead wrap hears nothing.
+  w.alive = false;
+  o.SetChanged();
+  o.Activate();
+  EXPECT_EQ(w.touches, touches + 2);
+  EXPECT_EQ(w.focusMade, 1);
+}
+
 TEST_F(ObjectsTest, BoxAndFlattenNeedAnOutputModel) {
   ObjWrap& w = Plain("o");
   NObj& o = Core(w);
