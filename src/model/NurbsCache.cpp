@@ -208,7 +208,8 @@ void NurbsCache::CarryOverParams(Nurbs& newModel, const Nurbs& oldModel,
   for (const CacheParam* p : oldLists) {
     if (p == nullptr) continue;
     for (const IdEtp& key : p->entries)
-      if (ModelHoldsEdge(oldModel, key.elemI, key.loopI, key.edgI)) byId.emplace(EdgeIdOf(oldModel, key), IdChain{});
+      if (ModelHoldsEdge(oldModel, key.elemI, key.loopI, key.edgI))
+        byId.emplace(EdgeIdOf(oldModel, key), IdChain{});
   }
   if (!byId.empty()) {
     newModel.CollectEdgTopo(edges, nullptr);

@@ -111,7 +111,8 @@ bool Choice::GetEnabling(std::int32_t) const {
 bool Choice::GetParameter(Controls& controls, std::int32_t id) {
   if (id != kLibRowsId) return false;
   Tag* tag = LibRowsTag();
-  const auto* rows = tag != nullptr ? KindCast<IntCell>(tag->GetValue(), IntCell::kClassId) : nullptr;
+  const auto* rows =
+      tag != nullptr ? KindCast<IntCell>(tag->GetValue(), IntCell::kClassId) : nullptr;
   if (rows == nullptr) return false;
   controls.SetLong(id, rows->value);
   return true;

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr const char* kParamKindTexts[] = {
-    "Curves", "Surfaces", "Flat Patch", "Profile",      "Wall",
-    "Floor",  "Roof",     "Stairs",     "Window Lines", "Window Frames"};
+constexpr const char* kParamKindTexts[] = {"Curves",       "Surfaces",     "Flat Patch", "Profile",
+                                           "Wall",         "Floor",        "Roof",       "Stairs",
+                                           "Window Lines", "Window Frames"};
 constexpr const char* kCurSurTexts[] = {"Curves", "Surfaces"};
 constexpr const char* kWorkplaneTexts[] = {"Automatic", "2D"};
 constexpr LabelTable kCurSurLabels{kCurSurTexts, 2};
@@ -384,8 +384,7 @@ std::int32_t NObj::AcceptedParamKinds() const {
 
 // --- NObj: detail, workplane, flatten ----------------------------------------
 
-void NObj::CollectChildNObjs(Container<ChildNObj>& out, std::uint64_t classId,
-                             bool derived) const {
+void NObj::CollectChildNObjs(Container<ChildNObj>& out, std::uint64_t classId, bool derived) const {
   Wrap<double>* w = GetLiveWrap();
   if (w == nullptr) return;
   Container<WrapLink> children;
@@ -514,8 +513,8 @@ bool NObj::OpenVaultFolder() {
   if (fresh.Get() == nullptr) return true;
   Opt* store = OptHolder().Get();
   VaultOpt* vault = store != nullptr ? store->MemberValue<VaultOpt>(Opt::kVault) : nullptr;
-  const StringCell* path = vault != nullptr ? vault->MemberValue<StringCell>(VaultOpt::kPath)
-                                            : nullptr;
+  const StringCell* path =
+      vault != nullptr ? vault->MemberValue<StringCell>(VaultOpt::kPath) : nullptr;
   DynamicString<char> folder;
   if (path != nullptr && !path->value.IsEmpty()) {
     folder.Set(path->value.GetText());

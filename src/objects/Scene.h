@@ -23,9 +23,8 @@ class Scene<double> : public HCell {
   // Creates the host object of the plug-in kind of a core class under parent
   // (the top when null), recorded for undo, named (null: the kind's own
   // name) and selected when asked; an empty link for a class of no kind.
-  virtual WrapLink CreateObject(std::uint64_t classId, const char* name,
-                                const CSys<double>& frame, Wrap<double>* parent,
-                                bool select) = 0;
+  virtual WrapLink CreateObject(std::uint64_t classId, const char* name, const CSys<double>& frame,
+                                Wrap<double>* parent, bool select) = 0;
   // Deletes the wrapped object, with an undo record when asked; false when
   // the wrap is gone.
   virtual bool DeleteWrap(const WrapLink& wrap, bool record) = 0;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "element/CurveFixture.h"
-#include "element/TriangleFixture.h"
 #include "element/Nurbs.h"
+#include "element/TriangleFixture.h"
 #include "geom/CSys.h"
 
 namespace {

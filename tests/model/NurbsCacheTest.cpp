@@ -344,11 +344,11 @@ namespace {
 std::unique_ptr<Nurbs> FiveLines() {
   auto m = curvefix::Model({{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 2, 0}});
   using curvefix::Line;
-  m->elements.Append(curvefix::Curve(*m,
-                                     {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 3),
-                                      Line(*m, 3, 4), Line(*m, 4, 5)},
-                                     false)
-                         .release());
+  m->elements.Append(
+      curvefix::Curve(
+          *m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 3), Line(*m, 3, 4), Line(*m, 4, 5)},
+          false)
+          .release());
   return m;
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cell/ClassRegistry.h"
@@ -129,13 +129,20 @@ struct RouteRow {
 
 TEST(Choice, EventsReachTheHandlerOfTheToolsFamilyAndType) {
   const RouteRow rows[] = {
-      {Family::kBTool, 0, "event+scene Press"},  {Family::kBTool, 1, "event+scene Release"},
-      {Family::kBTool, 2, "event+scene Drag"},   {Family::kBTool, 3, "event+scene Move"},
-      {Family::kBTool, 4, ""},                   {Family::kBTool, -1, ""},
-      {Family::kScreen, 0, "scene Press"},       {Family::kScreen, 1, "scene Release"},
-      {Family::kScreen, 2, "scene Drag"},        {Family::kScreen, 3, "scene Move"},
-      {Family::kScreen, 4, ""},                  {Family::kScreen, -1, ""},
-      {Family::kNeither, 0, ""},                 {Family::kNeither, 3, ""},
+      {Family::kBTool, 0, "event+scene Press"},
+      {Family::kBTool, 1, "event+scene Release"},
+      {Family::kBTool, 2, "event+scene Drag"},
+      {Family::kBTool, 3, "event+scene Move"},
+      {Family::kBTool, 4, ""},
+      {Family::kBTool, -1, ""},
+      {Family::kScreen, 0, "scene Press"},
+      {Family::kScreen, 1, "scene Release"},
+      {Family::kScreen, 2, "scene Drag"},
+      {Family::kScreen, 3, "scene Move"},
+      {Family::kScreen, 4, ""},
+      {Family::kScreen, -1, ""},
+      {Family::kNeither, 0, ""},
+      {Family::kNeither, 3, ""},
   };
   for (const RouteRow& r : rows) {
     SCOPED_TRACE(std::to_string(static_cast<int>(r.family)) + " type " + std::to_string(r.type));
@@ -177,7 +184,7 @@ TEST(Choice, AToolOfBothFamiliesIsDrivenAsAScreenTool) {
         rig.event.type = 1;
         const bool screen = rig.choice.ProcessEvent() == 7 && both.log.size() == 1 &&
                             both.log[0] == "scene Release";
-        _exit(screen ? 3 : 4);
+        std::_Exit(screen ? 3 : 4);
       },
       ::testing::ExitedWithCode(3), "");
 }

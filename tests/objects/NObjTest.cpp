@@ -17,8 +17,9 @@ namespace {
 
 using objfix::ObjectsTest;
 
-constexpr const char* kNames[] = {"CurSur",     "NurbsDiv",  "NGon",         "Phong",   "PhongLimit",
-                                  "PhongAngle", "ParentFix", "PortAxisFlat", "PortAxis"};
+constexpr const char* kNames[] = {"CurSur",    "NurbsDiv",     "NGon",
+                                  "Phong",     "PhongLimit",   "PhongAngle",
+                                  "ParentFix", "PortAxisFlat", "PortAxis"};
 
 std::vector<double> Values(const NObj& o) {
   std::vector<double> v;
@@ -27,11 +28,15 @@ std::vector<double> Values(const NObj& o) {
   return v;
 }
 
-Tag* GlobalTag(std::int32_t pos) { return OptHolder().Get()->MemberTag(pos); }
+Tag* GlobalTag(std::int32_t pos) {
+  return OptHolder().Get()->MemberTag(pos);
+}
 Tag* NurbsObjTag(std::int32_t pos) {
   return OptHolder().Get()->MemberValue<NurbsObjOpt>(Opt::kNurbsObj)->MemberTag(pos);
 }
-std::int32_t IntAt(Tag* t) { return static_cast<IntCell*>(t->GetValue())->value; }
+std::int32_t IntAt(Tag* t) {
+  return static_cast<IntCell*>(t->GetValue())->value;
+}
 
 TEST_F(ObjectsTest, ANewObjectTakesTheStoresValuesInMemberOrder) {
   NObj o;
@@ -142,8 +147,10 @@ TEST_F(ObjectsTest, EnablingFollowsTheSwitches) {
     bool e1008, e1017, e1018, e1021;
   };
   const Row rows[] = {
-      {0, 0, 0, 0, false, false, false, false}, {1, 1, 0, 1, true, true, false, true},
-      {1, 1, 1, 0, true, true, true, false},    {0, 0, 1, 1, false, false, false, true},
+      {0, 0, 0, 0, false, false, false, false},
+      {1, 1, 0, 1, true, true, false, true},
+      {1, 1, 1, 0, true, true, true, false},
+      {0, 0, 1, 1, false, false, false, true},
   };
   for (const Row& r : rows) {
     NObj o;

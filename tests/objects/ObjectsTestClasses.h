@@ -54,10 +54,10 @@ class LogTool : public Tool<double> {
   }
 };
 
-#define OBJECTS_TEST_TOOL(Name, parentId)                     \
-  class Name : public LogTool {                               \
-    CELL_CLASS_NAMED(Name, #Name, parentId)                   \
-    static Cell* New() { return new Name; }                   \
+#define OBJECTS_TEST_TOOL(Name, parentId)   \
+  class Name : public LogTool {             \
+    CELL_CLASS_NAMED(Name, #Name, parentId) \
+    static Cell* New() { return new Name; } \
   };
 
 OBJECTS_TEST_TOOL(TestBTool, Tool<double>::kBToolId)
@@ -104,8 +104,8 @@ class TestFloorNObj : public NObj {
 inline bool RegisterObjectsTestClasses() {
   // The parametric root's own class registers elsewhere; where it has not,
   // an entry of the name places the stand-ins below "NObj".
-  ClassRegistry::Insert(ClassEntry{[]() -> Cell* { return nullptr; },
-                                   [] { return "TreeNObj"; }, NObj::kClassId, NObj::kTreeNObjId});
+  ClassRegistry::Insert(ClassEntry{[]() -> Cell* { return nullptr; }, [] { return "TreeNObj"; },
+                                   NObj::kClassId, NObj::kTreeNObjId});
   bool ok = TestBTool::Register();
   ok = TestScreenTool::Register() && ok;
   ok = TestPlainTool::Register() && ok;

@@ -307,8 +307,8 @@ TEST_F(ObjectsTest, FrameOutlinesDropLinesWithoutAValue) {
   v->FromValues(1, 2);
   param.values.Append(v);
   param.entries.Add({0, 0, 0, 0});
-  param.entries.Add({0, 0, 0, 4});   // names no value
-  param.entries.Add({3, 0, 0, 0});   // names no edge: skipped
+  param.entries.Add({0, 0, 0, 4});  // names no value
+  param.entries.Add({3, 0, 0, 0});  // names no edge: skipped
   lines.AddParamVals(*m, param);
   EXPECT_EQ(lines.values.GetCount(), 1);
   EXPECT_EQ(lines.lines.GetCount(), 2);

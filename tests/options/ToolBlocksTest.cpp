@@ -13,7 +13,6 @@
 #include "cell/TestCells.h"
 #include "element/Ucs.h"
 #include "element/Wrap.h"
-#include "support/SceneFakes.h"
 #include "options/ArcToolOpt.h"
 #include "options/BlockExpect.h"
 #include "options/CircToolOpt.h"
@@ -21,6 +20,7 @@
 #include "options/DebugOpt.h"
 #include "options/ModifyOpt.h"
 #include "options/RectToolSize.h"
+#include "support/SceneFakes.h"
 
 namespace {
 

@@ -26,8 +26,7 @@ class ObjWrap : public FakeWrap {
     return obj != nullptr && obj->ClassId() == classId ? obj.get() : nullptr;
   }
   NObj* GetNObjKindOf(std::uint64_t classId) override {
-    return obj != nullptr && ClassRegistry::IsKindOf(obj->ClassId(), classId) ? obj.get()
-                                                                             : nullptr;
+    return obj != nullptr && ClassRegistry::IsKindOf(obj->ClassId(), classId) ? obj.get() : nullptr;
   }
   void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) override {
     ++setNurbsCalls;
@@ -120,16 +119,16 @@ class RecordingScene : public Scene<double> {
     log.push_back(std::string("CreateObject ") + (className != nullptr ? className : "?") +
                   " under " + parentName + (select ? " selected" : ""));
     if (className == nullptr) return WrapLink();
-    ObjWrap& w = tree.Add(name != nullptr ? name : className, classId,
-                          static_cast<ObjWrap*>(parent), this);
+    ObjWrap& w =
+        tree.Add(name != nullptr ? name : className, classId, static_cast<ObjWrap*>(parent), this);
     w.frame = frame;
     return WrapLink(*w.GetMaster());
   }
   bool DeleteWrap(const WrapLink& wrap, bool record) override {
     Wrap<double>* w = wrap.Get();
     if (w == nullptr) return false;
-    log.push_back("DeleteWrap " + static_cast<ObjWrap*>(w)->name + " record=" +
-                  (record ? "1" : "0"));
+    log.push_back("DeleteWrap " + static_cast<ObjWrap*>(w)->name +
+                  " record=" + (record ? "1" : "0"));
     return tree.Remove(w);
   }
   void UpdateUcs() override { ++ucsUpdates; }
