@@ -170,8 +170,12 @@ class NObj : public Obj {
 
   NurbsCache cache;
 
- private:
+ protected:
+  // With "ParentFix" 1: the parent's frame, set without undo, and its axis
+  // mode written into "PortAxis" silently. Parametric objects run it from
+  // their own change clearing.
   void FollowParent();
 
+ private:
   std::array<Tag*, kMemberCount> tags{};
 };
