@@ -620,7 +620,3 @@ DynamicArray<std::int32_t>& JoinNurbs::GetSourcePoints() {
   if (EtpNurbs* first = firstStage.Get()) return first->GetSourcePoints();
   return sourcePoints;
 }
-
-bool RegisterJoinClasses() {
-  return JoinNurbs::Register();
-}

@@ -174,5 +174,3 @@ class JoinNurbs : public EditNurbs {
   void LinkStage(EtpNurbs& stage);
 };
 
-// Enters the join operation into the class registry.
-bool RegisterJoinClasses();

@@ -13,7 +13,6 @@
 
 #include "cell/DArEtpCell.h"
 #include "cell/IntCell.h"
-#include "cell/RegisterCellClasses.h"
 #include "element/CurveFixture.h"
 #include "element/NurbsCurve.h"
 #include "geom/CSys.h"
@@ -24,7 +23,6 @@
 #include "objects/JoinNurbs.h"
 #include "ops/ModelFixtures.h"
 #include "options/OptionEnums.h"
-#include "options/RegisterOptionsClasses.h"
 
 namespace {
 
@@ -100,16 +98,8 @@ void SetStages(JoinOpt& opt, Stages s) {
   opt.MemberValue<IntCell>(JoinOpt::kJoinCur)->Set(s.joinCur);
 }
 
-class Registered : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    RegisterCellClasses();
-    RegisterOptionsClasses();
-    RegisterJoinClasses();
-  }
-};
-
-using JoinOperation = Registered;
+// The test main registers every class.
+using JoinOperation = ::testing::Test;
 
 // Stages, and the curves of the result (corner positions, closed flag) in
 // result order.
