@@ -1,7 +1,10 @@
 #pragma once
-// The ground plane of the floor and walls builders, from an "Axis" value.
+// What the floor and walls builders share: the ground plane from an "Axis"
+// value, and the private copy of an assigned edge parameter.
 #include <cstdint>
 
+#include "base/SObject.h"
+#include "cell/Cell.h"
 #include "geom/CSys.h"
 #include "options/OffsetOpt.h"
 
@@ -19,4 +22,15 @@ inline void SetPlaneFrame(CSys<double>& frame, std::int32_t axisValue) {
   } else {
     frame.origin = Vec3<double>{0, 0, 0};
   }
+}
+
+// A cell of class P replaces held with a copy of it (true); any other cell
+// leaves it (false).
+template <class P>
+bool TakeParamCopy(SObject<P>& held, const Cell* input) {
+  if (input == nullptr || input->ClassId() != P::kClassId) return false;
+  auto* copy = new P;
+  copy->CopyFrom(*input);
+  held.Set(copy);
+  return true;
 }

@@ -28,14 +28,7 @@ FloorNurbs::~FloorNurbs() {
 }
 
 SSlave<Cell> FloorNurbs::ProcessObj(const Cell* input) {
-  if (input == nullptr) return SSlave<Cell>();
-  if (input->ClassId() == FloorCacheParam::kClassId) {
-    auto* copy = new FloorCacheParam;
-    copy->CopyFrom(*input);
-    param.Set(copy);
-    return SSlave<Cell>();
-  }
-  if (BindOptionLink(options, input)) return SSlave<Cell>();
+  if (TakeParamCopy(param, input) || BindOptionLink(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 

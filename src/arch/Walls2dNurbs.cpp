@@ -180,14 +180,7 @@ Walls2dNurbs::~Walls2dNurbs() {
 }
 
 SSlave<Cell> Walls2dNurbs::ProcessObj(const Cell* input) {
-  if (input == nullptr) return SSlave<Cell>();
-  if (input->ClassId() == WallCacheParam::kClassId) {
-    auto* copy = new WallCacheParam;
-    copy->CopyFrom(*input);
-    param.Set(copy);
-    return SSlave<Cell>();
-  }
-  if (BindOptionLink(options, input)) return SSlave<Cell>();
+  if (TakeParamCopy(param, input) || BindOptionLink(options, input)) return SSlave<Cell>();
   return EtpNurbs::ProcessObj(input);
 }
 

@@ -247,6 +247,107 @@ TEST(Walls2d, PartsByKind) {
   EXPECT_EQ(src->elements.GetCount(), 1);
   std::unique_ptr<Nurbs> other(w->NewPart(3));
   EXPECT_EQ(other->elements.GetCount(), w->elements.GetCount());
+  // The source gone: parts 10 and 11 are a copy of this model.
+  p.model.reset();
+  for (std::uint32_t kind : {10u, 11u}) {
+    std::unique_ptr<Nurbs> part(w->NewPart(kind));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->elements.GetCount(), w->elements.GetCount());
+  }
 }
 
 }  // namespace
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// Distance of p from the plan edge's line, or from its circle for an arc
+// (the arcs of the plans are quarters of one circle: centre from the arc's
+// ends and its middle control point).
+double DistanceFromEdge(const Seg3<double>& edge, const Vec3<double>& p) {
+  const Vec3<double> a = edge.GetPoint(0)->Pos();
+  const Vec3<double> b = edge.GetPoint(edge.GetPointCount() - 1)->Pos();
+  if (edge.IsLine()) {
+    const Vec3<double> u = (b - a) / Length(b - a);
+    const Vec3<double> d = p - a;
+    return Length(d - Dot(d, u) * u);
+  }
+  // A quarter arc: the centre completes the corner control point's square.
+  const Vec3<double> corner = edge.GetPoint(1)->Pos();
+  const Vec3<double> c = a + b - corner;
+  return std::fabs(Length(p - c) - Length(a - c));
+}
+
+}  // namespace
+
+// Every wall line of every plan lies at its asked width from its plan edge.
+TEST(Walls2dProperties, LinesAtTheirWidths) {
+  struct Family {
+    const char* name;
+    plans::Plan (*make)(double dx, double dy);
+    double tol;
+    // Whether a plan edge lies on the outline of the whole plan (grids:
+    // on the outer rectangle); every edge of a single outline does.
+    bool grid;
+  };
+  const Family families[] = {
+      {"rectangle", [](double x, double y) { return plans::Rectangle(4, 3, x, y); }, 1e-9, false},
+      {"L-shape", [](double x, double y) { return plans::LShape(x, y); }, 1e-9, false},
+      {"hexagon", [](double x, double y) { return plans::Hexagon(2, x, y); }, 1e-9, false},
+      {"circle", [](double x, double y) { return plans::CircleOfArcs(2, x, y); }, 1e-9, false},
+      {"two rooms", [](double x, double y) { return plans::TwoRooms(x, y); }, 1e-9, true},
+      {"3x3 grid", [](double x, double y) { return plans::RoomGrid(3, 3, 4, 3, x, y); }, 1e-9, true},
+      {"polyline", [](double x, double y) { return plans::OpenPolyline(x, y); }, 1e-9, false},
+  };
+  for (const Family& fam : families) {
+    for (const std::int32_t type : {0, 1, 2}) {
+      for (const double dx : {0.0, 1000.1}) {
+        const double dy = dx != 0 ? -700.3 : 0.0;
+        SCOPED_TRACE(testing::Message() << fam.name << " type " << type << " moved " << dx);
+        plans::Plan p = fam.make(dx, dy);
+        WallsOpt opt;
+        auto w = RunWalls(*p.model, {type, 0.2, 0.1, 2}, opt);
+        EXPECT_TRUE(w->CheckTopology());
+        const double outer = type != 1 ? 0.2 : 0.0, inner = type != 0 ? 0.1 : 0.0;
+        Box3<double> box;
+        for (const Pnt<double>& q : p.model->points.points) box.Add(V3{q.x, q.y, q.z});
+        std::int32_t checked = 0;
+        for (const Element* e : w->elements) {
+          for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
+            if ((s->tag0 & kTagBranch) == 0 || s->Id < 0) continue;
+            ASSERT_LT(s->Id, w->branchEdges.GetCount());
+            const std::int32_t at = w->branchEdges[s->Id];
+            ASSERT_GE(at, 0);
+            const EdgTopo edge = w->edges[at];
+            const Seg3<double>* src = p.model->elements[edge.elemI]->GetEdgeSeg(edge);
+            const V3 a = src->GetPoint(0)->Pos();
+            const V3 b = src->GetPoint(src->GetPointCount() - 1)->Pos();
+            const auto onRim = [&](double u, double lo, double hi) {
+              return std::fabs(u - lo) < 1e-9 || std::fabs(u - hi) < 1e-9;
+            };
+            const bool rim = !fam.grid || (onRim(a.x, box.min.x, box.max.x) && a.x == b.x) ||
+                             (onRim(a.y, box.min.y, box.max.y) && a.y == b.y);
+            const bool outside = (s->tag0 & kTagWallOut) != 0;
+            double want = 0;
+            if (!p.closed)
+              want = outer / 2;
+            else if (!rim)
+              want = inner / 2;
+            else
+              want = outside ? outer : inner;
+            for (int k = 0; k <= 4; ++k) {
+              const double t = s->StartParam() + (s->EndParam() - s->StartParam()) * k / 4;
+              EXPECT_NEAR(DistanceFromEdge(*src, archcheck::At(*s, t)), want, fam.tol)
+                  << "id " << s->Id << " flags " << s->tag0;
+            }
+            ++checked;
+          }
+        }
+        // Something was built wherever a width asks for a line.
+        const bool expectLines = p.closed ? true : outer > 0;
+        EXPECT_EQ(checked > 0, expectLines);
+      }
+    }
+  }
+}
