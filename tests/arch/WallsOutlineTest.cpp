@@ -351,3 +351,34 @@ TEST(Walls2dProperties, LinesAtTheirWidths) {
     }
   }
 }
+
+// A free wall continuing the bottom outer wall in line: the tangent run
+// reaches an edge used on both sides, so the free wall keeps the outer
+// wall's full width on the run's side and none on the other.
+TEST(Walls2d, TangentRunCarriesTheOuterWidth) {
+  plans::Plan p = plans::RoomGrid(1, 1, 4, 3);
+  Nurbs& m = *p.model;
+  const std::int32_t end = opsfix::AddPoint(m, V3{6, 0, 0});
+  m.elements.Append(curvefix::Curve(m, {curvefix::Line(m, 1, end)}, false).release());
+  const std::int32_t spur = m.elements.GetCount() - 1;
+  WallsOpt opt;
+  auto w = RunWalls(m, {}, opt);
+  std::vector<double> ys;
+  for (const Element* e : w->elements)
+    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
+      if (s->Id < 0 || s->Id >= w->branchEdges.GetCount()) continue;
+      const std::int32_t at = w->branchEdges[s->Id];
+      if (at < 0 || w->edges[at].elemI != spur) continue;
+      const V3 a = archcheck::At(*s, s->StartParam()), b = archcheck::At(*s, s->EndParam());
+      EXPECT_EQ(a.y, b.y);
+      // Along the free wall below it, against it on the line itself.
+      EXPECT_EQ((s->tag0 & kTagAgainst) != 0, a.y == 0.0);
+      ys.push_back(a.y);
+    }
+  // The way back is cut where the tip's cap meets it.
+  std::sort(ys.begin(), ys.end());
+  ASSERT_GE(ys.size(), 2u);
+  EXPECT_NEAR(ys.front(), -0.2, 1e-12);
+  EXPECT_EQ(ys[1], 0.0);
+  EXPECT_EQ(ys.back(), 0.0);
+}
