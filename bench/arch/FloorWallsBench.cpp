@@ -25,7 +25,9 @@ namespace {
 
 using V3 = Vec3<double>;
 
-std::unique_ptr<Nurbs> GridPlan(int k) { return plans::RoomGrid(k, k, 4, 3).model; }
+std::unique_ptr<Nurbs> GridPlan(int k) {
+  return plans::RoomGrid(k, k, 4, 3).model;
+}
 
 std::unique_ptr<Nurbs> OutlinePlan(int edges) {
   const int k = (edges / 4 - 1) / 4;
@@ -170,6 +172,11 @@ void BM_FloorGrid(benchmark::State& state) {
 
 BENCHMARK(BM_Walls2dGrid)->Arg(11)->Arg(16)->Arg(22)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainGrid)->Arg(11)->Arg(16)->Arg(22)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Walls2dOutline)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walls2dOutline)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOutline)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorGrid)->Arg(11)->Arg(16)->Arg(22)->Arg(32)->Unit(benchmark::kMillisecond);

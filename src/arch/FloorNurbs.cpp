@@ -9,8 +9,8 @@
 #include "element/CurSurface.h"
 #include "element/FSur.h"
 #include "element/NurbsCurve.h"
-#include "geom/NewPntCnt.h"
 #include "element/TopoScratch.h"
+#include "geom/NewPntCnt.h"
 #include "geom/Remap.h"
 #include "model/EdgeKeys.h"
 #include "model/FSurLoops.h"
@@ -50,7 +50,8 @@ void FloorNurbs::Rebuild() {
     ScratchHold<EdgTopo> hold = TakeScratch<EdgTopo>();
     DynamicArray<EdgTopo>& list = hold->buffer;
     for (const IdEtp& k : p->entries)
-      if (ModelHoldsEdge(*src, k.elemI, k.loopI, k.edgI)) list.Add(EdgTopo{k.elemI, k.loopI, k.edgI});
+      if (ModelHoldsEdge(*src, k.elemI, k.loopI, k.edgI))
+        list.Add(EdgTopo{k.elemI, k.loopI, k.edgI});
     if (list.GetCount() == 0) return;
     auto* m = new MergeNurbs(*src, &kAllKinds, list, kMergeFlags);
     m->tolerance = tolerance;
@@ -179,7 +180,8 @@ Nurbs* FloorNurbs::NewPart(std::uint32_t kind) const {
     return m;
   };
   if (outlines.GetCount() == 0) return copyAll();
-  const IntCell* axisCell = opt != nullptr ? opt->MemberValue<IntCell>(FloorNurbsOpt::kAxis) : nullptr;
+  const IntCell* axisCell =
+      opt != nullptr ? opt->MemberValue<IntCell>(FloorNurbsOpt::kAxis) : nullptr;
   const std::int32_t a = AxisIndex(axisCell != nullptr ? axisCell->value : 1);
   const auto* depthCell =
       opt != nullptr ? opt->MemberValue<FloorDepthDistCell>(FloorNurbsOpt::kDepth) : nullptr;

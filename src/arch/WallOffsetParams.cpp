@@ -12,20 +12,17 @@ double DualOffsetLoopParam::Distance(std::int32_t e, std::int32_t b) const {
   return width / 2;
 }
 
-void DualOffsetLoopParam::InitVertices(OSeg& seg, const LoopBranch& entry,
-                                       std::int32_t edgeInfo) {
+void DualOffsetLoopParam::InitVertices(OSeg& seg, const LoopBranch& entry, std::int32_t edgeInfo) {
   InitConstVertices(seg, Distance(entry.flags, edgeInfo));
 }
 
-double ParamValOffsetLoopParam::Distance(const Seg3<double>* source,
-                                         std::int32_t reversed) const {
+double ParamValOffsetLoopParam::Distance(const Seg3<double>* source, std::int32_t reversed) const {
   if (source == nullptr || idMap.empty()) return 0;
   const auto at = idMap.find(source->tag1);
   if (at == idMap.end()) return 0;
   const std::int32_t i = at->second;
   // The map may be older than the list: its index is checked here.
-  if (i < 0 || i >= values.GetCount() || values[i] == nullptr ||
-      values[i]->GetKind() != kWallKind)
+  if (i < 0 || i >= values.GetCount() || values[i] == nullptr || values[i]->GetKind() != kWallKind)
     return 0;
   const auto* v = static_cast<const WallParamVal*>(values[i]);
   switch (v->side.Get()) {

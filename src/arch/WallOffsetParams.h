@@ -7,17 +7,9 @@
 #include <unordered_map>
 
 #include "base/Container.h"
+#include "model/Loop.h"
 #include "model/ParamVal.h"
 #include "ops/OffsetLoopParam.h"
-
-// Branch flags (edge info) the walls set on the loop engine's branches, and
-// the entry flag of a tangent run that reaches an edge used on both sides.
-inline constexpr std::int32_t kBranchRoom = 1;
-inline constexpr std::int32_t kBranchOther = 2;
-inline constexpr std::int32_t kBranchRun = 4;
-inline constexpr std::int32_t kEntryTangentBefore = 2;
-inline constexpr std::int32_t kEntryTangentAfter = 4;
-inline constexpr std::int32_t kEntryRunBothSides = 8;
 
 class DualOffsetLoopParam : public OffsetLoopParam {
  public:

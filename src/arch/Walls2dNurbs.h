@@ -75,9 +75,3 @@ class Walls2dNurbs : public EtpNurbs {
 // its spurs; an inner width 0 moves the rooms' side onto reversed copies of
 // the other loops.
 void PrepareWallLoops(PlanarLoops<CSys<double>>& set, double outer, double inner);
-// Marks the tangent joins, the branch flags of room and other loops and
-// the tangent runs that reach an edge used on both sides.
-void MarkTangentCorners(PlanarLoops<CSys<double>>& set);
-// The loop walked the other way: entries reversed, their ends swapped and
-// reversed flags negated; kinds 1 and 0 exchanged.
-void ReverseLoop(Loop& loop);

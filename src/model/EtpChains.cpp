@@ -45,7 +45,8 @@ void EtpNurbs::LabelEdgeChains() {
       stack.pop_back();
       auto pt = std::lower_bound(own.begin(), own.end(), std::make_pair(j, INT32_MIN));
       for (; pt != own.end() && pt->first == j; ++pt) {
-        auto at = std::lower_bound(touch.begin(), touch.end(), std::make_pair(pt->second, INT32_MIN));
+        auto at =
+            std::lower_bound(touch.begin(), touch.end(), std::make_pair(pt->second, INT32_MIN));
         for (; at != touch.end() && at->first == pt->second; ++at) {
           if (intList[at->second] >= 0) continue;
           intList[at->second] = label;

@@ -81,7 +81,9 @@ inline void ZRange(const Element& e, double& lo, double& hi) {
 // curved one, on a grid of 1e-7.
 using EdgeKey = std::tuple<long long, long long, long long, long long, long long, long long,
                            long long, long long, long long>;
-inline long long Q(double v) { return std::llround(v * 1e7); }
+inline long long Q(double v) {
+  return std::llround(v * 1e7);
+}
 inline EdgeKey KeyOf(const Seg3<double>& s) {
   V3 a = At(s, s.StartParam()), b = At(s, s.EndParam());
   if (std::make_tuple(Q(b.x), Q(b.y), Q(b.z)) < std::make_tuple(Q(a.x), Q(a.y), Q(a.z)))

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "arch/FloorNurbs.h"
 #include "arch/ArchCheck.h"
+#include "arch/FloorNurbs.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
 #include "options/FloorDepthDistCell.h"
@@ -80,7 +80,8 @@ TEST(FloorBuilder, OutlineTakesTheRimInlineTheRooms) {
     FloorNurbsOpt opt;
     auto f = RunFloor(*p.model, {outIn, 0, 0}, opt);
     const std::vector<double> areas = FaceAreas(*f);
-    const std::vector<double> expected = outIn == 0 ? std::vector<double>{24} : std::vector<double>{12, 12};
+    const std::vector<double> expected =
+        outIn == 0 ? std::vector<double>{24} : std::vector<double>{12, 12};
     ASSERT_EQ(areas.size(), expected.size()) << outIn;
     for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], expected[i], 1e-9);
     EXPECT_EQ(f->outlines.GetCount(), static_cast<std::int32_t>(expected.size()));
@@ -124,13 +125,13 @@ TEST(FloorBuilder, PartsStandAtTheCaps) {
     double z;
   };
   const Case cases[] = {
-      {0, 0.3, 7, 0.3},   {0, 0.3, 6, 0.3},  {0, 0.3, 9, 0},     {0, 0.3, 8, 0},
-      {0, -0.3, 7, 0},    {0, -0.3, 9, -0.3}, {0, -0.3, 10, 0},  {0, -0.3, 11, -0.3},
-      {5, 0.3, 4, 0},     {5, 0.3, 5, 0},     {5, 0.3, 7, 5.3},  {5, -0.3, 9, 4.7},
+      {0, 0.3, 7, 0.3}, {0, 0.3, 6, 0.3},   {0, 0.3, 9, 0},   {0, 0.3, 8, 0},
+      {0, -0.3, 7, 0},  {0, -0.3, 9, -0.3}, {0, -0.3, 10, 0}, {0, -0.3, 11, -0.3},
+      {5, 0.3, 4, 0},   {5, 0.3, 5, 0},     {5, 0.3, 7, 5.3}, {5, -0.3, 9, 4.7},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "z " << c.planZ << " depth " << c.depth << " kind "
-                                    << c.kind);
+    SCOPED_TRACE(testing::Message()
+                 << "z " << c.planZ << " depth " << c.depth << " kind " << c.kind);
     plans::Plan p = plans::Rectangle(4, 3);
     if (c.planZ != 0) p.model->FlattenToAxis(2, c.planZ);
     FloorNurbsOpt opt;
@@ -193,9 +194,9 @@ TEST(FloorBuilder, StoredKeysSkipEdgesTheSourceLacks) {
   std::vector<IdEtp> mixed = {{7, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 99, 0}, {-1, 0, 0, 0}};
   mixed.insert(mixed.begin() + 2, first.begin(), first.end());
   const Case cases[] = {
-      {{}, {4, 12}},            // no entries: every edge
-      {first, {12}},            // the keyed rectangle only
-      {mixed, {12}},            // bad keys skipped
+      {{}, {4, 12}},                                     // no entries: every edge
+      {first, {12}},                                     // the keyed rectangle only
+      {mixed, {12}},                                     // bad keys skipped
       {{{7, 0, 0, 0}, {1, 0, 9, 0}, {0, 5, 0, 0}}, {}},  // only bad keys: nothing
   };
   for (const Case& c : cases) {

@@ -30,12 +30,12 @@ TEST(SegPointWithin, BoxAndSphereBeforeTheSearch) {
   const Row rows[] = {
       {line.get(), {1, 0.05, 0}, true, {1, 0, 0}},
       {line.get(), {4.09, 0, 0}, true, {4, 0, 0}},
-      {line.get(), {4.11, 0, 0}, false, {}},      // beyond the box + d
+      {line.get(), {4.11, 0, 0}, false, {}},  // beyond the box + d
       {line.get(), {2, 0.2, 0}, false, {}},
       {line.get(), {2, 0, -0.11}, false, {}},
       {arc.get(), {1.04 * r, 1.04 * r, 0}, true, {r, r, 0}},
       {arc.get(), {1.2 * r, 1.2 * r, 0}, false, {}},
-      {arc.get(), {-2, -2, 0}, false, {}},        // beyond the sphere + d
+      {arc.get(), {-2, -2, 0}, false, {}},  // beyond the sphere + d
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.p.x << " " << row.p.y << " " << row.p.z);

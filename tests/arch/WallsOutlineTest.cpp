@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "arch/ArchCheck.h"
-#include "arch/Walls2dNurbs.h"
 #include "arch/WallOffsetParams.h"
+#include "arch/Walls2dNurbs.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
 #include "model/Loop.h"
@@ -23,11 +23,10 @@ TEST(WallOffsetParams, DualWidthsByHowTheLoopsUseTheEdge) {
     double dist;
   };
   const Row rows[] = {
-      {1, 0, 0, 0.05}, {1, 0, 1, 0.05}, {1, 8, 0, 0.1}, {1, 8, 1, 0.1},
-      {2, 0, 0, 0.1},  {2, 0, 1, 0.1},  {2, 8, 0, 0.2}, {2, 8, 1, 0.2},
-      {3, 0, 0, 0.1},  {3, 0, 1, 0.2},  {3, 8, 0, 0.1}, {3, 8, 1, 0.2},
-      {6, 0, 0, 0},    {6, 0, 1, 0},    {6, 8, 0, 0.2}, {6, 8, 1, 0.2},
-      {5, 0, 0, 0},    {5, 0, 1, 0},    {5, 8, 0, 0.1}, {5, 8, 1, 0.1},
+      {1, 0, 0, 0.05}, {1, 0, 1, 0.05}, {1, 8, 0, 0.1}, {1, 8, 1, 0.1}, {2, 0, 0, 0.1},
+      {2, 0, 1, 0.1},  {2, 8, 0, 0.2},  {2, 8, 1, 0.2}, {3, 0, 0, 0.1}, {3, 0, 1, 0.2},
+      {3, 8, 0, 0.1},  {3, 8, 1, 0.2},  {6, 0, 0, 0},   {6, 0, 1, 0},   {6, 8, 0, 0.2},
+      {6, 8, 1, 0.2},  {5, 0, 0, 0},    {5, 0, 1, 0},   {5, 8, 0, 0.1}, {5, 8, 1, 0.1},
       {0, 0, 0, 0.05}, {0, 0, 1, 0.05}, {0, 8, 0, 0.1}, {0, 8, 1, 0.1},
   };
   for (const Row& r : rows) {
@@ -297,7 +296,8 @@ TEST(Walls2dProperties, LinesAtTheirWidths) {
       {"hexagon", [](double x, double y) { return plans::Hexagon(2, x, y); }, 1e-9, false},
       {"circle", [](double x, double y) { return plans::CircleOfArcs(2, x, y); }, 1e-9, false},
       {"two rooms", [](double x, double y) { return plans::TwoRooms(x, y); }, 1e-9, true},
-      {"3x3 grid", [](double x, double y) { return plans::RoomGrid(3, 3, 4, 3, x, y); }, 1e-9, true},
+      {"3x3 grid", [](double x, double y) { return plans::RoomGrid(3, 3, 4, 3, x, y); }, 1e-9,
+       true},
       {"polyline", [](double x, double y) { return plans::OpenPolyline(x, y); }, 1e-9, false},
   };
   for (const Family& fam : families) {

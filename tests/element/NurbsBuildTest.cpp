@@ -42,8 +42,8 @@ TEST(RenumberNewPoints, CompactsTemporariesInFirstAppearance) {
   // model point left alone.
   auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
   Container<Element> list;
-  list.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1), curvefix::Line(*m, 1, 2)}, false)
-                  .release());
+  list.Append(
+      curvefix::Curve(*m, {curvefix::Line(*m, 0, 1), curvefix::Line(*m, 1, 2)}, false).release());
   list.Append(curvefix::Curve(*m, {curvefix::Line(*m, 2, 3)}, false).release());
   auto* c = static_cast<NurbsCurve*>(list[0]);
   const std::int32_t olds[2][2] = {{7, 3}, {3, 7}};

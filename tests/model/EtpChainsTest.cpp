@@ -17,11 +17,11 @@ void AddSquare(Nurbs& m, double x0) {
   for (V3 q : {V3{x0, 0, 0}, V3{x0 + 1, 0, 0}, V3{x0 + 1, 1, 0}, V3{x0, 1, 0}})
     m.points.points.Add(Pnt<double>::New(q.x, q.y, q.z));
   using curvefix::Line;
-  m.elements.Append(curvefix::Curve(m,
-                                    {Line(m, p, p + 1), Line(m, p + 1, p + 2),
-                                     Line(m, p + 2, p + 3), Line(m, p + 3, p)},
-                                    true)
-                        .release());
+  m.elements.Append(
+      curvefix::Curve(
+          m, {Line(m, p, p + 1), Line(m, p + 1, p + 2), Line(m, p + 2, p + 3), Line(m, p + 3, p)},
+          true)
+          .release());
 }
 
 TEST(LabelEdgeChains, ConnectedEdgesShareALabel) {

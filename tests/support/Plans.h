@@ -28,7 +28,9 @@ struct Plan {
   bool closed = true;
 };
 
-inline std::unique_ptr<Nurbs> NewModel() { return std::make_unique<Nurbs>(); }
+inline std::unique_ptr<Nurbs> NewModel() {
+  return std::make_unique<Nurbs>();
+}
 
 // A w x h rectangle with its lower left corner at (dx, dy).
 inline Plan Rectangle(double w, double h, double dx = 0, double dy = 0) {
@@ -71,7 +73,8 @@ inline Plan RoomGrid(int cols, int rows, double w, double h, double dx = 0, doub
   Nurbs& m = *p.model;
   std::vector<std::int32_t> at;
   for (int j = 0; j <= rows; ++j)
-    for (int i = 0; i <= cols; ++i) at.push_back(opsfix::AddPoint(m, V3{dx + i * w, dy + j * h, 0}));
+    for (int i = 0; i <= cols; ++i)
+      at.push_back(opsfix::AddPoint(m, V3{dx + i * w, dy + j * h, 0}));
   const auto id = [&](int i, int j) { return at[static_cast<std::size_t>(j * (cols + 1) + i)]; };
   const auto wall = [&](std::int32_t a, std::int32_t b) {
     m.elements.Append(curvefix::Curve(m, {curvefix::Line(m, a, b)}, false).release());
@@ -93,8 +96,8 @@ inline Plan TwoRooms(double dx = 0, double dy = 0) {
 // A free-standing open polyline of three lines.
 inline Plan OpenPolyline(double dx = 0, double dy = 0) {
   Plan p{"polyline", NewModel(), 0, 0, false};
-  opsfix::Polyline(*p.model, {V3{dx, dy, 0}, V3{dx + 4, dy, 0}, V3{dx + 4, dy + 3, 0},
-                              V3{dx + 7, dy + 3, 0}},
+  opsfix::Polyline(*p.model,
+                   {V3{dx, dy, 0}, V3{dx + 4, dy, 0}, V3{dx + 4, dy + 3, 0}, V3{dx + 7, dy + 3, 0}},
                    false);
   return p;
 }
@@ -104,8 +107,12 @@ inline Plan OpenPolyline(double dx = 0, double dy = 0) {
 struct Opening {
   double x0, x1, z0, z1;
 };
-inline Opening Window() { return {1.0, 2.0, 0.9, 2.1}; }
-inline Opening Door() { return {2.5, 3.4, 0.0, 2.0}; }
+inline Opening Window() {
+  return {1.0, 2.0, 0.9, 2.1};
+}
+inline Opening Door() {
+  return {2.5, 3.4, 0.0, 2.0};
+}
 inline std::int32_t AddOpening(Nurbs& m, const Opening& o, double y0) {
   return opsfix::AddPolygon(
       m, {V3{o.x0, y0, o.z0}, V3{o.x1, y0, o.z0}, V3{o.x1, y0, o.z1}, V3{o.x0, y0, o.z1}});
