@@ -35,6 +35,8 @@ SSlave<Cell> FloorNurbs::ProcessObj(const Cell* input) {
 void FloorNurbs::Rebuild() {
   const FloorNurbsOpt* opt = options.Get();
   if (opt == nullptr) return;
+  // A second rebuild starts from nothing.
+  ClearResult();
   outlines.Clear();
   merged.Clear();
   Nurbs* src = source.Get();

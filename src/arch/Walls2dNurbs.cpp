@@ -96,6 +96,11 @@ void Walls2dNurbs::Rebuild() {
   const WallsOpt* opt = options.Get();
   Nurbs* src = source.Get();
   if (opt == nullptr || src == nullptr) return;
+  // A second rebuild starts from nothing.
+  ClearResult();
+  groups.Clear();
+  pairs.Clear();
+  offsetLoops.Clear();
   if (src->axis != -1 && src->level != 0) {
     axis = src->axis;
     level = src->level;

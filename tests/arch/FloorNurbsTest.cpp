@@ -215,6 +215,29 @@ TEST(FloorBuilder, StoredKeysSkipEdgesTheSourceLacks) {
   }
 }
 
+TEST(FloorBuilder, OddAxesAndASecondRebuild) {
+  for (const std::int32_t axis : {6, 7, -1, 13, -9}) {
+    SCOPED_TRACE(axis);
+    plans::Plan p = plans::RoomGrid(2, 2, 4, 3);
+    FloorNurbsOpt opt;
+    auto f = RunFloor(*p.model, {1, 0.1, 0.2}, opt);
+    opt.MemberValue<IntCell>(FloorNurbsOpt::kAxis)->value = axis;
+    f->Rebuild();
+    for (std::uint32_t kind = 0; kind < 14; ++kind) std::unique_ptr<Nurbs> part(f->NewPart(kind));
+  }
+  plans::Plan p = plans::RoomGrid(2, 2, 4, 3);
+  FloorNurbsOpt opt;
+  auto f = RunFloor(*p.model, {1, 0, 0.2}, opt);
+  const std::vector<double> first = FaceAreas(*f);
+  const std::int32_t count = f->elements.GetCount();
+  f->Rebuild();
+  EXPECT_EQ(f->elements.GetCount(), count);
+  const std::vector<double> again = FaceAreas(*f);
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(again[i], first[i], 1e-12);
+  EXPECT_TRUE(f->CheckTopology());
+}
+
 // The floor of every plan, as drawn and moved far from the origin.
 TEST(FloorProperties, AreasCapsAndSides) {
   struct Family {

@@ -382,3 +382,25 @@ TEST(Walls2d, TangentRunCarriesTheOuterWidth) {
   EXPECT_EQ(ys[1], 0.0);
   EXPECT_EQ(ys.back(), 0.0);
 }
+
+// Axes naming no plane build in a degenerate frame without a fault, and a
+// second rebuild gives the first one's result again.
+TEST(Walls2d, OddAxesAndASecondRebuild) {
+  for (const std::int32_t axis : {6, 7, -1, 13, -9}) {
+    SCOPED_TRACE(axis);
+    plans::Plan p = plans::RoomGrid(2, 2, 4, 3);
+    WallsOpt opt;
+    auto w = RunWalls(*p.model, {2, 0.2, 0.1, axis}, opt);
+    EXPECT_TRUE(w->CheckTopology());
+  }
+  plans::Plan p = plans::TwoRooms();
+  WallsOpt opt;
+  auto w = RunWalls(*p.model, {}, opt);
+  const std::int32_t curves = w->elements.GetCount(), pairCount = w->pairs.GetCount();
+  const std::vector<double> outer = LineAreas(*w, kTagWallOut);
+  w->Rebuild();
+  EXPECT_EQ(w->elements.GetCount(), curves);
+  EXPECT_EQ(w->pairs.GetCount(), pairCount);
+  ExpectAreas(LineAreas(*w, kTagWallOut), outer);
+  EXPECT_TRUE(w->CheckTopology());
+}
