@@ -1,7 +1,10 @@
 #include "model/MergeNurbs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/SMBuff.h"
 #include "base/ThreadLocal.h"
@@ -134,6 +137,52 @@ const std::int32_t kEveryElement = -1;
 
 }  // namespace
 
+void MergeNurbs::MeetingPartners(const Nurbs& src, const DynamicArray<std::int32_t>& elems,
+                                 double tol, DynamicArray<Interval>& runs,
+                                 DynamicArray<std::int32_t>& partners) {
+  const std::int32_t n = elems.GetCount();
+  runs.Clear();
+  partners.Clear();
+  if (!runs.SetCount(n)) return;
+  const auto box = [&](std::int32_t i) -> const Box3<double>& {
+    return src.elements[elems[i]]->box;
+  };
+  const auto finite = [](const Box3<double>& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+  };
+  std::vector<std::int32_t> order, wild;
+  order.reserve(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) (finite(box(i)) ? order : wild).push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return box(a).min.x < box(b).min.x || (box(a).min.x == box(b).min.x && a < b);
+  });
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+  for (std::size_t s = 0; s < order.size(); ++s) {
+    const Box3<double>& a = box(order[s]);
+    for (std::size_t t = s + 1; t < order.size() && !(box(order[t]).min.x - tol > a.max.x); ++t)
+      if (BoxesMeet(a, box(order[t]), tol))
+        pairs.emplace_back(std::min(order[s], order[t]), std::max(order[s], order[t]));
+  }
+  for (std::int32_t w : wild)
+    for (std::int32_t j = 0; j < n; ++j)
+      if (j != w && (!finite(box(j)) ? w < j : true) && BoxesMeet(box(w), box(j), tol))
+        pairs.emplace_back(std::min(w, j), std::max(w, j));
+  std::sort(pairs.begin(), pairs.end());
+  if (!partners.SetCount(static_cast<std::int32_t>(pairs.size()))) {
+    runs.Clear();
+    return;
+  }
+  std::size_t k = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    runs[i] = Interval{static_cast<std::int32_t>(k), 0};
+    for (; k < pairs.size() && pairs[k].first == i; ++k) {
+      partners[static_cast<std::int32_t>(k)] = pairs[k].second;
+      ++runs[i].count;
+    }
+  }
+}
+
 MergeNurbs::MergeNurbs(Nurbs& model, const std::int32_t* kinds, const std::int32_t* flags,
                        double tolerance)
     : EtpNurbs(model, kinds, CollectedEdges(model, kinds), &kEveryElement, false) {
@@ -216,15 +265,18 @@ void MergeNurbs::MergePoints(double tol) {
     }
   };
   const std::int32_t count = sourceElements.GetCount();
+  DynamicArray<Interval> runs;
+  DynamicArray<std::int32_t> meeting;
+  MeetingPartners(src, sourceElements, tol, runs, meeting);
+  if (runs.GetCount() != count) return;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t e = sourceElements[i];
     if (Excluded(e)) continue;
     list.Clear();
     gather(e);
     const std::int32_t own = list.GetCount();
-    const Box3<double>& box = src.elements[e]->box;
-    for (std::int32_t j = i + 1; j < count; ++j)
-      if (BoxesMeet(box, src.elements[sourceElements[j]]->box, tol)) gather(sourceElements[j]);
+    for (std::int32_t k = runs[i].first; k < runs[i].first + runs[i].count; ++k)
+      gather(sourceElements[meeting[k]]);
     for (std::int32_t p : list) marks[p] = 0;
     for (std::int32_t a = 0; a < own; ++a) {
       if (map[list[a]] >= 0) continue;
@@ -322,15 +374,18 @@ void MergeNurbs::FindDuplicateEdges(double tol) {
     ForEachEdgePoint(el, edge, [&](std::int32_t pt) { out.Add(pt); });
   };
   const std::int32_t count = sourceElements.GetCount();
+  DynamicArray<Interval> runs;
+  DynamicArray<std::int32_t> meeting;
+  MeetingPartners(src, sourceElements, tol, runs, meeting);
+  if (runs.GetCount() != count) return;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t e = sourceElements[i];
     if (Excluded(e)) continue;
     const Element& el = *src.elements[e];
     const std::uint32_t kindE = el.GetKindBit();
     partners.Clear();
-    for (std::int32_t j = i + 1; j < count; ++j)
-      if (BoxesMeet(el.box, src.elements[sourceElements[j]]->box, tol))
-        partners.Add(sourceElements[j], count);
+    for (std::int32_t k = runs[i].first; k < runs[i].first + runs[i].count; ++k)
+      partners.Add(sourceElements[meeting[k]], count);
     const Table& table = *GetElemTable(e);
     for (std::int32_t r = 0; r < table.GetCount(); ++r) {
       const std::int32_t pos = table[r].listI;

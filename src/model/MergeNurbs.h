@@ -61,6 +61,12 @@ class MergeNurbs : public EtpNurbs {
   std::int32_t CompareEdgePoints(const DynamicArray<std::int32_t>& p,
                                  const DynamicArray<std::int32_t>& q, bool periodic) const;
   bool IsEdgeCollapsed(std::int32_t position) const;
+  // For each position i of elems, the positions j > i whose element boxes
+  // meet (each grown by tol on every axis), ascending: runs[i] into
+  // partners. Found by a sweep along x rather than a test of every pair; a
+  // box with a non-finite bound is tested against every other.
+  static void MeetingPartners(const Nurbs& src, const DynamicArray<std::int32_t>& elems, double tol,
+                              DynamicArray<Interval>& runs, DynamicArray<std::int32_t>& partners);
   bool IsEdgeDropped(std::int32_t position) const;
 
   // The merged arrays, then the base's.
