@@ -174,6 +174,19 @@ class Nurbs : public BaseNurbs {
   Interval AddCopiesOfElements(const Nurbs& source, const DynamicArray<std::int32_t>* list,
                                const CSys<double>* frame);
 
+  // --- builders' shared steps (NurbsBuild.cpp)
+  // Moves the non-null surfaces of the container to the end of the
+  // elements (each given the index of name in the element names when name
+  // is set, that list growing by step), the elements growing by twice their
+  // count (1 when empty) but at least the container's count; then deletes
+  // the container. Nothing for a null container.
+  void AddSurfaces(Container<Element>* surfaces, const char* name, std::int32_t step);
+  // Copies of the curves whose first segment's flag word shares a bit with
+  // flagMask (every element for mask 0) onto out's points, model-point
+  // references made plain, renumbered into out; with renumber the
+  // temporary points of the copies are made dense first.
+  void CopyTaggedElements(Nurbs& out, bool renumber, std::int32_t flagMask) const;
+
   // The index of the name in the element-name list (null: the first entry
   // without text), appended when missing; the list grows by growth entries
   // when full. -1 when it cannot grow.

@@ -4,6 +4,7 @@
 
 #include "cell/GridPntTopo.h"
 #include "element/Element.h"
+#include "element/Elements.h"
 #include "element/TopoScratch.h"
 #include "geom/PRef.h"
 #include "geom/Remap.h"
@@ -112,22 +113,8 @@ void Remap::Apply(Container<Element>& elements, std::int32_t first,
   }
 
   std::int32_t n = maxTemp;
-  if ((flags & kRenumberTemporaries) != 0 && maxTemp > 0) {
-    ScratchHold<std::int32_t> tempHold = TakeScratch<std::int32_t>();
-    DynamicArray<std::int32_t>& dense = tempHold->buffer;
-    n = 0;
-    if (dense.SetCount(maxTemp)) {
-      for (std::int32_t& d : dense) d = -1;
-      for (std::int32_t i = from; i < end; ++i) {
-        if (elements[i] == nullptr) continue;
-        ForEachRef(*elements[i], i, [&](const PntTopo&, PRef<double>& r) {
-          if (r.kind != 3 || r.index < 0 || r.index >= maxTemp) return;
-          if (dense[r.index] < 0) dense[r.index] = n++;
-          r.index = dense[r.index];
-        });
-      }
-    }
-  }
+  if ((flags & kRenumberTemporaries) != 0 && maxTemp > 0)
+    n = Elements::RenumberNewPoints(elements, from, maxTemp);
 
   Reserve(*target, static_cast<std::int32_t>(std::min<std::int64_t>(p0 + newPoints + n, INT32_MAX)),
           static_cast<std::int32_t>(std::min<std::int64_t>(v0 + newUv, INT32_MAX)));
@@ -241,4 +228,34 @@ void Remap::MapRef(Element& element, const PntTopo& at) {
   const std::int32_t t = target->GetCount();
   if (!target->points.Add(np)) return;
   finish(t, Interval{-1, 0});
+}
+
+std::int32_t Elements::RenumberNewPoints(Container<Element>& elements, std::int32_t first,
+                                         std::int32_t sizeHint) {
+  ScratchHold<std::int32_t> hold = TakeScratch<std::int32_t>();
+  DynamicArray<std::int32_t>& dense = hold->buffer;
+  dense.SetCount(std::max(sizeHint, 0));
+  for (std::int32_t& d : dense) d = -1;
+  std::int32_t n = 0;
+  for (std::int32_t i = std::max(first, 0); i < elements.GetCount(); ++i) {
+    Element* e = elements[i];
+    if (e == nullptr) continue;
+    GridPntTopo at;
+    at.elemI = i;
+    do {
+      // The walk meets every reference itself, a shared end point once per
+      // segment: no twin is renumbered on its partner's behalf.
+      PRef<double>* r = e->GetPointRefMut(at);
+      if (r == nullptr || r->kind != 3 || r->index < 0) continue;
+      const std::int32_t old = r->index;
+      if (old >= dense.GetCount()) {
+        const std::int32_t had = dense.GetCount();
+        if (!dense.SetCount(old + 1)) continue;
+        for (std::int32_t k = had; k <= old; ++k) dense[k] = -1;
+      }
+      if (dense[old] < 0) dense[old] = n++;
+      r->index = dense[old];
+    } while (e->NextPoint(at));
+  }
+  return n;
 }

@@ -101,6 +101,15 @@ class EtpNurbs : public EditNurbs {
   // Needs the source's point incidence (Nurbs::BuildPointTopology).
   void GroupSharedEdges();
 
+  // Labels the listed edges by connected chain (edges sharing a point
+  // through the flagged incidence entries, after InitElemBuffers with
+  // flags): intList gets one label per list position (-1 for an edge the
+  // source lacks), counter2 the number of labels.
+  void LabelEdgeChains();
+  // One distance d per segment of every listed edge: valueRanges gets one
+  // run per list position, values the distances.
+  void SetUniformOffset(double d);
+
   // The edit's undo record with a clone of the options (holder 0, when
   // given) and the edge list with its per-edge values (holder 1).
   VaultObj* NewSelectionVaultObj(const Cell* options) const;

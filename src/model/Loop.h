@@ -71,6 +71,17 @@ struct LoopBranch : BranchRun {
 };
 
 inline constexpr std::int32_t kLoopSpikeBit = 1;
+// Entry flags of the tangent marking: the entry joins its predecessor, or
+// its successor, tangentially; it belongs to a tangent run that reaches an
+// edge used on both sides.
+inline constexpr std::int32_t kEntryTangentBefore = 2;
+inline constexpr std::int32_t kEntryTangentAfter = 4;
+inline constexpr std::int32_t kEntryRunBothSides = 8;
+// Branch flags (SrcBranch::aux0) of the tangent marking: used by a
+// counter-clockwise loop, by another loop, on such a tangent run.
+inline constexpr std::int32_t kBranchRoom = 1;
+inline constexpr std::int32_t kBranchOther = 2;
+inline constexpr std::int32_t kBranchRun = 4;
 
 // Loop kinds after classification.
 enum LoopKinds : std::int32_t { kLoopFlagged = -1, kLoopClockwise = 0, kLoopCounterClockwise = 1 };

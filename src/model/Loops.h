@@ -59,6 +59,16 @@ class Loops {
   // Frees the lists, the loops, the branch ends and the branches.
   void Destroy();
 
+  // After Classify, over every loop but the flagged ones: the tangent joins
+  // of neighbouring entries (below one degree; zero tangents never join),
+  // each branch's room or other flag, then the tangent runs that reach a
+  // branch with both, whose entries and branches get the run flags.
+  void MarkTangentCorners();
+  // The loop walked the other way: entries reversed, their ends swapped
+  // and reversed flags negated, the polygon reversed; kinds 1 and 0
+  // exchanged.
+  static void ReverseLoop(Loop& loop);
+
   // The number of edges considered, 0 before BuildGraph.
   std::int32_t EdgeCount() const { return edgeCount; }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "arch/RegisterArchClasses.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
+#include "objects/RegisterObjectsClasses.h"
 #include "options/RegisterOptionsClasses.h"
 #include "system/RegisterSystemClasses.h"
 
@@ -16,6 +18,8 @@ class RegisterClasses : public ::testing::Environment {
     RegisterSystemClasses();
     RegisterModelClasses();
     RegisterOptionsClasses();
+    RegisterObjectsClasses();
+    RegisterArchClasses();
   }
 };
 

@@ -1,0 +1,11 @@
+#include "arch/RegisterArchClasses.h"
+
+#include "arch/FloorNurbs.h"
+#include "arch/Walls2dNurbs.h"
+
+bool RegisterArchClasses() {
+  bool ok = true;
+  ok = FloorNurbs::Register() && ok;
+  ok = Walls2dNurbs::Register() && ok;
+  return ok;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the floor and walls builders under their type tags.
+bool RegisterArchClasses();
