@@ -148,6 +148,30 @@ TEST_F(FlatPatch, ACircleInARectangleIsAHoleOrAFaceOfItsOwn) {
   }
 }
 
+TEST_F(FlatPatch, EveryCellOfASubdividedOutlineIsAFaceWithHolesOn) {
+  // Three by three unit squares, and a small square inside the middle one.
+  Nurbs src;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double x = i, y = j;
+      opsfix::Polyline(src, {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}}, true);
+    }
+  opsfix::Polyline(src, {{1.25, 1.25, 0}, {1.75, 1.25, 0}, {1.75, 1.75, 0}, {1.25, 1.75, 0}},
+                   true);
+  for (std::int32_t holes : {1, 0}) {
+    SCOPED_TRACE(holes);
+    auto opt = Opt(2, holes);
+    auto b = Patch(src, *opt);
+    const auto faces = Faces(*b);
+    // The middle cell, inside the grid's rim, is a face with the small
+    // square as its hole; the small square is a face only without holes.
+    ASSERT_EQ(faces.size(), holes != 0 ? 9u : 10u);
+    std::int32_t withHole = 0;
+    for (const CurSurface* f : faces) withHole += f->loops.GetCount() == 2 ? 1 : 0;
+    EXPECT_EQ(withHole, 1);
+  }
+}
+
 TEST_F(FlatPatch, OpenCurvesClosingWithinTheToleranceMakeOneFace) {
   struct Row {
     double gap;
