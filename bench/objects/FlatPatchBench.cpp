@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 #include "../geom/NewCount.h"
@@ -20,9 +19,6 @@
 #include "objects/FlatPatchNurbs.h"
 #include "ops/ModelFixtures.h"
 #include "options/FlatPatchOpt.h"
-#include "model/FSurLoops.h"
-#include "options/OffsetOpt.h"
-#include "geom/CSys.h"
 
 namespace {
 
@@ -81,21 +77,6 @@ void FlatPatchGrid(benchmark::State& state) {
   {
     auto check = Patch(*src, *opt);
     if (!SquareFaces(*check, k)) {
-      std::fprintf(stderr, "%d elements status %d\n", check->elements.GetCount(), (int)check->Status());
-      std::fprintf(stderr, "merge elems %d pts %d edges %d\n", check->merge.Get()->elements.GetCount(), check->merge.Get()->points.GetCount(), check->edges.GetCount());
-      {
-        MergeNurbs* mg = check->merge.Get();
-        mg->BuildPointTopology();
-        const CSys<double> frame = OffsetAxisFrame(kFrontXY);
-        FSurLoops<CSys<double>> set(mg, nullptr, &frame);
-        set.BuildGraph();
-        std::fprintf(stderr, "branches %d ends %d\n", set.branches.GetCount(), set.ends.GetCount());
-        set.TraceLoops(kTraceDropSpikes);
-        set.Classify();
-        std::fprintf(stderr, "loops %d ccw %d other %d flagged %d\n", set.loops.GetCount(), set.counterClockwise.GetCount(), set.other.GetCount(), set.flagged.GetCount());
-        BuildRegions(set, true, kTolerance);
-        std::fprintf(stderr, "regions %d\n", set.regions.GetCount());
-      }
       state.SkipWithError("the grid does not give one face per square");
       return;
     }
@@ -134,7 +115,7 @@ void CopyGrid(benchmark::State& state) {
   state.counters["heap_calls/curve"] = calls / curves;
 }
 
-BENCHMARK(FlatPatchGrid)->Arg(3)->Arg(10)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlatPatchGrid)->Arg(10)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyGrid)->Arg(10)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

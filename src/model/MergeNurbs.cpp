@@ -1,10 +1,12 @@
 #include "model/MergeNurbs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "base/SMBuff.h"
 #include "base/ThreadLocal.h"
+#include "base/Vec2.h"
 #include "cell/GridPntTopo.h"
 #include "element/NurbsCurve.h"
 #include "element/Surface.h"
@@ -32,6 +34,125 @@ bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
   return !(b.min.x - tol > a.max.x || a.min.x - tol > b.max.x || b.min.y - tol > a.max.y ||
            a.min.y - tol > b.max.y || b.min.z - tol > a.max.z || a.min.z - tol > b.max.z);
 }
+
+// For every position i of a list of element boxes, the later positions
+// whose boxes meet (BoxesMeet), in ascending order: what a scan of every
+// later position finds, through a grid of cells over x and y. Boxes that
+// are not finite, or that would cover too many cells, are tried by every
+// query; a query for such a box scans every later position.
+class BoxPartners {
+ public:
+  BoxPartners(const Nurbs& src, const DynamicArray<std::int32_t>& list, double tol)
+      : src(src), list(list), tol(tol) {
+    const std::int32_t n = list.GetCount();
+    double extent = 0;
+    std::int32_t finite = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Box3<double>& b = BoxAt(i);
+      if (!Finite(b)) continue;
+      if (finite++ == 0) {
+        lo = {b.min.x, b.min.y};
+        hi = {b.max.x, b.max.y};
+      }
+      lo = {std::fmin(lo.x, b.min.x), std::fmin(lo.y, b.min.y)};
+      hi = {std::fmax(hi.x, b.max.x), std::fmax(hi.y, b.max.y)};
+      extent += (b.max.x - b.min.x) + (b.max.y - b.min.y);
+    }
+    // Cells about as wide as an average box, at most about 4 per box.
+    if (finite == 0) return;
+    cell = std::fmax(extent / (2.0 * finite) + 2 * tol, 1e-300);
+    const double w = hi.x - lo.x + 2 * tol, h = hi.y - lo.y + 2 * tol;
+    if (!std::isfinite(w) || !std::isfinite(h)) return;
+    const double limit = 4.0 * finite + 16;
+    while ((w / cell + 1) * (h / cell + 1) > limit) cell *= 2;
+    if (!std::isfinite(cell)) return;
+    cols = static_cast<std::int32_t>(w / cell) + 1;
+    rows = static_cast<std::int32_t>(h / cell) + 1;
+    if (!starts.SetCount(cols * rows + 1)) return;
+    for (std::int32_t& c : starts) c = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::int32_t i = 0; i < n; ++i) {
+        std::int32_t c0, c1, r0, r1;
+        if (!Cells(BoxAt(i), c0, c1, r0, r1)) {
+          if (pass == 0) wide.Add(i);
+          continue;
+        }
+        for (std::int32_t r = r0; r <= r1; ++r)
+          for (std::int32_t c = c0; c <= c1; ++c) {
+            std::int32_t& slot = starts[r * cols + c + (pass == 0 ? 1 : 0)];
+            if (pass == 1) items[slot] = i;
+            ++slot;
+          }
+      }
+      if (pass == 0) {
+        for (std::int32_t k = 1; k < starts.GetCount(); ++k) starts[k] += starts[k - 1];
+        if (!items.SetCount(starts[starts.GetCount() - 1])) return;
+      }
+    }
+    // The fill advanced every start to the next cell's: shift back.
+    for (std::int32_t k = starts.GetCount() - 1; k > 0; --k) starts[k] = starts[k - 1];
+    starts[0] = 0;
+    seen.SetCount(n);
+    for (std::int32_t& v : seen) v = -1;
+    ready = true;
+  }
+
+  void After(std::int32_t i, DynamicArray<std::int32_t>& out) {
+    out.Clear();
+    const Box3<double>& box = BoxAt(i);
+    std::int32_t c0, c1, r0, r1;
+    if (!ready || !Cells(box, c0, c1, r0, r1)) {
+      for (std::int32_t j = i + 1; j < list.GetCount(); ++j)
+        if (BoxesMeet(box, BoxAt(j), tol)) out.Add(j);
+      return;
+    }
+    const auto take = [&](std::int32_t j) {
+      if (j <= i || seen[j] == i) return;
+      seen[j] = i;
+      if (BoxesMeet(box, BoxAt(j), tol)) out.Add(j);
+    };
+    for (std::int32_t r = r0; r <= r1; ++r)
+      for (std::int32_t c = c0; c <= c1; ++c)
+        for (std::int32_t k = starts[r * cols + c]; k < starts[r * cols + c + 1]; ++k) take(items[k]);
+    for (std::int32_t j : wide) take(j);
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  // At most this many cells per box; wider boxes are tried by every query.
+  static constexpr std::int32_t kMaxCells = 64;
+
+  const Box3<double>& BoxAt(std::int32_t i) const { return src.elements[list[i]]->box; }
+  static bool Finite(const Box3<double>& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y);
+  }
+  bool Cells(const Box3<double>& b, std::int32_t& c0, std::int32_t& c1, std::int32_t& r0,
+             std::int32_t& r1) const {
+    if (cols == 0 || !Finite(b)) return false;
+    const auto at = [this](double v, double origin, std::int32_t count) {
+      const double k = std::floor((v - origin) / cell);
+      return static_cast<std::int32_t>(std::fmin(std::fmax(k, 0.0), count - 1.0));
+    };
+    c0 = at(b.min.x - tol, lo.x, cols);
+    c1 = at(b.max.x + tol, lo.x, cols);
+    r0 = at(b.min.y - tol, lo.y, rows);
+    r1 = at(b.max.y + tol, lo.y, rows);
+    return std::int64_t{c1 - c0 + 1} * (r1 - r0 + 1) <= kMaxCells;
+  }
+
+  const Nurbs& src;
+  const DynamicArray<std::int32_t>& list;
+  double tol;
+  Vec2<double> lo{0, 0}, hi{0, 0};
+  double cell = 0;
+  std::int32_t cols = 0, rows = 0;
+  bool ready = false;
+  // Per cell its run of items (positions), and the positions of no cell.
+  DynamicArray<std::int32_t> starts, items, wide;
+  // Per position the last query that took it.
+  DynamicArray<std::int32_t> seen;
+};
 
 // The edge at a flat position of the element's edges.
 EdgTopo EdgeAtFlat(const Element& e, std::int32_t elemI, std::int32_t flat) {
@@ -216,15 +337,16 @@ void MergeNurbs::MergePoints(double tol) {
     }
   };
   const std::int32_t count = sourceElements.GetCount();
+  BoxPartners near(src, sourceElements, tol);
+  DynamicArray<std::int32_t> later;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t e = sourceElements[i];
     if (Excluded(e)) continue;
     list.Clear();
     gather(e);
     const std::int32_t own = list.GetCount();
-    const Box3<double>& box = src.elements[e]->box;
-    for (std::int32_t j = i + 1; j < count; ++j)
-      if (BoxesMeet(box, src.elements[sourceElements[j]]->box, tol)) gather(sourceElements[j]);
+    near.After(i, later);
+    for (std::int32_t j : later) gather(sourceElements[j]);
     for (std::int32_t p : list) marks[p] = 0;
     for (std::int32_t a = 0; a < own; ++a) {
       if (map[list[a]] >= 0) continue;
@@ -322,15 +444,14 @@ void MergeNurbs::FindDuplicateEdges(double tol) {
     ForEachEdgePoint(el, edge, [&](std::int32_t pt) { out.Add(pt); });
   };
   const std::int32_t count = sourceElements.GetCount();
+  BoxPartners near(src, sourceElements, tol);
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t e = sourceElements[i];
     if (Excluded(e)) continue;
     const Element& el = *src.elements[e];
     const std::uint32_t kindE = el.GetKindBit();
-    partners.Clear();
-    for (std::int32_t j = i + 1; j < count; ++j)
-      if (BoxesMeet(el.box, src.elements[sourceElements[j]]->box, tol))
-        partners.Add(sourceElements[j], count);
+    near.After(i, partners);
+    for (std::int32_t& j : partners) j = sourceElements[j];
     const Table& table = *GetElemTable(e);
     for (std::int32_t r = 0; r < table.GetCount(); ++r) {
       const std::int32_t pos = table[r].listI;
@@ -423,14 +544,17 @@ void MergeNurbs::FindDuplicateSurfaces(double tol) {
   if (!tags.SetCount(n)) return;
   for (std::int32_t& t : tags) t = -1;
   auto isSurface = [&](std::int32_t e) { return src.elements[e]->GetKindBit() > 3; };
+  BoxPartners near(src, sourceElements, tol);
+  DynamicArray<std::int32_t> later;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t s = sourceElements[i];
     if (!isSurface(s) || Excluded(s)) continue;
     const Element& se = *src.elements[s];
     std::int32_t m = -1;
-    for (std::int32_t j = i + 1; j < count; ++j) {
+    near.After(i, later);
+    for (std::int32_t j : later) {
       const std::int32_t t = sourceElements[j];
-      if (!isSurface(t) || Excluded(t) || !BoxesMeet(se.box, src.elements[t]->box, tol)) continue;
+      if (!isSurface(t) || Excluded(t)) continue;
       if (m < 0) {
         m = 0;
         ForEachGridPoint(se, [&](std::int32_t p) {
