@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -272,6 +273,28 @@ TEST_F(FlatPatch, WithoutSourceOrOptionsNothingIsBuilt) {
   empty.Rebuild();
   EXPECT_EQ(empty.Status(), EditStatus::kBuilt);
   EXPECT_EQ(empty.elements.GetCount(), 0);
+}
+
+TEST_F(FlatPatch, OddGeometryBuildsWithoutFault) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<V3>> outlines = {
+      {{0, 0, 0}, {nan, 0, 0}, {4, 2, 0}, {0, 2, 0}},
+      {{0, 0, 0}, {inf, 0, 0}, {4, 2, 0}, {-inf, 2, 0}},
+      {{0, 0, 0}, {1e300, 0, 0}, {1e300, 1e300, 0}, {-1e300, 1e300, 0}},
+      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {2, 0, 0}},
+  };
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
+    SCOPED_TRACE(i);
+    Nurbs src;
+    opsfix::Polyline(src, outlines[i], true);
+    opsfix::Polyline(src, Rectangle(0, 1, 0), true);
+    auto opt = Opt(2, 1);
+    auto b = Patch(src, *opt);
+    EXPECT_FALSE(b->Refused());
+    EXPECT_LE(b->elements.GetCount(), 2);
+  }
 }
 
 TEST_F(FlatPatch, IsMadeByClassIdFromItsName) {
