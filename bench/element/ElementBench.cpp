@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "../../tests/element/SceneFakes.h"
 #include "../../tests/geom/RecordingVpt.h"
+#include "../../tests/support/SceneFakes.h"
 #include "../geom/NewCount.h"
 #include "../system/AllocCounter.h"
 #include "element/EventPick.h"

@@ -32,7 +32,11 @@ class Event<double> {
   virtual BRay3<double> GetPickRay() const = 0;
   // The cursor on the view plane, in view-plane units.
   virtual Vec2<double> GetPlanePos() const = 0;
+  // The event happened in a live viewport of the same view as vpt.
+  virtual bool IsSameView(const Vpt<double>& vpt) const = 0;
 
+  // 0 press, 1 release, 2 drag, 3 move; -1 until the scene fills it.
+  std::int32_t type = -1;
   // 0 to 5 the axis views, 6 perspective, 7 any other view; -1 a view the
   // viewport does not classify.
   std::int32_t viewType = -1;

@@ -113,6 +113,18 @@ class Nurbs : public BaseNurbs {
   // an index naming no element.
   void AppendElementEdges(DynamicArray<EdgTopo>& out, std::int32_t i, std::int32_t step) const;
 
+  // Appends the edges of the listed elements, in list order and per element
+  // in its edge order; with a mask only elements whose kind bit shares a bit
+  // with *mask. Room for all of them is made first; out is not emptied.
+  // Indexes naming no element are passed over.
+  void CollectElemEdgTopo(DynamicArray<EdgTopo>& out, const std::int32_t* mask,
+                          const DynamicArray<std::int32_t>& elementIndexes) const;
+  // Flattens the model onto the plane of axis 0 to 5 (coordinate axis % 3)
+  // at level: points, the control points freeform surfaces hold themselves,
+  // a valid box; records axis and level, refreshes the elements and drops
+  // the tree. Null, nothing changed, for any other axis; else this model.
+  Nurbs* FlattenToAxis(std::int32_t toAxis, double toLevel);
+
   // out becomes the edges of the selected elements, in selection order,
   // each followed by the coincident edges of other surfaces; every edge
   // once, in order of discovery. With a mask only elements whose kind bits

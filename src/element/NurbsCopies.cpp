@@ -116,6 +116,56 @@ std::int32_t Nurbs::ElementNameIndex(const char* name, std::int32_t growth) {
   return elementNames.GetCount() - 1;
 }
 
+void Nurbs::CollectElemEdgTopo(DynamicArray<EdgTopo>& out, const std::int32_t* mask,
+                               const DynamicArray<std::int32_t>& elementIndexes) const {
+  auto takes = [&](std::int32_t i) -> const Element* {
+    const Element* e = i >= 0 && i < elements.GetCount() ? elements[i] : nullptr;
+    if (e == nullptr) return nullptr;
+    if (mask != nullptr && (e->GetKindBit() & static_cast<std::uint32_t>(*mask)) == 0)
+      return nullptr;
+    return e;
+  };
+  std::int64_t room = out.GetCount();
+  for (std::int32_t i : elementIndexes) {
+    const Element* e = takes(i);
+    if (e == nullptr) continue;
+    for (std::int32_t l = 0; l < e->LoopCount(); ++l)
+      if (e->EdgeCount(l) > 0) room += e->EdgeCount(l);
+  }
+  const std::int32_t had = out.GetCount();
+  if (room <= INT32_MAX && out.SetCount(static_cast<std::int32_t>(room))) out.SetCount(had);
+  for (std::int32_t i : elementIndexes)
+    if (takes(i) != nullptr) AppendElementEdges(out, i, 0);
+}
+
+Nurbs* Nurbs::FlattenToAxis(std::int32_t toAxis, double toLevel) {
+  if (toAxis < 0 || toAxis > 5) return nullptr;
+  axis = toAxis;
+  level = toLevel;
+  const int c = toAxis % 3;
+  for (Pnt<double>& p : points.points) (c == 0 ? p.x : c == 1 ? p.y : p.z) = toLevel;
+  for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
+    Element* e = elements[i];
+    if (e == nullptr) continue;
+    // References keep a copy of their model point's position, and freeform
+    // surfaces hold control points of their own: both follow.
+    GridPntTopo at;
+    at.elemI = i;
+    do {
+      PRefPair<PRef<double>> pair = e->GetPointRefsMut(at);
+      if (pair.ref != nullptr) pair.ref->SetCoord(c, toLevel);
+      if (pair.twin != nullptr && pair.twin != pair.ref) pair.twin->SetCoord(c, toLevel);
+    } while (e->NextPoint(at));
+    e->Update();
+  }
+  if (bounds.IsValid()) {
+    (c == 0 ? bounds.min.x : c == 1 ? bounds.min.y : bounds.min.z) = toLevel;
+    (c == 0 ? bounds.max.x : c == 1 ? bounds.max.y : bounds.max.z) = toLevel;
+  }
+  DropElemTree();
+  return this;
+}
+
 Interval ExtractEdgeCurves(Nurbs& target, const Nurbs& source, const DynamicArray<EdgTopo>& edges,
                            const CSys<double>* transform) {
   const std::int32_t first = target.elements.GetCount();

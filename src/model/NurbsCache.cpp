@@ -1,9 +1,11 @@
 #include "model/NurbsCache.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include "base/SMBuff.h"
 #include "base/ThreadLocal.h"
+#include "geom/Seg3.h"
 #include "model/EdgeKeys.h"
 
 namespace {
@@ -85,16 +87,8 @@ bool NurbsCache::Read(MemReader& reader, double version) {
   if (withParams && !ReadCacheParams(readParams, reader, version)) return false;
 
   Nurbs& m = *fresh;
-  DynamicArray<Pnt<double>>& pts = m.points.points;
-  for (std::int32_t i = 0; i < pts.GetCount(); ++i) {
-    pts[i].state = -1;
-    pts[i].origin = i;
-  }
-  for (std::int32_t j = 0; j < m.elements.GetCount(); ++j) {
-    m.elements[j]->srcI = j;
-    m.elements[j]->id = j;
-  }
-  const std::int32_t pointCount = pts.GetCount(), elementCount = m.elements.GetCount();
+  NumberAsLoaded(m);
+  const std::int32_t pointCount = m.points.points.GetCount(), elementCount = m.elements.GetCount();
   KeepIf(points, [&](std::int32_t p) { return p >= 0 && p < pointCount; });
   KeepIf(elements, [&](std::int32_t e) { return e >= 0 && e < elementCount; });
   KeepIf(edges, [&](const EdgTopo& e) { return ModelHoldsEdge(m, e); });
@@ -171,4 +165,109 @@ void NurbsCache::Destroy() {
   pointSelection.array.Clear();
   model.Clear();
   master.Release();
+}
+
+void NurbsCache::MakeEmpty() {
+  params.Clear();
+  elementSelection.array.Clear();
+  edgeSelection.array.Clear();
+  pointSelection.array.Clear();
+  model.Clear();
+  changeCounter = 0;
+  selectionCounter = 0;
+  paramCounter = 0;
+  serial = NextNurbsCacheSerial();
+}
+
+void NurbsCache::NumberAsLoaded(Nurbs& m) {
+  DynamicArray<Pnt<double>>& pts = m.points.points;
+  for (std::int32_t i = 0; i < pts.GetCount(); ++i) {
+    pts[i].state = -1;
+    pts[i].origin = i;
+  }
+  for (std::int32_t j = 0; j < m.elements.GetCount(); ++j) {
+    if (m.elements[j] == nullptr) continue;
+    m.elements[j]->srcI = j;
+    m.elements[j]->id = j;
+  }
+}
+
+namespace {
+
+// The edge id of a held edge.
+std::int32_t EdgeIdOf(const Nurbs& m, const IdEtp& key) {
+  const EdgTopo e{key.elemI, key.loopI, key.edgI};
+  const Seg3<double>* seg = m.elements[e.elemI]->GetEdgeSeg(e);
+  return seg != nullptr ? seg->tag1 : 0;
+}
+
+// The new edges carrying one old id: a chain through CarryScratch::next.
+struct IdChain {
+  std::int32_t first = -1;
+  std::int32_t last = -1;
+};
+
+}  // namespace
+
+void NurbsCache::CarryOverParams(Nurbs& newModel, const Nurbs& oldModel,
+                                 Container<CacheParam>& newLists,
+                                 const Container<CacheParam>& oldLists) {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<EdgTopo>>> edgeScratch;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> nextScratch;
+  static thread_local ThreadLocal<SMBuff<DynamicArray<IdEtp>>> keyScratch;
+  SSlave<SMBuff<DynamicArray<EdgTopo>>> edgeHold = edgeScratch->Take();
+  SSlave<SMBuff<DynamicArray<std::int32_t>>> nextHold = nextScratch->Take();
+  SSlave<SMBuff<DynamicArray<IdEtp>>> keyHold = keyScratch->Take();
+  DynamicArray<EdgTopo>& edges = edgeHold->buffer;
+  DynamicArray<std::int32_t>& next = nextHold->buffer;
+  DynamicArray<IdEtp>& keys = keyHold->buffer;
+  edges.SetCount(0);
+  next.SetCount(0);
+
+  // Stored keys need not name an edge of the model they ride on.
+  std::size_t total = 0;
+  for (const CacheParam* p : oldLists)
+    if (p != nullptr) total += static_cast<std::size_t>(p->entries.GetCount());
+  std::unordered_map<std::int32_t, IdChain> byId;
+  byId.reserve(total);
+  for (const CacheParam* p : oldLists) {
+    if (p == nullptr) continue;
+    for (const IdEtp& key : p->entries)
+      if (ModelHoldsEdge(oldModel, key.elemI, key.loopI, key.edgI))
+        byId.emplace(EdgeIdOf(oldModel, key), IdChain{});
+  }
+  if (!byId.empty()) {
+    newModel.CollectEdgTopo(edges, nullptr);
+    if (!next.SetCount(edges.GetCount())) return;
+    for (std::int32_t i = 0; i < edges.GetCount(); ++i) {
+      next[i] = -1;
+      const EdgTopo& e = edges[i];
+      auto it = byId.find(EdgeIdOf(newModel, IdEtp{e.elemI, e.loopI, e.edgI, 0}));
+      if (it == byId.end()) continue;
+      IdChain& chain = it->second;
+      if (chain.last >= 0)
+        next[chain.last] = i;
+      else
+        chain.first = i;
+      chain.last = i;
+    }
+  }
+
+  for (const CacheParam* old : oldLists) {
+    if (old == nullptr) continue;
+    CacheParam* fresh = old->CloneValues();
+    if (fresh == nullptr || !newLists.Append(fresh)) {
+      delete fresh;
+      continue;
+    }
+    keys.SetCount(0);
+    for (const IdEtp& key : old->entries) {
+      if (!ModelHoldsEdge(oldModel, key.elemI, key.loopI, key.edgI)) continue;
+      auto it = byId.find(EdgeIdOf(oldModel, key));
+      if (it == byId.end()) continue;
+      for (std::int32_t i = it->second.first; i >= 0; i = next[i])
+        if (!keys.Add(IdEtp{edges[i].elemI, edges[i].loopI, edges[i].edgI, key.value})) return;
+    }
+    fresh->SetKeys(newModel, keys);
+  }
 }

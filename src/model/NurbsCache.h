@@ -7,6 +7,7 @@
 // Stream: the model stream; the point, edge and element selections (int32
 // count and records each); from version 2025.01 int32 P and P times a u64
 // class id and that cache parameter's payload.
+#include <atomic>
 #include <cstdint>
 
 #include "base/Container.h"
@@ -19,16 +20,22 @@
 #include "element/Nurbs.h"
 #include "model/CacheParam.h"
 
-// The process-wide serial number that a cache copies when it is made. The
-// object code advances it; nothing here does.
-inline std::int32_t nurbsCacheSerial = 0;
+// The process-wide source of cache ids: every cache constructed, and every
+// emptied one, takes the current value and advances it, wrapping past the
+// largest int32 as edge ids do. Ids are compared, never stored. Relaxed:
+// caches are made on any thread, and only distinctness matters.
+inline std::atomic<std::int32_t> nurbsCacheSerial{0};
+
+inline std::int32_t NextNurbsCacheSerial() {
+  return nurbsCacheSerial.fetch_add(1, std::memory_order_relaxed);
+}
 
 class NurbsCache : public Cell {
  public:
   // The first version whose caches carry the parameter list.
   static constexpr double kParamsSinceVersion = 2025.01;
 
-  NurbsCache() : master(SelfOwned, this), serial(nurbsCacheSerial) {}
+  NurbsCache() : master(SelfOwned, this), serial(NextNurbsCacheSerial()) {}
   ~NurbsCache() override { Destroy(); }
 
   SMaster<Cell>* GetMaster() override { return &master; }
@@ -84,6 +91,24 @@ class NurbsCache : public Cell {
   // Parameters, then the element, edge and point selections, then the model
   // go; the self master last.
   void Destroy();
+
+  // No model, counters 0, selections and parameter lists empty, and a fresh
+  // id: the stamp differs from every other cache's, this one's before
+  // included.
+  void MakeEmpty();
+
+  // Numbers a model as a loaded one: every point its own origin (state -1),
+  // every element its own id and source.
+  static void NumberAsLoaded(Nurbs& model);
+
+  // Carries the tags of oldLists (keyed on oldModel) over to newModel by
+  // edge id: newLists gets, per old list in order, a list of the same kind
+  // with its values, whose keys are the new edges that carry the id of an
+  // old tagged edge (every such edge, in model order) with that key's value
+  // index. Old keys naming no edge of oldModel carry nothing.
+  static void CarryOverParams(Nurbs& newModel, const Nurbs& oldModel,
+                              Container<CacheParam>& newLists,
+                              const Container<CacheParam>& oldLists);
 
  private:
   SMaster<Cell> master;

@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "element/CurSurface.h"
-#include "element/FSur.h"
 #include "element/CurSurfaceFixture.h"
 #include "element/EventPick.h"
+#include "element/FSur.h"
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
-#include "element/SceneFakes.h"
 #include "element/TopView.h"
 #include "geom/CSys.h"
 #include "geom/GeomRandomState.h"
 #include "geom/NewPntCnt.h"
 #include "geom/RecordingVpt.h"
 #include "support/MemBudget.h"
+#include "support/SceneFakes.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "element/EventPick.h"
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
-#include "element/SceneFakes.h"
 #include "element/TopView.h"
 #include "geom/RecordingVpt.h"
+#include "support/SceneFakes.h"
 
 namespace {
 

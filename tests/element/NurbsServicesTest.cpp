@@ -9,6 +9,7 @@
 
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
+#include "element/TriangleFixture.h"
 #include "geom/CSys.h"
 
 namespace {
@@ -191,3 +192,76 @@ TEST(ElementNames, FindOrAppend) {
   ASSERT_EQ(m.elementNames.GetCount(), 3);
   EXPECT_STREQ(m.elementNames[2]->GetText(), "Roof");
 }
+
+namespace {
+
+// Two triangles over points 0 to 3 and a closed four-line curve over 0 to 3.
+std::unique_ptr<Nurbs> TrianglesAndSquare() {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 2}, {0, 1, 4}, {1, 1, 6}});
+  m->elements.Append(trifix::Tri(*m, 0, 1, 2).release());
+  m->elements.Append(trifix::Tri(*m, 1, 3, 2).release());
+  m->elements.Append(
+      curvefix::Curve(*m, {Line(*m, 0, 1), Line(*m, 1, 3), Line(*m, 3, 2), Line(*m, 2, 0)}, true)
+          .release());
+  return m;
+}
+
+std::vector<std::string> Keys(const DynamicArray<EdgTopo>& out) {
+  std::vector<std::string> keys;
+  for (const EdgTopo& e : out)
+    keys.push_back(std::to_string(e.elemI) + "." + std::to_string(e.loopI) + "." +
+                   std::to_string(e.edgI));
+  return keys;
+}
+
+TEST(NurbsElemEdges, ListedElementsInListOrderAppendedAfterWhatIsThere) {
+  auto m = TrianglesAndSquare();
+  DynamicArray<EdgTopo> out;
+  out.Add({9, 9, 9});
+  DynamicArray<std::int32_t> list;
+  for (std::int32_t i : {2, 7, -1, 0}) list.Add(i);
+  m->CollectElemEdgTopo(out, nullptr, list);
+  EXPECT_EQ(Keys(out), (std::vector<std::string>{"9.9.9", "2.0.0", "2.0.1", "2.0.2", "2.0.3",
+                                                 "0.0.0", "0.0.1", "0.0.2"}));
+  // Room for all of them was made at once.
+  EXPECT_GE(out.GetCapacity(), 8);
+
+  // The mask keeps the curve (kind bit 2) and drops the triangles (4).
+  DynamicArray<EdgTopo> curves;
+  const std::int32_t curveBit = 2;
+  m->CollectElemEdgTopo(curves, &curveBit, list);
+  EXPECT_EQ(Keys(curves), (std::vector<std::string>{"2.0.0", "2.0.1", "2.0.2", "2.0.3"}));
+}
+
+TEST(NurbsFlatten, EachAxisSetsItsCoordinateToTheLevel) {
+  for (std::int32_t axis = 0; axis < 6; ++axis) {
+    SCOPED_TRACE(axis);
+    auto m = TrianglesAndSquare();
+    m->bounds.SetPoint({0, 0, 0});
+    m->bounds.Add({1, 1, 6});
+    ASSERT_EQ(m->FlattenToAxis(axis, 2.5), m.get());
+    EXPECT_EQ(m->axis, axis);
+    EXPECT_EQ(m->level, 2.5);
+    const int c = axis % 3;
+    for (const Pnt<double>& p : m->points.points) EXPECT_EQ(c == 0 ? p.x : c == 1 ? p.y : p.z, 2.5);
+    EXPECT_EQ(c == 0 ? m->bounds.min.x : c == 1 ? m->bounds.min.y : m->bounds.min.z, 2.5);
+    EXPECT_EQ(c == 0 ? m->bounds.max.x : c == 1 ? m->bounds.max.y : m->bounds.max.z, 2.5);
+    // The other coordinates stay.
+    const Pnt<double>& last = m->points.points[3];
+    EXPECT_EQ(c == 0 ? last.y : last.x, 1.0);
+    // The elements follow their points.
+    Box3<double> box = m->elements[2]->box;
+    EXPECT_EQ(c == 0 ? box.min.x : c == 1 ? box.min.y : box.min.z, 2.5);
+  }
+}
+
+TEST(NurbsFlatten, AnAxisOutsideTheSixPlanesChangesNothing) {
+  for (std::int32_t axis : {6, 7, -1, 8}) {
+    auto m = TrianglesAndSquare();
+    EXPECT_EQ(m->FlattenToAxis(axis, 1.0), nullptr);
+    EXPECT_EQ(m->axis, -1);
+    EXPECT_EQ(m->points.points[3].z, 6.0);
+  }
+}
+
+}  // namespace

@@ -14,10 +14,10 @@
 #include "element/GeomPick.h"
 #include "element/Nurbs.h"
 #include "element/PickFlags.h"
-#include "element/SceneFakes.h"
 #include "element/TestElement.h"
 #include "geom/LSeg3.h"
 #include "geom/RecordingVpt.h"
+#include "support/SceneFakes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "base/SObject.h"
 #include "base/SSlave.h"
-#include "element/SceneFakes.h"
 #include "geom/RecordingVpt.h"
+#include "support/SceneFakes.h"
 
 namespace {
 

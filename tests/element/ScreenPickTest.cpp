@@ -13,9 +13,9 @@
 #include "element/GeomPick.h"
 #include "element/Nurbs.h"
 #include "element/PickFlags.h"
-#include "element/SceneFakes.h"
 #include "element/ScreenPick.h"
 #include "geom/RecordingVpt.h"
+#include "support/SceneFakes.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // viewport behind it.
 #include <cstdint>
 
-#include "element/SceneFakes.h"
 #include "geom/RecordingVpt.h"
+#include "support/SceneFakes.h"
 
 struct TopView {
   RecordingVpt vpt;

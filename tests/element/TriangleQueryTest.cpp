@@ -14,11 +14,11 @@
 #include "element/InsideTriangle2D.h"
 #include "element/PickFlags.h"
 #include "element/PolPickText.h"
-#include "element/SceneFakes.h"
 #include "element/TopView.h"
 #include "element/TriRemapUv.h"
 #include "element/TriangleFixture.h"
 #include "geom/RecordingVpt.h"
+#include "support/SceneFakes.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "cell/OptionBlock.h"
 #include "cell/StreamBytes.h"
 #include "cell/TestCrc.h"
-#include "element/SceneFakes.h"
 #include "element/Ucs.h"
+#include "support/SceneFakes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "../element/SceneFakes.h"
 #include "../geom/RecordingVpt.h"
+#include "../support/SceneFakes.h"
 #include "FuzzSupport.h"
 #include "base/MemBlock.h"
 #include "element/CurSurface.h"

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "../cell/TestCrc.h"
@@ -70,11 +72,10 @@ std::int32_t Tag1(NurbsCache& c, const EdgTopo& e) {
   return c.model.Get()->elements[e.elemI]->GetEdgeSegMut(e)->tag1;
 }
 
-TEST(NurbsCache, StartsEmptyWithTheSerialNumberAndCellIdentity) {
-  nurbsCacheSerial = 17;
+TEST(NurbsCache, StartsEmptyWithAFreshSerialNumberAndCellIdentity) {
+  NurbsCache a;
   NurbsCache c;
-  nurbsCacheSerial = 0;
-  EXPECT_EQ(c.serial, 17);
+  EXPECT_NE(a.serial, c.serial);
   EXPECT_EQ(c.changeCounter, 0);
   EXPECT_EQ(c.selectionCounter, 0);
   EXPECT_EQ(c.model.Get(), nullptr);
@@ -333,6 +334,122 @@ TEST(CacheParamPayload, CountsPastTheBytesFail) {
     EXPECT_FALSE(p.Read(r, 2027));
     EXPECT_LE(p.entries.GetCapacity(), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Five lines over points 0..5 as one open curve.
+std::unique_ptr<Nurbs> FiveLines() {
+  auto m = curvefix::Model({{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 2, 0}});
+  using curvefix::Line;
+  m->elements.Append(
+      curvefix::Curve(
+          *m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 3), Line(*m, 3, 4), Line(*m, 4, 5)},
+          false)
+          .release());
+  return m;
+}
+
+std::int32_t& EdgeId(Nurbs& m, std::int32_t elemI, std::int32_t edgI) {
+  return m.elements[elemI]->GetEdgeSegMut({elemI, 0, edgI})->tag1;
+}
+
+TEST(NurbsCacheIds, CachesMadeOnSeveralThreadsNeverShareAnId) {
+  constexpr int kThreads = 4, kEach = 500;
+  std::vector<std::vector<std::int32_t>> ids(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&ids, t] {
+      for (int i = 0; i < kEach; ++i) ids[t].push_back(NurbsCache().serial);
+    });
+  for (std::thread& th : threads) th.join();
+  std::set<std::int32_t> all;
+  for (const auto& list : ids) all.insert(list.begin(), list.end());
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kEach));
+}
+
+TEST(NurbsCacheIds, EmptyingDropsEverythingAndTakesAFreshId) {
+  NurbsCache a, b;
+  a.model.Set(TrianglesAndCurve().release());
+  a.changeCounter = 3;
+  a.selectionCounter = 2;
+  a.paramCounter = 5;
+  a.pointSelection.array.Add(1);
+  a.edgeSelection.array.Add({0, 0, 0});
+  a.elementSelection.array.Add(0);
+  a.params.Append(new TestCacheParam);
+  const std::int32_t before = a.serial;
+  a.MakeEmpty();
+  b.MakeEmpty();
+  EXPECT_EQ(a.model.Get(), nullptr);
+  EXPECT_EQ(a.changeCounter, 0);
+  EXPECT_EQ(a.selectionCounter, 0);
+  EXPECT_EQ(a.paramCounter, 0);
+  EXPECT_EQ(a.pointSelection.array.GetCount(), 0);
+  EXPECT_EQ(a.edgeSelection.array.GetCount(), 0);
+  EXPECT_EQ(a.elementSelection.array.GetCount(), 0);
+  EXPECT_EQ(a.params.GetCount(), 0);
+  // Two emptied caches no longer share the all-zero stamp.
+  EXPECT_NE(a.serial, before);
+  EXPECT_NE(a.serial, b.serial);
+  EXPECT_EQ(a.GetMaster()->Get(), &a);
+}
+
+TEST(NurbsCacheCarry, TagsFollowEdgeIdsOntoTheNewModel) {
+  auto old = FiveLines();
+  TestCacheParam param;
+  param.values.Append(new TestParamVal);
+  param.values.Append(new TestParamVal);
+  param.SetKey(*old, {0, 0, 0, 0}, 0);
+  param.SetKey(*old, {0, 0, 2, 1}, 0);
+  // Stored keys need not name an edge: another element, another edge.
+  param.entries.Add({7, 0, 0, 0});
+  param.entries.Add({0, 0, 9, 1});
+  param.entries.Add({0, 3, 0, 1});
+  const std::int32_t id0 = EdgeId(*old, 0, 0), id2 = EdgeId(*old, 0, 2);
+  Container<CacheParam> oldLists;
+  oldLists.Append(static_cast<CacheParam*>(param.NewInstance()));
+  oldLists[0]->CopyFrom(param);
+
+  // Old edge 0 split in two pieces that keep its id, old edge 2 kept, the
+  // rest fresh or untagged ids.
+  auto fresh = FiveLines();
+  EdgeId(*fresh, 0, 0) = id0;
+  EdgeId(*fresh, 0, 1) = id0;
+  EdgeId(*fresh, 0, 2) = EdgeIdCounter::Next();
+  EdgeId(*fresh, 0, 3) = id2;
+  EdgeId(*fresh, 0, 4) = EdgeId(*old, 0, 4);
+  Container<CacheParam> newLists;
+  NurbsCache::CarryOverParams(*fresh, *old, newLists, oldLists);
+  ASSERT_EQ(newLists.GetCount(), 1);
+  const CacheParam& carried = *newLists[0];
+  EXPECT_EQ(carried.ClassId(), TestCacheParam::kClassId);
+  EXPECT_EQ(carried.values.GetCount(), 2);
+  ASSERT_EQ(carried.entries.GetCount(), 3);
+  const std::int32_t want[3][2] = {{0, 0}, {1, 0}, {3, 1}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(carried.entries[i].elemI, 0);
+    EXPECT_EQ(carried.entries[i].edgI, want[i][0]);
+    EXPECT_EQ(carried.entries[i].value, want[i][1]);
+  }
+  // A tagged edge draws a fresh id, as every new tag does.
+  EXPECT_NE(EdgeId(*fresh, 0, 0), id0);
+  EXPECT_NE(EdgeId(*fresh, 0, 0), EdgeId(*fresh, 0, 1));
+}
+
+TEST(NurbsCacheCarry, NoOldKeysGiveEmptyListsOfTheSameKinds) {
+  auto old = FiveLines();
+  auto fresh = FiveLines();
+  Container<CacheParam> oldLists, newLists;
+  auto* p = new TestCacheParam;
+  p->values.Append(new TestParamVal);
+  oldLists.Append(p);
+  NurbsCache::CarryOverParams(*fresh, *old, newLists, oldLists);
+  ASSERT_EQ(newLists.GetCount(), 1);
+  EXPECT_EQ(newLists[0]->values.GetCount(), 1);
+  EXPECT_EQ(newLists[0]->entries.GetCount(), 0);
 }
 
 }  // namespace

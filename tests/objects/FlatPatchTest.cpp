@@ -7,14 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "cell/RegisterCellClasses.h"
+#include "cell/ClassRegistry.h"
 #include "element/CurSurface.h"
-#include "model/RegisterModelClasses.h"
 #include "objects/FlatPatchNurbs.h"
 #include "ops/ModelFixtures.h"
 #include "options/CacheParams.h"
 #include "options/FlatPatchOpt.h"
-#include "options/RegisterOptionsClasses.h"
 
 namespace {
 
@@ -23,14 +21,7 @@ using V3 = Vec3<double>;
 // The tolerance the patch object gives its builder: 1e-5 stored as a float.
 const double kTol = static_cast<double>(1e-5f);
 
-class FlatPatch : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    RegisterCellClasses();
-    RegisterModelClasses();
-    RegisterOptionsClasses();
-  }
-};
+class FlatPatch : public ::testing::Test {};
 
 // A builder over every curve edge of src, with the options and, when given,
 // a patch parameter; rebuilt once.
@@ -300,7 +291,6 @@ TEST_F(FlatPatch, OddGeometryBuildsWithoutFault) {
 TEST_F(FlatPatch, IsMadeByClassIdFromItsName) {
   EXPECT_EQ(FlatPatchNurbs::kClassId, ClassIdOf("FLATPATCHD"));
   EXPECT_EQ(FlatPatchNurbs::kParentClassId, EtpNurbs::kClassId);
-  ASSERT_TRUE(FlatPatchNurbs::Register());
   std::unique_ptr<Cell> made(ClassRegistry::Create(ClassIdOf("FLATPATCHD")));
   ASSERT_NE(made, nullptr);
   EXPECT_STREQ(made->ClassName(), "FLATPATCHD");

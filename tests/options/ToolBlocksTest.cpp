@@ -20,6 +20,7 @@
 #include "options/DebugOpt.h"
 #include "options/ModifyOpt.h"
 #include "options/RectToolSize.h"
+#include "support/SceneFakes.h"
 
 namespace {
 
@@ -223,10 +224,7 @@ TEST(ToolBlocks, OrientationChangesMarkTheBlockAndReachNoListener) {
   }
 }
 
-class TestWrap : public Wrap<double> {
- public:
-  CSys<double> GetCSys() const override { return {}; }
-};
+using TestWrap = FakeWrap;
 
 TEST(ToolBlocks, CreationOptionsKeepTheirWrapLinksThroughResetAndCopy) {
   auto* target = new TestWrap;

@@ -2,6 +2,8 @@
 // Stand-ins for the scene's event, constraint, UCS and wrap: plain values
 // that a test sets, answered as they are.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/BRay3.h"
 #include "base/Vec2.h"
@@ -57,12 +59,54 @@ class PlainConstr : public Constr<double> {
   Constr* Clone() const override { return new PlainConstr; }
 };
 
+// A wrap of settable parts: name, kind, frame, cache, focus cache and links
+// on its parent and children. Core objects are the objects tests' business
+// (support/FakeScene.h); here the wrap has none.
 class FakeWrap : public Wrap<double> {
  public:
   explicit FakeWrap(const CSys<double>& frame = {}) : frame(frame) {}
+
+  void Touch() override { ++touches; }
+  bool GetName(DynamicString<char>& out) const override {
+    out.Set(name.c_str());
+    return true;
+  }
+  bool IsAlive() const override { return alive; }
+  bool HasParent() const override { return parent.Get() != nullptr; }
+  NurbsCache* GetNurbsCache() override { return cache; }
   CSys<double> GetCSys() const override { return frame; }
+  CSys<double> GetCSysSwapYZ() const override {
+    return CSys<double>(frame.xAxis, frame.zAxis, frame.yAxis, frame.origin);
+  }
+  void SetCSys(const CSys<double>& f, bool) override { frame = f; }
+  void SetUniqueName(const char* text) override { name = text != nullptr ? text : ""; }
+  bool GetParentWrap(WrapLink& out) const override {
+    out = parent;
+    return parent.Get() != nullptr;
+  }
+  bool GetChildWraps(Container<WrapLink>& out) const override {
+    for (const WrapLink& child : children)
+      if (!out.Append(new WrapLink(child))) return false;
+    return true;
+  }
+  void MakeFocusBuff() override { ++focusMade; }
+  void ClearBuffers() override { ++focusCleared; }
+  NurbsCache* GetFocusCache() override { return focusCache; }
+  const NObj* GetNObj() const override { return nullptr; }
+  NObj* GetNObjForEdit() override { return nullptr; }
+  NObj* GetNObjOfClass(std::uint64_t) override { return nullptr; }
+  NObj* GetNObjKindOf(std::uint64_t) override { return nullptr; }
 
   CSys<double> frame;
+  std::string name;
+  bool alive = true;
+  NurbsCache* cache = nullptr;       // not owned
+  NurbsCache* focusCache = nullptr;  // not owned
+  WrapLink parent;
+  std::vector<WrapLink> children;
+  int touches = 0;
+  int focusMade = 0;
+  int focusCleared = 0;
 };
 
 class FakeEvent : public Event<double> {
@@ -71,6 +115,10 @@ class FakeEvent : public Event<double> {
   Vec3<double> GetEyePos() const override { return eye; }
   BRay3<double> GetPickRay() const override { return ray; }
   Vec2<double> GetPlanePos() const override { return planePos; }
+  // Same view: the event's own viewport.
+  bool IsSameView(const Vpt<double>& vpt) const override {
+    return viewport != nullptr && viewport == &vpt;
+  }
 
   Vpt<double>* viewport = nullptr;
   Vec3<double> eye{0, 0, 100};

@@ -1,0 +1,19 @@
+#include "objects/RegisterObjectsClasses.h"
+
+#include "objects/Choice.h"
+#include "objects/FlatPatchNurbs.h"
+#include "objects/FrameLines.h"
+#include "objects/NObj.h"
+#include "objects/Scene.h"
+#include "objects/Tool.h"
+
+bool RegisterObjectsClasses() {
+  bool ok = Choice::Register();
+  ok = Obj::Register() && ok;
+  ok = Scene<double>::Register() && ok;
+  ok = Tool<double>::Register() && ok;
+  ok = NObj::Register() && ok;
+  ok = FrameLinesD::Register() && ok;
+  ok = FlatPatchNurbs::Register() && ok;
+  return ok;
+}
