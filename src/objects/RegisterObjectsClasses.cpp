@@ -1,6 +1,7 @@
 #include "objects/RegisterObjectsClasses.h"
 
 #include "objects/Choice.h"
+#include "objects/FlatPatchNObj.h"
 #include "objects/FlatPatchNurbs.h"
 #include "objects/FrameLines.h"
 #include "objects/NObj.h"
@@ -15,5 +16,7 @@ bool RegisterObjectsClasses() {
   ok = NObj::Register() && ok;
   ok = FrameLinesD::Register() && ok;
   ok = FlatPatchNurbs::Register() && ok;
+  ok = TreeNObj::Register() && ok;
+  ok = FlatPatchNObj::Register() && ok;
   return ok;
 }
