@@ -241,7 +241,11 @@ TEST_F(FlatPatchObject, MembersDescriptionAndParameters) {
   f.AddDescription(d);
   std::vector<std::int32_t> ids;
   for (const auto& e : d.entries) ids.push_back(e.id);
-  EXPECT_EQ(ids, (std::vector<std::int32_t>{1019, 1006, 4000, 4001, 4002, 1030, 1040}));
+  // With the store's "ShowAnalyze" on, the analysis entries for curves
+  // (the reset gave curves).
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1019, 1006, 4000, 4001, 4002, 1030, 1040, 1100, 1101,
+                                            1102, 1103, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
+                                            1114}));
   EXPECT_EQ(d.entries[2].parent, 0);
 }
 
