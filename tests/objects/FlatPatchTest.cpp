@@ -10,6 +10,7 @@
 #include "cell/ClassRegistry.h"
 #include "element/CurSurface.h"
 #include "objects/FlatPatchNurbs.h"
+#include "objects/PatchFaces.h"
 #include "ops/ModelFixtures.h"
 #include "options/CacheParams.h"
 #include "options/FlatPatchOpt.h"
@@ -45,13 +46,7 @@ std::unique_ptr<FlatPatchOpt> Opt(std::int32_t axis, std::int32_t holes) {
   return opt;
 }
 
-std::vector<const CurSurface*> Faces(const Nurbs& m) {
-  std::vector<const CurSurface*> out;
-  for (const Element* e : m.elements)
-    if (e != nullptr && e->GetTypeId() == kTypeCurSurface)
-      out.push_back(static_cast<const CurSurface*>(e));
-  return out;
-}
+using objfix::Faces;
 
 V3 Normal(const CurSurface& f) {
   V3 n{0, 0, 0};

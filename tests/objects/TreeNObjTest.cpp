@@ -9,6 +9,7 @@
 #include "element/CurSurface.h"
 #include "objects/FlatPatchNObj.h"
 #include "objects/ObjectsFixture.h"
+#include "objects/PatchFaces.h"
 #include "objects/TreeNObj.h"
 #include "options/CacheParams.h"
 #include "support/RecordingControls.h"
@@ -181,13 +182,7 @@ bool AllAtY(const Nurbs& m, double level) {
   return m.points.points.GetCount() > 0;
 }
 
-std::vector<const CurSurface*> Faces(const Nurbs& m) {
-  std::vector<const CurSurface*> out;
-  for (const Element* e : m.elements)
-    if (e != nullptr && e->GetTypeId() == kTypeCurSurface)
-      out.push_back(static_cast<const CurSurface*>(e));
-  return out;
-}
+using objfix::Faces;
 
 // A closed polyline through the points (in the XZ plane, y as given).
 Nurbs* Outline(std::vector<V3> pts, Nurbs* into = nullptr) {
