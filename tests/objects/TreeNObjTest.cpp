@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../cell/TestCrc.h"
+#include "cell/ClassRegistry.h"
 #include "element/CurSurface.h"
+#include "objects/FlatPatchNurbs.h"
 #include "objects/FlatPatchNObj.h"
 #include "objects/ObjectsFixture.h"
 #include "objects/PatchFaces.h"
@@ -65,6 +69,27 @@ TEST_F(TreeTest, ANewObjectStartsChangedWithSurfacesFollowingItsParent) {
   EXPECT_TRUE(o.IsChanged());
   EXPECT_TRUE(ClassRegistry::IsKindOf(CountTreeNObj::kClassId, TreeNObj::kClassId));
   EXPECT_EQ(TreeNObj::kClassId, NObj::kTreeNObjId);
+}
+
+TEST_F(TreeTest, ClassIdsAreTheirNamesCrcAndTheRegistryWalksToChoice) {
+  EXPECT_EQ(TreeNObj::kClassId, TestCrc64We("TreeNObj"));
+  EXPECT_EQ(FlatPatchNObj::kClassId, TestCrc64We("FlatPatchNObj"));
+  EXPECT_EQ(FlatPatchNurbs::kClassId, TestCrc64We("FLATPATCHD"));
+  std::vector<std::string> walk;
+  for (std::uint64_t id = FlatPatchNObj::kClassId; id != HCell::kClassId;) {
+    const ClassEntry* e = ClassRegistry::Find(id);
+    ASSERT_NE(e, nullptr);
+    walk.push_back(e->name());
+    id = e->parentId;
+  }
+  EXPECT_EQ(walk, (std::vector<std::string>{"FlatPatchNObj", "TreeNObj", "NObj", "Obj", "Choice"}));
+  // Made by id, the parametric root is a bare structured cell.
+  std::unique_ptr<Cell> root(ClassRegistry::Create(TreeNObj::kClassId));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->ClassId(), HCell::kClassId);
+  std::unique_ptr<Cell> patch(ClassRegistry::Create(FlatPatchNObj::kClassId));
+  ASSERT_NE(patch, nullptr);
+  EXPECT_EQ(patch->ClassId(), FlatPatchNObj::kClassId);
 }
 
 TEST_F(TreeTest, RefreshBuildsOnceThenOnlyWhenTheParentsStampMoves) {
