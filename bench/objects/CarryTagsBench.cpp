@@ -1,6 +1,8 @@
 // Installing a rebuilt model into an object's cache with every edge's tag
 // carried over from the focus copy: n / 4 closed four-line curves, every edge
-// tagged, at 1 000, 10 000 and 100 000 edges. The model copy a rebuild makes
+// tagged, at 1 000, 10 000 and 100 000 edges; and the whole refresh of a
+// parametric object whose build gives those curves, over a wrap holding the
+// focus copy. The model copy a rebuild makes
 // is measured alone beside it, and the baseline in the same run builds and
 // probes a reserved hash map of the same edge ids. The time per edge must
 // stay flat across the sizes.
@@ -15,10 +17,12 @@
 #include "model/RegisterModelClasses.h"
 #include "objects/NObj.h"
 #include "objects/RegisterObjectsClasses.h"
+#include "objects/TreeNObj.h"
 #include "ops/ModelFixtures.h"
 #include "options/CacheParams.h"
 #include "options/ParamCmds.h"
 #include "options/RegisterOptionsClasses.h"
+#include "support/SceneFakes.h"
 
 namespace {
 
@@ -65,6 +69,40 @@ void BM_CarryTagsOnRebuild(benchmark::State& state) {
   Report(state, n, heap);
 }
 
+// A parametric object whose build copies a model it is given.
+class CopyTreeNObj : public TreeNObj {
+ public:
+  Nurbs* BuildNurbs() override {
+    auto* m = new Nurbs;
+    m->CopyFrom(*from);
+    return m;
+  }
+  const Nurbs* from = nullptr;
+};
+
+void BM_RefreshCarriesTags(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  auto focus = TaggedSquares(n);
+  FakeWrap wrap;
+  wrap.focusCache = focus.get();
+  CopyTreeNObj obj;
+  obj.from = focus->model.Get();
+  obj.BindWrap(WrapLink(*wrap.GetMaster()));
+  std::int64_t heap = 0;
+  std::int32_t flip = 0;
+  for (auto _ : state) {
+    // An option change: the refresh rebuilds and carries the tags.
+    obj.SetInt(NObj::kNGon, flip ^= 1);
+    const std::uint64_t before = AllocCalls();
+    obj.ClearChangedRec();
+    heap += static_cast<std::int64_t>(AllocCalls() - before);
+    benchmark::DoNotOptimize(obj.cache.params.GetCount());
+  }
+  if (obj.cache.params.GetCount() != 1 || obj.cache.params[0]->entries.GetCount() != n)
+    state.SkipWithError("tags lost");
+  Report(state, n, heap);
+}
+
 void BM_RebuildCopyOnly(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   auto focus = TaggedSquares(n);
@@ -96,6 +134,7 @@ void BM_CarryTagsBaselineMap(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CarryTagsOnRebuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshCarriesTags)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildCopyOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CarryTagsBaselineMap)
     ->Arg(1000)

@@ -223,3 +223,14 @@ class Nurbs : public BaseNurbs {
 // with the half diagonal as radius. Answers the node's box.
 Box3<double> BuildElemTreeNode(BBtree<double>& node, const Container<Element>& elements,
                                IdT<double>* ids, std::int32_t first, std::int32_t count);
+
+// Appends to target one curve per listed edge of source, in list order: a
+// copy of the edge's segment alone, closed when the segment is closed or
+// periodic, material -1, attribute (the source element's + 1102) mod 1102,
+// its model points made target points at the references' own positions (mapped from the transform's frame into the
+// world when one is given). Edges the source does not hold add nothing.
+// Without UV map names of its own the target takes the source's, which the
+// copied points' UV entries name. Answers the first new index and the number
+// appended.
+Interval ExtractEdgeCurves(Nurbs& target, const Nurbs& source, const DynamicArray<EdgTopo>& edges,
+                           const CSys<double>* transform);

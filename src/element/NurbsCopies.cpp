@@ -4,6 +4,8 @@
 #include "base/SMBuff.h"
 #include "cell/GridPntTopo.h"
 #include "element/Nurbs.h"
+#include "element/NurbsCurve.h"
+#include "geom/CSys.h"
 #include "geom/PRef.h"
 #include "geom/Remap.h"
 
@@ -162,4 +164,44 @@ Nurbs* Nurbs::FlattenToAxis(std::int32_t toAxis, double toLevel) {
   }
   DropElemTree();
   return this;
+}
+
+Interval ExtractEdgeCurves(Nurbs& target, const Nurbs& source, const DynamicArray<EdgTopo>& edges,
+                           const CSys<double>* transform) {
+  const std::int32_t first = target.elements.GetCount();
+  // Attributes are brought into 0 .. 1101, negative ones included.
+  constexpr std::int32_t kAttrRange = 1102;
+  for (const EdgTopo& edge : edges) {
+    if (edge.elemI < 0 || edge.elemI >= source.elements.GetCount()) continue;
+    const Element* from = source.elements[edge.elemI];
+    if (from == nullptr || edge.loopI < 0 || edge.loopI >= from->LoopCount() || edge.edgI < 0 ||
+        edge.edgI >= from->EdgeCount(edge.loopI))
+      continue;
+    Element::Seg* seg = from->NewEdgeSeg(edge);
+    if (seg == nullptr) continue;
+    for (std::int32_t q = 0; q < seg->GetPointCount(); ++q) {
+      PRef<double>* r = seg->GetPointRef(q);
+      if (r != nullptr && r->index >= 0) r->kind = 2;
+    }
+    if (transform != nullptr) seg->Transform(*transform);
+    auto* curve = new NurbsCurve(&target);
+    if (curve->AppendSegment(seg, 1) < 0) {
+      delete curve;
+      continue;
+    }
+    curve->closed = from->IsEdgeClosed(edge);
+    curve->box = seg->box;
+    curve->matI = -1;
+    curve->attr = static_cast<std::int32_t>(((std::int64_t{from->attr} % kAttrRange) + kAttrRange) %
+                                            kAttrRange);
+    if (!target.elements.Add(curve, edges.GetCount())) delete curve;
+  }
+  const std::int32_t added = target.elements.GetCount() - first;
+  if (added == 0) return {first, 0};
+  target.bounds.Invalidate();
+  target.DropElemTree();
+  Remap remap(&target.points, &source.points, 0, nullptr);
+  remap.Apply(target.elements, first, &source.elements, 0, 0);
+  if (target.uvMapNames.GetCount() == 0) target.uvMapNames.AppendCopies(source.uvMapNames);
+  return {first, added};
 }

@@ -41,6 +41,33 @@ bool LoopInside(const Loop& a, const Loop& b, double tol, bool strict) {
   return true;
 }
 
+// Per loop the connected piece of the graph it runs on, loops of one piece
+// sharing a number: points joined through the branches, a loop taking the
+// piece of its first branch's start (a number of its own without one).
+template <class Plane>
+bool LoopPieces(const FSurLoops<Plane>& set, DynamicArray<std::int32_t>& piece) {
+  const std::int32_t points = set.model != nullptr ? set.model->points.GetCount() : 0;
+  DynamicArray<std::int32_t> root;
+  if (!root.SetCount(points)) return false;
+  for (std::int32_t p = 0; p < points; ++p) root[p] = p;
+  const auto find = [&root](std::int32_t p) {
+    while (root[p] != p) p = root[p] = root[root[p]];
+    return p;
+  };
+  const auto held = [points](std::int32_t p) { return p >= 0 && p < points; };
+  for (const SrcBranch& b : set.branches)
+    if (held(b.startPoint) && held(b.endPoint)) root[find(b.startPoint)] = find(b.endPoint);
+  const std::int32_t n = set.loops.GetCount();
+  if (!piece.SetCount(n)) return false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Loop* l = set.loops[i];
+    const std::int32_t p =
+        l != nullptr && l->branches.GetCount() > 0 ? l->branches[0].startPoint : -1;
+    piece[i] = held(p) ? find(p) : points + i;
+  }
+  return true;
+}
+
 }  // namespace
 
 template <class Plane>
@@ -145,6 +172,10 @@ void BuildRegions(FSurLoops<Plane>& set, bool alternate, double tol) {
   if (!taken.SetCount(n)) return;
   for (std::int32_t& t : taken) t = 0;
   DynamicArray<std::int32_t> holes;
+  // A face of a subdivided piece lies inside the piece's own rim, which
+  // makes no nesting level: only rims of other pieces count.
+  DynamicArray<std::int32_t> piece;
+  if (alternate && !LoopPieces(set, piece)) return;
 
   for (std::int32_t si : set.counterClockwise) {
     const Loop& s = *at(si);
@@ -152,7 +183,7 @@ void BuildRegions(FSurLoops<Plane>& set, bool alternate, double tol) {
       std::int32_t depth = 0;
       for (std::int32_t oi : other) {
         const Loop& o = *at(oi);
-        if (LoopInside(s, o, tol, true)) ++depth;
+        if (piece[oi] != piece[si] && LoopInside(s, o, tol, true)) ++depth;
       }
       if (depth % 2 != 0) continue;
     }

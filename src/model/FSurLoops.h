@@ -42,7 +42,8 @@ class FSurLoops : public PlanarLoops<Plane> {
 
 // Fills the regions of a classified set. Loops of the other list nest by
 // containment within tol (model units); with alternate only faces at even
-// depth (inside an even number of other loops) make regions.
+// depth (inside an even number of the other loops of other connected
+// pieces: a piece's own rim does not count) make regions.
 template <class Plane>
 void BuildRegions(FSurLoops<Plane>& loops, bool alternate, double tol);
 

@@ -133,6 +133,31 @@ bool NurbsCache::Write(MemWriter& writer) const {
   return true;
 }
 
+void NurbsCache::Assign(const NurbsCache& source, std::int32_t mode) {
+  if (&source == this) return;
+  serial = source.serial;
+  changeCounter = source.changeCounter;
+  selectionCounter = source.selectionCounter;
+  paramCounter = source.paramCounter;
+  const Nurbs* from = source.model.Get();
+  Nurbs* copy = nullptr;
+  if (from != nullptr && mode == -1) {
+    copy = new Nurbs;
+    copy->CopyFrom(*from);
+  } else if (from != nullptr) {
+    copy = from->NewPart(static_cast<std::uint32_t>(mode));
+  }
+  model.Set(copy);
+  pointSelection.array.Assign(source.pointSelection.array);
+  edgeSelection.array.Assign(source.edgeSelection.array);
+  elementSelection.array.Assign(source.elementSelection.array);
+  params.Clear();
+  for (const CacheParam* p : source.params) {
+    auto* clone = p != nullptr ? static_cast<CacheParam*>(CloneCell(p)) : nullptr;
+    if (!params.Add(clone, source.params.GetCount())) delete clone;
+  }
+}
+
 void NurbsCache::Destroy() {
   params.Clear();
   elementSelection.array.Clear();

@@ -79,6 +79,15 @@ class NurbsCache : public Cell {
   // commands live above the model, and so does the body.
   bool ApplyParamCmd(Cell& command, int editMode);
 
+  // This cache becomes a copy of source: its stamp (serial and the three
+  // counters); its model a full plain copy of source's for mode -1, else
+  // the part source's model answers for that kind (none when source has no
+  // model); copies of the three selections; clones of source's parameter
+  // caches in order, an empty slot staying empty. Keys are copied as they
+  // are: readers check them against the model they use. Assigning a cache
+  // to itself changes nothing.
+  void Assign(const NurbsCache& source, std::int32_t mode);
+
   // Parameters, then the element, edge and point selections, then the model
   // go; the self master last.
   void Destroy();

@@ -239,7 +239,8 @@ void NObj::AddDescription(Controls& c) {
   c.AddSeparator(1030, P);
   c.AddBool(kIdAnalyze, P, "Analyze Nurbs", false);
   c.AddBool(kIdDebug, P, "Debug Nurbs", false);
-  // The analysis and debug entries follow here, each behind its switch.
+  if (IntOf(NurbsObjTag(NurbsObjOpt::kShowAnalyze), 0) != 0) AddAnalyzeDescription(c);
+  if (IntOf(NurbsObjTag(NurbsObjOpt::kShowDebug), 0) != 0) AddDebugDescription(c);
 }
 
 bool NObj::GetEnabling(std::int32_t id) const {
@@ -305,6 +306,7 @@ bool NObj::GetParameter(Controls& c, std::int32_t id) {
     c.SetLong(id, IntOf(global, 0));
     return true;
   }
+  if (GetDebugParameter(c, id)) return true;
   return Choice::GetParameter(c, id);
 }
 
@@ -340,6 +342,7 @@ bool NObj::SetParameter(Controls& c, std::int32_t id) {
     EditInt(global, c.GetLong(id));
     return true;
   }
+  if (SetDebugParameter(c, id)) return true;
   return Choice::SetParameter(c, id);
 }
 

@@ -139,6 +139,15 @@ class NObj : public Obj {
   bool Flatten();
   bool OpenVaultFolder();
 
+  // The analysis entries (1100 to 1114) for the output geometry.
+  void AddAnalyzeDescription(Controls& controls) const;
+  // The debug group 3000 over the global debug values.
+  void AddDebugDescription(Controls& controls) const;
+  // A debug id answered or applied (cycle values brought into range) while
+  // "ShowDebug" is on; false, nothing done, otherwise.
+  bool GetDebugParameter(Controls& controls, std::int32_t id) const;
+  bool SetDebugParameter(Controls& controls, std::int32_t id);
+
   // Appends the direct children whose core object's class is classId, or
   // derives from it when derived is set. The list is the caller's.
   void CollectChildNObjs(Container<ChildNObj>& out, std::uint64_t classId, bool derived) const;

@@ -1,6 +1,8 @@
 #include "objects/RegisterObjectsClasses.h"
 
 #include "objects/Choice.h"
+#include "objects/FlatPatchNObj.h"
+#include "objects/FlatPatchNurbs.h"
 #include "objects/FrameLines.h"
 #include "objects/JoinNurbs.h"
 #include "objects/NObj.h"
@@ -15,5 +17,8 @@ bool RegisterObjectsClasses() {
   ok = NObj::Register() && ok;
   ok = FrameLinesD::Register() && ok;
   ok = JoinNurbs::Register() && ok;
+  ok = FlatPatchNurbs::Register() && ok;
+  ok = TreeNObj::Register() && ok;
+  ok = FlatPatchNObj::Register() && ok;
   return ok;
 }

@@ -106,6 +106,12 @@ TEST_F(ObjectsTest, DescriptionFollowsOutputGeometryAndFixToParent) {
       want.insert(want.end(), plane.begin(), plane.end());
       if (fix == 0) want.push_back(1006);
       want.insert(want.end(), tail.begin(), tail.end());
+      // The analysis entries follow behind the store's "ShowAnalyze" (on).
+      const std::vector<std::int32_t> analysis =
+          curSur == 1 ? std::vector<std::int32_t>{1100, 1101, 1102, 1103, 1104, 1105, 1106}
+                      : std::vector<std::int32_t>{1100, 1101, 1102, 1103, 1107, 1108, 1109, 1110,
+                                                  1111, 1112, 1113, 1114};
+      want.insert(want.end(), analysis.begin(), analysis.end());
       EXPECT_EQ(c.Ids(), want);
     }
   }

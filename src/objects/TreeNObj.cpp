@@ -1,0 +1,95 @@
+#include "objects/TreeNObj.h"
+
+#include <memory>
+
+#include "geom/CSys.h"
+
+TreeNObj::TreeNObj() {
+  SetInt(kCurSur, 1);
+  SetInt(kParentFix, 1);
+}
+
+void TreeNObj::ClearChangedRec() {
+  FollowParent();
+  // All three are asked every time: each may take its input on the way.
+  const bool parentChanged = UpdateParent();
+  const bool childrenChanged = UpdateChildren();
+  const bool optionsChanged = IsChanged();
+  if (parentChanged || childrenChanged || optionsChanged) {
+    Nurbs* model = BuildNurbs();
+    Wrap<double>* w = GetLiveWrap();
+    NurbsCache* focus = w != nullptr ? w->GetFocusCache() : nullptr;
+    if (focus != nullptr && focus->model.Get() == nullptr) focus = nullptr;
+    SetSourceNurbs(cache, model, nullptr, focus, nullptr);
+    if (w != nullptr) w->Touch();
+  }
+  Choice::ClearChangedRec();
+}
+
+bool TreeNObj::GetParameter(Controls& controls, std::int32_t id) {
+  return NObj::GetParameter(controls, id);
+}
+
+bool TreeNObj::SetParameter(Controls& controls, std::int32_t id) {
+  return NObj::SetParameter(controls, id);
+}
+
+bool TreeNObj::UpdateParent() {
+  if (!UsesParent()) return false;
+  Wrap<double>* w = GetLiveWrap();
+  WrapLink parent;
+  if (w == nullptr || !w->GetParentWrap(parent) || parent.Get() == nullptr) return false;
+  return UpdateFromParent(parent);
+}
+
+bool TreeNObj::UpdateFromParent(const WrapLink&) {
+  return false;
+}
+
+bool TreeNObj::UpdateChildren() {
+  if (!UsesChildren()) return false;
+  Wrap<double>* w = GetLiveWrap();
+  if (w == nullptr) return false;
+  Container<WrapLink> children;
+  w->GetChildWraps(children);
+  return UpdateFromChildren(children);
+}
+
+bool TreeNObj::UpdateFromChildren(const Container<WrapLink>&) {
+  return false;
+}
+
+bool TreeNObj::UsesParent() const {
+  return true;
+}
+
+bool TreeNObj::UsesChildren() const {
+  return false;
+}
+
+WrapLink TreeNObj::AddChildNObj(const char* name, Nurbs* model, std::int32_t flags,
+                                const CSys<double>* frame, bool select) {
+  std::unique_ptr<Nurbs> held(model);
+  Scene<double>* s = GetScene();
+  Wrap<double>* w = GetLiveWrap();
+  if (s == nullptr || w == nullptr) return WrapLink();
+  Wrap<double>* parent = w;
+  WrapLink up;
+  if ((flags & kChildBeside) != 0)
+    parent = w->GetParentWrap(up) && up.Get() != nullptr && up.Get()->IsAlive() ? up.Get() : nullptr;
+  const CSys<double> at = frame != nullptr ? *frame : w->GetCSys();
+  WrapLink made = s->CreateObject(NObj::kClassId, name, at, parent, select);
+  Wrap<double>* child = made.Get();
+  if (child == nullptr || !child->IsAlive()) return made;
+  NObj* obj = child->GetNObjOfClass(NObj::kClassId);
+  if (obj == nullptr) return made;
+  SetSourceNurbs(obj->cache, held.release(), nullptr, nullptr, nullptr);
+  if ((flags & kChildFlat) != 0) obj->SetInt(kPortAxisFlat, 1);
+  if ((flags & kChildParentFix) != 0) obj->SetInt(kParentFix, 1);
+  return made;
+}
+
+bool TreeNObj::SameStamp(const NurbsCache& a, const NurbsCache& b) {
+  return a.serial == b.serial && a.changeCounter == b.changeCounter &&
+         a.selectionCounter == b.selectionCounter && a.paramCounter == b.paramCounter;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The parametric object: a core object that takes its input from where it
+// sits in the host's object tree (its parent, for some kinds its children)
+// and rebuilds its output through a fresh builder whenever that input or
+// its own options changed. The refresh is the change clearing: it follows
+// a fixed parent, asks the subclass whether the parent or the children
+// changed, and when they or the options did, installs BuildNurbs's model
+// with the tags carried over from the focus copy, and tells the host.
+//
+// Subclasses decide what they accept and build (UpdateFromParent,
+// UpdateFromChildren, BuildNurbs); this class decides when.
+#include <cstdint>
+
+#include "base/Container.h"
+#include "objects/NObj.h"
+
+class TreeNObj : public NObj {
+  CELL_CLASS(TreeNObj, NObj)
+  // Made by id, the root of the parametric kinds is a bare structured cell.
+  static Cell* New() { return HCell::New(); }
+
+  // Flags of AddChildNObj: beside the object (under its own parent), fixed
+  // to its parent, and 2D.
+  static constexpr std::int32_t kChildBeside = 1;
+  static constexpr std::int32_t kChildParentFix = 2;
+  static constexpr std::int32_t kChildFlat = 4;
+
+  // Surface output, fixed to the parent, both changed: a new parametric
+  // object builds on its first refresh.
+  TreeNObj();
+
+  // The refresh; see above. Without a live wrap only the options count.
+  void ClearChangedRec() override;
+  bool GetParameter(Controls& controls, std::int32_t id) override;
+  bool SetParameter(Controls& controls, std::int32_t id) override;
+
+  // With UsesParent and a live wrap that has a parent: UpdateFromParent on
+  // it; else false.
+  virtual bool UpdateParent();
+  // Whether the parent is an accepted source that changed (and was taken).
+  virtual bool UpdateFromParent(const WrapLink& parent);
+  // With UsesChildren and a live wrap: UpdateFromChildren on the direct
+  // children's wraps; else false.
+  virtual bool UpdateChildren();
+  virtual bool UpdateFromChildren(const Container<WrapLink>& children);
+  virtual bool UsesParent() const;
+  virtual bool UsesChildren() const;
+
+  // A plain object named name, under this object or (kChildBeside) beside
+  // it, in frame (null: this object's), holding model (ownership passes;
+  // deleted when nothing is created); its wrap, empty without a live scene
+  // and wrap or when the scene creates nothing.
+  WrapLink AddChildNObj(const char* name, Nurbs* model, std::int32_t flags,
+                        const CSys<double>* frame, bool select);
+
+  // Whether the cache's stamp equals the one the copy carries.
+  static bool SameStamp(const NurbsCache& a, const NurbsCache& b);
+};
