@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "geom/Polygon2D.h"
 #include "model/Loop.h"
@@ -132,35 +133,88 @@ bool Crosses(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c
          ((s3 > eps && s4 < -eps) || (s3 < -eps && s4 > eps));
 }
 
-// Whether the ring crosses itself: edges sorted by their least x, each
-// against those whose x range starts before it ends.
+// Whether the ring crosses itself. The ring falls into chains of edges
+// along which x never turns back; two edges of one chain meet at most in a
+// shared corner, so only edges of different chains are tried. Chains are
+// swept by their least x, and two chains whose boxes meet are walked side
+// by side in x, each edge against those of the other whose x ranges
+// overlap it. A smooth outline has a few long chains: no sort of its edges.
 bool SelfCrossing(const RingPoly& r, double eps) {
   const std::int32_t n = r.count;
   if (n < 4) return false;
   const Vec2<double>* q = r.pts;
-  struct Span {
-    double x0, x1, y0, y1;
+  auto to = [&](std::int32_t i) { return q[i + 1 < n ? i + 1 : 0]; };
+  // An edge's x range, with its index.
+  struct Edge {
+    double x0, x1;
     std::int32_t i;
   };
-  std::vector<Span> spans(static_cast<std::size_t>(n));
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Vec2<double>& a = q[i];
-    const Vec2<double>& b = q[i + 1 < n ? i + 1 : 0];
-    spans[static_cast<std::size_t>(i)] = {std::min(a.x, b.x), std::max(a.x, b.x),
-                                          std::min(a.y, b.y), std::max(a.y, b.y), i};
+  struct Chain {
+    double x0, x1, y0, y1;
+    std::int32_t begin, end;  // into the chained edges, ascending in x
+  };
+  std::vector<Edge> edges(static_cast<std::size_t>(n));
+  std::vector<Chain> chains;
+  for (std::int32_t i = 0; i < n;) {
+    std::int32_t j = i, dir = 0;
+    Chain c{q[i].x, q[i].x, q[i].y, q[i].y, i, i};
+    for (; j < n; ++j) {
+      const Vec2<double> a = q[j], b = to(j);
+      const std::int32_t d = b.x > a.x ? 1 : (b.x < a.x ? -1 : 0);
+      if (d != 0 && dir != 0 && d != dir) break;
+      if (d != 0) dir = d;
+      c.x0 = std::min(c.x0, b.x);
+      c.x1 = std::max(c.x1, b.x);
+      c.y0 = std::min(c.y0, b.y);
+      c.y1 = std::max(c.y1, b.y);
+    }
+    c.end = j;
+    for (std::int32_t k = i; k < j; ++k) {
+      const std::int32_t e = dir < 0 ? i + j - 1 - k : k;
+      edges[static_cast<std::size_t>(k)] = {std::min(q[e].x, to(e).x), std::max(q[e].x, to(e).x), e};
+    }
+    chains.push_back(c);
+    i = j;
   }
-  std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.x0 < y.x0; });
-  for (std::size_t k = 0; k < spans.size(); ++k) {
-    const Span& e = spans[k];
-    for (std::size_t m = k + 1; m < spans.size() && spans[m].x0 <= e.x1; ++m) {
-      const Span& f = spans[m];
+  std::sort(chains.begin(), chains.end(), [](const Chain& a, const Chain& b) { return a.x0 < b.x0; });
+  auto meet = [&](std::int32_t i, std::int32_t j) {
+    const Vec2<double> a = q[i], b = to(i), c = q[j], d = to(j);
+    if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::min(a.y, b.y) > std::max(c.y, d.y))
+      return false;
+    // Neighbours share a corner, which lies on both lines: no proper
+    // crossing.
+    const std::int32_t gap = i > j ? i - j : j - i;
+    if (gap == 1 || gap == n - 1) return false;
+    return Crosses(a, b, c, d, eps);
+  };
+  // The first edge of a chain whose x range reaches x.
+  auto firstReaching = [&](const Chain& c, double x) {
+    const auto at = std::partition_point(edges.begin() + c.begin, edges.begin() + c.end,
+                                         [x](const Edge& e) { return e.x1 < x; });
+    return static_cast<std::int32_t>(at - edges.begin());
+  };
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    const Chain& e = chains[k];
+    for (std::size_t m = k + 1; m < chains.size() && chains[m].x0 <= e.x1; ++m) {
+      const Chain& f = chains[m];
       if (f.y1 < e.y0 || f.y0 > e.y1) continue;
-      const std::int32_t i = e.i, j = f.i;
-      // Neighbours share a corner, which lies on both lines: no proper
-      // crossing.
-      const std::int32_t gap = i > j ? i - j : j - i;
-      if (gap == 1 || gap == n - 1) continue;
-      if (Crosses(q[i], q[i + 1 < n ? i + 1 : 0], q[j], q[j + 1 < n ? j + 1 : 0], eps)) return true;
+      if (e.end - e.begin == 1 && f.end - f.begin == 1) {
+        if (meet(edges[static_cast<std::size_t>(e.begin)].i, edges[static_cast<std::size_t>(f.begin)].i))
+          return true;
+        continue;
+      }
+      // Whichever edge ends first in x meets nothing later on the other
+      // chain but at a point.
+      std::int32_t a = firstReaching(e, f.x0), b = firstReaching(f, e.x0);
+      while (a < e.end && b < f.end) {
+        const Edge& g = edges[static_cast<std::size_t>(a)];
+        const Edge& h = edges[static_cast<std::size_t>(b)];
+        if (g.x0 <= h.x1 && h.x0 <= g.x1 && meet(g.i, h.i)) return true;
+        if (g.x1 <= h.x1)
+          ++a;
+        else
+          ++b;
+      }
     }
   }
   return false;
@@ -483,7 +537,8 @@ void AddSubNurbs<Plane>::CombineCurves() {
       rec = operandCurves[next++];
     if (copy == nullptr || copy->GetTypeId() >= 2) continue;
     if (rec != nullptr && HasCut(*rec)) {
-      const std::int32_t every = kSplitAtEveryCut;
+      // The copy is ours and needed no more: its uncut segments move.
+      const std::int32_t every = kSplitAtEveryCut | kSplitTakeUncut;
       CutCurve::SplitAtCuts(*rec, this, pb, &every, tolerance);
     } else if (Element* whole = CopyOfOperand(j); whole != nullptr) {
       pb.Append(static_cast<BaseCurve*>(whole));

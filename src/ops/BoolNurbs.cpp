@@ -464,7 +464,8 @@ bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
 
 void BoolNurbs::SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve>& out,
                                bool sideA) {
-  const std::int32_t every = kSplitAtEveryCut;
+  // B's curves are this operation's own copies: their uncut segments move.
+  const std::int32_t every = kSplitAtEveryCut | (sideA ? 0 : kSplitTakeUncut);
   for (CutCurve* rec : records) {
     if (rec == nullptr || !HasCut(*rec)) continue;
     const std::int32_t before = out.GetCount();
