@@ -297,6 +297,14 @@ void SetIndexedRefKinds(Element& e, std::int32_t kind, std::int32_t shift, bool 
       r->uvCount = 0;
     }
   };
+  if (IsCurve(&e)) {
+    // Each reference once: the point walk meets a junction from both of
+    // its segments, and each time with its twin.
+    for (Seg3<double>* s : static_cast<BaseCurve&>(e).EditSegments())
+      if (s != nullptr)
+        for (int k = 0; k < s->GetPointCount(); ++k) set(s->GetPointRef(k));
+    return;
+  }
   do {
     PRefPair<PRef<double>> pair = e.GetPointRefsMut(at);
     set(pair.ref);
