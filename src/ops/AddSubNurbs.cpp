@@ -37,44 +37,52 @@ double ChordGap(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>
 // the start of every chord, not the end of the last.
 template <class Plane>
 void Bisect(const Seg3<double>& seg, const Plane* plane, double a, const Vec2<double>& pa,
-            double b, const Vec2<double>& pb, double err, int depth,
+            double b, const Vec2<double>& pb, double err, bool conic, int depth,
             DynamicArray<Vec2<double>>& out) {
   const double m = (a + b) / 2;
   Vec3<double> p{0, 0, 0};
   seg.PointAt(p, m);
   const Vec2<double> pm = PlanePointOf(plane, p);
-  if (depth >= 20 || (depth >= 3 && ChordGap(pm, pa, pb) <= err)) {
+  const double gap = depth >= 2 ? ChordGap(pm, pa, pb) : 0;
+  if (depth >= 20 || (depth >= 3 && gap <= err)) {
     out.Add(pa);
     return;
   }
-  Bisect(seg, plane, a, pa, m, pm, err, depth + 1, out);
-  Bisect(seg, plane, m, pm, b, pb, err, depth + 1, out);
+  // A conic bends one way: a half of it strays from its chord about a
+  // quarter as far as the whole (under a third for any circular arc), so
+  // the halves of a chord within 2 err stop at once, as their middles
+  // would tell.
+  if (conic && depth >= 2 && gap <= 2 * err) {
+    out.Add(pa);
+    out.Add(pm);
+    return;
+  }
+  Bisect(seg, plane, a, pa, m, pm, err, conic, depth + 1, out);
+  Bisect(seg, plane, m, pm, b, pb, err, conic, depth + 1, out);
 }
 
-// The walked segment's points in the plane as AppendSegmentPoints2D gives
-// them, curved ones dense enough that a point on the curve lies within err
-// of the polygon.
+// A single conic span: three control points of degree 2.
+bool Conic(const Seg3<double>& seg) {
+  return seg.GetPointCount() == 3 && seg.GetDegree() == 2;
+}
+
+// The segment's points in the plane as AppendSegmentPoints2D gives them,
+// walked backwards when reversed, curved ones (ends p0, p1) dense enough
+// that a point on the curve lies within err of the polygon. scratch holds
+// a reversed segment's points.
 template <class Plane>
 void AppendDense(const Seg3<double>& seg, bool reversed, const Plane* plane, double err,
-                 DynamicArray<Vec2<double>>& out) {
-  if (!Curved(seg)) {
-    AppendSegmentPoints2D(seg, out, reversed, plane);
-    return;
-  }
+                 const Vec2<double>& p0, const Vec2<double>& p1, DynamicArray<Vec2<double>>& out,
+                 DynamicArray<Vec2<double>>& scratch) {
   const double t0 = seg.StartParam(), t1 = seg.EndParam();
-  Vec3<double> p{0, 0, 0};
-  seg.PointAt(p, t0);
-  const Vec2<double> p0 = PlanePointOf(plane, p);
-  seg.PointAt(p, t1);
-  const Vec2<double> p1 = PlanePointOf(plane, p);
-  DynamicArray<Vec2<double>> forward;
-  Bisect(seg, plane, t0, p0, t1, p1, err, 0, forward);
   if (!reversed) {
-    for (const Vec2<double>& q : forward) out.Add(q);
+    Bisect(seg, plane, t0, p0, t1, p1, err, Conic(seg), 0, out);
     return;
   }
+  scratch.SetCount(0);
+  Bisect(seg, plane, t0, p0, t1, p1, err, Conic(seg), 0, scratch);
   out.Add(p1);
-  for (std::int32_t i = forward.GetCount() - 1; i >= 1; --i) out.Add(forward[i]);
+  for (std::int32_t i = scratch.GetCount() - 1; i >= 1; --i) out.Add(scratch[i]);
 }
 
 // Plain walks round a ring before it is banded: building the bands costs
@@ -293,16 +301,19 @@ struct Side {
   // err: the coarse chords, a five-hundredth of each segment's span, at
   // least a quarter of tol).
   void Fill(Ring& r, RingPoly& poly, double err) const {
+    DynamicArray<Vec2<double>> scratch;
     Walk(r, [&](const Seg3<double>& sg, bool reversed) {
-      double e = err;
-      if (e < 0) {
-        Vec3<double> p0{0, 0, 0}, p1{0, 0, 0};
-        sg.PointAt(p0, sg.StartParam());
-        sg.PointAt(p1, sg.EndParam());
-        e = std::max(tol / 4, 0.002 * std::sqrt(Dot(p1 - p0, p1 - p0)));
+      if (!Curved(sg)) {
+        AppendSegmentPoints2D(sg, poly.own, reversed, plane);
+        return;
       }
-      if (Curved(sg)) poly.err = std::max(poly.err, e);
-      AppendDense(sg, reversed, plane, e, poly.own);
+      Vec3<double> q0{0, 0, 0}, q1{0, 0, 0};
+      sg.PointAt(q0, sg.StartParam());
+      sg.PointAt(q1, sg.EndParam());
+      const Vec2<double> p0 = PlanePointOf(plane, q0), p1 = PlanePointOf(plane, q1);
+      const double e = err >= 0 ? err : std::max(tol / 4, 0.002 * std::sqrt(Dot(q1 - q0, q1 - q0)));
+      poly.err = std::max(poly.err, e);
+      AppendDense(sg, reversed, plane, e, p0, p1, poly.own, scratch);
     });
     poly.pts = poly.own.begin();
     poly.count = poly.own.GetCount();
