@@ -90,13 +90,20 @@ double OurArea(const EditNurbs& r, bool subtract) {
   return area;
 }
 
-double Ours(Pair& p, std::int32_t mode) {
+// The combine as timed (run twice: the second run starts over), then
+// measure(op).
+template <class Measure>
+double Ours(Pair& p, std::int32_t mode, Measure measure) {
   AxisPlane z;
   AddSubNurbs<AxisPlane> op(p.a, p.b, nullptr, mode, z);
   op.tolerance = kTolerance;
   op.Combine();
   op.Combine();
-  return OurArea(op, mode >= 2);
+  return measure(op);
+}
+
+double Ours(Pair& p, std::int32_t mode) {
+  return Ours(p, mode, [mode](const EditNurbs& op) { return OurArea(op, mode >= 2); });
 }
 
 // Runs ours after checking its area against Clipper's within tol.
@@ -109,7 +116,10 @@ void RunBool(benchmark::State& state, Pair& p, std::int32_t mode, double tol) {
     state.SkipWithError(text);
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(Ours(p, mode));
+  // Timed like Clipper's side: the result made and freed, not measured.
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        Ours(p, mode, [](const EditNurbs& op) { return double(op.elements.GetCount()); }));
   state.counters["area"] = ours;
 }
 

@@ -60,8 +60,11 @@ bool CutCurve::SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& ou
   const bool cutAtSeam = closed && segs[0] != nullptr && segs[s - 1] != nullptr &&
                          (FirstCutAt(rec.edges[0], segs[0]->StartParam()) ||
                           LastCutAt(rec.edges[s - 1], segs[s - 1]->EndParam()));
+  const bool take = (mode & kSplitTakeUncut) != 0;
   const std::int32_t first = out.GetCount();
   BaseCurve* current = nullptr;
+  // One list for every segment's pieces: its storage stays between them.
+  Container<Seg> pieces;
   for (std::int32_t k = 0; k < s; ++k) {
     Seg* seg = segs[k];
     if (seg == nullptr) continue;
@@ -73,8 +76,11 @@ bool CutCurve::SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& ou
       due = FirstCutAt(&edge, seg->StartParam()) ||
             (prev != nullptr && LastCutAt(rec.edges[k - 1], prev->EndParam()));
     }
-    Container<Seg> pieces;
-    Seg::CutAtParams(pieces, *seg, edge.cuts, 0, tol);
+    pieces.Clear();
+    if (edge.cuts.GetCount() > 0)
+      Seg::CutAtParams(pieces, *seg, edge.cuts, 0, tol);
+    else if (Seg* whole = take ? segs.Take(k) : seg->Clone(); whole != nullptr && !pieces.Append(whole))
+      delete whole;
     for (std::int32_t i = 0; i < pieces.GetCount(); ++i) {
       Seg* piece = pieces.Take(i);
       if (piece == nullptr) continue;

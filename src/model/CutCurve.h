@@ -14,6 +14,10 @@ class Nurbs;
 // Split flags: a new curve at every cut; pieces tagged with their source.
 inline constexpr std::int32_t kSplitAtEveryCut = 1;
 inline constexpr std::int32_t kSplitTagSource = 2;
+// Segments without cuts move from the record's curve into the pieces
+// (their slots become null) instead of being copied: for a curve that the
+// caller owns and needs no more.
+inline constexpr std::int32_t kSplitTakeUncut = 4;
 // Tag bits of a piece that records its source segment index.
 inline constexpr std::int32_t kSegTagDivSource = 0x400;
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "geom/Polygon2D.h"
 #include "model/Loop.h"
@@ -36,44 +37,52 @@ double ChordGap(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>
 // the start of every chord, not the end of the last.
 template <class Plane>
 void Bisect(const Seg3<double>& seg, const Plane* plane, double a, const Vec2<double>& pa,
-            double b, const Vec2<double>& pb, double err, int depth,
+            double b, const Vec2<double>& pb, double err, bool conic, int depth,
             DynamicArray<Vec2<double>>& out) {
   const double m = (a + b) / 2;
   Vec3<double> p{0, 0, 0};
   seg.PointAt(p, m);
   const Vec2<double> pm = PlanePointOf(plane, p);
-  if (depth >= 20 || (depth >= 3 && ChordGap(pm, pa, pb) <= err)) {
+  const double gap = depth >= 2 ? ChordGap(pm, pa, pb) : 0;
+  if (depth >= 20 || (depth >= 3 && gap <= err)) {
     out.Add(pa);
     return;
   }
-  Bisect(seg, plane, a, pa, m, pm, err, depth + 1, out);
-  Bisect(seg, plane, m, pm, b, pb, err, depth + 1, out);
+  // A conic bends one way: a half of it strays from its chord about a
+  // quarter as far as the whole (under a third for any circular arc), so
+  // the halves of a chord within 2 err stop at once, as their middles
+  // would tell.
+  if (conic && depth >= 2 && gap <= 2 * err) {
+    out.Add(pa);
+    out.Add(pm);
+    return;
+  }
+  Bisect(seg, plane, a, pa, m, pm, err, conic, depth + 1, out);
+  Bisect(seg, plane, m, pm, b, pb, err, conic, depth + 1, out);
 }
 
-// The walked segment's points in the plane as AppendSegmentPoints2D gives
-// them, curved ones dense enough that a point on the curve lies within err
-// of the polygon.
+// A single conic span: three control points of degree 2.
+bool Conic(const Seg3<double>& seg) {
+  return seg.GetPointCount() == 3 && seg.GetDegree() == 2;
+}
+
+// The segment's points in the plane as AppendSegmentPoints2D gives them,
+// walked backwards when reversed, curved ones (ends p0, p1) dense enough
+// that a point on the curve lies within err of the polygon. scratch holds
+// a reversed segment's points.
 template <class Plane>
 void AppendDense(const Seg3<double>& seg, bool reversed, const Plane* plane, double err,
-                 DynamicArray<Vec2<double>>& out) {
-  if (!Curved(seg)) {
-    AppendSegmentPoints2D(seg, out, reversed, plane);
-    return;
-  }
+                 const Vec2<double>& p0, const Vec2<double>& p1, DynamicArray<Vec2<double>>& out,
+                 DynamicArray<Vec2<double>>& scratch) {
   const double t0 = seg.StartParam(), t1 = seg.EndParam();
-  Vec3<double> p{0, 0, 0};
-  seg.PointAt(p, t0);
-  const Vec2<double> p0 = PlanePointOf(plane, p);
-  seg.PointAt(p, t1);
-  const Vec2<double> p1 = PlanePointOf(plane, p);
-  DynamicArray<Vec2<double>> forward;
-  Bisect(seg, plane, t0, p0, t1, p1, err, 0, forward);
   if (!reversed) {
-    for (const Vec2<double>& q : forward) out.Add(q);
+    Bisect(seg, plane, t0, p0, t1, p1, err, Conic(seg), 0, out);
     return;
   }
+  scratch.SetCount(0);
+  Bisect(seg, plane, t0, p0, t1, p1, err, Conic(seg), 0, scratch);
   out.Add(p1);
-  for (std::int32_t i = forward.GetCount() - 1; i >= 1; --i) out.Add(forward[i]);
+  for (std::int32_t i = scratch.GetCount() - 1; i >= 1; --i) out.Add(scratch[i]);
 }
 
 // Plain walks round a ring before it is banded: building the bands costs
@@ -132,35 +141,88 @@ bool Crosses(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c
          ((s3 > eps && s4 < -eps) || (s3 < -eps && s4 > eps));
 }
 
-// Whether the ring crosses itself: edges sorted by their least x, each
-// against those whose x range starts before it ends.
+// Whether the ring crosses itself. The ring falls into chains of edges
+// along which x never turns back; two edges of one chain meet at most in a
+// shared corner, so only edges of different chains are tried. Chains are
+// swept by their least x, and two chains whose boxes meet are walked side
+// by side in x, each edge against those of the other whose x ranges
+// overlap it. A smooth outline has a few long chains: no sort of its edges.
 bool SelfCrossing(const RingPoly& r, double eps) {
   const std::int32_t n = r.count;
   if (n < 4) return false;
   const Vec2<double>* q = r.pts;
-  struct Span {
-    double x0, x1, y0, y1;
+  auto to = [&](std::int32_t i) { return q[i + 1 < n ? i + 1 : 0]; };
+  // An edge's x range, with its index.
+  struct Edge {
+    double x0, x1;
     std::int32_t i;
   };
-  std::vector<Span> spans(static_cast<std::size_t>(n));
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Vec2<double>& a = q[i];
-    const Vec2<double>& b = q[i + 1 < n ? i + 1 : 0];
-    spans[static_cast<std::size_t>(i)] = {std::min(a.x, b.x), std::max(a.x, b.x),
-                                          std::min(a.y, b.y), std::max(a.y, b.y), i};
+  struct Chain {
+    double x0, x1, y0, y1;
+    std::int32_t begin, end;  // into the chained edges, ascending in x
+  };
+  std::vector<Edge> edges(static_cast<std::size_t>(n));
+  std::vector<Chain> chains;
+  for (std::int32_t i = 0; i < n;) {
+    std::int32_t j = i, dir = 0;
+    Chain c{q[i].x, q[i].x, q[i].y, q[i].y, i, i};
+    for (; j < n; ++j) {
+      const Vec2<double> a = q[j], b = to(j);
+      const std::int32_t d = b.x > a.x ? 1 : (b.x < a.x ? -1 : 0);
+      if (d != 0 && dir != 0 && d != dir) break;
+      if (d != 0) dir = d;
+      c.x0 = std::min(c.x0, b.x);
+      c.x1 = std::max(c.x1, b.x);
+      c.y0 = std::min(c.y0, b.y);
+      c.y1 = std::max(c.y1, b.y);
+    }
+    c.end = j;
+    for (std::int32_t k = i; k < j; ++k) {
+      const std::int32_t e = dir < 0 ? i + j - 1 - k : k;
+      edges[static_cast<std::size_t>(k)] = {std::min(q[e].x, to(e).x), std::max(q[e].x, to(e).x), e};
+    }
+    chains.push_back(c);
+    i = j;
   }
-  std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.x0 < y.x0; });
-  for (std::size_t k = 0; k < spans.size(); ++k) {
-    const Span& e = spans[k];
-    for (std::size_t m = k + 1; m < spans.size() && spans[m].x0 <= e.x1; ++m) {
-      const Span& f = spans[m];
+  std::sort(chains.begin(), chains.end(), [](const Chain& a, const Chain& b) { return a.x0 < b.x0; });
+  auto meet = [&](std::int32_t i, std::int32_t j) {
+    const Vec2<double> a = q[i], b = to(i), c = q[j], d = to(j);
+    if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::min(a.y, b.y) > std::max(c.y, d.y))
+      return false;
+    // Neighbours share a corner, which lies on both lines: no proper
+    // crossing.
+    const std::int32_t gap = i > j ? i - j : j - i;
+    if (gap == 1 || gap == n - 1) return false;
+    return Crosses(a, b, c, d, eps);
+  };
+  // The first edge of a chain whose x range reaches x.
+  auto firstReaching = [&](const Chain& c, double x) {
+    const auto at = std::partition_point(edges.begin() + c.begin, edges.begin() + c.end,
+                                         [x](const Edge& e) { return e.x1 < x; });
+    return static_cast<std::int32_t>(at - edges.begin());
+  };
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    const Chain& e = chains[k];
+    for (std::size_t m = k + 1; m < chains.size() && chains[m].x0 <= e.x1; ++m) {
+      const Chain& f = chains[m];
       if (f.y1 < e.y0 || f.y0 > e.y1) continue;
-      const std::int32_t i = e.i, j = f.i;
-      // Neighbours share a corner, which lies on both lines: no proper
-      // crossing.
-      const std::int32_t gap = i > j ? i - j : j - i;
-      if (gap == 1 || gap == n - 1) continue;
-      if (Crosses(q[i], q[i + 1 < n ? i + 1 : 0], q[j], q[j + 1 < n ? j + 1 : 0], eps)) return true;
+      if (e.end - e.begin == 1 && f.end - f.begin == 1) {
+        if (meet(edges[static_cast<std::size_t>(e.begin)].i, edges[static_cast<std::size_t>(f.begin)].i))
+          return true;
+        continue;
+      }
+      // Whichever edge ends first in x meets nothing later on the other
+      // chain but at a point.
+      std::int32_t a = firstReaching(e, f.x0), b = firstReaching(f, e.x0);
+      while (a < e.end && b < f.end) {
+        const Edge& g = edges[static_cast<std::size_t>(a)];
+        const Edge& h = edges[static_cast<std::size_t>(b)];
+        if (g.x0 <= h.x1 && h.x0 <= g.x1 && meet(g.i, h.i)) return true;
+        if (g.x1 <= h.x1)
+          ++a;
+        else
+          ++b;
+      }
     }
   }
   return false;
@@ -239,16 +301,19 @@ struct Side {
   // err: the coarse chords, a five-hundredth of each segment's span, at
   // least a quarter of tol).
   void Fill(Ring& r, RingPoly& poly, double err) const {
+    DynamicArray<Vec2<double>> scratch;
     Walk(r, [&](const Seg3<double>& sg, bool reversed) {
-      double e = err;
-      if (e < 0) {
-        Vec3<double> p0{0, 0, 0}, p1{0, 0, 0};
-        sg.PointAt(p0, sg.StartParam());
-        sg.PointAt(p1, sg.EndParam());
-        e = std::max(tol / 4, 0.002 * std::sqrt(Dot(p1 - p0, p1 - p0)));
+      if (!Curved(sg)) {
+        AppendSegmentPoints2D(sg, poly.own, reversed, plane);
+        return;
       }
-      if (Curved(sg)) poly.err = std::max(poly.err, e);
-      AppendDense(sg, reversed, plane, e, poly.own);
+      Vec3<double> q0{0, 0, 0}, q1{0, 0, 0};
+      sg.PointAt(q0, sg.StartParam());
+      sg.PointAt(q1, sg.EndParam());
+      const Vec2<double> p0 = PlanePointOf(plane, q0), p1 = PlanePointOf(plane, q1);
+      const double e = err >= 0 ? err : std::max(tol / 4, 0.002 * std::sqrt(Dot(q1 - q0, q1 - q0)));
+      poly.err = std::max(poly.err, e);
+      AppendDense(sg, reversed, plane, e, p0, p1, poly.own, scratch);
     });
     poly.pts = poly.own.begin();
     poly.count = poly.own.GetCount();
@@ -483,7 +548,8 @@ void AddSubNurbs<Plane>::CombineCurves() {
       rec = operandCurves[next++];
     if (copy == nullptr || copy->GetTypeId() >= 2) continue;
     if (rec != nullptr && HasCut(*rec)) {
-      const std::int32_t every = kSplitAtEveryCut;
+      // The copy is ours and needed no more: its uncut segments move.
+      const std::int32_t every = kSplitAtEveryCut | kSplitTakeUncut;
       CutCurve::SplitAtCuts(*rec, this, pb, &every, tolerance);
     } else if (Element* whole = CopyOfOperand(j); whole != nullptr) {
       pb.Append(static_cast<BaseCurve*>(whole));

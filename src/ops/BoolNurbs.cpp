@@ -297,6 +297,14 @@ void SetIndexedRefKinds(Element& e, std::int32_t kind, std::int32_t shift, bool 
       r->uvCount = 0;
     }
   };
+  if (IsCurve(&e)) {
+    // Each reference once: the point walk meets a junction from both of
+    // its segments, and each time with its twin.
+    for (Seg3<double>* s : static_cast<BaseCurve&>(e).EditSegments())
+      if (s != nullptr)
+        for (int k = 0; k < s->GetPointCount(); ++k) set(s->GetPointRef(k));
+    return;
+  }
   do {
     PRefPair<PRef<double>> pair = e.GetPointRefsMut(at);
     set(pair.ref);
@@ -464,7 +472,8 @@ bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
 
 void BoolNurbs::SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve>& out,
                                bool sideA) {
-  const std::int32_t every = kSplitAtEveryCut;
+  // B's curves are this operation's own copies: their uncut segments move.
+  const std::int32_t every = kSplitAtEveryCut | (sideA ? 0 : kSplitTakeUncut);
   for (CutCurve* rec : records) {
     if (rec == nullptr || !HasCut(*rec)) continue;
     const std::int32_t before = out.GetCount();

@@ -48,7 +48,8 @@ class BoolNurbs : public EditNurbs {
   // Whether a record holds at least one cut.
   static bool HasCut(const CutCurve& rec);
   // Splits each record that holds a cut at its cuts into out; on the A side
-  // an element that yields pieces is replaced.
+  // an element that yields pieces is replaced. On the B side the copies'
+  // uncut segments move into the pieces: a split copy is used no more.
   void SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve>& out, bool sideA);
   // Rebuilds each cut face into out; faces without pieces go to the side's
   // untouched list, A's faces with pieces are replaced.

@@ -172,3 +172,45 @@ TEST(CutCurve, TagsOwnersAndEmptyRecords) {
     EXPECT_EQ(s->Id, -1);
   }
 }
+
+// With kSplitTakeUncut the segments without cuts move into the pieces:
+// the same pieces as a copying split, the moved segments themselves in
+// them, their slots in the source null, the cut ones left in place.
+TEST(CutCurve, TakeUncutMovesSegments) {
+  for (std::int32_t every : {0, 1}) {
+    SCOPED_TRACE(every);
+    auto m = Corners();
+    auto build = [&] {
+      return curvefix::Curve(*m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 3), Line(*m, 3, 0)},
+                             true);
+    };
+    std::unique_ptr<NurbsCurve> copied = build(), taken = build();
+    CutCurve a, b;
+    a.curve = copied.get();
+    b.curve = taken.get();
+    for (CutCurve* rec : {&a, &b}) {
+      AddCut(*rec, 1, 0.5, 5);
+      AddCut(*rec, 3, 0.25, 6);
+    }
+    const Seg3<double>* uncut[] = {taken->segments[0], taken->segments[2]};
+    Container<BaseCurve> outA, outB;
+    const std::int32_t flags = every | kSplitTakeUncut;
+    ASSERT_TRUE(CutCurve::SplitAtCuts(a, m.get(), outA, &every, 1e-9));
+    ASSERT_TRUE(CutCurve::SplitAtCuts(b, m.get(), outB, &flags, 1e-9));
+    EXPECT_EQ(Describe(outB), Describe(outA));
+    EXPECT_EQ(Describe(outB), every != 0 ? "c6>0 0>1 1>c5 | c5>2 2>3 3>c6"
+                                         : "0>1 1>c5 c5>2 2>3 3>c6 c6>0 ()");
+    ASSERT_EQ(taken->GetSegmentCount(), 4);
+    EXPECT_EQ(taken->segments[0], nullptr);
+    EXPECT_EQ(taken->segments[2], nullptr);
+    EXPECT_NE(taken->segments[1], nullptr);
+    EXPECT_NE(taken->segments[3], nullptr);
+    for (const Seg3<double>* moved : uncut) {
+      bool found = false;
+      for (const BaseCurve* c : outB)
+        for (const Seg3<double>* s : c->GetSegments()) found = found || s == moved;
+      EXPECT_TRUE(found);
+    }
+    for (const Seg3<double>* s : copied->GetSegments()) EXPECT_NE(s, nullptr);
+  }
+}

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "ops/AddSubNurbs.h"
+#include "ops/IntCutNurbs.h"
 #include "ops/ModelFixtures.h"
 
 namespace {
@@ -166,4 +169,48 @@ TEST(AddSub, RectangleAndCircle) {
   EXPECT_NEAR(area[0], 16 + circle / 2, 0.02);
   EXPECT_NEAR(area[1], 16 - circle / 2, 0.02);
   EXPECT_NEAR(area[0] + 16 - area[1], 16 + circle, 0.02);
+}
+
+// B's copies name the merged points after A's: every reference of the
+// result that names a point names one at its own position, also where B
+// has more points than A (its names then fall on other B points when a
+// junction is renumbered twice).
+TEST(AddSub, ResultReferencesNameTheirOwnPoints) {
+  for (int sides : {3, 40}) {
+    Outline circle;
+    for (int i = 0; i < sides; ++i) {
+      const double t = 2 * std::numbers::pi * i / sides;
+      circle.push_back({4 + 2 * std::cos(t), 2 + 2 * std::sin(t), 0});
+    }
+    for (std::int32_t mode : {1, 3, -1}) {
+      SCOPED_TRACE(std::to_string(sides) + " sides, mode " + std::to_string(mode));
+      Nurbs ma, mb;
+      opsfix::Polyline(ma, kSquare, true);
+      opsfix::Polyline(mb, circle, true);
+      std::unique_ptr<EditNurbs> op;
+      if (mode >= 0) {
+        op = std::make_unique<AddSubNurbs<AxisPlane>>(ma, mb, nullptr, mode, Z(), 9.999999747378752e-6);
+      } else {
+        auto cut = std::make_unique<IntCutNurbs>(ma, mb, nullptr, 0);
+        cut->tolerance = 9.999999747378752e-6;
+        cut->Cut();
+        op = std::move(cut);
+      }
+      ASSERT_GT(op->elements.GetCount(), 0);
+      std::int32_t named = 0, wrong = 0;
+      for (const Element* e : op->elements)
+        for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments())
+          for (int k = 0; k < s->GetPointCount(); ++k) {
+            const PRef<double>* r = s->GetPoint(k);
+            if (r->index < 0) continue;
+            ++named;
+            ASSERT_LT(r->index, op->points.GetCount());
+            const auto& p = op->points.points[r->index];
+            const V3 q = r->Pos();
+            if (std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + std::fabs(p.z - q.z) > 1e-12) ++wrong;
+          }
+      EXPECT_GT(named, 0);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
