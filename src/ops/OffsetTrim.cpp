@@ -1129,6 +1129,32 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
           static_cast<std::int32_t>(2 * k + 1);
     }
   }
+  // The middle of piece k and the unit normal to its left.
+  const auto middle = [&](std::size_t k, V3& mid, V3& left) {
+    const Piece& pc = pieces[k];
+    const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
+    const double edgeLen = Length(e.b - e.a);
+    left = V3{-(e.b.y - e.a.y) / edgeLen, (e.b.x - e.a.x) / edgeLen, 0};
+    mid = e.a + (e.b - e.a) * ((pc.ua + pc.ub) / 2);
+  };
+  // Where the raw edge of piece r crosses the normal of piece k at its
+  // middle, as a distance to k's left.
+  const auto offsetAt = [&](std::size_t k, std::size_t r) {
+    V3 mid, left;
+    middle(k, mid, left);
+    const RawEdge& f = edges[static_cast<std::size_t>(pieces[r].edge)];
+    const V3 d = along[static_cast<std::size_t>(pieces[r].edge)];
+    return -Cross2(d, mid - f.a) / Cross2(d, left);
+  };
+  // A piece between the same two points as piece k but in another
+  // direction: its raw edge meets k's within tol of one of the points
+  // (an end that touches k's edge), so between them it lies on one side of
+  // k, by offset (to k's left when positive), and counts as sign.
+  struct Partner {
+    double offset;
+    std::int32_t sign;
+  };
+  std::vector<Partner> partners;
   // The rays at the start p of piece k, against k and the piece before it
   // (prev, or none when -1). Rays in k's direction that end where k ends
   // run along k: net counts them with k, each signed by its direction
@@ -1137,23 +1163,25 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   // inside or outside the turn counter-clockwise from k's ray to prev's
   // arriving one, which sweeps the left side of k onto that of prev: each
   // leaving ray inside takes one away from the winding on k's left, each
-  // arriving one adds one. False where a ray runs along k or prev and ends
-  // elsewhere, or where k turns back along prev.
+  // arriving one adds one. A partner of k or of prev lies just inside that
+  // turn when it lies to the piece's left, whatever its direction says at
+  // p, where the two edges only meet within tol. False where a ray runs
+  // along k or prev and ends elsewhere, or where k turns back along prev.
   const auto scan = [&](std::size_t k, std::ptrdiff_t prev, std::int32_t& change,
                         std::int32_t& net) {
     const Piece& pc = pieces[k];
     const std::size_t p = static_cast<std::size_t>(pc.a);
     const V3 out = along[static_cast<std::size_t>(pc.edge)];
-    const V3 in = prev >= 0 ? -along[static_cast<std::size_t>(pieces[static_cast<std::size_t>(prev)].edge)]
-                            : V3{0, 0, 0};
+    const Piece* before = prev >= 0 ? &pieces[static_cast<std::size_t>(prev)] : nullptr;
+    const V3 in = before != nullptr ? -along[static_cast<std::size_t>(before->edge)] : V3{0, 0, 0};
     const auto alike = [](const V3& u, const V3& v) {
       return Dot(u, v) > 0 && std::fabs(Cross2(u, v)) < kRayAlike;
     };
-    if (prev >= 0 && (alike(out, in) || pieces[static_cast<std::size_t>(prev)].a == pc.b))
-      return false;
+    if (before != nullptr && (alike(out, in) || before->a == pc.b)) return false;
     const double turn = Cross2(out, in);
     change = 0;
     net = 1;
+    partners.clear();
     for (std::int32_t c = endsStart[p]; c < endsStart[p + 1]; ++c) {
       const std::int32_t end = ends[static_cast<std::size_t>(c)];
       const std::size_t q = static_cast<std::size_t>(end / 2);
@@ -1164,43 +1192,62 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       const V3 v = leaving ? along[static_cast<std::size_t>(r.edge)]
                            : -along[static_cast<std::size_t>(r.edge)];
       const std::int32_t far = leaving ? r.b : r.a;
-      // Between two points a piece in another direction bounds a sliver
-      // that the samples do not resolve.
-      if (alike(v, out) != (far == pc.b)) return false;
+      bool swept = false;
       if (far == pc.b) {
-        net += leaving ? 1 : -1;
+        if (alike(v, out)) {
+          net += leaving ? 1 : -1;
+          continue;
+        }
+        const double o = offsetAt(k, q);
+        if (!(o != 0 && std::isfinite(o))) return false;
+        partners.push_back({o, leaving ? 1 : -1});
+        swept = o > 0;
+      } else if (alike(v, out)) {
+        return false;
+      } else if (before == nullptr) {
         continue;
+      } else if (far == before->a) {
+        if (alike(v, in)) continue;
+        const double o = offsetAt(static_cast<std::size_t>(prev), q);
+        if (!(o != 0 && std::isfinite(o))) return false;
+        swept = o > 0;
+      } else if (alike(v, in)) {
+        return false;
+      } else {
+        swept = turn > 0 ? Cross2(out, v) > 0 && Cross2(v, in) > 0
+                : turn < 0 ? !(Cross2(in, v) >= 0 && Cross2(v, out) >= 0)
+                           : Cross2(out, v) > 0;
       }
-      if (prev < 0) continue;
-      if (alike(v, in) != (far == pieces[static_cast<std::size_t>(prev)].a)) return false;
-      if (alike(v, in)) continue;
-      const bool swept = turn > 0 ? Cross2(out, v) > 0 && Cross2(v, in) > 0
-                         : turn < 0 ? !(Cross2(in, v) >= 0 && Cross2(v, out) >= 0)
-                                    : Cross2(out, v) > 0;
-      if (swept) change += leaving ? -1 : 1;
+      if (swept && before != nullptr) change += leaving ? -1 : 1;
     }
     return true;
   };
-  // The winding numbers beside piece k from two samples across it.
-  const auto ask = [&](std::size_t k, std::int32_t& wl, std::int32_t& wr) {
+  // The winding numbers beside piece k from two samples across it, each
+  // answered by at(mid, left, eps, wl, wr); false when at fails.
+  const auto sampled = [&](std::size_t k, const auto& at, std::int32_t& wl, std::int32_t& wr) {
     // Sampled beside the raw edge itself, which the winding numbers count.
     const Piece& pc = pieces[k];
     const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
-    const double edgeLen = Length(e.b - e.a);
-    const double len = edgeLen * (pc.ub - pc.ua);
-    const V3 left{-(e.b.y - e.a.y) / edgeLen, (e.b.x - e.a.x) / edgeLen, 0};
-    const V3 mid = e.a + (e.b - e.a) * ((pc.ua + pc.ub) / 2);
+    const double len = Length(e.b - e.a) * (pc.ub - pc.ua);
+    V3 mid, left;
+    middle(k, mid, left);
     // The two samples straddle this piece alone when the winding numbers
     // differ by one; nearer still where another edge runs within reach.
     // Pieces that coincide with others never get there and are judged by
     // the nearest samples.
     const double floor = 1e-13 * (1 + extent);
     double eps = std::fmin(len / 4, tol);
-    winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
+    if (!at(mid, left, eps, wl, wr)) return false;
     for (int shrink = 0; wl - wr != 1 && shrink < 2 && eps / 16 > floor; ++shrink) {
       eps /= 16;
-      winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
+      if (!at(mid, left, eps, wl, wr)) return false;
     }
+    return true;
+  };
+  const auto asked = [&](const V3& mid, const V3& left, double eps, std::int32_t& wl,
+                         std::int32_t& wr) {
+    winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
+    return true;
   };
   std::vector<char> keep(pieces.size(), 0);
   std::vector<std::pair<std::int32_t, std::int32_t>> kept;
@@ -1217,14 +1264,27 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const bool rough = ids.rough[static_cast<std::size_t>(pc.a)] != 0;
     if (known && pieces[k - 1].b == pc.a && !rough &&
         scan(k, static_cast<std::ptrdiff_t>(k) - 1, change, net)) {
-      wl = before + change;
-      wr = wl - net;
+      // What the samples would see beside k, its partners and the pieces
+      // along it; asked where a sample falls on a partner.
+      const std::int32_t w = before + change;
+      const auto walked = [&](const V3&, const V3&, double eps, std::int32_t& l, std::int32_t& r) {
+        l = w;
+        r = w - net;
+        for (const Partner& pt : partners) {
+          if (!(std::fabs(std::fabs(pt.offset) - eps) > 1e-3 * eps)) return false;
+          if (pt.offset > 0 && pt.offset < eps) l += pt.sign;
+          if (pt.offset < 0 && pt.offset > -eps) r -= pt.sign;
+        }
+        return true;
+      };
+      if (!sampled(k, walked, wl, wr)) sampled(k, asked, wl, wr);
+      before = w;
     } else {
-      ask(k, wl, wr);
+      sampled(k, asked, wl, wr);
       // Walked on from here only where the samples saw what the rays say.
-      known = !rough && scan(k, -1, change, net) && wl - wr == net;
+      known = !rough && scan(k, -1, change, net) && partners.empty() && wl - wr == net;
+      before = wl;
     }
-    before = wl;
     const bool inLeft = sense * wl > 0;
     const bool inRight = sense * wr > 0;
     if (sense > 0 ? (inLeft && !inRight) : (inRight && !inLeft)) {
