@@ -472,7 +472,7 @@ class FlatIds {
 class PointIds {
  public:
   PointIds(double extent, double tol, std::size_t expected)
-      : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)) {
+      : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)), rounding_(1e-13 * (1 + extent)) {
     grid_.Reserve(expected);
     named_.Reserve(expected);
     pos.reserve(expected);
@@ -491,7 +491,8 @@ class PointIds {
           const V3& q = pos[static_cast<std::size_t>(id)];
           if (std::fabs(q.x - p.x) <= tol_ && std::fabs(q.y - p.y) <= tol_) {
             Adopt(id, ref);
-            if (q.x != p.x || q.y != p.y) rough[static_cast<std::size_t>(id)] = 1;
+            if (std::fabs(q.x - p.x) > rounding_ || std::fabs(q.y - p.y) > rounding_)
+              rough[static_cast<std::size_t>(id)] = 1;
             return id;
           }
         }
@@ -510,9 +511,9 @@ class PointIds {
 
   std::vector<V3> pos;
   std::vector<PntPos<double>> refs;
-  // 1 where the point stands for places apart (within tol) or for an end
-  // that touches an edge: the edges there meet only within tol, so the
-  // order of their directions tells nothing.
+  // 1 where the point stands for places apart by more than rounding (within
+  // tol): the edges there meet only within tol, so the order of their
+  // directions tells nothing.
   std::vector<char> rough;
 
  private:
@@ -531,7 +532,7 @@ class PointIds {
     r.CopyIds(*ref);
   }
 
-  double tol_, cell_;
+  double tol_, cell_, rounding_;
   FlatIds grid_;
   std::vector<std::int32_t> chain_;
   FlatIds named_;
