@@ -684,8 +684,8 @@ std::vector<RawEdge> TurnedEdges(const std::vector<RawEdge>& edges) {
 
 // Winding numbers by rays along the axes, each towards the nearest side of
 // the outline's box: a point near the rim of an outline is judged by the
-// few edges between it and the outside. The first few points read every
-// edge; the strips are filed only for a trim that asks more, as most
+// few edges between it and the outside. The first few dozen points read
+// every edge; the strips are filed only for a trim that asks more, as most
 // pieces take their winding from the walk along the outline instead.
 class Winding {
  public:
@@ -719,8 +719,9 @@ class Winding {
   }
 
  private:
-  // Past this many points the strips pay for their filing.
-  static constexpr std::int32_t kPlainAsks = 16;
+  // Past this many points the strips pay for their filing (which costs
+  // about as much as a hundred reads of every edge).
+  static constexpr std::int32_t kPlainAsks = 64;
 
   struct Ray {
     bool rows;
