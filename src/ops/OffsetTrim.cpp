@@ -1253,6 +1253,17 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   };
   std::vector<char> keep(pieces.size(), 0);
   std::vector<std::pair<std::int32_t, std::int32_t>> kept;
+  // Pieces along one another between the same two points have the same
+  // sides: the first one walked, with no partner, answers for the rest
+  // (runs of collinear offsets put many of them between two points).
+  FlatIds bundles;
+  bundles.Reserve(pieces.size());
+  std::vector<std::int32_t> leftOf(pieces.size()), netOf(pieces.size());
+  const auto bundleKey = [&](const Piece& pc) {
+    const std::uint32_t lo = static_cast<std::uint32_t>(std::min(pc.a, pc.b));
+    const std::uint32_t hi = static_cast<std::uint32_t>(std::max(pc.a, pc.b));
+    return static_cast<std::uint64_t>(lo) << 32 | hi;
+  };
   // The winding number on the left of the piece before, when known.
   bool known = false;
   std::int32_t before = 0;
@@ -1264,8 +1275,16 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     }
     std::int32_t wl = 0, wr = 0, change = 0, net = 1;
     const bool rough = ids.rough[static_cast<std::size_t>(pc.a)] != 0;
-    if (known && pieces[k - 1].b == pc.a && !rough &&
-        scan(k, static_cast<std::ptrdiff_t>(k) - 1, change, net)) {
+    const std::int32_t along1 = bundles.Find(bundleKey(pc));
+    if (along1 >= 0) {
+      const std::size_t r = static_cast<std::size_t>(along1);
+      const bool same = pieces[r].a == pc.a;
+      wl = same ? leftOf[r] : leftOf[r] - netOf[r];
+      wr = same ? leftOf[r] - netOf[r] : leftOf[r];
+      before = wl;
+      known = true;
+    } else if (known && pieces[k - 1].b == pc.a && !rough &&
+               scan(k, static_cast<std::ptrdiff_t>(k) - 1, change, net)) {
       // What the samples would see beside k, its partners and the pieces
       // along it; asked where a sample falls on a partner.
       const std::int32_t w = before + change;
@@ -1279,7 +1298,13 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
         }
         return true;
       };
-      if (!sampled(k, walked, wl, wr)) sampled(k, asked, wl, wr);
+      if (!sampled(k, walked, wl, wr)) {
+        sampled(k, asked, wl, wr);
+      } else if (partners.empty()) {
+        leftOf[k] = w;
+        netOf[k] = net;
+        bundles.Emplace(bundleKey(pc), static_cast<std::int32_t>(k));
+      }
       before = w;
     } else {
       sampled(k, asked, wl, wr);
