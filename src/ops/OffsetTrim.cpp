@@ -462,7 +462,7 @@ class FlatIds {
     for (std::size_t i = 0; i < vals.size(); ++i)
       if (vals[i] >= 0) Emplace(keys[i], vals[i]);
   }
-  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(16);
   std::vector<std::int32_t> vals_ = std::vector<std::int32_t>(16, -1);
   std::size_t mask_ = 15, count_ = 0;
 };
@@ -1157,6 +1157,8 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     std::int32_t sign;
   };
   std::vector<Partner> partners;
+  // How many pieces run along k, whatever their direction.
+  std::int32_t alongK = 0;
   // The rays at the start p of piece k, against k and the piece before it
   // (prev, or none when -1). Rays in k's direction that end where k ends
   // run along k: net counts them with k, each signed by its direction
@@ -1183,6 +1185,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const double turn = Cross2(out, in);
     change = 0;
     net = 1;
+    alongK = 0;
     partners.clear();
     for (std::int32_t c = endsStart[p]; c < endsStart[p + 1]; ++c) {
       const std::int32_t end = ends[static_cast<std::size_t>(c)];
@@ -1198,6 +1201,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       if (far == pc.b) {
         if (alike(v, out)) {
           net += leaving ? 1 : -1;
+          ++alongK;
           continue;
         }
         const double o = offsetAt(k, q);
@@ -1257,7 +1261,6 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   // sides: the first one walked, with no partner, answers for the rest
   // (runs of collinear offsets put many of them between two points).
   FlatIds bundles;
-  bundles.Reserve(pieces.size());
   std::vector<std::int32_t> leftOf(pieces.size()), netOf(pieces.size());
   const auto bundleKey = [&](const Piece& pc) {
     const std::uint32_t lo = static_cast<std::uint32_t>(std::min(pc.a, pc.b));
@@ -1300,7 +1303,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       };
       if (!sampled(k, walked, wl, wr)) {
         sampled(k, asked, wl, wr);
-      } else if (partners.empty()) {
+      } else if (partners.empty() && alongK > 0) {
         leftOf[k] = w;
         netOf[k] = net;
         bundles.Emplace(bundleKey(pc), static_cast<std::int32_t>(k));
