@@ -472,7 +472,9 @@ class FlatIds {
 class PointIds {
  public:
   PointIds(double extent, double tol, std::size_t expected)
-      : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)), rounding_(1e-13 * (1 + extent)) {
+      : tol_(tol),
+        cell_(std::fmax(tol, extent / 1099511627776.0)),
+        rounding_(1e-13 * (1 + extent)) {
     grid_.Reserve(expected);
     named_.Reserve(expected);
     pos.reserve(expected);
@@ -1016,12 +1018,10 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (at == head) break;
   }
   const std::int32_t m = static_cast<std::int32_t>(edges.size());
-  // Splits per edge: the parameter and the point there, and whether an end
-  // of another edge touches there (else two edges cross).
+  // Splits per edge: the parameter and the point there.
   struct Split {
     double u;
     V3 p;
-    bool touch;
   };
   std::vector<std::vector<Split>> splits(edges.size());
   const auto onInside = [&](const V3& p, std::int32_t i) {
@@ -1036,7 +1036,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (!(u > 0 && u < 1)) return;
     if (std::fabs(Cross2(d, p - e.a)) > tol * std::sqrt(l2)) return;
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
-    splits[static_cast<std::size_t>(i)].push_back({u, p, true});
+    splits[static_cast<std::size_t>(i)].push_back({u, p});
   };
   // A little more than tol, against rounding (as in LinePairs).
   const double apart = 2 * tol + 1e-12 * extent;
@@ -1060,8 +1060,8 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (Length(x - e.a) <= tol || Length(x - e.b) <= tol || Length(x - f.a) <= tol ||
         Length(x - f.b) <= tol)
       continue;
-    splits[static_cast<std::size_t>(i)].push_back({s, x, false});
-    splits[static_cast<std::size_t>(j)].push_back({t, x, false});
+    splits[static_cast<std::size_t>(i)].push_back({s, x});
+    splits[static_cast<std::size_t>(j)].push_back({t, x});
   }
   // The pieces between consecutive points of each edge.
   std::size_t splitCount = 0;
@@ -1082,11 +1082,11 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     std::int32_t prev = ids.Of(e.a, FirstRef(off));
     double prevU = 0;
     const std::int32_t first = prev;
-    for (const Split& at1 : at) {
-      const std::int32_t id = ids.Of(at1.p, nullptr);
-      if (id != prev) pieces.push_back({i, prev, id, prevU, at1.u});
+    for (const Split& sp : at) {
+      const std::int32_t id = ids.Of(sp.p, nullptr);
+      if (id != prev) pieces.push_back({i, prev, id, prevU, sp.u});
       prev = id;
-      prevU = at1.u;
+      prevU = sp.u;
     }
     const std::int32_t id = ids.Of(e.b, LastRef(off));
     if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
@@ -1220,7 +1220,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       } else if (alike(v, in)) {
         return false;
       } else {
-        swept = turn > 0 ? Cross2(out, v) > 0 && Cross2(v, in) > 0
+        swept = turn > 0   ? Cross2(out, v) > 0 && Cross2(v, in) > 0
                 : turn < 0 ? !(Cross2(in, v) >= 0 && Cross2(v, out) >= 0)
                            : Cross2(out, v) > 0;
       }
