@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -410,6 +411,12 @@ bool DropCollapsedOffsets(const OSeg::Link& head, NewPntCnt& counter, double tol
 // Past this size the cross products of the tests overflow.
 constexpr double kRegionLimit = 1e150;
 
+// The sine of the angle below which two rays from one point of the trim
+// count as one direction: their order there rests on rounding, and the
+// winding walk asks the outline instead (a sample across a piece tells
+// such rays apart only within about tol of the point).
+constexpr double kRayAlike = 1e-7;
+
 struct RawEdge {
   OSeg* owner;
   V3 a, b;
@@ -455,7 +462,7 @@ class FlatIds {
     for (std::size_t i = 0; i < vals.size(); ++i)
       if (vals[i] >= 0) Emplace(keys[i], vals[i]);
   }
-  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(16);
   std::vector<std::int32_t> vals_ = std::vector<std::int32_t>(16, -1);
   std::size_t mask_ = 15, count_ = 0;
 };
@@ -465,11 +472,14 @@ class FlatIds {
 class PointIds {
  public:
   PointIds(double extent, double tol, std::size_t expected)
-      : tol_(tol), cell_(std::fmax(tol, extent / 1099511627776.0)) {
+      : tol_(tol),
+        cell_(std::fmax(tol, extent / 1099511627776.0)),
+        rounding_(1e-13 * (1 + extent)) {
     grid_.Reserve(expected);
     named_.Reserve(expected);
     pos.reserve(expected);
     refs.reserve(expected);
+    rough.reserve(expected);
     chain_.reserve(expected);
   }
 
@@ -483,6 +493,8 @@ class PointIds {
           const V3& q = pos[static_cast<std::size_t>(id)];
           if (std::fabs(q.x - p.x) <= tol_ && std::fabs(q.y - p.y) <= tol_) {
             Adopt(id, ref);
+            if (std::fabs(q.x - p.x) > rounding_ || std::fabs(q.y - p.y) > rounding_)
+              rough[static_cast<std::size_t>(id)] = 1;
             return id;
           }
         }
@@ -490,6 +502,7 @@ class PointIds {
     const std::int32_t id = static_cast<std::int32_t>(pos.size());
     pos.push_back(p);
     refs.emplace_back();
+    rough.push_back(0);
     Adopt(id, ref);
     // Each cell holds a chain of its points, the newest first.
     auto [head, added] = grid_.Emplace(Key(ix, iy), id);
@@ -500,6 +513,10 @@ class PointIds {
 
   std::vector<V3> pos;
   std::vector<PntPos<double>> refs;
+  // 1 where the point stands for places apart by more than rounding (within
+  // tol): the edges there meet only within tol, so the order of their
+  // directions tells nothing.
+  std::vector<char> rough;
 
  private:
   static std::uint64_t Key(std::int64_t x, std::int64_t y) {
@@ -517,11 +534,21 @@ class PointIds {
     r.CopyIds(*ref);
   }
 
-  double tol_, cell_;
+  double tol_, cell_, rounding_;
   FlatIds grid_;
   std::vector<std::int32_t> chain_;
   FlatIds named_;
 };
+
+// The crossing of the ray from p to +x (dir 1) or -x (dir -1) with the
+// edge from a to b, signed by the edge's direction; an edge counts on the
+// half-open range of its heights. The caller has checked that the edge
+// reaches p along the ray.
+std::int32_t RayCrossing(const V3& a, const V3& b, const V3& p, int dir) {
+  const double cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+  if (a.y <= p.y) return b.y > p.y && cross * dir > 0 ? dir : 0;
+  return b.y <= p.y && cross * dir < 0 ? -dir : 0;
+}
 
 // Winding numbers of points about the raw outline: the edges are filed in
 // horizontal strips by their height range, so a point's ray to +x meets
@@ -624,12 +651,7 @@ class WindingIndex {
         if (dir > 0 ? item.reach < p.x : item.reach > p.x) continue;
         any = true;
         const RawEdge& e = edges_[static_cast<std::size_t>(item.edge)];
-        const double cross = (e.b.x - e.a.x) * (p.y - e.a.y) - (p.x - e.a.x) * (e.b.y - e.a.y);
-        if (e.a.y <= p.y) {
-          if (e.b.y > p.y && cross * dir > 0) w[t] += dir;
-        } else if (e.b.y <= p.y && cross * dir < 0) {
-          w[t] -= dir;
-        }
+        w[t] += RayCrossing(e.a, e.b, p, dir);
       }
       if (!any) break;
     }
@@ -664,53 +686,82 @@ std::vector<RawEdge> TurnedEdges(const std::vector<RawEdge>& edges) {
 
 // Winding numbers by rays along the axes, each towards the nearest side of
 // the outline's box: a point near the rim of an outline is judged by the
-// few edges between it and the outside.
+// few edges between it and the outside. The first few dozen points read
+// every edge; the strips are filed only for a trim that asks more, as most
+// pieces take their winding from the walk along the outline instead.
 class Winding {
  public:
-  explicit Winding(const std::vector<RawEdge>& edges)
-      : rows_(edges), turned_(TurnedEdges(edges)), columns_(turned_) {
+  explicit Winding(const std::vector<RawEdge>& edges) : edges_(edges) {
     for (const RawEdge& e : edges) {
       box_.Add(e.a);
       box_.Add(e.b);
     }
   }
 
-  std::int32_t At(const V3& p) const {
-    const Ray r = RayOf(p);
-    return r.rows ? rows_.At(p, r.dir) : columns_.At(Turned(p), r.dir);
-  }
-
-  // At(p) and At(q), in one pass where both take the same ray in one strip.
-  void AtBoth(const V3& p, const V3& q, std::int32_t& wp, std::int32_t& wq) const {
+  // The winding numbers of p and q, in one pass where both take the same
+  // ray (in one strip, once filed).
+  void AtBoth(const V3& p, const V3& q, std::int32_t& wp, std::int32_t& wq) {
     const Ray rp = RayOf(p), rq = RayOf(q);
+    if (++asked_ > kPlainAsks && index_ == nullptr) index_ = std::make_unique<Index>(edges_);
+    if (index_ == nullptr) {
+      wp = Plain(p, rp);
+      wq = Plain(q, rq);
+      return;
+    }
     if (rp.rows == rq.rows && rp.dir == rq.dir) {
-      const WindingIndex& index = rp.rows ? rows_ : columns_;
+      const WindingIndex& index = rp.rows ? index_->rows : index_->columns;
       const V3 tp = rp.rows ? p : Turned(p), tq = rp.rows ? q : Turned(q);
       if (index.SameStrip(tp, tq)) {
         index.AtBoth(tp, tq, rp.dir, wp, wq);
         return;
       }
     }
-    wp = At(p);
-    wq = At(q);
+    wp = Filed(p, rp);
+    wq = Filed(q, rq);
   }
 
  private:
+  // Past this many points the strips pay for their filing (which costs
+  // about as much as a hundred reads of every edge).
+  static constexpr std::int32_t kPlainAsks = 64;
+
   struct Ray {
     bool rows;
     int dir;
   };
+  struct Index {
+    explicit Index(const std::vector<RawEdge>& edges)
+        : rows(edges), turned(TurnedEdges(edges)), columns(turned) {}
+    WindingIndex rows;
+    std::vector<RawEdge> turned;
+    WindingIndex columns;
+  };
+
   Ray RayOf(const V3& p) const {
     const double east = box_.max.x - p.x, west = p.x - box_.min.x;
     const double north = box_.max.y - p.y, south = p.y - box_.min.y;
     if (std::fmin(east, west) <= std::fmin(north, south)) return {true, east <= west ? 1 : -1};
     return {false, north <= south ? 1 : -1};
   }
+  std::int32_t Filed(const V3& p, const Ray& r) const {
+    return r.rows ? index_->rows.At(p, r.dir) : index_->columns.At(Turned(p), r.dir);
+  }
+  // Every edge, under the strips' own tests: the same count.
+  std::int32_t Plain(const V3& p, const Ray& r) const {
+    const V3 t = r.rows ? p : Turned(p);
+    std::int32_t w = 0;
+    for (const RawEdge& e : edges_) {
+      const V3 a = r.rows ? e.a : Turned(e.a), b = r.rows ? e.b : Turned(e.b);
+      if (r.dir > 0 ? std::fmax(a.x, b.x) < t.x : std::fmin(a.x, b.x) > t.x) continue;
+      w += RayCrossing(a, b, t, r.dir);
+    }
+    return w;
+  }
 
-  WindingIndex rows_;
-  std::vector<RawEdge> turned_;
-  WindingIndex columns_;
+  const std::vector<RawEdge>& edges_;
   Box3<double> box_;
+  std::int32_t asked_ = 0;
+  std::unique_ptr<Index> index_;
 };
 
 double Cross2(const V3& a, const V3& b) {
@@ -968,7 +1019,11 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   }
   const std::int32_t m = static_cast<std::int32_t>(edges.size());
   // Splits per edge: the parameter and the point there.
-  std::vector<std::vector<std::pair<double, V3>>> splits(edges.size());
+  struct Split {
+    double u;
+    V3 p;
+  };
+  std::vector<std::vector<Split>> splits(edges.size());
   const auto onInside = [&](const V3& p, std::int32_t i) {
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const V3 d = e.b - e.a;
@@ -981,7 +1036,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (!(u > 0 && u < 1)) return;
     if (std::fabs(Cross2(d, p - e.a)) > tol * std::sqrt(l2)) return;
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
-    splits[static_cast<std::size_t>(i)].emplace_back(u, p);
+    splits[static_cast<std::size_t>(i)].push_back({u, p});
   };
   // A little more than tol, against rounding (as in LinePairs).
   const double apart = 2 * tol + 1e-12 * extent;
@@ -1005,8 +1060,8 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (Length(x - e.a) <= tol || Length(x - e.b) <= tol || Length(x - f.a) <= tol ||
         Length(x - f.b) <= tol)
       continue;
-    splits[static_cast<std::size_t>(i)].emplace_back(s, x);
-    splits[static_cast<std::size_t>(j)].emplace_back(t, x);
+    splits[static_cast<std::size_t>(i)].push_back({s, x});
+    splits[static_cast<std::size_t>(j)].push_back({t, x});
   }
   // The pieces between consecutive points of each edge.
   std::size_t splitCount = 0;
@@ -1023,15 +1078,15 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     RawEdge& e = edges[static_cast<std::size_t>(i)];
     const Seg& off = *e.owner->offset.Get();
     auto& at = splits[static_cast<std::size_t>(i)];
-    std::sort(at.begin(), at.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    std::sort(at.begin(), at.end(), [](const Split& l, const Split& r) { return l.u < r.u; });
     std::int32_t prev = ids.Of(e.a, FirstRef(off));
     double prevU = 0;
     const std::int32_t first = prev;
-    for (const auto& [u, p] : at) {
-      const std::int32_t id = ids.Of(p, nullptr);
-      if (id != prev) pieces.push_back({i, prev, id, prevU, u});
+    for (const Split& sp : at) {
+      const std::int32_t id = ids.Of(sp.p, nullptr);
+      if (id != prev) pieces.push_back({i, prev, id, prevU, sp.u});
       prev = id;
-      prevU = u;
+      prevU = sp.u;
     }
     const std::int32_t id = ids.Of(e.b, LastRef(off));
     if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
@@ -1040,30 +1095,225 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       loose.push_back(id);
     }
   }
-  // Keep a piece where the region lies on its inner side only.
-  const Winding winding(edges);
-  std::vector<char> keep(pieces.size(), 0);
-  std::vector<std::pair<std::int32_t, std::int32_t>> kept;
+  // Keep a piece where the region lies on its inner side only. Along the
+  // ring the winding number on the left changes only at a point where
+  // other pieces end: it is taken from the piece before, changed by those,
+  // and asked of the outline only where the walk cannot tell.
+  Winding winding(edges);
+  std::vector<V3> along(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const V3 d = edges[i].b - edges[i].a;
+    const double l = Length(d);
+    along[i] = l > 0 ? d / l : V3{0, 0, 0};
+  }
+  const auto lengthOf = [&](const Piece& pc) {
+    return Length(edges[static_cast<std::size_t>(pc.edge)].b -
+                  edges[static_cast<std::size_t>(pc.edge)].a) *
+           (pc.ub - pc.ua);
+  };
+  // The pieces at each point: leaving it as 2 k, arriving as 2 k + 1. A
+  // piece of no length has no direction to order by.
+  std::vector<std::int32_t> endsStart(ids.pos.size() + 1, 0), ends(2 * pieces.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    // Sampled beside the raw edge itself, which the winding numbers count.
+    ++endsStart[static_cast<std::size_t>(pieces[k].a) + 1];
+    ++endsStart[static_cast<std::size_t>(pieces[k].b) + 1];
+    if (!(lengthOf(pieces[k]) > 0))
+      ids.rough[static_cast<std::size_t>(pieces[k].a)] =
+          ids.rough[static_cast<std::size_t>(pieces[k].b)] = 1;
+  }
+  for (std::size_t i = 1; i < endsStart.size(); ++i) endsStart[i] += endsStart[i - 1];
+  {
+    std::vector<std::int32_t> at(endsStart.begin(), endsStart.end() - 1);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      ends[static_cast<std::size_t>(at[static_cast<std::size_t>(pieces[k].a)]++)] =
+          static_cast<std::int32_t>(2 * k);
+      ends[static_cast<std::size_t>(at[static_cast<std::size_t>(pieces[k].b)]++)] =
+          static_cast<std::int32_t>(2 * k + 1);
+    }
+  }
+  // The middle of piece k and the unit normal to its left.
+  const auto middle = [&](std::size_t k, V3& mid, V3& left) {
     const Piece& pc = pieces[k];
     const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
     const double edgeLen = Length(e.b - e.a);
-    const double len = edgeLen * (pc.ub - pc.ua);
-    if (!(len > 0)) continue;
-    const V3 left{-(e.b.y - e.a.y) / edgeLen, (e.b.x - e.a.x) / edgeLen, 0};
-    const V3 mid = e.a + (e.b - e.a) * ((pc.ua + pc.ub) / 2);
+    left = V3{-(e.b.y - e.a.y) / edgeLen, (e.b.x - e.a.x) / edgeLen, 0};
+    mid = e.a + (e.b - e.a) * ((pc.ua + pc.ub) / 2);
+  };
+  // Where the raw edge of piece r crosses the normal of piece k at its
+  // middle, as a distance to k's left.
+  const auto offsetAt = [&](std::size_t k, std::size_t r) {
+    V3 mid, left;
+    middle(k, mid, left);
+    const RawEdge& f = edges[static_cast<std::size_t>(pieces[r].edge)];
+    const V3 d = along[static_cast<std::size_t>(pieces[r].edge)];
+    return -Cross2(d, mid - f.a) / Cross2(d, left);
+  };
+  // A piece between the same two points as piece k but in another
+  // direction: its raw edge meets k's within tol of one of the points
+  // (an end that touches k's edge), so between them it lies on one side of
+  // k, by offset (to k's left when positive), and counts as sign.
+  struct Partner {
+    double offset;
+    std::int32_t sign;
+  };
+  std::vector<Partner> partners;
+  // How many pieces run along k, whatever their direction.
+  std::int32_t alongK = 0;
+  // The rays at the start p of piece k, against k and the piece before it
+  // (prev, or none when -1). Rays in k's direction that end where k ends
+  // run along k: net counts them with k, each signed by its direction
+  // against k's, which is what the samples across k see. Rays along prev
+  // likewise, ending where prev starts. Every other ray lies strictly
+  // inside or outside the turn counter-clockwise from k's ray to prev's
+  // arriving one, which sweeps the left side of k onto that of prev: each
+  // leaving ray inside takes one away from the winding on k's left, each
+  // arriving one adds one. A partner of k or of prev lies just inside that
+  // turn when it lies to the piece's left, whatever its direction says at
+  // p, where the two edges only meet within tol. False where a ray runs
+  // along k or prev and ends elsewhere, or where k turns back along prev.
+  const auto scan = [&](std::size_t k, std::ptrdiff_t prev, std::int32_t& change,
+                        std::int32_t& net) {
+    const Piece& pc = pieces[k];
+    const std::size_t p = static_cast<std::size_t>(pc.a);
+    const V3 out = along[static_cast<std::size_t>(pc.edge)];
+    const Piece* before = prev >= 0 ? &pieces[static_cast<std::size_t>(prev)] : nullptr;
+    const V3 in = before != nullptr ? -along[static_cast<std::size_t>(before->edge)] : V3{0, 0, 0};
+    const auto alike = [](const V3& u, const V3& v) {
+      return Dot(u, v) > 0 && std::fabs(Cross2(u, v)) < kRayAlike;
+    };
+    if (before != nullptr && (alike(out, in) || before->a == pc.b)) return false;
+    const double turn = Cross2(out, in);
+    change = 0;
+    net = 1;
+    alongK = 0;
+    partners.clear();
+    for (std::int32_t c = endsStart[p]; c < endsStart[p + 1]; ++c) {
+      const std::int32_t end = ends[static_cast<std::size_t>(c)];
+      const std::size_t q = static_cast<std::size_t>(end / 2);
+      const bool leaving = end % 2 == 0;
+      if ((leaving && q == k) || (!leaving && prev >= 0 && q == static_cast<std::size_t>(prev)))
+        continue;
+      const Piece& r = pieces[q];
+      const V3 v = leaving ? along[static_cast<std::size_t>(r.edge)]
+                           : -along[static_cast<std::size_t>(r.edge)];
+      const std::int32_t far = leaving ? r.b : r.a;
+      bool swept = false;
+      if (far == pc.b) {
+        if (alike(v, out)) {
+          net += leaving ? 1 : -1;
+          ++alongK;
+          continue;
+        }
+        const double o = offsetAt(k, q);
+        if (!(o != 0 && std::isfinite(o))) return false;
+        partners.push_back({o, leaving ? 1 : -1});
+        swept = o > 0;
+      } else if (alike(v, out)) {
+        return false;
+      } else if (before == nullptr) {
+        continue;
+      } else if (far == before->a) {
+        if (alike(v, in)) continue;
+        const double o = offsetAt(static_cast<std::size_t>(prev), q);
+        if (!(o != 0 && std::isfinite(o))) return false;
+        swept = o > 0;
+      } else if (alike(v, in)) {
+        return false;
+      } else {
+        swept = turn > 0   ? Cross2(out, v) > 0 && Cross2(v, in) > 0
+                : turn < 0 ? !(Cross2(in, v) >= 0 && Cross2(v, out) >= 0)
+                           : Cross2(out, v) > 0;
+      }
+      if (swept && before != nullptr) change += leaving ? -1 : 1;
+    }
+    return true;
+  };
+  // The winding numbers beside piece k from two samples across it, each
+  // answered by at(mid, left, eps, wl, wr); false when at fails.
+  const auto sampled = [&](std::size_t k, const auto& at, std::int32_t& wl, std::int32_t& wr) {
+    // Sampled beside the raw edge itself, which the winding numbers count.
+    const Piece& pc = pieces[k];
+    const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
+    const double len = Length(e.b - e.a) * (pc.ub - pc.ua);
+    V3 mid, left;
+    middle(k, mid, left);
     // The two samples straddle this piece alone when the winding numbers
     // differ by one; nearer still where another edge runs within reach.
     // Pieces that coincide with others never get there and are judged by
     // the nearest samples.
     const double floor = 1e-13 * (1 + extent);
     double eps = std::fmin(len / 4, tol);
-    std::int32_t wl = 0, wr = 0;
-    winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
+    if (!at(mid, left, eps, wl, wr)) return false;
     for (int shrink = 0; wl - wr != 1 && shrink < 2 && eps / 16 > floor; ++shrink) {
       eps /= 16;
-      winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
+      if (!at(mid, left, eps, wl, wr)) return false;
+    }
+    return true;
+  };
+  const auto asked = [&](const V3& mid, const V3& left, double eps, std::int32_t& wl,
+                         std::int32_t& wr) {
+    winding.AtBoth(mid + left * eps, mid - left * eps, wl, wr);
+    return true;
+  };
+  std::vector<char> keep(pieces.size(), 0);
+  std::vector<std::pair<std::int32_t, std::int32_t>> kept;
+  // Pieces along one another between the same two points have the same
+  // sides: the first one walked, with no partner, answers for the rest
+  // (runs of collinear offsets put many of them between two points).
+  FlatIds bundles;
+  std::vector<std::int32_t> leftOf(pieces.size()), netOf(pieces.size());
+  const auto bundleKey = [&](const Piece& pc) {
+    const std::uint32_t lo = static_cast<std::uint32_t>(std::min(pc.a, pc.b));
+    const std::uint32_t hi = static_cast<std::uint32_t>(std::max(pc.a, pc.b));
+    return static_cast<std::uint64_t>(lo) << 32 | hi;
+  };
+  // The winding number on the left of the piece before, when known.
+  bool known = false;
+  std::int32_t before = 0;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Piece& pc = pieces[k];
+    if (!(lengthOf(pc) > 0)) {
+      known = false;
+      continue;
+    }
+    std::int32_t wl = 0, wr = 0, change = 0, net = 1;
+    const bool rough = ids.rough[static_cast<std::size_t>(pc.a)] != 0;
+    const std::int32_t along1 = bundles.Find(bundleKey(pc));
+    if (along1 >= 0) {
+      const std::size_t r = static_cast<std::size_t>(along1);
+      const bool same = pieces[r].a == pc.a;
+      wl = same ? leftOf[r] : leftOf[r] - netOf[r];
+      wr = same ? leftOf[r] - netOf[r] : leftOf[r];
+      before = wl;
+      known = true;
+    } else if (known && pieces[k - 1].b == pc.a && !rough &&
+               scan(k, static_cast<std::ptrdiff_t>(k) - 1, change, net)) {
+      // What the samples would see beside k, its partners and the pieces
+      // along it; asked where a sample falls on a partner.
+      const std::int32_t w = before + change;
+      const auto walked = [&](const V3&, const V3&, double eps, std::int32_t& l, std::int32_t& r) {
+        l = w;
+        r = w - net;
+        for (const Partner& pt : partners) {
+          if (!(std::fabs(std::fabs(pt.offset) - eps) > 1e-3 * eps)) return false;
+          if (pt.offset > 0 && pt.offset < eps) l += pt.sign;
+          if (pt.offset < 0 && pt.offset > -eps) r -= pt.sign;
+        }
+        return true;
+      };
+      if (!sampled(k, walked, wl, wr)) {
+        sampled(k, asked, wl, wr);
+      } else if (partners.empty() && alongK > 0) {
+        leftOf[k] = w;
+        netOf[k] = net;
+        bundles.Emplace(bundleKey(pc), static_cast<std::int32_t>(k));
+      }
+      before = w;
+    } else {
+      sampled(k, asked, wl, wr);
+      // Walked on from here only where the samples saw what the rays say.
+      known = !rough && scan(k, -1, change, net) && partners.empty() && wl - wr == net;
+      before = wl;
     }
     const bool inLeft = sense * wl > 0;
     const bool inRight = sense * wr > 0;
