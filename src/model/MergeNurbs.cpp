@@ -9,6 +9,7 @@
 #include "element/NurbsCurve.h"
 #include "element/Surface.h"
 #include "geom/Seg3.h"
+#include "model/BoxPartners.h"
 
 namespace {
 
@@ -31,6 +32,20 @@ ByteBuff& ByteScratch() {
 bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
   return !(b.min.x - tol > a.max.x || a.min.x - tol > b.max.x || b.min.y - tol > a.max.y ||
            a.min.y - tol > b.max.y || b.min.z - tol > a.max.z || a.min.z - tol > b.max.z);
+}
+
+// The pairs of listed elements whose boxes meet within tol, for the passes'
+// walks over each element's later partners; answers the test.
+auto ElementBoxPartners(BoxPartners& out, const Nurbs& src, const DynamicArray<std::int32_t>& list,
+                        double tol) {
+  const auto boxOf = [&src, &list](std::int32_t i) -> const Box3<double>& {
+    return src.elements[list[i]]->box;
+  };
+  const auto meets = [boxOf, tol](std::int32_t i, std::int32_t j) {
+    return BoxesMeet(boxOf(i), boxOf(j), tol);
+  };
+  out.Build(list.GetCount(), boxOf, tol, meets);
+  return meets;
 }
 
 // The edge at a flat position of the element's edges.
@@ -216,15 +231,15 @@ void MergeNurbs::MergePoints(double tol) {
     }
   };
   const std::int32_t count = sourceElements.GetCount();
+  BoxPartners partners;
+  const auto meets = ElementBoxPartners(partners, src, sourceElements, tol);
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t e = sourceElements[i];
     if (Excluded(e)) continue;
     list.Clear();
     gather(e);
     const std::int32_t own = list.GetCount();
-    const Box3<double>& box = src.elements[e]->box;
-    for (std::int32_t j = i + 1; j < count; ++j)
-      if (BoxesMeet(box, src.elements[sourceElements[j]]->box, tol)) gather(sourceElements[j]);
+    partners.ForEach(i, meets, [&](std::int32_t j) { gather(sourceElements[j]); });
     for (std::int32_t p : list) marks[p] = 0;
     for (std::int32_t a = 0; a < own; ++a) {
       if (map[list[a]] >= 0) continue;
@@ -322,15 +337,15 @@ void MergeNurbs::FindDuplicateEdges(double tol) {
     ForEachEdgePoint(el, edge, [&](std::int32_t pt) { out.Add(pt); });
   };
   const std::int32_t count = sourceElements.GetCount();
+  BoxPartners near;
+  const auto meets = ElementBoxPartners(near, src, sourceElements, tol);
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t e = sourceElements[i];
     if (Excluded(e)) continue;
     const Element& el = *src.elements[e];
     const std::uint32_t kindE = el.GetKindBit();
     partners.Clear();
-    for (std::int32_t j = i + 1; j < count; ++j)
-      if (BoxesMeet(el.box, src.elements[sourceElements[j]]->box, tol))
-        partners.Add(sourceElements[j], count);
+    near.ForEach(i, meets, [&](std::int32_t j) { partners.Add(sourceElements[j], count); });
     const Table& table = *GetElemTable(e);
     for (std::int32_t r = 0; r < table.GetCount(); ++r) {
       const std::int32_t pos = table[r].listI;
