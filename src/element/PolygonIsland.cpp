@@ -836,3 +836,14 @@ void MakePolygonIsland(PolygonIsland& island, Nurbs* model, std::int32_t materia
   island.ClearCaches();
   island.UpdateBox();
 }
+
+void AddCircleSegs(Container<Seg3<double>>& segs, double r) {
+  const Vec3<double> p[8] = {{0, -r, 0}, {r, -r, 0}, {r, 0, 0},  {r, r, 0},
+                             {0, r, 0},  {-r, r, 0}, {-r, 0, 0}, {-r, -r, 0}};
+  for (int k = 0; k < 4; ++k) {
+    Seg3<double>* s = Seg3<double>::NewOfKind(2);
+    s->InitArc(p[2 * k], p[2 * k + 1], p[(2 * k + 2) % 8]);
+    s->UpdateBounds();
+    segs.Add(s, 4);
+  }
+}

@@ -233,3 +233,8 @@ class NurbsCurve;
 // bounds refreshed. The winding is left as it was.
 void MakePolygonIsland(PolygonIsland& island, Nurbs* model, std::int32_t material,
                        const Container<NurbsCurve>& loopCurves, std::int32_t attribute);
+
+// Appends the circle of radius r about the origin in the XY plane as four
+// rational quadratic quarter arcs, counter-clockwise from (0, -r, 0), each
+// with its corner on the circle's bounding square; free points.
+void AddCircleSegs(Container<Seg3<double>>& segs, double r);
