@@ -515,6 +515,12 @@ bool EngraverNurbs::CapPolygon(const EngrLoftCur& cs, std::int32_t m,
     return out.GetCount() >= 3;
   }
   if (first.GetPointCount() < 2 || last.GetPointCount() < 2) return false;
+  // Cells numbered against their neighbours give edges that do not chain;
+  // their end points in list order are no outline.
+  for (std::int32_t i = 0; i + 1 < nSegs; ++i) {
+    const V3 e = SegEnd(*cs.segs[i]->seg.Get(), true), f = SegEnd(*cs.segs[i + 1]->seg.Get(), false);
+    if (!(e.x == f.x && e.y == f.y && e.z == f.z)) return false;
+  }
   const V3 a = SegEnd(first, false), b = SegEnd(last, true);
   const V3 u = Unit(b - a);
   for (const EngrLoftSeg* ls : cs.segs) {
@@ -588,13 +594,14 @@ void EngraverNurbs::EmitFaces(const EngrQrid& grid, const Shape1dNurbs& s, std::
     if (!CapPolygon(cs, multiply, poly)) continue;
     auto* cap = new PolygonIsland(this);
     cap->InitFromPoints(this, poly);
-    // A cap without a plane or a turning sense is no face.
-    if (cap->winding < 0) {
+    const V3 toward = Unit(cs.points[0].Pos() - inner.points[0].Pos());
+    // A cap without a plane or a turning sense, that cannot be turned, or
+    // that fails its own check (an outline folding back on its base) is no
+    // face.
+    if (cap->winding < 0 || !FSur::FaceToward(*cap, toward, true) || !cap->CheckPointRefs()) {
       delete cap;
       continue;
     }
-    const V3 toward = Unit(cs.points[0].Pos() - inner.points[0].Pos());
-    FSur::FaceToward(*cap, toward, true);
     AddResultElement(cap, -1, step);
   }
 }

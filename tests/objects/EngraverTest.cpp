@@ -3,6 +3,7 @@
 // the bounds that keep degenerate meshes and stored values harmless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -325,23 +326,27 @@ TEST_F(Engraver, DegenerateInputStaysFinite) {
     Mesh m = quadgrids::Grid(2, 3);
     if (k.collapse >= 0) quadgrids::Collapse(*m.model, m.quads[0][1], k.collapse);
     if (k.collinear) {
-      // Every corner of quad (0, 1) on the line y = 0.
-      for (int c = 0; c < 4; ++c) {
-        PntTopo at;
-        at.elemI = m.quads[0][1];
-        at.loopI = 0;
-        at.edgI = c;
-        at.pntI = 0;
-        PRef<double>* ref = m.model->elements[m.quads[0][1]]->GetPointRefMut(at);
-        ref->Unlink();
-        ref->SetPos(V3{1.0 + c / 3.0, 0, 0});
-      }
-      m.model->elements[m.quads[0][1]]->Update();
+      // Quad (0, 1) keeps its shared points, all four moved onto y = 0:
+      // it has no normal.
+      PntTopo at;
+      at.elemI = m.quads[0][1];
+      at.loopI = 0;
+      at.pntI = 0;
+      const Element& q = *m.model->elements[m.quads[0][1]];
+      at.edgI = 2;
+      const std::int32_t c2 = q.GetPointIndex(at);
+      at.edgI = 3;
+      const std::int32_t c3 = q.GetPointIndex(at);
+      quadgrids::MovePoint(*m.model, c2, V3{3, 0, 0});
+      quadgrids::MovePoint(*m.model, c3, V3{1.5, 0, 0});
     }
     DynamicArray<EdgTopo> edges = quadgrids::Edges(m, 0b0101);
     if (k.staleKey) edges.Add(EdgTopo{1000000, 0, 0});
     Build r;
     SetInt(r.shapeOpt, Shape1dNurbs::kPrim, k.prim);
+    // The apex at 0.8 of the width: inside the third cell, next to the
+    // degenerate one.
+    SetDouble(r.shapeOpt, Shape1dNurbs::kSlopeB, std::atan(4.0));
     SetInt(r.shapeOpt, Shape1dNurbs::kAbsRel, k.absRel);
     SetInt(r.shapeOpt, Shape1dNurbs::kMultiply, k.multiply);
     SetInt(r.opt, EngraverOpt::kSelAlign, 0);
@@ -349,6 +354,9 @@ TEST_F(Engraver, DegenerateInputStaysFinite) {
     EXPECT_GT(r.b->elements.GetCount(), 0) << k.name;
     EXPECT_LE(r.b->elements.GetCount(), r.b->CountFaces()) << k.name;
     EXPECT_TRUE(AllFinite(*r.b)) << k.name;
+    // Nothing is flung away: the mesh is 3 x 2, the ramp at most 3 high.
+    for (const Pnt<double>& p : r.b->points.points)
+      ASSERT_LT(std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}), 10) << k.name;
     EXPECT_LE(r.shape->profile.GetCount(), Shape1dNurbs::kMaxRepeatedPoints) << k.name;
     for (const EngrQrid* g : r.b->grids)
       for (const EngrLoftCur* cs : g->sections)
@@ -390,7 +398,7 @@ TEST_F(Engraver, NothingWithoutShapeOptionsOrEdges) {
 // random selections and stored option values: every build ends finite and
 // within its count.
 TEST_F(Engraver, RobustnessSweep) {
-  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     Mesh m;

@@ -100,13 +100,35 @@ inline void Collapse(Nurbs& m, std::int32_t e, int k) {
   at.loopI = 0;
   at.edgI = (k + 1) % 4;
   at.pntI = 0;
-  const PRef<double> next = *m.elements[e]->GetPointRef(at);
+  const PRef<double>& next = *m.elements[e]->GetPointRef(at);
+  const std::int32_t kind = next.kind, index = next.index;
+  const V3 pos = next.Pos();
   at.edgI = k;
   PRef<double>* r = m.elements[e]->GetPointRefMut(at);
-  r->kind = next.kind;
-  r->index = next.index;
-  r->SetPos(next.Pos());
+  r->kind = kind;
+  r->index = index;
+  r->SetPos(pos);
   m.elements[e]->Update();
+}
+
+// Moves model point i to p, in the table and in every reference to it.
+inline void MovePoint(Nurbs& m, std::int32_t i, const V3& p) {
+  Pnt<double>& q = m.points.points[i];
+  q.x = p.x;
+  q.y = p.y;
+  q.z = p.z;
+  for (Element* e : m.elements) {
+    PntTopo at;
+    at.elemI = 0;
+    at.loopI = 0;
+    for (int k = 0; k < 4; ++k) {
+      at.edgI = k;
+      at.pntI = 0;
+      PRef<double>* r = e->GetPointRefMut(at);
+      if (r != nullptr && r->index == i) r->SetPos(p);
+    }
+    e->Update();
+  }
 }
 
 // The listed edges of every quad of the mesh: each quad's edges in mask
