@@ -67,31 +67,43 @@ std::int32_t Engrave(Inputs& in) {
   return b.elements.GetCount();
 }
 
+// What the last timed run made and how often it called the heaps.
+struct Counts {
+  std::int32_t units = 0;
+  std::int64_t news = 0;
+  std::uint64_t mallocs = 0;
+};
+
+template <class Run>
+Counts TimeRebuilds(benchmark::State& state, Run run) {
+  Counts c;
+  for (auto _ : state) {
+    const std::int64_t n0 = OperatorNewCalls();
+    const std::uint64_t m0 = AllocCalls();
+    c.units = run();
+    c.news = OperatorNewCalls() - n0;
+    c.mallocs = AllocCalls() - m0;
+  }
+  return c;
+}
+
 void Report(benchmark::State& state, double units, const char* name, std::int32_t faces,
-            std::int64_t news, std::uint64_t mallocs) {
+            const Counts& c) {
   state.counters[name] = benchmark::Counter(
       units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["faces"] = faces;
-  state.counters["news"] = static_cast<double>(news);
-  state.counters["mallocs"] = static_cast<double>(mallocs);
+  state.counters["news"] = static_cast<double>(c.news);
+  state.counters["mallocs"] = static_cast<double>(c.mallocs);
 }
 
 void BM_EngraverGrid(benchmark::State& state) {
   Register();
   const int n = static_cast<int>(state.range(0));
   Inputs in(n, 1);
-  std::int32_t faces = 0;
-  std::int64_t news = 0;
-  std::uint64_t mallocs = 0;
-  for (auto _ : state) {
-    const std::int64_t n0 = OperatorNewCalls();
-    const std::uint64_t m0 = AllocCalls();
-    faces = Engrave(in);
-    news = OperatorNewCalls() - n0;
-    mallocs = AllocCalls() - m0;
-  }
+  const Counts c = TimeRebuilds(state, [&] { return Engrave(in); });
+  const std::int32_t faces = c.units;
   if (faces == 0) state.SkipWithError("nothing engraved");
-  Report(state, static_cast<double>(n) * n, "per_quad", faces, news, mallocs);
+  Report(state, static_cast<double>(n) * n, "per_quad", faces, c);
 }
 BENCHMARK(BM_EngraverGrid)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
@@ -169,18 +181,10 @@ BENCHMARK(BM_PlainGridWalk)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchma
 void BM_EngraverMultiply(benchmark::State& state) {
   Register();
   Inputs in(100, static_cast<std::int32_t>(state.range(0)));
-  std::int32_t faces = 0;
-  std::int64_t news = 0;
-  std::uint64_t mallocs = 0;
-  for (auto _ : state) {
-    const std::int64_t n0 = OperatorNewCalls();
-    const std::uint64_t m0 = AllocCalls();
-    faces = Engrave(in);
-    news = OperatorNewCalls() - n0;
-    mallocs = AllocCalls() - m0;
-  }
+  const Counts c = TimeRebuilds(state, [&] { return Engrave(in); });
+  const std::int32_t faces = c.units;
   if (faces == 0) state.SkipWithError("nothing engraved");
-  Report(state, faces, "per_face", faces, news, mallocs);
+  Report(state, faces, "per_face", faces, c);
 }
 BENCHMARK(BM_EngraverMultiply)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -199,19 +203,13 @@ void BM_Shape1dCurve(benchmark::State& state) {
   curve.elements.Append(new NurbsCurve(&curve, segs, false));
   Shape1dOpt opt;
   opt.MemberValue<IntCell>(Shape1dNurbs::kShapeDiv)->Set(64);
-  std::int32_t points = 0;
-  std::int64_t news = 0;
-  std::uint64_t mallocs = 0;
-  for (auto _ : state) {
-    const std::int64_t n0 = OperatorNewCalls();
-    const std::uint64_t m0 = AllocCalls();
+  const Counts c = TimeRebuilds(state, [&] {
     Shape1dNurbs s(&opt, curve);
-    points = s.profile.GetCount();
-    news = OperatorNewCalls() - n0;
-    mallocs = AllocCalls() - m0;
-  }
+    return s.profile.GetCount();
+  });
+  const std::int32_t points = c.units;
   if (points == 0) state.SkipWithError("no profile");
-  Report(state, points, "per_point", 0, news, mallocs);
+  Report(state, points, "per_point", 0, c);
   state.counters["points"] = points;
 }
 BENCHMARK(BM_Shape1dCurve)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -176,13 +176,7 @@ void Shape1dNurbs::Rebuild() {
   profile.Clear();
   straight = 1;
   // The plane the curves lie in, from the extents of points and elements.
-  Box3<double> box;
-  for (const Pnt<double>& p : points.points) box.Add(V3{p.x, p.y, p.z});
-  for (const Element* e : elements) {
-    if (e == nullptr || !e->box.IsValid()) continue;
-    box.Add(e->box.min);
-    box.Add(e->box.max);
-  }
+  const Box3<double> box = shapeopt::Extents(*this);
   const V3 ext = box.IsValid() ? box.max - box.min : V3{0, 0, 0};
   PlaneRead read = PlaneRead::kXY;
   if (!(std::min(ext.x, ext.y) > ext.z)) read = ext.x > ext.y ? PlaneRead::kXZ : PlaneRead::kZY;

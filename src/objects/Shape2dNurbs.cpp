@@ -30,18 +30,6 @@ bool IsCurve(const Element* e) {
   return e != nullptr && e->GetTypeId() == kTypeNurbsCurve;
 }
 
-// The box of every point of the table and of every element's bounds.
-Box3<double> ModelExtents(const Nurbs& m) {
-  Box3<double> box;
-  for (const Pnt<double>& p : m.points.points) box.Add(V3{p.x, p.y, p.z});
-  for (const Element* e : m.elements) {
-    if (e == nullptr || !e->box.IsValid()) continue;
-    box.Add(e->box.min);
-    box.Add(e->box.max);
-  }
-  return box;
-}
-
 // A copy of the curve made in owner, free points: its polyline with the
 // detail, or the curve itself for a detail below 1.
 NurbsCurve* SectionCopy(Nurbs* owner, const NurbsCurve& c, std::int32_t detail) {
@@ -83,7 +71,7 @@ Shape2dNurbs::Shape2dNurbs(const Shape2dOpt& opt) {
 Shape2dNurbs::Shape2dNurbs(const Shape2dOpt& opt, const Nurbs& source) {
   LinkOptions(opt);
   polygonal = true;
-  const Box3<double> extents = ModelExtents(source);
+  const Box3<double> extents = shapeopt::Extents(source);
   const V3 size = extents.IsValid() ? extents.max - extents.min : V3{0, 0, 0};
   // The join builds incidence on its source: it works on a copy.
   Nurbs work;
@@ -120,7 +108,7 @@ Shape2dNurbs::Shape2dNurbs(const Shape2dOpt& opt, const Nurbs& source) {
 }
 
 void Shape2dNurbs::Finish(const Shape2dOpt& opt) {
-  const Box3<double> box = ModelExtents(*this);
+  const Box3<double> box = shapeopt::Extents(*this);
   if (box.IsValid()) {
     const V3 centre = (box.min + box.max) * 0.5;
     const V3 half = (box.max - box.min) * 0.5;

@@ -1,13 +1,15 @@
 #pragma once
-// Reading the shape builders' option members by position: the stored value,
-// or the table's default when the block or its member is missing or holds
-// another class (a builder must still build from a damaged block).
+// What the shape builders share: reading option members by position (the
+// stored value, or the table's default when the block or its member is
+// missing or holds another class: a builder must still build from a
+// damaged block), and the extents of a model.
 #include <cstdint>
 
 #include "cell/DblCell.h"
 #include "cell/EnumICell.h"
 #include "cell/IntCell.h"
 #include "cell/OptionBlock.h"
+#include "element/Nurbs.h"
 
 namespace shapeopt {
 
@@ -47,6 +49,18 @@ double Double(const Block* b, std::int32_t i) {
 template <class Block>
 double Double(const Block& b, std::int32_t i) {
   return Double(&b, i);
+}
+
+// The box of every point of the table and of every element's bounds.
+inline Box3<double> Extents(const Nurbs& m) {
+  Box3<double> box;
+  for (const Pnt<double>& p : m.points.points) box.Add(Vec3<double>{p.x, p.y, p.z});
+  for (const Element* e : m.elements) {
+    if (e == nullptr || !e->box.IsValid()) continue;
+    box.Add(e->box.min);
+    box.Add(e->box.max);
+  }
+  return box;
 }
 
 }  // namespace shapeopt

@@ -25,6 +25,7 @@
 #include "options/OptionEnums.h"
 #include "options/RegisterOptionsClasses.h"
 #include "support/QuadGrids.h"
+#include "support/ShapeSetup.h"
 
 namespace {
 
@@ -32,28 +33,10 @@ using V3 = Vec3<double>;
 using quadgrids::Mesh;
 using quadgrids::Wrap;
 
-class Registered : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    RegisterCellClasses();
-    RegisterOptionsClasses();
-    RegisterShapeClasses();
-  }
-};
+using shapesetup::Registered;
+using shapesetup::SetDouble;
+using shapesetup::SetInt;
 using Engraver = Registered;
-
-template <class Block>
-void SetInt(Block& b, std::int32_t i, std::int32_t v) {
-  Cell* c = b.MemberTag(i)->GetValue();
-  if (auto* e = dynamic_cast<EnumICell*>(c))
-    *e->ValuePtr() = v;
-  else
-    static_cast<IntCell*>(c)->Set(v);
-}
-template <class Block>
-void SetDouble(Block& b, std::int32_t i, double v) {
-  b.template MemberValue<DblCell>(i)->Set(v);
-}
 
 // One build: the shape's and the engraver's option blocks, the shape, the
 // edge list and the builder, alive together (the builder links weakly).

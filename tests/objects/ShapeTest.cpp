@@ -25,36 +25,18 @@
 #include "ops/ModelFixtures.h"
 #include "options/OptionEnums.h"
 #include "options/RegisterOptionsClasses.h"
+#include "support/ShapeSetup.h"
 
 namespace {
 
 using V3 = Vec3<double>;
 using Seg = Seg3<double>;
 
-class Registered : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    RegisterCellClasses();
-    RegisterOptionsClasses();
-    RegisterShapeClasses();
-  }
-};
-
+using shapesetup::Registered;
+using shapesetup::SetDouble;
+using shapesetup::SetInt;
 using Shape2d = Registered;
 using Shape1d = Registered;
-
-template <class Block>
-void SetInt(Block& b, std::int32_t i, std::int32_t v) {
-  Cell* c = b.MemberTag(i)->GetValue();
-  if (auto* e = dynamic_cast<EnumICell*>(c))
-    *e->ValuePtr() = v;  // as stored, not brought into range
-  else
-    static_cast<IntCell*>(c)->Set(v);
-}
-template <class Block>
-void SetDouble(Block& b, std::int32_t i, double v) {
-  b.template MemberValue<DblCell>(i)->Set(v);
-}
 
 const NurbsCurve& CurveAt(const Nurbs& m, std::int32_t i) {
   return static_cast<const NurbsCurve&>(*m.elements[i]);
