@@ -157,7 +157,7 @@ bool EngraverNurbs::OneCoincident(const Nurbs& src, const EdgTopo& edge, EdgTopo
   if (c < 0) return false;
   DynamicArray<SurfEtp>& list = CoincidentList();
   candidates[c]->quad->FindCoincidentEdges(list, src.elements,
-                                            SurfEtp{edge.elemI, edge.loopI, edge.edgI, -1});
+                                           SurfEtp{edge.elemI, edge.loopI, edge.edgI, -1});
   if (list.GetCount() != 1) return false;
   found = EdgTopo{list[0].elemI, list[0].loopI, list[0].edgI};
   return true;
@@ -217,9 +217,9 @@ bool EngraverNurbs::Grow(const Nurbs& src, std::int32_t q0, std::int32_t g, std:
     std::int32_t p = c[m];
     for (std::int32_t steps = 0;; ++steps) {
       EdgTopo found{-1, -1, -1};
-      const std::int32_t fc =
-          steps < n && OneCoincident(src, candidates[p]->sides[m], found) ? CandidateOf(found.elemI)
-                                                                          : -1;
+      const std::int32_t fc = steps < n && OneCoincident(src, candidates[p]->sides[m], found)
+                                  ? CandidateOf(found.elemI)
+                                  : -1;
       if (fc < 0 || candidates[fc]->grid >= 0 || rowMarks[fc] == rowId) {
         ok = false;
         break;
@@ -333,7 +333,8 @@ void EngraverNurbs::Orient(EngrQrid& grid) const {
         for (int k = 0; k < 4; ++k) {
           const V3 e = EdgeDirection(*q.quad, q.sides[k]);
           const double le = Length(e);
-          const double cosine = le > 0 && ld > 0 ? std::clamp(Dot(e, dir) / (le * ld), -1.0, 1.0) : 0;
+          const double cosine =
+              le > 0 && ld > 0 ? std::clamp(Dot(e, dir) / (le * ld), -1.0, 1.0) : 0;
           double a = std::acos(cosine);
           if (a > std::numbers::pi / 2) a = std::numbers::pi - a;
           if (a < bestAngle) {
@@ -430,7 +431,8 @@ void EngraverNurbs::BuildSections(EngrQrid& grid, const Shape1dNurbs& s, bool sh
         ls->neighbour = other.quad;
         ls->neighbourEdge = EdgSide{other.sides[(onSide + 2) % 4], 1 - flag};
         V3 ignored{0, 0, 0};
-        ls->start.dir = Merge(ls->start.dir, FaceNormal(*other.quad, ls->neighbourEdge, t0, ignored));
+        ls->start.dir =
+            Merge(ls->start.dir, FaceNormal(*other.quad, ls->neighbourEdge, t0, ignored));
         ls->end.dir = Merge(ls->end.dir, FaceNormal(*other.quad, ls->neighbourEdge, t1, ignored));
       }
       cs->segs.Add(ls, perSection);
@@ -518,7 +520,8 @@ bool EngraverNurbs::CapPolygon(const EngrLoftCur& cs, std::int32_t m,
   // Cells numbered against their neighbours give edges that do not chain;
   // their end points in list order are no outline.
   for (std::int32_t i = 0; i + 1 < nSegs; ++i) {
-    const V3 e = SegEnd(*cs.segs[i]->seg.Get(), true), f = SegEnd(*cs.segs[i + 1]->seg.Get(), false);
+    const V3 e = SegEnd(*cs.segs[i]->seg.Get(), true),
+             f = SegEnd(*cs.segs[i + 1]->seg.Get(), false);
     if (!(e.x == f.x && e.y == f.y && e.z == f.z)) return false;
   }
   const V3 a = SegEnd(first, false), b = SegEnd(last, true);
@@ -562,9 +565,8 @@ std::int64_t EngraverNurbs::CountFaces() const {
     if (n < 1) continue;
     total += (nSec + g->closed - 1) * (n - 1);
     const Shape1dNurbs* s = g->shape;
-    const bool oneSide =
-        s != nullptr && ((s->profileBox.min.y >= 0 && s->profileBox.max.y >= 0) ||
-                         (s->profileBox.min.y <= 0 && s->profileBox.max.y <= 0));
+    const bool oneSide = s != nullptr && ((s->profileBox.min.y >= 0 && s->profileBox.max.y >= 0) ||
+                                          (s->profileBox.min.y <= 0 && s->profileBox.max.y <= 0));
     if (caps && g->closed == 0 && oneSide) total += 2;
   }
   return total;
@@ -632,12 +634,12 @@ void EngraverNurbs::Rebuild() {
   if (edges.GetCount() > 0) {
     if (src->points.topo.GetCount() == 0) src->BuildPointTopology();
     CollectCandidates(*src);
-    const bool shapeOk = s->points.CheckUvRanges(s->elements) && s->CheckUvMaps() &&
-                         s->CheckMaterials() && [&] {
-                           for (const Element* e : s->elements)
-                             if (e != nullptr && !e->CheckPointRefs()) return false;
-                           return true;
-                         }();
+    const bool shapeOk =
+        s->points.CheckUvRanges(s->elements) && s->CheckUvMaps() && s->CheckMaterials() && [&] {
+          for (const Element* e : s->elements)
+            if (e != nullptr && !e->CheckPointRefs()) return false;
+          return true;
+        }();
     for (std::int32_t q0 = 0; q0 < candidates.GetCount(); ++q0) {
       if (candidates[q0]->grid >= 0) continue;
       const std::int32_t g = grids.GetCount();
@@ -677,7 +679,8 @@ void EngraverNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame)
       const V3 p = cs.points[i].Pos();
       return frame != nullptr ? frame->ToGlobal(p) : p;
     };
-    for (std::int32_t i = 0; i + 1 < n; ++i) vpt.DrawLine3D(placed(i), placed(i + 1), kSectionStyle);
+    for (std::int32_t i = 0; i + 1 < n; ++i)
+      vpt.DrawLine3D(placed(i), placed(i + 1), kSectionStyle);
     const V3 o = placed(n - 2), dir = placed(n - 1) - o;
     const double c[3] = {std::abs(dir.x), std::abs(dir.y), std::abs(dir.z)};
     int h = 0;

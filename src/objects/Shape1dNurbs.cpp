@@ -217,7 +217,8 @@ void Shape1dNurbs::Rebuild() {
     }
     const std::int32_t count = pieces.GetCount();
     if (count > 0 && profile.SetCount(count + 1)) {
-      for (std::int32_t k = 0; k < count; ++k) pieces[k]->PointAt(profile[k], pieces[k]->StartParam());
+      for (std::int32_t k = 0; k < count; ++k)
+        pieces[k]->PointAt(profile[k], pieces[k]->StartParam());
       pieces[count - 1]->PointAt(profile[count], pieces[count - 1]->EndParam());
     }
   }
@@ -242,7 +243,8 @@ void Shape1dNurbs::ApplyOptions() {
   // Repetition, bounded so that the copies never hold more than
   // kMaxRepeatedPoints points; every smaller count is as entered.
   std::int64_t m = shapeopt::Int(opt, kMultiply);
-  if (m >= 2 && n >= 2) m = std::min<std::int64_t>(m, std::max<std::int64_t>(1, (kMaxRepeatedPoints - 1) / (n - 1)));
+  if (m >= 2 && n >= 2)
+    m = std::min<std::int64_t>(m, std::max<std::int64_t>(1, (kMaxRepeatedPoints - 1) / (n - 1)));
   if (m >= 2) {
     if (n == 1) {
       profile[0] = V3{1, 0, 0};

@@ -51,7 +51,8 @@ class Shape1dNurbs : public Nurbs {
 
   // Appends an open curve of one line between free ends, enters its points
   // into the model's table and answers its element index.
-  static std::int32_t AddLineCurve(Nurbs& model, const Vec3<double>& start, const Vec3<double>& end);
+  static std::int32_t AddLineCurve(Nurbs& model, const Vec3<double>& start,
+                                   const Vec3<double>& end);
   // The "Slope" curve: from the origin rising at angle a, to (1, 0, 0)
   // rising backwards at angle b, meeting at the apex. Where the apex is
   // undefined or not finite (tan a + tan b = 0), the "Line" curve.

@@ -24,7 +24,9 @@ TEST(InitFromPoints, WindingAndBounds) {
   const Case cases[] = {
       {"counter-clockwise square", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, 0},
       {"clockwise square", {{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}}, 0},
-      {"first corner reflex", {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}, {1, 0, 0}}, 1},
+      {"first corner reflex",
+       {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}, {1, 0, 0}},
+       1},
       {"three collinear points", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, -1},
   };
   for (const Case& k : cases) {

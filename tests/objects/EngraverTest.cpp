@@ -215,8 +215,7 @@ TEST_F(Engraver, RingIsClosedAndStripsAreSeparate) {
     Mesh b = quadgrids::Grid(3, 1);
     const std::int32_t shift = a.model->points.GetCount();
     Nurbs& m = *a.model;
-    for (const Pnt<double>& p : b.model->points.points)
-      opsfix::AddPoint(m, V3{p.x + 5, p.y, p.z});
+    for (const Pnt<double>& p : b.model->points.points) opsfix::AddPoint(m, V3{p.x + 5, p.y, p.z});
     std::vector<std::int32_t> second;
     for (const auto& row : b.quads) {
       PntTopo at;

@@ -268,21 +268,39 @@ TEST_F(Shape1d, PrimitivesAndOptions) {
   const Case cases[] = {
       {"defaults: the ramp", {}, {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}}, 1, 1e-12},
       {"line by scale", {.prim = 0}, {{0, 0, 0}, {1, 0, 0}}, 1, 0},
-      {"line by depth: the groove", {.prim = 0, .absRel = 0},
-       {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, 1, 0},
+      {"line by depth: the groove",
+       {.prim = 0, .absRel = 0},
+       {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
+       1,
+       0},
       {"slope apex", {.slopeB = kSteep}, {{0, 0, 0}, {a, a, 0}, {1, 0, 0}}, 1, 1e-12},
-      {"mirrored", {.slopeB = kSteep, .invertOrient = 1},
-       {{0, 0, 0}, {1 - a, a, 0}, {1, 0, 0}}, 1, 1e-12},
-      {"depth flipped", {.slopeB = kSteep, .invertDepth = 1},
-       {{0, 0, 0}, {a, -a, 0}, {1, 0, 0}}, 1, 1e-12},
+      {"mirrored",
+       {.slopeB = kSteep, .invertOrient = 1},
+       {{0, 0, 0}, {1 - a, a, 0}, {1, 0, 0}},
+       1,
+       1e-12},
+      {"depth flipped",
+       {.slopeB = kSteep, .invertDepth = 1},
+       {{0, 0, 0}, {a, -a, 0}, {1, 0, 0}},
+       1,
+       1e-12},
       {"three copies",
        {.slopeB = kSteep, .multiply = 3},
-       {{0, 0, 0}, {a / 3, a / 3, 0}, {1.0 / 3, 0, 0}, {1.0 / 3 + a / 3, a / 3, 0},
-        {2.0 / 3, 0, 0}, {2.0 / 3 + a / 3, a / 3, 0}, {1, 0, 0}},
-       1, 1e-12},
+       {{0, 0, 0},
+        {a / 3, a / 3, 0},
+        {1.0 / 3, 0, 0},
+        {1.0 / 3 + a / 3, a / 3, 0},
+        {2.0 / 3, 0, 0},
+        {2.0 / 3 + a / 3, a / 3, 0},
+        {1, 0, 0}},
+       1,
+       1e-12},
       {"both angles 0: the line", {.slopeA = 0, .slopeB = 0}, {{0, 0, 0}, {1, 0, 0}}, 1, 0},
-      {"tangents cancel: the line", {.slopeA = std::numbers::pi / 4, .slopeB = -std::numbers::pi / 4},
-       {{0, 0, 0}, {1, 0, 0}}, 1, 0},
+      {"tangents cancel: the line",
+       {.slopeA = std::numbers::pi / 4, .slopeB = -std::numbers::pi / 4},
+       {{0, 0, 0}, {1, 0, 0}},
+       1,
+       0},
       {"unknown primitive: nothing", {.prim = 3}, {}, 1, 0},
   };
   for (const Case& k : cases) {
@@ -315,7 +333,8 @@ TEST_F(Shape1d, ArcIsSampledOnItsCircle) {
     EXPECT_EQ(s.profile.GetCount(), SampledLines(CurveAt(s, 0), used) + 1) << div;
     EXPECT_GT(s.profile.GetCount(), 2);
     // End tangents at 45 degrees: centre (0.5, -0.5), radius sqrt(0.5).
-    for (const V3& p : s.profile) EXPECT_NEAR(std::hypot(p.x - 0.5, p.y + 0.5), std::sqrt(0.5), 1e-9);
+    for (const V3& p : s.profile)
+      EXPECT_NEAR(std::hypot(p.x - 0.5, p.y + 0.5), std::sqrt(0.5), 1e-9);
   }
 }
 
@@ -327,13 +346,17 @@ TEST_F(Shape1d, UserCurves) {
     std::vector<V3> want;
   };
   const Case cases[] = {
-      {"drawn in XZ", {{{0, 0, 0}, {0.5, 0, 0.3}, {2, 0, 0}}}, {{0, 0, 0}, {0.25, 0.15, 0}, {1, 0, 0}}},
-      {"right to left is turned by pi", {{{2, 0, 0}, {1, 0.4, 0}, {0, 0, 0}}},
+      {"drawn in XZ",
+       {{{0, 0, 0}, {0.5, 0, 0.3}, {2, 0, 0}}},
+       {{0, 0, 0}, {0.25, 0.15, 0}, {1, 0, 0}}},
+      {"right to left is turned by pi",
+       {{{2, 0, 0}, {1, 0.4, 0}, {0, 0, 0}}},
        {{0, 0, 0}, {0.5, -0.2, 0}, {1, 0, 0}}},
       {"two pieces end to end are joined",
        {{{0, 0, 0}, {1, 0.5, 0}}, {{1, 0.5, 0}, {2, 0, 0}}},
        {{0, 0, 0}, {0.5, 0.25, 0}, {1, 0, 0}}},
-      {"pieces apart: only the first", {{{0, 0, 0}, {1, 1, 0}}, {{5, 5, 0}, {6, 5, 0}}},
+      {"pieces apart: only the first",
+       {{{0, 0, 0}, {1, 1, 0}}, {{5, 5, 0}, {6, 5, 0}}},
        {{0, 0, 0}, {1, 0, 0}}},
   };
   for (const Case& k : cases) {
