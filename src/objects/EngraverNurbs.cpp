@@ -121,6 +121,12 @@ V3 SegEnd(const Seg& s, bool last) {
   return p;
 }
 
+// The profile lies on one side of its base line: caps can close it.
+bool OnOneSide(const Shape1dNurbs& s) {
+  const Box3<double>& b = s.profileBox;
+  return (b.min.y >= 0 && b.max.y >= 0) || (b.min.y <= 0 && b.max.y <= 0);
+}
+
 }  // namespace
 
 EngraverNurbs::EngraverNurbs() {
@@ -136,6 +142,7 @@ void EngraverNurbs::ClearBuild() {
   grids.Clear();
   candidates.Clear();
   newPoints.Reset();
+  expectedFaces = 0;
   ClearResult();
 }
 
@@ -556,7 +563,7 @@ bool EngraverNurbs::CapPolygon(const EngrLoftCur& cs, std::int32_t m,
   return out.GetCount() >= 3;
 }
 
-std::int64_t EngraverNurbs::CountFaces() const {
+std::int64_t EngraverNurbs::CountFaces(const Shape1dNurbs& s) const {
   std::int64_t total = 0;
   for (const EngrQrid* g : grids) {
     const std::int64_t nSec = g->sections.GetCount();
@@ -564,10 +571,7 @@ std::int64_t EngraverNurbs::CountFaces() const {
     const std::int64_t n = g->sections[0]->points.GetCount();
     if (n < 1) continue;
     total += (nSec + g->closed - 1) * (n - 1);
-    const Shape1dNurbs* s = g->shape;
-    const bool oneSide = s != nullptr && ((s->profileBox.min.y >= 0 && s->profileBox.max.y >= 0) ||
-                                          (s->profileBox.min.y <= 0 && s->profileBox.max.y <= 0));
-    if (caps && g->closed == 0 && oneSide) total += 2;
+    if (caps && g->closed == 0 && OnOneSide(s)) total += 2;
   }
   return total;
 }
@@ -586,9 +590,7 @@ void EngraverNurbs::EmitFaces(const EngrQrid& grid, const Shape1dNurbs& s, std::
       AddResultElement(q, -1, step);
     }
   }
-  const bool oneSide = (s.profileBox.min.y >= 0 && s.profileBox.max.y >= 0) ||
-                       (s.profileBox.min.y <= 0 && s.profileBox.max.y <= 0);
-  if (!caps || grid.closed != 0 || !oneSide || nSec < 2) return;
+  if (!caps || grid.closed != 0 || !OnOneSide(s) || nSec < 2) return;
   for (int end = 0; end < 2; ++end) {
     const EngrLoftCur& cs = *grid.sections[end == 0 ? 0 : nSec - 1];
     const EngrLoftCur& inner = *grid.sections[end == 0 ? 1 : nSec - 2];
@@ -659,7 +661,8 @@ void EngraverNurbs::Rebuild() {
     }
   }
 
-  const std::int64_t total = CountFaces();
+  const std::int64_t total = CountFaces(*s);
+  expectedFaces = total;
   if (total > 0 && total <= std::numeric_limits<std::int32_t>::max()) {
     const std::int32_t step = static_cast<std::int32_t>(total);
     for (const EngrQrid* g : grids) EmitFaces(*g, *s, step);

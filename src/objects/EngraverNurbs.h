@@ -49,10 +49,6 @@ class EngraverNurbs : public EtpNurbs {
   void DrawAnnotations(Vpt<double>& vpt) override { DrawAnnotations(vpt, nullptr); }
   void DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame) const;
 
-  // The faces the grids make: quads between consecutive cross-sections
-  // and the two caps each open grid may get (64 bits).
-  std::int64_t CountFaces() const;
-
   // Grids, candidates, links, then the base.
   void Destroy();
 
@@ -60,9 +56,14 @@ class EngraverNurbs : public EtpNurbs {
   SSlave<EngraverOpt, Cell> options;
   Container<EngrQuad> candidates;
   Container<EngrQrid> grids;
+  // The last build's count of the faces its grids make before it made them:
+  // quads between consecutive cross-sections and the two caps each open
+  // grid may get (64 bits; above the int32 range no face is made).
+  std::int64_t expectedFaces = 0;
 
  private:
   void ClearBuild();
+  std::int64_t CountFaces(const Shape1dNurbs& s) const;
   void CollectCandidates(const Nurbs& src);
   // Grows grid g from candidate q0; the three corners, or false when a
   // walk ran past the candidates.

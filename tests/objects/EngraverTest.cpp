@@ -206,7 +206,7 @@ TEST_F(Engraver, RingIsClosedAndStripsAreSeparate) {
     EXPECT_EQ(g.sections.GetCount(), 8);
     EXPECT_EQ(r.Count(kTypeQuad), 8 * 2);
     EXPECT_EQ(r.Count(kTypePolygonIsland), 0);
-    EXPECT_EQ(r.b->elements.GetCount(), r.b->CountFaces());
+    EXPECT_EQ(r.b->elements.GetCount(), r.b->expectedFaces);
     EXPECT_TRUE(AllFinite(*r.b));
   }
   {
@@ -254,7 +254,7 @@ TEST_F(Engraver, FaceCountIsPrecomputed) {
     Mesh m = quadgrids::Grid(4, cols);
     Build r;
     r.Make(*m.model, quadgrids::Edges(m, 0b1111));
-    const std::int64_t count = r.b->CountFaces();
+    const std::int64_t count = r.b->expectedFaces;
     EXPECT_GT(count, 0) << cols;
     EXPECT_EQ(r.b->elements.GetCount(), count) << cols;
     EXPECT_EQ(r.b->elements.GetCapacity(), count) << cols;
@@ -334,7 +334,7 @@ TEST_F(Engraver, DegenerateInputStaysFinite) {
     SetInt(r.opt, EngraverOpt::kSelAlign, 0);
     r.Make(*m.model, edges);
     EXPECT_GT(r.b->elements.GetCount(), 0) << k.name;
-    EXPECT_LE(r.b->elements.GetCount(), r.b->CountFaces()) << k.name;
+    EXPECT_LE(r.b->elements.GetCount(), r.b->expectedFaces) << k.name;
     EXPECT_TRUE(AllFinite(*r.b)) << k.name;
     // Nothing is flung away: the mesh is 3 x 2, the ramp at most 3 high.
     for (const Pnt<double>& p : r.b->points.points)
@@ -424,7 +424,7 @@ TEST_F(Engraver, RobustnessSweep) {
         quads += (g->sections.GetCount() + g->closed - 1) *
                  std::int64_t{g->sections[0]->points.GetCount() - 1};
     EXPECT_EQ(r.Count(kTypeQuad), quads) << seed;
-    EXPECT_LE(r.b->elements.GetCount(), r.b->CountFaces()) << seed;
+    EXPECT_LE(r.b->elements.GetCount(), r.b->expectedFaces) << seed;
     EXPECT_TRUE(r.b->CheckTopology()) << seed;
   }
 }
