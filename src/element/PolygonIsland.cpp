@@ -836,3 +836,43 @@ void MakePolygonIsland(PolygonIsland& island, Nurbs* model, std::int32_t materia
   island.ClearCaches();
   island.UpdateBox();
 }
+
+void AddCircleSegs(Container<Seg3<double>>& segs, double r) {
+  const Vec3<double> p[8] = {{0, -r, 0}, {r, -r, 0}, {r, 0, 0},  {r, r, 0},
+                             {0, r, 0},  {-r, r, 0}, {-r, 0, 0}, {-r, -r, 0}};
+  for (int k = 0; k < 4; ++k) {
+    Seg3<double>* s = Seg3<double>::NewOfKind(2);
+    s->InitArc(p[2 * k], p[2 * k + 1], p[(2 * k + 2) % 8]);
+    s->UpdateBounds();
+    segs.Add(s, 4);
+  }
+}
+
+void PolygonIsland::InitFromPoints(Nurbs* owner, const ObjectArray<PntPos<double>>& pts) {
+  // The turning of the projected outline decides the winding; turns below
+  // this are straight on (radians).
+  constexpr double kTurnTol = 1e-10;
+  nurbs = owner;
+  id = -1;
+  matI = -1;
+  attr = -1;
+  srcI = -1;
+  box = Box3<double>();
+  cache.Clear();
+  remapUv.Clear();
+  winding = -1;
+  refs.SetCount(0);
+  loops.Clear();
+  refs.Reserve(pts.GetCount());
+  for (std::int32_t i = 0; i < pts.GetCount(); ++i) {
+    PntPos<double> copy;
+    copy.CopyFrom(pts[i]);
+    if (!refs.Append(&copy, 1)) break;
+  }
+  loops.Add(Interval{0, refs.GetCount()}, 1);
+  if (ProjectToPlane(*this, Projection::kOuterRefs, nullptr)) {
+    const DynamicArray<Vec2<double>>& q = ProjectedPoints();
+    winding = PolygonTurnSign2d(q.GetItems(), q.GetCount(), kTurnTol);
+  }
+  Update();
+}

@@ -41,6 +41,11 @@ class PolygonIsland : public LinearSurface {
                 std::int32_t winding);
   explicit PolygonIsland(Nurbs* owner = nullptr) : LinearSurface(owner) {}
   ~PolygonIsland() override;
+  // Sets this island up anew in owner with one loop of copies of the
+  // points (kind, index and position): ids -1, no 2D cache, the winding the
+  // points' turning in the island's plane gives (1 counter-clockwise, 0
+  // clockwise, -1 undecided or no plane), the bounds refreshed.
+  void InitFromPoints(Nurbs* owner, const ObjectArray<PntPos<double>>& points);
 
   // The least bytes a stored loop and a stored reference take.
   static constexpr std::uint64_t kLoopBytes = 8;
@@ -233,3 +238,8 @@ class NurbsCurve;
 // bounds refreshed. The winding is left as it was.
 void MakePolygonIsland(PolygonIsland& island, Nurbs* model, std::int32_t material,
                        const Container<NurbsCurve>& loopCurves, std::int32_t attribute);
+
+// Appends the circle of radius r about the origin in the XY plane as four
+// rational quadratic quarter arcs, counter-clockwise from (0, -r, 0), each
+// with its corner on the circle's bounding square; free points.
+void AddCircleSegs(Container<Seg3<double>>& segs, double r);

@@ -1,12 +1,15 @@
 #include "objects/RegisterObjectsClasses.h"
 
 #include "objects/Choice.h"
+#include "objects/EngraverNurbs.h"
 #include "objects/FlatPatchNObj.h"
 #include "objects/FlatPatchNurbs.h"
 #include "objects/FrameLines.h"
 #include "objects/JoinNurbs.h"
 #include "objects/NObj.h"
 #include "objects/Scene.h"
+#include "objects/Shape1dNurbs.h"
+#include "objects/Shape2dNurbs.h"
 #include "objects/Tool.h"
 
 bool RegisterObjectsClasses() {
@@ -20,5 +23,8 @@ bool RegisterObjectsClasses() {
   ok = FlatPatchNurbs::Register() && ok;
   ok = TreeNObj::Register() && ok;
   ok = FlatPatchNObj::Register() && ok;
+  ok = Shape2dNurbs::Register() && ok;
+  ok = Shape1dNurbs::Register() && ok;
+  ok = EngraverNurbs::Register() && ok;
   return ok;
 }
