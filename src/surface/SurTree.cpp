@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <typeinfo>
 
+#include "surface/BezierSurface.h"
 #include "surface/GSur.h"
+#include "surface/NurbsSurface.h"
+#include "surface/SurfBasis.h"
 
 namespace {
 
@@ -98,14 +103,126 @@ bool ChordTurnCos(double& cosine, const V3& a, const V3& b, const V3& c, double 
 // and for a cosine below -1 (acos gives NaN, no split), acos decides.
 constexpr double kTurnCosBand = 1e-9;
 
+// A cosine from plain lengths differs from the scaled units' by a few
+// rounding errors (below 1e-14); beyond this margin outside the band it
+// settles the turn alike.
+constexpr double kPlainCosMargin = 1e-12;
+// Chords whose largest coordinate lies in this range square without
+// overflow or underflow.
+constexpr double kPlainChordMin = 1e-100;
+constexpr double kPlainChordMax = 1e100;
+
+double Largest(const V3& d) {
+  return std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+}
+
 bool Turns(const V3& a, const V3& b, const V3& c) {
   static const double cosTurn = std::cos(kPatchTurn);
+  const V3 d1 = b - a, d2 = c - b;
+  const double m1 = Largest(d1), m2 = Largest(d2);
+  // The common case without the scaled units: the comparisons fail for
+  // chords that are not finite or outside the range, which go the long way.
+  if (m1 >= kPlainChordMin && m1 <= kPlainChordMax && m2 >= kPlainChordMin &&
+      m2 <= kPlainChordMax && m1 >= kPatchChordSlack && m2 >= kPatchChordSlack) {
+    const double plain = Dot(d1, d2) / (std::sqrt(Length2(d1)) * std::sqrt(Length2(d2)));
+    if (plain > cosTurn + kTurnCosBand + kPlainCosMargin) return false;
+    if (plain >= -1 + kPlainCosMargin && plain < cosTurn - kTurnCosBand - kPlainCosMargin)
+      return true;
+  }
   double cosine = 0;
   if (!ChordTurnCos(cosine, a, b, c, kPatchChordSlack)) return false;
   if (cosine > cosTurn + kTurnCosBand) return false;
   if (cosine >= -1 && cosine < cosTurn - kTurnCosBand) return true;
   return std::acos(cosine) > kPatchTurn;
 }
+
+// Whether patch p, depth levels below its grid patch, splits across U and
+// across V, given its edge midpoints (bottom, top, left, right).
+void SplitsOf(bool& splitU, bool& splitV, const SurSpace& p, const V3& mb, const V3& mt,
+              const V3& ml, const V3& mr, int depth) {
+  // Past a point that is not finite every split would look alike.
+  const bool measurable = depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) && Finite(p.c2) &&
+                          Finite(p.c3) && Finite(mb) && Finite(mt) && Finite(ml) && Finite(mr);
+  splitU = measurable && Splittable(p.u0, p.u1) && (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
+  splitV = measurable && Splittable(p.v0, p.v1) && (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
+}
+
+// A grid cell's parameter range along one direction and its middle, as its
+// patch and the patch's split take them.
+struct CellRange {
+  double lo, hi, mid;
+};
+enum CellAt { kLo, kHi, kMid };
+
+double Param(const CellRange& c, CellAt at) {
+  return at == kLo ? c.lo : at == kHi ? c.hi : c.mid;
+}
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Surface points at the grid cells' ends and middles. A plain Bezier or
+// NURBS surface is summed here from basis records made once per parameter
+// value: the records PointAt makes, hence the same bits, without a span
+// search and basis per point. Any other surface (one whose PointAt is its
+// own included) is asked point by point.
+class CellPoints {
+ public:
+  CellPoints(const GSur& s, const DynamicArray<CellRange>& us, const DynamicArray<CellRange>& vs)
+      : s_(s), us_(us), vs_(vs) {
+    if (typeid(s) == typeid(BezierSurface))
+      sum_ = Prepare<BezierSurface>();
+    else if (typeid(s) == typeid(NurbsSurface))
+      sum_ = Prepare<NurbsSurface>();
+  }
+
+  V3 At(std::int32_t col, CellAt cu, std::int32_t row, CellAt cv) const {
+    if (sum_ == nullptr) {
+      V3 p{0, 0, 0};
+      s_.PointAt(p, Param(us_[col], cu), Param(vs_[row], cv));
+      return p;
+    }
+    SurfBasis b;
+    b.u = ub_[3 * col + cu];
+    b.v = vb_[3 * row + cv];
+    return sum_(s_, b);
+  }
+
+ private:
+  using Sum = V3 (*)(const GSur&, const SurfBasis&);
+
+  template <class S>
+  static V3 SumOf(const GSur& s, const SurfBasis& b) {
+    return S::Form::Cart(SurfPoint(static_cast<const S&>(s).grid, b));
+  }
+
+  // The records of every cell parameter, or null (point by point) where
+  // the knots do not serve the grid or storage runs out.
+  template <class S>
+  Sum Prepare() {
+    const S& g = static_cast<const S&>(s_);
+    if (!KnotsServe(g.knotU, g.grid.GetRowCount()) || !KnotsServe(g.knotV, g.grid.GetColumnCount()))
+      return nullptr;
+    if (!Fill(ub_, g.knotU, us_) || !Fill(vb_, g.knotV, vs_)) return nullptr;
+    return &SumOf<S>;
+  }
+
+  static bool Fill(DynamicArray<SurfBasisDir>& out, const BKnot<double>& knots,
+                   const DynamicArray<CellRange>& cells) {
+    if (!out.SetCount(3 * cells.GetCount())) return false;
+    for (std::int32_t i = 0; i < cells.GetCount(); ++i)
+      for (CellAt at : {kLo, kHi, kMid}) FillSpanBasis(out[3 * i + at], knots, Param(cells[i], at));
+    return true;
+  }
+
+  const GSur& s_;
+  const DynamicArray<CellRange>& us_;
+  const DynamicArray<CellRange>& vs_;
+  DynamicArray<SurfBasisDir> ub_;
+  DynamicArray<SurfBasisDir> vb_;
+  Sum sum_ = nullptr;
+};
 
 }  // namespace
 
@@ -184,7 +301,8 @@ bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double
 SurTree* SurTree::Build(const GSur& s) {
   auto* tree = new SurTree;
   std::int32_t columns = 0, rows = 0;
-  BuildGrid(*tree, s, columns, rows);
+  DynamicArray<std::uint8_t> splits;
+  BuildGrid(*tree, s, columns, rows, splits);
   if (columns > 0 && rows > 0) {
     Box2<int> cells;
     cells.SetPoint({0, 0});
@@ -197,14 +315,15 @@ SurTree* SurTree::Build(const GSur& s) {
             INT32_MAX / 4, 2 * cellCount + cellCount / 8 + 16))) &&
         drafts.SetCount(1)) {
       drafts[0] = Draft{-1, -1, 0, 0};
-      BuildNode(drafts, 0, *tree, columns, cells, s);
+      BuildNode(drafts, 0, *tree, columns, cells, s, &splits[0]);
       tree->leafRadius = MakeNodes(tree->root, drafts, tree->patches);
     }
   }
   return tree;
 }
 
-void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows) {
+void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows,
+                        DynamicArray<std::uint8_t>& splits) {
   columns = rows = 0;
   const BKnot<double>& ku = s.knotU;
   const BKnot<double>& kv = s.knotV;
@@ -214,37 +333,61 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
   if (spansU <= 0 || spansV <= 0 || spansU > (1 << 20) / 4 || spansV > (1 << 20) / 4) return;
   const std::int32_t cols = 4 * spansU, rws = 4 * spansV;
   const std::int64_t total = std::int64_t{cols} * rws;
-  if (total > INT32_MAX / 4 || !tree.patches.SetCount(static_cast<std::int32_t>(total))) return;
-  // The array hands out raw storage: every record is made in place first.
-  for (SurSpace& p : tree.patches) new (&p) SurSpace();
-  for (std::int32_t su = 0; su < spansU; ++su) {
-    const double a = ku[p + su], b = ku[p + su + 1], du = (b - a) * 0.25;
-    for (int i = 0; i < 4; ++i) {
-      const std::int32_t col = 4 * su + i;
-      const double u0 = a + i * du, u1 = std::min(b, a + (i + 1) * du);
-      for (std::int32_t sv = 0; sv < spansV; ++sv) {
-        const double c = kv[q + sv], d = kv[q + sv + 1], dv = (d - c) * 0.25;
-        for (int j = 0; j < 4; ++j) {
-          const std::int32_t row = 4 * sv + j;
-          const double v0 = c + j * dv, v1 = std::min(d, c + (j + 1) * dv);
-          SurSpace& pt = tree.patches[row * cols + col];
-          pt.u0 = u0;
-          pt.u1 = u1;
-          pt.v0 = v0;
-          pt.v1 = v1;
-          if (row == 0) {
-            pt.c0 = At(s, u0, v0);
-            pt.c1 = At(s, u1, v0);
-          } else {
-            const SurSpace& below = tree.patches[(row - 1) * cols + col];
-            pt.c0 = below.c3;
-            pt.c1 = below.c2;
-          }
-          pt.c3 = col == 0 ? At(s, u0, v1) : tree.patches[row * cols + col - 1].c2;
-          pt.c2 = At(s, u1, v1);
-          Finish(pt);
-        }
+  DynamicArray<CellRange> us, vs;
+  // The top midpoints of the row below, one per column.
+  DynamicArray<V3> lastTop;
+  if (total > INT32_MAX / 4 || !us.SetCount(cols) || !vs.SetCount(rws) || !lastTop.SetCount(cols) ||
+      !splits.SetCount(static_cast<std::int32_t>(total)) ||
+      !tree.patches.SetCount(static_cast<std::int32_t>(total)))
+    return;
+  const auto cellsOf = [](DynamicArray<CellRange>& cells, const BKnot<double>& k, int degree,
+                          std::int32_t spans) {
+    for (std::int32_t sp = 0; sp < spans; ++sp) {
+      const double a = k[degree + sp], b = k[degree + sp + 1], d = (b - a) * 0.25;
+      for (int i = 0; i < 4; ++i) {
+        CellRange& c = cells[4 * sp + i];
+        c.lo = a + i * d;
+        c.hi = std::min(b, a + (i + 1) * d);
+        c.mid = (c.lo + c.hi) / 2;
       }
+    }
+  };
+  cellsOf(us, ku, p, spansU);
+  cellsOf(vs, kv, q, spansV);
+  const CellPoints at(s, us, vs);
+  // Row by row, as the patches are stored.
+  for (std::int32_t row = 0; row < rws; ++row) {
+    V3 lastRight{0, 0, 0};
+    for (std::int32_t col = 0; col < cols; ++col) {
+      // The array hands out raw storage: the record is made in place first.
+      SurSpace& pt = *new (&tree.patches[row * cols + col]) SurSpace();
+      pt.u0 = us[col].lo;
+      pt.u1 = us[col].hi;
+      pt.v0 = vs[row].lo;
+      pt.v1 = vs[row].hi;
+      if (row == 0) {
+        pt.c0 = at.At(col, kLo, row, kLo);
+        pt.c1 = at.At(col, kHi, row, kLo);
+      } else {
+        const SurSpace& below = tree.patches[(row - 1) * cols + col];
+        pt.c0 = below.c3;
+        pt.c1 = below.c2;
+      }
+      pt.c3 = col == 0 ? at.At(col, kLo, row, kHi) : tree.patches[row * cols + col - 1].c2;
+      pt.c2 = at.At(col, kHi, row, kHi);
+      Finish(pt);
+      // Edge midpoints, each shared with the neighbour across the edge
+      // where both take it at the same parameters.
+      const V3 mb =
+          row > 0 && SameBits(pt.v0, vs[row - 1].hi) ? lastTop[col] : at.At(col, kMid, row, kLo);
+      const V3 mt = at.At(col, kMid, row, kHi);
+      const V3 ml = col > 0 && SameBits(pt.u0, us[col - 1].hi) ? lastRight : at.At(col, kLo, row, kMid);
+      const V3 mr = at.At(col, kHi, row, kMid);
+      lastTop[col] = mt;
+      lastRight = mr;
+      bool splitU = false, splitV = false;
+      SplitsOf(splitU, splitV, pt, mb, mt, ml, mr, 0);
+      splits[row * cols + col] = static_cast<std::uint8_t>((splitU ? 1 : 0) | (splitV ? 2 : 0));
     }
   }
   columns = cols;
@@ -252,10 +395,11 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
 }
 
 void SurTree::BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t columns,
-                        const Box2<int>& cells, const GSur& s) {
+                        const Box2<int>& cells, const GSur& s, const std::uint8_t* splits) {
   const int k0 = cells.min.x, k1 = cells.max.x, r0 = cells.min.y, r1 = cells.max.y;
   if (k0 == k1 && r0 == r1) {
-    Subdivide(drafts, at, tree, k0 + columns * r0, s);
+    const std::int32_t a = k0 + columns * r0;
+    Subdivide(drafts, at, tree, a, s, 0, splits[a]);
     return;
   }
   Box2<int> lo = cells, hi = cells;
@@ -274,24 +418,23 @@ void SurTree::BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
   if (!drafts.Add(blank) || !drafts.Add(blank)) return;
   drafts[at].first = first;
   drafts[at].count = 2;
-  BuildNode(drafts, first, tree, columns, lo, s);
-  BuildNode(drafts, first + 1, tree, columns, hi, s);
+  BuildNode(drafts, first, tree, columns, lo, s, splits);
+  BuildNode(drafts, first + 1, tree, columns, hi, s, splits);
 }
 
 void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
-                        const GSur& s, int depth) {
+                        const GSur& s, int depth, int decided) {
   // Copies: every append below may move the arrays.
   const SurSpace p = tree.patches[a];
+  bool splitU = (decided & 1) != 0, splitV = (decided & 2) != 0;
+  if (decided >= 0 && !splitU && !splitV) {
+    drafts[at].index = a;
+    return;
+  }
   const double um = (p.u0 + p.u1) / 2, vm = (p.v0 + p.v1) / 2;
   const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
   const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
-  // Past a point that is not finite every split would look alike.
-  const bool measurable = depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) && Finite(p.c2) &&
-                          Finite(p.c3) && Finite(mb) && Finite(mt) && Finite(ml) && Finite(mr);
-  const bool splitU =
-      measurable && Splittable(p.u0, p.u1) && (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
-  const bool splitV =
-      measurable && Splittable(p.v0, p.v1) && (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
+  if (decided < 0) SplitsOf(splitU, splitV, p, mb, mt, ml, mr, depth);
   if (!splitU && !splitV) {
     drafts[at].index = a;
     return;

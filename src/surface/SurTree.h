@@ -102,17 +102,22 @@ class SurTree {
   // The tree of s, built from its current geometry.
   static SurTree* Build(const GSur& s);
   // The grid patches, four per span and direction; columns run along U.
-  static void BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows);
+  // splits gets each grid patch's first split (1 across U, 2 across V, 3
+  // both, 0 none; row-major as the patches): the edge midpoints it takes
+  // are shared with the neighbouring patches.
+  static void BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows,
+                        DynamicArray<std::uint8_t>& splits);
   // The subtree of draft at over the cells [cells.min.x, cells.max.x] x
-  // [cells.min.y, cells.max.y].
+  // [cells.min.y, cells.max.y]; splits as BuildGrid gives them.
   static void BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t columns,
-                        const Box2<int>& cells, const GSur& s);
+                        const Box2<int>& cells, const GSur& s, const std::uint8_t* splits);
   // Splits patch a (depth levels below its grid patch) below draft at until
   // every edge keeps within the turn. Splitting stops at a corner or edge
   // midpoint that is not finite, across a width below kPatchParamFloor, and
-  // at kPatchMaxDepth.
+  // at kPatchMaxDepth. decided, when not negative, is the patch's first
+  // split as BuildGrid gives it, already measured.
   static void Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
-                        const GSur& s, int depth = 0);
+                        const GSur& s, int depth = 0, int decided = -1);
   // Makes top and the nodes below it from the drafts (draft 0 is top), the
   // boxes from the patches up; the nodes below come in one block that top's
   // child list owns.
