@@ -1,6 +1,7 @@
 #include "surface/SurTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,22 @@ void SetSphere(SurTree::Node& node) {
   node.bubble.SetFromBox(node.box, 6);
 }
 
+// Box3's SetPoint and Add (of a valid box), written here where they
+// inline: the build makes millions of them.
+void StartBox(Box3<double>& b, const V3& p) {
+  b.min = p;
+  b.max = p;
+  b.valid = 1;
+}
+void Grow(Box3<double>& b, const V3& p) {
+  if (p.x < b.min.x) b.min.x = p.x;
+  if (p.x > b.max.x) b.max.x = p.x;
+  if (p.y < b.min.y) b.min.y = p.y;
+  if (p.y > b.max.y) b.max.y = p.y;
+  if (p.z < b.min.z) b.min.z = p.z;
+  if (p.z > b.max.z) b.max.z = p.z;
+}
+
 // Grows into when valid, else takes from.
 void Extend(Box3<double>& into, const Box3<double>& from) {
   if (!from.IsValid()) return;
@@ -33,8 +50,8 @@ void Extend(Box3<double>& into, const Box3<double>& from) {
     into = from;
     return;
   }
-  into.Add(from.min);
-  into.Add(from.max);
+  Grow(into, from.min);
+  Grow(into, from.max);
 }
 
 // A made patch: corners, corner box and oriented box.
@@ -248,10 +265,13 @@ void GSurObb3::Build(GSurObb3& obb, const V3 c[4], double angle) {
   const V3 d = ScaledUnit(m - c[k]);
   obb.z = Unit(Cross(d, obb.x));
   obb.y = Unit(Cross(obb.x, obb.z));
-  obb.local.Invalidate();
   for (int i = 0; i < 4; ++i) {
     const V3 r = c[i] - obb.origin;
-    obb.local.Add({Dot(obb.x, r), Dot(obb.y, r), Dot(obb.z, r)});
+    const V3 a{Dot(obb.x, r), Dot(obb.y, r), Dot(obb.z, r)};
+    if (i == 0)
+      StartBox(obb.local, a);
+    else
+      Grow(obb.local, a);
   }
   // Every patch takes the same turn: its tangent is worked out once.
   static const double kTanPatchTurn = std::tan(kPatchTurn);
@@ -286,7 +306,11 @@ void GSurObb3::Corners(V3 out[8]) const {
 // --- SurSpace
 
 void SurSpace::UpdateBox(SurSpace& p) {
-  p.box.SetFrom4(p.c0, p.c1, p.c3, p.c2);
+  // As Box3::SetFrom4 in this order.
+  StartBox(p.box, p.c0);
+  Grow(p.box, p.c1);
+  Grow(p.box, p.c3);
+  Grow(p.box, p.c2);
 }
 
 bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double tol) {
@@ -298,8 +322,43 @@ bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double
 
 // --- SurTree
 
+namespace {
+
+// The storage of the tree dropped last, for the next build.
+std::atomic<SurTree*> spareTree{nullptr};
+
+// Deletes the kept tree at the end of the process.
+struct SpareEnd {
+  ~SpareEnd() { delete spareTree.exchange(nullptr); }
+} spareEnd;
+
+}  // namespace
+
+SurTree::~SurTree() {
+  // The child lists are lent from the block: emptied first.
+  root.children.Clear();
+  delete[] block_;
+}
+
+void SurTree::Reset() {
+  root.children.Clear();
+  root.index = -1;
+  root.box = Box3<double>();
+  root.bubble = Bubble3<double>();
+  patches.Clear();
+  leafRadius = 0;
+}
+
+void SurTree::Drop(SurTree* t) {
+  if (t != nullptr) delete spareTree.exchange(t);
+}
+
 SurTree* SurTree::Build(const GSur& s) {
-  auto* tree = new SurTree;
+  SurTree* tree = spareTree.exchange(nullptr);
+  if (tree != nullptr)
+    tree->Reset();
+  else
+    tree = new SurTree;
   std::int32_t columns = 0, rows = 0;
   DynamicArray<std::uint8_t> splits;
   BuildGrid(*tree, s, columns, rows, splits);
@@ -316,7 +375,7 @@ SurTree* SurTree::Build(const GSur& s) {
         drafts.SetCount(1)) {
       drafts[0] = Draft{-1, -1, 0, 0};
       BuildNode(drafts, 0, *tree, columns, cells, s, &splits[0]);
-      tree->leafRadius = MakeNodes(tree->root, drafts, tree->patches);
+      tree->leafRadius = MakeNodes(*tree, drafts);
     }
   }
   return tree;
@@ -483,16 +542,25 @@ void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
   drafts[at].count = made;
 }
 
-double SurTree::MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches) {
+double SurTree::MakeNodes(SurTree& tree, const Drafts& drafts) {
+  Node& top = tree.root;
+  const DynamicArray<SurSpace>& patches = tree.patches;
   if (drafts.GetCount() < 1) return 0;
   const std::int32_t n = drafts[0].count > 0 ? drafts.GetCount() : 1;
-  // One block for every node below top; without it top keeps no children
-  // and an invalid box, which every walk passes over.
-  Node* block = n > 1 ? new (std::nothrow) Node[n - 1] : nullptr;
-  if (n > 1 && block == nullptr) {
-    top.box.Invalidate();
-    return 0;
+  // One block for every node below top, the last build's when large enough;
+  // without it top keeps no children and an invalid box, which every walk
+  // passes over.
+  if (n - 1 > tree.blockCount_) {
+    top.children.Clear();
+    delete[] tree.block_;
+    tree.block_ = new (std::nothrow) Node[n - 1];
+    tree.blockCount_ = tree.block_ != nullptr ? n - 1 : 0;
+    if (tree.block_ == nullptr) {
+      top.box.Invalidate();
+      return 0;
+    }
   }
+  Node* block = tree.block_;
   double leafRadius = 0;
   // Children come after their parent: from the last draft up, every child's
   // box is known when its parent's is made.
@@ -512,13 +580,23 @@ double SurTree::MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<Su
       // Above the grid: the first half's box with the second's bounds.
       node.box = kids[0].box;
       if (d.count > 1 && kids[1].box.IsValid()) {
-        node.box.Add(kids[1].box.min);
-        node.box.Add(kids[1].box.max);
+        if (node.box.IsValid())
+          Grow(node.box, kids[1].box.min);
+        else
+          StartBox(node.box, kids[1].box.min);
+        Grow(node.box, kids[1].box.max);
       }
+    } else {
+      // A node whose children could not be drafted: the box of a new node
+      // (a reused one keeps nothing of its last tree).
+      node.box = Box3<double>();
     }
     SetSphere(node);
     if (d.index >= 0) leafRadius = std::max(leafRadius, node.bubble.radius);
-    if (d.count > 0) node.children.Lend(kids, d.count, i == 0 ? block : nullptr);
+    if (d.count > 0)
+      node.children.Lend(kids, d.count, nullptr);
+    else
+      node.children.Clear();
   }
   return leafRadius;
 }

@@ -85,7 +85,7 @@ class SurTree {
   SurTree() = default;
   SurTree(const SurTree&) = delete;
   SurTree& operator=(const SurTree&) = delete;
-  virtual ~SurTree() = default;
+  virtual ~SurTree();
 
   // One node while the tree is built: its leaf patch (-1 for an inner
   // node), the patch it splits (-1 above the grid and for a leaf) and its
@@ -99,8 +99,12 @@ class SurTree {
   };
   using Drafts = DynamicArray<Draft>;
 
-  // The tree of s, built from its current geometry.
+  // The tree of s, built from its current geometry, in the storage of the
+  // last dropped tree when there is one.
   static SurTree* Build(const GSur& s);
+  // Keeps t's storage for the next build (one tree for the whole process,
+  // the one dropped last; the one kept before is deleted). Null is ignored.
+  static void Drop(SurTree* t);
   // The grid patches, four per span and direction; columns run along U.
   // splits gets each grid patch's first split (1 across U, 2 across V, 3
   // both, 0 none; row-major as the patches): the edge midpoints it takes
@@ -118,11 +122,11 @@ class SurTree {
   // split as BuildGrid gives it, already measured.
   static void Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
                         const GSur& s, int depth = 0, int decided = -1);
-  // Makes top and the nodes below it from the drafts (draft 0 is top), the
-  // boxes from the patches up; the nodes below come in one block that top's
-  // child list owns.
-  // Answers the largest sphere radius of a leaf.
-  static double MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches);
+  // Makes the root and the nodes below it from the drafts (draft 0 is the
+  // root), the boxes from the patches up; the nodes below come in one block
+  // that the tree owns and keeps for its next build. Answers the largest
+  // sphere radius of a leaf.
+  static double MakeNodes(SurTree& tree, const Drafts& drafts);
   // Leaves whose box comes within tol of box on every axis, keyed by the
   // squared distance between the box centres.
   static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
@@ -133,6 +137,38 @@ class SurTree {
   Node root;
   // The largest sphere radius of a leaf (0 without leaves).
   double leafRadius = 0;
+
+ private:
+  // Back to a tree without patches, its storage kept.
+  void Reset();
+
+  // The nodes below the root, lent to their parents' child lists.
+  Node* block_ = nullptr;
+  std::int32_t blockCount_ = 0;
+};
+
+// The holder of a surface's patch tree, as SObject but for the tree it drops
+// (Set, Clear and its own end), whose storage goes to the next build: a
+// tree of a large surface is hundreds of thousands of records that would be
+// given back to the system and taken again page by page at every edit.
+class SurTreeSlot {
+ public:
+  SurTreeSlot() = default;
+  SurTreeSlot(const SurTreeSlot&) = delete;
+  SurTreeSlot& operator=(const SurTreeSlot&) = delete;
+  ~SurTreeSlot() { Clear(); }
+
+  SurTree* Get() const { return tree_; }
+  void Set(SurTree* t) {
+    if (t == tree_) return;
+    SurTree* old = tree_;
+    tree_ = t;
+    SurTree::Drop(old);
+  }
+  void Clear() { Set(nullptr); }
+
+ private:
+  SurTree* tree_ = nullptr;
 };
 
 // The patch tree of s, built on the first call and kept until s's next

@@ -422,6 +422,33 @@ TEST(SurTreeTest, CellPointsAreThePointsOfPointAt) {
   }
 }
 
+// A dropped tree's storage serves the next build: a smaller tree, a larger
+// one and an empty one built in it are those built in new storage.
+TEST(SurTreeTest, TreesBuiltInADroppedTreesStorageAreTheSame) {
+  const BKnot<double> k6 = UniformCubic(9), k2 = Cubic01();
+  const auto build = [](Fixture& fx) { return GetSurSpace(*fx.surf); };
+  for (const auto& [big, small] : {std::make_pair(k6, k2), std::make_pair(k2, k6)}) {
+    Fixture dropped(big, big), reused(small, small), fresh(small, small);
+    ASSERT_NE(build(dropped), nullptr);
+    dropped.surf->Update();  // its storage is kept
+    const SurTree* a = build(reused);
+    const SurTree* b = build(fresh);
+    ASSERT_NE(a, b);
+    ExpectSameTree(*a, *b);
+    CheckNode(*a, a->root);
+  }
+  Fixture dropped(k6, k6), empty(k2, k2);
+  ASSERT_NE(build(dropped), nullptr);
+  dropped.surf.reset();  // so is a destroyed surface's
+  empty.surf->knotV = Knots(1, {0, 0});
+  empty.surf->Update();
+  const SurTree* t = build(empty);
+  EXPECT_EQ(t->patches.GetCount(), 0);
+  EXPECT_TRUE(t->root.IsLeaf());
+  EXPECT_FALSE(t->root.box.IsValid());
+  EXPECT_EQ(t->leafRadius, 0);
+}
+
 TEST(SurTreeTest, NoSpanGivesAnEmptyTreeAndNoFoot) {
   Fixture fx(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), Flat);
   fx.surf->knotV = Knots(1, {0, 0});
