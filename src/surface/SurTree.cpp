@@ -54,12 +54,10 @@ void Extend(Box3<double>& into, const Box3<double>& from) {
   Grow(into, from.max);
 }
 
-// A made patch: corners, corner box and oriented box.
+// A made patch: corners and corner box (the oriented box on first read).
 void Finish(SurSpace& p) {
   p.made = 1;
   SurSpace::UpdateBox(p);
-  const V3 c[4] = {p.c0, p.c1, p.c2, p.c3};
-  GSurObb3::Build(p.obb, c, kPatchTurn);
 }
 
 bool Finite(const V3& p) {
@@ -311,6 +309,14 @@ void SurSpace::UpdateBox(SurSpace& p) {
   Grow(p.box, p.c1);
   Grow(p.box, p.c3);
   Grow(p.box, p.c2);
+}
+
+const GSurObb3& SurSpace::Obb() const {
+  if (!obb_.valid) {
+    const V3 c[4] = {c0, c1, c2, c3};
+    GSurObb3::Build(obb_, c, kPatchTurn);
+  }
+  return obb_;
 }
 
 bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double tol) {

@@ -64,10 +64,15 @@ struct SurSpace {
   Vec3<double> c2{0, 0, 0};
   Vec3<double> c3{0, 0, 0};
   Box3<double> box;
-  GSurObb3 obb;
 
   // box = bounds of the four corners, valid.
   static void UpdateBox(SurSpace& patch);
+  // The oriented box, made from the corners on first read: a query reads
+  // those of a few patches, a build would make hundreds of thousands.
+  const GSurObb3& Obb() const;
+
+ private:
+  mutable GSurObb3 obb_;
 };
 
 // The turn at b between the chords a-b and b-c (not clamped: a NaN turn

@@ -109,14 +109,14 @@ TEST(SurTreeTest, FlatBilinearGivesSixteenLeavesUnderFifteenInnerNodes) {
   EXPECT_EQ(p.c3, P3(0.25, 0.75, 0));
   // Oriented box: X along the first longest edge, Z = Y x X (down for this
   // counter-clockwise patch), enlarged by tan(5 deg) / 2 of the extents.
-  EXPECT_EQ(p.obb.valid, 1);
-  EXPECT_EQ(p.obb.origin, p.c0);
-  EXPECT_EQ(p.obb.x, P3(1, 0, 0));
-  EXPECT_EQ(p.obb.z, P3(0, 0, -1));
-  EXPECT_EQ(p.obb.y, P3(0, 1, 0));
+  EXPECT_EQ(p.Obb().valid, 1);
+  EXPECT_EQ(p.Obb().origin, p.c0);
+  EXPECT_EQ(p.Obb().x, P3(1, 0, 0));
+  EXPECT_EQ(p.Obb().z, P3(0, 0, -1));
+  EXPECT_EQ(p.Obb().y, P3(0, 1, 0));
   const double grow = 0.25 * std::tan(kPatchTurn) / 2;
-  EXPECT_DOUBLE_EQ(p.obb.local.min.x, -grow);
-  EXPECT_DOUBLE_EQ(p.obb.local.max.z, grow);
+  EXPECT_DOUBLE_EQ(p.Obb().local.min.x, -grow);
+  EXPECT_DOUBLE_EQ(p.Obb().local.max.z, grow);
 }
 
 TEST(SurTreeTest, ZeroLengthSpanGivesFourColumnsThatNeverSplitInU) {
@@ -253,8 +253,8 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
       // The oriented boxes keep their axes too.
       const SurTree& near = *GetSurSpace(*plain);
       for (std::int32_t i = 0; i < patches && i < near.patches.GetCount(); ++i) {
-        ASSERT_EQ(t->patches[i].obb.x, near.patches[i].obb.x) << i;
-        ASSERT_EQ(t->patches[i].obb.z, near.patches[i].obb.z) << i;
+        ASSERT_EQ(t->patches[i].Obb().x, near.patches[i].Obb().x) << i;
+        ASSERT_EQ(t->patches[i].Obb().z, near.patches[i].Obb().z) << i;
       }
     }
   }
@@ -381,8 +381,8 @@ void ExpectSameTree(const SurTree& a, const SurTree& b) {
     ASSERT_EQ(p.c1, q.c1) << i;
     ASSERT_EQ(p.c2, q.c2) << i;
     ASSERT_EQ(p.c3, q.c3) << i;
-    ASSERT_EQ(p.obb.local.min, q.obb.local.min) << i;
-    ASSERT_EQ(p.obb.local.max, q.obb.local.max) << i;
+    ASSERT_EQ(p.Obb().local.min, q.Obb().local.min) << i;
+    ASSERT_EQ(p.Obb().local.max, q.Obb().local.max) << i;
   }
   const TreeShape sa = ShapeOf(a), sb = ShapeOf(b);
   EXPECT_EQ(std::make_tuple(sa.inner, sa.leaves, sa.depth),
