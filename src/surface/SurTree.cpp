@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 
 #include "surface/BezierSurface.h"
@@ -52,6 +53,18 @@ void Extend(Box3<double>& into, const Box3<double>& from) {
   }
   Grow(into, from.min);
   Grow(into, from.max);
+}
+
+// Drafts looked ahead by MakeNodes.
+constexpr std::int32_t kFetchAhead = 16;
+
+// A hint to bring p into the cache, where the compiler has one.
+inline void FetchAhead(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
 }
 
 // A made patch: corners and corner box (the oriented box on first read).
@@ -153,11 +166,17 @@ bool Turns(const V3& a, const V3& b, const V3& c) {
 
 // Whether patch p, depth levels below its grid patch, splits across U and
 // across V, given its edge midpoints (bottom, top, left, right).
+// Whether a patch may split at all: past a point that is not finite every
+// split would look alike.
+bool Measurable(const SurSpace& p, const V3& mb, const V3& mt, const V3& ml, const V3& mr,
+                int depth) {
+  return depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) && Finite(p.c2) && Finite(p.c3) &&
+         Finite(mb) && Finite(mt) && Finite(ml) && Finite(mr);
+}
+
 void SplitsOf(bool& splitU, bool& splitV, const SurSpace& p, const V3& mb, const V3& mt,
               const V3& ml, const V3& mr, int depth) {
-  // Past a point that is not finite every split would look alike.
-  const bool measurable = depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) && Finite(p.c2) &&
-                          Finite(p.c3) && Finite(mb) && Finite(mt) && Finite(ml) && Finite(mr);
+  const bool measurable = Measurable(p, mb, mt, ml, mr, depth);
   splitU = measurable && Splittable(p.u0, p.u1) && (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
   splitV = measurable && Splittable(p.v0, p.v1) && (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
 }
@@ -177,52 +196,67 @@ bool SameBits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Surface points at the grid cells' ends and middles. A plain Bezier or
-// NURBS surface is summed here from basis records made once per parameter
-// value: the records PointAt makes, hence the same bits, without a span
-// search and basis per point. Any other surface (one whose PointAt is its
-// own included) is asked point by point.
-class CellPoints {
+// Surface points at the grid cells' ends and middles, a cell row at a time
+// (Row, then At in that row). A plain Bezier or NURBS surface is summed
+// here as its PointAt sums it (GridCellPoints): from basis records made
+// once per parameter value and, for the cell row, each control row's sum
+// across V at each V parameter of the row; the same products and sums in
+// the same order, hence the same bits, at a fraction of the work. Any other
+// surface (one whose PointAt is its own included) is asked point by point
+// (PointCellPoints).
+class PointCellPoints {
  public:
-  CellPoints(const GSur& s, const DynamicArray<CellRange>& us, const DynamicArray<CellRange>& vs)
-      : s_(s), us_(us), vs_(vs) {
-    if (typeid(s) == typeid(BezierSurface))
-      sum_ = Prepare<BezierSurface>();
-    else if (typeid(s) == typeid(NurbsSurface))
-      sum_ = Prepare<NurbsSurface>();
-  }
-
+  PointCellPoints(const GSur& s, const DynamicArray<CellRange>& us,
+                  const DynamicArray<CellRange>& vs)
+      : s_(s), us_(us), vs_(vs) {}
+  void Row(std::int32_t) {}
   V3 At(std::int32_t col, CellAt cu, std::int32_t row, CellAt cv) const {
-    if (sum_ == nullptr) {
-      V3 p{0, 0, 0};
-      s_.PointAt(p, Param(us_[col], cu), Param(vs_[row], cv));
-      return p;
-    }
-    SurfBasis b;
-    b.u = ub_[3 * col + cu];
-    b.v = vb_[3 * row + cv];
-    return sum_(s_, b);
+    return ::At(s_, Param(us_[col], cu), Param(vs_[row], cv));
   }
 
  private:
-  using Sum = V3 (*)(const GSur&, const SurfBasis&);
+  const GSur& s_;
+  const DynamicArray<CellRange>& us_;
+  const DynamicArray<CellRange>& vs_;
+};
 
-  template <class S>
-  static V3 SumOf(const GSur& s, const SurfBasis& b) {
-    return S::Form::Cart(SurfPoint(static_cast<const S&>(s).grid, b));
+template <class S>
+class GridCellPoints {
+ public:
+  using Form = typename S::Form;
+  using H = typename Form::V;
+
+  // Ready() false where the knots do not serve the grid or storage runs out.
+  GridCellPoints(const S& s, const DynamicArray<CellRange>& us, const DynamicArray<CellRange>& vs)
+      : grid_(s.grid) {
+    ready_ = KnotsServe(s.knotU, grid_.GetRowCount()) &&
+             KnotsServe(s.knotV, grid_.GetColumnCount()) && Fill(ub_, s.knotU, us) &&
+             Fill(vb_, s.knotV, vs) && lines_.SetCount(3 * grid_.GetRowCount());
+  }
+  bool Ready() const { return ready_; }
+
+  void Row(std::int32_t row) {
+    for (CellAt cv : {kLo, kHi, kMid}) {
+      const SurfBasisDir& b = vb_[3 * row + cv];
+      const int c0 = b.span - b.degree;
+      for (std::int32_t r = 0; r < grid_.GetRowCount(); ++r) {
+        const typename S::Entry* entries = grid_.GetRow(r) + c0;
+        H line = Form::Zero();
+        for (int c = 0; c <= b.degree; ++c) line += b.basis[c] * Form::Get(entries[c]);
+        lines_[3 * r + cv] = line;
+      }
+    }
   }
 
-  // The records of every cell parameter, or null (point by point) where
-  // the knots do not serve the grid or storage runs out.
-  template <class S>
-  Sum Prepare() {
-    const S& g = static_cast<const S&>(s_);
-    if (!KnotsServe(g.knotU, g.grid.GetRowCount()) || !KnotsServe(g.knotV, g.grid.GetColumnCount()))
-      return nullptr;
-    if (!Fill(ub_, g.knotU, us_) || !Fill(vb_, g.knotV, vs_)) return nullptr;
-    return &SumOf<S>;
+  V3 At(std::int32_t col, CellAt cu, std::int32_t, CellAt cv) const {
+    const SurfBasisDir& b = ub_[3 * col + cu];
+    const int r0 = b.span - b.degree;
+    H sum = Form::Zero();
+    for (int a = 0; a <= b.degree; ++a) sum += b.basis[a] * lines_[3 * (r0 + a) + cv];
+    return Form::Cart(sum);
   }
 
+ private:
   static bool Fill(DynamicArray<SurfBasisDir>& out, const BKnot<double>& knots,
                    const DynamicArray<CellRange>& cells) {
     if (!out.SetCount(3 * cells.GetCount())) return false;
@@ -231,13 +265,66 @@ class CellPoints {
     return true;
   }
 
-  const GSur& s_;
-  const DynamicArray<CellRange>& us_;
-  const DynamicArray<CellRange>& vs_;
+  const typename S::Grid& grid_;
   DynamicArray<SurfBasisDir> ub_;
   DynamicArray<SurfBasisDir> vb_;
-  Sum sum_ = nullptr;
+  // Row r's sum across V at the cell row's parameter cv: entry 3 r + cv.
+  DynamicArray<H> lines_;
+  bool ready_ = false;
 };
+
+// The grid patches row by row, as they are stored, with each grid patch's
+// first split. The edge midpoints, and the turn at them, are shared with
+// the neighbour across the edge where both take them at the same
+// parameters.
+template <class Points>
+void FillGrid(SurTree& tree, Points& at, const DynamicArray<CellRange>& us,
+              const DynamicArray<CellRange>& vs, DynamicArray<V3>& lastTop,
+              DynamicArray<std::uint8_t>& lastTopTurn, DynamicArray<std::uint8_t>& splits) {
+  const std::int32_t cols = us.GetCount(), rws = vs.GetCount();
+  for (std::int32_t row = 0; row < rws; ++row) {
+    at.Row(row);
+    V3 lastRight{0, 0, 0};
+    bool lastRightTurn = false;
+    for (std::int32_t col = 0; col < cols; ++col) {
+      // The array hands out raw storage: the record is made in place first.
+      SurSpace& pt = *new (&tree.patches[row * cols + col]) SurSpace();
+      pt.u0 = us[col].lo;
+      pt.u1 = us[col].hi;
+      pt.v0 = vs[row].lo;
+      pt.v1 = vs[row].hi;
+      if (row == 0) {
+        pt.c0 = at.At(col, kLo, row, kLo);
+        pt.c1 = at.At(col, kHi, row, kLo);
+      } else {
+        const SurSpace& below = tree.patches[(row - 1) * cols + col];
+        pt.c0 = below.c3;
+        pt.c1 = below.c2;
+      }
+      pt.c3 = col == 0 ? at.At(col, kLo, row, kHi) : tree.patches[row * cols + col - 1].c2;
+      pt.c2 = at.At(col, kHi, row, kHi);
+      Finish(pt);
+      const bool sharedBottom = row > 0 && SameBits(pt.v0, vs[row - 1].hi);
+      const bool sharedLeft = col > 0 && SameBits(pt.u0, us[col - 1].hi);
+      const V3 mb = sharedBottom ? lastTop[col] : at.At(col, kMid, row, kLo);
+      const V3 mt = at.At(col, kMid, row, kHi);
+      const V3 ml = sharedLeft ? lastRight : at.At(col, kLo, row, kMid);
+      const V3 mr = at.At(col, kHi, row, kMid);
+      const bool turnBottom = sharedBottom ? lastTopTurn[col] != 0 : Turns(pt.c0, mb, pt.c1);
+      const bool turnTop = Turns(pt.c3, mt, pt.c2);
+      const bool turnLeft = sharedLeft ? lastRightTurn : Turns(pt.c0, ml, pt.c3);
+      const bool turnRight = Turns(pt.c1, mr, pt.c2);
+      lastTop[col] = mt;
+      lastTopTurn[col] = turnTop ? 1 : 0;
+      lastRight = mr;
+      lastRightTurn = turnRight;
+      const bool measurable = Measurable(pt, mb, mt, ml, mr, 0);
+      const bool splitU = measurable && Splittable(pt.u0, pt.u1) && (turnBottom || turnTop);
+      const bool splitV = measurable && Splittable(pt.v0, pt.v1) && (turnLeft || turnRight);
+      splits[row * cols + col] = static_cast<std::uint8_t>((splitU ? 1 : 0) | (splitV ? 2 : 0));
+    }
+  }
+}
 
 }  // namespace
 
@@ -399,10 +486,12 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
   const std::int32_t cols = 4 * spansU, rws = 4 * spansV;
   const std::int64_t total = std::int64_t{cols} * rws;
   DynamicArray<CellRange> us, vs;
-  // The top midpoints of the row below, one per column.
+  // The top midpoints of the row below and the turns at them, one per
+  // column.
   DynamicArray<V3> lastTop;
+  DynamicArray<std::uint8_t> lastTopTurn;
   if (total > INT32_MAX / 4 || !us.SetCount(cols) || !vs.SetCount(rws) || !lastTop.SetCount(cols) ||
-      !splits.SetCount(static_cast<std::int32_t>(total)) ||
+      !lastTopTurn.SetCount(cols) || !splits.SetCount(static_cast<std::int32_t>(total)) ||
       !tree.patches.SetCount(static_cast<std::int32_t>(total)))
     return;
   const auto cellsOf = [](DynamicArray<CellRange>& cells, const BKnot<double>& k, int degree,
@@ -419,41 +508,19 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
   };
   cellsOf(us, ku, p, spansU);
   cellsOf(vs, kv, q, spansV);
-  const CellPoints at(s, us, vs);
-  // Row by row, as the patches are stored.
-  for (std::int32_t row = 0; row < rws; ++row) {
-    V3 lastRight{0, 0, 0};
-    for (std::int32_t col = 0; col < cols; ++col) {
-      // The array hands out raw storage: the record is made in place first.
-      SurSpace& pt = *new (&tree.patches[row * cols + col]) SurSpace();
-      pt.u0 = us[col].lo;
-      pt.u1 = us[col].hi;
-      pt.v0 = vs[row].lo;
-      pt.v1 = vs[row].hi;
-      if (row == 0) {
-        pt.c0 = at.At(col, kLo, row, kLo);
-        pt.c1 = at.At(col, kHi, row, kLo);
-      } else {
-        const SurSpace& below = tree.patches[(row - 1) * cols + col];
-        pt.c0 = below.c3;
-        pt.c1 = below.c2;
-      }
-      pt.c3 = col == 0 ? at.At(col, kLo, row, kHi) : tree.patches[row * cols + col - 1].c2;
-      pt.c2 = at.At(col, kHi, row, kHi);
-      Finish(pt);
-      // Edge midpoints, each shared with the neighbour across the edge
-      // where both take it at the same parameters.
-      const V3 mb =
-          row > 0 && SameBits(pt.v0, vs[row - 1].hi) ? lastTop[col] : at.At(col, kMid, row, kLo);
-      const V3 mt = at.At(col, kMid, row, kHi);
-      const V3 ml = col > 0 && SameBits(pt.u0, us[col - 1].hi) ? lastRight : at.At(col, kLo, row, kMid);
-      const V3 mr = at.At(col, kHi, row, kMid);
-      lastTop[col] = mt;
-      lastRight = mr;
-      bool splitU = false, splitV = false;
-      SplitsOf(splitU, splitV, pt, mb, mt, ml, mr, 0);
-      splits[row * cols + col] = static_cast<std::uint8_t>((splitU ? 1 : 0) | (splitV ? 2 : 0));
-    }
+  // The grid's own sums where they serve, else the surface's PointAt.
+  const auto fillFrom = [&](auto* kind) {
+    using S = std::remove_pointer_t<decltype(kind)>;
+    if (typeid(s) != typeid(S)) return false;
+    GridCellPoints<S> at(static_cast<const S&>(s), us, vs);
+    if (!at.Ready()) return false;
+    FillGrid(tree, at, us, vs, lastTop, lastTopTurn, splits);
+    return true;
+  };
+  if (!fillFrom(static_cast<BezierSurface*>(nullptr)) &&
+      !fillFrom(static_cast<NurbsSurface*>(nullptr))) {
+    PointCellPoints at(s, us, vs);
+    FillGrid(tree, at, us, vs, lastTop, lastTopTurn, splits);
   }
   columns = cols;
   rows = rws;
@@ -489,13 +556,13 @@ void SurTree::BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
 
 void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
                         const GSur& s, int depth, int decided) {
-  // Copies: every append below may move the arrays.
-  const SurSpace p = tree.patches[a];
   bool splitU = (decided & 1) != 0, splitV = (decided & 2) != 0;
   if (decided >= 0 && !splitU && !splitV) {
     drafts[at].index = a;
     return;
   }
+  // Copies: every append below may move the arrays.
+  const SurSpace p = tree.patches[a];
   const double um = (p.u0 + p.u1) / 2, vm = (p.v0 + p.v1) / 2;
   const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
   const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
@@ -572,6 +639,13 @@ double SurTree::MakeNodes(SurTree& tree, const Drafts& drafts) {
   // box is known when its parent's is made.
   for (std::int32_t i = n - 1; i >= 0; --i) {
     const Draft& d = drafts[i];
+    // The patches come in tree order, scattered over their array: the box
+    // a later draft reads is fetched ahead.
+    if (i >= kFetchAhead) {
+      const Draft& later = drafts[i - kFetchAhead];
+      const std::int32_t at = later.index >= 0 ? later.index : later.split;
+      if (at >= 0) FetchAhead(&patches[at].box);
+    }
     Node& node = i == 0 ? top : block[i - 1];
     Node* kids = block + (d.first - 1);
     node.index = d.index;
