@@ -67,10 +67,19 @@ inline void FetchAhead(const void* p) {
 #endif
 }
 
+// SurSpace::UpdateBox, here where it inlines: as Box3::SetFrom4 in this
+// order.
+void CornerBox(SurSpace& p) {
+  StartBox(p.box, p.c0);
+  Grow(p.box, p.c1);
+  Grow(p.box, p.c3);
+  Grow(p.box, p.c2);
+}
+
 // A made patch: corners and corner box (the oriented box on first read).
 void Finish(SurSpace& p) {
   p.made = 1;
-  SurSpace::UpdateBox(p);
+  CornerBox(p);
 }
 
 bool Finite(const V3& p) {
@@ -391,11 +400,7 @@ void GSurObb3::Corners(V3 out[8]) const {
 // --- SurSpace
 
 void SurSpace::UpdateBox(SurSpace& p) {
-  // As Box3::SetFrom4 in this order.
-  StartBox(p.box, p.c0);
-  Grow(p.box, p.c1);
-  Grow(p.box, p.c3);
-  Grow(p.box, p.c2);
+  CornerBox(p);
 }
 
 const GSurObb3& SurSpace::Obb() const {
