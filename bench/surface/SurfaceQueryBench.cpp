@@ -4,8 +4,8 @@
 // in new storage).
 //
 // Surfaces: clamped uniform bicubic BezierSurfaces of 4 x 4, 8 x 8 and 32 x
-// 32 control points (and 100 x 100 for the build and the cold query) with
-// fixed-seed wavy heights. Baselines: the sampled
+// 32 control points (and 100 x 100 for the build and the cold and warm
+// closest point) with fixed-seed wavy heights. Baselines: the sampled
 // reference of tests/surface (16 samples per span and direction, made
 // outside the timed loop): a linear scan for the nearest sample, and every
 // sample triangle against the ray keeping the nearest hit. Before timing,
@@ -252,7 +252,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMicrosecond);
 }
 
-// With the 100 x 100 surface, where the build dominates a cold query.
+// With the 100 x 100 surface, where the build dominates a cold query (and
+// the warm query beside it).
 void BuildSizes(benchmark::internal::Benchmark* b) {
   for (int n : {4, 8, 32, 100}) b->Arg(n);
   b->Unit(benchmark::kMicrosecond);
@@ -260,7 +261,7 @@ void BuildSizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(ClosestWarm)->Apply(Sizes);
+BENCHMARK(ClosestWarm)->Apply(BuildSizes);
 BENCHMARK(ClosestCold)->Apply(BuildSizes);
 BENCHMARK(ClosestScan)->Apply(Sizes);
 BENCHMARK(RayWarm)->Apply(Sizes);

@@ -403,12 +403,9 @@ void SurSpace::UpdateBox(SurSpace& p) {
   CornerBox(p);
 }
 
-const GSurObb3& SurSpace::Obb() const {
-  if (!obb_.valid) {
-    const V3 c[4] = {c0, c1, c2, c3};
-    GSurObb3::Build(obb_, c, kPatchTurn);
-  }
-  return obb_;
+void SurSpace::MakeObb() const {
+  const V3 c[4] = {c0, c1, c2, c3};
+  GSurObb3::Build(obb_, c, kPatchTurn);
 }
 
 bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double tol) {

@@ -69,9 +69,14 @@ struct SurSpace {
   static void UpdateBox(SurSpace& patch);
   // The oriented box, made from the corners on first read: a query reads
   // those of a few patches, a build would make hundreds of thousands.
-  const GSurObb3& Obb() const;
+  const GSurObb3& Obb() const {
+    if (!obb_.valid) MakeObb();
+    return obb_;
+  }
 
  private:
+  void MakeObb() const;
+
   mutable GSurObb3 obb_;
 };
 
