@@ -1,10 +1,11 @@
 // Freeform surface queries against brute force over samples, in the same
 // run: closest point (warm tree and cold, after Update), ray hit (warm), and
-// the patch tree's build.
+// the patch tree's build (after Update, in the dropped tree's storage, and
+// in new storage).
 //
 // Surfaces: clamped uniform bicubic BezierSurfaces of 4 x 4, 8 x 8 and 32 x
-// 32 control points (and 100 x 100 for the build and the cold query) with
-// fixed-seed wavy heights. Baselines: the sampled
+// 32 control points (and 100 x 100 for the build and the cold and warm
+// closest point) with fixed-seed wavy heights. Baselines: the sampled
 // reference of tests/surface (16 samples per span and direction, made
 // outside the timed loop): a linear scan for the nearest sample, and every
 // sample triangle against the ray keeping the nearest hit. Before timing,
@@ -231,12 +232,28 @@ void TreeBuild(benchmark::State& state) {
   state.counters["heap/build"] = calls;
 }
 
+// The same build in new storage: a dropped tree's storage serves the next
+// build, so a second surface takes it (outside the timing) before each one.
+void TreeBuildFirst(benchmark::State& state) {
+  Setup s(static_cast<int>(state.range(0)));
+  Setup other(4);
+  for (auto _ : state) {
+    state.PauseTiming();
+    other.surf.Update();
+    s.surf.Update();
+    benchmark::DoNotOptimize(GetSurSpace(other.surf));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(GetSurSpace(s.surf));
+  }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : {4, 8, 32}) b->Arg(n);
   b->Unit(benchmark::kMicrosecond);
 }
 
-// With the 100 x 100 surface, where the build dominates a cold query.
+// With the 100 x 100 surface, where the build dominates a cold query (and
+// the warm query beside it).
 void BuildSizes(benchmark::internal::Benchmark* b) {
   for (int n : {4, 8, 32, 100}) b->Arg(n);
   b->Unit(benchmark::kMicrosecond);
@@ -244,9 +261,10 @@ void BuildSizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(ClosestWarm)->Apply(Sizes);
+BENCHMARK(ClosestWarm)->Apply(BuildSizes);
 BENCHMARK(ClosestCold)->Apply(BuildSizes);
 BENCHMARK(ClosestScan)->Apply(Sizes);
 BENCHMARK(RayWarm)->Apply(Sizes);
 BENCHMARK(RayScan)->Apply(Sizes);
 BENCHMARK(TreeBuild)->Apply(BuildSizes);
+BENCHMARK(TreeBuildFirst)->Apply(BuildSizes);

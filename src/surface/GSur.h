@@ -372,7 +372,7 @@ class GSur : public Surface {
   KnotIso<double> isoU;
   KnotIso<double> isoV;
   // Empty until the queries build it.
-  mutable SObject<SurTree> tree;
+  mutable SurTreeSlot tree;
 
  protected:
   // The header fields, the trimming loops (deep) and both knot vectors of

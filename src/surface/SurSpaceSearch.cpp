@@ -473,7 +473,7 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
     const SurSpace& patch = tree->patches[id];
     // Once a foot is known, a patch whose box lies no nearer cannot beat it
     // (which also keeps it within best on every axis).
-    if (any ? !(ObbDist2(patch.obb, q.point) < best * best) : !patch.obb.Near(q.point, best))
+    if (any ? !(ObbDist2(patch.Obb(), q.point) < best * best) : !patch.Obb().Near(q.point, best))
       continue;
     if (single && debug->vpt != nullptr) DrawPatchDebug(*debug->vpt, *debug, patch, true);
     SurFootPnt found;
@@ -584,7 +584,7 @@ void DrawPatchDebug(Vpt<double>& vpt, const IterDebugCtx& debug, const SurSpace&
   for (int i = 0; i < 4; ++i) vpt.DrawLine3D(Scaled(outline[i], m), Scaled(outline[i + 1], m), 12);
   if (!showObb) return;
   V3 corners[8];
-  p.obb.Corners(corners);
+  p.Obb().Corners(corners);
   for (V3& c : corners) c = Scaled(c, m);
   DrawCornerBox(vpt, corners, 10);
 }

@@ -1,11 +1,18 @@
 #include "surface/SurTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <type_traits>
+#include <typeinfo>
 
+#include "surface/BezierSurface.h"
 #include "surface/GSur.h"
+#include "surface/NurbsSurface.h"
+#include "surface/SurfBasis.h"
 
 namespace {
 
@@ -21,6 +28,22 @@ void SetSphere(SurTree::Node& node) {
   node.bubble.SetFromBox(node.box, 6);
 }
 
+// Box3's SetPoint and Add (of a valid box), written here where they
+// inline: the build makes millions of them.
+void StartBox(Box3<double>& b, const V3& p) {
+  b.min = p;
+  b.max = p;
+  b.valid = 1;
+}
+void Grow(Box3<double>& b, const V3& p) {
+  if (p.x < b.min.x) b.min.x = p.x;
+  if (p.x > b.max.x) b.max.x = p.x;
+  if (p.y < b.min.y) b.min.y = p.y;
+  if (p.y > b.max.y) b.max.y = p.y;
+  if (p.z < b.min.z) b.min.z = p.z;
+  if (p.z > b.max.z) b.max.z = p.z;
+}
+
 // Grows into when valid, else takes from.
 void Extend(Box3<double>& into, const Box3<double>& from) {
   if (!from.IsValid()) return;
@@ -28,16 +51,35 @@ void Extend(Box3<double>& into, const Box3<double>& from) {
     into = from;
     return;
   }
-  into.Add(from.min);
-  into.Add(from.max);
+  Grow(into, from.min);
+  Grow(into, from.max);
 }
 
-// A made patch: corners, corner box and oriented box.
+// Drafts looked ahead by MakeNodes.
+constexpr std::int32_t kFetchAhead = 16;
+
+// A hint to bring p into the cache, where the compiler has one.
+inline void FetchAhead(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+// SurSpace::UpdateBox, here where it inlines: as Box3::SetFrom4 in this
+// order.
+void CornerBox(SurSpace& p) {
+  StartBox(p.box, p.c0);
+  Grow(p.box, p.c1);
+  Grow(p.box, p.c3);
+  Grow(p.box, p.c2);
+}
+
+// A made patch: corners and corner box (the oriented box on first read).
 void Finish(SurSpace& p) {
   p.made = 1;
-  SurSpace::UpdateBox(p);
-  const V3 c[4] = {p.c0, p.c1, p.c2, p.c3};
-  GSurObb3::Build(p.obb, c, kPatchTurn);
+  CornerBox(p);
 }
 
 bool Finite(const V3& p) {
@@ -98,13 +140,199 @@ bool ChordTurnCos(double& cosine, const V3& a, const V3& b, const V3& c, double 
 // and for a cosine below -1 (acos gives NaN, no split), acos decides.
 constexpr double kTurnCosBand = 1e-9;
 
+// A cosine from plain lengths differs from the scaled units' by a few
+// rounding errors (below 1e-14); beyond this margin outside the band it
+// settles the turn alike.
+constexpr double kPlainCosMargin = 1e-12;
+// Chords whose largest coordinate lies in this range square without
+// overflow or underflow.
+constexpr double kPlainChordMin = 1e-100;
+constexpr double kPlainChordMax = 1e100;
+
+double Largest(const V3& d) {
+  return std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+}
+
 bool Turns(const V3& a, const V3& b, const V3& c) {
   static const double cosTurn = std::cos(kPatchTurn);
+  const V3 d1 = b - a, d2 = c - b;
+  const double m1 = Largest(d1), m2 = Largest(d2);
+  // The common case without the scaled units: the comparisons fail for
+  // chords that are not finite or outside the range, which go the long way.
+  if (m1 >= kPlainChordMin && m1 <= kPlainChordMax && m2 >= kPlainChordMin &&
+      m2 <= kPlainChordMax && m1 >= kPatchChordSlack && m2 >= kPatchChordSlack) {
+    const double plain = Dot(d1, d2) / (std::sqrt(Length2(d1)) * std::sqrt(Length2(d2)));
+    if (plain > cosTurn + kTurnCosBand + kPlainCosMargin) return false;
+    if (plain >= -1 + kPlainCosMargin && plain < cosTurn - kTurnCosBand - kPlainCosMargin)
+      return true;
+  }
   double cosine = 0;
   if (!ChordTurnCos(cosine, a, b, c, kPatchChordSlack)) return false;
   if (cosine > cosTurn + kTurnCosBand) return false;
   if (cosine >= -1 && cosine < cosTurn - kTurnCosBand) return true;
   return std::acos(cosine) > kPatchTurn;
+}
+
+// Whether patch p, depth levels below its grid patch, splits across U and
+// across V, given its edge midpoints (bottom, top, left, right).
+// Whether a patch may split at all: past a point that is not finite every
+// split would look alike.
+bool Measurable(const SurSpace& p, const V3& mb, const V3& mt, const V3& ml, const V3& mr,
+                int depth) {
+  return depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) && Finite(p.c2) && Finite(p.c3) &&
+         Finite(mb) && Finite(mt) && Finite(ml) && Finite(mr);
+}
+
+void SplitsOf(bool& splitU, bool& splitV, const SurSpace& p, const V3& mb, const V3& mt,
+              const V3& ml, const V3& mr, int depth) {
+  const bool measurable = Measurable(p, mb, mt, ml, mr, depth);
+  splitU = measurable && Splittable(p.u0, p.u1) && (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
+  splitV = measurable && Splittable(p.v0, p.v1) && (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
+}
+
+// A grid cell's parameter range along one direction and its middle, as its
+// patch and the patch's split take them.
+struct CellRange {
+  double lo, hi, mid;
+};
+enum CellAt { kLo, kHi, kMid };
+
+double Param(const CellRange& c, CellAt at) {
+  return at == kLo ? c.lo : at == kHi ? c.hi : c.mid;
+}
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Surface points at the grid cells' ends and middles, a cell row at a time
+// (Row, then At in that row). A plain Bezier or NURBS surface is summed
+// here as its PointAt sums it (GridCellPoints): from basis records made
+// once per parameter value and, for the cell row, each control row's sum
+// across V at each V parameter of the row; the same products and sums in
+// the same order, hence the same bits, at a fraction of the work. Any other
+// surface (one whose PointAt is its own included) is asked point by point
+// (PointCellPoints).
+class PointCellPoints {
+ public:
+  PointCellPoints(const GSur& s, const DynamicArray<CellRange>& us,
+                  const DynamicArray<CellRange>& vs)
+      : s_(s), us_(us), vs_(vs) {}
+  void Row(std::int32_t) {}
+  V3 At(std::int32_t col, CellAt cu, std::int32_t row, CellAt cv) const {
+    return ::At(s_, Param(us_[col], cu), Param(vs_[row], cv));
+  }
+
+ private:
+  const GSur& s_;
+  const DynamicArray<CellRange>& us_;
+  const DynamicArray<CellRange>& vs_;
+};
+
+template <class S>
+class GridCellPoints {
+ public:
+  using Form = typename S::Form;
+  using H = typename Form::V;
+
+  // Ready() false where the knots do not serve the grid or storage runs out.
+  GridCellPoints(const S& s, const DynamicArray<CellRange>& us, const DynamicArray<CellRange>& vs)
+      : grid_(s.grid) {
+    ready_ = KnotsServe(s.knotU, grid_.GetRowCount()) &&
+             KnotsServe(s.knotV, grid_.GetColumnCount()) && Fill(ub_, s.knotU, us) &&
+             Fill(vb_, s.knotV, vs) && lines_.SetCount(3 * grid_.GetRowCount());
+  }
+  bool Ready() const { return ready_; }
+
+  void Row(std::int32_t row) {
+    for (CellAt cv : {kLo, kHi, kMid}) {
+      const SurfBasisDir& b = vb_[3 * row + cv];
+      const int c0 = b.span - b.degree;
+      for (std::int32_t r = 0; r < grid_.GetRowCount(); ++r) {
+        const typename S::Entry* entries = grid_.GetRow(r) + c0;
+        H line = Form::Zero();
+        for (int c = 0; c <= b.degree; ++c) line += b.basis[c] * Form::Get(entries[c]);
+        lines_[3 * r + cv] = line;
+      }
+    }
+  }
+
+  V3 At(std::int32_t col, CellAt cu, std::int32_t, CellAt cv) const {
+    const SurfBasisDir& b = ub_[3 * col + cu];
+    const int r0 = b.span - b.degree;
+    H sum = Form::Zero();
+    for (int a = 0; a <= b.degree; ++a) sum += b.basis[a] * lines_[3 * (r0 + a) + cv];
+    return Form::Cart(sum);
+  }
+
+ private:
+  static bool Fill(DynamicArray<SurfBasisDir>& out, const BKnot<double>& knots,
+                   const DynamicArray<CellRange>& cells) {
+    if (!out.SetCount(3 * cells.GetCount())) return false;
+    for (std::int32_t i = 0; i < cells.GetCount(); ++i)
+      for (CellAt at : {kLo, kHi, kMid}) FillSpanBasis(out[3 * i + at], knots, Param(cells[i], at));
+    return true;
+  }
+
+  const typename S::Grid& grid_;
+  DynamicArray<SurfBasisDir> ub_;
+  DynamicArray<SurfBasisDir> vb_;
+  // Row r's sum across V at the cell row's parameter cv: entry 3 r + cv.
+  DynamicArray<H> lines_;
+  bool ready_ = false;
+};
+
+// The grid patches row by row, as they are stored, with each grid patch's
+// first split. The edge midpoints, and the turn at them, are shared with
+// the neighbour across the edge where both take them at the same
+// parameters.
+template <class Points>
+void FillGrid(SurTree& tree, Points& at, const DynamicArray<CellRange>& us,
+              const DynamicArray<CellRange>& vs, DynamicArray<V3>& lastTop,
+              DynamicArray<std::uint8_t>& lastTopTurn, DynamicArray<std::uint8_t>& splits) {
+  const std::int32_t cols = us.GetCount(), rws = vs.GetCount();
+  for (std::int32_t row = 0; row < rws; ++row) {
+    at.Row(row);
+    V3 lastRight{0, 0, 0};
+    bool lastRightTurn = false;
+    for (std::int32_t col = 0; col < cols; ++col) {
+      // The array hands out raw storage: the record is made in place first.
+      SurSpace& pt = *new (&tree.patches[row * cols + col]) SurSpace();
+      pt.u0 = us[col].lo;
+      pt.u1 = us[col].hi;
+      pt.v0 = vs[row].lo;
+      pt.v1 = vs[row].hi;
+      if (row == 0) {
+        pt.c0 = at.At(col, kLo, row, kLo);
+        pt.c1 = at.At(col, kHi, row, kLo);
+      } else {
+        const SurSpace& below = tree.patches[(row - 1) * cols + col];
+        pt.c0 = below.c3;
+        pt.c1 = below.c2;
+      }
+      pt.c3 = col == 0 ? at.At(col, kLo, row, kHi) : tree.patches[row * cols + col - 1].c2;
+      pt.c2 = at.At(col, kHi, row, kHi);
+      Finish(pt);
+      const bool sharedBottom = row > 0 && SameBits(pt.v0, vs[row - 1].hi);
+      const bool sharedLeft = col > 0 && SameBits(pt.u0, us[col - 1].hi);
+      const V3 mb = sharedBottom ? lastTop[col] : at.At(col, kMid, row, kLo);
+      const V3 mt = at.At(col, kMid, row, kHi);
+      const V3 ml = sharedLeft ? lastRight : at.At(col, kLo, row, kMid);
+      const V3 mr = at.At(col, kHi, row, kMid);
+      const bool turnBottom = sharedBottom ? lastTopTurn[col] != 0 : Turns(pt.c0, mb, pt.c1);
+      const bool turnTop = Turns(pt.c3, mt, pt.c2);
+      const bool turnLeft = sharedLeft ? lastRightTurn : Turns(pt.c0, ml, pt.c3);
+      const bool turnRight = Turns(pt.c1, mr, pt.c2);
+      lastTop[col] = mt;
+      lastTopTurn[col] = turnTop ? 1 : 0;
+      lastRight = mr;
+      lastRightTurn = turnRight;
+      const bool measurable = Measurable(pt, mb, mt, ml, mr, 0);
+      const bool splitU = measurable && Splittable(pt.u0, pt.u1) && (turnBottom || turnTop);
+      const bool splitV = measurable && Splittable(pt.v0, pt.v1) && (turnLeft || turnRight);
+      splits[row * cols + col] = static_cast<std::uint8_t>((splitU ? 1 : 0) | (splitV ? 2 : 0));
+    }
+  }
 }
 
 }  // namespace
@@ -131,10 +359,13 @@ void GSurObb3::Build(GSurObb3& obb, const V3 c[4], double angle) {
   const V3 d = ScaledUnit(m - c[k]);
   obb.z = Unit(Cross(d, obb.x));
   obb.y = Unit(Cross(obb.x, obb.z));
-  obb.local.Invalidate();
   for (int i = 0; i < 4; ++i) {
     const V3 r = c[i] - obb.origin;
-    obb.local.Add({Dot(obb.x, r), Dot(obb.y, r), Dot(obb.z, r)});
+    const V3 a{Dot(obb.x, r), Dot(obb.y, r), Dot(obb.z, r)};
+    if (i == 0)
+      StartBox(obb.local, a);
+    else
+      Grow(obb.local, a);
   }
   // Every patch takes the same turn: its tangent is worked out once.
   static const double kTanPatchTurn = std::tan(kPatchTurn);
@@ -169,7 +400,12 @@ void GSurObb3::Corners(V3 out[8]) const {
 // --- SurSpace
 
 void SurSpace::UpdateBox(SurSpace& p) {
-  p.box.SetFrom4(p.c0, p.c1, p.c3, p.c2);
+  CornerBox(p);
+}
+
+void SurSpace::MakeObb() const {
+  const V3 c[4] = {c0, c1, c2, c3};
+  GSurObb3::Build(obb_, c, kPatchTurn);
 }
 
 bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double tol) {
@@ -181,10 +417,46 @@ bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double
 
 // --- SurTree
 
+namespace {
+
+// The storage of the tree dropped last, for the next build.
+std::atomic<SurTree*> spareTree{nullptr};
+
+// Deletes the kept tree at the end of the process.
+struct SpareEnd {
+  ~SpareEnd() { delete spareTree.exchange(nullptr); }
+} spareEnd;
+
+}  // namespace
+
+SurTree::~SurTree() {
+  // The child lists are lent from the block: emptied first.
+  root.children.Clear();
+  delete[] block_;
+}
+
+void SurTree::Reset() {
+  root.children.Clear();
+  root.index = -1;
+  root.box = Box3<double>();
+  root.bubble = Bubble3<double>();
+  patches.Clear();
+  leafRadius = 0;
+}
+
+void SurTree::Drop(SurTree* t) {
+  if (t != nullptr) delete spareTree.exchange(t);
+}
+
 SurTree* SurTree::Build(const GSur& s) {
-  auto* tree = new SurTree;
+  SurTree* tree = spareTree.exchange(nullptr);
+  if (tree != nullptr)
+    tree->Reset();
+  else
+    tree = new SurTree;
   std::int32_t columns = 0, rows = 0;
-  BuildGrid(*tree, s, columns, rows);
+  DynamicArray<std::uint8_t> splits;
+  BuildGrid(*tree, s, columns, rows, splits);
   if (columns > 0 && rows > 0) {
     Box2<int> cells;
     cells.SetPoint({0, 0});
@@ -197,14 +469,15 @@ SurTree* SurTree::Build(const GSur& s) {
             INT32_MAX / 4, 2 * cellCount + cellCount / 8 + 16))) &&
         drafts.SetCount(1)) {
       drafts[0] = Draft{-1, -1, 0, 0};
-      BuildNode(drafts, 0, *tree, columns, cells, s);
-      tree->leafRadius = MakeNodes(tree->root, drafts, tree->patches);
+      BuildNode(drafts, 0, *tree, columns, cells, s, &splits[0]);
+      tree->leafRadius = MakeNodes(*tree, drafts);
     }
   }
   return tree;
 }
 
-void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows) {
+void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows,
+                        DynamicArray<std::uint8_t>& splits) {
   columns = rows = 0;
   const BKnot<double>& ku = s.knotU;
   const BKnot<double>& kv = s.knotV;
@@ -214,48 +487,53 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
   if (spansU <= 0 || spansV <= 0 || spansU > (1 << 20) / 4 || spansV > (1 << 20) / 4) return;
   const std::int32_t cols = 4 * spansU, rws = 4 * spansV;
   const std::int64_t total = std::int64_t{cols} * rws;
-  if (total > INT32_MAX / 4 || !tree.patches.SetCount(static_cast<std::int32_t>(total))) return;
-  // The array hands out raw storage: every record is made in place first.
-  for (SurSpace& p : tree.patches) new (&p) SurSpace();
-  for (std::int32_t su = 0; su < spansU; ++su) {
-    const double a = ku[p + su], b = ku[p + su + 1], du = (b - a) * 0.25;
-    for (int i = 0; i < 4; ++i) {
-      const std::int32_t col = 4 * su + i;
-      const double u0 = a + i * du, u1 = std::min(b, a + (i + 1) * du);
-      for (std::int32_t sv = 0; sv < spansV; ++sv) {
-        const double c = kv[q + sv], d = kv[q + sv + 1], dv = (d - c) * 0.25;
-        for (int j = 0; j < 4; ++j) {
-          const std::int32_t row = 4 * sv + j;
-          const double v0 = c + j * dv, v1 = std::min(d, c + (j + 1) * dv);
-          SurSpace& pt = tree.patches[row * cols + col];
-          pt.u0 = u0;
-          pt.u1 = u1;
-          pt.v0 = v0;
-          pt.v1 = v1;
-          if (row == 0) {
-            pt.c0 = At(s, u0, v0);
-            pt.c1 = At(s, u1, v0);
-          } else {
-            const SurSpace& below = tree.patches[(row - 1) * cols + col];
-            pt.c0 = below.c3;
-            pt.c1 = below.c2;
-          }
-          pt.c3 = col == 0 ? At(s, u0, v1) : tree.patches[row * cols + col - 1].c2;
-          pt.c2 = At(s, u1, v1);
-          Finish(pt);
-        }
+  DynamicArray<CellRange> us, vs;
+  // The top midpoints of the row below and the turns at them, one per
+  // column.
+  DynamicArray<V3> lastTop;
+  DynamicArray<std::uint8_t> lastTopTurn;
+  if (total > INT32_MAX / 4 || !us.SetCount(cols) || !vs.SetCount(rws) || !lastTop.SetCount(cols) ||
+      !lastTopTurn.SetCount(cols) || !splits.SetCount(static_cast<std::int32_t>(total)) ||
+      !tree.patches.SetCount(static_cast<std::int32_t>(total)))
+    return;
+  const auto cellsOf = [](DynamicArray<CellRange>& cells, const BKnot<double>& k, int degree,
+                          std::int32_t spans) {
+    for (std::int32_t sp = 0; sp < spans; ++sp) {
+      const double a = k[degree + sp], b = k[degree + sp + 1], d = (b - a) * 0.25;
+      for (int i = 0; i < 4; ++i) {
+        CellRange& c = cells[4 * sp + i];
+        c.lo = a + i * d;
+        c.hi = std::min(b, a + (i + 1) * d);
+        c.mid = (c.lo + c.hi) / 2;
       }
     }
+  };
+  cellsOf(us, ku, p, spansU);
+  cellsOf(vs, kv, q, spansV);
+  // The grid's own sums where they serve, else the surface's PointAt.
+  const auto fillFrom = [&](auto* kind) {
+    using S = std::remove_pointer_t<decltype(kind)>;
+    if (typeid(s) != typeid(S)) return false;
+    GridCellPoints<S> at(static_cast<const S&>(s), us, vs);
+    if (!at.Ready()) return false;
+    FillGrid(tree, at, us, vs, lastTop, lastTopTurn, splits);
+    return true;
+  };
+  if (!fillFrom(static_cast<BezierSurface*>(nullptr)) &&
+      !fillFrom(static_cast<NurbsSurface*>(nullptr))) {
+    PointCellPoints at(s, us, vs);
+    FillGrid(tree, at, us, vs, lastTop, lastTopTurn, splits);
   }
   columns = cols;
   rows = rws;
 }
 
 void SurTree::BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t columns,
-                        const Box2<int>& cells, const GSur& s) {
+                        const Box2<int>& cells, const GSur& s, const std::uint8_t* splits) {
   const int k0 = cells.min.x, k1 = cells.max.x, r0 = cells.min.y, r1 = cells.max.y;
   if (k0 == k1 && r0 == r1) {
-    Subdivide(drafts, at, tree, k0 + columns * r0, s);
+    const std::int32_t a = k0 + columns * r0;
+    Subdivide(drafts, at, tree, a, s, 0, splits[a]);
     return;
   }
   Box2<int> lo = cells, hi = cells;
@@ -274,24 +552,23 @@ void SurTree::BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
   if (!drafts.Add(blank) || !drafts.Add(blank)) return;
   drafts[at].first = first;
   drafts[at].count = 2;
-  BuildNode(drafts, first, tree, columns, lo, s);
-  BuildNode(drafts, first + 1, tree, columns, hi, s);
+  BuildNode(drafts, first, tree, columns, lo, s, splits);
+  BuildNode(drafts, first + 1, tree, columns, hi, s, splits);
 }
 
 void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
-                        const GSur& s, int depth) {
+                        const GSur& s, int depth, int decided) {
+  bool splitU = (decided & 1) != 0, splitV = (decided & 2) != 0;
+  if (decided >= 0 && !splitU && !splitV) {
+    drafts[at].index = a;
+    return;
+  }
   // Copies: every append below may move the arrays.
   const SurSpace p = tree.patches[a];
   const double um = (p.u0 + p.u1) / 2, vm = (p.v0 + p.v1) / 2;
   const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
   const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
-  // Past a point that is not finite every split would look alike.
-  const bool measurable = depth < kPatchMaxDepth && Finite(p.c0) && Finite(p.c1) && Finite(p.c2) &&
-                          Finite(p.c3) && Finite(mb) && Finite(mt) && Finite(ml) && Finite(mr);
-  const bool splitU =
-      measurable && Splittable(p.u0, p.u1) && (Turns(p.c0, mb, p.c1) || Turns(p.c3, mt, p.c2));
-  const bool splitV =
-      measurable && Splittable(p.v0, p.v1) && (Turns(p.c0, ml, p.c3) || Turns(p.c1, mr, p.c2));
+  if (decided < 0) SplitsOf(splitU, splitV, p, mb, mt, ml, mr, depth);
   if (!splitU && !splitV) {
     drafts[at].index = a;
     return;
@@ -340,21 +617,37 @@ void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
   drafts[at].count = made;
 }
 
-double SurTree::MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches) {
+double SurTree::MakeNodes(SurTree& tree, const Drafts& drafts) {
+  Node& top = tree.root;
+  const DynamicArray<SurSpace>& patches = tree.patches;
   if (drafts.GetCount() < 1) return 0;
   const std::int32_t n = drafts[0].count > 0 ? drafts.GetCount() : 1;
-  // One block for every node below top; without it top keeps no children
-  // and an invalid box, which every walk passes over.
-  Node* block = n > 1 ? new (std::nothrow) Node[n - 1] : nullptr;
-  if (n > 1 && block == nullptr) {
-    top.box.Invalidate();
-    return 0;
+  // One block for every node below top, the last build's when large enough;
+  // without it top keeps no children and an invalid box, which every walk
+  // passes over.
+  if (n - 1 > tree.blockCount_) {
+    top.children.Clear();
+    delete[] tree.block_;
+    tree.block_ = new (std::nothrow) Node[n - 1];
+    tree.blockCount_ = tree.block_ != nullptr ? n - 1 : 0;
+    if (tree.block_ == nullptr) {
+      top.box.Invalidate();
+      return 0;
+    }
   }
+  Node* block = tree.block_;
   double leafRadius = 0;
   // Children come after their parent: from the last draft up, every child's
   // box is known when its parent's is made.
   for (std::int32_t i = n - 1; i >= 0; --i) {
     const Draft& d = drafts[i];
+    // The patches come in tree order, scattered over their array: the box
+    // a later draft reads is fetched ahead.
+    if (i >= kFetchAhead) {
+      const Draft& later = drafts[i - kFetchAhead];
+      const std::int32_t at = later.index >= 0 ? later.index : later.split;
+      if (at >= 0) FetchAhead(&patches[at].box);
+    }
     Node& node = i == 0 ? top : block[i - 1];
     Node* kids = block + (d.first - 1);
     node.index = d.index;
@@ -369,13 +662,23 @@ double SurTree::MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<Su
       // Above the grid: the first half's box with the second's bounds.
       node.box = kids[0].box;
       if (d.count > 1 && kids[1].box.IsValid()) {
-        node.box.Add(kids[1].box.min);
-        node.box.Add(kids[1].box.max);
+        if (node.box.IsValid())
+          Grow(node.box, kids[1].box.min);
+        else
+          StartBox(node.box, kids[1].box.min);
+        Grow(node.box, kids[1].box.max);
       }
+    } else {
+      // A node whose children could not be drafted: the box of a new node
+      // (a reused one keeps nothing of its last tree).
+      node.box = Box3<double>();
     }
     SetSphere(node);
     if (d.index >= 0) leafRadius = std::max(leafRadius, node.bubble.radius);
-    if (d.count > 0) node.children.Lend(kids, d.count, i == 0 ? block : nullptr);
+    if (d.count > 0)
+      node.children.Lend(kids, d.count, nullptr);
+    else
+      node.children.Clear();
   }
   return leafRadius;
 }

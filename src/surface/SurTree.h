@@ -64,10 +64,20 @@ struct SurSpace {
   Vec3<double> c2{0, 0, 0};
   Vec3<double> c3{0, 0, 0};
   Box3<double> box;
-  GSurObb3 obb;
 
   // box = bounds of the four corners, valid.
   static void UpdateBox(SurSpace& patch);
+  // The oriented box, made from the corners on first read: a query reads
+  // those of a few patches, a build would make hundreds of thousands.
+  const GSurObb3& Obb() const {
+    if (!obb_.valid) MakeObb();
+    return obb_;
+  }
+
+ private:
+  void MakeObb() const;
+
+  mutable GSurObb3 obb_;
 };
 
 // The turn at b between the chords a-b and b-c (not clamped: a NaN turn
@@ -85,7 +95,7 @@ class SurTree {
   SurTree() = default;
   SurTree(const SurTree&) = delete;
   SurTree& operator=(const SurTree&) = delete;
-  virtual ~SurTree() = default;
+  virtual ~SurTree();
 
   // One node while the tree is built: its leaf patch (-1 for an inner
   // node), the patch it splits (-1 above the grid and for a leaf) and its
@@ -99,25 +109,34 @@ class SurTree {
   };
   using Drafts = DynamicArray<Draft>;
 
-  // The tree of s, built from its current geometry.
+  // The tree of s, built from its current geometry, in the storage of the
+  // last dropped tree when there is one.
   static SurTree* Build(const GSur& s);
+  // Keeps t's storage for the next build (one tree for the whole process,
+  // the one dropped last; the one kept before is deleted). Null is ignored.
+  static void Drop(SurTree* t);
   // The grid patches, four per span and direction; columns run along U.
-  static void BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows);
+  // splits gets each grid patch's first split (1 across U, 2 across V, 3
+  // both, 0 none; row-major as the patches): the edge midpoints it takes
+  // are shared with the neighbouring patches.
+  static void BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows,
+                        DynamicArray<std::uint8_t>& splits);
   // The subtree of draft at over the cells [cells.min.x, cells.max.x] x
-  // [cells.min.y, cells.max.y].
+  // [cells.min.y, cells.max.y]; splits as BuildGrid gives them.
   static void BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t columns,
-                        const Box2<int>& cells, const GSur& s);
+                        const Box2<int>& cells, const GSur& s, const std::uint8_t* splits);
   // Splits patch a (depth levels below its grid patch) below draft at until
   // every edge keeps within the turn. Splitting stops at a corner or edge
   // midpoint that is not finite, across a width below kPatchParamFloor, and
-  // at kPatchMaxDepth.
+  // at kPatchMaxDepth. decided, when not negative, is the patch's first
+  // split as BuildGrid gives it, already measured.
   static void Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
-                        const GSur& s, int depth = 0);
-  // Makes top and the nodes below it from the drafts (draft 0 is top), the
-  // boxes from the patches up; the nodes below come in one block that top's
-  // child list owns.
-  // Answers the largest sphere radius of a leaf.
-  static double MakeNodes(Node& top, const Drafts& drafts, const DynamicArray<SurSpace>& patches);
+                        const GSur& s, int depth = 0, int decided = -1);
+  // Makes the root and the nodes below it from the drafts (draft 0 is the
+  // root), the boxes from the patches up; the nodes below come in one block
+  // that the tree owns and keeps for its next build. Answers the largest
+  // sphere radius of a leaf.
+  static double MakeNodes(SurTree& tree, const Drafts& drafts);
   // Leaves whose box comes within tol of box on every axis, keyed by the
   // squared distance between the box centres.
   static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
@@ -128,6 +147,38 @@ class SurTree {
   Node root;
   // The largest sphere radius of a leaf (0 without leaves).
   double leafRadius = 0;
+
+ private:
+  // Back to a tree without patches, its storage kept.
+  void Reset();
+
+  // The nodes below the root, lent to their parents' child lists.
+  Node* block_ = nullptr;
+  std::int32_t blockCount_ = 0;
+};
+
+// The holder of a surface's patch tree, as SObject but for the tree it drops
+// (Set, Clear and its own end), whose storage goes to the next build: a
+// tree of a large surface is hundreds of thousands of records that would be
+// given back to the system and taken again page by page at every edit.
+class SurTreeSlot {
+ public:
+  SurTreeSlot() = default;
+  SurTreeSlot(const SurTreeSlot&) = delete;
+  SurTreeSlot& operator=(const SurTreeSlot&) = delete;
+  ~SurTreeSlot() { Clear(); }
+
+  SurTree* Get() const { return tree_; }
+  void Set(SurTree* t) {
+    if (t == tree_) return;
+    SurTree* old = tree_;
+    tree_ = t;
+    SurTree::Drop(old);
+  }
+  void Clear() { Set(nullptr); }
+
+ private:
+  SurTree* tree_ = nullptr;
 };
 
 // The patch tree of s, built on the first call and kept until s's next

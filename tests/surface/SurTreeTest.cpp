@@ -109,14 +109,14 @@ TEST(SurTreeTest, FlatBilinearGivesSixteenLeavesUnderFifteenInnerNodes) {
   EXPECT_EQ(p.c3, P3(0.25, 0.75, 0));
   // Oriented box: X along the first longest edge, Z = Y x X (down for this
   // counter-clockwise patch), enlarged by tan(5 deg) / 2 of the extents.
-  EXPECT_EQ(p.obb.valid, 1);
-  EXPECT_EQ(p.obb.origin, p.c0);
-  EXPECT_EQ(p.obb.x, P3(1, 0, 0));
-  EXPECT_EQ(p.obb.z, P3(0, 0, -1));
-  EXPECT_EQ(p.obb.y, P3(0, 1, 0));
+  EXPECT_EQ(p.Obb().valid, 1);
+  EXPECT_EQ(p.Obb().origin, p.c0);
+  EXPECT_EQ(p.Obb().x, P3(1, 0, 0));
+  EXPECT_EQ(p.Obb().z, P3(0, 0, -1));
+  EXPECT_EQ(p.Obb().y, P3(0, 1, 0));
   const double grow = 0.25 * std::tan(kPatchTurn) / 2;
-  EXPECT_DOUBLE_EQ(p.obb.local.min.x, -grow);
-  EXPECT_DOUBLE_EQ(p.obb.local.max.z, grow);
+  EXPECT_DOUBLE_EQ(p.Obb().local.min.x, -grow);
+  EXPECT_DOUBLE_EQ(p.Obb().local.max.z, grow);
 }
 
 TEST(SurTreeTest, ZeroLengthSpanGivesFourColumnsThatNeverSplitInU) {
@@ -253,8 +253,8 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
       // The oriented boxes keep their axes too.
       const SurTree& near = *GetSurSpace(*plain);
       for (std::int32_t i = 0; i < patches && i < near.patches.GetCount(); ++i) {
-        ASSERT_EQ(t->patches[i].obb.x, near.patches[i].obb.x) << i;
-        ASSERT_EQ(t->patches[i].obb.z, near.patches[i].obb.z) << i;
+        ASSERT_EQ(t->patches[i].Obb().x, near.patches[i].Obb().x) << i;
+        ASSERT_EQ(t->patches[i].Obb().z, near.patches[i].Obb().z) << i;
       }
     }
   }
@@ -304,7 +304,7 @@ double ExactSlope() {
   return hi;
 }
 
-TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndCostsFourEvaluationsPerTest) {
+TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndSharesTheGridsEdgeMidpoints) {
   // acos cannot land on 5 degrees exactly: the largest measured turn not
   // above it keeps the cell whole, the next slope up splits it.
   const double k = ExactSlope();
@@ -316,8 +316,12 @@ TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndCostsFourEvaluationsPerTest) {
     if (a <= kPatchTurn) break;
     below = std::nextafter(below, 0.0);
   }
-  // Grid: c2 for every patch, c0 and c1 in row 0, c3 in column 0.
+  // Grid: c2 for every patch, c0 and c1 in row 0, c3 in column 0. The
+  // grid's edge midpoints are taken once for both patches beside an edge:
+  // four columns of five rows of edges along U, five of four along V. A grid
+  // patch that splits takes its four again for its children.
   const int grid = 16 + 2 * 4 + 4;
+  const int midpoints = 4 * 5 + 5 * 4;
   struct Case {
     double slope;
     bool bendLeft;
@@ -326,10 +330,10 @@ TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndCostsFourEvaluationsPerTest) {
   };
   const double more = k * 1.0001;
   const Case cases[] = {
-      {0, false, 16, grid + 16 * 4},
-      {below, false, 16, grid + 16 * 4},            // up to 5 degrees
-      {more, false, 18, grid + 16 * 4 + 2 * 4},     // U only: two children
-      {more, true, 20, grid + 16 * 4 + 1 + 4 * 4},  // both: centre, four
+      {0, false, 16, grid + midpoints},
+      {below, false, 16, grid + midpoints},                  // up to 5 degrees
+      {more, false, 18, grid + midpoints + 4 + 2 * 4},       // U only: two children
+      {more, true, 20, grid + midpoints + 4 + 1 + 4 * 4},    // both: centre, four
   };
   for (const Case& c : cases) {
     auto s = Probe(Bent(c.slope, c.bendLeft));
@@ -351,6 +355,98 @@ TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndCostsFourEvaluationsPerTest) {
   EXPECT_EQ(a.c1, b.c0);
   EXPECT_EQ(a.c1, s->f(0.125, 0));
   EXPECT_EQ(a.c2, P3(0.125, 0.25, 0));
+}
+
+// A surface of kind S evaluated through its own PointAt, point by point.
+template <class S>
+class PointByPoint : public S {
+ public:
+  using S::S;
+  void PointAt(Vec3<double>& out, double u, double v) const override {
+    ++calls;
+    S::PointAt(out, u, v);
+  }
+  mutable int calls = 0;
+};
+
+// The patches, their boxes and the tree's shape, compared bit for bit.
+void ExpectSameTree(const SurTree& a, const SurTree& b) {
+  ASSERT_EQ(a.patches.GetCount(), b.patches.GetCount());
+  for (std::int32_t i = 0; i < a.patches.GetCount(); ++i) {
+    const SurSpace& p = a.patches[i];
+    const SurSpace& q = b.patches[i];
+    ASSERT_EQ(std::make_tuple(p.u0, p.u1, p.v0, p.v1), std::make_tuple(q.u0, q.u1, q.v0, q.v1))
+        << i;
+    ASSERT_EQ(p.c0, q.c0) << i;
+    ASSERT_EQ(p.c1, q.c1) << i;
+    ASSERT_EQ(p.c2, q.c2) << i;
+    ASSERT_EQ(p.c3, q.c3) << i;
+    ASSERT_EQ(p.Obb().local.min, q.Obb().local.min) << i;
+    ASSERT_EQ(p.Obb().local.max, q.Obb().local.max) << i;
+  }
+  const TreeShape sa = ShapeOf(a), sb = ShapeOf(b);
+  EXPECT_EQ(std::make_tuple(sa.inner, sa.leaves, sa.depth),
+            std::make_tuple(sb.inner, sb.leaves, sb.depth));
+  EXPECT_EQ(a.leafRadius, b.leafRadius);
+}
+
+double Weight(int i, int j) {
+  return 0.5 + 0.25 * ((i * 7 + j * 3) % 5);
+}
+
+// A plain or weighted grid surface takes its grid points from basis values
+// made once per cell parameter: the tree is the one its PointAt gives, bit
+// for bit. Uneven knots make the quarter cells' ends round differently from
+// the next span's start; the waves make the turn test split.
+TEST(SurTreeTest, CellPointsAreThePointsOfPointAt) {
+  const BKnot<double> ku = Knots(3, {0, 0, 0, 0, 0.1, 1.0 / 3, 0.37, 0.7, 0.7, 1, 1, 1, 1});
+  const BKnot<double> kv = Knots(2, {0.3, 0.3, 0.3, 0.9, 1.1, 2.0 / 3 + 1, 2.9, 2.9, 2.9});
+  {
+    Fixture fx(ku, kv);
+    PointByPoint<BezierSurface> slow(fx.model.get());
+    slow.CopyFrom(*fx.surf);
+    slow.UpdateBox();
+    const SurTree* t = GetSurSpace(*fx.surf);
+    ASSERT_GT(t->patches.GetCount(), 24 * 16);  // the grid and splits
+    ExpectSameTree(*t, *GetSurSpace(slow));
+    EXPECT_GT(slow.calls, 0);
+  }
+  {
+    RationalFixture fx(ku, kv, Wave, Weight);
+    PointByPoint<NurbsSurface> slow(fx.model.get());
+    slow.CopyFrom(*fx.surf);
+    slow.UpdateBox();
+    const SurTree* t = GetSurSpace(*fx.surf);
+    ASSERT_GT(t->patches.GetCount(), 24 * 16);
+    ExpectSameTree(*t, *GetSurSpace(slow));
+  }
+}
+
+// A dropped tree's storage serves the next build: a smaller tree, a larger
+// one and an empty one built in it are those built in new storage.
+TEST(SurTreeTest, TreesBuiltInADroppedTreesStorageAreTheSame) {
+  const BKnot<double> k6 = UniformCubic(9), k2 = Cubic01();
+  const auto build = [](Fixture& fx) { return GetSurSpace(*fx.surf); };
+  for (const auto& [big, small] : {std::make_pair(k6, k2), std::make_pair(k2, k6)}) {
+    Fixture dropped(big, big), reused(small, small), fresh(small, small);
+    ASSERT_NE(build(dropped), nullptr);
+    dropped.surf->Update();  // its storage is kept
+    const SurTree* a = build(reused);
+    const SurTree* b = build(fresh);
+    ASSERT_NE(a, b);
+    ExpectSameTree(*a, *b);
+    CheckNode(*a, a->root);
+  }
+  Fixture dropped(k6, k6), empty(k2, k2);
+  ASSERT_NE(build(dropped), nullptr);
+  dropped.surf.reset();  // so is a destroyed surface's
+  empty.surf->knotV = Knots(1, {0, 0});
+  empty.surf->Update();
+  const SurTree* t = build(empty);
+  EXPECT_EQ(t->patches.GetCount(), 0);
+  EXPECT_TRUE(t->root.IsLeaf());
+  EXPECT_FALSE(t->root.box.IsValid());
+  EXPECT_EQ(t->leafRadius, 0);
 }
 
 TEST(SurTreeTest, NoSpanGivesAnEmptyTreeAndNoFoot) {
