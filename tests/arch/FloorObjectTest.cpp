@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arch/ArchCheck.h"
@@ -382,6 +384,71 @@ TEST_F(FloorObject, ButtonsWithoutAModelMakeAChildWithNone) {
   ASSERT_TRUE(f.ButtonCommand(FloorNObj::kIdSourceTop));
   EXPECT_EQ(scene.tree.wraps.back()->obj->cache.model.Get(), nullptr);
   EXPECT_EQ(scene.tree.wraps.back()->name, "Floor Top");
+}
+
+// The z values of a model's points, lowest and highest.
+std::pair<double, double> ZRange(const Nurbs& m) {
+  double lo = std::numeric_limits<double>::max();
+  double hi = -lo;
+  for (const Pnt<double>& q : m.points.points) {
+    lo = std::min(lo, q.z);
+    hi = std::max(hi, q.z);
+  }
+  return {lo, hi};
+}
+
+TEST_F(FloorObject, AFloorOnAFloorStandsOnTheLevelItChose) {
+  // The lower slab spans z = 0 .. D (or D .. 0); the upper floor, flat,
+  // lies on its top ("Ceiling") or its bottom ("Floor").
+  struct Row {
+    double depth;
+    std::int32_t level;
+    double z;
+  };
+  for (const Row& r : {Row{0.3, 1, 0.3}, Row{0.3, 0, 0.0}, Row{-0.3, 1, 0.0}, Row{-0.3, 0, -0.3}}) {
+    SCOPED_TRACE(r.depth * 10 + r.level);
+    scene.tree.wraps.clear();
+    ObjWrap& p = Parent(4, 3);
+    FloorNObj& lower = Floor(&p, "Lower");
+    Set(lower, FloorNObj::kIdDepth, r.depth);
+    lower.ClearChangedRec();
+    ASSERT_NE(lower.cache.model.Get(), nullptr);
+    ObjWrap* lw = Made("Lower");
+    lw->kind = Wrap<double>::kParametric;
+    FloorNObj& upper = Floor(lw, "Upper");
+    Set(upper, FloorNObj::kIdLevel, r.level);
+    Set(upper, FloorNObj::kIdDepth, 0);
+    upper.ClearChangedRec();
+    ASSERT_NE(upper.source.model.Get(), nullptr);
+    const Nurbs* m = upper.cache.model.Get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(LargestFaceArea(*m), 12, 1e-9);
+    const auto [lo, hi] = ZRange(*m);
+    EXPECT_NEAR(lo, r.z, 1e-12);
+    EXPECT_NEAR(hi, r.z, 1e-12);
+  }
+}
+
+TEST_F(FloorObject, FloorTagsNamingNoEdgeOfThePlanBuildNothing) {
+  // Keys beyond the elements, the loops and the edges of the one curve.
+  ObjWrap& p = Parent(4, 3);
+  auto* tags = static_cast<CacheParam*>(ClassRegistry::Create(ClassIdOf("FloorCacheParam")));
+  ASSERT_NE(tags, nullptr);
+  tags->values.Append(new FloorParamVal);
+  for (const IdEtp& k : {IdEtp{7, 0, 0, 0}, IdEtp{0, 3, 0, 0}, IdEtp{0, 0, 9, 0},
+                         IdEtp{-1, 0, 0, 0}, IdEtp{0, 0, -2, 0}})
+    tags->entries.Add(k);
+  p.obj->cache.params.Append(tags);
+  FloorNObj& f = Floor(&p);
+  f.ClearChangedRec();
+  // The tags still rule: no auto floor of every loop.
+  EXPECT_FALSE(f.IsAutoMode());
+  const Nurbs* m = f.cache.model.Get();
+  if (m != nullptr) {
+    EXPECT_EQ(LargestFaceArea(*m), 0);
+  }
+  // The buttons still make their children.
+  EXPECT_TRUE(f.ButtonCommand(FloorNObj::kIdOutlineTop));
 }
 
 }  // namespace
