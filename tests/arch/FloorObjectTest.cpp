@@ -22,6 +22,7 @@
 #include "options/ParamVals.h"
 #include "support/Plans.h"
 #include "support/RecordingControls.h"
+#include "system/SysIO.h"
 
 namespace {
 
@@ -185,8 +186,10 @@ TEST_F(FloorObject, DescriptionInAutoModeAndWithFloorTags) {
   Lib<FloorDepthDistCell>& depths = Lib<FloorDepthDistCell>::Get();
   FloorDepthDistCell preset(0.37);
   depths.Save(preset, nullptr);
-  const std::string presetFile =
-      std::string(depths.Folder().GetText()) + "/" + PresetFileName(preset).GetText();
+  DynamicString<char> path;
+  path.Set(depths.Folder().GetText());
+  SysIO::JoinPath(path, PresetFileName(preset).GetText());
+  const std::string presetFile = path.GetText();
   ASSERT_TRUE(std::filesystem::exists(presetFile));
   std::int32_t presetButton = -1;
   for (std::int32_t i = 0; i < depths.Entries().GetCount(); ++i)
