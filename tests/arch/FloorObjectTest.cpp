@@ -76,8 +76,10 @@ double LargestFaceArea(const Nurbs& m) {
 }
 
 TEST_F(FloorObject, ClassMembersAndDefaults) {
-  EXPECT_EQ(FloorNObj::kClassId, ClassIdOf("FloorNObj"));
-  EXPECT_EQ(FloorNObj::kParentClassId, ClassIdOf("TreeNObj"));
+  // CRC-64/WE of "FloorNObj" and "TreeNObj", computed outside the code.
+  EXPECT_EQ(FloorNObj::kClassId, 0xA8006EF2DE790105ull);
+  EXPECT_EQ(FloorNObj::kParentClassId, 0x7C3E730553ECA455ull);
+  EXPECT_TRUE(ClassRegistry::IsKindOf(FloorNObj::kClassId, NObj::kTreeNObjId));
   std::unique_ptr<Cell> made(ClassRegistry::Create(ClassIdOf("FloorNObj")));
   ASSERT_NE(made, nullptr);
   EXPECT_STREQ(made->ClassName(), "FloorNObj");
