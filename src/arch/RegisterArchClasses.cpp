@@ -1,5 +1,6 @@
 #include "arch/RegisterArchClasses.h"
 
+#include "arch/FloorNObj.h"
 #include "arch/FloorNurbs.h"
 #include "arch/Walls2dNurbs.h"
 
@@ -7,5 +8,6 @@ bool RegisterArchClasses() {
   bool ok = true;
   ok = FloorNurbs::Register() && ok;
   ok = Walls2dNurbs::Register() && ok;
+  ok = FloorNObj::Register() && ok;
   return ok;
 }

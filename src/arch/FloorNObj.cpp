@@ -1,0 +1,282 @@
+#include "arch/FloorNObj.h"
+
+#include <limits>
+#include <numbers>
+
+#include "arch/FloorNurbs.h"
+#include "arch/PresetLib.h"
+#include "cell/DistCell.h"
+#include "cell/IntCell.h"
+#include "cell/LabelTables.h"
+#include "cell/Tag.h"
+#include "element/Wrap.h"
+#include "objects/Controls.h"
+#include "options/FloorDepthDistCell.h"
+#include "options/NurbsObjOpt.h"
+#include "options/ObjectEnums.h"
+#include "options/Opt.h"
+#include "options/ParamVals.h"
+
+namespace {
+
+// The tolerance of the builder: 1e-5 as the float it is stored as.
+const double kFloorTolerance = static_cast<double>(1e-5f);
+// Parametric kind bit of the floor tags (kind 5).
+constexpr std::int32_t kFloorKindBit = 32;
+// The builder's part with the slab's outline on the plane through the
+// origin, outer side.
+constexpr std::uint32_t kOutlinePart = 5;
+// Outline children go beside the object and start 2D.
+constexpr std::int32_t kChildFlags = TreeNObj::kChildBeside | TreeNObj::kChildFlat;
+
+bool ShowAnalyze() {
+  Opt* store = OptHolder().Get();
+  NurbsObjOpt* block = store != nullptr ? store->MemberValue<NurbsObjOpt>(Opt::kNurbsObj) : nullptr;
+  const IntCell* on =
+      block != nullptr ? block->MemberValue<IntCell>(NurbsObjOpt::kShowAnalyze) : nullptr;
+  return on != nullptr && on->value != 0;
+}
+
+EnumICell* EnumIn(const FloorNurbsOpt* opt, std::int32_t member) {
+  if (opt == nullptr) return nullptr;
+  if (member == FloorNurbsOpt::kLevel) return opt->MemberValue<ec_FloorType>(member);
+  if (member == FloorNurbsOpt::kOutIn) return opt->MemberValue<ec_FloorLoops>(member);
+  return nullptr;
+}
+
+DistCell* LengthIn(const FloorNurbsOpt* opt, std::int32_t member) {
+  if (opt == nullptr) return nullptr;
+  if (member == FloorNurbsOpt::kOffset) return opt->MemberValue<DistCell>(member);
+  if (member == FloorNurbsOpt::kDepth) return opt->MemberValue<FloorDepthDistCell>(member);
+  return nullptr;
+}
+
+}  // namespace
+
+FloorNObj::FloorNObj() {
+  BuildMembers();
+}
+
+void FloorNObj::BuildMembers() {
+  const std::int32_t n = GetMemberCount();
+  if (n > kMemberCount) return;
+  if (n < kMemberCount) NObj::BuildMembers();
+  AddFloorMember();
+}
+
+void FloorNObj::AddFloorMember() {
+  AddMember(floor, "Floor", new FloorNurbsOpt);
+}
+
+void FloorNObj::ResetDefaults() {
+  if (FloorNurbsOpt* opt = Options()) opt->ResetDefaults();
+  NObj::ResetDefaults();
+}
+
+FloorNurbsOpt* FloorNObj::Options() const {
+  Cell* v = floor != nullptr ? floor->GetValue() : nullptr;
+  return v != nullptr && v->ClassId() == FloorNurbsOpt::kClassId ? static_cast<FloorNurbsOpt*>(v)
+                                                                 : nullptr;
+}
+
+std::int32_t FloorNObj::GetOptInt(std::int32_t member) const {
+  const EnumICell* c = EnumIn(Options(), member);
+  return c != nullptr ? c->Get() : -1;
+}
+
+double FloorNObj::GetOptReal(std::int32_t member) const {
+  const DistCell* c = LengthIn(Options(), member);
+  return c != nullptr ? c->value : 0.0;
+}
+
+std::int32_t FloorNObj::SourcePartKind() const {
+  const std::int32_t level = GetOptInt(FloorNurbsOpt::kLevel);
+  const std::int32_t outIn = GetOptInt(FloorNurbsOpt::kOutIn);
+  if ((level != 0 && level != 1) || (outIn != 0 && outIn != 1)) return -1;
+  return 9 - 2 * level - outIn;
+}
+
+bool FloorNObj::IsAutoMode() const {
+  for (const CacheParam* p : source.params)
+    if (p != nullptr && p->GetKind() == kFloorKind) return p->entries.GetCount() == 0;
+  return true;
+}
+
+void FloorNObj::AddDescription(Controls& c) {
+  const std::int32_t P = kDescParent;
+  constexpr double kMax = std::numeric_limits<double>::max();
+  // Reals: bit 1 animatable.
+  constexpr std::int32_t kAnimatable = 2;
+  c.AddSeparator(1001, P);
+  c.AddLong(kIdNurbsDiv, P, "Nurbs Detail", 1, 512, 1, true);
+  c.AddSeparator(1014, P);
+  c.AddGroup(1015, P, "", 3);
+  c.AddBool(kIdPhong, 1015, "Enable Phong", false);
+  c.AddBool(kIdPhongLimit, 1015, "Angle Limit", false);
+  c.AddReal(kIdPhongAngle, 1015, "Phong Angle", kUnitDegrees, 1, 0.0, std::numbers::pi);
+  c.AddSeparator(1019, P);
+  c.AddCycleList(kIdPortAxis, P, "Ground Axis", ViewAxisNames, false);
+  c.AddSeparator(1030, P);
+  c.AddBool(kIdAnalyze, P, "Analyze Nurbs", false);
+  if (ShowAnalyze()) AddAnalyzeDescription(c);
+
+  const bool autoMode = IsAutoMode();
+  c.AddGroup(kIdGroup, 0, autoMode ? "Auto Floor" : "Floor", 1);
+  if (autoMode) {
+    c.AddCycle(kIdLevel, kIdGroup, "Level", ec_FloorType::ItemTexts(), false);
+    c.AddCycle(kIdOutIn, kIdGroup, "Outline Type", ec_FloorLoops::ItemTexts(), false);
+    // The offset's minimum is the smallest positive normal double, not 0.
+    c.AddReal(kIdOffset, kIdGroup, "Offset", kUnitLength, kAnimatable,
+              std::numeric_limits<double>::min(), kMax);
+  }
+  c.AddReal(kIdDepth, kIdGroup, "Depth", kUnitLength, kAnimatable, -kMax, kMax);
+  c.AddSeparator(4060, kIdGroup);
+  c.AddGroup(kIdNewPlan, kIdGroup, "New Floor-plan", 2);
+  c.AddButton(kIdOutlineTop, kIdNewPlan, "Outline Top");
+  c.AddButton(kIdOutlineBottom, kIdNewPlan, "Outline Bottom");
+  if (GetOptReal(FloorNurbsOpt::kOffset) != 0) {
+    c.AddButton(kIdSourceTop, kIdNewPlan, "Source Top");
+    c.AddButton(kIdSourceBottom, kIdNewPlan, "Source Bottom");
+  }
+  if (autoMode)
+    Lib<FloorNurbsOpt>::Get().AddPanel(c, kIdPanelParent, "Lib");
+  else
+    Lib<FloorDepthDistCell>::Get().AddPanel(c, kIdPanelParent, "Lib");
+}
+
+bool FloorNObj::GetParameter(Controls& c, std::int32_t id) {
+  switch (id) {
+    case kIdLevel:
+      c.SetLong(id, GetOptInt(FloorNurbsOpt::kLevel));
+      return true;
+    case kIdOutIn:
+      c.SetLong(id, GetOptInt(FloorNurbsOpt::kOutIn));
+      return true;
+    case kIdOffset:
+      c.SetReal(id, GetOptReal(FloorNurbsOpt::kOffset));
+      return true;
+    case kIdDepth:
+    case kIdDepthValue:
+      c.SetReal(id, GetOptReal(FloorNurbsOpt::kDepth));
+      return true;
+    default:
+      return TreeNObj::GetParameter(c, id);
+  }
+}
+
+bool FloorNObj::SetParameter(Controls& c, std::int32_t id) {
+  const std::int32_t member = id == kIdLevel    ? FloorNurbsOpt::kLevel
+                              : id == kIdOutIn  ? FloorNurbsOpt::kOutIn
+                              : id == kIdOffset ? FloorNurbsOpt::kOffset
+                              : id == kIdDepth  ? FloorNurbsOpt::kDepth
+                                                : -1;
+  FloorNurbsOpt* opt = Options();
+  if (member < 0 || opt == nullptr) return TreeNObj::SetParameter(c, id);
+  floor->EditValue();
+  Tag* tag = opt->MemberTag(member);
+  if (tag != nullptr) tag->EditValue();
+  if (EnumICell* e = EnumIn(opt, member)) {
+    // Wrapped once into the items, as every host cycle value is.
+    e->Set(c.GetLong(id));
+  } else if (DistCell* d = LengthIn(opt, member)) {
+    // The host's value as it is: the cell is not rescaled.
+    d->value = c.GetReal(id);
+  }
+  // The loops and the level pick the parent's part, and the depth moves the
+  // source's parts: the next refresh takes the parent again. The offset
+  // works on the same source.
+  if (member != FloorNurbsOpt::kOffset) source.MakeEmpty();
+  return true;
+}
+
+bool FloorNObj::ButtonCommand(std::int32_t id) {
+  Wrap<double>* w = GetLiveWrap();
+  FloorNurbsOpt* opt = Options();
+  if (w != nullptr && opt != nullptr) {
+    floor->EditValue();
+    if (IsAutoMode()) {
+      if (Lib<FloorNurbsOpt>::Get().Command(*this, id, *opt)) return true;
+    } else if (auto* depth = opt->MemberValue<FloorDepthDistCell>(FloorNurbsOpt::kDepth)) {
+      if (Lib<FloorDepthDistCell>::Get().Command(*this, id, *depth)) return true;
+    }
+    if (id == kIdOutlineTop || id == kIdOutlineBottom || id == kIdSourceTop ||
+        id == kIdSourceBottom) {
+      const bool top = id == kIdOutlineTop || id == kIdSourceTop;
+      // The up direction is the host object's second axis.
+      const Vec3<double> up = w->GetCSysSwapYZ().zAxis;
+      const Nurbs* output = cache.model.Get();
+      // Nothing built yet: the plane through the origin.
+      const double level = output != nullptr ? output->level : 0.0;
+      const double at = top ? level + GetOptReal(FloorNurbsOpt::kDepth) : level;
+      CSys<double> frame = w->GetCSys();
+      frame.origin = frame.origin + up * at;
+      Nurbs* model = nullptr;
+      if (id == kIdOutlineTop || id == kIdOutlineBottom) {
+        if (output != nullptr) model = output->NewPart(kOutlinePart);
+      } else {
+        const IntCell* axis = opt->MemberValue<IntCell>(FloorNurbsOpt::kAxis);
+        const std::int32_t a = AxisPlaneIndex(axis != nullptr ? axis->value : 1);
+        const Nurbs* from = source.model.Get();
+        // An emptied source, or no plane: the child gets no model.
+        if (a <= 5 && from != nullptr) {
+          model = new Nurbs;
+          model->CopyFrom(*from);
+          model->FlattenToAxis(a, 0.0);
+        }
+      }
+      AddChildNObj(top ? "Floor Top" : "Floor Bottom", model, kChildFlags, &frame, true);
+      return true;
+    }
+  }
+  switch (id) {
+    case kIdFlatten:
+    case kCmdWindowsSave:
+    case kCmdVaultFolder:
+    case kCmdSceneLog:
+      return NObj::ButtonCommand(id);
+    default:
+      return false;
+  }
+}
+
+const char* FloorNObj::GetDisplayName() const {
+  return "Floor Object";
+}
+
+std::int32_t FloorNObj::ParamKindMask() const {
+  return kFloorKindBit;
+}
+
+bool FloorNObj::UpdateFromParent(const WrapLink& parent) {
+  Wrap<double>* p = parent.Get();
+  if (p == nullptr || !p->IsAlive()) return false;
+  const std::int32_t k = p->kind;
+  const bool takes = p->IsNObjOfClass(ClassIdOf("WallsNObj")) || p->IsNObjOfClass(kClassId) ||
+                     k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
+                     k == Wrap<double>::kPlainNurbs;
+  if (!takes) return false;
+  const NurbsCache* from = p->GetNurbsCache();
+  if (from == nullptr || SameStamp(*from, source)) return false;
+  source.Assign(*from, SourcePartKind());
+  return true;
+}
+
+Nurbs* FloorNObj::BuildNurbs() {
+  Nurbs* model = source.model.Get();
+  FloorNurbsOpt* opt = Options();
+  if (model == nullptr || opt == nullptr) return nullptr;
+  // The ground axis decides the floor plane.
+  if (IntCell* axis = opt->MemberValue<IntCell>(FloorNurbsOpt::kAxis)) axis->Set(GetInt(kPortAxis));
+  auto* builder = new FloorNurbs;
+  builder->tolerance = kFloorTolerance;
+  builder->ProcessObj(opt);
+  builder->ProcessObj(model);
+  for (const CacheParam* p : source.params) {
+    if (p != nullptr && p->GetKind() == kFloorKind) {
+      builder->ProcessObj(p);
+      break;
+    }
+  }
+  builder->Rebuild();
+  return builder;
+}
