@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "arch/AutoFrameLines.h"
+#include "arch/Walls2dNurbs.h"
+#include "cell/DblCell.h"
+#include "cell/DistCell.h"
+#include "cell/IntCell.h"
+#include "element/NurbsCurve.h"
+#include "geom/LSeg3.h"
+#include "options/WallWindowEnums.h"
+#include "support/Plans.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// A walls model of free-standing straight lines, each along x at y = its
+// index, of the given length and segment flags.
+std::unique_ptr<Walls2dNurbs> LineWalls(std::initializer_list<std::pair<double, std::int32_t>> ls) {
+  auto w = std::make_unique<Walls2dNurbs>();
+  double y = 0;
+  for (const auto& [len, flags] : ls) {
+    Container<Seg3<double>> segs;
+    auto* s = new LSeg3<double>(V3{0, y, 0}, V3{len, y, 0});
+    s->tag0 = flags;
+    segs.Append(s);
+    w->elements.Append(new NurbsCurve(w.get(), segs, false));
+    y += 1;
+  }
+  return w;
+}
+
+struct AutoOpt {
+  double width, widthMin, wallGap, winGap;
+};
+
+void SetOpt(AutoFrameLinesOpt& opt, const AutoOpt& o) {
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kWidth)->value = o.width;
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kWidthMin)->value = o.widthMin;
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kWallGap)->value = o.wallGap;
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kWinGap)->value = o.winGap;
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kBottom)->value = 20;
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kHeight)->value = 180;
+}
+
+V3 EndOf(const Seg3<double>& s, bool last) {
+  V3 p;
+  s.GetControlPoint(p, last ? s.GetPointCount() - 1 : 0);
+  return p;
+}
+
+TEST(AutoFrameLines, WindowsSpacedAlongOuterLines) {
+  // Line 0 outer (400), line 1 inner (400), line 2 unflagged: only line 0
+  // takes windows. Expected starts and width from the gaps: with n windows,
+  // w = (L - (n - 1) g) / n, starts G + k (w + g).
+  struct Row {
+    AutoOpt opt;
+    std::vector<double> starts;
+    double width;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Row rows[] = {
+      {{100, 30, 0, 20}, {0, 105, 210, 315}, 85},
+      {{100, 30, 10, 20}, {10, 110, 210, 310}, 80},
+      {{400, 30, 0, 20}, {0}, 400},
+      {{100, 30, 190, 20}, {}, 0},   // 400 - 2 * 190 below WidthMin
+      {{100, 30, 185, 20}, {185}, 30},  // exactly WidthMin
+      {{10, 0, 0, -10}, {}, 0},      // Width + WinGap = 0
+      {{10, 0, 0, -30}, {}, 0},      // Width + WinGap < 0
+      {{nan, 30, 0, 20}, {}, 0},
+      {{100, 30, nan, 20}, {}, 0},
+  };
+  auto walls = LineWalls({{400, kTagWallOut}, {400, kTagWallIn}, {400, 0}});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "width " << r.opt.width << " gap " << r.opt.wallGap
+                                    << " wingap " << r.opt.winGap);
+    AutoFrameLinesOpt opt;
+    SetOpt(opt, r.opt);
+    FrameLinesD lines;
+    AutoFrameLines(lines, opt, *walls);
+    ASSERT_EQ(lines.values.GetCount(), 1);
+    EXPECT_EQ(lines.values[0]->low, 20);
+    EXPECT_EQ(lines.values[0]->height, 180);
+    ASSERT_EQ(lines.lines.GetCount(), static_cast<std::int32_t>(r.starts.size()));
+    ASSERT_EQ(lines.valueOf.GetCount(), lines.lines.GetCount());
+    for (std::int32_t k = 0; k < lines.lines.GetCount(); ++k) {
+      const Seg3<double>& s = *lines.lines[k];
+      const V3 a = EndOf(s, false), b = EndOf(s, true);
+      EXPECT_NEAR(a.x, r.starts[k], 1e-9) << k;
+      EXPECT_NEAR(b.x - a.x, r.width, 1e-9) << k;
+      EXPECT_EQ(a.y, 0);
+      EXPECT_EQ(b.y, 0);
+      EXPECT_EQ(lines.valueOf[k], 0);
+      EXPECT_EQ(s.tag0, 0x10000);
+      EXPECT_EQ(s.Id, 0);
+      for (int i = 0; i < s.GetPointCount(); ++i) EXPECT_EQ(s.GetPoint(i)->index, -1);
+    }
+  }
+}
+
+TEST(AutoFrameLines, DegeneratePitchEndsWithoutWindows) {
+  // Width 0 would give 21 windows of width 0; a pitch of 1e-9 would ask for
+  // about 4e11 windows on a line of 400.
+  const AutoOpt cases[] = {{0, 0, 0, 20}, {20 + 1e-9, 0, 0, -20}, {1e-9, 0, 0, 0}};
+  auto walls = LineWalls({{400, kTagWallOut}});
+  for (const AutoOpt& o : cases) {
+    AutoFrameLinesOpt opt;
+    SetOpt(opt, o);
+    FrameLinesD lines;
+    AutoFrameLines(lines, opt, *walls);
+    EXPECT_EQ(lines.values.GetCount(), 1);
+    EXPECT_EQ(lines.lines.GetCount(), 0) << o.width << " " << o.winGap;
+  }
+  // 400 / 0.040002 = 9999.5: 10,000 windows of 0.04 are kept; 400 /
+  // 0.039998 = 10000.5 is one over the bound.
+  for (const auto& [width, count] : {std::pair{0.040002, 10000}, std::pair{0.039998, 0}}) {
+    AutoFrameLinesOpt opt;
+    SetOpt(opt, {width, 0, 0, 0});
+    FrameLinesD lines;
+    AutoFrameLines(lines, opt, *walls);
+    ASSERT_EQ(lines.lines.GetCount(), count) << width;
+    if (count > 0) {
+      EXPECT_NEAR(EndOf(*lines.lines[count - 1], false).x, 400 - 0.04, 1e-9);
+      EXPECT_NEAR(EndOf(*lines.lines[count - 1], true).x, 400, 1e-9);
+    }
+  }
+}
+
+TEST(AutoFrameLines, OuterLinesOfARectangleWalls) {
+  // A 4 x 3 room, "Out+In" 0.2 / 0.1: outer lines 4.4 and 3.4. WallGap 0.5,
+  // WinGap 0.25, Width 1: spans 3.4 and 2.4, three windows each, of widths
+  // (3.4 - 0.5) / 3 and (2.4 - 0.5) / 3.
+  plans::Plan p = plans::Rectangle(4, 3);
+  WallsOpt wopt;
+  wopt.MemberValue<IntCell>(WallsOpt::kAxis)->value = 2;
+  wopt.MemberValue<ec_WallsType>(WallsOpt::kType)->Set(2);
+  wopt.MemberValue<DistCell>(WallsOpt::kOutVal)->value = 0.2;
+  wopt.MemberValue<DistCell>(WallsOpt::kInVal)->value = 0.1;
+  Walls2dNurbs walls;
+  walls.tolerance = static_cast<float>(1e-5);
+  walls.ProcessObj(&wopt);
+  walls.ProcessObj(p.model.get());
+  walls.Rebuild();
+  AutoFrameLinesOpt opt;
+  SetOpt(opt, {1, 0.3, 0.5, 0.25});
+  FrameLinesD lines;
+  AutoFrameLines(lines, opt, walls);
+  std::vector<double> widths;
+  for (const Seg3<double>* s : lines.lines) {
+    const V3 a = EndOf(*s, false), b = EndOf(*s, true);
+    widths.push_back(std::hypot(b.x - a.x, b.y - a.y));
+    // On the outer outline: x = -0.2 or 4.2, or y = -0.2 or 3.2.
+    const bool onX = std::abs(std::abs(a.x - 2) - 2.2) < 1e-9 && a.x == b.x;
+    const bool onY = std::abs(std::abs(a.y - 1.5) - 1.7) < 1e-9 && a.y == b.y;
+    EXPECT_TRUE(onX || onY) << a.x << " " << a.y;
+  }
+  std::sort(widths.begin(), widths.end());
+  ASSERT_EQ(widths.size(), 12u);
+  for (std::size_t i = 0; i < 12; ++i) EXPECT_NEAR(widths[i], i < 6 ? 1.9 / 3 : 2.9 / 3, 1e-9) << i;
+}
+
+}  // namespace
