@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arch/AutoFrameLines.h"
+#include "arch/FrameCSys.h"
 #include "arch/Walls2dNurbs.h"
 #include "cell/DblCell.h"
 #include "cell/DistCell.h"
@@ -163,6 +164,114 @@ TEST(AutoFrameLines, OuterLinesOfARectangleWalls) {
   std::sort(widths.begin(), widths.end());
   ASSERT_EQ(widths.size(), 12u);
   for (std::size_t i = 0; i < 12; ++i) EXPECT_NEAR(widths[i], i < 6 ? 1.9 / 3 : 2.9 / 3, 1e-9) << i;
+}
+
+// A wall of two lines with ids: S from (0, 0) to (10, 0) and its partner
+// from (10, w) back to pStart, pairs as given.
+struct PairedWall {
+  std::unique_ptr<Walls2dNurbs> walls = std::make_unique<Walls2dNurbs>();
+
+  void Line(const V3& a, const V3& b, std::int32_t id) {
+    Container<Seg3<double>> segs;
+    auto* s = new LSeg3<double>(a, b);
+    s->Id = id;
+    segs.Append(s);
+    walls->elements.Append(new NurbsCurve(walls.get(), segs, false));
+  }
+  void Pair(std::int32_t count) {
+    walls->pairs.Add(SegPair{count, {EdgTopo{0, 0, 0}, EdgTopo{1, 0, 0}}});
+  }
+};
+
+TEST(FrameCSys, WallThicknessAndMitresFromThePartnerLine) {
+  const double w = 0.3;
+  struct Row {
+    const char* name;
+    V3 partnerEnd;  // the partner's last point, facing S's start
+    std::int32_t axis;  // -1: no options
+    double startFactor, width;
+    V3 up, z;
+  };
+  const double r2 = std::sqrt(2.0);
+  const Row rows[] = {
+      // Axis 2: up +Z, the third axis t x up = -Y; the partner lies at +Y.
+      {"square", {0, w, 0}, 2, 1, w, {0, 0, 1}, {0, -1, 0}},
+      {"45 degrees", {w, w, 0}, 2, r2, w, {0, 0, 1}, {0, -1, 0}},
+      // No options: up +Y, third axis +Z; the plan in z, the partner at -Z.
+      {"no options", {0, 0, -w}, -1, 1, w, {0, 1, 0}, {0, 0, 1}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    PairedWall f;
+    const V3 pStart = r.axis == -1 ? V3{10, 0, -w} : V3{10, w, 0};
+    f.Line({0, 0, 0}, {10, 0, 0}, 0);
+    f.Line(pStart, r.partnerEnd, 0);
+    f.Pair(2);
+    WallsOpt opt;
+    if (r.axis >= 0) {
+      opt.MemberValue<IntCell>(WallsOpt::kAxis)->value = r.axis;
+      f.walls->ProcessObj(&opt);
+    }
+    FrameCSysD cs;
+    ASSERT_TRUE(cs.Init(*f.walls, {0, 0, 0}));
+    EXPECT_EQ(cs.axis, r.axis == -1 ? 1 : r.axis);
+    const auto near = [](const V3& a, const V3& b) {
+      return std::abs(a.x - b.x) < 1e-12 && std::abs(a.y - b.y) < 1e-12 &&
+             std::abs(a.z - b.z) < 1e-12;
+    };
+    EXPECT_TRUE(near(cs.origin, {10, 0, 0}));
+    EXPECT_TRUE(near(cs.xAxis, {-1, 0, 0}));
+    EXPECT_TRUE(near(cs.yAxis, r.up));
+    EXPECT_TRUE(near(cs.zAxis, r.z));
+    EXPECT_NEAR(cs.startFactor, r.startFactor, 1e-12);
+    EXPECT_EQ(cs.endFactor, 1.0);
+    EXPECT_NEAR(cs.width, r.width, 1e-12);
+    EXPECT_TRUE(near(cs.startTangent, {1, 0, 0}));
+    EXPECT_TRUE(near(cs.endTangent, {-1, 0, 0}));
+    EXPECT_TRUE(near(cs.startPoint, {0, 0, 0}));
+    EXPECT_TRUE(near(cs.endPoint, {10, 0, 0}));
+    // The partner's own frame finds S.
+    FrameCSysD back;
+    EXPECT_TRUE(back.Init(*f.walls, {1, 0, 0}));
+  }
+}
+
+TEST(FrameCSys, NoPartnerGivesFalse) {
+  struct Row {
+    const char* name;
+    std::int32_t id, count;
+    EdgTopo edge;
+    bool plainModel;
+  };
+  const Row rows[] = {
+      {"unpaired line", 0, 1, {0, 0, 0}, false},
+      {"no id", -1, 2, {0, 0, 0}, false},
+      {"id past the table", 1, 2, {0, 0, 0}, false},
+      {"edge the model lacks", 0, 2, {2, 0, 0}, false},
+      {"loop the curve lacks", 0, 2, {0, 1, 0}, false},
+      {"no 2D walls model", 0, 2, {0, 0, 0}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    PairedWall f;
+    f.Line({0, 0, 0}, {10, 0, 0}, r.id);
+    f.Line({10, 1, 0}, {0, 1, 0}, r.id);
+    f.Pair(r.count);
+    FrameCSysD cs;
+    if (r.plainModel) {
+      Nurbs plain;
+      plain.CopyFrom(*f.walls);
+      EXPECT_FALSE(cs.Init(plain, r.edge));
+    } else {
+      EXPECT_FALSE(cs.Init(*f.walls, r.edge));
+    }
+  }
+  // A partner address with a negative index.
+  PairedWall f;
+  f.Line({0, 0, 0}, {10, 0, 0}, 0);
+  f.walls->pairs.Add(SegPair{2, {EdgTopo{0, 0, 0}, EdgTopo{-1, 0, 0}}});
+  FrameCSysD cs;
+  EXPECT_FALSE(cs.Init(*f.walls, {0, 0, 0}));
 }
 
 }  // namespace

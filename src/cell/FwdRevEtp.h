@@ -1,0 +1,16 @@
+#pragma once
+// An edge reference with a direction, with which a loop walk names the edge
+// it takes and whether it takes it reversed.
+#include <cstdint>
+
+#include "cell/EdgTopo.h"
+
+struct FwdRevEtp {
+  virtual ~FwdRevEtp() = default;
+
+  // 0 and -1 take the edge as it runs; any other value reverses it.
+  bool Reversed() const { return direction != 0 && direction != -1; }
+
+  EdgTopo edge{-1, 0, 0};
+  std::int32_t direction = 0;
+};
