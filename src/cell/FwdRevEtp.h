@@ -6,6 +6,10 @@
 #include "cell/EdgTopo.h"
 
 struct FwdRevEtp {
+  FwdRevEtp() = default;
+  FwdRevEtp(const EdgTopo& e, std::int32_t dir) : edge(e), direction(dir) {}
+  FwdRevEtp(const FwdRevEtp&) = default;
+  FwdRevEtp& operator=(const FwdRevEtp&) = default;
   virtual ~FwdRevEtp() = default;
 
   // 0 and -1 take the edge as it runs; any other value reverses it.

@@ -8,12 +8,14 @@
 
 #include "arch/AutoFrameLines.h"
 #include "arch/FrameCSys.h"
+#include "arch/FramesNurbs.h"
 #include "arch/Walls2dNurbs.h"
 #include "cell/DblCell.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
 #include "element/NurbsCurve.h"
 #include "geom/LSeg3.h"
+#include "options/CacheParams.h"
 #include "options/WallWindowEnums.h"
 #include "support/Plans.h"
 
@@ -272,6 +274,196 @@ TEST(FrameCSys, NoPartnerGivesFalse) {
   f.walls->pairs.Add(SegPair{2, {EdgTopo{0, 0, 0}, EdgTopo{-1, 0, 0}}});
   FrameCSysD cs;
   EXPECT_FALSE(cs.Init(*f.walls, {0, 0, 0}));
+}
+
+// The walls of a 4 x 3 room, "Out+In" 0.2 / 0.1, height 2.6, axis 2.
+struct RoomWalls {
+  plans::Plan plan;
+  WallsOpt opt;
+  Walls2dNurbs walls;
+
+  explicit RoomWalls(plans::Plan p) : plan(std::move(p)) {
+    opt.MemberValue<IntCell>(WallsOpt::kAxis)->value = 2;
+    opt.MemberValue<ec_WallsType>(WallsOpt::kType)->Set(2);
+    opt.MemberValue<DistCell>(WallsOpt::kOutVal)->value = 0.2;
+    opt.MemberValue<DistCell>(WallsOpt::kInVal)->value = 0.1;
+    opt.MemberValue<DistCell>(WallsOpt::kHeight)->value = 2.6;
+    walls.tolerance = static_cast<float>(1e-5);
+    walls.ProcessObj(&opt);
+    walls.ProcessObj(plan.model.get());
+    walls.Rebuild();
+  }
+};
+
+// Sum of x dy over the segments' ends in the frame's plane: the signed
+// area of a polygon outline.
+double PlaneArea(const Frame& f) {
+  double a = 0;
+  for (const Seg3<double>* s : f.outline) {
+    const V3 p = f.plane.ToLocal(EndOf(*s, false)), q = f.plane.ToLocal(EndOf(*s, true));
+    a += 0.5 * (p.x * q.y - q.x * p.y);
+  }
+  return a;
+}
+
+TEST(FramesNurbs, AutomaticWindowsGiveOneFrameWithAnOutlineEach) {
+  RoomWalls r(plans::Rectangle(4, 3));
+  AutoFrameLinesOpt opt;
+  SetOpt(opt, {1, 0.3, 0.5, 0.25});
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kBottom)->value = 0.8;
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kHeight)->value = 1.2;
+  FrameLinesD lines;
+  AutoFrameLines(lines, opt, r.walls);
+  ASSERT_EQ(lines.lines.GetCount(), 12);
+  FramesNurbs frames(lines, r.walls, 2, 1e-5);
+  EXPECT_EQ(frames.lines.elements.GetCount(), 12);
+  ASSERT_EQ(frames.groups.GetCount(), 12);
+  std::vector<double> areas;
+  for (const FramesGroup* g : frames.groups) {
+    ASSERT_EQ(g->frames.GetCount(), 1);
+    const Frame& f = *g->frames[0];
+    EXPECT_EQ(f.owner, &frames);
+    EXPECT_EQ(f.bottom, 0);
+    EXPECT_EQ(f.top, 2.6);
+    EXPECT_EQ(f.edges.GetCount(), 4);
+    EXPECT_NEAR(f.plane.width, 0.3, 1e-9);
+    // The wall line is an outer one.
+    const Seg3<double>* wall =
+        static_cast<const BaseCurve*>(r.walls.elements[f.wallEdge.elemI])->GetSegments()
+            [f.wallEdge.edgI];
+    EXPECT_NE(wall->tag0 & kTagWallOut, 0);
+    ASSERT_EQ(f.outline.GetCount(), 4);
+    // The outline runs closed, and spans the window from 0.8 to 2.0 up.
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const V3 e = EndOf(*f.outline[k], true), n = EndOf(*f.outline[(k + 1) % 4], false);
+      EXPECT_NEAR(Length(e - n), 0, 1e-9) << k;
+      const double up = EndOf(*f.outline[k], false).z;
+      EXPECT_TRUE(std::abs(up - 0.8) < 1e-9 || std::abs(up - 2.0) < 1e-9) << up;
+    }
+    areas.push_back(std::abs(PlaneArea(f)));
+  }
+  std::sort(areas.begin(), areas.end());
+  for (std::size_t i = 0; i < 12; ++i)
+    EXPECT_NEAR(areas[i], 1.2 * (i < 6 ? 1.9 / 3 : 2.9 / 3), 1e-9) << i;
+
+  // A copy keeps everything but the loops and the sill chains.
+  std::unique_ptr<Nurbs> part(frames.NewPart(7));
+  ASSERT_EQ(part->ClassId(), FramesNurbs::kClassId);
+  const auto& copy = static_cast<const FramesNurbs&>(*part);
+  EXPECT_EQ(copy.elements.GetCount(), frames.elements.GetCount());
+  EXPECT_EQ(copy.lines.elements.GetCount(), 0);
+  ASSERT_EQ(copy.groups.GetCount(), frames.groups.GetCount());
+  for (std::int32_t i = 0; i < copy.groups.GetCount(); ++i) {
+    const FramesGroup& a = *frames.groups[i];
+    const FramesGroup& b = *copy.groups[i];
+    EXPECT_EQ(b.axis, a.axis);
+    ASSERT_EQ(b.elements.GetCount(), a.elements.GetCount());
+    for (std::int32_t k = 0; k < a.elements.GetCount(); ++k) EXPECT_EQ(b.elements[k], a.elements[k]);
+    EXPECT_EQ(b.bounds.min.x, a.bounds.min.x);
+    EXPECT_EQ(b.bounds.max.y, a.bounds.max.y);
+    ASSERT_EQ(b.frames.GetCount(), 1);
+    const Frame& fa = *a.frames[0];
+    const Frame& fb = *b.frames[0];
+    EXPECT_EQ(fb.owner, &copy);
+    EXPECT_EQ(fb.bottom, fa.bottom);
+    EXPECT_EQ(fb.top, fa.top);
+    EXPECT_EQ(fb.wallEdge.elemI, fa.wallEdge.elemI);
+    EXPECT_EQ(fb.wallEdge.edgI, fa.wallEdge.edgI);
+    EXPECT_EQ(fb.edges.GetCount(), fa.edges.GetCount());
+    EXPECT_EQ(fb.plane.width, fa.plane.width);
+    EXPECT_EQ(fb.plane.zAxis.y, fa.plane.zAxis.y);
+    EXPECT_EQ(fb.plane.startFactor, fa.plane.startFactor);
+    EXPECT_NE(fa.loops.Get(), nullptr);
+    EXPECT_EQ(fb.loops.Get(), nullptr);
+    EXPECT_EQ(fb.sillChains.GetCount(), 0);
+    ASSERT_EQ(fb.outline.GetCount(), fa.outline.GetCount());
+    EXPECT_NE(fb.outline[0], fa.outline[0]);
+    EXPECT_EQ(EndOf(*fb.outline[0], false).x, EndOf(*fa.outline[0], false).x);
+  }
+}
+
+TEST(FramesNurbs, TaggedOutlineAcrossTheWallGivesAFramePerLine) {
+  // A flat rectangle spanning the bottom wall, from the outer line
+  // (y = -0.2) to the inner one (y = 0.1), with two bad keys.
+  RoomWalls r(plans::Rectangle(4, 3));
+  auto src = std::make_unique<Nurbs>();
+  opsfix::AddRect(*src, 1, -0.2, 2, 0.1);
+  WinFrameCacheParam param;
+  for (std::int32_t e = 0; e < 4; ++e) param.entries.Add(IdEtp{0, 0, e, 0});
+  param.entries.Add(IdEtp{5, 0, 0, 0});
+  param.entries.Add(IdEtp{0, 0, 9, 0});
+  FramesNurbs frames(*src, param, r.walls, 2, 1e-5);
+  EXPECT_EQ(frames.tolerance, 1e-5);
+  ASSERT_EQ(frames.groups.GetCount(), 1);
+  const FramesGroup& g = *frames.groups[0];
+  ASSERT_EQ(g.frames.GetCount(), 2);
+  std::vector<double> lineY;
+  for (const Frame* f : g.frames) {
+    ASSERT_EQ(f->edges.GetCount(), 1);
+    const Seg3<double>& s = *frames.elements[f->edges[0].elemI]->GetEdgeSeg(f->edges[0]);
+    const double y = EndOf(s, false).y;
+    EXPECT_EQ(EndOf(s, true).y, y);
+    EXPECT_NEAR(EndOf(*f->wallSeg.Get(), false).y, y, 1e-12);
+    lineY.push_back(y);
+    // One edge traces no closed loop.
+    EXPECT_EQ(f->outline.GetCount(), 0);
+  }
+  std::sort(lineY.begin(), lineY.end());
+  EXPECT_NEAR(lineY[0], -0.2, 1e-12);
+  EXPECT_NEAR(lineY[1], 0.1, 1e-12);
+}
+
+TEST(FramesNurbs, CurvedWallLineGivesEdgesWithoutOutline) {
+  RoomWalls r(plans::CircleOfArcs(3));
+  AutoFrameLinesOpt opt;
+  SetOpt(opt, {1, 0.3, 0.2, 0.25});
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kBottom)->value = 0.8;
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kHeight)->value = 1.2;
+  FrameLinesD lines;
+  AutoFrameLines(lines, opt, r.walls);
+  ASSERT_GT(lines.lines.GetCount(), 0);
+  FramesNurbs frames(lines, r.walls, 2, 1e-5);
+  ASSERT_GT(frames.groups.GetCount(), 0);
+  for (const FramesGroup* g : frames.groups) {
+    ASSERT_GE(g->frames.GetCount(), 1);
+    for (const Frame* f : g->frames) {
+      EXPECT_GT(f->wallSeg.Get()->GetPointCount(), 2);
+      EXPECT_GT(f->edges.GetCount(), 0);
+      EXPECT_EQ(f->outline.GetCount(), 0);
+      EXPECT_EQ(f->loops.Get(), nullptr);
+    }
+  }
+}
+
+TEST(Frame, EdgesAreKeptSorted) {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+  Frame f;
+  // A curved wall line: no outline to build.
+  f.wallSeg.Set(curvefix::Spline(*m, 2, {0, 1, 2}, {0, 0, 0, 1, 1, 1}));
+  DynamicArray<EdgTopo> list;
+  for (const EdgTopo& e : {EdgTopo{3, 0, 2}, EdgTopo{1, 0, 5}, EdgTopo{1, 0, 4}}) list.Add(e);
+  Walls2dNurbs walls;
+  f.SetEdges(walls, list);
+  const EdgTopo want[] = {{1, 0, 4}, {1, 0, 5}, {3, 0, 2}};
+  ASSERT_EQ(f.edges.GetCount(), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(f.edges[k].elemI, want[k].elemI) << k;
+    EXPECT_EQ(f.edges[k].edgI, want[k].edgI) << k;
+  }
+}
+
+TEST(FramesNurbs, EdgeModelOfTheTaggedEdges) {
+  // An element named twice gives two curves; attribute -1 becomes 1101.
+  auto src = std::make_unique<Nurbs>();
+  opsfix::AddRect(*src, 0, 0, 1, 1);
+  src->elements[0]->attr = -1;
+  DynamicArray<EdgTopo> edges;
+  edges.Add(EdgTopo{0, 0, 1});
+  edges.Add(EdgTopo{0, 0, 1});
+  Nurbs out;
+  ExtractEdgeCurves(out, *src, edges, nullptr);
+  ASSERT_EQ(out.elements.GetCount(), 2);
+  for (const Element* e : out.elements) EXPECT_EQ(e->attr, 1101);
 }
 
 }  // namespace
