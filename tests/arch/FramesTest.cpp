@@ -295,6 +295,17 @@ struct RoomWalls {
   }
 };
 
+// Automatic windows from 0.8 to 2.0 up on the outer lines of walls, and
+// their frames (axis 2).
+FramesNurbs AutoFrames(const Walls2dNurbs& walls, FrameLinesD& lines, const AutoOpt& o) {
+  AutoFrameLinesOpt opt;
+  SetOpt(opt, o);
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kBottom)->value = 0.8;
+  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kHeight)->value = 1.2;
+  AutoFrameLines(lines, opt, walls);
+  return FramesNurbs(lines, walls, 2, 1e-5);
+}
+
 // Sum of x dy over the segments' ends in the frame's plane: the signed
 // area of a polygon outline.
 double PlaneArea(const Frame& f) {
@@ -308,14 +319,9 @@ double PlaneArea(const Frame& f) {
 
 TEST(FramesNurbs, AutomaticWindowsGiveOneFrameWithAnOutlineEach) {
   RoomWalls r(plans::Rectangle(4, 3));
-  AutoFrameLinesOpt opt;
-  SetOpt(opt, {1, 0.3, 0.5, 0.25});
-  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kBottom)->value = 0.8;
-  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kHeight)->value = 1.2;
   FrameLinesD lines;
-  AutoFrameLines(lines, opt, r.walls);
+  FramesNurbs frames = AutoFrames(r.walls, lines, {1, 0.3, 0.5, 0.25});
   ASSERT_EQ(lines.lines.GetCount(), 12);
-  FramesNurbs frames(lines, r.walls, 2, 1e-5);
   EXPECT_EQ(frames.lines.elements.GetCount(), 12);
   ASSERT_EQ(frames.groups.GetCount(), 12);
   std::vector<double> areas;
@@ -415,14 +421,9 @@ TEST(FramesNurbs, TaggedOutlineAcrossTheWallGivesAFramePerLine) {
 
 TEST(FramesNurbs, CurvedWallLineGivesEdgesWithoutOutline) {
   RoomWalls r(plans::CircleOfArcs(3));
-  AutoFrameLinesOpt opt;
-  SetOpt(opt, {1, 0.3, 0.2, 0.25});
-  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kBottom)->value = 0.8;
-  opt.MemberValue<DblCell>(AutoFrameLinesOpt::kHeight)->value = 1.2;
   FrameLinesD lines;
-  AutoFrameLines(lines, opt, r.walls);
+  FramesNurbs frames = AutoFrames(r.walls, lines, {1, 0.3, 0.2, 0.25});
   ASSERT_GT(lines.lines.GetCount(), 0);
-  FramesNurbs frames(lines, r.walls, 2, 1e-5);
   ASSERT_GT(frames.groups.GetCount(), 0);
   for (const FramesGroup* g : frames.groups) {
     ASSERT_GE(g->frames.GetCount(), 1);
