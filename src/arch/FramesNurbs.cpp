@@ -5,7 +5,6 @@
 #include "element/CurSurface.h"
 #include "element/NurbsCurve.h"
 #include "model/CacheParam.h"
-#include "model/EdgeKeys.h"
 #include "objects/JoinNurbs.h"
 #include "objects/NObj.h"
 #include "options/JoinOpt.h"
@@ -34,11 +33,11 @@ FramesNurbs::FramesNurbs(const FrameLinesD& source, const Nurbs& walls2d, std::i
 
 FramesNurbs::FramesNurbs(const Nurbs& source, const CacheParam& param, const Nurbs& walls2d,
                          std::int32_t axis, double tol) {
-  // Stored keys may name edges this source lacks.
+  // Stored keys may name edges this source lacks: the extraction skips
+  // them, and keys naming none build nothing.
   DynamicArray<EdgTopo> edges;
   for (const IdEtp& k : param.entries)
-    if (ModelHoldsEdge(source, k.elemI, k.loopI, k.edgI))
-      edges.Add(EdgTopo{k.elemI, k.loopI, k.edgI}, param.entries.GetCount());
+    edges.Add(EdgTopo{k.elemI, k.loopI, k.edgI}, param.entries.GetCount());
   Nurbs outlines;
   ExtractEdgeCurves(outlines, source, edges, nullptr);
   Build(outlines, walls2d, axis);

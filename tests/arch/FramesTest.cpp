@@ -417,6 +417,55 @@ TEST(FramesNurbs, TaggedOutlineAcrossTheWallGivesAFramePerLine) {
   std::sort(lineY.begin(), lineY.end());
   EXPECT_NEAR(lineY[0], -0.2, 1e-12);
   EXPECT_NEAR(lineY[1], 0.1, 1e-12);
+  // Only keys naming nothing: an empty build.
+  WinFrameCacheParam bad;
+  bad.entries.Add(IdEtp{5, 0, 0, 0});
+  bad.entries.Add(IdEtp{0, 2, 0, 0});
+  bad.entries.Add(IdEtp{-1, 0, 0, 0});
+  FramesNurbs none(*src, bad, r.walls, 2, 1e-5);
+  EXPECT_EQ(none.elements.GetCount(), 0);
+  EXPECT_EQ(none.groups.GetCount(), 0);
+}
+
+TEST(FramesNurbs, TwoLoopsOnOneLineGiveNoOutline) {
+  // Two window rectangles on the outer line y = -0.2, joined into one
+  // group by a curve off the wall between their corners.
+  RoomWalls r(plans::Rectangle(4, 3));
+  auto src = curvefix::Model({{1, -0.2, 0.8},
+                              {1.5, -0.2, 0.8},
+                              {1.5, -0.2, 2},
+                              {1, -0.2, 2},
+                              {2, -0.2, 0.8},
+                              {2.5, -0.2, 0.8},
+                              {2.5, -0.2, 2},
+                              {2, -0.2, 2},
+                              {1.75, -1, 0.8}});
+  const auto curve = [&](std::vector<std::int32_t> ids, bool closed) {
+    Container<Seg3<double>> segs;
+    for (std::size_t k = 0; k + 1 < ids.size(); ++k)
+      segs.Append(curvefix::Line(*src, ids[k], ids[k + 1]));
+    if (closed) segs.Append(curvefix::Line(*src, ids.back(), ids.front()));
+    src->elements.Append(new NurbsCurve(src.get(), segs, closed));
+  };
+  curve({0, 1, 2, 3}, true);
+  curve({4, 5, 6, 7}, true);
+  curve({1, 8, 4}, false);
+  WinFrameCacheParam param;
+  for (std::int32_t e = 0; e < 4; ++e) {
+    param.entries.Add(IdEtp{0, 0, e, 0});
+    param.entries.Add(IdEtp{1, 0, e, 0});
+  }
+  param.entries.Add(IdEtp{2, 0, 0, 0});
+  param.entries.Add(IdEtp{2, 0, 1, 0});
+  FramesNurbs frames(*src, param, r.walls, 2, 1e-5);
+  ASSERT_EQ(frames.groups.GetCount(), 1);
+  const FramesGroup& g = *frames.groups[0];
+  ASSERT_EQ(g.frames.GetCount(), 1);
+  const Frame& f = *g.frames[0];
+  EXPECT_EQ(f.edges.GetCount(), 8);
+  ASSERT_NE(f.loops.Get(), nullptr);
+  EXPECT_EQ(f.loops.Get()->other.GetCount(), 2);
+  EXPECT_EQ(f.outline.GetCount(), 0);
 }
 
 TEST(FramesNurbs, CurvedWallLineGivesEdgesWithoutOutline) {
