@@ -10,6 +10,7 @@
 #include "arch/FrameCSys.h"
 #include "arch/FramesNurbs.h"
 #include "arch/Walls2dNurbs.h"
+#include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
@@ -514,6 +515,18 @@ TEST(FramesNurbs, EdgeModelOfTheTaggedEdges) {
   ExtractEdgeCurves(out, *src, edges, nullptr);
   ASSERT_EQ(out.elements.GetCount(), 2);
   for (const Element* e : out.elements) EXPECT_EQ(e->attr, 1101);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FramesNurbs, ClassIdsAndNoRegistryEntry) {
+  // CRC-64/WE of "FRAMES_NURBSD" and of "NURBSD", computed outside the code.
+  EXPECT_EQ(FramesNurbs::kClassId, 0x01D55E96FD960783ull);
+  EXPECT_EQ(FramesNurbs::kParentClassId, 0xD6DA80DE5521EBB2ull);
+  EXPECT_EQ(FramesNurbs::kParentClassId, Nurbs::kClassId);
+  EXPECT_EQ(ClassRegistry::Create(FramesNurbs::kClassId), nullptr);
 }
 
 }  // namespace
