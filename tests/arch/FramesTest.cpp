@@ -389,6 +389,27 @@ TEST(FramesNurbs, AutomaticWindowsGiveOneFrameWithAnOutlineEach) {
   }
 }
 
+TEST(FramesNurbs, WallsOfAnotherClassGiveFramesWithoutOutline) {
+  // The same walls as a plain model: no pair table, no options.
+  RoomWalls r(plans::Rectangle(4, 3));
+  Nurbs plain;
+  plain.CopyFrom(static_cast<const Nurbs&>(r.walls));
+  AutoFrameLinesOpt opt;
+  SetOpt(opt, {1, 0.3, 0.5, 0.25});
+  FrameLinesD lines;
+  AutoFrameLines(lines, opt, r.walls);
+  ASSERT_EQ(lines.lines.GetCount(), 12);
+  FramesNurbs frames(lines, plain, 2, 1e-5);
+  ASSERT_EQ(frames.groups.GetCount(), 12);
+  for (const FramesGroup* g : frames.groups)
+    for (const Frame* f : g->frames) {
+      EXPECT_EQ(g->frames.GetCount(), 1);
+      EXPECT_EQ(f->top, f->bottom);
+      EXPECT_GT(f->edges.GetCount(), 0);
+      EXPECT_EQ(f->outline.GetCount(), 0);
+    }
+}
+
 TEST(FramesNurbs, TaggedOutlineAcrossTheWallGivesAFramePerLine) {
   // A flat rectangle spanning the bottom wall, from the outer line
   // (y = -0.2) to the inner one (y = 0.1), with two bad keys.
