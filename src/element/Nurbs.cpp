@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/SMBuff.h"
+#include "base/ThreadLocal.h"
 #include "element/ElementMakers.h"
 #include "element/PolygonIsland.h"
 #include "element/TopoScratch.h"
@@ -383,4 +385,61 @@ void Nurbs::Destroy() {
   points.uvs.Clear();
   points.topo.Clear();
   points.points.Clear();
+}
+
+void Nurbs::Update(Nurbs& model, std::uint32_t flags) {
+  if ((flags & 1) != 0 && model.points.topo.GetCount() == 0) model.BuildPointTopology();
+  if ((flags & 2) != 0)
+    for (Element* e : model.elements)
+      if (e != nullptr) e->BuildKnotIso(1);
+  if ((flags & 4) != 0 && !model.bounds.IsValid()) {
+    for (const Pnt<double>& p : model.points.points) model.bounds.Add({p.x, p.y, p.z});
+    // A model without points gets an empty but valid box.
+    model.bounds.valid = 1;
+  }
+}
+
+void Nurbs::GroupConnected(const Nurbs& model, Container<DynamicArray<std::int32_t>>& groups,
+                           std::uint32_t mask) {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> scratch;
+  SSlave<SMBuff<DynamicArray<std::uint8_t>>> hold = scratch->Take();
+  DynamicArray<std::uint8_t>& visited = hold->buffer;
+  groups.Clear();
+  const std::int32_t n = model.elements.GetCount();
+  if (!visited.SetCount(n)) return;
+  for (std::int32_t i = 0; i < n; ++i) visited[i] = 0;
+  const Points<double>& pts = model.points;
+  const std::int32_t pointCount = pts.points.GetCount();
+  for (std::int32_t first = 0; first < n; ++first) {
+    if (visited[first] != 0 || model.elements[first] == nullptr) continue;
+    auto* group = new DynamicArray<std::int32_t>;
+    if (!groups.Append(group)) {
+      delete group;
+      return;
+    }
+    visited[first] = 1;
+    group->Add(first);
+    for (std::int32_t k = 0; k < group->GetCount(); ++k) {
+      const std::int32_t ei = (*group)[k];
+      const Element& e = *model.elements[ei];
+      PntTopo at;
+      at.elemI = ei;
+      if (!FirstPosition(e, at)) continue;
+      do {
+        const std::int32_t p = e.GetPointIndex(at);
+        if (p < 0 || p >= pointCount) continue;
+        const Pnt<double>& pt = pts.points[p];
+        for (std::int32_t t = 0; t < pt.topoCount; ++t) {
+          const std::int32_t at2 = pt.firstTopo + t;
+          if (at2 < 0 || at2 >= pts.topo.GetCount()) break;
+          const std::int32_t other = pts.topo[at2].elemI;
+          if (other < 0 || other >= n || visited[other] != 0 || model.elements[other] == nullptr)
+            continue;
+          if ((model.elements[other]->GetKindBit() & mask) == 0) continue;
+          visited[other] = 1;
+          group->Add(other);
+        }
+      } while (e.NextBoundaryPoint(at));
+    }
+  }
 }

@@ -106,6 +106,15 @@ class Nurbs : public BaseNurbs {
   // contiguous, in element and walk order. Positions whose reference names
   // no model point are left out.
   void BuildPointTopology();
+  // Flags 1: the point topology when model has none; 2: iso density 1 on
+  // every element; 4: bounds of all points when the bounds are not valid.
+  static void Update(Nurbs& model, std::uint32_t flags);
+  // The elements as groups of indices, each grown breadth first from the
+  // lowest unvisited element (of any kind) through shared model points to
+  // elements whose kind bit shares a bit with mask. Needs the point
+  // topology. groups is emptied first.
+  static void GroupConnected(const Nurbs& model, Container<DynamicArray<std::int32_t>>& groups,
+                             std::uint32_t mask);
   // Appends one record per edge of every element, or of those whose kind
   // bit shares a bit with *mask. Elements without edges add nothing.
   void CollectEdgTopo(DynamicArray<EdgTopo>& out, const std::int32_t* mask) const;

@@ -41,3 +41,16 @@ std::span<const OptionMember, ParamWinOpt::kMemberCount> ParamWinOpt::Members() 
   };
   return kTable;
 }
+
+bool ParamWinOpt::UsesCustomProfile() const {
+  static constexpr std::int32_t kPairs[4][2] = {{kOutFrame, kOutFrameMode},
+                                                {kInFrame, kInFrameMode},
+                                                {kGlassFrame, kGlassFrameMode},
+                                                {kSill, kSillMode}};
+  for (const auto& [flag, mode] : kPairs) {
+    const IntCell* on = MemberValue<IntCell>(flag);
+    const ec_FrameProfile* profile = MemberValue<ec_FrameProfile>(mode);
+    if (on != nullptr && on->value != 0 && profile != nullptr && profile->Get() == 1) return true;
+  }
+  return false;
+}

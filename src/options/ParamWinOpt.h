@@ -51,4 +51,8 @@ class ParamWinOpt : public OptionBlock<ParamWinOpt, 32> {
   static std::span<const OptionMember, kMemberCount> Members();
 
   double SinceVersion() const override { return kSinceVersion; }
+
+  // True when a frame kind (outer, inner, glass frame, sill) is on and takes
+  // a custom profile; the windows object then looks for profile children.
+  bool UsesCustomProfile() const;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cell/DistCell.h"
+#include "cell/IntCell.h"
 #include "cell/StreamBytes.h"
 #include "cell/TestCells.h"
 #include "cell/TestCrc.h"
@@ -425,3 +426,27 @@ TEST(AutoFrameWidths, TheLeastWidthNeverExceedsTheWidth) {
 }
 
 }  // namespace
+
+TEST(WallBlocks, CustomProfileNeedsTheFrameKindOn) {
+  // Rows: the kinds (outer, inner, glass, sill) switched on and those set
+  // to "Custom Profile", as bit masks.
+  struct Row {
+    std::uint32_t on, custom;
+    bool uses;
+  };
+  const Row rows[] = {{0, 0, false},   {0, 15, false}, {15, 0, false}, {1, 2, false},
+                      {1, 1, true},    {2, 2, true},   {4, 4, true},   {8, 8, true},
+                      {7, 8, false},   {15, 8, true}};
+  const std::int32_t pairs[4][2] = {{ParamWinOpt::kOutFrame, ParamWinOpt::kOutFrameMode},
+                                    {ParamWinOpt::kInFrame, ParamWinOpt::kInFrameMode},
+                                    {ParamWinOpt::kGlassFrame, ParamWinOpt::kGlassFrameMode},
+                                    {ParamWinOpt::kSill, ParamWinOpt::kSillMode}};
+  for (const Row& r : rows) {
+    ParamWinOpt opt;
+    for (int k = 0; k < 4; ++k) {
+      opt.MemberValue<IntCell>(pairs[k][0])->value = (r.on >> k) & 1;
+      opt.MemberValue<ec_FrameProfile>(pairs[k][1])->Set((r.custom >> k) & 1);
+    }
+    EXPECT_EQ(opt.UsesCustomProfile(), r.uses) << r.on << " " << r.custom;
+  }
+}
