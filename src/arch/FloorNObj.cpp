@@ -29,14 +29,6 @@ constexpr std::uint32_t kOutlinePart = 5;
 // Outline children go beside the object and start 2D.
 constexpr std::int32_t kChildFlags = TreeNObj::kChildBeside | TreeNObj::kChildFlat;
 
-bool ShowAnalyze() {
-  Opt* store = OptHolder().Get();
-  NurbsObjOpt* block = store != nullptr ? store->MemberValue<NurbsObjOpt>(Opt::kNurbsObj) : nullptr;
-  const IntCell* on =
-      block != nullptr ? block->MemberValue<IntCell>(NurbsObjOpt::kShowAnalyze) : nullptr;
-  return on != nullptr && on->value != 0;
-}
-
 EnumICell* EnumIn(const FloorNurbsOpt* opt, std::int32_t member) {
   if (opt == nullptr) return nullptr;
   if (member == FloorNurbsOpt::kLevel) return opt->MemberValue<ec_FloorType>(member);
@@ -118,7 +110,7 @@ void FloorNObj::AddDescription(Controls& c) {
   c.AddCycleList(kIdPortAxis, P, "Ground Axis", ViewAxisNames, false);
   c.AddSeparator(1030, P);
   c.AddBool(kIdAnalyze, P, "Analyze Nurbs", false);
-  if (ShowAnalyze()) AddAnalyzeDescription(c);
+  if (StoreSwitchOn(NurbsObjOpt::kShowAnalyze)) AddAnalyzeDescription(c);
 
   const bool autoMode = IsAutoMode();
   c.AddGroup(kIdGroup, 0, autoMode ? "Auto Floor" : "Floor", 1);

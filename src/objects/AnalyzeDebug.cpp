@@ -35,9 +35,7 @@ AproxOpt* IterBlock() {
 }
 
 bool DebugOn() {
-  NurbsObjOpt* block = NurbsObjBlock();
-  const IntCell* on = block != nullptr ? block->MemberValue<IntCell>(NurbsObjOpt::kShowDebug) : nullptr;
-  return on != nullptr && on->value != 0;
+  return NObj::StoreSwitchOn(NurbsObjOpt::kShowDebug);
 }
 
 // Where a debug id's value lives: the block (0 the debug values, 1 their

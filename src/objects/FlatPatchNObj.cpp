@@ -26,15 +26,6 @@ IntCell* IntIn(Tag* tag) {
   return v != nullptr && v->ClassId() == IntCell::kClassId ? static_cast<IntCell*>(v) : nullptr;
 }
 
-
-bool ShowAnalyze() {
-  Opt* store = OptHolder().Get();
-  NurbsObjOpt* block = store != nullptr ? store->MemberValue<NurbsObjOpt>(Opt::kNurbsObj) : nullptr;
-  const IntCell* on =
-      block != nullptr ? block->MemberValue<IntCell>(NurbsObjOpt::kShowAnalyze) : nullptr;
-  return on != nullptr && on->value != 0;
-}
-
 }  // namespace
 
 FlatPatchNObj::FlatPatchNObj() {
@@ -74,7 +65,7 @@ void FlatPatchNObj::AddDescription(Controls& c) {
   c.AddBool(kIdHoles, P, "Holes", false);
   c.AddSeparator(1030, P);
   c.AddBool(kIdAnalyze, P, "Analyze Nurbs", false);
-  if (ShowAnalyze()) AddAnalyzeDescription(c);
+  if (StoreSwitchOn(NurbsObjOpt::kShowAnalyze)) AddAnalyzeDescription(c);
 }
 
 bool FlatPatchNObj::GetParameter(Controls& c, std::int32_t id) {

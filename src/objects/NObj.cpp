@@ -105,6 +105,10 @@ void Obj::Deactivate() {
 
 // --- NObj: members -----------------------------------------------------------
 
+bool NObj::StoreSwitchOn(std::int32_t member) {
+  return IntOf(NurbsObjTag(member), 0) != 0;
+}
+
 NObj::NObj() {
   BuildMembers();
 }
@@ -239,8 +243,8 @@ void NObj::AddDescription(Controls& c) {
   c.AddSeparator(1030, P);
   c.AddBool(kIdAnalyze, P, "Analyze Nurbs", false);
   c.AddBool(kIdDebug, P, "Debug Nurbs", false);
-  if (IntOf(NurbsObjTag(NurbsObjOpt::kShowAnalyze), 0) != 0) AddAnalyzeDescription(c);
-  if (IntOf(NurbsObjTag(NurbsObjOpt::kShowDebug), 0) != 0) AddDebugDescription(c);
+  if (StoreSwitchOn(NurbsObjOpt::kShowAnalyze)) AddAnalyzeDescription(c);
+  if (StoreSwitchOn(NurbsObjOpt::kShowDebug)) AddDebugDescription(c);
 }
 
 bool NObj::GetEnabling(std::int32_t id) const {

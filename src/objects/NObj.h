@@ -139,6 +139,9 @@ class NObj : public Obj {
   bool Flatten();
   bool OpenVaultFolder();
 
+  // Whether the store's "NurbsObj" switch at member (NurbsObjOpt's
+  // "ShowAnalyze", "ShowDebug") is on; off without a store.
+  static bool StoreSwitchOn(std::int32_t member);
   // The analysis entries (1100 to 1114) for the output geometry.
   void AddAnalyzeDescription(Controls& controls) const;
   // The debug group 3000 over the global debug values.
