@@ -1,0 +1,164 @@
+#pragma once
+// Rings of roof edges from plain outlines, and the checks every skeleton
+// must pass whatever the outline: every ring closes, every line ends, no
+// line runs downward or below the base, every line lies in the outline and
+// on both of its planes, and no two lines cross in plan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arch/RoofEdge.h"
+#include "arch/RoofPool.h"
+#include "arch/RoofSkeleton.h"
+#include "arch/RoofSlope.h"
+#include "geom/GeomConst.h"
+#include "geom/LSeg3.h"
+#include "support/RoofOutlines.h"
+
+namespace skelfix {
+
+using V3 = Vec3<double>;
+using roofol::Loop2;
+using roofol::P2;
+
+constexpr double kQuarter = 0.78539816339744831;
+constexpr double kGable = 1.5707963267948966;
+constexpr double kTol = kDefaultTolerance;
+
+// The frame of Axis 2: x along -X, y along +Y, up +Z, so that a loop
+// counter-clockwise in (x, y) runs clockwise seen from above.
+inline CSys<double> AxisTwoFrame() {
+  return CSys<double>(V3{-1, 0, 0}, V3{0, 1, 0}, V3{0, 0, 1}, V3{0, 0, 0});
+}
+inline V3 World(const P2& p) { return V3{-p.x, p.y, 0}; }
+inline P2 Plan(const V3& p) { return P2{-p.x, p.y}; }
+
+struct SkelRun {
+  RoofPool pool;
+  NewPntCnt counter;
+  Container<RoofEdge> ring;
+  CSys<double> frame = AxisTwoFrame();
+  RoofSkeletonResult result;
+  Loop2 outline;
+
+  // The ring of loop (edge i from point i to point i + 1, named firstId +
+  // i) with slopes[i], or one angle for every edge.
+  void Make(const Loop2& loop, const std::vector<double>& slopes, int firstId = 0) {
+    outline = loop;
+    const int n = static_cast<int>(loop.size());
+    Container<Seg3<double>> segs;
+    DynamicArray<double> angles;
+    for (int i = 0; i < n; ++i) {
+      auto* s = new LSeg3<double>(World(loop[i]), World(loop[(i + 1) % n]));
+      s->GetPointRef(0)->index = firstId + i;
+      s->GetPointRef(1)->index = firstId + (i + 1) % n;
+      segs.Append(s);
+      angles.Add(slopes.size() == 1 ? slopes[0] : slopes[i]);
+    }
+    ASSERT_TRUE(MakeRoofEdges(pool, ring, segs, angles));
+  }
+  void Build(const Loop2& loop, const std::vector<double>& slopes, int firstId = 0) {
+    Make(loop, slopes, firstId);
+    result = BuildSkeleton(pool, counter, ring, frame, kTol);
+  }
+
+  // The lines of the skeleton: slopes that left their ring with an end.
+  std::vector<const RoofSlope*> Lines() const {
+    std::vector<const RoofSlope*> out;
+    for (const RoofSlope* s : pool.slopes)
+      if (s->end.Get() != nullptr) out.push_back(s);
+    return out;
+  }
+  // Distinct live end points.
+  std::vector<const RoofEndPnt*> Ends() const {
+    std::vector<const RoofEndPnt*> out;
+    for (const RoofSlope* s : pool.slopes)
+      if (const RoofEndPnt* e = s->end.Get();
+          e != nullptr && std::find(out.begin(), out.end(), e) == out.end())
+        out.push_back(e);
+    return out;
+  }
+  std::uint32_t Group(int edge) const { return ring[edge]->group.Group(); }
+};
+
+inline double Cross2(const P2& o, const P2& a, const P2& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether segments ab and cd cross at a point inside both (by more than
+// eps of area measure from every end).
+inline bool Cross(const P2& a, const P2& b, const P2& c, const P2& d, double eps) {
+  const double d1 = Cross2(a, b, c), d2 = Cross2(a, b, d);
+  const double d3 = Cross2(c, d, a), d4 = Cross2(c, d, b);
+  return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) &&
+         ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
+}
+
+inline double Diameter(const Loop2& loop) {
+  double d = 0;
+  for (const P2& a : loop)
+    for (const P2& b : loop) d = std::max(d, std::hypot(a.x - b.x, a.y - b.y));
+  return d;
+}
+
+// Distance of p from segment ab in plan.
+inline double SegDist(const P2& p, const P2& a, const P2& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  double s = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
+  s = std::clamp(s, 0.0, 1.0);
+  return std::hypot(p.x - a.x - s * dx, p.y - a.y - s * dy);
+}
+
+// Every check of a finished skeleton; an empty text when all hold.
+inline std::string Check(const SkelRun& run) {
+  std::ostringstream out;
+  const double t = kTol;
+  const double onPlane = std::max(2 * t, 1e-7 * Diameter(run.outline));
+  if (run.result.ringsStopped != 0) out << run.result.ringsStopped << " ring(s) stopped; ";
+  for (const RoofSlope* s : run.pool.slopes)
+    if (s->end.Get() == nullptr) out << "slope " << s->number << " has no end; ";
+  const std::vector<const RoofSlope*> lines = run.Lines();
+  const int n = static_cast<int>(run.outline.size());
+  auto inside = [&](const V3& p) {
+    const P2 q = Plan(p);
+    for (int i = 0; i < n; ++i)
+      if (SegDist(q, run.outline[i], run.outline[(i + 1) % n]) <= onPlane) return true;
+    return testref::WindingNumber(run.outline, q) != 0;
+  };
+  for (const RoofSlope* s : lines) {
+    const V3 a = s->start.Pos(), b = s->end.Get()->point.Pos();
+    if (a.z < -t || b.z < -t) out << "slope " << s->number << " below the base; ";
+    if (b.z <= a.z - t) out << "slope " << s->number << " runs down " << a.z << " -> " << b.z << "; ";
+    if (!inside(b)) out << "slope " << s->number << " ends outside; ";
+    for (const BRay3<double>* plane : {&s->planeA, &s->planeB}) {
+      const double off = std::fabs(Dot(b - plane->origin, plane->direction));
+      if (off > onPlane) out << "slope " << s->number << " end off its plane by " << off << "; ";
+    }
+  }
+  const double eps = 1e-9 * std::max(1.0, Diameter(run.outline));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const P2 a = Plan(lines[i]->start.Pos()), b = Plan(lines[i]->end.Get()->point.Pos());
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+      const P2 c = Plan(lines[j]->start.Pos()), d = Plan(lines[j]->end.Get()->point.Pos());
+      if (Cross(a, b, c, d, eps))
+        out << "slopes " << lines[i]->number << " and " << lines[j]->number << " cross; ";
+    }
+    for (int k = 0; k < n; ++k)
+      if (Cross(a, b, run.outline[k], run.outline[(k + 1) % n], eps))
+        out << "slope " << lines[i]->number << " crosses edge " << k << "; ";
+  }
+  return out.str();
+}
+
+inline std::string Describe(const Loop2& loop) {
+  std::ostringstream out;
+  out.precision(17);
+  for (const P2& p : loop) out << "(" << p.x << ", " << p.y << ") ";
+  return out.str();
+}
+
+}  // namespace skelfix
