@@ -187,7 +187,8 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
     BRay3<double> lq{};
     V3 x{};
     const bool sameEnd = s->end.Get() != nullptr && s->end.Same(q->end);
-    if (!sameEnd && q->Line(lq) && LineLineClosest(ls, x, lq, t) && Counts(*s, x, ctx)) {
+    if (!sameEnd && q->Line(lq) && LineLineClosest(ls, x, lq, t) && Counts(*s, x, ctx) &&
+        Counts(*q, x, ctx)) {
       if (s->end.Get() != nullptr && Near(x, EndPos(*s), t)) {
         m.Add(q);
       } else if (s->IsNearer(x) && q->IsNearer(x)) {

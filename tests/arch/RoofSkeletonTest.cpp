@@ -42,18 +42,6 @@ TEST(RoofSkeleton, RectangleGivesFourHipsAndOneRidge) {
 
 namespace {
 
-std::string Dump(const SkelRun& run) {
-  std::ostringstream out;
-  for (const RoofSlope* s : run.pool.slopes) {
-    out << "#" << s->number << " A" << s->edgeA.index << " B" << s->edgeB.index << " from "
-        << s->start.Pos().x << "," << s->start.Pos().y << "," << s->start.Pos().z;
-    if (const RoofEndPnt* e = s->end.Get())
-      out << " to " << e->point.Pos().x << "," << e->point.Pos().y << "," << e->point.Pos().z
-          << " [" << e->point.index << "]";
-    out << "\n";
-  }
-  return out.str();
-}
 
 // The edges' start and end slopes, the ridge's edges and the groups.
 TEST(RoofSkeleton, RectangleRidgeSeparatesTheLongEdges) {

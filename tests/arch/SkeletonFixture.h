@@ -114,8 +114,10 @@ inline double SegDist(const P2& p, const P2& a, const P2& b) {
 }
 
 // Every check of a finished skeleton; an empty text when all hold.
+inline std::string CheckFaces(const SkelRun& run);
 inline std::string Check(const SkelRun& run) {
   std::ostringstream out;
+  out << CheckFaces(run);
   const double t = kTol;
   const double onPlane = std::max(2 * t, 1e-7 * Diameter(run.outline));
   if (run.result.ringsStopped != 0) out << run.result.ringsStopped << " ring(s) stopped; ";
@@ -150,6 +152,79 @@ inline std::string Check(const SkelRun& run) {
     for (int k = 0; k < n; ++k)
       if (Cross(a, b, run.outline[k], run.outline[(k + 1) % n], eps))
         out << "slope " << lines[i]->number << " crosses edge " << k << "; ";
+  }
+  return out.str();
+}
+
+// The faces the lines close, one per edge group: every boundary point
+// used an even number of times, and a positive area. Face A of a line lies
+// to the left of it from start to end in plan, face B to the right; eaves
+// run along the counter-clockwise ring.
+inline std::string CheckFaces(const SkelRun& run) {
+  std::ostringstream out;
+  const int n = static_cast<int>(run.outline.size());
+  const double near = 1e-7 * std::max(1.0, Diameter(run.outline));
+  struct Piece {
+    P2 a, b;
+  };
+  std::vector<std::uint32_t> groups;
+  for (int i = 0; i < n; ++i)
+    if (std::find(groups.begin(), groups.end(), run.Group(i)) == groups.end())
+      groups.push_back(run.Group(i));
+  double total = 0;
+  for (std::uint32_t g : groups) {
+    std::vector<Piece> pieces;
+    for (int i = 0; i < n; ++i)
+      if (run.Group(i) == g) pieces.push_back({run.outline[i], run.outline[(i + 1) % n]});
+    for (const RoofSlope* s : run.Lines()) {
+      const P2 a = Plan(s->start.Pos()), b = Plan(s->end.Get()->point.Pos());
+      if (s->edgeA.Group() == g) pieces.push_back({a, b});
+      if (s->edgeB.Group() == g) pieces.push_back({b, a});
+    }
+    double area = 0;
+    std::vector<std::pair<P2, int>> degree;
+    for (const Piece& p : pieces) {
+      area += 0.5 * (p.a.x * p.b.y - p.a.y * p.b.x);
+      for (const P2& q : {p.a, p.b}) {
+        bool found = false;
+        for (auto& [at, count] : degree)
+          if (std::hypot(at.x - q.x, at.y - q.y) <= near) {
+            ++count;
+            found = true;
+            break;
+          }
+        if (!found) degree.push_back({q, 1});
+      }
+    }
+    for (const auto& [at, count] : degree)
+      if (count % 2 != 0) {
+        out << "face of group " << g << " open at (" << at.x << ", " << at.y << "); ";
+        break;
+      }
+    bool vertical = true;
+    for (int i = 0; i < n; ++i)
+      if (run.Group(i) == g && run.ring[i]->slope < 1.5707963267948966) vertical = false;
+    if (!(area > 0) && !(vertical && std::fabs(area) <= near)) out << "face of group " << g << " has area " << area << "; ";
+    total += std::fabs(area);
+  }
+  const double want = testref::SignedArea(run.outline);
+  if (std::fabs(total - want) > 1e-6 * want)
+    out << "faces cover " << total << " of " << want << "; ";
+  return out.str();
+}
+
+inline std::string Dump(const SkelRun& run) {
+  std::ostringstream out;
+  for (const RoofSlope* s : run.pool.slopes) {
+    const P2 a = Plan(s->start.Pos());
+    out << "#" << s->number << " A" << s->edgeA.index << " B" << s->edgeB.index << " from ("
+        << a.x << ", " << a.y << ", " << s->start.Pos().z << ")";
+    if (const RoofEndPnt* e = s->end.Get()) {
+      const P2 b = Plan(e->point.Pos());
+      out << " to (" << b.x << ", " << b.y << ", " << e->point.Pos().z << ") [" << e->point.index
+          << (e->split ? " split" : "") << "]";
+    }
+    out << "\n";
   }
   return out.str();
 }
