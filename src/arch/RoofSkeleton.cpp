@@ -95,6 +95,11 @@ RoofSkeletonResult BuildSkeleton(RoofPool& pool, NewPntCnt& counter, Container<R
       stack.SetCount(stack.GetCount() - 1);
       continue;
     }
+    if (r == RoofSlope::kSplit && !RoofSlope::SplitStillValid(*m[0])) {
+      // The ring changed since the split was found: search that end again.
+      RoofSlope::FindEnd(m[0], ctx);
+      continue;
+    }
     if (r == RoofSlope::kSplit) {
       RoofSlope *first = nullptr, *second = nullptr;
       RoofSlope::Split(m[0], first, second, ctx);

@@ -58,14 +58,25 @@ bool EndShared(const RoofSlope* s) {
   return false;
 }
 
-// A split end stays valid while its edge still lies between the same two
-// ring slopes.
-bool SplitStillValid(const RoofEndPnt& e) {
-  const RoofSlope* before = e.splitBefore;
-  const RoofSlope* after = e.splitAfter;
-  return before != nullptr && after != nullptr && before->active && after->active &&
-         before->next == after && before->edgeB.SameEdge(e.splitEdge);
+// Whether q is in s's ring.
+bool InRing(const RoofSlope* s, const RoofSlope* q) {
+  for (const RoofSlope* p = s->next; p != nullptr && p != s; p = p->next)
+    if (p == q) return true;
+  return false;
 }
+
+}  // namespace
+
+bool RoofSlope::SplitStillValid(const RoofSlope& s) {
+  const RoofEndPnt* e = s.end.Get();
+  if (e == nullptr || !e->split) return false;
+  const RoofSlope* before = e->splitBefore;
+  const RoofSlope* after = e->splitAfter;
+  return before != nullptr && after != nullptr && before->active && after->active &&
+         before->next == after && before->edgeB.SameEdge(e->splitEdge) && InRing(&s, before);
+}
+
+namespace {
 
 // Where the line reaches height h; false for a level line.
 bool PointAtHeight(V3& out, const BRay3<double>& line, double h, const RoofSkeletonCtx& ctx) {
@@ -118,6 +129,7 @@ RoofSlope* RoofSlope::AtPoint(RoofPool& pool, const PntPos<double>& p, const Set
   s->planeB = {p.Pos(), normalB};
   s->edgeA = edgeA;
   s->edgeB = edgeB;
+  s->hasLine = PlaneIntersectLine(s->line, s->planeA, s->planeB);
   return s;
 }
 
@@ -154,8 +166,6 @@ RoofSlope* RoofSlope::FromEvent(RoofPool& pool, RoofSlope*& first, RoofSlope*& l
                  last->planeB.direction);
 }
 
-bool RoofSlope::Line(BRay3<double>& out) const { return PlaneIntersectLine(out, planeA, planeB); }
-
 bool RoofSlope::IsNearer(const V3& x) const {
   const RoofEndPnt* e = end.Get();
   if (e == nullptr) return true;
@@ -175,7 +185,7 @@ void RoofSlope::FindRingEnds(RoofSlope* head, RoofSkeletonCtx& ctx) {
 
 void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
   const double t = ctx.tol;
-  if (RoofEndPnt* old = s->end.Get(); old != nullptr && old->split && !SplitStillValid(*old)) {
+  if (RoofEndPnt* old = s->end.Get(); old != nullptr && old->split && !SplitStillValid(*s)) {
     RoofPool::Destroy(old);
     s->end.Clear();
   }

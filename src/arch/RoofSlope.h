@@ -61,7 +61,10 @@ class RoofSlope {
   static Vec3<double> EdgeNormal(const RoofEdge& e, const Vec3<double>& up);
 
   // The line of planes A and B; false for parallel planes.
-  bool Line(BRay3<double>& out) const;
+  bool Line(BRay3<double>& out) const {
+    out = line;
+    return hasLine;
+  }
   // No end point yet, or x strictly nearer the start than the end point.
   bool IsNearer(const Vec3<double>& x) const;
 
@@ -74,6 +77,9 @@ class RoofSlope {
   // Two separated slopes a and b meet: the head of the ring that continues
   // after them.
   static RoofSlope* JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ctx);
+  // Whether s's end is a split whose edge still lies between the same two
+  // slopes of s's ring.
+  static bool SplitStillValid(const RoofSlope& s);
   // A split of s at its end point: the heads of the two rings.
   static void Split(RoofSlope* s, RoofSlope*& first, RoofSlope*& second, RoofSkeletonCtx& ctx);
 
@@ -94,6 +100,9 @@ class RoofSlope {
   SObject<Seg3<double>> edgeCurve;
   // Still in a ring of active slopes.
   bool active = true;
+  // The line of the two planes, made with the slope (they never change).
+  BRay3<double> line{};
+  bool hasLine = false;
   // Creation order within the build.
   std::int32_t number = -1;
 };

@@ -25,6 +25,14 @@ class Sets {
   void Set(std::int32_t i, std::uint32_t v) {
     if (i >= 0 && i < entries.GetCount()) entries[i] = v;
   }
+  // The group that entry i ends in: entries are followed until one names
+  // itself (or the count of steps is used up), so that an edge whose group
+  // joined another one follows it however deep the chain.
+  std::uint32_t Root(std::int64_t i) const {
+    std::uint32_t g = Get(i);
+    for (std::int32_t k = 0; k < entries.GetCount() && Get(g) != g; ++k) g = Get(g);
+    return g;
+  }
 
  private:
   DynamicArray<std::uint32_t> entries;
@@ -38,11 +46,14 @@ struct SetRef {
   bool IsSet() const { return sets != nullptr && index >= 0; }
   // The edge's group number; -1 cast for an empty handle.
   std::uint32_t Group() const {
-    return IsSet() ? sets->Get(index) : static_cast<std::uint32_t>(-1);
+    return IsSet() ? sets->Root(index) : static_cast<std::uint32_t>(-1);
   }
-  // group(this) := group(group(other)): the entry at index group(other).
+  // This edge's group joins other's: the group this edge ends in takes
+  // other's, so every edge that followed it follows along.
   void TakeGroupOf(const SetRef& other) {
-    if (IsSet() && other.IsSet()) sets->Set(index, sets->Get(other.Group()));
+    if (!IsSet() || !other.IsSet()) return;
+    const std::uint32_t mine = Group();
+    sets->Set(static_cast<std::int32_t>(mine), other.Group());
   }
   bool SameEdge(const SetRef& other) const {
     return IsSet() && sets == other.sets && index == other.index;
