@@ -78,6 +78,7 @@ RoofSkeletonResult BuildSkeleton(RoofPool& pool, NewPntCnt& counter, Container<R
   DynamicArray<RoofSlope*> stack;
   DynamicArray<RoofSlope*> m;
   if (!stack.Add(head)) return result;
+  result.ringsMade = 1;
   RoofSlope::FindRingEnds(head, ctx);
   // Every event retires at least one slope of a ring and makes at most two:
   // the bound only stops a loop that no longer shrinks.
@@ -110,6 +111,7 @@ RoofSkeletonResult BuildSkeleton(RoofPool& pool, NewPntCnt& counter, Container<R
       }
       stack[stack.GetCount() - 1] = first;
       if (!stack.Add(second)) break;
+      ++result.ringsMade;
       RoofSlope::FindRingEnds(first, ctx);
       RoofSlope::FindRingEnds(second, ctx);
     } else if (r == RoofSlope::kJoin) {
@@ -119,6 +121,7 @@ RoofSkeletonResult BuildSkeleton(RoofPool& pool, NewPntCnt& counter, Container<R
       RoofSlope* inner = RoofSlope::JoinAcross(b, a, ctx);
       stack[stack.GetCount() - 1] = outer;
       if (!stack.Add(inner)) break;
+      ++result.ringsMade;
       RoofSlope::FindRingEnds(outer, ctx);
       RoofSlope::FindRingEnds(inner, ctx);
     } else {

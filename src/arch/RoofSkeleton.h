@@ -21,6 +21,8 @@ struct RoofSkeletonResult {
   std::int32_t ringsStopped = 0;
   // Rings closed by a run over the whole ring.
   std::int32_t ringsClosed = 0;
+  // Rings traced: the first and one more per split or join.
+  std::int32_t ringsMade = 0;
 };
 
 // Builds the ring's skeleton; new end points take numbers from counter,
