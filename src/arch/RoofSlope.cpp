@@ -58,6 +58,24 @@ bool EndShared(const RoofSlope* s) {
   return false;
 }
 
+// The slope that continues first's plane A and last's plane B from their
+// common end point, linked between before and after; null when none can be
+// made.
+RoofSlope* Continue(RoofSlope* before, RoofSlope* after, RoofSlope* first, RoofSlope* last,
+                    RoofPool& pool) {
+  RoofSlope* a = first;
+  RoofSlope* b = last;
+  RoofSlope* born = RoofSlope::FromEvent(pool, a, b);
+  if (born == nullptr) return nullptr;
+  Link(before, born);
+  Link(born, after);
+  first->successorFirst = born;
+  last->successorLast = born;
+  if (a != first) a->successorFirst = born;
+  if (b != last) b->successorLast = born;
+  return born;
+}
+
 // Whether q is in s's ring.
 bool InRing(const RoofSlope* s, const RoofSlope* q) {
   for (const RoofSlope* p = s->next; p != nullptr && p != s; p = p->next)
@@ -347,16 +365,8 @@ bool RoofSlope::MergeRun(DynamicArray<RoofSlope*>& m, DynamicArray<RoofSlope*>& 
   RoofSlope* before = first->previous;
   RoofSlope* after = last->next;
   if (AngleBetween(first->planeA.direction, last->planeB.direction) > kSamePlaneAngle) {
-    RoofSlope* a = first;
-    RoofSlope* b = last;
-    RoofSlope* born = FromEvent(ctx.pool, a, b);
+    RoofSlope* born = Continue(before, after, first, last, ctx.pool);
     if (born == nullptr) return false;
-    Link(before, born);
-    Link(born, after);
-    first->successorFirst = born;
-    last->successorLast = born;
-    if (a != first) a->successorFirst = born;
-    if (b != last) b->successorLast = born;
     if (e != nullptr) e->recordedA = e->recordedB = nullptr;
     stack[stack.GetCount() - 1] = born;
     return true;
@@ -375,17 +385,8 @@ RoofSlope* RoofSlope::JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ct
   RoofSlope* before = a->previous;
   RoofSlope* after = b->next;
   if (AngleBetween(a->planeA.direction, b->planeB.direction) > kSamePlaneAngle) {
-    RoofSlope* first = a;
-    RoofSlope* last = b;
-    RoofSlope* born = FromEvent(ctx.pool, first, last);
-    if (born == nullptr) return before;
-    Link(before, born);
-    Link(born, after);
-    a->successorFirst = born;
-    b->successorLast = born;
-    if (first != a) first->successorFirst = born;
-    if (last != b) last->successorLast = born;
-    return born->next;
+    RoofSlope* born = Continue(before, after, a, b, ctx.pool);
+    return born != nullptr ? born->next : before;
   }
   if (RoofEndPnt* e = a->end.Get()) {
     e->recordedA = a;

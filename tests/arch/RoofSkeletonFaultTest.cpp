@@ -54,7 +54,7 @@ TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
 // an outline with near-parallel edges on which one ring still stops.
 TEST(RoofSkeletonFaults, AStoppedRingEndsOnlyItself) {
   roofol::Lcg r(1 * 7919u + 17u);
-  const Loop2 outline = roofol::Jittered(roofol::Orthogonal(1, r.Int(1, 25), false), 1, kTol / 10);
+  const Loop2 outline = roofol::Jittered(roofol::Orthogonal(1, roofol::Int(r, 1, 25), false), 1, kTol / 10);
   SkelRun run;
   run.Build(outline, {(15 + 60 * r.Next()) * 3.14159265358979323846 / 180});
   ASSERT_EQ(run.result.ringsStopped, 1) << Describe(outline);

@@ -33,17 +33,17 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
   RunFamilies({
       {"orthogonal at reals", 1, 30,
        [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::Orthogonal(seed, r.Int(1, 30), false);
+         return roofol::Orthogonal(seed, roofol::Int(r, 1, 30), false);
        }},
       {"random stars", 1, 20,
        [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::Star(seed, r.Int(3, 40), 4, 9, false);
+         return roofol::Star(seed, roofol::Int(r, 3, 40), 4, 9, false);
        }},
       {"regular stars", 3, 40,
        [](std::uint32_t seed, roofol::Lcg&) { return roofol::Star(seed, int(seed), 4, 9, true); }},
       {"points on sides at reals", 1, 30,
        [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::WithSidePoints(roofol::Orthogonal(seed, r.Int(1, 25), false), seed);
+         return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 25), false), seed);
        }},
   });
 }
@@ -56,15 +56,15 @@ TEST(RoofSkeletonProperty, DISABLED_DegenerateFamiliesGiveSoundSkeletons) {
   RunFamilies({
       {"orthogonal on a grid", 1, 60,
        [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::Orthogonal(seed, r.Int(1, 25), true);
+         return roofol::Orthogonal(seed, roofol::Int(r, 1, 25), true);
        }},
       {"near-parallel", 1, 40,
        [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::Jittered(roofol::Orthogonal(seed, r.Int(1, 25), false), seed, kTol / 10);
+         return roofol::Jittered(roofol::Orthogonal(seed, roofol::Int(r, 1, 25), false), seed, kTol / 10);
        }},
       {"points on sides on a grid", 1, 40,
        [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::WithSidePoints(roofol::Orthogonal(seed, r.Int(1, 20), true), seed);
+         return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 20), true), seed);
        }},
   });
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/Outlines.h"
 #include "support/PolygonRef.h"
 
 namespace roofol {
@@ -15,35 +16,24 @@ namespace roofol {
 using testref::Loop2;
 using testref::P2;
 
-class Lcg {
- public:
-  explicit Lcg(std::uint32_t seed) : x(seed * 2654435761u + 12345u) {}
-  // Uniform in [0, 1).
-  double Next() {
-    x = x * 1664525u + 1013904223u;
-    return static_cast<double>(x >> 8) / 16777216.0;
-  }
-  // Uniform integer in [lo, hi].
-  int Int(int lo, int hi) { return lo + static_cast<int>(Next() * (hi - lo + 1)); }
+using Lcg = outlines::Stream;
+// Uniform integer in [lo, hi].
+inline int Int(Lcg& r, int lo, int hi) { return lo + static_cast<int>(r.Next() * (hi - lo + 1)); }
 
- private:
-  std::uint32_t x;
-};
-
-// 4 columns * ... : an orthogonal outline of 4m vertices (m columns). On the
+// An orthogonal outline of 4m vertices (m columns). On the
 // grid, coordinates are small integers (many equal ones); otherwise random
 // reals.
 inline Loop2 Orthogonal(std::uint32_t seed, int m, bool grid) {
   Lcg r(seed);
   std::vector<double> xs{0}, bottom, top;
-  for (int i = 0; i < m; ++i) xs.push_back(xs.back() + (grid ? r.Int(1, 3) : 0.5 + 2.5 * r.Next()));
+  for (int i = 0; i < m; ++i) xs.push_back(xs.back() + (grid ? Int(r, 1, 3) : 0.5 + 2.5 * r.Next()));
   for (int i = 0; i < m; ++i) {
     double b, t;
     do {
-      b = grid ? r.Int(0, 3) : 3 * r.Next();
+      b = grid ? Int(r, 0, 3) : 3 * r.Next();
     } while (i > 0 && b == bottom.back());
     do {
-      t = grid ? r.Int(4, 7) : 4 + 3 * r.Next();
+      t = grid ? Int(r, 4, 7) : 4 + 3 * r.Next();
     } while (i > 0 && t == top.back());
     bottom.push_back(b);
     top.push_back(t);
@@ -69,7 +59,7 @@ inline Loop2 WithSidePoints(const Loop2& in, std::uint32_t seed) {
   for (size_t i = 0; i < n; ++i) {
     const P2 a = in[i], b = in[(i + 1) % n];
     out.push_back(a);
-    const int extra = r.Int(0, 2);
+    const int extra = Int(r, 0, 2);
     if (extra == 1) out.push_back({a.x + 0.25 * (b.x - a.x), a.y + 0.25 * (b.y - a.y)});
     if (extra == 2) {
       out.push_back({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3});
