@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "SkeletonFixture.h"
+#include "arch/RoofEdgeSlopes.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ struct Family {
   const char* name;
   std::uint32_t firstSeed, lastSeed;
   std::function<Loop2(std::uint32_t seed, roofol::Lcg& r)> make;
+  // Gable roofs with a random ratio.
+  bool gable = false;
 };
 
 void RunFamilies(const std::vector<Family>& families) {
@@ -22,8 +25,16 @@ void RunFamilies(const std::vector<Family>& families) {
       roofol::Lcg r(seed * 7919u + 17u);
       const Loop2 outline = f.make(seed, r);
       const double angle = (15 + 60 * r.Next()) * 3.14159265358979323846 / 180;
+      std::vector<double> slopes{angle};
+      if (f.gable) {
+        Container<Seg3<double>> chain;
+        Chain(chain, outline);
+        DynamicArray<double> chosen;
+        AutoSlopes(chosen, chain, AxisTwoFrame(), RoofSlopeChoice{angle, 1, r.Next()});
+        slopes.assign(chosen.begin(), chosen.end());
+      }
       SkelRun run;
-      run.Build(outline, {angle});
+      run.Build(outline, slopes);
       EXPECT_EQ(Check(run), "") << f.name << " seed " << seed << " angle " << angle << " n "
                                 << outline.size() << ": " << Describe(outline);
     }
@@ -35,6 +46,11 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::Orthogonal(seed, roofol::Int(r, 1, 30), false);
        }},
+      {"orthogonal at reals, gable", 1, 30,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::Orthogonal(seed, roofol::Int(r, 1, 30), false);
+       },
+       true},
       {"random stars", 1, 20,
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::Star(seed, roofol::Int(r, 3, 40), 4, 9, false);

@@ -37,6 +37,18 @@ inline CSys<double> AxisTwoFrame() {
 inline V3 World(const P2& p) { return V3{-p.x, p.y, 0}; }
 inline P2 Plan(const V3& p) { return P2{-p.x, p.y}; }
 
+// The segments of loop in world coordinates: segment i from point i to
+// point i + 1, named firstId + i.
+inline void Chain(Container<Seg3<double>>& segs, const Loop2& loop, int firstId = 0) {
+  const int n = static_cast<int>(loop.size());
+  for (int i = 0; i < n; ++i) {
+    auto* s = new LSeg3<double>(World(loop[i]), World(loop[(i + 1) % n]));
+    s->GetPointRef(0)->index = firstId + i;
+    s->GetPointRef(1)->index = firstId + (i + 1) % n;
+    segs.Append(s);
+  }
+}
+
 struct SkelRun {
   RoofPool pool;
   NewPntCnt counter;
@@ -51,14 +63,9 @@ struct SkelRun {
     outline = loop;
     const int n = static_cast<int>(loop.size());
     Container<Seg3<double>> segs;
+    Chain(segs, loop, firstId);
     DynamicArray<double> angles;
-    for (int i = 0; i < n; ++i) {
-      auto* s = new LSeg3<double>(World(loop[i]), World(loop[(i + 1) % n]));
-      s->GetPointRef(0)->index = firstId + i;
-      s->GetPointRef(1)->index = firstId + (i + 1) % n;
-      segs.Append(s);
-      angles.Add(slopes.size() == 1 ? slopes[0] : slopes[i]);
-    }
+    for (int i = 0; i < n; ++i) angles.Add(slopes.size() == 1 ? slopes[0] : slopes[i]);
     ASSERT_TRUE(MakeRoofEdges(pool, ring, segs, angles));
   }
   void Build(const Loop2& loop, const std::vector<double>& slopes, int firstId = 0) {
