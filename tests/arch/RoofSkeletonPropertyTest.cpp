@@ -85,4 +85,15 @@ TEST(RoofSkeletonProperty, DISABLED_DegenerateFamiliesGiveSoundSkeletons) {
   });
 }
 
+// The smallest known failure: the lines from the wing's reflex corners
+// (1, 1) and (1, 4), the wing's ridge and the split of the far edge
+// (4, 0)-(4, 6) all meet at (2.5, 2.5, 1.5); the line from (1, 1) gets no
+// end and the faces of edges 0 and 1 stay open.
+TEST(RoofSkeletonProperty, DISABLED_SplitAtAVertexEvent) {
+  SkelRun run;
+  const Loop2 outline{{0, 1}, {1, 1}, {1, 0}, {4, 0}, {4, 6}, {1, 6}, {1, 4}, {0, 4}};
+  run.Build(outline, {kQuarter});
+  EXPECT_EQ(Check(run), "") << Dump(run);
+}
+
 }  // namespace
