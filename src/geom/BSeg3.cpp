@@ -44,6 +44,27 @@ void BSeg3<T>::InitHermite(BSeg3& seg, const DynamicArray<BRay3<T>>& samples, in
 }
 
 template <class T>
+void BSeg3<T>::InitFromPoints(BSeg3& seg, const DynamicArray<Vec3<T>>& pts, int degree,
+                              bool periodic) {
+  const int n = pts.GetCount();
+  const int used = degree <= n - 1 ? degree : (n + 3) % 4;
+  // Fewer than three points close into nothing the knots can serve.
+  const bool closed = periodic && n >= degree && n >= 3 && used > 0;
+  const int extra = closed ? used : 0;
+  seg.SetPointCount(n + extra);
+  if (seg.points.GetCount() != n + extra) {
+    seg.SetPointCount(0);
+    seg.knots.Clear();
+    return;
+  }
+  for (int i = 0; i < n; ++i) seg.points[i].SetFree(pts[i]);
+  for (int i = 0; i < extra; ++i) seg.points[n + i].SetFree(pts[i]);
+  seg.knots.Init(used, closed, n + extra);
+  seg.Reshaped();
+  seg.UpdateBounds();
+}
+
+template <class T>
 Seg3<T>* BSeg3<T>::InitAtPoint(const PRef<T>& p, const BKnot<T>& k) {
   this->FillAtPoint(p.Pos(), -1, k);
   return this;

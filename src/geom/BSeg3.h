@@ -25,6 +25,13 @@ class BSeg3 : public SplineSeg3<T, PntPos<T>, BSeg3<T>> {
   // times, k / (a - 1) three times between; inner handles a third of the
   // chord long. Fewer than two samples build nothing.
   static void InitHermite(BSeg3& seg, const DynamicArray<BRay3<T>>& samples, int degree);
+  // Makes seg the curve on the given control points (free references, in
+  // order) with uniform knots on [0, 1]. A degree above n - 1 becomes
+  // (n + 3) mod 4, which is n - 1 for two to four points; the curve is
+  // periodic only when asked and n reaches the requested degree, and then
+  // repeats its first `degree` points at its end.
+  static void InitFromPoints(BSeg3& seg, const DynamicArray<Vec3<T>>& pts, int degree,
+                             bool periodic);
 
   bool IsBSpline() const override { return true; }
   int GetKind() const override { return 1; }

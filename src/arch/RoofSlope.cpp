@@ -1,0 +1,418 @@
+#include "arch/RoofSlope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arch/RoofEdge.h"
+#include "arch/RoofPool.h"
+#include "geom/PlaneLine.h"
+#include "geom/Solvers.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// Outer planes of a run closer than this are one plane: the run passes
+// through its end point without a new slope (radians, 1 degree).
+constexpr double kSamePlaneAngle = 0.017453292519943295;
+// A line whose height does not change along it (per unit length) runs
+// level: it bounds no face above its own height.
+constexpr double kLevelSlack = 1e-12;
+
+V3 SafeUnit(const V3& v) {
+  const double len = Length(v);
+  return len > 0 ? v * (1 / len) : V3{0, 0, 0};
+}
+
+bool Near(const V3& a, const V3& b, double t) {
+  return std::fabs(a.x - b.x) < t && std::fabs(a.y - b.y) < t && std::fabs(a.z - b.z) < t;
+}
+
+double AngleBetween(const V3& a, const V3& b) {
+  const double la = Length(a), lb = Length(b);
+  if (la * lb == 0) return 3.141592653589793;
+  return std::acos(std::clamp(Dot(a, b) / (la * lb), -1.0, 1.0));
+}
+
+V3 EndPos(const RoofSlope& s) {
+  const RoofEndPnt* e = s.end.Get();
+  return e != nullptr ? e->point.Pos() : V3{0, 0, 0};
+}
+
+// Lines are traced upward: a meeting counts for a slope only above the
+// base and not below the slope's own start.
+bool Counts(const RoofSlope& s, const V3& x, const RoofSkeletonCtx& ctx) {
+  const double h = ctx.Height(x);
+  return h > ctx.tol && h > ctx.Height(s.start.Pos()) - ctx.tol;
+}
+
+void Link(RoofSlope* a, RoofSlope* b) {
+  a->next = b;
+  b->previous = a;
+}
+
+// Whether another slope of s's ring holds s's end point.
+bool EndShared(const RoofSlope* s) {
+  for (const RoofSlope* q = s->next; q != nullptr && q != s; q = q->next)
+    if (q->end.Same(s->end)) return true;
+  return false;
+}
+
+// The slope that continues first's plane A and last's plane B from their
+// common end point, linked between before and after; null when none can be
+// made.
+RoofSlope* Continue(RoofSlope* before, RoofSlope* after, RoofSlope* first, RoofSlope* last,
+                    RoofPool& pool) {
+  RoofSlope* a = first;
+  RoofSlope* b = last;
+  RoofSlope* born = RoofSlope::FromEvent(pool, a, b);
+  if (born == nullptr) return nullptr;
+  Link(before, born);
+  Link(born, after);
+  first->successorFirst = born;
+  last->successorLast = born;
+  if (a != first) a->successorFirst = born;
+  if (b != last) b->successorLast = born;
+  return born;
+}
+
+// Whether q is in s's ring.
+bool InRing(const RoofSlope* s, const RoofSlope* q) {
+  for (const RoofSlope* p = s->next; p != nullptr && p != s; p = p->next)
+    if (p == q) return true;
+  return false;
+}
+
+}  // namespace
+
+bool RoofSlope::SplitStillValid(const RoofSlope& s) {
+  const RoofEndPnt* e = s.end.Get();
+  if (e == nullptr || !e->split) return false;
+  const RoofSlope* before = e->splitBefore;
+  const RoofSlope* after = e->splitAfter;
+  return before != nullptr && after != nullptr && before->active && after->active &&
+         before->next == after && before->edgeB.SameEdge(e->splitEdge) && InRing(&s, before);
+}
+
+namespace {
+
+// Where the line reaches height h; false for a level line.
+bool PointAtHeight(V3& out, const BRay3<double>& line, double h, const RoofSkeletonCtx& ctx) {
+  const V3& up = ctx.frame.zAxis;
+  const double rate = Dot(line.direction, up) / Dot(up, up);
+  if (std::fabs(rate) < kLevelSlack) return false;
+  out = line.origin + line.direction * ((h - ctx.Height(line.origin)) / rate);
+  return true;
+}
+
+// Whether x, on the plane of the edge between ring slopes q and q->next,
+// lies strictly inside that edge's extent at x's height (by more than t
+// from either end).
+bool InsideExtent(const RoofSlope& q, const V3& x, const RoofSkeletonCtx& ctx) {
+  const RoofSlope* qn = q.next;
+  BRay3<double> lq{}, ln{};
+  if (qn == nullptr || !q.Line(lq) || !qn->Line(ln)) return false;
+  const double h = ctx.Height(x);
+  V3 a{}, b{};
+  if (!PointAtHeight(a, lq, h, ctx) || !PointAtHeight(b, ln, h, ctx)) return false;
+  const V3 along = b - a;
+  const double len = Length(along);
+  if (len <= 2 * ctx.tol) return false;
+  const double s = Dot(x - a, along) / len;
+  return s > ctx.tol && s < len - ctx.tol;
+}
+
+}  // namespace
+
+double RoofSkeletonCtx::Height(const V3& p) const {
+  const V3& up = frame.zAxis;
+  const double uu = Dot(up, up);
+  return uu > 0 ? Dot(p - frame.origin, up) / uu : 0;
+}
+
+V3 RoofSlope::EdgeNormal(const RoofEdge& e, const V3& up) {
+  const Seg3<double>* seg = e.segment.Get();
+  if (seg == nullptr || seg->GetPointCount() < 2) return {0, 0, 0};
+  const V3 d = SafeUnit(seg->GetPoint(seg->GetPointCount() - 1)->Pos() - seg->GetPoint(0)->Pos());
+  const V3 n = SafeUnit(Cross(up, d));
+  return up * std::cos(e.slope) + n * std::sin(e.slope);
+}
+
+RoofSlope* RoofSlope::AtPoint(RoofPool& pool, const PntPos<double>& p, const SetRef& edgeA,
+                              const V3& normalA, const SetRef& edgeB, const V3& normalB) {
+  RoofSlope* s = pool.NewSlope();
+  if (s == nullptr) return nullptr;
+  s->start = p;
+  s->planeA = {p.Pos(), normalA};
+  s->planeB = {p.Pos(), normalB};
+  s->edgeA = edgeA;
+  s->edgeB = edgeB;
+  s->hasLine = PlaneIntersectLine(s->line, s->planeA, s->planeB);
+  return s;
+}
+
+RoofSlope* RoofSlope::AtVertex(RoofPool& pool, const RoofEdge& a, const RoofEdge& b,
+                               const V3& up) {
+  const Seg3<double>* seg = a.segment.Get();
+  if (seg == nullptr || seg->GetPointCount() < 1) return nullptr;
+  PntPos<double> p;
+  const PRef<double>* last = seg->GetPoint(seg->GetPointCount() - 1);
+  p.SetFree(last->Pos());
+  p.CopyIds(*last);
+  const BRay3<double> pa{p.Pos(), EdgeNormal(a, up)}, pb{p.Pos(), EdgeNormal(b, up)};
+  BRay3<double> line{};
+  // Collinear edges of one slope make no line: the vertex gets no slope.
+  if (!PlaneIntersectLine(line, pa, pb)) return nullptr;
+  RoofSlope* s = AtPoint(pool, p, a.group, pa.direction, b.group, pb.direction);
+  if (s == nullptr) return nullptr;
+  s->angleA = a.slope;
+  s->angleB = b.slope;
+  return s;
+}
+
+RoofSlope* RoofSlope::FromEvent(RoofPool& pool, RoofSlope*& first, RoofSlope*& last) {
+  RoofEndPnt* e = first->end.Get();
+  if (e == nullptr) return nullptr;
+  // A replacement that is gone keeps the handle as it was.
+  if (e->recordedB != nullptr && e->recordedB->edgeB.Group() == first->edgeA.Group() &&
+      e->recordedA != nullptr)
+    first = e->recordedA;
+  if (e->recordedA != nullptr && e->recordedA->edgeA.Group() == last->edgeB.Group() &&
+      e->recordedB != nullptr)
+    last = e->recordedB;
+  return AtPoint(pool, e->point, first->edgeA, first->planeA.direction, last->edgeB,
+                 last->planeB.direction);
+}
+
+bool RoofSlope::IsNearer(const V3& x) const {
+  const RoofEndPnt* e = end.Get();
+  if (e == nullptr) return true;
+  const V3 s = start.Pos();
+  return Length(x - s) < Length(e->point.Pos() - s);
+}
+
+void RoofSlope::FindRingEnds(RoofSlope* head, RoofSkeletonCtx& ctx) {
+  RoofSlope* s = head;
+  if (s == nullptr) return;
+  do {
+    if (s->next == s || s->next == nullptr) return;
+    FindEnd(s, ctx);
+    s = s->next;
+  } while (s != head);
+}
+
+void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
+  const double t = ctx.tol;
+  if (RoofEndPnt* old = s->end.Get(); old != nullptr && old->split && !SplitStillValid(*s)) {
+    RoofPool::Destroy(old);
+    s->end.Clear();
+  }
+  DynamicArray<RoofSlope*> m;
+  BRay3<double> ls{};
+  const bool hasLine = s->Line(ls);
+  for (RoofSlope* q = s->next; hasLine && q != nullptr && q != s; q = q->next) {
+    // Meeting with q's line.
+    BRay3<double> lq{};
+    V3 x{};
+    const bool sameEnd = s->end.Get() != nullptr && s->end.Same(q->end);
+    if (!sameEnd && q->Line(lq) && LineLineClosest(ls, x, lq, t) && Counts(*s, x, ctx) &&
+        Counts(*q, x, ctx)) {
+      if (s->end.Get() != nullptr && Near(x, EndPos(*s), t)) {
+        m.Add(q);
+      } else if (s->IsNearer(x) && q->IsNearer(x)) {
+        RoofPool::Destroy(s->end.Get());
+        s->end = EndPntHandle(ctx.pool.NewEnd(x));
+        m.Clear();
+        m.Add(q);
+      }
+    }
+    // Split: the plane of the edge between q and its next, when that edge
+    // is none of s's own.
+    const SetRef& e = q->edgeB;
+    if (q->next == nullptr || e.SameEdge(s->edgeA) || e.SameEdge(s->edgeB)) continue;
+    const BRay3<double>& plane = q->planeB;
+    const double across = Dot(ls.direction, plane.direction);
+    if (std::fabs(across) < kLevelSlack) continue;
+    const V3 y = ls.origin + ls.direction * (Dot(plane.origin - ls.origin, plane.direction) / across);
+    if (!Counts(*s, y, ctx) || !InsideExtent(*q, y, ctx)) continue;
+    if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) continue;
+    if (!s->IsNearer(y)) continue;
+    RoofPool::Destroy(s->end.Get());
+    RoofEndPnt* split = ctx.pool.NewEnd(y);
+    if (split != nullptr) {
+      split->split = true;
+      split->splitEdge = e;
+      split->splitBefore = q;
+      split->splitAfter = q->next;
+    }
+    s->end = EndPntHandle(split);
+    m.Clear();
+  }
+
+  RoofEndPnt* own = s->end.Get();
+  if (own != nullptr && m.GetCount() > 0) {
+    const V3 p = own->point.Pos();
+    for (RoofSlope* q : m) {
+      RoofEndPnt* theirs = q->end.Get();
+      own = s->end.Get();
+      if (own == nullptr) break;
+      if (theirs == nullptr || !Near(theirs->point.Pos(), p, t)) {
+        if (!q->IsNearer(p) || !Counts(*q, p, ctx)) continue;
+        RoofPool::Destroy(theirs);
+        q->end = s->end;
+      } else if (!own->IsNumbered() && theirs->IsNumbered()) {
+        RoofPool::Destroy(own);
+        s->end = q->end;
+      } else if (theirs != own) {
+        RoofPool::Destroy(theirs);
+        q->end = s->end;
+      }
+    }
+  }
+  own = s->end.Get();
+  if (own != nullptr && !own->IsNumbered()) {
+    own->point.index = ctx.counter.Take();
+    if (own->point.index >= 0) own->point.kind = 3;
+  }
+}
+
+int RoofSlope::NextEvent(DynamicArray<RoofSlope*>& m, RoofSlope* head, RoofSkeletonCtx& ctx) {
+  m.Clear();
+  const double t = ctx.tol;
+  struct Rec {
+    double hE, hS;
+    RoofSlope* slope;
+  };
+  DynamicArray<Rec> recs;
+  RoofSlope* s = head;
+  do {
+    if (s == nullptr) break;
+    const RoofEndPnt* e = s->end.Get();
+    // A lone end waits for later events to bring a second slope to it.
+    if (e != nullptr && (e->split || EndShared(s))) {
+      const double hE = std::fabs(ctx.Height(e->point.Pos()));
+      const double hS = std::fabs(ctx.Height(s->start.Pos()));
+      if (recs.GetCount() == 0) {
+        recs.Add(Rec{hE, hS, s});
+      } else {
+        const double h0 = recs[0].hE;
+        if (hE < h0 - t) {
+          recs.Clear();
+          recs.Add(Rec{hE, hS, s});
+        } else if (h0 - t < hE && hE < h0 + t) {
+          bool merged = false;
+          for (Rec& r : recs)
+            if (r.slope->end.Same(s->end)) {
+              r.hS = std::max(r.hS, hS);
+              merged = true;
+              break;
+            }
+          if (!merged) recs.Add(Rec{hE, hS, s});
+        }
+      }
+    }
+    s = s->next;
+  } while (s != head);
+  if (recs.GetCount() == 0) return kNone;
+  const Rec* best = &recs[0];
+  for (const Rec& r : recs)
+    if (r.hS < best->hS) best = &r;
+  RoofSlope* b = best->slope;
+  m.Add(b);
+  if (b->end.Get()->split) return kSplit;
+  for (RoofSlope* q = b->next; q != nullptr && q != m[0] && q->end.Same(b->end); q = q->next)
+    m.Add(q);
+  for (RoofSlope* q = b->previous; q != nullptr && q != m[m.GetCount() - 1] && q->end.Same(b->end);
+       q = q->previous)
+    m.InsertAt(q, 0);
+  if (m.GetCount() > 1) return kRun;
+  for (RoofSlope* q = b->next; q != nullptr && q != b; q = q->next)
+    if (q->end.Same(b->end)) {
+      m.Add(q);
+      return kJoin;
+    }
+  m.Clear();
+  return kNone;
+}
+
+bool RoofSlope::MergeRun(DynamicArray<RoofSlope*>& m, DynamicArray<RoofSlope*>& stack,
+                         RoofSkeletonCtx& ctx) {
+  const std::int32_t n = m.GetCount();
+  if (n == 0) return false;
+  RoofSlope* first = m[0];
+  RoofSlope* last = m[n - 1];
+  RoofEndPnt* e = first->end.Get();
+  for (RoofSlope* s : m) s->active = false;
+  if (first->previous == last && last->next == first) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      RoofSlope* s = m[i];
+      RoofSlope* u = m[(i + 1) % n];
+      RoofSlope* ra = e != nullptr ? e->recordedA : nullptr;
+      RoofSlope* rb = e != nullptr ? e->recordedB : nullptr;
+      if (ra != nullptr && rb != nullptr && s->edgeB.Group() == ra->edgeA.Group() &&
+          u->edgeA.Group() == rb->edgeB.Group()) {
+        s->edgeB.TakeGroupOf(ra->edgeA);
+        rb->edgeB.TakeGroupOf(u->edgeA);
+        e->recordedA = e->recordedB = nullptr;
+      } else {
+        s->edgeB.TakeGroupOf(u->edgeA);
+      }
+    }
+    stack.SetCount(stack.GetCount() - 1);
+    return false;
+  }
+  for (std::int32_t i = 0; i + 1 < n; ++i) m[i]->edgeB.TakeGroupOf(m[i + 1]->edgeA);
+  RoofSlope* before = first->previous;
+  RoofSlope* after = last->next;
+  if (AngleBetween(first->planeA.direction, last->planeB.direction) > kSamePlaneAngle) {
+    RoofSlope* born = Continue(before, after, first, last, ctx.pool);
+    if (born == nullptr) return false;
+    if (e != nullptr) e->recordedA = e->recordedB = nullptr;
+    stack[stack.GetCount() - 1] = born;
+    return true;
+  }
+  if (e != nullptr) {
+    e->recordedA = first;
+    e->recordedB = last;
+  }
+  Link(before, after);
+  stack[stack.GetCount() - 1] = before;
+  return true;
+}
+
+RoofSlope* RoofSlope::JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ctx) {
+  a->active = b->active = false;
+  RoofSlope* before = a->previous;
+  RoofSlope* after = b->next;
+  if (AngleBetween(a->planeA.direction, b->planeB.direction) > kSamePlaneAngle) {
+    RoofSlope* born = Continue(before, after, a, b, ctx.pool);
+    return born != nullptr ? born->next : before;
+  }
+  if (RoofEndPnt* e = a->end.Get()) {
+    e->recordedA = a;
+    e->recordedB = b;
+  }
+  Link(before, after);
+  return before;
+}
+
+void RoofSlope::Split(RoofSlope* s, RoofSlope*& first, RoofSlope*& second, RoofSkeletonCtx& ctx) {
+  first = second = nullptr;
+  RoofEndPnt* e = s->end.Get();
+  if (e == nullptr || !e->split) return;
+  RoofSlope* q = e->splitBefore;
+  RoofSlope* qn = e->splitAfter;
+  const V3 n = q->planeB.direction;
+  first = AtPoint(ctx.pool, e->point, s->edgeA, s->planeA.direction, e->splitEdge, n);
+  second = AtPoint(ctx.pool, e->point, e->splitEdge, n, s->edgeB, s->planeB.direction);
+  if (first == nullptr || second == nullptr) return;
+  RoofSlope* before = s->previous;
+  RoofSlope* after = s->next;
+  s->active = false;
+  Link(before, first);
+  Link(first, qn);
+  Link(q, second);
+  Link(second, after);
+  s->successorFirst = first;
+  s->successorLast = second;
+}
