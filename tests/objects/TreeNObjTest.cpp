@@ -71,6 +71,44 @@ TEST_F(TreeTest, ANewObjectStartsChangedWithSurfacesFollowingItsParent) {
   EXPECT_EQ(TreeNObj::kClassId, NObj::kTreeNObjId);
 }
 
+TEST_F(TreeTest, ResetTurnsSurfacesAndParentFixOffAndMarksEveryMember) {
+  ObjWrap& w = Add("T", CountTreeNObj::kClassId);
+  NObj& o = *w.obj;
+  o.ClearChangedRec();
+  o.ResetDefaults();
+  EXPECT_EQ(o.GetInt(NObj::kCurSur), 0);
+  EXPECT_EQ(o.GetInt(NObj::kParentFix), 0);
+  for (std::int32_t i = 0; i < 9; ++i) EXPECT_TRUE(o.MemberTag(i)->IsChanged()) << i;
+  EXPECT_TRUE(o.IsChanged());
+}
+
+// Two parents that each built nothing and then a model carry different
+// stamps, so a child moved from one to the other takes the new model.
+TEST_F(TreeTest, AChildMovedToAnotherParentTakesItsModel) {
+  ObjWrap& a = Add("A", NObj::kClassId);
+  ObjWrap& b = Add("B", NObj::kClassId);
+  for (ObjWrap* p : {&a, &b}) {
+    NObj::SetSourceNurbs(p->obj->cache, nullptr, nullptr, nullptr, nullptr);
+    NObj::SetSourceNurbs(p->obj->cache, objfix::Square(), nullptr, nullptr, nullptr);
+  }
+  // B's square is moved, so the two models differ.
+  for (Pnt<double>& pt : b.obj->cache.model.Get()->points.points) pt.x += 10;
+  ObjWrap& child = Add("C", CountTreeNObj::kClassId, &a);
+  CountTreeNObj& c = Counting(child);
+  c.ClearChangedRec();
+  ASSERT_EQ(c.builds, 1);
+  ASSERT_NE(c.source.model.Get(), nullptr);
+  EXPECT_LT(c.source.model.Get()->points.points[0].x, 5);
+
+  a.children.clear();
+  child.parent = WrapLink(*b.GetMaster());
+  b.children.push_back(WrapLink(*child.GetMaster()));
+  c.ClearChangedRec();
+  EXPECT_EQ(c.builds, 2);
+  EXPECT_TRUE(TreeNObj::SameStamp(c.source, b.obj->cache));
+  EXPECT_GT(c.source.model.Get()->points.points[0].x, 5);
+}
+
 TEST_F(TreeTest, ClassIdsAreTheirNamesCrcAndTheRegistryWalksToChoice) {
   EXPECT_EQ(TreeNObj::kClassId, TestCrc64We("TreeNObj"));
   EXPECT_EQ(FlatPatchNObj::kClassId, TestCrc64We("FlatPatchNObj"));
