@@ -2,6 +2,7 @@
 // parent and child it takes, the shape it keeps, and its stream.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -478,6 +479,44 @@ TEST_F(EngraverObject, MembersAndOutputStreamBackEqual) {
   ASSERT_TRUE(e.cache.model.Get()->Write(w1));
   ASSERT_TRUE(back.cache.model.Get()->Write(w2));
   EXPECT_EQ(Bytes(m2), Bytes(m1));
+}
+
+TEST_F(EngraverObject, ResetRestoresTheOptionDefaults) {
+  EngraverNObj e;
+  SetLong(e, EngraverNObj::kIdRotate, 3);
+  SetLong(e, EngraverNObj::kIdCapEnds, 0);
+  SetLong(e, EngraverNObj::kIdMultiply, 7);
+  SetReal(e, EngraverNObj::kIdDepth, 2.5);
+  e.ResetDefaults();
+  EXPECT_EQ(OptInt(e, EngraverOpt::kSelRot90), 0);
+  EXPECT_EQ(OptInt(e, EngraverOpt::kCapEnds), 1);
+  EXPECT_EQ(ShapeInt(e, S::kMultiply), 1);
+  EXPECT_EQ(shapeopt::Double(static_cast<const Shape1dOpt*>(e.ShapeOptions()), S::kOffset), 0.0);
+  // The core object's reset follows: curves.
+  EXPECT_EQ(e.GetInt(NObj::kCurSur), 0);
+}
+
+// Stored values out of range, entered through the parameters, still give a
+// bounded, finite engraving.
+TEST_F(EngraverObject, OutOfRangeValuesGiveABoundedFiniteEngraving) {
+  ObjWrap& p = Parent(quadgrids::Grid(1, 1).model.release());
+  ObjWrap& w = Engraver(&p);
+  EngraverNObj& e = E(w);
+  SetLong(e, EngraverNObj::kIdMultiply, std::numeric_limits<std::int32_t>::max());
+  SetLong(e, EngraverNObj::kIdRotate, -9);
+  SetLong(e, EngraverNObj::kIdGroundAxis, -20);
+  SetLong(e, EngraverNObj::kIdShapeDiv, std::numeric_limits<std::int32_t>::max());
+  e.ClearChangedRec();
+  ASSERT_NE(e.Shape(), nullptr);
+  EXPECT_LE(e.Shape()->profile.GetCount(), S::kMaxRepeatedPoints);
+  const EngraverNurbs* out = Out(e);
+  ASSERT_NE(out, nullptr);
+  EXPECT_GT(out->elements.GetCount(), 0);
+  // The count sizes the container before the faces are made; a cap may
+  // still be left out.
+  EXPECT_LE(out->elements.GetCount(), out->expectedFaces);
+  for (const Pnt<double>& q : out->points.points)
+    ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
 }
 
 }  // namespace
