@@ -186,8 +186,8 @@ void EngraverNObj::AddDescription(Controls& c) {
   c.AddReal(kIdSlopeB, kIdShapeGroup, "End Slope", kUnitDegrees, kAnimatable, 0.0,
             std::numbers::pi / 2);
   c.AddSeparator(5005, kIdShapeGroup);
-  c.AddLong(kIdMultiply, kIdShapeGroup, "Multiply", 1, std::numeric_limits<std::int32_t>::max(),
-            1, false);
+  c.AddLong(kIdMultiply, kIdShapeGroup, "Multiply", 1, std::numeric_limits<std::int32_t>::max(), 1,
+            false);
   c.AddSeparator(5007, kIdShapeGroup);
   c.AddBool(kIdInvertOrient, kIdShapeGroup, "Invert Orientation", false);
   c.AddBool(kIdInvertDepth, kIdShapeGroup, "Invert Depth", false);
@@ -246,7 +246,10 @@ bool EngraverNObj::ButtonCommand(std::int32_t id) {
   if (id != kIdRotate || GetLiveWrap() == nullptr || Options() == nullptr) return false;
   // The remainder keeps the dividend's sign; a stored negative turn is
   // brought into range where the builder reads it.
-  const std::int64_t turns = (std::int64_t{shapeopt::Int(static_cast<const EngraverOpt*>(Options()), EngraverOpt::kSelRot90)} + 1) % 4;
+  const std::int64_t turns = (std::int64_t{shapeopt::Int(static_cast<const EngraverOpt*>(Options()),
+                                                         EngraverOpt::kSelRot90)} +
+                              1) %
+                             4;
   SetOptInt(EngraverOpt::kSelRot90, static_cast<std::int32_t>(turns));
   SetOptInt(EngraverOpt::kSelAlign, 0);
   return true;
@@ -280,7 +283,8 @@ Nurbs* EngraverNObj::BuildNurbs() {
     builder->ProcessObj(&source.edgeSelection);
   } else if (source.elementSelection.array.GetCount() == 0) {
     builder->kindMask = kQuadKinds;
-    if (builder->HasSource()) builder->GetSource()->CollectEdgTopo(builder->edges, &builder->kindMask);
+    if (builder->HasSource())
+      builder->GetSource()->CollectEdgTopo(builder->edges, &builder->kindMask);
   } else {
     builder->ProcessObj(&source.elementSelection);
   }

@@ -155,9 +155,8 @@ TEST_F(EngraverObject, TheFirstRefreshMakesTheBuiltInShapeAndEngravesEveryQuad) 
 }
 
 TEST_F(EngraverObject, DescriptionWithAndWithoutAnalysis) {
-  const std::vector<std::int32_t> head = {1014, 1015, 1016, 1017, 1018, 4010, 4011, 4012,
-                                          4013, 4014, 4020, 4021, 4022, 4023, 4030, 4031,
-                                          1030, 1040};
+  const std::vector<std::int32_t> head = {1014, 1015, 1016, 1017, 1018, 4010, 4011, 4012, 4013,
+                                          4014, 4020, 4021, 4022, 4023, 4030, 4031, 1030, 1040};
   const std::vector<std::int32_t> tail = {5000, 5001, 5002, 5003, 5004,
                                           5005, 5006, 5007, 5008, 5009};
   EngraverNObj e;
@@ -214,17 +213,43 @@ TEST_F(EngraverObject, EnablingFollowsTheOptionsAndTheShapeSource) {
     std::vector<std::pair<std::int32_t, bool>> want;
   };
   const Case cases[] = {
-      {"defaults", 1, 1, 1, false, false,
-       {{4014, true}, {4022, false}, {4023, true}, {5001, true}, {5002, true}, {5003, true},
-        {5004, true}, {4011, true}}},
-      {"depth, line, no align", 0, 0, 0, false, false,
+      {"defaults",
+       1,
+       1,
+       1,
+       false,
+       false,
+       {{4014, true},
+        {4022, false},
+        {4023, true},
+        {5001, true},
+        {5002, true},
+        {5003, true},
+        {5004, true},
+        {4011, true}}},
+      {"depth, line, no align",
+       0,
+       0,
+       0,
+       false,
+       false,
        {{4014, false}, {4022, true}, {4023, false}, {5003, false}, {5004, false}}},
       {"arc", 1, 1, 2, false, false, {{5003, true}, {5004, false}}},
       // Stored values outside the two tested ones enable neither.
       {"absRel 2", 1, 2, 1, false, false, {{4022, false}, {4023, false}}},
-      {"plain child", 1, 1, 1, true, true,
+      {"plain child",
+       1,
+       1,
+       1,
+       true,
+       true,
        {{5001, false}, {5002, false}, {5003, false}, {5004, false}}},
-      {"line-cache child", 1, 1, 1, true, false,
+      {"line-cache child",
+       1,
+       1,
+       1,
+       true,
+       false,
        {{5001, true}, {5002, false}, {5003, false}, {5004, false}}},
   };
   for (const Case& k : cases) {
@@ -332,6 +357,7 @@ TEST_F(EngraverObject, SelectionsPickTheQuadsAndOnlySomeParentKindsAreTaken) {
     ObjWrap& p = Parent(m.model.release());
     p.obj->cache.elementSelection.array.Add(m.quads[0][0]);
     p.obj->cache.elementSelection.array.Add(m.quads[1][2]);
+    p.obj->cache.elementSelection.array.Add(1000000);
     ObjWrap& w = Engraver(&p);
     E(w).ClearChangedRec();
     ASSERT_NE(Out(E(w)), nullptr);
@@ -343,6 +369,8 @@ TEST_F(EngraverObject, SelectionsPickTheQuadsAndOnlySomeParentKindsAreTaken) {
     DynamicArray<EdgTopo> one;
     one.Add(EdgTopo{m.quads[1][1], 0, 0});
     one.Add(EdgTopo{m.quads[1][1], 0, 2});
+    // A stored key naming no element of the source is passed over.
+    one.Add(EdgTopo{1000000, 0, 0});
     ObjWrap& p = Parent(m.model.release());
     p.obj->cache.edgeSelection.array.Assign(one);
     p.obj->cache.elementSelection.array.Add(m.quads[0][0]);
@@ -356,9 +384,10 @@ TEST_F(EngraverObject, SelectionsPickTheQuadsAndOnlySomeParentKindsAreTaken) {
     std::int32_t kind;
     bool taken;
   };
-  for (const Kind k : {Kind{Wrap<double>::kPolygonCache, true}, Kind{Wrap<double>::kHostPolygon, true},
-                       Kind{Wrap<double>::kLineCache, false}, Kind{Wrap<double>::kHostSpline, false},
-                       Kind{Wrap<double>::kParametric, true}, Kind{Wrap<double>::kPlainNurbs, true}}) {
+  for (const Kind k :
+       {Kind{Wrap<double>::kPolygonCache, true}, Kind{Wrap<double>::kHostPolygon, true},
+        Kind{Wrap<double>::kLineCache, false}, Kind{Wrap<double>::kHostSpline, false},
+        Kind{Wrap<double>::kParametric, true}, Kind{Wrap<double>::kPlainNurbs, true}}) {
     SCOPED_TRACE(k.kind);
     ObjWrap& p = Parent(quadgrids::Grid(1, 2).model.release(), k.kind);
     ObjWrap& w = Engraver(&p);
