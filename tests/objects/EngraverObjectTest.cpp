@@ -76,6 +76,9 @@ class EngraverObject : public ObjectsTest {
     NObj::SetSourceNurbs(c.obj->cache, model, nullptr, nullptr, nullptr);
     return c;
   }
+  // The cache of a child without a core object (a host line object).
+  NurbsCache lineCache;
+
   static EngraverNObj& E(ObjWrap& w) { return static_cast<EngraverNObj&>(*w.obj); }
   static const EngraverNurbs* Out(const EngraverNObj& e) {
     const Nurbs* m = e.cache.model.Get();
@@ -265,9 +268,8 @@ TEST_F(EngraverObject, EnablingFollowsTheOptionsAndTheShapeSource) {
         Child(w, Roof());
       } else {
         ObjWrap& c = scene.tree.Add("Shape 1D", 0, &w, &scene, Wrap<double>::kLineCache);
-        static NurbsCache held;
-        NObj::SetSourceNurbs(held, Roof(), nullptr, nullptr, nullptr);
-        c.cache = &held;
+        NObj::SetSourceNurbs(lineCache, Roof(), nullptr, nullptr, nullptr);
+        c.cache = &lineCache;
       }
     }
     e.ClearChangedRec();
