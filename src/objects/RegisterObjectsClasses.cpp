@@ -1,6 +1,7 @@
 #include "objects/RegisterObjectsClasses.h"
 
 #include "objects/Choice.h"
+#include "objects/EngraverNObj.h"
 #include "objects/EngraverNurbs.h"
 #include "objects/FlatPatchNObj.h"
 #include "objects/FlatPatchNurbs.h"
@@ -26,5 +27,6 @@ bool RegisterObjectsClasses() {
   ok = Shape2dNurbs::Register() && ok;
   ok = Shape1dNurbs::Register() && ok;
   ok = EngraverNurbs::Register() && ok;
+  ok = EngraverNObj::Register() && ok;
   return ok;
 }
