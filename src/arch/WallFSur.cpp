@@ -87,6 +87,39 @@ Seg* LineBetween(const PRef<double>& a, const PRef<double>& b) {
 }  // namespace
 
 template <class T>
+void WallFSur<T>::CutOpening(const Frame& frame, NewPntCnt& counter,
+                             DynamicArray<std::int32_t>& pointMap, std::int32_t firstId) {
+  auto* loop = new Container<Seg>();
+  if (!openings.Add(loop, 2)) {
+    delete loop;
+    return;
+  }
+  openingFlags.Add(0);
+  WallSur<T>::CopyFrameOutline(*loop, frame, counter, pointMap, firstId);
+  const std::int32_t n = loop->GetCount();
+  for (std::int32_t i = 0, j = n - 1; i < j; ++i, --j) {
+    Seg* t = (*loop)[i];
+    (*loop)[i] = (*loop)[j];
+    (*loop)[j] = t;
+  }
+  for (Seg* s : *loop) s->Reverse();
+}
+
+template <class T>
+void WallFSur<T>::CutPartnerOpening(const Frame& frame, NewPntCnt& counter,
+                                    DynamicArray<std::int32_t>& pointMap, std::int32_t firstId,
+                                    const WallSur<T>& primary, T tol) {
+  auto* loop = new Container<Seg>();
+  if (!openings.Add(loop, 2)) {
+    delete loop;
+    return;
+  }
+  openingFlags.Add(0);
+  WallSur<T>::CopyFrameOutline(*loop, frame, counter, pointMap, firstId);
+  this->ProjectToFace(*loop, primary, tol);
+}
+
+template <class T>
 void WallFSur<T>::AddRun(const Seg& curve, const CutList& list, bool backwards,
                          IdT<std::int32_t>* run) {
   if (run != nullptr && list.GetCount() > 0) *run = {boundary.GetCount(), 0};

@@ -24,6 +24,11 @@ class WallFSur : public WallSur<T> {
   WallFSur(const Seg& bottomSeg, const Seg& topSeg, const EdgTopo& partnerAt, std::int32_t axis)
       : WallSur<T>(bottomSeg, topSeg, partnerAt, axis) {}
 
+  void CutOpening(const Frame& frame, NewPntCnt& counter, DynamicArray<std::int32_t>& pointMap,
+                  std::int32_t firstId) override;
+  void CutPartnerOpening(const Frame& frame, NewPntCnt& counter,
+                         DynamicArray<std::int32_t>& pointMap, std::int32_t firstId,
+                         const WallSur<T>& primary, T tol) override;
   // Bottom, up the end line, back along the top, down the start line, each
   // split at consecutive entries of its sorted cut list.
   void BuildBoundary() override;

@@ -14,8 +14,10 @@
 #include "base/Vec3.h"
 #include "cell/EdgTopo.h"
 #include "geom/LSeg3.h"
+#include "geom/NewPntCnt.h"
 #include "geom/Seg3.h"
 
+class Frame;
 class Nurbs;
 
 // Segment flag bits of the wall faces.
@@ -40,6 +42,13 @@ class WallSur {
   static WallSur* New(const Seg& bottomSeg, const Seg& topSeg, const EdgTopo& partnerAt,
                       std::int32_t axis);
 
+  // The frame's opening added to this face (reversed), or moved onto it
+  // from primary, its opposite face; faces without openings ignore both.
+  // pointMap[model point] holds the temporary number given to it (-1 for
+  // none; grown as needed); the opening's segments take ids from firstId.
+  virtual void CutOpening(const Frame&, NewPntCnt&, DynamicArray<std::int32_t>&, std::int32_t) {}
+  virtual void CutPartnerOpening(const Frame&, NewPntCnt&, DynamicArray<std::int32_t>&,
+                                 std::int32_t, const WallSur&, T) {}
   virtual void BuildBoundary() {}
   virtual void LinkOpenings() {}
   // Curve ends only, when addEnds: (first point number, start), (last, end).
@@ -73,6 +82,13 @@ class WallSur {
   // The end entries of CollectCutPoints, each only when no entry has
   // exactly its parameter (check) or always.
   static void AddEnds(CutList& list, const Seg& curve, bool check);
+  // Appends to loop the frame's outline as paired segments numbered from
+  // firstId, its model points renumbered as temporaries through pointMap,
+  // clamped into the frame's height range when it has one.
+  static void CopyFrameOutline(Container<Seg>& loop, const Frame& frame, NewPntCnt& counter,
+                               DynamicArray<std::int32_t>& pointMap, std::int32_t firstId);
+  // Moves every control point of loop from primary onto this face.
+  void ProjectToFace(Container<Seg>& loop, const WallSur& primary, T tol) const;
 };
 
 extern template class WallSur<double>;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "arch/Frame.h"
 #include "arch/WallFSur.h"
 #include "arch/WallGSur.h"
 #include "element/CurSurface.h"
@@ -286,6 +287,91 @@ TEST(WallFaces, CurvedPairGivesOneTopAndOneBottomFace) {
       EXPECT_EQ(end.z, z[k]);
     }
   }
+}
+
+// A frame whose outline is the rectangle x0..x1, z0..z1 on y = 0, counter-
+// clockwise seen from -y, over model points 20-23; height range 0..3, up +Z.
+void FillFrame(Frame& fr, double x0, double x1, double z0, double z1) {
+  const Vec3<double> p[4] = {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}};
+  for (std::int32_t i = 0; i < 4; ++i) {
+    auto* l = new LSeg3<double>(p[i], p[(i + 1) % 4]);
+    l->start.index = 20 + i;
+    l->end.index = 20 + (i + 1) % 4;
+    fr.outline.Append(l);
+  }
+  fr.plane.axis = 2;
+  fr.bottom = 0;
+  fr.top = kHeight;
+}
+
+TEST(WallFaces, CutOpeningCopiesReversedWithTemporaryPoints) {
+  Wall w;
+  FaceF f(*w.b0, *w.t0, {1, 0, 0}, 2);
+  Frame fr;
+  FillFrame(fr, 1, 2, 1, 3.5);  // the top beyond the height range
+  NewPntCnt counter;
+  counter.count = 5;
+  DynamicArray<std::int32_t> map;
+  for (int i = 0; i < 22; ++i) map.Add(-1);  // shorter than the points named
+  f.CutOpening(fr, counter, map, 40);
+  ASSERT_EQ(f.openings.GetCount(), 1);
+  ASSERT_EQ(f.openingFlags.GetCount(), 1);
+  EXPECT_EQ(f.openingFlags[0], 0);
+  const Container<Seg>& loop = *f.openings[0];
+  ASSERT_EQ(loop.GetCount(), 4);
+  // Segment order and each segment reversed: the last outline side first,
+  // running 20 -> 23 (temporaries 5 -> 8).
+  const std::int32_t ids[4] = {43, 42, 41, 40};
+  const std::int32_t starts[4] = {5, 8, 7, 6};
+  for (std::int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(loop[i]->tag0, kSegPaired);
+    EXPECT_EQ(loop[i]->Id, ids[i]);
+    EXPECT_EQ(loop[i]->GetPoint(0)->kind, 3);
+    EXPECT_EQ(loop[i]->GetPoint(0)->index, starts[i]);
+    EXPECT_TRUE(SamePointRef(loop[i]->GetPoint(1), loop[(i + 1) % 4]->GetPoint(0)));
+  }
+  EXPECT_EQ(counter.count, 9);
+  ASSERT_GE(map.GetCount(), 24);
+  EXPECT_EQ(map[20], 5);
+  EXPECT_EQ(map[23], 8);
+  // Clamped into the height range.
+  EXPECT_EQ(loop[0]->GetPoint(1)->Pos().z, kHeight);
+}
+
+TEST(WallFaces, PartnerOpeningMovesOntoTheOppositeFace) {
+  // The opposite face is longer at both ends (a mitre): points at the
+  // primary's ends follow the wall's cross direction there, others drop
+  // square onto the face.
+  auto m = curvefix::Model({{0, 0, 0}, {kLen, 0, 0}, {0, 0, kHeight}, {kLen, 0, kHeight},
+                            {kLen + 0.2, kThick, 0}, {-0.2, kThick, 0},
+                            {kLen + 0.2, kThick, kHeight}, {-0.2, kThick, kHeight}});
+  SegPtr b0{curvefix::Line(*m, 0, 1)}, t0{curvefix::Line(*m, 2, 3)};
+  SegPtr b1{curvefix::Line(*m, 4, 5)}, t1{curvefix::Line(*m, 6, 7)};
+  FaceF f(*b0, *t0, {1, 0, 0}, 2);
+  FaceF g(*b1, *t1, {0, 0, 0}, 2);
+  Frame fr;
+  FillFrame(fr, 0, 2, 1, 2);
+  NewPntCnt counter;
+  DynamicArray<std::int32_t> mapA, mapB;
+  f.CutOpening(fr, counter, mapA, 40);
+  g.CutPartnerOpening(fr, counter, mapB, 40, f, kTol);
+  ASSERT_EQ(g.openings.GetCount(), 1);
+  const Container<Seg>& loop = *g.openings[0];
+  ASSERT_EQ(loop.GetCount(), 4);
+  // Outline order kept: (0,1) (2,1) (2,2) (0,2) moved to y = kThick; the
+  // x = 0 points along the start cross direction (0,0)->(-0.2, kThick).
+  const double xs[4] = {-0.2, 2, 2, -0.2};
+  const double zs[4] = {1, 1, 2, 2};
+  for (std::int32_t i = 0; i < 4; ++i) {
+    const Vec3<double> p = loop[i]->GetPoint(0)->Pos();
+    EXPECT_NEAR(p.x, xs[i], 1e-12);
+    EXPECT_NEAR(p.y, kThick, 1e-12);
+    EXPECT_EQ(p.z, zs[i]);
+    EXPECT_EQ(loop[i]->Id, 40 + i);
+  }
+  // Each face's own map, one counter: the partner's points numbered after.
+  EXPECT_EQ(counter.count, 8);
+  EXPECT_EQ(loop[0]->GetPoint(0)->index, 4);
 }
 
 }  // namespace
