@@ -78,24 +78,27 @@ Vec3<double> MidPos(const Seg& s) {
   return p;
 }
 
-Seg* LineBetween(const PRef<double>& a, const PRef<double>& b) {
-  auto* l = new LSeg3<double>();
-  l->InitLine(a, b);
-  return l;
-}
-
 }  // namespace
+
+template <class T>
+auto WallFSur<T>::AddOpeningCopy(const Frame& frame, NewPntCnt& counter,
+                                 DynamicArray<std::int32_t>& pointMap, std::int32_t firstId)
+    -> Container<Seg>* {
+  auto* loop = new Container<Seg>();
+  if (!openings.Add(loop, 2)) {
+    delete loop;
+    return nullptr;
+  }
+  openingFlags.Add(0);
+  WallSur<T>::CopyFrameOutline(*loop, frame, counter, pointMap, firstId);
+  return loop;
+}
 
 template <class T>
 void WallFSur<T>::CutOpening(const Frame& frame, NewPntCnt& counter,
                              DynamicArray<std::int32_t>& pointMap, std::int32_t firstId) {
-  auto* loop = new Container<Seg>();
-  if (!openings.Add(loop, 2)) {
-    delete loop;
-    return;
-  }
-  openingFlags.Add(0);
-  WallSur<T>::CopyFrameOutline(*loop, frame, counter, pointMap, firstId);
+  Container<Seg>* loop = AddOpeningCopy(frame, counter, pointMap, firstId);
+  if (loop == nullptr) return;
   const std::int32_t n = loop->GetCount();
   for (std::int32_t i = 0, j = n - 1; i < j; ++i, --j) {
     Seg* t = (*loop)[i];
@@ -109,14 +112,8 @@ template <class T>
 void WallFSur<T>::CutPartnerOpening(const Frame& frame, NewPntCnt& counter,
                                     DynamicArray<std::int32_t>& pointMap, std::int32_t firstId,
                                     const WallSur<T>& primary, T tol) {
-  auto* loop = new Container<Seg>();
-  if (!openings.Add(loop, 2)) {
-    delete loop;
-    return;
-  }
-  openingFlags.Add(0);
-  WallSur<T>::CopyFrameOutline(*loop, frame, counter, pointMap, firstId);
-  this->ProjectToFace(*loop, primary, tol);
+  Container<Seg>* loop = AddOpeningCopy(frame, counter, pointMap, firstId);
+  if (loop != nullptr) this->ProjectToFace(*loop, primary, tol);
 }
 
 template <class T>
@@ -310,9 +307,9 @@ Element* WallFSur<T>::NewConnectingFace(Nurbs& model, Container<Seg>& others, Se
     Seg* c = best->Clone();
     c->Reverse();
     loop.Append(a);
-    loop.Append(LineBetween(*FirstRef(seg), *LastRef(*best)));
+    loop.Append(WallSur<double>::NewLine(*FirstRef(seg), *LastRef(*best)));
     loop.Append(c);
-    loop.Append(LineBetween(*FirstRef(*best), *LastRef(seg)));
+    loop.Append(WallSur<double>::NewLine(*FirstRef(*best), *LastRef(seg)));
     auto* face = new CurSurface(&model);
     face->InitFromSegments(&model, -1, loop, 0, nullptr);
     return face;

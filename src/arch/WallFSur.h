@@ -54,6 +54,10 @@ class WallFSur : public WallSur<T> {
   DynamicArray<WallLink> links;
 
  private:
+  // A new empty opening with flag 0, filled from the frame; null when it
+  // could not be added.
+  Container<Seg>* AddOpeningCopy(const Frame& frame, NewPntCnt& counter,
+                                 DynamicArray<std::int32_t>& pointMap, std::int32_t firstId);
   // Appends one piece per consecutive pair of list, forwards or backwards.
   void AddRun(const Seg& curve, const CutList& list, bool backwards, IdT<std::int32_t>* run);
   // Traces on from boundary (opening < 0) or opening loop segment index j;

@@ -8,11 +8,6 @@ namespace {
 
 using Seg = Seg3<double>;
 
-Seg* LineBetween(const PRef<double>& a, const PRef<double>& b) {
-  auto* l = new LSeg3<double>();
-  l->InitLine(a, b);
-  return l;
-}
 const PRef<double>& First(const Seg& s) { return *s.GetPoint(0); }
 const PRef<double>& Last(const Seg& s) { return *s.GetPoint(s.GetPointCount() - 1); }
 
@@ -43,16 +38,16 @@ void WallGSur<T>::BuildPartnerFaces(Nurbs& model, WallSur<T>& other, std::int32_
   other.pairFacesMade = true;
   const Seg& tt = *this->top.Get();
   const Seg& pt = *other.top.Get();
-  AddFace(model, step, pt.Clone(), LineBetween(Last(pt), First(tt)), tt.Clone(),
-          LineBetween(Last(tt), First(pt)));
+  AddFace(model, step, pt.Clone(), WallSur<double>::NewLine(Last(pt), First(tt)), tt.Clone(),
+          WallSur<double>::NewLine(Last(tt), First(pt)));
   const Seg& tb = *this->bottom.Get();
   const Seg& pb = *other.bottom.Get();
   Seg* revThis = tb.Clone();
   revThis->Reverse();
   Seg* revOther = pb.Clone();
   revOther->Reverse();
-  AddFace(model, step, revThis, LineBetween(First(tb), Last(pb)), revOther,
-          LineBetween(First(pb), Last(tb)));
+  AddFace(model, step, revThis, WallSur<double>::NewLine(First(tb), Last(pb)), revOther,
+          WallSur<double>::NewLine(First(pb), Last(tb)));
 }
 
 template class WallGSur<double>;

@@ -31,6 +31,13 @@ WallSur<T>* WallSur<T>::New(const Seg& bottomSeg, const Seg& topSeg, const EdgTo
 }
 
 template <class T>
+Seg3<T>* WallSur<T>::NewLine(const PRef<T>& a, const PRef<T>& b) {
+  auto* l = new LSeg3<T>();
+  l->InitLine(a, b);
+  return l;
+}
+
+template <class T>
 void WallSur<T>::AddEnds(CutList& list, const Seg& curve, bool check) {
   const T ends[2] = {curve.StartParam(), curve.EndParam()};
   const std::int32_t points[2] = {curve.GetPoint(0)->index,

@@ -37,6 +37,8 @@ class WallSur {
   WallSur(const WallSur&) = delete;
   WallSur& operator=(const WallSur&) = delete;
   virtual ~WallSur() = default;
+  // The line from a to b, both references copied.
+  static Seg* NewLine(const PRef<T>& a, const PRef<T>& b);
   // The face of the kind bottomSeg asks for: flat for a segment of exactly
   // two control points, else ruled.
   static WallSur* New(const Seg& bottomSeg, const Seg& topSeg, const EdgTopo& partnerAt,

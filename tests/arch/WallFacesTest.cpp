@@ -158,6 +158,22 @@ TEST(WallFaces, NoOpeningsGiveOneQuadrilateral) {
   EXPECT_NEAR(FaceArea(*face, 1), kLen * kHeight, kAreaTol);
 }
 
+TEST(WallFaces, BoundaryThatDoesNotCloseAnswersFalse) {
+  Wall w;
+  FaceF f(*w.b0, *w.t0, {1, 0, 0}, 2);
+  // No entries on the end line: the bottom's end and the top's end are not
+  // joined, so the traced chain breaks.
+  f.CollectCutPoints(f.bottomCuts, *f.bottom.Get(), true, kTol);
+  f.CollectCutPoints(f.topCuts, *f.top.Get(), true, kTol);
+  f.CollectCutPoints(f.startCuts, f.startLine, true, kTol);
+  f.BuildBoundary();
+  EXPECT_EQ(f.boundary.GetCount(), 3);
+  EXPECT_EQ(f.GetEndRun().id, -1);
+  Nurbs out;
+  EXPECT_FALSE(f.BuildFaces(out, 4));
+  EXPECT_EQ(out.elements.GetCount(), 0);
+}
+
 // Openings: a door on the bottom joins the outline, a window inside is a
 // hole, an opening off the face is neither.
 struct OpeningCase {
