@@ -72,7 +72,13 @@ void CurSurface::InitFromLoops(Nurbs* owner, std::int32_t elemId,
     auto* curve = new NurbsCurve(owner, segs != nullptr ? *segs : none, true);
     if (!loops.Add(curve, n)) delete curve;
   }
-  const std::int32_t tries = loops.GetCount() > 0 ? loops[0]->segments.GetCount() : 0;
+  WindingAbout(w, refNormal);
+  UpdateBox();
+}
+
+bool CurSurface::WindingAbout(std::int32_t w, const Vec& refNormal) {
+  const std::int32_t tries =
+      loops.GetCount() > 0 && loops[0] != nullptr ? loops[0]->segments.GetCount() : 0;
   for (std::int32_t i = 0; i < tries; ++i) {
     Vec normal{0, 0, 0};
     if (GetNormal(normal)) {
@@ -80,10 +86,27 @@ void CurSurface::InitFromLoops(Nurbs* owner, std::int32_t elemId,
       double c = len != 0 ? Dot(normal, refNormal) / len : -1.0;
       c = c < -1 ? -1.0 : (c > 1 ? 1.0 : c);
       winding = std::acos(c) < 1.5707963267948966 ? w : (w == 0 ? 1 : 0);
-      break;
+      return true;
     }
     RotateStart(0);
   }
+  return false;
+}
+
+void CurSurface::InitFromSegments(Nurbs* owner, std::int32_t elemId, const Container<Seg>& chain,
+                                  std::int32_t flip, const Vec* dir) {
+  DeleteLoops();
+  nurbs = owner;
+  id = elemId;
+  winding = flip;
+  Container<Seg> copies;
+  for (const Seg* s : chain) {
+    Seg* c = s != nullptr ? s->Clone() : nullptr;
+    if (c != nullptr && !copies.Add(c, chain.GetCount())) delete c;
+  }
+  auto* curve = new NurbsCurve(owner, copies, true);
+  if (!loops.Add(curve, 1)) delete curve;
+  if (dir != nullptr && !WindingAbout(flip, *dir)) winding = flip;
   UpdateBox();
 }
 

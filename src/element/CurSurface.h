@@ -50,6 +50,13 @@ class CurSurface : public FSur {
   // from the loops.
   void InitFromLoops(Nurbs* owner, std::int32_t id, Container<Container<Seg>>& loopSegs,
                      std::int32_t w, const Vec& refNormal);
+  // One outer loop, a closed curve of clones of chain's segments (chain
+  // keeps its own). With dir and a loop, the winding is flip when the face
+  // normal lies within 90 degrees of dir, else the other one (1 for 0, 0
+  // for anything else); flip when no start of the loop gives a normal or
+  // without dir.
+  void InitFromSegments(Nurbs* owner, std::int32_t id, const Container<Seg>& chain,
+                        std::int32_t flip, const Vec* dir);
 
   // --- making elements
   Element* NumberPoints(NewPntCnt& counter) override;
@@ -226,6 +233,10 @@ class CurSurface : public FSur {
   bool StepLoops(PntTopo& at, Walk walk) const;
   void CopyHeaderOf(const CurSurface& other);
   void DeleteLoops();
+  // Sets the winding from w and refNormal as InitFromLoops states, rotating
+  // the island's start until a normal is found; false, winding untouched,
+  // when none is.
+  bool WindingAbout(std::int32_t w, const Vec& refNormal);
 };
 
 // Gives every control point without a model point of the chain a record of

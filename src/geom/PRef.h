@@ -97,6 +97,13 @@ bool SameModelPoint(const PRef<T>* a, const PRef<T>* b) {
          a->index == b->index;
 }
 
+// SameModelPoint with the same UV range too: the exact point identity the
+// traced boundaries and face chains join on.
+template <class T>
+bool SamePointRef(const PRef<T>* a, const PRef<T>* b) {
+  return SameModelPoint(a, b) && a->uvFirst == b->uvFirst && a->uvCount == b->uvCount;
+}
+
 // 3D control point.
 template <class T>
 class PntPos final : public PRef<T> {
