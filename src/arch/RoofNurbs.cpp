@@ -5,9 +5,11 @@
 
 #include "arch/ArchFrames.h"
 #include "arch/RoofEdgeSlopes.h"
+#include "arch/RoofSurf.h"
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
 #include "element/Elements.h"
+#include "element/FSur.h"
 #include "element/TopoScratch.h"
 #include "geom/Remap.h"
 #include "model/EdgeKeys.h"
@@ -188,8 +190,20 @@ void RoofNurbs::Build(const RoofNurbsOpt& opt) {
     if (!EdgeSlopes(slopes, chain, frame)) continue;
     if (!MakeRoofEdges(*pool, *ring, chain, slopes)) continue;
     skeletons.Add(BuildSkeleton(counter, *ring));
-    // Faces come with the profile; segments not taken over go with chain.
+    if (profile.Get() != nullptr) BuildFaces(*ring);
+    // Segments not taken over go with chain.
   }
   Elements::RenumberNewPoints(elements, 0, 0);
   RemapFromSource(4);
+}
+
+void RoofNurbs::BuildFaces(const Container<RoofEdge>& ring) {
+  Container<RoofSurf> faces;
+  RoofSurf::MakeAll(faces, ring, profile.Get(), &frame);
+  for (RoofSurf* f : faces) {
+    Element* s = f != nullptr ? RoofSurf::ToSurface(*f, this) : nullptr;
+    if (s == nullptr) continue;
+    if (IsFlatType(s->GetTypeId())) FSur::FaceToward(*static_cast<FSur*>(s), frame.zAxis, true);
+    if (!elements.Add(s, std::max(ring.GetCount(), 1))) delete s;
+  }
 }

@@ -69,6 +69,9 @@ class RoofNurbs : public EtpNurbs {
   // Ratio.
   static void AutoSlopes(DynamicArray<double>& slopes, const Container<Seg3<double>>& chain,
                          const CSys<double>& frame, const RoofNurbsOpt* opt);
+  // The ring's faces, flat ones turned up, appended to the elements in
+  // edge order.
+  void BuildFaces(const Container<RoofEdge>& ring);
   RoofSkeletonResult BuildSkeleton(NewPntCnt& counter, Container<RoofEdge>& ring) {
     return ::BuildSkeleton(*pool, counter, ring, frame, tolerance);
   }

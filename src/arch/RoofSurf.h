@@ -17,11 +17,42 @@
 #include "geom/CSys.h"
 #include "geom/Seg3.h"
 
+class Nurbs;
+
+class Element;
+class RoofEdge;
 class RoofSlope;
 class Shape1dNurbs;
 
+// Marker bits of the segments the roof makes, kept on the output faces: the
+// eave (a copy of a roof edge), and skeleton lines found from the edge's
+// start side or its end side.
+inline constexpr std::int32_t kRoofEaveBit = 0x20000;
+inline constexpr std::int32_t kRoofStartSideBit = 0x40000;
+inline constexpr std::int32_t kRoofEndSideBit = 0x80000;
+
 class RoofSurf {
  public:
+  RoofSurf() = default;
+  // The face of edges[i]: its eave, then the skeleton lines of its group
+  // walked up from each of its two vertices, chained.
+  RoofSurf(const Container<RoofEdge>& edges, std::int32_t i, const Shape1dNurbs* profile,
+           const CSys<double>* frame);
+
+  // Orders list into a chain from its first segment (kept in place and
+  // direction), each next segment turned to start where the last one ends;
+  // true when the chain closes. Two references name one point only when
+  // kind and index agree and the index is 0 or more.
+  static bool ChainSegments(Container<Seg3<double>>& list);
+  // One face per ring edge in edge order; the faces of one group are moved
+  // into the group's face, which chains again.
+  static void MakeAll(Container<RoofSurf>& faces, const Container<RoofEdge>& edges,
+                      const Shape1dNurbs* profile, const CSys<double>* frame);
+  // A flat face with a closed chain of three or more segments becomes a
+  // plane surface of owner (its segments moved into the boundary); null for
+  // anything else, a curved face included.
+  static Element* ToSurface(RoofSurf& face, Nurbs* owner);
+
   const Shape1dNurbs* profile = nullptr;
   const CSys<double>* frame = nullptr;
   // The pool's slopes; not owned.

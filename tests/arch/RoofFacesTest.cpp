@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "arch/ArchCheck.h"
+#include "arch/RoofNurbs.h"
+#include "arch/RoofSurf.h"
+#include "cell/IntCell.h"
+#include "geom/LSeg3.h"
+#include "ops/ModelFixtures.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// The plan in the xy plane under Axis 2 with a straight profile.
+std::unique_ptr<RoofNurbs> RoofOver(const std::vector<V3>& corners, RoofNurbsOpt& opt,
+                                    Shape1dNurbs* profile) {
+  auto src = std::make_unique<Nurbs>();
+  opsfix::AddPolygon(*src, corners);
+  opt.MemberValue<IntCell>(RoofNurbsOpt::kAxis)->value = 2;
+  auto r = std::make_unique<RoofNurbs>();
+  r->tolerance = kDefaultTolerance;
+  r->ProcessObj(&opt);
+  r->ProcessObj(src.get());
+  if (profile != nullptr) r->ProcessObj(profile);
+  r->Rebuild();
+  return r;
+}
+
+struct FaceShape {
+  int eaves = 0;
+  int startSide = 0;
+  int endSide = 0;
+  int unmarked = 0;
+  std::vector<archcheck::EdgeKey> eaveKeys;
+};
+
+FaceShape ShapeOf(const Element& e) {
+  FaceShape f;
+  for (std::int32_t l = 0; l < e.LoopCount(); ++l)
+    for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
+      const Seg3<double>* s = e.GetEdgeSeg(EdgTopo{0, l, k});
+      if (s == nullptr) continue;
+      const std::int32_t bits = s->tag0 & (kRoofEaveBit | kRoofStartSideBit | kRoofEndSideBit);
+      if (bits == kRoofEaveBit) {
+        ++f.eaves;
+        f.eaveKeys.push_back(archcheck::KeyOf(*s));
+      } else if (bits == kRoofStartSideBit) {
+        ++f.startSide;
+      } else if (bits == kRoofEndSideBit) {
+        ++f.endSide;
+      } else {
+        ++f.unmarked;
+      }
+    }
+  return f;
+}
+
+TEST(RoofFaces, HipOnTenByFourFourFlatFacesInEdgeOrder) {
+  // Two trapezoids (eave, two hips, ridge: area (10 + 6) / 2 * 2) and two
+  // triangles (eave, two hips: 4 * 2 / 2), all facing up, rising to 2.
+  RoofNurbsOpt opt;
+  Shape1dNurbs profile;
+  auto r = RoofOver({V3{0, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt, &profile);
+  ASSERT_EQ(r->rings.GetCount(), 1);
+  const Container<RoofEdge>& ring = *r->rings[0];
+  ASSERT_EQ(ring.GetCount(), 4);
+  ASSERT_EQ(r->elements.GetCount(), 4);
+  double total = 0;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Element& e = *r->elements[i];
+    EXPECT_TRUE(IsFlatType(e.GetTypeId()));
+    const FaceShape f = ShapeOf(e);
+    EXPECT_EQ(f.eaves, 1);
+    EXPECT_EQ(f.unmarked, 0);
+    ASSERT_EQ(f.eaveKeys.size(), 1u);
+    EXPECT_EQ(f.eaveKeys[0], archcheck::KeyOf(*ring[i]->segment.Get()));
+    const double len = archcheck::Length(*ring[i]->segment.Get(), 1);
+    const bool longSide = len > 5;
+    EXPECT_EQ(f.startSide + f.endSide, longSide ? 3 : 2);
+    EXPECT_GE(f.startSide, 1);
+    EXPECT_GE(f.endSide, 1);
+    const double area = archcheck::XyArea(e);
+    EXPECT_NEAR(area, longSide ? 16.0 : 4.0, 1e-9);
+    total += area;
+    EXPECT_GT(archcheck::Normal(e).z, 0.5);
+    double lo = 0, hi = 0;
+    archcheck::ZRange(e, lo, hi);
+    EXPECT_NEAR(lo, 0.0, 1e-12);
+    EXPECT_NEAR(hi, 2.0, 1e-9);
+  }
+  EXPECT_NEAR(total, 40.0, 1e-9);
+  // Every skeleton line bounds two faces; only the four eaves stand alone.
+  EXPECT_EQ(archcheck::UnpairedEdges(*r), 4);
+  EXPECT_TRUE(r->CheckTopology());
+}
+
+TEST(RoofFaces, JoinedGroupGivesOneFaceWithBothEaves) {
+  // A collinear point on the bottom side: its two edges lie in one plane and
+  // make one face, the hip roof's trapezoid; the second edge's face is
+  // empty.
+  RoofNurbsOpt opt;
+  Shape1dNurbs profile;
+  auto r = RoofOver({V3{0, 0, 0}, V3{4, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt,
+                    &profile);
+  ASSERT_EQ(r->rings.GetCount(), 1);
+  ASSERT_EQ(r->rings[0]->GetCount(), 5);
+  ASSERT_EQ(r->elements.GetCount(), 4);
+  int joined = 0;
+  double total = 0;
+  for (const Element* e : r->elements) {
+    const FaceShape f = ShapeOf(*e);
+    EXPECT_EQ(f.unmarked, 0);
+    if (f.eaves == 2) {
+      ++joined;
+      EXPECT_NEAR(archcheck::XyArea(*e), 16.0, 1e-9);
+    } else {
+      EXPECT_EQ(f.eaves, 1);
+    }
+    total += archcheck::XyArea(*e);
+    EXPECT_GT(archcheck::Normal(*e).z, 0.5);
+  }
+  EXPECT_EQ(joined, 1);
+  EXPECT_NEAR(total, 40.0, 1e-9);
+}
+
+TEST(RoofFaces, ChainSegmentsTurnsAndOrdersFromTheEave) {
+  // Eave 0 -> 1, then a side 2 -> 1 (turned), a side 2 -> 3 (kept); 3 -> 0
+  // closes the chain. Point identity is kind and index, never position.
+  const auto line = [](std::int32_t a, std::int32_t b) {
+    auto* s = new LSeg3<double>(V3{double(a), 0, 0}, V3{double(b), 0, 0});
+    s->GetPointRef(0)->kind = s->GetPointRef(1)->kind = 3;
+    s->GetPointRef(0)->index = a;
+    s->GetPointRef(1)->index = b;
+    return s;
+  };
+  Container<Seg3<double>> list;
+  list.Append(line(0, 1));
+  list.Append(line(3, 0));
+  list.Append(line(2, 3));
+  list.Append(line(2, 1));
+  EXPECT_TRUE(RoofSurf::ChainSegments(list));
+  const std::int32_t order[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(list[i]->GetPoint(0)->index, order[i][0]);
+    EXPECT_EQ(list[i]->GetPoint(1)->index, order[i][1]);
+  }
+  // A free end (index -1) never continues a chain.
+  Container<Seg3<double>> open;
+  open.Append(line(0, 1));
+  Seg3<double>* loose = line(1, 0);
+  loose->GetPointRef(0)->index = -1;
+  open.Append(loose);
+  EXPECT_FALSE(RoofSurf::ChainSegments(open));
+  Container<Seg3<double>> none;
+  EXPECT_FALSE(RoofSurf::ChainSegments(none));
+}
+
+}  // namespace
