@@ -9,6 +9,7 @@
 #include "cell/IntCell.h"
 #include "geom/LSeg3.h"
 #include "ops/ModelFixtures.h"
+#include "options/OffsetOpt.h"
 
 namespace {
 
@@ -125,6 +126,31 @@ TEST(RoofFaces, JoinedGroupGivesOneFaceWithBothEaves) {
   }
   EXPECT_EQ(joined, 1);
   EXPECT_NEAR(total, 40.0, 1e-9);
+}
+
+TEST(RoofFaces, CurvedEaveOrCurvedProfileMakesTheFaceCurved) {
+  // The face of a curved eave is curved even under a straight profile; a
+  // profile that is not straight makes every face curved.
+  Nurbs m;
+  for (V3 q : {V3{0, 0, 0}, V3{1, 1, 0}, V3{2, 0, 0}})
+    m.points.points.Add(Pnt<double>::New(q.x, q.y, q.z));
+  Container<RoofEdge> edges;
+  auto* arc = new RoofEdge;
+  arc->segment.Set(opsfix::Quarter(m, 0, 1, 2));
+  edges.Append(arc);
+  auto* straight = new RoofEdge;
+  straight->segment.Set(new LSeg3<double>(V3{2, 0, 0}, V3{0, 0, 0}));
+  edges.Append(straight);
+  const CSys<double> frame = OffsetAxisFrame(2);
+  Shape1dNurbs flat;
+  Shape1dNurbs bent;
+  bent.straight = 0;
+  EXPECT_EQ(RoofSurf(edges, 0, &flat, &frame).curved, 1);
+  EXPECT_EQ(RoofSurf(edges, 1, &flat, &frame).curved, 0);
+  EXPECT_EQ(RoofSurf(edges, 1, &bent, &frame).curved, 1);
+  // A curved face is not a flat surface.
+  RoofSurf face(edges, 0, &flat, &frame);
+  EXPECT_EQ(RoofSurf::ToSurface(face, &m), nullptr);
 }
 
 TEST(RoofFaces, ChainSegmentsTurnsAndOrdersFromTheEave) {

@@ -156,6 +156,50 @@ TEST(RoofBuilder, TwoRectanglesTwoRoofsOneNumbering) {
   }
   EXPECT_EQ(numbers, (std::set<std::int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(inFirst, 2);
+
+  // With faces the result holds the 8 corners and the 4 ridge ends, every
+  // reference naming a point of its table.
+  Shape1dNurbs profile;
+  auto withFaces = std::make_unique<RoofNurbs>();
+  withFaces->tolerance = kDefaultTolerance;
+  withFaces->ProcessObj(&opt);
+  withFaces->ProcessObj(src.get());
+  withFaces->ProcessObj(&profile);
+  withFaces->Rebuild();
+  EXPECT_EQ(withFaces->elements.GetCount(), 8);
+  ASSERT_EQ(withFaces->points.GetCount(), 12);
+  std::int32_t high = 0;
+  for (const Pnt<double>& q : withFaces->points.points) high += std::fabs(q.z) > 0.5 ? 1 : 0;
+  EXPECT_EQ(high, 4);
+  EXPECT_TRUE(withFaces->CheckTopology());
+}
+
+TEST(RoofBuilder, LoopWithAnUnusableEdgeParameterGetsNoRoof) {
+  // Both rectangles tagged; one edge of the second names a value the
+  // parameter does not hold: that ring stays empty, the first is built.
+  auto src = std::make_unique<Nurbs>();
+  opsfix::AddRect(*src, 0, 0, 10, 4);
+  opsfix::AddRect(*src, 20, 0, 26, 2);
+  std::int32_t id = 1;
+  for (Element* e : src->elements)
+    for (std::int32_t k = 0; k < 4; ++k)
+      const_cast<Seg3<double>*>(e->GetEdgeSeg(EdgTopo{0, 0, k}))->tag1 = id++;
+  RoofCacheParam param;
+  param.values.Append(new RoofParamVal(kQuarter));
+  for (std::int32_t el = 0; el < 2; ++el)
+    for (std::int32_t k = 0; k < 4; ++k)
+      param.entries.Add(IdEtp{el, 0, k, el == 1 && k == 3 ? 5 : 0});
+  RoofNurbsOpt opt;
+  auto r = RunRoof(*src, opt, 2, &param);
+  ASSERT_EQ(r->rings.GetCount(), 2);
+  std::int32_t built = 0;
+  for (const Container<RoofEdge>* ring : r->rings) {
+    if (ring->GetCount() == 0) continue;
+    ++built;
+    EXPECT_EQ(ring->GetCount(), 4);
+    for (const RoofEdge* e : *ring) EXPECT_LT(e->segment.Get()->GetPoint(0)->Pos().x, 15);
+  }
+  EXPECT_EQ(built, 1);
 }
 
 TEST(RoofBuilder, TaggedEdgesAloneAreMergedWithTheirSlopes) {
