@@ -6,7 +6,9 @@
 #include "arch/ArchCheck.h"
 #include "arch/RoofNurbs.h"
 #include "arch/RoofSurf.h"
+#include "cell/ClassRegistry.h"
 #include "cell/IntCell.h"
+#include "cell/StreamBytes.h"
 #include "geom/LSeg3.h"
 #include "ops/ModelFixtures.h"
 #include "options/OffsetOpt.h"
@@ -97,6 +99,30 @@ TEST(RoofFaces, HipOnTenByFourFourFlatFacesInEdgeOrder) {
   // Every skeleton line bounds two faces; only the four eaves stand alone.
   EXPECT_EQ(archcheck::UnpairedEdges(*r), 4);
   EXPECT_TRUE(r->CheckTopology());
+}
+
+TEST(RoofFaces, OutputModelReadsBackThroughTheRegistry) {
+  RoofNurbsOpt opt;
+  Shape1dNurbs profile;
+  auto r = RoofOver({V3{0, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt, &profile);
+  ASSERT_EQ(r->elements.GetCount(), 4);
+  const std::vector<std::uint8_t> bytes = WriteCell(*r);
+  std::unique_ptr<Cell> made(ClassRegistry::Create(RoofNurbs::kClassId));
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(ReadCell(*made, bytes, 2027.0));
+  const auto& back = static_cast<const Nurbs&>(*made);
+  ASSERT_EQ(back.points.GetCount(), r->points.GetCount());
+  for (std::int32_t i = 0; i < back.points.GetCount(); ++i) {
+    const Pnt<double>& a = r->points.points[i];
+    const Pnt<double>& b = back.points.points[i];
+    EXPECT_EQ(V3(a.x, a.y, a.z), V3(b.x, b.y, b.z)) << i;
+  }
+  ASSERT_EQ(back.elements.GetCount(), 4);
+  for (std::int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(back.elements[i]->GetTypeId(), r->elements[i]->GetTypeId());
+    EXPECT_NEAR(archcheck::XyArea(*back.elements[i]), archcheck::XyArea(*r->elements[i]), 1e-12);
+  }
+  EXPECT_EQ(Hex(WriteCell(*made)), Hex(bytes));
 }
 
 TEST(RoofFaces, JoinedGroupGivesOneFaceWithBothEaves) {
