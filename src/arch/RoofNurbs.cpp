@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "arch/ArchFrames.h"
+#include "arch/FootprintMerge.h"
 #include "arch/RoofEdgeSlopes.h"
 #include "arch/RoofSurf.h"
 #include "cell/DblCell.h"
@@ -48,29 +49,8 @@ void RoofNurbs::Rebuild() {
   outline.Clear();
   Nurbs* src = source.Get();
   if (src == nullptr) return;
-  static const std::int32_t kAllKinds = -1;
-  static const std::int32_t kCurveKinds = 3;
-  static const std::int32_t kMergeFlags = MergeNurbs::kMergePoints | MergeNurbs::kDropEdges;
-  const RoofCacheParam* p = param.Get();
-  if (p != nullptr && p->entries.GetCount() > 0) {
-    // Only the tagged edges the footprint holds: stored keys may name edges
-    // it lacks.
-    ScratchHold<EdgTopo> hold = TakeScratch<EdgTopo>();
-    DynamicArray<EdgTopo>& list = hold->buffer;
-    for (const IdEtp& k : p->entries)
-      if (ModelHoldsEdge(*src, k.elemI, k.loopI, k.edgI))
-        list.Add(EdgTopo{k.elemI, k.loopI, k.edgI});
-    if (list.GetCount() == 0) return;
-    auto* m = new MergeNurbs(*src, &kAllKinds, list, kMergeFlags);
-    m->tolerance = tolerance;
-    outline.Set(m);
-    m->Merge(tolerance);
-  } else {
-    auto* m = new MergeNurbs(*src, &kCurveKinds, &kMergeFlags, tolerance);
-    m->tolerance = tolerance;
-    outline.Set(m);
-  }
-  outline.Get()->BuildPointTopology();
+  outline.Set(MergeFootprint(*src, param.Get(), tolerance));
+  if (outline.Get() == nullptr) return;
   Build(*opt);
 }
 

@@ -51,6 +51,18 @@ std::int32_t EdgeCount(const RoofNurbs& r) {
   return n;
 }
 
+// 10 x 4 and 6 x 2 side by side, their eight edges with the edge ids 1 to 8.
+std::unique_ptr<Nurbs> TwoTaggedRectangles() {
+  auto src = std::make_unique<Nurbs>();
+  opsfix::AddRect(*src, 0, 0, 10, 4);
+  opsfix::AddRect(*src, 20, 0, 26, 2);
+  std::int32_t id = 1;
+  for (Element* e : src->elements)
+    for (std::int32_t k = 0; k < 4; ++k)
+      const_cast<Seg3<double>*>(e->GetEdgeSeg(EdgTopo{0, 0, k}))->tag1 = id++;
+  return src;
+}
+
 TEST(RoofBuilder, RegisteredUnderItsTypeTagBesideTheEdgeBuilder) {
   // CRC-64/WE of "ROOFNURBD" and "ETPNURBD", computed outside the code.
   EXPECT_EQ(RoofNurbs::kClassId, 0x503521E5CCA2A40Cull);
@@ -177,13 +189,7 @@ TEST(RoofBuilder, TwoRectanglesTwoRoofsOneNumbering) {
 TEST(RoofBuilder, LoopWithAnUnusableEdgeParameterGetsNoRoof) {
   // Both rectangles tagged; one edge of the second names a value the
   // parameter does not hold: that ring stays empty, the first is built.
-  auto src = std::make_unique<Nurbs>();
-  opsfix::AddRect(*src, 0, 0, 10, 4);
-  opsfix::AddRect(*src, 20, 0, 26, 2);
-  std::int32_t id = 1;
-  for (Element* e : src->elements)
-    for (std::int32_t k = 0; k < 4; ++k)
-      const_cast<Seg3<double>*>(e->GetEdgeSeg(EdgTopo{0, 0, k}))->tag1 = id++;
+  auto src = TwoTaggedRectangles();
   RoofCacheParam param;
   param.values.Append(new RoofParamVal(kQuarter));
   for (std::int32_t el = 0; el < 2; ++el)
@@ -205,13 +211,7 @@ TEST(RoofBuilder, LoopWithAnUnusableEdgeParameterGetsNoRoof) {
 TEST(RoofBuilder, TaggedEdgesAloneAreMergedWithTheirSlopes) {
   // Two rectangles; only the first one's edges are tagged, each with its own
   // slope, and only it is roofed.
-  auto src = std::make_unique<Nurbs>();
-  opsfix::AddRect(*src, 0, 0, 10, 4);
-  opsfix::AddRect(*src, 20, 0, 26, 2);
-  std::int32_t id = 1;
-  for (Element* e : src->elements)
-    for (std::int32_t k = 0; k < 4; ++k)
-      const_cast<Seg3<double>*>(e->GetEdgeSeg(EdgTopo{0, 0, k}))->tag1 = id++;
+  auto src = TwoTaggedRectangles();
   RoofCacheParam param;
   const double slopes[2] = {0.5, 0.7};
   for (double s : slopes) param.values.Append(new RoofParamVal(s));
