@@ -179,7 +179,7 @@ void RoofNurbs::Build(const RoofNurbsOpt& opt) {
 
 void RoofNurbs::BuildFaces(const Container<RoofEdge>& ring) {
   Container<RoofSurf> faces;
-  RoofSurf::MakeAll(faces, ring, profile.Get(), &frame);
+  RoofSurf::MakeAll(faces, ring, profile.Get(), &frame, &pool->slopes);
   for (RoofSurf* f : faces) {
     Element* s = f != nullptr ? RoofSurf::ToSurface(*f, this) : nullptr;
     if (s == nullptr) continue;

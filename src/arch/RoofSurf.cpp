@@ -107,8 +107,38 @@ bool RoofSurf::ChainSegments(Container<Seg3<double>>& list) {
   return SamePoint(list[0]->GetPoint(0), LastRef(*list[n - 1]));
 }
 
+void RoofSurf::CollectSides(const Container<RoofSlope>& slopes) {
+  const auto holds = [this](const SetRef& r) {
+    for (const SetRef& g : groups)
+      if (g.SameEdge(r)) return true;
+    return false;
+  };
+  // The eaves stay; every side line is gathered again from the slopes.
+  Container<Seg3<double>> kept;
+  for (std::int32_t k = 0; k < segments.GetCount(); ++k) {
+    Seg3<double>* seg = segments[k];
+    if (seg != nullptr && (seg->tag0 & kRoofEaveBit) != 0 && kept.Append(seg))
+      segments.Take(k);
+  }
+  segments.Clear();
+  for (std::int32_t k = 0; k < kept.GetCount(); ++k) {
+    Seg3<double>* seg = kept.Take(k);
+    if (!segments.Append(seg)) delete seg;
+  }
+  for (const RoofSlope* sl : slopes) {
+    if (sl == nullptr || sl->end.Get() == nullptr) continue;
+    const bool startSide = holds(sl->edgeB);
+    const bool endSide = holds(sl->edgeA);
+    // A line between two edges of this face lies inside it.
+    if (startSide == endSide) continue;
+    Seg3<double>* seg = LineOf(*sl, startSide ? kRoofStartSideBit : kRoofEndSideBit);
+    if (!segments.Append(seg)) delete seg;
+  }
+}
+
 void RoofSurf::MakeAll(Container<RoofSurf>& faces, const Container<RoofEdge>& edges,
-                       const Shape1dNurbs* profile, const CSys<double>* frame) {
+                       const Shape1dNurbs* profile, const CSys<double>* frame,
+                       const Container<RoofSlope>* slopes) {
   const std::int32_t n = edges.GetCount();
   for (std::int32_t i = 0; i < n; ++i) {
     auto* f = new RoofSurf(edges, i, profile, frame);
@@ -134,6 +164,14 @@ void RoofSurf::MakeAll(Container<RoofSurf>& faces, const Container<RoofEdge>& ed
     from->slopes.SetCount(0);
     if (from->curved == 1) to->curved = 1;
     ChainSegments(to->segments);
+  }
+  // A split leaves side chains that no walk from the face's vertices
+  // reaches: such a face gathers its sides from all the slopes.
+  if (slopes == nullptr) return;
+  for (RoofSurf* f : faces) {
+    if (f == nullptr || f->segments.GetCount() == 0 || ChainSegments(f->segments)) continue;
+    f->CollectSides(*slopes);
+    ChainSegments(f->segments);
   }
 }
 

@@ -46,8 +46,14 @@ class RoofSurf {
   static bool ChainSegments(Container<Seg3<double>>& list);
   // One face per ring edge in edge order; the faces of one group are moved
   // into the group's face, which chains again.
+  // A face whose chain stays open then takes its side lines from slopes
+  // (when given): every ended line whose edge B is one of its edges (start
+  // side) or whose edge A is (end side).
   static void MakeAll(Container<RoofSurf>& faces, const Container<RoofEdge>& edges,
-                      const Shape1dNurbs* profile, const CSys<double>* frame);
+                      const Shape1dNurbs* profile, const CSys<double>* frame,
+                      const Container<RoofSlope>* slopes = nullptr);
+  // Keeps the eaves and replaces the side lines by those of slopes.
+  void CollectSides(const Container<RoofSlope>& slopes);
   // A flat face with a closed chain of three or more segments becomes a
   // plane surface of owner (its segments moved into the boundary); null for
   // anything else, a curved face included.

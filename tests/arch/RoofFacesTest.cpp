@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "arch/ArchCheck.h"
@@ -12,6 +14,8 @@
 #include "geom/LSeg3.h"
 #include "ops/ModelFixtures.h"
 #include "options/OffsetOpt.h"
+#include "support/PolygonRef.h"
+#include "support/RoofOutlines.h"
 
 namespace {
 
@@ -209,6 +213,53 @@ TEST(RoofFaces, ChainSegmentsTurnsAndOrdersFromTheEave) {
   EXPECT_FALSE(RoofSurf::ChainSegments(open));
   Container<Seg3<double>> none;
   EXPECT_FALSE(RoofSurf::ChainSegments(none));
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded outlines through the whole builder: every outline edge is the eave
+// of exactly one face, every face faces up, and the faces' plan areas add up
+// to the outline's.
+TEST(RoofFaces, SeededOutlinesAreCoveredByOneFacePerEdge) {
+  struct Family {
+    const char* name;
+    std::uint32_t first, last;
+    roofol::Loop2 (*make)(std::uint32_t seed);
+  };
+  const Family families[] = {
+      {"orthogonal grid", 1, 12,
+       [](std::uint32_t s) { return roofol::Orthogonal(s, 2 + int(s % 4), true); }},
+      {"orthogonal real", 1, 12,
+       [](std::uint32_t s) { return roofol::Orthogonal(s, 2 + int(s % 4), false); }},
+      {"side points", 1, 8,
+       [](std::uint32_t s) {
+         return roofol::WithSidePoints(roofol::Orthogonal(s, 1 + int(s % 3), false), s);
+       }},
+  };
+  for (const Family& f : families)
+    for (std::uint32_t seed = f.first; seed <= f.last; ++seed) {
+      const roofol::Loop2 outline = f.make(seed);
+      std::vector<V3> corners;
+      for (const roofol::P2& p : outline) corners.push_back(V3{p.x, p.y, 0});
+      RoofNurbsOpt opt;
+      Shape1dNurbs profile;
+      auto r = RoofOver(corners, opt, &profile);
+      std::ostringstream what;
+      what << f.name << " seed " << seed << " n " << outline.size();
+      SCOPED_TRACE(what.str());
+      std::size_t eaves = 0;
+      double area = 0;
+      for (const Element* e : r->elements) {
+        eaves += ShapeOf(*e).eaves;
+        area += archcheck::XyArea(*e);
+        EXPECT_GT(archcheck::Normal(*e).z, 0.0);
+      }
+      EXPECT_EQ(eaves, outline.size());
+      const double plan = std::fabs(testref::SignedArea(outline));
+      EXPECT_NEAR(area, plan, 1e-6 * plan);
+    }
 }
 
 }  // namespace
