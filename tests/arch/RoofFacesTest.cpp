@@ -9,7 +9,10 @@
 #include "arch/RoofNurbs.h"
 #include "arch/RoofSurf.h"
 #include "cell/ClassRegistry.h"
+#include "cell/DblCell.h"
 #include "cell/IntCell.h"
+#include "options/ObjectEnums.h"
+#include "options/RoofSlopeOpt.h"
 #include "cell/StreamBytes.h"
 #include "geom/LSeg3.h"
 #include "ops/ModelFixtures.h"
@@ -227,6 +230,8 @@ TEST(RoofFaces, SeededOutlinesAreCoveredByOneFacePerEdge) {
     const char* name;
     std::uint32_t first, last;
     roofol::Loop2 (*make)(std::uint32_t seed);
+    // Gable ends from the options, with a ratio from the seed.
+    bool gable = false;
   };
   const Family families[] = {
       {"orthogonal grid", 1, 12,
@@ -237,6 +242,10 @@ TEST(RoofFaces, SeededOutlinesAreCoveredByOneFacePerEdge) {
        [](std::uint32_t s) {
          return roofol::WithSidePoints(roofol::Orthogonal(s, 1 + int(s % 3), false), s);
        }},
+      {"star", 1, 8,
+       [](std::uint32_t s) { return roofol::Star(s, 3 + int(s % 6), 2, 5, s % 2 == 0); }},
+      {"orthogonal gable", 1, 10,
+       [](std::uint32_t s) { return roofol::Orthogonal(s, 1 + int(s % 4), s % 2 == 0); }, true},
   };
   for (const Family& f : families)
     for (std::uint32_t seed = f.first; seed <= f.last; ++seed) {
@@ -244,6 +253,12 @@ TEST(RoofFaces, SeededOutlinesAreCoveredByOneFacePerEdge) {
       std::vector<V3> corners;
       for (const roofol::P2& p : outline) corners.push_back(V3{p.x, p.y, 0});
       RoofNurbsOpt opt;
+      if (f.gable) {
+        opt.MemberValue<ec_HipGable>(RoofNurbsOpt::kType)->Set(1);
+        opt.MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
+            ->MemberValue<DblCell>(RoofSlopeOpt::kRatio)
+            ->value = 0.1 * double(seed % 10);
+      }
       Shape1dNurbs profile;
       auto r = RoofOver(corners, opt, &profile);
       std::ostringstream what;
@@ -254,7 +269,11 @@ TEST(RoofFaces, SeededOutlinesAreCoveredByOneFacePerEdge) {
       for (const Element* e : r->elements) {
         eaves += ShapeOf(*e).eaves;
         area += archcheck::XyArea(*e);
-        EXPECT_GT(archcheck::Normal(*e).z, 0.0);
+        // Gable ends stand upright.
+        if (f.gable)
+          EXPECT_GT(archcheck::Normal(*e).z, -1e-9);
+        else
+          EXPECT_GT(archcheck::Normal(*e).z, 0.0);
       }
       EXPECT_EQ(eaves, outline.size());
       const double plan = std::fabs(testref::SignedArea(outline));

@@ -232,6 +232,26 @@ TEST(RoofBuilder, TaggedEdgesAloneAreMergedWithTheirSlopes) {
   }
 }
 
+TEST(RoofBuilder, GableFromTheOptionsOnTheShortEnds) {
+  // 10 x 4, Gable, ratio 0.5: threshold 7 between lengths 4 and 10, so the
+  // two short edges stand upright and the long ones keep the options' angle.
+  auto src = std::make_unique<Nurbs>();
+  opsfix::AddRect(*src, 0, 0, 10, 4);
+  RoofNurbsOpt opt;
+  opt.MemberValue<ec_HipGable>(RoofNurbsOpt::kType)->Set(1);
+  auto* slope = opt.MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope);
+  slope->MemberValue<DblCell>(RoofSlopeOpt::kAngleRad)->value = 0.6;
+  slope->MemberValue<DblCell>(RoofSlopeOpt::kRatio)->value = 0.5;
+  auto r = RunRoof(*src, opt, 2);
+  ASSERT_EQ(r->rings.GetCount(), 1);
+  ASSERT_EQ(r->rings[0]->GetCount(), 4);
+  for (const RoofEdge* e : *r->rings[0]) {
+    const Seg3<double>* s = e->segment.Get();
+    const double dx = std::fabs(s->GetPoint(0)->Pos().x - s->GetPoint(1)->Pos().x);
+    EXPECT_EQ(e->slope, dx > 5 ? 0.6 : 1.5707963267948966);
+  }
+}
+
 TEST(RoofBuilder, NoOptionsNoRoofNoProfileNoFaces) {
   auto src = std::make_unique<Nurbs>();
   opsfix::AddRect(*src, 0, 0, 10, 4);
