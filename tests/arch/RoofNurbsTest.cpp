@@ -232,6 +232,26 @@ TEST(RoofBuilder, TaggedEdgesAloneAreMergedWithTheirSlopes) {
   }
 }
 
+TEST(RoofBuilder, StoredKeysNamingAMissingElementArePassedOver) {
+  // A key on element 10^6 beside the first rectangle's four: the rectangle
+  // is roofed; with that key alone nothing is merged or built.
+  auto src = TwoTaggedRectangles();
+  RoofCacheParam param;
+  param.values.Append(new RoofParamVal(kQuarter));
+  for (std::int32_t k = 0; k < 4; ++k) param.entries.Add(IdEtp{0, 0, k, 0});
+  param.entries.Add(IdEtp{1000000, 0, 0, 0});
+  RoofNurbsOpt opt;
+  auto r = RunRoof(*src, opt, 2, &param);
+  ASSERT_EQ(r->rings.GetCount(), 1);
+  EXPECT_EQ(r->rings[0]->GetCount(), 4);
+  RoofCacheParam stray;
+  stray.values.Append(new RoofParamVal(kQuarter));
+  stray.entries.Add(IdEtp{1000000, 0, 0, 0});
+  auto none = RunRoof(*src, opt, 2, &stray);
+  EXPECT_EQ(none->outline.Get(), nullptr);
+  EXPECT_EQ(none->rings.GetCount(), 0);
+}
+
 TEST(RoofBuilder, GableFromTheOptionsOnTheShortEnds) {
   // 10 x 4, Gable, ratio 0.5: threshold 7 between lengths 4 and 10, so the
   // two short edges stand upright and the long ones keep the options' angle.
