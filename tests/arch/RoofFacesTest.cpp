@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "arch/ArchCheck.h"
@@ -222,6 +223,40 @@ TEST(RoofFaces, ChainSegmentsTurnsAndOrdersFromTheEave) {
 
 namespace {
 
+// Face vertices on none of the planes of the face's eaves (rising at angle
+// from each eave, up +Z), within 1e-7.
+int OffPlaneVertices(const Element& e, double angle) {
+  std::vector<std::pair<V3, V3>> planes;
+  std::vector<V3> vertices;
+  const V3 up{0, 0, 1};
+  for (std::int32_t l = 0; l < e.LoopCount(); ++l)
+    for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
+      const Seg3<double>* s = e.GetEdgeSeg(EdgTopo{0, l, k});
+      if (s == nullptr) continue;
+      const V3 a = archcheck::At(*s, s->StartParam());
+      const V3 b = archcheck::At(*s, s->EndParam());
+      vertices.push_back(a);
+      if ((s->tag0 & kRoofEaveBit) == 0) continue;
+      V3 d = b - a;
+      d = d * (1 / std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+      V3 n{up.y * d.z - up.z * d.y, up.z * d.x - up.x * d.z, up.x * d.y - up.y * d.x};
+      // Turning a face up may reverse its loop, and with it the eave: either
+      // side's plane counts (one rising outward meets no inner vertex).
+      planes.push_back({a, up * std::cos(angle) + n * std::sin(angle)});
+      planes.push_back({a, up * std::cos(angle) - n * std::sin(angle)});
+    }
+  int off = 0;
+  for (const V3& v : vertices) {
+    bool on = false;
+    for (const auto& [a, n] : planes) {
+      const V3 w = v - a;
+      on = on || std::fabs(w.x * n.x + w.y * n.y + w.z * n.z) <= 1e-7;
+    }
+    off += on ? 0 : 1;
+  }
+  return off;
+}
+
 // Seeded outlines through the whole builder: every outline edge is the eave
 // of exactly one face, every face faces up, and the faces' plan areas add up
 // to the outline's.
@@ -267,6 +302,9 @@ TEST(RoofFaces, SeededOutlinesAreCoveredByOneFacePerEdge) {
       std::size_t eaves = 0;
       double area = 0;
       for (const Element* e : r->elements) {
+        if (!f.gable) {
+          EXPECT_EQ(OffPlaneVertices(*e, 0.78539816339744831), 0);
+        }
         eaves += ShapeOf(*e).eaves;
         area += archcheck::XyArea(*e);
         // Gable ends stand upright.
