@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "arch/ArchFrames.h"
+#include "arch/FootprintMerge.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
 #include "element/CurSurface.h"
@@ -41,30 +42,8 @@ void FloorNurbs::Rebuild() {
   merged.Clear();
   Nurbs* src = source.Get();
   if (src == nullptr) return;
-  const FloorCacheParam* p = param.Get();
-  static const std::int32_t kAllKinds = -1;
-  static const std::int32_t kCurveKinds = 3;
-  static const std::int32_t kMergeFlags = MergeNurbs::kMergePoints | MergeNurbs::kDropEdges;
-  if (p != nullptr && p->entries.GetCount() > 0) {
-    // Stored keys may name edges this source lacks (a part of the parent's
-    // model, an edited document): only the held ones are built, and a
-    // parameter without one builds nothing rather than every loop.
-    ScratchHold<EdgTopo> hold = TakeScratch<EdgTopo>();
-    DynamicArray<EdgTopo>& list = hold->buffer;
-    for (const IdEtp& k : p->entries)
-      if (ModelHoldsEdge(*src, k.elemI, k.loopI, k.edgI))
-        list.Add(EdgTopo{k.elemI, k.loopI, k.edgI});
-    if (list.GetCount() == 0) return;
-    auto* m = new MergeNurbs(*src, &kAllKinds, list, kMergeFlags);
-    m->tolerance = tolerance;
-    merged.Set(m);
-    m->Merge(tolerance);
-  } else {
-    auto* m = new MergeNurbs(*src, &kCurveKinds, &kMergeFlags, tolerance);
-    m->tolerance = tolerance;
-    merged.Set(m);
-  }
-  merged.Get()->BuildPointTopology();
+  merged.Set(MergeFootprint(*src, param.Get(), tolerance));
+  if (merged.Get() == nullptr) return;
   if (src->axis != -1 && src->level != 0) {
     axis = src->axis;
     level = src->level;

@@ -2,6 +2,7 @@
 
 #include "arch/FloorNObj.h"
 #include "arch/FloorNurbs.h"
+#include "arch/RoofNurbs.h"
 #include "arch/Walls2dNurbs.h"
 
 bool RegisterArchClasses() {
@@ -9,5 +10,6 @@ bool RegisterArchClasses() {
   ok = FloorNurbs::Register() && ok;
   ok = Walls2dNurbs::Register() && ok;
   ok = FloorNObj::Register() && ok;
+  ok = RoofNurbs::Register() && ok;
   return ok;
 }

@@ -11,8 +11,18 @@
 #include <utility>
 #include <vector>
 
-#include "base/RoofSurf.h"
 #include "base/Sort.h"
+
+// A face-like record sorted through a list of pointers by one double key; faces never
+// measured keep the lowest finite value.
+struct KeyedFace {
+  double topHeight = std::numeric_limits<double>::lowest();
+};
+
+template <>
+struct SortOrder<KeyedFace*> {
+  static double Key(const KeyedFace* face) { return face->topHeight; }
+};
 
 namespace {
 
@@ -220,25 +230,25 @@ TEST(SortRange, EqualKeysEndInTheFixedOrderForEveryKindOfElement) {
     for (const IdT<double>& e : ids) idOrder.push_back(e.id);
     EXPECT_EQ(idOrder, c.expected);
 
-    std::vector<RoofSurf<double> > faces(c.keys.size());
-    std::vector<RoofSurf<double>*> list;
+    std::vector<KeyedFace > faces(c.keys.size());
+    std::vector<KeyedFace*> list;
     for (int p = 0; p <= last; ++p) {
       faces[p].topHeight = c.keys[p];
       list.push_back(&faces[p]);
     }
     SortRange(list.data(), 0, last);
     std::vector<int32_t> faceOrder;
-    for (RoofSurf<double>* f : list) faceOrder.push_back(int32_t(f - faces.data()));
+    for (KeyedFace* f : list) faceOrder.push_back(int32_t(f - faces.data()));
     EXPECT_EQ(faceOrder, c.expected);
     for (int p = 0; p <= last; ++p) EXPECT_EQ(faces[p].topHeight, c.keys[p]);
   }
 }
 
-TEST(RoofSurf, NewFacesSortBeforeMeasuredOnes) {
-  RoofSurf<double> face;
+TEST(SortRange, UnmeasuredPointerKeysSortBeforeMeasuredOnes) {
+  KeyedFace face;
   EXPECT_EQ(face.topHeight, -std::numeric_limits<double>::max());
-  std::vector<RoofSurf<double> > faces(20);
-  std::vector<RoofSurf<double>*> list;
+  std::vector<KeyedFace > faces(20);
+  std::vector<KeyedFace*> list;
   for (int p = 0; p < 20; ++p) {
     if (p % 3 != 0) faces[p].topHeight = -1e300 * (p % 2 ? 1 : -1);
     list.push_back(&faces[p]);
