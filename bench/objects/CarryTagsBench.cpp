@@ -33,10 +33,7 @@ const bool kRegistered = RegisterCellClasses() && RegisterModelClasses() &&
 std::unique_ptr<NurbsCache> TaggedSquares(std::int64_t edges) {
   auto c = std::make_unique<NurbsCache>();
   auto* m = new Nurbs;
-  for (std::int64_t i = 0; i < edges / 4; ++i) {
-    const double x = 2.0 * static_cast<double>(i);
-    opsfix::AddRect(*m, x, 0, x + 1, 1);
-  }
+  opsfix::AddSquareRow(*m, edges / 4);
   c->model.Set(m);
   CmdSel sel;
   sel.payload.Set(new PatchParamVal);

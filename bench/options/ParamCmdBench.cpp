@@ -26,10 +26,7 @@ const bool kRegistered =
 std::unique_ptr<NurbsCache> SelectedSquares(std::int64_t edges) {
   auto c = std::make_unique<NurbsCache>();
   auto* m = new Nurbs;
-  for (std::int64_t i = 0; i < edges / 4; ++i) {
-    const double x = 2.0 * static_cast<double>(i);
-    opsfix::AddRect(*m, x, 0, x + 1, 1);
-  }
+  opsfix::AddSquareRow(*m, edges / 4);
   c->model.Set(m);
   for (std::int32_t e = 0; e < m->elements.GetCount(); ++e)
     for (std::int32_t k = 0; k < 4; ++k) c->edgeSelection.array.Add(EdgTopo{e, 0, k});

@@ -37,7 +37,8 @@ void File<T>::Read() {
   // over the owner's settings would pass for a preset. A length reads its
   // value at any version.
   if constexpr (std::is_base_of_v<HCell, T>) {
-    if (version > kCellStreamVersion) return;
+    // A version text that reads as no number (nan) is no version either.
+    if (!(version <= kCellStreamVersion)) return;
   }
   auto* cell = new T;
   MemReader reader(&chunk.payload);

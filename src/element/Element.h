@@ -327,3 +327,14 @@ void ForEachPointRef(Element& e, Visit visit) {
     if (refs.twin != nullptr) visit(*refs.twin);
   } while (e.NextPoint(at));
 }
+
+// Calls visit(ref) once for every reference the element holds: the walk
+// meets a curve's shared end point once per segment, each time with the
+// other segment's reference as its twin, so twins are left to their own turn.
+template <class Visit>
+void ForEachPointRefOnce(Element& e, Visit visit) {
+  GridPntTopo at;
+  do {
+    if (PRef<double>* r = e.GetPointRefMut(at)) visit(*r);
+  } while (e.NextPoint(at));
+}

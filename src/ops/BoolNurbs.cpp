@@ -298,11 +298,7 @@ void SetIndexedRefKinds(Element& e, std::int32_t kind, std::int32_t shift, bool 
     }
   };
   if (IsCurve(&e)) {
-    // Each reference once: the point walk meets a junction from both of
-    // its segments, and each time with its twin.
-    for (Seg3<double>* s : static_cast<BaseCurve&>(e).EditSegments())
-      if (s != nullptr)
-        for (int k = 0; k < s->GetPointCount(); ++k) set(s->GetPointRef(k));
+    ForEachPointRefOnce(e, [&](PRef<double>& r) { set(&r); });
     return;
   }
   do {

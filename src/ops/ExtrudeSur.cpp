@@ -1,25 +1,9 @@
 #include "ops/ExtrudeSur.h"
 
-#include "cell/GridPntTopo.h"
 #include "element/Element.h"
 #include "element/Surface.h"
 #include "geom/PRef.h"
 #include "model/RuledSurface.h"
-
-namespace {
-
-// Calls move(ref) once for every reference of the element: the point walk
-// meets a curve's shared end points once per segment, so the pair's twins
-// are left to their own turn rather than moved twice.
-template <class Move>
-void ForEachRefOnce(Element& e, Move move) {
-  GridPntTopo at;
-  do {
-    if (PRef<double>* r = e.GetPointRefMut(at)) move(*r);
-  } while (e.NextPoint(at));
-}
-
-}  // namespace
 
 void ExtrudeSur::Extrude(Nurbs* model, NewPntCnt& counter, bool keepBase) {
   if (surface == nullptr) return;
@@ -32,14 +16,14 @@ void ExtrudeSur::Extrude(Nurbs* model, NewPntCnt& counter, bool keepBase) {
   Element* base = surface->Clone(model);
   if (base == nullptr) return;
   if (StartOffset() != 0)
-    ForEachRefOnce(*base, [&](PRef<double>& r) { r.SetPosAlso(StartPoint(n, r.Pos())); });
+    ForEachPointRefOnce(*base, [&](PRef<double>& r) { r.SetPosAlso(StartPoint(n, r.Pos())); });
   base->NumberPoints(counter);
   base->Update();
   const double depth = Depth();
   if (depth != 0) {
     Element* top = surface->Clone(model);
     if (top != nullptr) {
-      ForEachRefOnce(*top, [&](PRef<double>& r) {
+      ForEachPointRefOnce(*top, [&](PRef<double>& r) {
         r.Unlink();
         r.SetPosAlso(EndPoint(n, r.Pos()));
       });

@@ -125,6 +125,7 @@ TEST(PresetBadFiles, ANewerOptionSetGetsADeadButtonAndLeavesTheOwner) {
   EXPECT_FALSE(LoadsAsWalls(WallsFile(3.0, "2030.0000")));
   EXPECT_FALSE(LoadsAsWalls(WallsFile(3.0, "2027.0001")));
   EXPECT_FALSE(LoadsAsWalls(WallsFile(3.0, "inf")));
+  EXPECT_FALSE(LoadsAsWalls(WallsFile(3.0, "nan")));
 
   LibFolder<RoofSlopeOpt> dir;
   std::filesystem::create_directories(dir.folder);

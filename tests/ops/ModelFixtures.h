@@ -51,6 +51,14 @@ inline std::int32_t AddRect(Nurbs& m, double x0, double y0, double x1, double y1
   return m.elements.GetCount() - 1;
 }
 
+// A row of unit squares one unit apart along x, count of them.
+inline void AddSquareRow(Nurbs& m, std::int64_t count) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    const double x = 2.0 * static_cast<double>(i);
+    AddRect(m, x, 0, x + 1, 1);
+  }
+}
+
 // Appends the closed curve of lines through the corners, in order, with the
 // corners as new points; the index of its element.
 inline std::int32_t AddPolygon(Nurbs& m, const std::vector<V3>& corners) {
