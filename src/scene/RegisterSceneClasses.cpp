@@ -1,0 +1,6 @@
+#include "scene/RegisterSceneClasses.h"
+
+bool RegisterSceneClasses() {
+  bool ok = true;
+  return ok;
+}

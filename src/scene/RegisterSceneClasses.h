@@ -1,0 +1,3 @@
+#pragma once
+// Enters the scene layer's own classes in the class registry.
+bool RegisterSceneClasses();
