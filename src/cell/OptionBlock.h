@@ -114,7 +114,36 @@ class OptionBlock : public HCell {
     Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
     return value != nullptr && value->ClassId() == C::kClassId ? static_cast<C*>(value) : nullptr;
   }
+  // Member i as a builder reads it: an int or enumeration member as an int,
+  // a real member as a double, each as stored; the table's default when the
+  // member is missing or holds another class (a damaged block still
+  // builds), 0 for i outside the table.
+  std::int32_t IntValue(std::int32_t i) const {
+    if (i < 0 || i >= N) return 0;
+    const OptionMember& row = Self::Members()[static_cast<std::size_t>(i)];
+    const Cell* value = TableValue(i, row);
+    if (value != nullptr && row.kind == MemberKind::kInt)
+      return static_cast<const IntCell*>(value)->value;
+    if (value != nullptr && row.kind == MemberKind::kEnum)
+      return static_cast<const EnumICell*>(value)->Get();
+    return static_cast<std::int32_t>(row.number);
+  }
+  double RealValue(std::int32_t i) const {
+    if (i < 0 || i >= N) return 0;
+    const OptionMember& row = Self::Members()[static_cast<std::size_t>(i)];
+    const Cell* value = TableValue(i, row);
+    if (value != nullptr && row.kind == MemberKind::kDouble)
+      return static_cast<const DblCell*>(value)->value;
+    return row.number;
+  }
 
  private:
+  // Member i's value when it holds the row's class, else null.
+  const Cell* TableValue(std::int32_t i, const OptionMember& row) const {
+    const Tag* tag = MemberTag(i);
+    const Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
+    return value != nullptr && value->ClassId() == row.valueClass ? value : nullptr;
+  }
+
   std::array<Tag*, static_cast<std::size_t>(N)> refs{};
 };

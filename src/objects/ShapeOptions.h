@@ -13,42 +13,25 @@
 
 namespace shapeopt {
 
-template <class Block>
-const Cell* ValueAt(const Block* b, std::int32_t i, MemberKind& kind, double& fallback) {
-  const OptionMember& row = Block::Members()[static_cast<std::size_t>(i)];
-  kind = row.kind;
-  fallback = row.number;
-  const Tag* t = b != nullptr ? b->MemberTag(i) : nullptr;
-  const Cell* v = t != nullptr ? t->GetValue() : nullptr;
-  return v != nullptr && v->ClassId() == row.valueClass ? v : nullptr;
-}
-
-// An int, enumeration or bool member as an int.
+// Member i of the block as its table class reads it (OptionBlock's
+// IntValue and RealValue); the default without a block.
 template <class Block>
 std::int32_t Int(const Block* b, std::int32_t i) {
-  MemberKind kind;
-  double fallback;
-  const Cell* v = ValueAt(b, i, kind, fallback);
-  if (v != nullptr && kind == MemberKind::kEnum) return static_cast<const EnumICell*>(v)->Get();
-  if (v != nullptr && kind == MemberKind::kInt) return static_cast<const IntCell*>(v)->value;
-  return static_cast<std::int32_t>(fallback);
+  if (b != nullptr) return b->IntValue(i);
+  return static_cast<std::int32_t>(Block::Members()[static_cast<std::size_t>(i)].number);
 }
 template <class Block>
 std::int32_t Int(const Block& b, std::int32_t i) {
-  return Int(&b, i);
+  return b.IntValue(i);
 }
 
 template <class Block>
 double Double(const Block* b, std::int32_t i) {
-  MemberKind kind;
-  double fallback;
-  const Cell* v = ValueAt(b, i, kind, fallback);
-  if (v != nullptr && kind == MemberKind::kDouble) return static_cast<const DblCell*>(v)->value;
-  return fallback;
+  return b != nullptr ? b->RealValue(i) : Block::Members()[static_cast<std::size_t>(i)].number;
 }
 template <class Block>
 double Double(const Block& b, std::int32_t i) {
-  return Double(&b, i);
+  return b.RealValue(i);
 }
 
 // The box of every point of the table and of every element's bounds.

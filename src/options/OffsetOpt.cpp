@@ -26,15 +26,7 @@ std::span<const OptionMember, OffsetOpt::kMemberCount> OffsetOpt::Members() {
 }
 
 std::int32_t OffsetOpt::GetInt(std::int32_t pos) const {
-  if (pos < 0 || pos >= kMemberCount) return 0;
-  const OptionMember& row = Members()[static_cast<std::size_t>(pos)];
-  const Tag* tag = MemberTag(pos);
-  const Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
-  if (value != nullptr && value->ClassId() == row.valueClass) {
-    if (row.kind == MemberKind::kInt) return static_cast<const IntCell*>(value)->value;
-    if (row.kind == MemberKind::kEnum) return static_cast<const EnumICell*>(value)->Get();
-  }
-  return static_cast<std::int32_t>(row.number);
+  return IntValue(pos);
 }
 
 void OffsetOpt::SetInt(std::int32_t pos, std::int32_t v) {
