@@ -1,5 +1,7 @@
 #include "options/ParamWinOpt.h"
 
+#include <cmath>
+
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
 #include "options/WallWindowEnums.h"
@@ -53,4 +55,79 @@ bool ParamWinOpt::UsesCustomProfile() const {
     if (on != nullptr && on->value != 0 && profile != nullptr && profile->Get() == 1) return true;
   }
   return false;
+}
+
+DepthRange PlaceDepth(const DepthRange& in, std::int32_t mode, double o, double d) {
+  double start = 0;
+  switch (mode) {
+    case kOffsetFront:
+      start = in.start + o;
+      break;
+    case kOffsetBack:
+      start = in.end - o - d;
+      break;
+    case kOffsetCenter:
+      start = (in.start + in.end) / 2 - d / 2;
+      break;
+    default:
+      break;
+  }
+  return {start, start + d};
+}
+
+DepthRange ParamWinOpt::Placed(const DepthRange& in, std::int32_t mode, std::int32_t offset,
+                               double depth, bool& finite) const {
+  const double o = RealValue(offset);
+  finite = finite && std::isfinite(o) && std::isfinite(depth);
+  return PlaceDepth(in, IntValue(mode), o, depth);
+}
+
+DepthRange ParamWinOpt::Wall(double t, bool& finite) const {
+  finite = finite && std::isfinite(t);
+  if (!IsOn(kOutFrame)) return {0, t};
+  const double e = RealValue(kOutFrameExtrude);
+  finite = finite && std::isfinite(e);
+  return {-e, t + e};
+}
+
+DepthRange ParamWinOpt::PaneSlot(double t, bool& finite) const {
+  DepthRange r = Wall(t, finite);
+  if (IsOn(kInFrame))
+    r = Placed(r, kInFrameOffsetMode, kInFrameOffset, RealValue(kInFrameDepth), finite);
+  if (IsOn(kGlassFrame))
+    r = Placed(r, kGlassFrameOffMode, kGlassFrameOffset, RealValue(kGlassFrameDepth), finite);
+  return r;
+}
+
+namespace {
+
+bool Deliver(const DepthRange& r, bool finite, DepthRange& out) {
+  if (!finite || !std::isfinite(r.start) || !std::isfinite(r.end)) return false;
+  out = r;
+  return true;
+}
+
+}  // namespace
+
+bool ParamWinOpt::PaneSlotRange(double t, DepthRange& out) const {
+  bool finite = true;
+  const DepthRange r = PaneSlot(t, finite);
+  return Deliver(r, finite, out);
+}
+
+bool ParamWinOpt::CarrierRange(double t, DepthRange& out) const {
+  bool finite = true;
+  DepthRange r{0, t};
+  if (IsOn(kInFrame)) {
+    r = Placed(Wall(t, finite), kInFrameOffsetMode, kInFrameOffset, RealValue(kInFrameDepth),
+               finite);
+  } else if (IsOn(kGlassFrame)) {
+    r = PaneSlot(t, finite);
+  } else if (!IsOn(kGlass)) {
+    finite = std::isfinite(t);
+  } else {
+    const double thick = IntValue(kGlassMode) == kGlassDoubleSide ? RealValue(kGlassThick) : 0.0;
+    r = Placed(PaneSlot(t, finite), kGlassOffsetMode, kGlassOffset, thick, finite);
+  }
+  return Deliver(r, finite, out);
 }

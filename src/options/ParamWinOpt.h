@@ -9,6 +9,27 @@
 
 #include "cell/OptionBlock.h"
 
+// A depth interval along the wall thickness (model units): 0 and the
+// thickness are the wall's two faces.
+struct DepthRange {
+  double start = 0;
+  double end = 0;
+};
+
+// The offset modes ("InFrameOffsetMode", "GlassFrameOffMode",
+// "GlassOffsetMode"): where a part sits in the interval it is placed in.
+enum FrameOffsetModes : std::int32_t { kOffsetFront = 0, kOffsetBack = 1, kOffsetCenter = 2 };
+// The items that select something: only these values do, a stored value
+// outside the items counts as the other choice.
+inline constexpr std::int32_t kGlassDoubleSide = 1;  // ec_GlassType: a slab
+inline constexpr std::int32_t kSillFromWall = 1;     // ec_SillExtrudeType
+
+// A part of depth d placed in [in.start, in.end] by its offset mode and
+// offset o: Front starts at in.start + o, Back at in.end - o - d, Center
+// halfway less d/2 (o unused); a stored mode outside the items starts at 0.
+// The part occupies [start, start + d].
+DepthRange PlaceDepth(const DepthRange& in, std::int32_t mode, double o, double d);
+
 class ParamWinOpt : public OptionBlock<ParamWinOpt, 32> {
   CELL_CLASS(ParamWinOpt, HCell)
   static constexpr double kSinceVersion = 2023.0;
@@ -55,4 +76,28 @@ class ParamWinOpt : public OptionBlock<ParamWinOpt, 32> {
   // True when a frame kind (outer, inner, glass frame, sill) is on and takes
   // a custom profile; the windows object then looks for profile children.
   bool UsesCustomProfile() const;
+
+  // The depth interval of the glass pane in a wall of thickness t: the wall,
+  // widened by "OutFrameExtrude" on both faces when the outer frame is on,
+  // then narrowed to the inner frame placed in it, then to the glass frame
+  // placed in that, each when on. False, out untouched, when a real it
+  // reads (t included, whatever the mode) or an end is not finite: stored
+  // blocks can hold such values, and a part placed by them builds nothing.
+  bool PaneSlotRange(double t, DepthRange& out) const;
+  // The depth interval of the part that carries the window: the inner frame
+  // (placed in the wall widened as for the pane slot) when on; else the
+  // pane slot when the glass frame is on; else the wall when the glass is
+  // off; else the glass placed in the pane slot, its depth "GlassThick"
+  // only for the double-side slab. False as for PaneSlotRange.
+  bool CarrierRange(double t, DepthRange& out) const;
+
+ private:
+  bool IsOn(std::int32_t flag) const { return IntValue(flag) != 0; }
+  // The part of the given depth placed in in by its mode and offset
+  // members; finite is cleared when the offset or the depth is not finite.
+  DepthRange Placed(const DepthRange& in, std::int32_t mode, std::int32_t offset, double depth,
+                    bool& finite) const;
+  // The wall [0, t], widened by the outer frame when it is on.
+  DepthRange Wall(double t, bool& finite) const;
+  DepthRange PaneSlot(double t, bool& finite) const;
 };
