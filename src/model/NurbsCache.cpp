@@ -133,6 +133,14 @@ bool NurbsCache::Write(MemWriter& writer) const {
   return true;
 }
 
+Nurbs* NurbsCache::CopyModel() const {
+  const Nurbs* from = model.Get();
+  if (from == nullptr) return nullptr;
+  auto* copy = new Nurbs;
+  copy->CopyFrom(*from);
+  return copy;
+}
+
 void NurbsCache::Assign(const NurbsCache& source, std::int32_t mode) {
   if (&source == this) return;
   serial = source.serial;
@@ -141,9 +149,8 @@ void NurbsCache::Assign(const NurbsCache& source, std::int32_t mode) {
   paramCounter = source.paramCounter;
   const Nurbs* from = source.model.Get();
   Nurbs* copy = nullptr;
-  if (from != nullptr && mode == -1) {
-    copy = new Nurbs;
-    copy->CopyFrom(*from);
+  if (mode == -1) {
+    copy = source.CopyModel();
   } else if (from != nullptr) {
     copy = from->NewPart(static_cast<std::uint32_t>(mode));
   }

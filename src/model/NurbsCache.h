@@ -88,6 +88,10 @@ class NurbsCache : public Cell {
   // to itself changes nothing.
   void Assign(const NurbsCache& source, std::int32_t mode);
 
+  // A new plain model copied from this cache's model (Nurbs::CopyFrom),
+  // owned by the caller; none when the cache holds no model.
+  Nurbs* CopyModel() const;
+
   // Parameters, then the element, edge and point selections, then the model
   // go; the self master last.
   void Destroy();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/ModelFixture.h"
 #include "model/NurbsCache.h"
@@ -125,6 +126,31 @@ TEST(CacheAssign, OtherModesTakeTheSourceModelsPartOfThatKind) {
   c.Assign(source, -1);
   EXPECT_EQ(c.model.Get()->level, 0.0);
   EXPECT_EQ(c.model.Get()->ClassId(), Nurbs::kClassId);
+}
+
+TEST(CacheAssign, CopyModelIsAPlainCopyOfTheModelOrNone) {
+  NurbsCache c;
+  EXPECT_EQ(c.CopyModel(), nullptr);
+  auto* m = new PartModel;
+  m->CopyFrom(*modelfix::TwoTriangles());
+  m->elements.Append(modelfix::FourLines(*m).release());
+  m->axis = 2;
+  m->level = 3.5;
+  c.model.Set(m);
+  const std::vector<unsigned char> before = modelfix::Written(*m);
+  ASSERT_FALSE(before.empty());
+  std::unique_ptr<Nurbs> copy(c.CopyModel());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy.get(), m);
+  // The plain class, never the builder's part, and the same stream.
+  EXPECT_EQ(copy->ClassId(), Nurbs::kClassId);
+  EXPECT_EQ(modelfix::Written(*copy), before);
+  EXPECT_EQ(copy->axis, 2);
+  ASSERT_EQ(copy->elements.GetCount(), 3);
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_NE(copy->elements[i], m->elements[i]);
+  // The cache keeps its own model untouched.
+  EXPECT_EQ(c.model.Get(), m);
+  EXPECT_EQ(modelfix::Written(*m), before);
 }
 
 TEST(CacheAssign, ACacheAssignedToItselfKeepsItsContent) {
