@@ -237,12 +237,17 @@ TEST(EtpNurbs, ParameterSelectionSetsTheRangesItsRecordsName) {
 // The quads 1 and 3 of Source() share the side 1-3, which runs 1 -> 3 in
 // quad 1 and 3 -> 1 in quad 3; a fin quad 1-3-7-6 stands on it running
 // 1 -> 3, and curve 0's second line runs along it too.
-TEST(EtpNurbs, SharedSurfaceEdgesGetOneGroup) {
+std::unique_ptr<Nurbs> FinSource() {
   auto m = Source();
   m->points.points.Add(Pnt<double>::New(1, 0, 1));
   m->points.points.Add(Pnt<double>::New(1, 1, 1));
   m->elements.Append(quadfix::MakeQuad(*m, 1, 3, 7, 6).release());
   m->BuildPointTopology();
+  return m;
+}
+
+TEST(EtpNurbs, SharedSurfaceEdgesGetOneGroup) {
+  auto m = FinSource();
   const DynamicArray<EdgTopo> list =
       EdgeList({{1, 0, 1}, {0, 0, 1}, {3, 0, 3}, {1, 0, 0}, {4, 0, 0}, {3, 0, 0}});
   EtpNurbs b(*m, nullptr, list, nullptr, false);
@@ -267,11 +272,7 @@ TEST(EtpNurbs, SharedSurfaceEdgesGetOneGroup) {
 // share group 0, 3 and 5 are groups of their own, 1 is a curve edge (no
 // group), and a last edge names no element.
 TEST(EtpNurbs, CollectGroupEdgesKeepsOneEdgePerGroupAndEveryUngroupedOne) {
-  auto m = Source();
-  m->points.points.Add(Pnt<double>::New(1, 0, 1));
-  m->points.points.Add(Pnt<double>::New(1, 1, 1));
-  m->elements.Append(quadfix::MakeQuad(*m, 1, 3, 7, 6).release());
-  m->BuildPointTopology();
+  auto m = FinSource();
   const DynamicArray<EdgTopo> list = EdgeList(
       {{1, 0, 1}, {0, 0, 1}, {3, 0, 3}, {1, 0, 0}, {4, 0, 0}, {3, 0, 0}, {99, 0, 0}});
   EtpNurbs b(*m, nullptr, list, nullptr, false);
