@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "element/CurSurface.h"
+#include "element/FSur.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/Surface.h"
@@ -271,6 +273,24 @@ TEST(LoftSur, FramesSectionsStripsAndCaps) {
          const std::vector<V3> got = PointsOf(*s.loft->sections[1]);
          EXPECT_LT(Length(got[1] - (f.origin + f.xAxis * 0.5 + f.yAxis * 0.5)), 1e-12);
        }},
+      {"a face profile: its edges' strips and two copies of the face as caps",
+       [&] {
+         CurSurface face(nullptr, -1, SquareProfile(0.5).release(), 0);
+         FSur::UpdateOrientation(face);
+         const auto rail = Polyline({{0, 0, 0}, {3, 0, 0}, {3, 0, 4}}, false);
+         Swept s(*rail, face);
+         ASSERT_EQ(s.loft->surfaces.GetCount(), 4 * 2 + 2);
+         EXPECT_EQ(s.NonNullSurfaces(), 10);
+         const Surface* start = s.loft->surfaces[8];
+         const Surface* end = s.loft->surfaces[9];
+         ASSERT_EQ(start->GetTypeId(), kTypeCurSurface);
+         ASSERT_EQ(end->GetTypeId(), kTypeCurSurface);
+         V3 n{0, 0, 0};
+         ASSERT_TRUE(start->GetNormal(n));
+         EXPECT_NEAR(n.x, -1, 1e-12);  // against the start derivative +X
+         ASSERT_TRUE(end->GetNormal(n));
+         EXPECT_NEAR(n.z, 1, 1e-12);  // along the end derivative +Z
+       }},
       {"an open profile curve gets strips but no caps",
        [&] {
          const auto open = Polyline({{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}}, false);
@@ -399,6 +419,9 @@ TEST(LoftSur, StoredValuesStayBounded) {
     Swept s(*point, *square, {4, align}, {1, 2, 0, 1, 1});
     ASSERT_EQ(s.Frames(), 3);
     EXPECT_TRUE(AllFinite(s));
+    // The sections collapse onto the point: their strips, but no cap
+    // without a plane.
+    EXPECT_EQ(s.loft->surfaces.GetCount(), 4 * 2);
   }
 
   const auto rail = TurnRail(95);
