@@ -109,6 +109,15 @@ void FollowRail(ObjectArray<Frame>& work, const DynamicArray<SegRun>& runs, bool
   }
 }
 
+bool HasFinitePoints(Element& e) {
+  bool finite = true;
+  ForEachPointRefOnce(e, [&finite](PRef<double>& r) {
+    const Vec p = r.Pos();
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  });
+  return finite;
+}
+
 void Mitre(Frame& a, Frame& b) {
   if (IsZero(a.xAxis) || IsZero(b.xAxis)) return;
   const Vec x = LoftSur::BisectAxis(a.xAxis, b.xAxis);
@@ -263,6 +272,11 @@ void LoftSur::SweepShape(Nurbs* target, NewPntCnt& counter, const Element& profi
   const auto* capCell = options.MemberValue<IntCell>(4);
   const bool capEnds = capCell == nullptr || capCell->value != 0;
 
+  sections.Clear();
+  // Stored values no description enters: nothing is built from them.
+  if (!std::isfinite(scaleStart) || !std::isfinite(scaleEnd) || !std::isfinite(angleStart) ||
+      !std::isfinite(angleEnd))
+    return;
   const std::int32_t n = frames.GetCount();
   const double length = n > 0 ? distances[n - 1] : 0;
   // A rail without length (every frame on one point) has no slope; the
@@ -278,7 +292,6 @@ void LoftSur::SweepShape(Nurbs* target, NewPntCnt& counter, const Element& profi
   const bool scaled = !(scaleStart == scaleEnd && scaleStart == 1.0);
   const bool turned = !(angleStart == angleEnd && angleStart == 0.0);
 
-  sections.Clear();
   for (std::int32_t i = 0; i < n; ++i) {
     const double d = closed ? 0.0 : distances[i];
     // Scale (all three coordinates) and turn (about the profile's origin,
@@ -299,6 +312,12 @@ void LoftSur::SweepShape(Nurbs* target, NewPntCnt& counter, const Element& profi
       place.zAxis = Vec{0, 0, 0};
     }
     Element* section = profile.NewTransformed(target, place, 0);
+    // A scale too large for the profile's size overflows: such a section
+    // is left out (its entry stays null) rather than stored.
+    if (section != nullptr && !HasFinitePoints(*section)) {
+      delete section;
+      section = nullptr;
+    }
     if (section != nullptr) section->NumberPoints(counter);
     if (!sections.Add(section, n)) delete section;
   }

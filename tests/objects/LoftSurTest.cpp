@@ -424,6 +424,18 @@ TEST(LoftSur, StoredValuesStayBounded) {
     EXPECT_EQ(s.loft->surfaces.GetCount(), 4 * 2);
   }
 
+  // Reals no description enters: a NaN builds nothing, a scale that
+  // overflows leaves those sections out.
+  const auto line = Polyline({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, false);
+  const auto big = SquareProfile(4);  // 4 x 1e308 overflows
+  for (const ShapeSet& bad : {ShapeSet{std::nan(""), 1, 0, 0, 1}, ShapeSet{1, 1, 0, INFINITY, 1},
+                              ShapeSet{1, 1e308, 0, 0, 1}, ShapeSet{1e308, 1e308, 0, 0, 1}}) {
+    SCOPED_TRACE(bad.scaleEnd);
+    Swept s(*line, *big, {}, bad);
+    EXPECT_TRUE(AllFinite(s));
+  }
+  EXPECT_EQ(Swept(*line, *square, {}, {std::nan(""), 1, 0, 0, 1}).loft->surfaces.GetCount(), 0);
+
   const auto rail = TurnRail(95);
   EXPECT_EQ(LoftSur::SamplesPerSpan(*rail->segments[0], INT_MAX), 512);
   EXPECT_EQ(Swept(*rail, *square, {INT_MAX, 0}).Frames(), 2 * 512 + 1);
