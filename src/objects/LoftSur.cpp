@@ -1,5 +1,6 @@
 #include "objects/LoftSur.h"
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -322,12 +323,19 @@ void LoftSur::SweepShape(Nurbs* target, NewPntCnt& counter, const Element& profi
     if (!sections.Add(section, n)) delete section;
   }
 
+  // The surfaces' table grows once for the whole sweep: a strip per edge and
+  // frame pair, and two caps.
+  std::int64_t edgeCount = 0;
+  for (std::int32_t l = 0; l < profile.LoopCount(); ++l) edgeCount += profile.EdgeCount(l);
+  const std::int64_t pairs = closed ? n : n - 1;
+  const std::int64_t wanted = pairs > 0 ? edgeCount * pairs + 2 : 2;
+  const auto step = static_cast<std::int32_t>(wanted < INT32_MAX ? wanted : INT32_MAX);
   for (std::int32_t l = 0; l < profile.LoopCount(); ++l) {
     for (std::int32_t e = 0; e < profile.EdgeCount(l); ++e) {
       Container<Surface>* strip = NewRuledSurfacesAlongEdge(target, sections, {0, l, e}, closed);
       for (std::int32_t k = 0; k < strip->GetCount(); ++k) {
         Surface* s = strip->Take(k);
-        if (!surfaces.Add(s, strip->GetCount())) delete s;
+        if (!surfaces.Add(s, step)) delete s;
       }
       delete strip;
     }
