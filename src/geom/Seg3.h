@@ -227,6 +227,11 @@ class Seg3 : public VSeg<T> {
   // function peaks; both kept in the segment's range.
   T GrevilleParam(int i) const;
   T PeakParam(int i) const;
+  // The largest angle (radians, 0 to pi) between consecutive legs of the
+  // control polygon, wrapping around on a periodic segment. Legs of zero
+  // length are passed over, so a repeated control point turns nothing; 0
+  // with fewer than two legs of length.
+  T MaxPolygonTurn() const;
   // Pieces cut at the ascending parameters, appended to out (grown by step);
   // new joints are numbered from the counter. The appended stretch of out.
   Interval SplitAtParams(Container<Seg3>& out, NewPntCnt& counter, const DynamicArray<T>& params,

@@ -9,6 +9,7 @@
 #include "geom/LSeg3.h"
 #include "geom/ParamRange.h"
 #include "geom/Solvers.h"
+#include "geom/VecAngle.h"
 
 namespace {
 
@@ -161,6 +162,32 @@ T BKnot<T>::BasisValue(int i, const BKnot& knots, T x) {
     }
   }
   return n[0];
+}
+
+template <class T>
+T Seg3<T>::MaxPolygonTurn() const {
+  const bool periodic = this->IsPeriodic();
+  const int n = periodic ? this->GetUniquePointCount() : this->GetPointCount();
+  if (n < 2) return 0;
+  // A periodic polygon closes with the leg from its last distinct point
+  // back to the first.
+  const int legs = periodic ? n : n - 1;
+  Vec3<T> first{0, 0, 0}, prev{0, 0, 0};
+  bool any = false;
+  T worst = 0;
+  for (int i = 0; i < legs; ++i) {
+    Vec3<T> a{0, 0, 0}, b{0, 0, 0};
+    GetControlPoint(a, i);
+    GetControlPoint(b, (i + 1) % n);
+    const Vec3<T> leg = b - a;
+    if (Length2(leg) == 0) continue;
+    if (any) worst = std::max(worst, VecAngle(prev, leg));
+    else first = leg;
+    prev = leg;
+    any = true;
+  }
+  if (periodic && any) worst = std::max(worst, VecAngle(prev, first));
+  return worst;
 }
 
 template <class T>
@@ -632,6 +659,7 @@ template Seg3<double>* Seg3<double>::ToLocal(const CSys<double>&, bool);
 template Seg3<double>* Seg3<double>::Transform(const CSys<double>&);
 template double Seg3<double>::GrevilleParam(int) const;
 template double Seg3<double>::PeakParam(int) const;
+template double Seg3<double>::MaxPolygonTurn() const;
 template double BKnot<double>::BasisValue(int, const BKnot&, double);
 template Interval Seg3<double>::SplitAtParams(Container<Seg3>&, NewPntCnt&,
                                               const DynamicArray<double>&, int) const;

@@ -100,6 +100,11 @@ class EtpNurbs : public EditNurbs {
   // no neighbour reaches, keep group -1; unlisted records stay as they are.
   // Needs the source's point incidence (Nurbs::BuildPointTopology).
   void GroupSharedEdges();
+  // Appends to out, in edge-list order, every listed edge outside a
+  // shared-edge group and the first listed edge of each group (after
+  // GroupSharedEdges): one edge per place in the model. Edges the source
+  // lacks are passed over. True when out is not empty.
+  bool CollectGroupEdges(DynamicArray<EdgTopo>& out) const;
 
   // Labels the listed edges by connected chain (edges sharing a point
   // through the flagged incidence entries, after InitElemBuffers with

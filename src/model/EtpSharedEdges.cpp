@@ -61,3 +61,26 @@ void EtpNurbs::GroupSharedEdges() {
     }
   }
 }
+
+bool EtpNurbs::CollectGroupEdges(DynamicArray<EdgTopo>& out) const {
+  SSlave<SMBuff<DynamicArray<bool>>> seenHold = VisitedScratch().Take();
+  DynamicArray<bool>& seen = seenHold.Get()->buffer;
+  seen.Clear();
+  if (groupCount > 0 && seen.SetCount(groupCount))
+    for (bool& v : seen) v = false;
+  for (const EdgTopo& edge : edges) {
+    const std::int32_t f = FlatEdgeIndex(edge);
+    const Table* table = f >= 0 ? GetElemTable(edge.elemI) : nullptr;
+    if (table == nullptr || f >= table->GetCount()) continue;
+    const std::int32_t g = (*table)[f].group;
+    if (g >= 0) {
+      // A group number GroupSharedEdges did not give counts as its own.
+      if (g < seen.GetCount()) {
+        if (seen[g]) continue;
+        seen[g] = true;
+      }
+    }
+    if (!out.Add(edge)) break;
+  }
+  return out.GetCount() > 0;
+}

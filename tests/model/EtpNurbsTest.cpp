@@ -237,12 +237,17 @@ TEST(EtpNurbs, ParameterSelectionSetsTheRangesItsRecordsName) {
 // The quads 1 and 3 of Source() share the side 1-3, which runs 1 -> 3 in
 // quad 1 and 3 -> 1 in quad 3; a fin quad 1-3-7-6 stands on it running
 // 1 -> 3, and curve 0's second line runs along it too.
-TEST(EtpNurbs, SharedSurfaceEdgesGetOneGroup) {
+std::unique_ptr<Nurbs> FinSource() {
   auto m = Source();
   m->points.points.Add(Pnt<double>::New(1, 0, 1));
   m->points.points.Add(Pnt<double>::New(1, 1, 1));
   m->elements.Append(quadfix::MakeQuad(*m, 1, 3, 7, 6).release());
   m->BuildPointTopology();
+  return m;
+}
+
+TEST(EtpNurbs, SharedSurfaceEdgesGetOneGroup) {
+  auto m = FinSource();
   const DynamicArray<EdgTopo> list =
       EdgeList({{1, 0, 1}, {0, 0, 1}, {3, 0, 3}, {1, 0, 0}, {4, 0, 0}, {3, 0, 0}});
   EtpNurbs b(*m, nullptr, list, nullptr, false);
@@ -261,6 +266,37 @@ TEST(EtpNurbs, SharedSurfaceEdgesGetOneGroup) {
   EXPECT_EQ(TableOf(b, 1)[1], (std::vector<std::int32_t>{0, 1, 3, 0}));
   EXPECT_EQ(TableOf(b, 3)[3], (std::vector<std::int32_t>{2, 1, 3, 1}));
   EXPECT_EQ(b.groupCount, 6);
+}
+
+// The fixture of SharedSurfaceEdgesGetOneGroup: list positions 0, 2 and 4
+// share group 0, 3 and 5 are groups of their own, 1 is a curve edge (no
+// group), and a last edge names no element.
+TEST(EtpNurbs, CollectGroupEdgesKeepsOneEdgePerGroupAndEveryUngroupedOne) {
+  auto m = FinSource();
+  const DynamicArray<EdgTopo> list = EdgeList(
+      {{1, 0, 1}, {0, 0, 1}, {3, 0, 3}, {1, 0, 0}, {4, 0, 0}, {3, 0, 0}, {99, 0, 0}});
+  EtpNurbs b(*m, nullptr, list, nullptr, false);
+  auto collect = [&b] {
+    DynamicArray<EdgTopo> out;
+    out.Add(EdgTopo{7, 7, 7});  // appended to, not replaced
+    EXPECT_TRUE(b.CollectGroupEdges(out));
+    std::vector<std::vector<std::int32_t>> got;
+    for (const EdgTopo& e : out) got.push_back({e.elemI, e.loopI, e.edgI});
+    return got;
+  };
+  const std::vector<std::vector<std::int32_t>> want = {
+      {7, 7, 7}, {1, 0, 1}, {0, 0, 1}, {1, 0, 0}, {3, 0, 0}};
+  b.GroupSharedEdges();
+  EXPECT_EQ(collect(), want);
+  // Numbered on from 3 by a second grouping: the flags of the groups 0 to
+  // 2 must not hold the answer.
+  b.GroupSharedEdges();
+  EXPECT_EQ(collect(), want);
+
+  EtpNurbs empty;
+  DynamicArray<EdgTopo> none;
+  EXPECT_FALSE(empty.CollectGroupEdges(none));
+  EXPECT_EQ(none.GetCount(), 0);
 }
 
 TEST(EtpNurbs, AnotherCellGoesToTheEdit) {
