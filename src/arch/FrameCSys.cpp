@@ -32,8 +32,14 @@ double AngleFrom(const Vec3<double>& dir, const Vec3<double>& z) {
   return std::acos(std::clamp(-Dot(dir, z), -1.0, 1.0));
 }
 
+// A corner point moved by depth x factor along its connection reaches the
+// normal depth depth x factor x cos a: the factor is 1 / cos a. Square
+// connections, and those running along the wall (a partner on the +Z side,
+// cos a at or below the guard), keep 1.
 double MitreFactor(double angle) {
-  return std::abs(angle) <= FrameCSys<double>::kSquareAngle ? 1.0 : 1.0 / std::sin(angle);
+  const double c = std::cos(angle);
+  const double guard = FrameCSys<double>::kSquareAngle;
+  return std::abs(angle) <= guard || c <= guard ? 1.0 : 1.0 / c;
 }
 
 bool SameEdge(const EdgTopo& a, const EdgTopo& b) {

@@ -18,7 +18,8 @@ class FrameCSys;
 template <>
 class FrameCSys<double> : public CSys<double> {
  public:
-  // Below this angle (radians) a connection counts as square: factor 1.
+  // Below this angle (radians) a connection counts as square, and below
+  // this cosine it runs along the wall: factor 1 either way.
   static constexpr double kSquareAngle = static_cast<double>(1e-5f);
 
   // Set up from the wall line at edge of a 2D walls model and its partner
