@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arch/ArchFrames.h"
+#include "arch/FrameAxes.h"
 #include "arch/Walls2dNurbs.h"
 #include "cell/IntCell.h"
 #include "model/EdgeKeys.h"
@@ -93,4 +94,12 @@ bool FrameCSys<double>::Init(const Nurbs& model, const EdgTopo& edge) {
   startTangent = Unit(t0);
   endTangent = t * -1.0;
   return true;
+}
+
+Vec3<double> FrameCSys<double>::DepthOffset(const Vec3<double>& p, double depth,
+                                            double reach) const {
+  const double r = reach + kFrameEdgeSlack;
+  if (FrameAxes::NearInPlan(p, startPoint, r, axis)) return (depth * startFactor) * -startDir;
+  if (FrameAxes::NearInPlan(p, endPoint, r, axis)) return (depth * endFactor) * -endDir;
+  return depth * zAxis;
 }

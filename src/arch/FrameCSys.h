@@ -28,6 +28,13 @@ class FrameCSys<double> : public CSys<double> {
   // line without exactly one partner.
   bool Init(const Nurbs& walls2d, const EdgTopo& edge);
 
+  // The move of p to depth along the frame normal; a point strictly within
+  // reach + kFrameEdgeSlack of the start (else the end) corner point, in the
+  // plan coordinates of the up axis (all three without one), moves along
+  // that corner's connection instead, by depth x its factor, so that it
+  // reaches the same normal depth on the mitre.
+  Vec3<double> DepthOffset(const Vec3<double>& p, double depth, double reach) const;
+
   // Index of the up direction (0 +X .. 5 -Z; 6, 7 none); -1 before set-up.
   std::int32_t axis = -1;
   double width = 0;

@@ -991,6 +991,11 @@ bool NurbsCurve::GetPlaneFrame(Frame& out) const {
   return true;
 }
 
+bool NurbsCurve::IsPlanar() const {
+  Frame f;
+  return GetPlaneFrame(f);
+}
+
 NurbsCurve* MakeCenteredRectCurve(Nurbs* owner, int row, double a, double b) {
   // Width axis and sign, height axis and sign, per axis view.
   static constexpr int kAxes[6][4] = {{2, 1, 1, 1},  {0, 1, 2, 1},  {0, -1, 1, 1},
