@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "arch/ArchFrames.h"
-#include "arch/FrameAxes.h"
+#include "arch/FrameEdge.h"
+#include "geom/AxisCoords.h"
 #include "arch/Walls2dNurbs.h"
 #include "cell/IntCell.h"
 #include "model/EdgeKeys.h"
@@ -99,7 +100,7 @@ bool FrameCSys<double>::Init(const Nurbs& model, const EdgTopo& edge) {
 Vec3<double> FrameCSys<double>::DepthOffset(const Vec3<double>& p, double depth,
                                             double reach) const {
   const double r = reach + kFrameEdgeSlack;
-  if (FrameAxes::NearInPlan(p, startPoint, r, axis)) return (depth * startFactor) * -startDir;
-  if (FrameAxes::NearInPlan(p, endPoint, r, axis)) return (depth * endFactor) * -endDir;
+  if (AxisCoords::NearInPlan(p, startPoint, r, axis)) return (depth * startFactor) * -startDir;
+  if (AxisCoords::NearInPlan(p, endPoint, r, axis)) return (depth * endFactor) * -endDir;
   return depth * zAxis;
 }

@@ -1,7 +1,7 @@
 #include "arch/FrameEdge.h"
 
-#include "arch/FrameAxes.h"
 #include "arch/Frame.h"
+#include "geom/AxisCoords.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ e_FrameEdge ClassifyFrameEdge(const Frame& frame, const Seg3<double>& seg) {
   Vec3<double> p0{0, 0, 0}, p1{0, 0, 0};
   wall->GetControlPoint(p0, 0);
   wall->GetControlPoint(p1, wall->GetPointCount() - 1);
-  if (FrameAxes::NearInPlan(c, p1, kFrameEdgeSlack, k)) return e_FrameEdge::kWallEnd;
-  if (FrameAxes::NearInPlan(c, p0, kFrameEdgeSlack, k)) return e_FrameEdge::kWallStart;
-  const double h = FrameAxes::Height(c, k);
+  if (AxisCoords::NearInPlan(c, p1, kFrameEdgeSlack, k)) return e_FrameEdge::kWallEnd;
+  if (AxisCoords::NearInPlan(c, p0, kFrameEdgeSlack, k)) return e_FrameEdge::kWallStart;
+  const double h = AxisCoords::Height(c, k);
   const auto at = [h](double level) {
     return level - kFrameEdgeSlack < h && h < level + kFrameEdgeSlack;
   };

@@ -8,6 +8,10 @@
 
 class Frame;
 
+// Frame edge and corner coordinates that agree within this (model units,
+// absolute) are the same place: the walls' coordinate noise.
+inline constexpr double kFrameEdgeSlack = 1e-10;
+
 enum class e_FrameEdge : std::int32_t {
   kFree = -1,
   kWallEnd = 0,    // at the end point of the frame's wall line

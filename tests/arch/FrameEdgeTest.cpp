@@ -403,6 +403,69 @@ TEST(FrameEdges, LoopsToCurvesFollowTheLoops) {
   EXPECT_EQ(more[0]->segments.GetCount(), 2);
 }
 
+// A window and a door on the wall line of a hand-made frame (up +Z, levels
+// 0 and 3): the outline's kinds, its runs of free edges and, where the free
+// edges do not go all round, the open loops over them.
+TEST(FrameEdges, OpeningOutlinesGiveOpenLoopsOverTheirFreeEdges) {
+  struct Row {
+    const char* what;
+    double bottom;  // of the opening
+    std::int32_t freeEdges;
+    bool openLoop;
+  };
+  const Row rows[] = {{"window mid-wall", 1, 4, false}, {"door on the bottom level", 0, 3, true}};
+  for (const Row& r : rows) {
+    Nurbs m;
+    opsfix::AddPolygon(m, {{2, 0, r.bottom}, {8, 0, r.bottom}, {8, 0, 2.5}, {2, 0, 2.5}});
+    m.BuildPointTopology();
+    HandFrame f(2);
+    f.frame.plane = CornerFrame(2);
+    PlanarLoops<CSys<double>> set(&m, nullptr, &f.frame.plane);
+    set.BuildGraph();
+    set.TraceLoops(kTraceDropSpikes);
+    set.Classify();
+    ASSERT_EQ(set.other.GetCount(), 1) << r.what;
+    const Loop& outer = *set.loops[set.other[0]];
+    Container<NurbsCurve> outline;
+    LoopsToCurves(outline, set, set.other);
+    ASSERT_EQ(outline.GetCount(), 1) << r.what;
+    DynamicArray<e_FrameEdge> kinds;
+    for (const Seg* s : outline[0]->segments) kinds.Add(ClassifyFrameEdge(f.frame, *s));
+    std::int32_t free = 0;
+    for (const e_FrameEdge k : kinds) {
+      EXPECT_TRUE(k == e_FrameEdge::kFree || k == e_FrameEdge::kBottom) << r.what;
+      free += k == e_FrameEdge::kFree ? 1 : 0;
+    }
+    EXPECT_EQ(free, r.freeEdges) << r.what;
+    DynamicArray<Interval> runs;
+    FindCyclicRuns(runs, kinds, CondEqual<e_FrameEdge>(e_FrameEdge::kFree));
+    ASSERT_EQ(runs.GetCount(), 1) << r.what;
+    EXPECT_EQ(runs[0].count, r.freeEdges) << r.what;
+    const bool open = runs.GetCount() > 1 || runs[0].count < kinds.GetCount();
+    EXPECT_EQ(open, r.openLoop) << r.what;
+    if (!open) continue;
+    const std::int32_t before = set.flagged.GetCount();
+    for (const Interval& run : runs) {
+      auto* loop = new Loop;
+      loop->FromRun(outer, run);
+      ASSERT_TRUE(set.AddLoop(loop, runs.GetCount()));
+    }
+    DynamicArray<std::int32_t> added;
+    for (std::int32_t i = before; i < set.flagged.GetCount(); ++i) added.Add(set.flagged[i]);
+    Container<NurbsCurve> followed;
+    LoopsToCurves(followed, set, added);
+    ASSERT_EQ(followed.GetCount(), 1);
+    const NurbsCurve& c = *followed[0];
+    EXPECT_FALSE(c.closed);
+    ASSERT_EQ(c.segments.GetCount(), 3);
+    // Up one jamb, across the head and down the other: both ends on the
+    // bottom level, the sill edge left out.
+    EXPECT_EQ(PointOf(*c.segments[0], false).z, 0);
+    EXPECT_EQ(PointOf(*c.segments[2], true).z, 0);
+    for (const Seg* s : c.segments) EXPECT_GT(PointOf(*s, false).z + PointOf(*s, true).z, 0);
+  }
+}
+
 TEST(FrameEdges, PlaceProfileByTheAxisTable) {
   // The table as written: first, second and up coordinate, then their signs.
   const int table[6][6] = {{2, 1, 0, 1, 1, 1},  {0, 2, 1, 1, 1, 1},   {0, 1, 2, -1, 1, 1},

@@ -281,6 +281,12 @@ TEST(FrameCSys, MitreFactorCarriesTheCornerToThePartnerCorner) {
     // The normal depth of the moved point is the thickness.
     EXPECT_NEAR(-Dot(moved - cs.startPoint, cs.zAxis), w, 1e-12);
     EXPECT_EQ(cs.endFactor, 1.0);
+    // The depth offset of a point above the corner, across the wall, ends
+    // above the partner's corner; one beside the corner crosses square.
+    const V3 above{0, 0, 1.5};
+    EXPECT_NEAR(Length(above + cs.DepthOffset(above, -w, 0) - (corner + above)), 0, 1e-12);
+    const V3 beside{5, 0, 1.5};
+    EXPECT_NEAR(Length(beside + cs.DepthOffset(beside, -w, 0) - V3{5, w, 1.5}), 0, 1e-12);
   }
 }
 
