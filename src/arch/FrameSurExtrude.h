@@ -10,8 +10,9 @@
 
 class FrameSurExtrude : public ExtrudeSur {
  public:
-  FrameSurExtrude(const FrameCSysD& cs, double start, double extent, double reach)
-      : frame(cs), extent(extent), start(start), reach(reach) {}
+  // Copies at depths from and from + depth, corners within cornerReach.
+  FrameSurExtrude(const FrameCSysD& cs, double from, double depth, double cornerReach)
+      : frame(cs), extent(depth), start(from), reach(cornerReach) {}
 
   Vec3<double> StartPoint(const Vec3<double>&, const Vec3<double>& p) const override {
     return p + frame.DepthOffset(p, start, reach);
