@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "arch/ArchFrames.h"
+#include "arch/FrameEdge.h"
+#include "geom/AxisCoords.h"
 #include "arch/Walls2dNurbs.h"
 #include "cell/IntCell.h"
 #include "model/EdgeKeys.h"
@@ -32,8 +34,14 @@ double AngleFrom(const Vec3<double>& dir, const Vec3<double>& z) {
   return std::acos(std::clamp(-Dot(dir, z), -1.0, 1.0));
 }
 
+// A corner point moved by depth x factor along its connection reaches the
+// normal depth depth x factor x cos a: the factor is 1 / cos a. Square
+// connections, and those running along the wall (a partner on the +Z side,
+// cos a at or below the guard), keep 1.
 double MitreFactor(double angle) {
-  return std::abs(angle) <= FrameCSys<double>::kSquareAngle ? 1.0 : 1.0 / std::sin(angle);
+  const double c = std::cos(angle);
+  const double guard = FrameCSys<double>::kSquareAngle;
+  return std::abs(angle) <= guard || c <= guard ? 1.0 : 1.0 / c;
 }
 
 bool SameEdge(const EdgTopo& a, const EdgTopo& b) {
@@ -87,4 +95,12 @@ bool FrameCSys<double>::Init(const Nurbs& model, const EdgTopo& edge) {
   startTangent = Unit(t0);
   endTangent = t * -1.0;
   return true;
+}
+
+Vec3<double> FrameCSys<double>::DepthOffset(const Vec3<double>& p, double depth,
+                                            double reach) const {
+  const double r = reach + kFrameEdgeSlack;
+  if (AxisCoords::NearInPlan(p, startPoint, r, axis)) return (depth * startFactor) * -startDir;
+  if (AxisCoords::NearInPlan(p, endPoint, r, axis)) return (depth * endFactor) * -endDir;
+  return depth * zAxis;
 }

@@ -18,7 +18,8 @@ class FrameCSys;
 template <>
 class FrameCSys<double> : public CSys<double> {
  public:
-  // Below this angle (radians) a connection counts as square: factor 1.
+  // Below this angle (radians) a connection counts as square, and below
+  // this cosine it runs along the wall: factor 1 either way.
   static constexpr double kSquareAngle = static_cast<double>(1e-5f);
 
   // Set up from the wall line at edge of a 2D walls model and its partner
@@ -26,6 +27,13 @@ class FrameCSys<double> : public CSys<double> {
   // written, for a model that is no 2D walls model, an edge it lacks, or a
   // line without exactly one partner.
   bool Init(const Nurbs& walls2d, const EdgTopo& edge);
+
+  // The move of p to depth along the frame normal; a point strictly within
+  // reach + kFrameEdgeSlack of the start (else the end) corner point, in the
+  // plan coordinates of the up axis (all three without one), moves along
+  // that corner's connection instead, by depth x its factor, so that it
+  // reaches the same normal depth on the mitre.
+  Vec3<double> DepthOffset(const Vec3<double>& p, double depth, double reach) const;
 
   // Index of the up direction (0 +X .. 5 -Z; 6, 7 none); -1 before set-up.
   std::int32_t axis = -1;

@@ -137,6 +137,9 @@ bool Element::IsEdgeWrapped(const EdgTopo&) const {
 bool Element::IsClosed() const {
   return true;
 }
+bool Element::IsPlanar() const {
+  return false;
+}
 bool Element::IsEqual(const Element& other) const {
   return matI == other.matI;
 }

@@ -230,6 +230,8 @@ class Element {
   virtual bool IsEdgeCollapsed(const EdgTopo& edge) const;
   virtual bool IsEdgeWrapped(const EdgTopo& edge) const;
   virtual bool IsClosed() const;
+  // Whether the element lies in a plane it can name (false by default).
+  virtual bool IsPlanar() const;
   virtual bool IsEqual(const Element& other) const;
   // The point references fit the model's points table and UV entries.
   virtual bool CheckPointRefs() const;

@@ -47,6 +47,11 @@ bool FSur::PointNormal(Vec& point, Vec& normal, const PntTopo& at) const {
   return GetNormal(normal);
 }
 
+bool FSur::IsPlanar() const {
+  Frame f;
+  return Surface::GetPlane(*this, f);
+}
+
 bool FSur::EdgeDirAtPoint(Vec& point, Vec& dir, const PntTopo& at) const {
   const EdgTopo edge{at.elemI, at.loopI, at.edgI};
   const std::int32_t n = EdgePointCount(edge);

@@ -21,6 +21,8 @@ class FSur : public Surface {
   bool EdgePointNormal(Vec& point, Vec& normal, const EdgSide& edge, double t) const override;
   // GetPointPos, then GetNormal.
   bool PointNormal(Vec& point, Vec& normal, const PntTopo& at) const override;
+  // Whether Surface::GetPlane finds the face's plane.
+  bool IsPlanar() const override;
   // Control point at.pntI of an edge and the edge's own unit direction
   // there (first point towards last; a curved edge's tangent at the
   // point), alike for every flat kind: not a kind's PointTangent, which on

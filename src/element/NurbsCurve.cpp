@@ -12,6 +12,7 @@
 #include "element/Nurbs.h"
 #include "element/PickFlags.h"
 #include "element/ScreenPick.h"
+#include "geom/AxisCoords.h"
 #include "geom/CSys.h"
 #include "geom/LSeg3.h"
 #include "geom/PRef.h"
@@ -991,17 +992,20 @@ bool NurbsCurve::GetPlaneFrame(Frame& out) const {
   return true;
 }
 
+bool NurbsCurve::IsPlanar() const {
+  Frame f;
+  return GetPlaneFrame(f);
+}
+
 NurbsCurve* MakeCenteredRectCurve(Nurbs* owner, int row, double a, double b) {
-  // Width axis and sign, height axis and sign, per axis view.
-  static constexpr int kAxes[6][4] = {{2, 1, 1, 1},  {0, 1, 2, 1},  {0, -1, 1, 1},
-                                      {2, -1, 1, 1}, {0, 1, 2, -1}, {0, 1, 1, 1}};
-  if (!(a >= 1e-10) || !(b >= 1e-10) || row < 0 || row > 5) return nullptr;
-  const int* r = kAxes[row];
-  const double u = a / 2 * r[1], v = b / 2 * r[3];
+  // The width along the plane's first axis, the height along its second.
+  if (!(a >= 1e-10) || !(b >= 1e-10) || !AxisCoords::HasPlan(row)) return nullptr;
+  const AxisCoords r = AxisCoords::Of(row);
+  const double u = a / 2 * r.firstSign, v = b / 2 * r.secondSign;
   auto corner = [&](double su, double sv) {
     double c[3] = {0, 0, 0};
-    c[r[0]] = su * u;
-    c[r[2]] = sv * v;
+    c[r.first] = su * u;
+    c[r.second] = sv * v;
     return Vec{c[0], c[1], c[2]};
   };
   const Vec corners[4] = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};

@@ -213,6 +213,8 @@ class NurbsCurve : public BaseCurve {
   Vec& EvalSegment(Vec& out, std::int32_t segI, double t) const override;
   bool GetPlaneNormal(Vec& out, double& length) const override;
   bool GetPlaneFrame(Frame& out) const override;
+  // Whether GetPlaneFrame finds a plane (not for a straight chain).
+  bool IsPlanar() const override;
   std::int32_t GetSegmentCount() const override { return segments.GetCount(); }
   const Container<Seg>& GetSegments() const override { return segments; }
   Container<Seg>& EditSegments() override { return segments; }

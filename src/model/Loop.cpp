@@ -72,6 +72,25 @@ void Loop::InitFromClosedBranch(const SrcBranch& b, bool reverse) {
   branches.Add(LoopBranch::From(b, reverse));
 }
 
+void Loop::FromRun(const Loop& source, const Interval& run) {
+  tags[0] = tags[1] = tags[2] = -1;
+  open = true;
+  kind = -1;
+  polygon.Clear();
+  box = Box2<double>();
+  branches.Clear();
+  const std::int64_t n = source.branches.GetCount();
+  if (n < 1 || run.count < 1) return;
+  const std::int64_t count = run.count < n ? run.count : n;
+  if (!branches.SetCount(static_cast<std::int32_t>(count))) return;
+  const std::int64_t start = ((std::int64_t{run.first} % n) + n) % n;
+  for (std::int64_t j = 0; j < count; ++j) {
+    LoopBranch b = source.branches[static_cast<std::int32_t>((start + j) % n)];
+    b.flags = 0;
+    branches[static_cast<std::int32_t>(j)] = b;
+  }
+}
+
 std::int32_t Loop::CheckLoopPoints() {
   std::int32_t n = branches.GetCount();
   if (n < 2) return n;

@@ -101,6 +101,10 @@ class Loop {
              DynamicArray<BranchP>& ends, std::int32_t start);
   // The loop of one closed branch, forwards or reversed.
   void InitFromClosedBranch(const SrcBranch& b, bool reverse);
+  // This loop becomes a fresh open loop (tags, kind, polygon and box reset)
+  // of the run's entries of source, taken cyclically from run.first, their
+  // flags cleared. A run longer than source holds is cut to its count.
+  void FromRun(const Loop& source, const Interval& run);
 
   // Removes walks out and back along dangling chains: neighbouring entries
   // of one branch go in pairs. The branches left.

@@ -112,6 +112,18 @@ void PlanarLoops<Plane>::Classify() {
   Loops<Plane>::Classify();
 }
 
+template <class Plane>
+bool PlanarLoops<Plane>::AddLoop(Loop* loop, std::int32_t step) {
+  const std::int32_t index = this->loops.GetCount();
+  if (loop == nullptr || !this->loops.Add(loop, step)) return false;
+  if (!this->flagged.Add(index, step)) {
+    this->loops.Take(index);
+    this->loops.Remove(index);
+    return false;
+  }
+  return true;
+}
+
 template double BranchAngle(const Seg3<double>&, bool, int, const CSys<double>*);
 template double BranchAngle(const Seg3<double>&, bool, int, const AxisPlane*);
 template class PlanarLoops<CSys<double>>;

@@ -28,6 +28,10 @@ class PlanarLoops : public Loops<Plane> {
   // orientation, undecided filed as clockwise), the set's box and the three
   // lists.
   void Classify() override;
+  // Takes loop (new, open) into the loop list and its index into the open
+  // list, both growing by step when full; false, loop not taken, when
+  // storage runs out.
+  bool AddLoop(Loop* loop, std::int32_t step);
 };
 
 extern template class PlanarLoops<CSys<double>>;

@@ -193,6 +193,36 @@ void OffsetLoop::SettleOffset(OSeg::Link& current, bool fixTangents, double tol)
   if (head.Get() == nullptr) head = OSeg::Link();
 }
 
+OffsetLoop* OffsetLoop::FromChain(const Container<Seg>& chain, bool isClosed,
+                                  OffsetLoopParam& param, bool fixTangents,
+                                  const CSys<double>& plane, double splitAngle, double tol) {
+  auto* loop = new OffsetLoop(plane, isClosed);
+  OSeg::Link current;
+  for (std::int32_t i = 0; i < chain.GetCount(); ++i) {
+    Seg* copy = chain[i] != nullptr ? chain[i]->Clone() : nullptr;
+    if (copy == nullptr) continue;
+    OSeg* seg = new OSeg;
+    if (!loop->Append(current, seg)) {
+      delete seg;
+      delete copy;
+      break;
+    }
+    copy->Id = i;
+    copy->tag0 = kTagBranch;
+    seg->Init(copy, 0, loop->frame, splitAngle);
+    LoopBranch entry{};
+    entry.index = i;
+    entry.edge = EdgTopo{-1, 0, i};
+    param.InitVertices(*seg, entry, 0);
+    loop->SettleOffset(current, fixTangents, tol);
+  }
+  if (!loop->Valid()) {
+    delete loop;
+    return nullptr;
+  }
+  return loop;
+}
+
 template <class Plane>
 void OffsetLoop::BuildAll(Container<OffsetLoop>& out, const PlanarLoops<Plane>& loops,
                           const OffsetDistTable& table, std::int32_t side, bool fixTangents,

@@ -46,6 +46,7 @@ class EdgOffsetLoopParam : public OffsetLoopParam {
 
 class Element;
 class Nurbs;
+class NurbsCurve;
 
 class OffsetLoop {
  public:
@@ -57,6 +58,13 @@ class OffsetLoop {
   // An empty loop in the plane frame, for callers that link in segments
   // of their own (Append, SettleOffset).
   OffsetLoop(const CSys<double>& plane, bool isClosed) : frame(plane), closed(isClosed) {}
+  // A new loop over copies of a chain's segments in the plane frame, each
+  // tagged as a source edge with its chain index as id (the index the
+  // supplier's records see); null when no segment got an offset. The
+  // caller owns the loop.
+  static OffsetLoop* FromChain(const Container<Seg3<double>>& chain, bool isClosed,
+                               OffsetLoopParam& param, bool fixTangents,
+                               const CSys<double>& plane, double splitAngle, double tol);
   OffsetLoop(const OffsetLoop&) = delete;
   OffsetLoop& operator=(const OffsetLoop&) = delete;
   ~OffsetLoop() { OSeg::DeleteRing(head); }
@@ -118,7 +126,19 @@ class OffsetLoop {
   // curve that does not close; a tag mask keeps the pieces sharing a bit.
   void AppendCurves(Nurbs* model, Container<Element>& out, bool connect, bool skipCopies,
                     bool closedOnly, const std::int32_t* tagMask, std::int32_t growth) const;
+  // The same curves without connections or a tag mask into a curve list,
+  // every piece's knot range first mapped onto [0, 1].
+  void CollectCurves(Nurbs* model, Container<NurbsCurve>& out, bool skipCopies, bool closedOnly,
+                     std::int32_t growth) const;
 
+ private:
+  // The walk of AppendCurves and CollectCurves: each finished curve goes
+  // to sink.
+  template <class Sink>
+  void WalkCurves(Nurbs* model, bool connect, bool skipCopies, bool closedOnly,
+                  const std::int32_t* tagMask, bool unitRanges, Sink sink) const;
+
+ public:
   CSys<double> frame;
   bool closed = false;
   OSeg::Link head;

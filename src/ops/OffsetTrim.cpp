@@ -1632,12 +1632,30 @@ void OffsetLoop::CutAndTrim(NewPntCnt& counter, double tol, DynamicArray<Vec3<do
 void OffsetLoop::AppendCurves(Nurbs* model, Container<Element>& out, bool connect, bool skipCopies,
                               bool closedOnly, const std::int32_t* tagMask,
                               std::int32_t growth) const {
+  WalkCurves(model, connect, skipCopies, closedOnly, tagMask, false, [&](NurbsCurve* curve) {
+    if (!out.Add(curve, growth)) delete curve;
+  });
+}
+
+void OffsetLoop::CollectCurves(Nurbs* model, Container<NurbsCurve>& out, bool skipCopies,
+                               bool closedOnly, std::int32_t growth) const {
+  WalkCurves(model, false, skipCopies, closedOnly, nullptr, true, [&](NurbsCurve* curve) {
+    if (!out.Add(curve, growth)) delete curve;
+  });
+}
+
+template <class Sink>
+void OffsetLoop::WalkCurves(Nurbs* model, bool connect, bool skipCopies, bool closedOnly,
+                            const std::int32_t* tagMask, bool unitRanges, Sink sink) const {
   std::vector<Seg*> nodes;
   const OSeg* firstSeg = nullptr;
   const OSeg* lastSeg = nullptr;
   const auto take = [&](const Seg& s) {
     if (tagMask == nullptr || (s.tag0 & *tagMask) != 0) {
-      if (Seg* w = s.CopyToGlobal(frame, 1)) nodes.push_back(w);
+      if (Seg* w = s.CopyToGlobal(frame, 1)) {
+        if (unitRanges) w->NormalizeRange();
+        nodes.push_back(w);
+      }
     }
   };
   OSeg::Link at = head;
@@ -1735,6 +1753,6 @@ void OffsetLoop::AppendCurves(Nurbs* model, Container<Element>& out, bool connec
     if (!curve->HasPoints() || (closedOnly && !closedCurve))
       delete curve;
     else
-      out.Add(curve, growth);
+      sink(curve);
   }
 }

@@ -239,6 +239,57 @@ TEST(FrameCSys, WallThicknessAndMitresFromThePartnerLine) {
   }
 }
 
+// A wall corner point moved across the wall along its connection by the
+// thickness times the mitre factor lands on the partner line's corner: the
+// factor is the connection's length over the thickness, 1 / cos a.
+TEST(FrameCSys, MitreFactorCarriesTheCornerToThePartnerCorner) {
+  const double w = 0.3;
+  const double kPi = 3.14159265358979323846;
+  struct Row {
+    const char* name;
+    double angle;  // of the connection from the wall normal; NaN: +Z side
+  };
+  const Row rows[] = {
+      {"square", 0},
+      {"45 degrees", kPi / 4},
+      {"120 degree plan corner", kPi / 6},
+      {"5 degrees", 5 * kPi / 180},
+      {"just above the guard", 2e-5},
+      {"partner on the +Z side", std::numeric_limits<double>::quiet_NaN()},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool plusZ = std::isnan(r.angle);
+    // Axis 2: the third axis is -Y, the partner lies at +Y (or -Y).
+    const V3 corner = plusZ ? V3{0, -w, 0} : V3{w * std::tan(r.angle), w, 0};
+    PairedWall f;
+    f.Line({0, 0, 0}, {10, 0, 0}, 0);
+    f.Line({10, w, 0}, corner, 0);
+    f.Pair(2);
+    WallsOpt opt;
+    opt.MemberValue<IntCell>(WallsOpt::kAxis)->value = 2;
+    f.walls->ProcessObj(&opt);
+    FrameCSysD cs;
+    ASSERT_TRUE(cs.Init(*f.walls, {0, 0, 0}));
+    if (plusZ) {
+      EXPECT_EQ(cs.startFactor, 1.0);
+      continue;
+    }
+    EXPECT_NEAR(cs.startFactor, Length(corner) / w, 1e-12);
+    const V3 moved = cs.startPoint + (w * cs.startFactor) * cs.startDir;
+    EXPECT_NEAR(Length(moved - corner), 0, 1e-12);
+    // The normal depth of the moved point is the thickness.
+    EXPECT_NEAR(-Dot(moved - cs.startPoint, cs.zAxis), w, 1e-12);
+    EXPECT_EQ(cs.endFactor, 1.0);
+    // The depth offset of a point above the corner, across the wall, ends
+    // above the partner's corner; one beside the corner crosses square.
+    const V3 above{0, 0, 1.5};
+    EXPECT_NEAR(Length(above + cs.DepthOffset(above, -w, 0) - (corner + above)), 0, 1e-12);
+    const V3 beside{5, 0, 1.5};
+    EXPECT_NEAR(Length(beside + cs.DepthOffset(beside, -w, 0) - V3{5, w, 1.5}), 0, 1e-12);
+  }
+}
+
 TEST(FrameCSys, NoPartnerGivesFalse) {
   struct Row {
     const char* name;

@@ -32,3 +32,28 @@ TEST(NurbsCurvePlanarPoints, SharedEndsOnceInEachPlane) {
 }
 
 }  // namespace
+
+#include "QuadFixture.h"
+
+namespace {
+
+TEST(ElementIsPlanar, CurvesAndFacesThatNameAPlane) {
+  auto m = curvefix::Model({{0, 0, 5}, {2, 0, 6}, {2, 3, 7}, {4, 0, 7}, {0, 0, 0}, {0, 0, 9}});
+  struct Row {
+    const char* what;
+    std::unique_ptr<Element> e;
+    bool planar;
+  };
+  using curvefix::Curve;
+  using curvefix::Line;
+  Row rows[] = {
+      {"closed triangle", Curve(*m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 0)}, true), true},
+      {"one line", Curve(*m, {Line(*m, 0, 1)}, false), false},
+      {"collinear lines", Curve(*m, {Line(*m, 4, 0), Line(*m, 0, 5)}, false), false},
+      {"no segment", std::make_unique<NurbsCurve>(m.get()), false},
+      {"quad", quadfix::FreeQuad(m.get(), {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}), true},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.e->IsPlanar(), r.planar) << r.what;
+}
+
+}  // namespace

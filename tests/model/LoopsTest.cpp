@@ -431,3 +431,66 @@ TEST(LoopsTest, SpikesAreRemovedAndFoldedAcrossTheStartOfTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open loops cut from a traced loop by runs of its entries, taken into the
+// set's open list.
+TEST(LoopsTest, RunsOfALoopBecomeOpenLoops) {
+  Nurbs m;
+  AddBox(m, 0, 0, 10, 5);
+  m.BuildPointTopology();
+  const CSys<double> world;
+  PlanarLoops<CSys<double>> set(&m, nullptr, &world);
+  set.BuildGraph();
+  set.TraceLoops(kTraceDropSpikes);
+  set.Classify();
+  ASSERT_EQ(set.other.GetCount(), 1);
+  Loop& rim = *set.loops[set.other[0]];
+  ASSERT_EQ(rim.branches.GetCount(), 4);
+  for (LoopBranch& b : rim.branches) b.flags = 6;
+  struct Row {
+    const char* what;
+    Interval run;
+    std::vector<int> entries;
+  };
+  const Row rows[] = {
+      {"inside", {1, 2}, {1, 2}},
+      {"across the end", {3, 2}, {3, 0}},
+      {"a start before 0", {-1, 2}, {3, 0}},
+      {"longer than the loop", {2, 9}, {2, 3, 0, 1}},
+      {"empty", {2, 0}, {}},
+  };
+  const std::int32_t loopsBefore = set.loops.GetCount();
+  const std::int32_t openBefore = set.flagged.GetCount();
+  for (const Row& r : rows) {
+    auto* loop = new Loop;
+    loop->kind = 1;
+    loop->tags[0] = 5;
+    loop->FromRun(rim, r.run);
+    EXPECT_TRUE(loop->open) << r.what;
+    EXPECT_EQ(loop->kind, -1) << r.what;
+    EXPECT_EQ(loop->tags[0], -1) << r.what;
+    EXPECT_EQ(loop->polygon.GetCount(), 0) << r.what;
+    ASSERT_EQ(loop->branches.GetCount(), static_cast<std::int32_t>(r.entries.size())) << r.what;
+    for (std::size_t j = 0; j < r.entries.size(); ++j) {
+      const LoopBranch& got = loop->branches[static_cast<std::int32_t>(j)];
+      const LoopBranch& src = rim.branches[r.entries[j]];
+      EXPECT_EQ(got.index, src.index) << r.what;
+      EXPECT_EQ(got.reversed, src.reversed) << r.what;
+      EXPECT_EQ(got.startPoint, src.startPoint) << r.what;
+      EXPECT_EQ(got.endPoint, src.endPoint) << r.what;
+      EXPECT_EQ(got.flags, 0) << r.what;
+    }
+    const std::int32_t index = set.loops.GetCount();
+    ASSERT_TRUE(set.AddLoop(loop, 2));
+    EXPECT_EQ(set.loops[index], loop);
+    EXPECT_EQ(set.flagged[set.flagged.GetCount() - 1], index);
+  }
+  EXPECT_EQ(set.loops.GetCount(), loopsBefore + 5);
+  EXPECT_EQ(set.flagged.GetCount(), openBefore + 5);
+  EXPECT_FALSE(set.AddLoop(nullptr, 1));
+  EXPECT_EQ(set.loops.GetCount(), loopsBefore + 5);
+}
+
+}  // namespace

@@ -286,3 +286,100 @@ TEST(OffsetLoops, FailedSegmentsLeaveTheRing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The segments of a loop as it walks them, as a chain of copies.
+Container<Seg> LoopChain(const Nurbs& m, const Loop& loop) {
+  Container<Seg> chain;
+  for (const LoopBranch& b : loop.branches) {
+    Seg* s = m.elements[b.edge.elemI]->NewEdgeSeg(b.edge);
+    if (b.reversed == 1) s->Reverse();
+    chain.Append(s);
+  }
+  return chain;
+}
+
+TEST(OffsetLoops, FromChainOffsetsAsTheLoopConstructorDoes) {
+  auto square = opsfix::TenSquare();
+  auto set = Trace(*square);
+  ASSERT_EQ(set->counterClockwise.GetCount(), 1);
+  const Loop& loop = *set->loops[set->counterClockwise[0]];
+  Uniform in(2);
+  OffsetLoop byLoop(in, *set, set->counterClockwise[0], false, kWorld, 0, 1e-5);
+  const Container<Seg> chain = LoopChain(*square, loop);
+  std::unique_ptr<OffsetLoop> byChain(
+      OffsetLoop::FromChain(chain, true, in, false, kWorld, 0, 1e-5));
+  ASSERT_NE(byChain, nullptr);
+  EXPECT_TRUE(byChain->closed);
+  const std::vector<OSeg*> a = Ring(byLoop), b = Ring(*byChain);
+  ASSERT_EQ(a.size(), 4u);
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_TRUE(b[3]->next.Get() == b[0]);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Seg& s = *b[i]->source.Get();
+    EXPECT_EQ(s.Id, static_cast<std::int32_t>(i));
+    EXPECT_EQ(s.tag0, kTagBranch);
+    for (bool last : {false, true}) {
+      const V3 p = last ? End(*a[i]->offset.Get()) : Start(*a[i]->offset.Get());
+      const V3 q = last ? End(*b[i]->offset.Get()) : Start(*b[i]->offset.Get());
+      EXPECT_EQ(p.x, q.x) << i;
+      EXPECT_EQ(p.y, q.y) << i;
+    }
+  }
+  // Joined and trimmed, the offset closes on the square grown inwards by 2.
+  NewPntCnt counter;
+  byChain->JoinCorners(counter, 1, 1e-5);
+  byChain->CutAndTrim(counter, 1e-5);
+  Nurbs result;
+  Container<NurbsCurve> curves;
+  byChain->CollectCurves(&result, curves, false, true, 1);
+  ASSERT_EQ(curves.GetCount(), 1);
+  EXPECT_TRUE(curves[0]->closed);
+  std::vector<V3> corners;
+  for (const Seg* s : curves[0]->segments) corners.push_back(Start(*s));
+  EXPECT_NEAR(opsfix::PolygonArea(corners), 36, 1e-9);
+
+  // No segment, or none whose offset could be made: no loop.
+  const Container<Seg> none;
+  EXPECT_EQ(OffsetLoop::FromChain(none, true, in, false, kWorld, 0, 1e-5), nullptr);
+  auto circle = opsfix::CircleOfArcs(1);
+  auto cset = Trace(*circle);
+  ASSERT_EQ(cset->counterClockwise.GetCount(), 1);
+  const Container<Seg> arcs = LoopChain(*circle, *cset->loops[cset->counterClockwise[0]]);
+  EXPECT_EQ(OffsetLoop::FromChain(arcs, true, in, false, kWorld, 0, 1e-5), nullptr);
+}
+
+TEST(OffsetLoops, CollectCurvesChainsPiecesOnUnitRanges) {
+  // An open chain of a cubic over [0, 4] and a line apart from it: two
+  // separate chains of offsets.
+  auto m = curvefix::Model({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {5, 0, 0}, {8, 0, 0}});
+  Container<Seg> chain;
+  chain.Append(curvefix::Spline(*m, 3, {0, 1, 2, 3}, {0, 0, 0, 0, 4, 4, 4, 4}));
+  chain.Append(curvefix::Line(*m, 4, 5));
+  Uniform side(0.25);
+  std::unique_ptr<OffsetLoop> loop(OffsetLoop::FromChain(chain, false, side, false, kWorld, 0, 1e-5));
+  ASSERT_NE(loop, nullptr);
+  EXPECT_FALSE(loop->closed);
+  Nurbs result;
+  Container<NurbsCurve> curves;
+  loop->CollectCurves(&result, curves, false, false, 2);
+  ASSERT_EQ(curves.GetCount(), 2);
+  for (const NurbsCurve* c : curves) {
+    EXPECT_FALSE(c->closed);
+    ASSERT_EQ(c->segments.GetCount(), 1);
+    EXPECT_EQ(c->segments[0]->StartParam(), 0);
+    EXPECT_EQ(c->segments[0]->EndParam(), 1);
+  }
+  // The element list keeps the pieces' own ranges.
+  Container<Element> elements;
+  loop->AppendCurves(&result, elements, false, false, false, nullptr, 2);
+  ASSERT_EQ(elements.GetCount(), 2);
+  EXPECT_EQ(static_cast<const NurbsCurve&>(*elements[0]).segments[0]->EndParam(), 4);
+  // Closed only drops open chains.
+  Container<NurbsCurve> closedOnly;
+  loop->CollectCurves(&result, closedOnly, false, true, 2);
+  EXPECT_EQ(closedOnly.GetCount(), 0);
+}
+
+}  // namespace
