@@ -71,15 +71,32 @@ class FakeWrap : public Wrap<double> {
     out.Set(name.c_str());
     return true;
   }
+  bool GetNameString(std::string& out) const override {
+    out = name;
+    return true;
+  }
+  bool GetWorldBox(Box3<double>&) override { return false; }
   bool IsAlive() const override { return alive; }
+  bool IsHidden() const override { return !alive; }
   bool HasParent() const override { return parent.Get() != nullptr; }
+  bool HasFocusBuff() const override { return false; }
+  bool HasNurbsFocusBuff() const override { return false; }
+  bool HasFocusNurbs() const override { return false; }
+  bool HasSnapBuff() const override { return false; }
+  bool HasSnapNurbs() const override { return false; }
   NurbsCache* GetNurbsCache() override { return cache; }
   CSys<double> GetCSys() const override { return frame; }
   CSys<double> GetCSysSwapYZ() const override {
     return CSys<double>(frame.xAxis, frame.zAxis, frame.yAxis, frame.origin);
   }
   void SetCSys(const CSys<double>& f, bool) override { frame = f; }
+  void SetCSysSwapYZ(const CSys<double>& f, bool) override {
+    frame = CSys<double>(f.xAxis, f.zAxis, f.yAxis, f.origin);
+  }
   void SetUniqueName(const char* text) override { name = text != nullptr ? text : ""; }
+  void Select() override {}
+  void AddToSelection() override {}
+  void RemoveFromSelection() override {}
   bool GetParentWrap(WrapLink& out) const override {
     out = parent;
     return parent.Get() != nullptr;
@@ -95,7 +112,19 @@ class FakeWrap : public Wrap<double> {
   const NObj* GetNObj() const override { return nullptr; }
   NObj* GetNObjForEdit() override { return nullptr; }
   NObj* GetNObjOfClass(std::uint64_t) override { return nullptr; }
+  NObj* GetNObjOfClassForEdit(std::uint64_t) override { return nullptr; }
   NObj* GetNObjKindOf(std::uint64_t) override { return nullptr; }
+  const CSys<double>* GetFocusCSys() const override { return &frame; }
+  NurbsLink& GetWorldNurbs(NurbsLink& link) override {
+    link = NurbsLink();
+    return link;
+  }
+  Nurbs* ConvertNurbs(const CSys<double>*) override { return nullptr; }
+  bool MakeChild(Wrap&) override { return false; }
+  bool MakeTopLevel() override { return false; }
+  void RunHostCommand() override {}
+  std::int32_t GetNurbsChangeCount() override { return 0; }
+  std::int32_t GetSelectionChangeCount() override { return 0; }
 
   CSys<double> frame;
   std::string name;
