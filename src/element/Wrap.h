@@ -53,7 +53,11 @@ class Wrap<double> : public Cell {
   static constexpr std::int32_t kPlainNurbs = 7;
 
   Wrap() : master(SelfOwned, this) {}
-  ~Wrap() override { master.Release(); }
+  // The selected-list link goes before the self master.
+  ~Wrap() override {
+    selectionList.Release();
+    master.Release();
+  }
 
   SMaster<Cell>* GetMaster() override { return &master; }
   const SMaster<Cell>* GetMaster() const override { return &master; }
@@ -138,6 +142,10 @@ class Wrap<double> : public Cell {
   // Whether the object lies in an axis plane, and which (0 to 5, 6 none).
   // Bodies with the core objects.
   bool GetAxisMode(std::int32_t& axis);
+  // The axis of the object's own coordinates (0 x, 1 y, 2 z, first match)
+  // in which the model of its cache is flat; false for a missing or empty
+  // model or one flat in none. Computes the model's box when it is not valid.
+  bool GetModelAxisMode(std::int32_t& axis);
   // Live, an own object (kind 6 or 7) whose core object's class is exactly
   // classId.
   bool IsNObjOfClass(std::uint64_t classId);
