@@ -15,6 +15,7 @@
 #include "objects/NObj.h"
 #include "scene/BScene.h"
 #include "scene/BWrap.h"
+#include "support/SceneFakes.h"
 
 class TestScene : public BScene {
  public:
@@ -36,50 +37,19 @@ class TestScene : public BScene {
   std::vector<const Wrap<double>*> fullChanges;
 };
 
-class TestBWrap : public BWrap {
+class TestBWrap : public WrapParts<BWrap> {
  public:
   explicit TestBWrap(BScene* scene, Obj* core = nullptr, const CSys<double>& f = {})
-      : BWrap(scene, core != nullptr ? ObjLink(*core->GetMaster()) : ObjLink()),
+      : WrapParts<BWrap>(scene, core != nullptr ? ObjLink(*core->GetMaster()) : ObjLink()),
         nobj(core != nullptr && ClassRegistry::IsKindOf(core->ClassId(), NObj::kClassId)
                  ? static_cast<NObj*>(core)
-                 : nullptr),
-        frame(f) {}
+                 : nullptr) {
+    frame = f;
+  }
 
-  bool GetName(DynamicString<char>& out) const override {
-    out.Set(name.c_str());
-    return alive;
-  }
-  bool GetNameString(std::string& out) const override {
-    out = name;
-    return alive;
-  }
   bool GetWorldBox(Box3<double>&) override { return false; }
-  bool IsAlive() const override { return alive; }
-  bool IsHidden() const override { return !alive; }
-  bool HasParent() const override { return parent.Get() != nullptr; }
   // The core object's cache for own objects, else the wrap's own.
   NurbsCache* GetNurbsCache() override { return nobj != nullptr ? &nobj->cache : &cache; }
-  CSys<double> GetCSys() const override { return frame; }
-  CSys<double> GetCSysSwapYZ() const override {
-    return CSys<double>(frame.xAxis, frame.zAxis, frame.yAxis, frame.origin);
-  }
-  void SetCSys(const CSys<double>& f, bool) override { frame = f; }
-  void SetCSysSwapYZ(const CSys<double>& f, bool) override {
-    frame = CSys<double>(f.xAxis, f.zAxis, f.yAxis, f.origin);
-  }
-  void SetUniqueName(const char* text) override { name = text != nullptr ? text : ""; }
-  void Select() override {}
-  void AddToSelection() override {}
-  void RemoveFromSelection() override {}
-  bool GetParentWrap(WrapLink& out) const override {
-    out = parent;
-    return parent.Get() != nullptr;
-  }
-  bool GetChildWraps(Container<WrapLink>& out) const override {
-    for (const WrapLink& child : children)
-      if (!out.Append(new WrapLink(child))) return false;
-    return !children.empty();
-  }
   const NObj* GetNObj() const override { return alive ? nobj : nullptr; }
   NObj* GetNObjForEdit() override { return alive ? nobj : nullptr; }
   NObj* GetNObjOfClass(std::uint64_t id) override {
@@ -96,7 +66,6 @@ class TestBWrap : public BWrap {
     if (m == nullptr) return nullptr;
     return Nurbs::TransformedCopy(*m, f != nullptr ? *f : CSys<double>(), false);
   }
-  void RunHostCommand() override {}
   std::int32_t GetNurbsChangeCount() override {
     if (!alive) return 0;
     return nobj != nullptr ? nobj->cache.changeCounter : hostChanges;
@@ -106,22 +75,11 @@ class TestBWrap : public BWrap {
     return nobj != nullptr ? nobj->cache.selectionCounter : 0;
   }
 
-  // Links each way between parent and child.
-  static void Adopt(TestBWrap& parentWrap, TestBWrap& child) {
-    child.parent = WrapLink(*parentWrap.GetMaster());
-    parentWrap.children.push_back(WrapLink(*child.GetMaster()));
-  }
-
   NObj* nobj;  // not owned
-  CSys<double> frame;
-  std::string name;
-  bool alive = true;
   NurbsCache cache;
   // The host's dirty count of its geometry.
   std::int32_t hostChanges = 1;
   int conversions = 0;
-  WrapLink parent;
-  std::vector<WrapLink> children;
 };
 
 // A parametric object: a core class derived from NObj.
