@@ -4,7 +4,12 @@
 // only whether it binds the UCS and for that UCS. The scene derives the
 // kinds; an event owns at most one, and others hold weak links on its self
 // master (SSlave<Constr<double>, Cell>).
+#include <cstdint>
+
+#include "base/BRay3.h"
 #include "base/SMaster.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
 #include "cell/Cell.h"
 
 template <class T>
@@ -26,6 +31,13 @@ class Constr<double> : public Cell {
 
   // A new constraint of the same kind and binding, owned by the caller.
   virtual Constr* Clone() const = 0;
+  // Where the view ray of a view type lands on the bound UCS's plane, and
+  // (when planeUv is given) its plane coordinates there. Only a UCS
+  // constraint answers: any other answers false and leaves both outputs as
+  // they were. The point starts at the ray origin, which a ray the plane
+  // cannot take (zero direction or normal) leaves it at.
+  virtual bool ProjectRay(Vec3<double>& point, Vec2<double>* planeUv, const BRay3<double>& ray,
+                          std::int32_t viewType) const;
   // True only for the constraint bound to a UCS.
   virtual bool IsUcs() const { return false; }
   // That UCS (not owned; it outlives the constraint), else null.

@@ -183,6 +183,17 @@ class Nurbs : public BaseNurbs {
   Interval AddCopiesOfElements(const Nurbs& source, const DynamicArray<std::int32_t>* list,
                                const CSys<double>* frame);
 
+  // A new model, owned by the caller: every element of source mapped from
+  // the frame into the world with the points, UV entries and names it uses
+  // (AddCopiesOfElements), then, unless withoutFreePoints, the points no
+  // element references (AppendFreePoints).
+  static Nurbs* TransformedCopy(const Nurbs& source, const CSys<double>& frame,
+                                bool withoutFreePoints);
+  // Appends, in source order, every point of source that none of source's
+  // elements references, mapped from the frame into the world: state 4 (a
+  // loose copied point), origin the source index, no incidence, no UV run.
+  void AppendFreePoints(const Nurbs& source, const CSys<double>& frame);
+
   // --- builders' shared steps (NurbsBuild.cpp)
   // Moves the non-null surfaces of the container to the end of the
   // elements (each given the index of name in the element names when name

@@ -100,6 +100,42 @@ Interval Nurbs::AddCopiesOfElements(const Nurbs& source, const DynamicArray<std:
   return {first, added};
 }
 
+Nurbs* Nurbs::TransformedCopy(const Nurbs& source, const CSys<double>& frame,
+                              bool withoutFreePoints) {
+  auto* copy = new Nurbs;
+  copy->AddCopiesOfElements(source, nullptr, &frame);
+  // A source without elements still lends its names.
+  if (copy->uvMapNames.GetCount() == 0) copy->uvMapNames.AppendCopies(source.uvMapNames);
+  if (copy->materialNames.GetCount() == 0) copy->materialNames.AppendCopies(source.materialNames);
+  if (!withoutFreePoints) copy->AppendFreePoints(source, frame);
+  return copy;
+}
+
+void Nurbs::AppendFreePoints(const Nurbs& source, const CSys<double>& frame) {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> scratch;
+  SSlave<SMBuff<DynamicArray<std::uint8_t>>> hold = scratch->Take();
+  DynamicArray<std::uint8_t>& used = hold->buffer;
+  const std::int32_t n = source.points.points.GetCount();
+  if (!used.SetCount(n)) return;
+  for (std::uint8_t& u : used) u = 0;
+  for (const Element* e : source.elements) {
+    if (e == nullptr) continue;
+    GridPntTopo at;
+    do {
+      const PRefPair<const PRef<double>> refs = e->GetPointRefs(at);
+      for (const PRef<double>* r : {refs.ref, refs.twin})
+        if (r != nullptr && r->index >= 0 && r->index < n) used[r->index] = 1;
+    } while (e->NextPoint(at));
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (used[i] != 0) continue;
+    const Pnt<double>& sp = source.points.points[i];
+    const Vec3<double> w = frame.ToGlobal(Vec3<double>{sp.x, sp.y, sp.z});
+    if (!points.points.Add(Pnt<double>{w.x, w.y, w.z, 4, i, -1, 0, -1, 0})) return;
+  }
+  bounds.Invalidate();
+}
+
 std::int32_t Nurbs::ElementNameIndex(const char* name, std::int32_t growth) {
   const bool named = name != nullptr && name[0] != '\0';
   for (std::int32_t i = 0; i < elementNames.GetCount(); ++i) {

@@ -6,6 +6,16 @@ void Wrap<double>::SetNurbs(Nurbs* model, Cell*, Cell*, bool) {
   delete model;
 }
 
+void Wrap<double>::RebuildParamItems(Cell*, std::int32_t) {}
+
+void Wrap<double>::SetPoints(const PointMoves&) {}
+
+void Wrap<double>::SetIntParameter(std::int32_t, std::int32_t) {}
+
+bool Wrap<double>::GetFirstChildWrap(WrapLink&) const {
+  return false;
+}
+
 bool Wrap<double>::GetParentWrap(WrapLink&) const {
   return false;
 }

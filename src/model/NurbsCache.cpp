@@ -165,6 +165,39 @@ void NurbsCache::Assign(const NurbsCache& source, std::int32_t mode) {
   }
 }
 
+void NurbsCache::SetModel(Nurbs* newModel, std::int32_t newChangeCounter,
+                          const DArPntICell* points, const DArEtpCell* edges,
+                          const DArElemICell* elements, std::int32_t newSelectionCounter,
+                          const NurbsCache* serialSource) {
+  if (serialSource != nullptr) serial = serialSource->serial;
+  model.Set(newModel);
+  changeCounter = newChangeCounter;
+  const bool any = points != nullptr || edges != nullptr || elements != nullptr;
+  if (points != nullptr)
+    pointSelection.array.Assign(points->array);
+  else
+    pointSelection.array.Clear();
+  if (edges != nullptr)
+    edgeSelection.array.Assign(edges->array);
+  else
+    edgeSelection.array.Clear();
+  if (elements != nullptr)
+    elementSelection.array.Assign(elements->array);
+  else
+    elementSelection.array.Clear();
+  selectionCounter = any ? newSelectionCounter : 0;
+  params.Clear();
+}
+
+bool NurbsCache::SelectionEquals(const Cell& selection) const {
+  // The cells compare their own class and entries, in order.
+  const std::uint64_t id = selection.ClassId();
+  if (id == DArPntICell::kClassId) return pointSelection.IsEqual(selection);
+  if (id == DArEtpCell::kClassId) return edgeSelection.IsEqual(selection);
+  if (id == DArElemICell::kClassId) return elementSelection.IsEqual(selection);
+  return false;
+}
+
 void NurbsCache::Destroy() {
   params.Clear();
   elementSelection.array.Clear();

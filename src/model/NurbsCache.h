@@ -91,6 +91,19 @@ class NurbsCache : public Cell {
   // A new plain model copied from this cache's model (Nurbs::CopyFrom),
   // owned by the caller; none when the cache holds no model.
   Nurbs* CopyModel() const;
+  // Installs model (owned from here; null leaves the cache without one) with
+  // its change counter, drops every cache parameter, and takes the serial of
+  // serialSource when one is given (the constructor already numbered this
+  // cache). Given selections are copied and the kinds not given cleared,
+  // with selectionCounter; with none given all three are cleared and the
+  // selection counter is 0.
+  void SetModel(Nurbs* newModel, std::int32_t newChangeCounter, const DArPntICell* points,
+                const DArEtpCell* edges, const DArElemICell* elements,
+                std::int32_t newSelectionCounter, const NurbsCache* serialSource);
+  // Whether a point, edge or element selection cell holds the same entries,
+  // in the same order, as this cache's selection of that kind; false for a
+  // cell of any other class.
+  bool SelectionEquals(const Cell& selection) const;
 
   // Parameters, then the element, edge and point selections, then the model
   // go; the self master last.

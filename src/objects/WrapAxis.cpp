@@ -10,6 +10,10 @@ bool Wrap<double>::GetAxisMode(std::int32_t& axis) {
     axis = AxisPlaneIndex(obj->GetInt(NObj::kPortAxis));
     return true;
   }
+  return GetModelAxisMode(axis);
+}
+
+bool Wrap<double>::GetModelAxisMode(std::int32_t& axis) {
   NurbsCache* c = GetNurbsCache();
   Nurbs* m = c != nullptr ? c->model.Get() : nullptr;
   if (m == nullptr || (m->points.points.GetCount() == 0 && m->elements.GetCount() == 0))

@@ -6,6 +6,7 @@
 
 #include "base/SObject.h"
 #include "base/SSlave.h"
+#include "element/PointMoves.h"
 #include "geom/RecordingVpt.h"
 #include "support/SceneFakes.h"
 
@@ -78,6 +79,81 @@ TEST(SceneInterfaces, EventAnswersThroughItsSlots) {
   EXPECT_EQ(e.constraint.Get(), nullptr);
   FakeEvent unset;
   EXPECT_EQ(unset.viewType, -1);
+}
+
+// Lands every ray on the plane z = 2 straight below its origin; a ray
+// without direction is one it cannot take and leaves the point unwritten.
+class FloorUcs : public FakeUcs {
+ public:
+  FloorUcs() : FakeUcs(CSys<double>({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 1, 2})) {}
+  void ToPlane(Vec3<double>& out, const BRay3<double>& ray, std::int32_t view) const override {
+    lastView = view;
+    if (ray.direction == Vec3<double>{0, 0, 0}) return;
+    out = {ray.origin.x, ray.origin.y, 2};
+  }
+  mutable std::int32_t lastView = -9;
+};
+
+TEST(SceneInterfaces, OnlyAUcsConstraintProjectsARay) {
+  FloorUcs ucs;
+  const FakeConstr bound(&ucs);
+  const BRay3<double> ray{{4, 3, 9}, {0, 0, -1}};
+  Vec3<double> p{7, 7, 7};
+  Vec2<double> uv{7, 7};
+  ASSERT_TRUE(bound.ProjectRay(p, &uv, ray, 5));
+  EXPECT_EQ(p, (Vec3<double>{4, 3, 2}));
+  EXPECT_EQ(ucs.lastView, 5);
+  // (p - origin) = (3, 2, 0) along X = (0, 1, 0) and Y = (-1, 0, 0).
+  EXPECT_EQ(uv.x, 2.0);
+  EXPECT_EQ(uv.y, -3.0);
+  ASSERT_TRUE(bound.ProjectRay(p, nullptr, ray, 1));
+
+  // A ray the plane cannot take leaves the point at the ray origin.
+  p = {7, 7, 7};
+  ASSERT_TRUE(bound.ProjectRay(p, &uv, BRay3<double>{{4, 3, 9}, {0, 0, 0}}, 6));
+  EXPECT_EQ(p, (Vec3<double>{4, 3, 9}));
+
+  // Other kinds, and a UCS kind without its UCS, answer false and write
+  // nothing.
+  const PlainConstr plain;
+  const FakeConstr unbound(nullptr);
+  for (const Constr<double>* c : {static_cast<const Constr<double>*>(&plain),
+                                  static_cast<const Constr<double>*>(&unbound)}) {
+    p = {7, 7, 7};
+    uv = {7, 7};
+    EXPECT_FALSE(c->ProjectRay(p, &uv, ray, 5));
+    EXPECT_EQ(p, (Vec3<double>{7, 7, 7}));
+    EXPECT_EQ(uv.x, 7.0);
+  }
+}
+
+TEST(SceneInterfaces, WrapsTakeTheNextSerialAndStartUnbound) {
+  const std::int32_t next = wrapSerialCounter.load();
+  FakeWrap a, b;
+  EXPECT_EQ(a.serial, next);
+  EXPECT_EQ(b.serial, next + 1);
+  {
+    FakeWrap gone;
+    EXPECT_EQ(gone.serial, next + 2);
+  }
+  // A serial is never handed out twice, also after its wrap is gone.
+  FakeWrap c;
+  EXPECT_EQ(c.serial, next + 3);
+  EXPECT_EQ(c.kind, -1);
+  EXPECT_EQ(c.scene, nullptr);
+  EXPECT_EQ(c.lastFullChangeStep, -1);
+  EXPECT_EQ(c.selectionList.GetCounter(), nullptr);
+
+  // The slots with a body change nothing.
+  Wrap<double>& w = c;
+  WrapLink link(*a.GetMaster());
+  EXPECT_FALSE(w.Wrap<double>::GetFirstChildWrap(link));
+  EXPECT_EQ(w.Wrap<double>::GetFocusNurbs(), nullptr);
+  EXPECT_EQ(w.Wrap<double>::GetFocusCache(), nullptr);
+  w.Wrap<double>::SetPoints(PointMoves{});
+  w.Wrap<double>::SetIntParameter(1, 2);
+  w.Wrap<double>::RebuildParamItems(nullptr, 3);
+  EXPECT_EQ(w.GetCSys().origin, (Vec3<double>{0, 0, 0}));
 }
 
 }  // namespace

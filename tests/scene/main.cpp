@@ -5,6 +5,7 @@
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
 #include "options/RegisterOptionsClasses.h"
+#include "support/SceneFixtures.h"
 #include "system/RegisterSystemClasses.h"
 
 namespace {
@@ -20,6 +21,7 @@ class RegisterClasses : public ::testing::Environment {
     RegisterOptionsClasses();
     RegisterObjectsClasses();
     RegisterSceneClasses();
+    RegisterSceneTestClasses();
   }
 };
 

@@ -25,6 +25,7 @@ class ObjWrap : public FakeWrap {
   NObj* GetNObjOfClass(std::uint64_t classId) override {
     return obj != nullptr && obj->ClassId() == classId ? obj.get() : nullptr;
   }
+  NObj* GetNObjOfClassForEdit(std::uint64_t classId) override { return GetNObjOfClass(classId); }
   NObj* GetNObjKindOf(std::uint64_t classId) override {
     return obj != nullptr && ClassRegistry::IsKindOf(obj->ClassId(), classId) ? obj.get() : nullptr;
   }

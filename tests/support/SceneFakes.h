@@ -59,51 +59,98 @@ class PlainConstr : public Constr<double> {
   Constr* Clone() const override { return new PlainConstr; }
 };
 
-// A wrap of settable parts: name, kind, frame, cache, focus cache and links
-// on its parent and children. Core objects are the objects tests' business
-// (support/FakeScene.h); here the wrap has none.
-class FakeWrap : public Wrap<double> {
+// What every fake wrap answers alike from values the test sets: its name,
+// liveness, frame and the links on its parent and children. Base is the
+// wrap class the fake completes.
+template <class Base>
+class WrapParts : public Base {
  public:
-  explicit FakeWrap(const CSys<double>& frame = {}) : frame(frame) {}
+  using Base::Base;
 
-  void Touch() override { ++touches; }
   bool GetName(DynamicString<char>& out) const override {
     out.Set(name.c_str());
     return true;
   }
+  bool GetNameString(std::string& out) const override {
+    out = name;
+    return true;
+  }
   bool IsAlive() const override { return alive; }
+  bool IsHidden() const override { return !alive; }
   bool HasParent() const override { return parent.Get() != nullptr; }
-  NurbsCache* GetNurbsCache() override { return cache; }
   CSys<double> GetCSys() const override { return frame; }
   CSys<double> GetCSysSwapYZ() const override {
     return CSys<double>(frame.xAxis, frame.zAxis, frame.yAxis, frame.origin);
   }
   void SetCSys(const CSys<double>& f, bool) override { frame = f; }
+  void SetCSysSwapYZ(const CSys<double>& f, bool) override {
+    frame = CSys<double>(f.xAxis, f.zAxis, f.yAxis, f.origin);
+  }
   void SetUniqueName(const char* text) override { name = text != nullptr ? text : ""; }
+  void Select() override {}
+  void AddToSelection() override {}
+  void RemoveFromSelection() override {}
   bool GetParentWrap(WrapLink& out) const override {
     out = parent;
     return parent.Get() != nullptr;
   }
+  // True when the list ends non-empty, as the host wrap answers.
   bool GetChildWraps(Container<WrapLink>& out) const override {
     for (const WrapLink& child : children)
       if (!out.Append(new WrapLink(child))) return false;
-    return true;
+    return out.GetCount() > 0;
   }
+  void RunHostCommand() override {}
+
+  // Links each way between a parent and a child.
+  static void Adopt(WrapParts& parentWrap, WrapParts& child) {
+    child.parent = WrapLink(*parentWrap.GetMaster());
+    parentWrap.children.push_back(WrapLink(*child.GetMaster()));
+  }
+
+  CSys<double> frame;
+  std::string name;
+  bool alive = true;
+  WrapLink parent;
+  std::vector<WrapLink> children;
+};
+
+// A wrap of settable parts: name, kind, frame, cache, focus cache and links
+// on its parent and children. Core objects are the objects tests' business
+// (support/FakeScene.h); here the wrap has none.
+class FakeWrap : public WrapParts<Wrap<double>> {
+ public:
+  explicit FakeWrap(const CSys<double>& f = {}) { frame = f; }
+
+  void Touch() override { ++touches; }
+  bool GetWorldBox(Box3<double>&) override { return false; }
+  bool HasFocusBuff() const override { return false; }
+  bool HasNurbsFocusBuff() const override { return false; }
+  bool HasFocusNurbs() const override { return false; }
+  bool HasSnapBuff() const override { return false; }
+  bool HasSnapNurbs() const override { return false; }
+  NurbsCache* GetNurbsCache() override { return cache; }
   void MakeFocusBuff() override { ++focusMade; }
   void ClearBuffers() override { ++focusCleared; }
   NurbsCache* GetFocusCache() override { return focusCache; }
   const NObj* GetNObj() const override { return nullptr; }
   NObj* GetNObjForEdit() override { return nullptr; }
   NObj* GetNObjOfClass(std::uint64_t) override { return nullptr; }
+  NObj* GetNObjOfClassForEdit(std::uint64_t) override { return nullptr; }
   NObj* GetNObjKindOf(std::uint64_t) override { return nullptr; }
+  const CSys<double>* GetFocusCSys() const override { return &frame; }
+  NurbsLink& GetWorldNurbs(NurbsLink& link) override {
+    link = NurbsLink();
+    return link;
+  }
+  Nurbs* ConvertNurbs(const CSys<double>*) override { return nullptr; }
+  bool MakeChild(Wrap&) override { return false; }
+  bool MakeTopLevel() override { return false; }
+  std::int32_t GetNurbsChangeCount() override { return 0; }
+  std::int32_t GetSelectionChangeCount() override { return 0; }
 
-  CSys<double> frame;
-  std::string name;
-  bool alive = true;
   NurbsCache* cache = nullptr;       // not owned
   NurbsCache* focusCache = nullptr;  // not owned
-  WrapLink parent;
-  std::vector<WrapLink> children;
   int touches = 0;
   int focusMade = 0;
   int focusCleared = 0;

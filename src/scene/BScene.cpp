@@ -1,0 +1,7 @@
+#include "scene/BScene.h"
+
+#include "scene/BWrap.h"
+
+BScene::~BScene() {
+  wraps.Clear();
+}

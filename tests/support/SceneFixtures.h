@@ -1,0 +1,115 @@
+#pragma once
+// Fixtures of the scene layer: a test scene that answers the edit mode and
+// the active tool as set and logs its full-change records; a wrap of the
+// scene's kinds over a test-set frame, liveness, hierarchy and a cache of its
+// own (its "host" geometry, converted on request and counted), or over the
+// cache of its core object; and stand-ins for the classes named by id that
+// live in higher modules.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cell/ClassRegistry.h"
+#include "model/NurbsCache.h"
+#include "objects/NObj.h"
+#include "scene/BScene.h"
+#include "scene/BWrap.h"
+#include "support/SceneFakes.h"
+
+class TestScene : public BScene {
+ public:
+  WrapLink CreateObject(std::uint64_t, const char*, const CSys<double>&, Wrap<double>*,
+                        bool) override {
+    return WrapLink();
+  }
+  bool DeleteWrap(const WrapLink&, bool) override { return false; }
+  void UpdateUcs() override {}
+  void UndoFullChange(Wrap<double>& wrap) override { fullChanges.push_back(&wrap); }
+  Event<double>* GetEvent() override { return nullptr; }
+  Choice* GetActiveChoice() override { return nullptr; }
+  void ReleaseChoice() override {}
+  std::int32_t GetEditMode() override { return editMode; }
+  std::uint64_t GetActiveToolId() override { return activeTool; }
+
+  std::int32_t editMode = 0;
+  std::uint64_t activeTool = 0;
+  std::vector<const Wrap<double>*> fullChanges;
+};
+
+class TestBWrap : public WrapParts<BWrap> {
+ public:
+  explicit TestBWrap(BScene* scene, Obj* core = nullptr, const CSys<double>& f = {})
+      : WrapParts<BWrap>(scene, core != nullptr ? ObjLink(*core->GetMaster()) : ObjLink()),
+        nobj(core != nullptr && ClassRegistry::IsKindOf(core->ClassId(), NObj::kClassId)
+                 ? static_cast<NObj*>(core)
+                 : nullptr) {
+    frame = f;
+  }
+
+  bool GetWorldBox(Box3<double>&) override { return false; }
+  // The core object's cache for own objects, else the wrap's own.
+  NurbsCache* GetNurbsCache() override { return nobj != nullptr ? &nobj->cache : &cache; }
+  const NObj* GetNObj() const override { return alive ? nobj : nullptr; }
+  NObj* GetNObjForEdit() override { return alive ? nobj : nullptr; }
+  NObj* GetNObjOfClass(std::uint64_t id) override {
+    return nobj != nullptr && nobj->ClassId() == id ? nobj : nullptr;
+  }
+  NObj* GetNObjOfClassForEdit(std::uint64_t id) override { return GetNObjOfClass(id); }
+  NObj* GetNObjKindOf(std::uint64_t id) override {
+    return nobj != nullptr && ClassRegistry::IsKindOf(nobj->ClassId(), id) ? nobj : nullptr;
+  }
+  // The own cache's model mapped through the frame, counted.
+  Nurbs* ConvertNurbs(const CSys<double>* f) override {
+    ++conversions;
+    const Nurbs* m = cache.model.Get();
+    if (m == nullptr) return nullptr;
+    return Nurbs::TransformedCopy(*m, f != nullptr ? *f : CSys<double>(), false);
+  }
+  std::int32_t GetNurbsChangeCount() override {
+    if (!alive) return 0;
+    return nobj != nullptr ? nobj->cache.changeCounter : hostChanges;
+  }
+  std::int32_t GetSelectionChangeCount() override {
+    if (!alive) return 0;
+    return nobj != nullptr ? nobj->cache.selectionCounter : 0;
+  }
+
+  NObj* nobj;  // not owned
+  NurbsCache cache;
+  // The host's dirty count of its geometry.
+  std::int32_t hostChanges = 1;
+  int conversions = 0;
+};
+
+// A parametric object: a core class derived from NObj.
+class TestParamNObj : public NObj {
+  CELL_CLASS(TestParamNObj, NObj)
+  static Cell* New() { return new TestParamNObj; }
+};
+
+// A core object that is no NObj.
+class TestOtherObj : public Obj {
+  CELL_CLASS(TestOtherObj, Obj)
+  static Cell* New() { return new TestOtherObj; }
+  bool GetBox(Box3<double>&) const override { return false; }
+  const char* GetDisplayName() const override { return "TestOtherObj"; }
+};
+
+// Stand-ins for the move tool's base class and a tool derived from it.
+class ModifyNToolStandIn : public Cell {
+  CELL_CLASS_NAMED(ModifyNToolStandIn, "ModifyNTool", Cell::kClassId)
+  static Cell* New() { return new ModifyNToolStandIn; }
+};
+class MoveNToolStandIn : public Cell {
+  CELL_CLASS_NAMED(MoveNToolStandIn, "MoveNTool", ModifyNToolStandIn::kClassId)
+  static Cell* New() { return new MoveNToolStandIn; }
+};
+
+inline bool RegisterSceneTestClasses() {
+  bool ok = TestParamNObj::Register();
+  ok = TestOtherObj::Register() && ok;
+  ok = ModifyNToolStandIn::Register() && ok;
+  ok = MoveNToolStandIn::Register() && ok;
+  return ok;
+}
