@@ -91,8 +91,8 @@ class RoofSurf {
   // Enters the face's new points into table (grown to hold them); the
   // greatest height among them, 0 without any.
   double TopHeight(RoofPointTable& table) const;
-  // The inner nodes of the upper boundary, from the eave's end side to its
-  // start side.
+  // The inner nodes of the upper boundary (the side lines after the eaves),
+  // from the eave's end side to its start side.
   void CollectTopPoints();
   // Bottom, top, left and right from the eave, the top points and the side
   // slopes' edge curves (built here when missing).

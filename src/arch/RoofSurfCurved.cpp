@@ -148,18 +148,23 @@ double RoofSurf::TopHeight(RoofPointTable& table) const {
 void RoofSurf::CollectTopPoints() {
   topPoints.SetCount(0);
   const std::int32_t n = segments.GetCount();
-  std::int32_t a = -1, la = 0, b = -1, lb = 0;
-  RunOf(segments, kRoofStartSideBit, a, la);
-  RunOf(segments, kRoofEndSideBit, b, lb);
-  std::int32_t first = a, length = la;
-  if (lb > 0) {
-    first = b;
-    length = lb + la;
-  }
-  if (length > n) length = n;
+  // The upper boundary is every side line after the eaves, up the end side
+  // and down the start side. The two walks can hand a ridge back and forth,
+  // so the lines of one side need not follow each other: the run is taken
+  // by either bit.
+  std::int32_t e = -1, le = 0;
+  RunOf(segments, kRoofEaveBit, e, le);
+  if (le == 0) return;
+  const auto side = [&](std::int32_t i) {
+    const Seg* s = segments[i % n];
+    return s != nullptr && (s->tag0 & (kRoofStartSideBit | kRoofEndSideBit)) != 0;
+  };
+  const std::int32_t first = e + le;
+  std::int32_t length = 0;
+  while (length < n - le && side(first + length)) ++length;
   for (std::int32_t i = 1; i < length; ++i) {
     const Seg* s = segments[(first + i) % n];
-    const PRef<double>* p = s != nullptr ? s->GetPoint(0) : nullptr;
+    const PRef<double>* p = s->GetPoint(0);
     // The point keeps its kind: where a chain did not close, an outline
     // point can stand here.
     if (p != nullptr && !topPoints.Add(RoofTopPnt{p->kind, p->index, p->Pos()})) return;

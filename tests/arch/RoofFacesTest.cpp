@@ -691,3 +691,87 @@ TEST(RoofEdgeCurve, StraightWhereTheProfileIsNoSingleOpenCurveOrBothFacesStand) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoofCurvedFaces, EavesMergeOnlyWhereOneRunsOnFromTheOther) {
+  // Two collinear eaves with side lines between them (one plane met again
+  // across the roof): the sides stay, nothing is merged. Two that follow
+  // each other become one, wherever the run wraps past the list's end.
+  const CSys<double> frame = OffsetAxisFrame(2);
+  BentProfile bent;
+  const auto face = [&](std::vector<Seg3<double>*> segs) {
+    auto f = std::make_unique<RoofSurf>();
+    f->profile = &bent.shape;
+    f->frame = &frame;
+    for (Seg3<double>* s : segs) f->segments.Append(s);
+    return f;
+  };
+  auto apart = face({Ref(V3{0, 0, 0}, 0, 0, V3{4, 0, 0}, 0, 1, kRoofEaveBit),
+                     Ref(V3{4, 0, 0}, 0, 1, V3{5, 1, 1}, 3, 0, kRoofEndSideBit),
+                     Ref(V3{5, 1, 1}, 3, 0, V3{6, 0, 0}, 0, 2, kRoofStartSideBit),
+                     Ref(V3{6, 0, 0}, 0, 2, V3{10, 0, 0}, 0, 3, kRoofEaveBit),
+                     Ref(V3{10, 0, 0}, 0, 3, V3{0, 0, 0}, 0, 0, kRoofEndSideBit)});
+  apart->MergeEaves();
+  EXPECT_EQ(apart->segments.GetCount(), 5);
+  auto wrapped = face({Ref(V3{6, 0, 0}, 0, 2, V3{10, 0, 0}, 0, 3, kRoofEaveBit),
+                       Ref(V3{10, 0, 0}, 0, 3, V3{5, 2, 2}, 3, 0, kRoofEndSideBit),
+                       Ref(V3{5, 2, 2}, 3, 0, V3{2, 2, 2}, 3, 1, kRoofEndSideBit),
+                       Ref(V3{2, 2, 2}, 3, 1, V3{0, 0, 0}, 0, 0, kRoofStartSideBit),
+                       Ref(V3{0, 0, 0}, 0, 0, V3{6, 0, 0}, 0, 2, kRoofEaveBit | 0x4)});
+  wrapped->MergeEaves();
+  ASSERT_EQ(wrapped->segments.GetCount(), 4);
+  const Seg3<double>* eave = wrapped->segments[3];
+  EXPECT_EQ(eave->GetPoint(0)->index, 0);
+  EXPECT_EQ(eave->GetPoint(1)->index, 3);
+  EXPECT_EQ(eave->GetPoint(1)->Pos(), (V3{10, 0, 0}));
+  EXPECT_EQ(eave->tag0, kRoofEaveBit | 0x4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(wrapped->segments[i]->tag0 & kRoofEaveBit, 0) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of eave segments in a face's closed chain.
+int EaveRuns(const RoofSurf& f) {
+  const std::int32_t n = f.segments.GetCount();
+  int runs = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const bool here = (f.segments[i]->tag0 & kRoofEaveBit) != 0;
+    const bool before = (f.segments[(i + n - 1) % n]->tag0 & kRoofEaveBit) != 0;
+    runs += here && !before ? 1 : 0;
+  }
+  return runs;
+}
+
+// Under a curved profile every face of a seeded outline whose eaves follow
+// one another becomes a patch, its top running through every inner node
+// of its upper boundary (the two side walks can hand a ridge back and
+// forth). A face joined across the roof (two coplanar edges apart) has two
+// eave runs and no four-sided patch: it is left out.
+TEST(RoofCurvedFaces, SeededOutlinesGiveAPatchPerFace) {
+  BentProfile bent;
+  int patches = 0;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    const roofol::Loop2 outline = roofol::Orthogonal(seed, 2 + int(seed % 3), seed % 2 == 0);
+    std::vector<V3> corners;
+    for (const roofol::P2& p : outline) corners.push_back(V3{p.x, p.y, 0});
+    RingFaces rf(corners, &bent.shape);
+    SCOPED_TRACE(seed);
+    for (RoofSurf* f : rf.faces) {
+      if (f->segments.GetCount() == 0) continue;
+      ASSERT_TRUE(RoofSurf::ChainSegments(f->segments));
+      if (EaveRuns(*f) != 1) continue;
+      const std::int32_t sides = f->segments.GetCount() - 1;
+      EXPECT_EQ(f->topPoints.GetCount(), sides - 1);
+      Nurbs owner;
+      std::unique_ptr<Element> patch(RoofSurf::ToSurface(*f, &owner));
+      EXPECT_NE(patch, nullptr);
+      patches += patch != nullptr ? 1 : 0;
+    }
+  }
+  EXPECT_GT(patches, 100);
+}
+
+}  // namespace
