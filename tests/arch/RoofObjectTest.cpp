@@ -363,8 +363,20 @@ TEST_F(RoofObject, ASplineChildIsTheProfileAPolygonChildIsNot) {
   EXPECT_EQ(FlatFaces(*Out(r)), 0);
   // The same child again: nothing is built.
   const Nurbs* curved = r.cache.model.Get();
+  const Shape1dNurbs* fromChild = r.Profile();
   r.ClearChangedRec();
   EXPECT_EQ(r.cache.model.Get(), curved);
+  EXPECT_EQ(r.Profile(), fromChild);
+  // New shape options (a preset loaded, say) remake the child's profile.
+  Shape1dOpt* shape = r.Options()->MemberValue<Shape1dOpt>(RoofNurbsOpt::kShape);
+  r.Options()->MemberTag(RoofNurbsOpt::kShape)->EditValue();
+  static_cast<IntCell*>(shape->MemberTag(Shape1dNurbs::kMultiply)->EditValue())->value = 2;
+  r.ClearChangedRec();
+  EXPECT_NE(r.Profile(), fromChild);
+  ASSERT_NE(r.Profile(), nullptr);
+  EXPECT_EQ(r.Profile()->straight, 0);
+  EXPECT_NE(r.cache.model.Get(), curved);
+  curved = r.cache.model.Get();
   // Removing it brings back the straight default and rebuilds.
   scene.tree.Remove(&spline);
   r.ClearChangedRec();
