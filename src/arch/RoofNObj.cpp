@@ -1,10 +1,10 @@
 #include "arch/RoofNObj.h"
 
-#include <cstring>
 #include <limits>
 #include <numbers>
 
 #include "arch/FloorNObj.h"
+#include "arch/GroundObjectItems.h"
 #include "arch/PresetLib.h"
 #include "arch/RoofNurbs.h"
 #include "cell/DblCell.h"
@@ -34,13 +34,6 @@ constexpr double kMaxAngle = 1.5533430342749532;
 bool IsCurveKind(std::int32_t k) {
   return k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
          k == Wrap<double>::kPlainNurbs;
-}
-
-bool HasName(const Wrap<double>& w, const char* name) {
-  DynamicString<char> text;
-  if (!w.GetName(text)) return false;
-  const char* t = text.GetText();
-  return t != nullptr && std::strcmp(t, name) == 0;
 }
 
 const CacheParam* RoofParam(const NurbsCache& cache) {
@@ -97,19 +90,7 @@ bool RoofNObj::HasTaggedEdges() const {
 }
 
 void RoofNObj::AddDescription(Controls& c) {
-  const std::int32_t P = kDescParent;
-  c.AddSeparator(1001, P);
-  c.AddLong(kIdNurbsDiv, P, "Nurbs Detail", 1, 512, 1, true);
-  c.AddSeparator(1014, P);
-  c.AddGroup(1015, P, "", 3);
-  c.AddBool(kIdPhong, 1015, "Enable Phong", false);
-  c.AddBool(kIdPhongLimit, 1015, "Angle Limit", false);
-  c.AddReal(kIdPhongAngle, 1015, "Phong Angle", kUnitDegrees, 1, 0.0, std::numbers::pi);
-  c.AddSeparator(1019, P);
-  c.AddCycleList(kIdPortAxis, P, "Ground Axis", ViewAxisNames, false);
-  c.AddSeparator(1030, P);
-  c.AddBool(kIdAnalyze, P, "Analyze Nurbs", false);
-  if (StoreSwitchOn(NurbsObjOpt::kShowAnalyze)) AddAnalyzeDescription(c);
+  AddGroundObjectItems(*this, c);
 
   if (HasTaggedEdges()) {
     c.AddGroup(kIdGroup, 0, "Roof", 1);
@@ -197,15 +178,8 @@ bool RoofNObj::ButtonCommand(std::int32_t id) {
   if (RoofNurbsOpt* opt = Options()) {
     if (Lib<RoofNurbsOpt>::Get().Command(*this, id, *opt)) return true;
   }
-  switch (id) {
-    case kIdFlatten:
-    case kCmdWindowsSave:
-    case kCmdVaultFolder:
-    case kCmdSceneLog:
-      return NObj::ButtonCommand(id);
-    default:
-      return false;
-  }
+  // Flatten, the two saves and the scene log; false for any other id.
+  return NObj::ButtonCommand(id);
 }
 
 const char* RoofNObj::GetDisplayName() const {
@@ -225,16 +199,7 @@ bool RoofNObj::UsesChildren() const {
 }
 
 WrapLink RoofNObj::NewChildWrap() {
-  if (Wrap<double>* w = GetLiveWrap()) {
-    Container<WrapLink> children;
-    w->GetChildWraps(children);
-    for (const WrapLink* link : children) {
-      Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
-      if (child == nullptr || !child->IsAlive() || !HasName(*child, kChildName)) continue;
-      if (child->GetNObjOfClass(NObj::kClassId) != nullptr) return *link;
-    }
-  }
-  return AddChildNObj(kChildName, nullptr, kChildFlat, nullptr, true);
+  return NamedChildOrNew(kChildName, kChildFlat);
 }
 
 bool RoofNObj::UpdateParent() {

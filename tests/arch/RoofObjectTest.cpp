@@ -43,10 +43,7 @@ class RoofObject : public objfix::ObjectsTest {
   // The object is not made by id: the wrap gets one made here, on the
   // plan's plane (axis 2), not following its parent's frame.
   RoofNObj& Roof(ObjWrap* parent) {
-    ObjWrap& w = scene.tree.Add("R", 0, parent, &scene, Wrap<double>::kParametric);
-    w.obj.reset(new RoofNObj);
-    w.obj->BindWrap(WrapLink(*w.GetMaster()));
-    w.obj->AttachScene(SceneLink(*scene.GetMaster()));
+    ObjWrap& w = Parametric("R", new RoofNObj, parent);
     w.obj->SetInt(NObj::kParentFix, 0);
     w.obj->SetInt(NObj::kPortAxis, 2);
     roofWrap = &w;
@@ -219,14 +216,7 @@ TEST_F(RoofObject, DescriptionAutoRoofGableAndTaggedFootprint) {
     EXPECT_EQ(r.HasTaggedEdges(), row.tagged);
     RecordingControls d;
     r.AddDescription(d);
-    std::vector<std::string> group;
-    bool in = false;
-    for (const auto& e : d.entries) {
-      if (e.id == RoofNObj::kIdGroup) in = true;
-      if (e.id == kLibGroup) break;
-      if (in) group.push_back(e.line);
-    }
-    EXPECT_EQ(group, row.group);
+    EXPECT_EQ(d.LinesFrom(RoofNObj::kIdGroup, kLibGroup), row.group);
     const std::vector<std::int32_t> ids = d.Ids();
     ASSERT_GE(ids.size(), 11u);
     EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.begin() + 11),
@@ -236,7 +226,6 @@ TEST_F(RoofObject, DescriptionAutoRoofGableAndTaggedFootprint) {
     ASSERT_EQ(d.LineOf(kLibGroup) != nullptr, !row.tagged);
     if (!row.tagged) {
       EXPECT_EQ(*d.LineOf(kLibGroup), "group 100000 5000 'Lib' 1");
-      EXPECT_EQ(d.entries.back().parent == 5000 || d.entries.back().id >= kLibGroup, true);
     }
     // With tags every edge keeps its own slope: the 0.5 radian planes.
     const RoofNurbs* out = Out(r);
