@@ -114,27 +114,39 @@ TEST(RoofFaces, HipOnTenByFourFourFlatFacesInEdgeOrder) {
 }
 
 TEST(RoofFaces, OutputModelReadsBackThroughTheRegistry) {
-  RoofNurbsOpt opt;
-  Shape1dNurbs profile;
-  auto r = RoofOver({V3{0, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt, &profile);
-  ASSERT_EQ(r->elements.GetCount(), 4);
-  const std::vector<std::uint8_t> bytes = WriteCell(*r);
-  std::unique_ptr<Cell> made(ClassRegistry::Create(RoofNurbs::kClassId));
-  ASSERT_NE(made, nullptr);
-  ASSERT_TRUE(ReadCell(*made, bytes, 2027.0));
-  const auto& back = static_cast<const Nurbs&>(*made);
-  ASSERT_EQ(back.points.GetCount(), r->points.GetCount());
-  for (std::int32_t i = 0; i < back.points.GetCount(); ++i) {
-    const Pnt<double>& a = r->points.points[i];
-    const Pnt<double>& b = back.points.points[i];
-    EXPECT_EQ(V3(a.x, a.y, a.z), V3(b.x, b.y, b.z)) << i;
+  // Flat faces under the straight profile, patches under a curved one (its
+  // edge curves' inner points among the result's points).
+  Shape1dNurbs straight;
+  Shape1dNurbs bent;
+  Shape1dNurbs::AddArcCurve(bent, 0.4);
+  bent.straight = 0;
+  for (Shape1dNurbs* profile : {&straight, &bent}) {
+    SCOPED_TRACE(profile == &bent);
+    RoofNurbsOpt opt;
+    auto r = RoofOver({V3{0, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt, profile);
+    ASSERT_EQ(r->elements.GetCount(), 4);
+    EXPECT_EQ(r->points.GetCount(), profile == &bent ? 10 : 6);
+    const std::vector<std::uint8_t> bytes = WriteCell(*r);
+    std::unique_ptr<Cell> made(ClassRegistry::Create(RoofNurbs::kClassId));
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(ReadCell(*made, bytes, 2027.0));
+    const auto& back = static_cast<const Nurbs&>(*made);
+    ASSERT_EQ(back.points.GetCount(), r->points.GetCount());
+    for (std::int32_t i = 0; i < back.points.GetCount(); ++i) {
+      const Pnt<double>& a = r->points.points[i];
+      const Pnt<double>& b = back.points.points[i];
+      EXPECT_EQ(V3(a.x, a.y, a.z), V3(b.x, b.y, b.z)) << i;
+    }
+    ASSERT_EQ(back.elements.GetCount(), 4);
+    for (std::int32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(back.elements[i]->GetTypeId(), r->elements[i]->GetTypeId());
+      if (profile == &straight) {
+        EXPECT_NEAR(archcheck::XyArea(*back.elements[i]), archcheck::XyArea(*r->elements[i]),
+                    1e-12);
+      }
+    }
+    EXPECT_EQ(Hex(WriteCell(*made)), Hex(bytes));
   }
-  ASSERT_EQ(back.elements.GetCount(), 4);
-  for (std::int32_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(back.elements[i]->GetTypeId(), r->elements[i]->GetTypeId());
-    EXPECT_NEAR(archcheck::XyArea(*back.elements[i]), archcheck::XyArea(*r->elements[i]), 1e-12);
-  }
-  EXPECT_EQ(Hex(WriteCell(*made)), Hex(bytes));
 }
 
 TEST(RoofFaces, JoinedGroupGivesOneFaceWithBothEaves) {
