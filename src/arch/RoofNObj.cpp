@@ -1,23 +1,17 @@
 #include "arch/RoofNObj.h"
 
-#include <limits>
-#include <numbers>
-
 #include "arch/FloorNObj.h"
 #include "arch/GroundObjectItems.h"
 #include "arch/PresetLib.h"
 #include "arch/RoofNurbs.h"
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
-#include "cell/LabelTables.h"
 #include "cell/Tag.h"
 #include "element/Wrap.h"
 #include "objects/Controls.h"
-#include "options/NurbsObjOpt.h"
 #include "options/ObjectEnums.h"
 #include "options/ParamVals.h"
 #include "options/RoofSlopeOpt.h"
-#include "options/ToolEnums.h"
 
 namespace {
 
@@ -102,8 +96,8 @@ void RoofNObj::AddDescription(Controls& c) {
   c.AddCycle(kIdType, kIdGroup, "Roof Type", ec_HipGable::ItemTexts(), false);
   c.AddReal(kIdAngle, kIdGroup, "Slope Angle", kUnitDegrees, 0, kMinAngle, kMaxAngle);
   const RoofNurbsOpt* opt = Options();
-  const ec_HipGable* type = opt != nullptr ? opt->MemberValue<ec_HipGable>(RoofNurbsOpt::kType)
-                                           : nullptr;
+  const ec_HipGable* type =
+      opt != nullptr ? opt->MemberValue<ec_HipGable>(RoofNurbsOpt::kType) : nullptr;
   if (type != nullptr && type->Get() == 1) {
     c.AddGroup(kIdGableGroup, kIdGroup, "", 2);
     c.AddReal(kIdRatio, kIdGableGroup, "Gable Ratio", kUnitPercent, 0, 0.0, 1.0);

@@ -12,8 +12,8 @@
 #include "arch/Sets.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
-#include "base/SObject.h"
 #include "base/IdT.h"
+#include "base/SObject.h"
 #include "base/SortOrder.h"
 #include "base/Vec4.h"
 #include "geom/CSys.h"
@@ -70,8 +70,7 @@ class RoofSurf {
   // list ends sorted by top height.
   static void MakeAll(Container<RoofSurf>& faces, const Container<RoofEdge>& edges,
                       const Shape1dNurbs* profile, const CSys<double>* frame,
-                      const Container<RoofSlope>* slopes = nullptr,
-                      NewPntCnt* counter = nullptr);
+                      const Container<RoofSlope>* slopes = nullptr, NewPntCnt* counter = nullptr);
   // Eaves merged, heights measured, and when any face is curved the list
   // sorted by top height and the curved faces' boundary curves built.
   static void PrepareCurved(Container<RoofSurf>& faces, NewPntCnt* counter);

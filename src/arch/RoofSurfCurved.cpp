@@ -210,8 +210,7 @@ void RoofSurf::BuildBoundaryCurves(NewPntCnt& counter, const RoofPointTable& tab
   }
 
   // Each side is the edge curve of the slope rising from that eave corner.
-  const auto side = [&](SObject<Seg>& into, const PRef<double>* corner,
-                        const PRef<double>* ridge) {
+  const auto side = [&](SObject<Seg>& into, const PRef<double>* corner, const PRef<double>* ridge) {
     if (corner == nullptr || ridge == nullptr) return;
     for (RoofSlope* s : slopes) {
       if (s == nullptr || !SamePointRef<double>(&s->start, corner)) continue;

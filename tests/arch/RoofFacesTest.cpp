@@ -16,12 +16,12 @@
 #include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
-#include "options/ObjectEnums.h"
-#include "options/RoofSlopeOpt.h"
 #include "cell/StreamBytes.h"
 #include "geom/LSeg3.h"
 #include "ops/ModelFixtures.h"
+#include "options/ObjectEnums.h"
 #include "options/OffsetOpt.h"
+#include "options/RoofSlopeOpt.h"
 #include "support/PolygonRef.h"
 #include "support/RoofOutlines.h"
 
@@ -155,8 +155,8 @@ TEST(RoofFaces, JoinedGroupGivesOneFaceWithBothEaves) {
   // empty.
   RoofNurbsOpt opt;
   Shape1dNurbs profile;
-  auto r = RoofOver({V3{0, 0, 0}, V3{4, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt,
-                    &profile);
+  auto r =
+      RoofOver({V3{0, 0, 0}, V3{4, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt, &profile);
   ASSERT_EQ(r->rings.GetCount(), 1);
   ASSERT_EQ(r->rings[0]->GetCount(), 5);
   ASSERT_EQ(r->elements.GetCount(), 4);
@@ -449,8 +449,8 @@ TEST(RoofCurvedFaces, CurvedProfileOnTheRectangle) {
     }
     // The sides share the eave corners and the top's ends.
     EXPECT_TRUE(SamePointRef(f->left.Get()->GetPoint(0), f->bottom.Get()->GetPoint(0)));
-    EXPECT_TRUE(SamePointRef(f->left.Get()->GetPoint(f->left.Get()->GetPointCount() - 1),
-                             top.GetPoint(0)));
+    EXPECT_TRUE(
+        SamePointRef(f->left.Get()->GetPoint(f->left.Get()->GetPointCount() - 1), top.GetPoint(0)));
     EXPECT_TRUE(SamePointRef(f->right.Get()->GetPoint(0), f->bottom.Get()->GetPoint(1)));
     EXPECT_TRUE(SamePointRef(f->right.Get()->GetPoint(f->right.Get()->GetPointCount() - 1),
                              top.GetPoint(1)));

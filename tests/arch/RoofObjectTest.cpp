@@ -102,7 +102,8 @@ class RoofObject : public objfix::ObjectsTest {
 };
 
 double Angle(const RoofNObj& r) {
-  return r.Options()->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
+  return r.Options()
+      ->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
       ->MemberValue<DblCell>(RoofSlopeOpt::kAngleRad)
       ->value;
 }
@@ -172,7 +173,8 @@ TEST_F(RoofObject, ParametersReadAndWriteTheirMembers) {
   EXPECT_EQ(c.setReals[RoofNObj::kIdRatio], 0.25);
   ASSERT_TRUE(r.GetParameter(c, RoofNObj::kIdIter));
   EXPECT_EQ(c.setLongs[RoofNObj::kIdIter], 7);
-  EXPECT_EQ(r.Options()->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
+  EXPECT_EQ(r.Options()
+                ->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
                 ->MemberValue<DblCell>(RoofSlopeOpt::kRatio)
                 ->value,
             0.25);
@@ -202,7 +204,8 @@ TEST_F(RoofObject, DescriptionAutoRoofGableAndTaggedFootprint) {
   const Row rows[] = {
       {false, 0, autoRoof},
       {false, 1, withGable},
-      {true, 1,
+      {true,
+       1,
        {"group 4000 0 'Roof' 1",
         "text 4001 4000 'The roof uses edge parameters from the parent object!'"}},
   };
@@ -220,8 +223,8 @@ TEST_F(RoofObject, DescriptionAutoRoofGableAndTaggedFootprint) {
     const std::vector<std::int32_t> ids = d.Ids();
     ASSERT_GE(ids.size(), 11u);
     EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.begin() + 11),
-              (std::vector<std::int32_t>{1001, 1003, 1014, 1015, 1016, 1017, 1018, 1019, 1006,
-                                         1030, 1040}));
+              (std::vector<std::int32_t>{1001, 1003, 1014, 1015, 1016, 1017, 1018, 1019, 1006, 1030,
+                                         1040}));
     // The presets panel under 5000 only for the auto roof.
     ASSERT_EQ(d.LineOf(kLibGroup) != nullptr, !row.tagged);
     if (!row.tagged) {
@@ -402,7 +405,8 @@ TEST_F(RoofObject, SavedPresetIsOneChunkAndItsButtonLoadsIt) {
   SysIO::JoinPath(path, "roof-object-test-preset");
   const std::string file = path.GetText();
   ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(ReadFileBytes(file), PresetFile(RoofNurbsOpt::kClassId, "2027.0000", WriteCell(*r.Options())));
+  EXPECT_EQ(ReadFileBytes(file),
+            PresetFile(RoofNurbsOpt::kClassId, "2027.0000", WriteCell(*r.Options())));
   const std::int32_t entry = EntryOf(lib, "roof-object-test-preset");
   ASSERT_GE(entry, 0);
   ASSERT_TRUE(lib.Entries()[entry]->IsLoaded());
