@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "options/RoofSlopeOpt.h"
 #include "support/PolygonRef.h"
 #include "support/RoofOutlines.h"
+#include "surface/GSur.h"
 
 namespace {
 
@@ -784,6 +786,49 @@ TEST(RoofCurvedFaces, SeededOutlinesGiveAPatchPerFace) {
     }
   }
   EXPECT_GT(patches, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoofCurvedFaces, PatchesSpanFromTheEaveToTheRidgeAndBendWithTheProfile) {
+  // Every patch of the 10 x 4 hip roof has its eave's two ends and the two
+  // ends of its top (the ridge ends, or the apex twice) as corners, each a
+  // point of the result; its surface bulges above the flat roof's plane
+  // where the arc profile lifts the hips.
+  BentProfile bent;
+  RoofNurbsOpt opt;
+  auto r = RoofOver(kTenByFour, opt, &bent.shape);
+  ASSERT_EQ(r->elements.GetCount(), 4);
+  for (const Element* e : r->elements) {
+    ASSERT_FALSE(IsFlatType(e->GetTypeId()));
+    const auto& patch = static_cast<const GSur&>(*e);
+    int eave = 0, ridge = 0;
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const PRef<double>* c = patch.GetCornerRef(k);
+      ASSERT_NE(c, nullptr);
+      ASSERT_GE(c->index, 0);
+      ASSERT_LT(c->index, r->points.GetCount());
+      const Pnt<double>& p = r->points.points[c->index];
+      EXPECT_EQ(V3(p.x, p.y, p.z), c->Pos());
+      if (p.z == 0) ++eave;
+      if (std::fabs(p.z - 2) < 1e-12 && std::fabs(p.y - 2) < 1e-12) ++ridge;
+    }
+    EXPECT_EQ(eave, 2);
+    EXPECT_EQ(ridge, 2);
+    // The flat face's plane rises at 45 degrees from the eave: the control
+    // net leaves it where the hips bend.
+    const V3 a = patch.GetCornerRef(0)->Pos();
+    double off = 0;
+    for (std::int32_t i = 0; i < patch.GetPointCountU(); ++i)
+      for (std::int32_t j = 0; j < patch.GetPointCountV(); ++j) {
+        const V3 q = patch.GetGridRef(j, i) != nullptr ? patch.GetGridRef(j, i)->Pos() : a;
+        const double inward = std::min({q.x, 10 - q.x, q.y, 4 - q.y});
+        off = std::max(off, std::fabs(q.z - inward));
+      }
+    EXPECT_GT(off, 0.1);
+  }
 }
 
 }  // namespace
