@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "arch/FloorNurbs.h"
+#include "arch/GroundObjectItems.h"
 #include "arch/PresetLib.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
@@ -95,22 +96,10 @@ bool FloorNObj::IsAutoMode() const {
 }
 
 void FloorNObj::AddDescription(Controls& c) {
-  const std::int32_t P = kDescParent;
   constexpr double kMax = std::numeric_limits<double>::max();
   // Reals: bit 1 animatable.
   constexpr std::int32_t kAnimatable = 2;
-  c.AddSeparator(1001, P);
-  c.AddLong(kIdNurbsDiv, P, "Nurbs Detail", 1, 512, 1, true);
-  c.AddSeparator(1014, P);
-  c.AddGroup(1015, P, "", 3);
-  c.AddBool(kIdPhong, 1015, "Enable Phong", false);
-  c.AddBool(kIdPhongLimit, 1015, "Angle Limit", false);
-  c.AddReal(kIdPhongAngle, 1015, "Phong Angle", kUnitDegrees, 1, 0.0, std::numbers::pi);
-  c.AddSeparator(1019, P);
-  c.AddCycleList(kIdPortAxis, P, "Ground Axis", ViewAxisNames, false);
-  c.AddSeparator(1030, P);
-  c.AddBool(kIdAnalyze, P, "Analyze Nurbs", false);
-  if (StoreSwitchOn(NurbsObjOpt::kShowAnalyze)) AddAnalyzeDescription(c);
+  AddGroundObjectItems(*this, c);
 
   const bool autoMode = IsAutoMode();
   c.AddGroup(kIdGroup, 0, autoMode ? "Auto Floor" : "Floor", 1);

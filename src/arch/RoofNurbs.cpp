@@ -170,16 +170,16 @@ void RoofNurbs::Build(const RoofNurbsOpt& opt) {
     if (!EdgeSlopes(slopes, chain, frame)) continue;
     if (!MakeRoofEdges(*pool, *ring, chain, slopes)) continue;
     skeletons.Add(BuildSkeleton(counter, *ring));
-    if (profile.Get() != nullptr) BuildFaces(*ring);
+    if (profile.Get() != nullptr) BuildFaces(counter, *ring);
     // Segments not taken over go with chain.
   }
   Elements::RenumberNewPoints(elements, 0, 0);
   RemapFromSource(4);
 }
 
-void RoofNurbs::BuildFaces(const Container<RoofEdge>& ring) {
+void RoofNurbs::BuildFaces(NewPntCnt& counter, const Container<RoofEdge>& ring) {
   Container<RoofSurf> faces;
-  RoofSurf::MakeAll(faces, ring, profile.Get(), &frame, &pool->slopes);
+  RoofSurf::MakeAll(faces, ring, profile.Get(), &frame, &pool->slopes, &counter);
   for (RoofSurf* f : faces) {
     Element* s = f != nullptr ? RoofSurf::ToSurface(*f, this) : nullptr;
     if (s == nullptr) continue;

@@ -70,8 +70,9 @@ class RoofNurbs : public EtpNurbs {
   static void AutoSlopes(DynamicArray<double>& slopes, const Container<Seg3<double>>& chain,
                          const CSys<double>& frame, const RoofNurbsOpt* opt);
   // The ring's faces, flat ones turned up, appended to the elements in
-  // edge order.
-  void BuildFaces(const Container<RoofEdge>& ring);
+  // edge order (by top height when any face is curved); curved faces
+  // number their new points from counter.
+  void BuildFaces(NewPntCnt& counter, const Container<RoofEdge>& ring);
   RoofSkeletonResult BuildSkeleton(NewPntCnt& counter, Container<RoofEdge>& ring) {
     return ::BuildSkeleton(*pool, counter, ring, frame, tolerance);
   }

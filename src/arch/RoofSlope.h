@@ -21,6 +21,7 @@
 
 class RoofEdge;
 class RoofPool;
+class Shape1dNurbs;
 
 // What the skeleton steps share during one ring's build.
 struct RoofSkeletonCtx {
@@ -98,6 +99,11 @@ class RoofSlope {
   RoofSlope* successorFirst = nullptr;
   RoofSlope* successorLast = nullptr;
   SObject<Seg3<double>> edgeCurve;
+  // The side boundary of a curved face, from the start point up to ridge,
+  // bent as the profile's one open curve (else straight); it shares both
+  // end points and numbers its inner points from counter. Built once.
+  void BuildEdgeCurve(NewPntCnt& counter, const Shape1dNurbs* profile,
+                      const PRef<double>& ridge);
   // Still in a ring of active slopes.
   bool active = true;
   // The line of the two planes, made with the slope (they never change).

@@ -5,11 +5,13 @@
 #include "arch/RoofEdge.h"
 #include "arch/RoofEndPnt.h"
 #include "arch/RoofSlope.h"
+#include "base/Sort.h"
 #include "element/CurSurface.h"
 #include "element/FSur.h"
 #include "element/NurbsCurve.h"
 #include "geom/LSeg3.h"
 #include "objects/Shape1dNurbs.h"
+#include "surface/GSur.h"
 
 namespace {
 
@@ -138,7 +140,7 @@ void RoofSurf::CollectSides(const Container<RoofSlope>& slopes) {
 
 void RoofSurf::MakeAll(Container<RoofSurf>& faces, const Container<RoofEdge>& edges,
                        const Shape1dNurbs* profile, const CSys<double>* frame,
-                       const Container<RoofSlope>* slopes) {
+                       const Container<RoofSlope>* slopes, NewPntCnt* counter) {
   const std::int32_t n = edges.GetCount();
   for (std::int32_t i = 0; i < n; ++i) {
     auto* f = new RoofSurf(edges, i, profile, frame);
@@ -167,17 +169,39 @@ void RoofSurf::MakeAll(Container<RoofSurf>& faces, const Container<RoofEdge>& ed
   }
   // A split leaves side chains that no walk from the face's vertices
   // reaches: such a face gathers its sides from all the slopes.
-  if (slopes == nullptr) return;
-  for (RoofSurf* f : faces) {
-    if (f == nullptr || f->segments.GetCount() == 0 || ChainSegments(f->segments)) continue;
-    f->CollectSides(*slopes);
-    ChainSegments(f->segments);
+  if (slopes != nullptr) {
+    for (RoofSurf* f : faces) {
+      if (f == nullptr || f->segments.GetCount() == 0 || ChainSegments(f->segments)) continue;
+      f->CollectSides(*slopes);
+      ChainSegments(f->segments);
+    }
   }
+  PrepareCurved(faces, counter);
+}
+
+void RoofSurf::PrepareCurved(Container<RoofSurf>& faces, NewPntCnt* counter) {
+  for (RoofSurf* f : faces)
+    if (f != nullptr) f->MergeEaves();
+  RoofPointTable table;
+  for (RoofSurf* f : faces)
+    if (f != nullptr && f->curved == 1) f->topHeight = f->TopHeight(table);
+  if (table.GetCount() == 0) return;
+  // The lower faces come first and build the edge curves they share with
+  // higher ones; the surfaces are appended in this order.
+  if (faces.GetCount() > 1) SortRange(faces.begin(), 0, faces.GetCount() - 1);
+  for (std::int32_t i = faces.GetCount() - 1; i >= 0; --i)
+    if (faces[i] != nullptr && faces[i]->curved == 1) faces[i]->CollectTopPoints();
+  NewPntCnt own;
+  NewPntCnt& numbers = counter != nullptr ? *counter : own;
+  for (RoofSurf* f : faces)
+    if (f != nullptr && f->curved == 1) f->BuildBoundaryCurves(numbers, table);
 }
 
 Element* RoofSurf::ToSurface(RoofSurf& face, Nurbs* owner) {
   Container<Seg3<double>>& segs = face.segments;
   const std::int32_t n = segs.GetCount();
+  if (face.curved == 1 && face.bottom.Get() != nullptr && face.top.Get() != nullptr)
+    return BuildPatch(face, owner);
   if (face.curved != 0 || n < 3) return nullptr;
   for (const Seg3<double>* s : segs)
     if (s == nullptr) return nullptr;

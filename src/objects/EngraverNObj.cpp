@@ -1,10 +1,8 @@
 #include "objects/EngraverNObj.h"
 
-#include <cstring>
 #include <limits>
 #include <numbers>
 
-#include "base/DynamicString.h"
 #include "cell/DblCell.h"
 #include "cell/EnumICell.h"
 #include "cell/IntCell.h"
@@ -88,13 +86,6 @@ void StoreReal(const Block* b, std::int32_t i, double v) {
   const Cell* c = tag != nullptr ? tag->GetValue() : nullptr;
   if (c == nullptr || c->ClassId() != row.valueClass || row.kind != MemberKind::kDouble) return;
   static_cast<DblCell*>(tag->EditValue())->value = v;
-}
-
-bool SameName(const Wrap<double>& w, const char* name) {
-  DynamicString<char> text;
-  if (!w.GetName(text)) return false;
-  const char* t = text.GetText();
-  return t != nullptr && std::strcmp(t, name) == 0;
 }
 
 }  // namespace
@@ -260,16 +251,7 @@ const char* EngraverNObj::GetDisplayName() const {
 }
 
 WrapLink EngraverNObj::NewChildWrap() {
-  if (Wrap<double>* w = GetLiveWrap()) {
-    Container<WrapLink> children;
-    w->GetChildWraps(children);
-    for (const WrapLink* link : children) {
-      Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
-      if (child == nullptr || !child->IsAlive() || !SameName(*child, kChildName)) continue;
-      if (child->GetNObjOfClass(NObj::kClassId) != nullptr) return *link;
-    }
-  }
-  return AddChildNObj(kChildName, nullptr, kChildFlat, nullptr, true);
+  return NamedChildOrNew(kChildName, kChildFlat);
 }
 
 Nurbs* EngraverNObj::BuildNurbs() {

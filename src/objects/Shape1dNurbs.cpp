@@ -154,6 +154,10 @@ Shape1dNurbs::Shape1dNurbs(const Shape1dOpt* opt, const Nurbs& source) {
   Rebuild();
 }
 
+Shape1dNurbs::Shape1dNurbs(const e_Shape1dType& type) {
+  if (type.Get() == 0) AddLineCurve(*this, V3{0, 0, 0}, V3{1, 0, 0});
+}
+
 Shape1dNurbs::Shape1dNurbs(const Shape1dOpt* opt) {
   LinkOptions(opt);
   switch (shapeopt::Int(opt, kPrim)) {

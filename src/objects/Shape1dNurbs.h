@@ -15,6 +15,7 @@
 #include "base/Vec3.h"
 #include "element/Nurbs.h"
 #include "geom/Box3.h"
+#include "options/OptionEnums.h"
 #include "options/Shape1dOpt.h"
 
 class Shape1dNurbs : public Nurbs {
@@ -45,6 +46,10 @@ class Shape1dNurbs : public Nurbs {
   Shape1dNurbs(const Shape1dOpt* options, const Nurbs& source);
   // The primitive "Prim" names (none for another value), then Rebuild.
   explicit Shape1dNurbs(const Shape1dOpt* options);
+  // A bare profile of a shape type, without options and without a build:
+  // type 0 is the straight line from (0, 0, 0) to (1, 0, 0), any other type
+  // leaves the model empty. The roof's default profile.
+  explicit Shape1dNurbs(const e_Shape1dType& type);
   ~Shape1dNurbs() override { Destroy(); }
 
   double SinceVersion() const override { return Nurbs::kSinceVersion; }

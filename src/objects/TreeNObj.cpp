@@ -1,6 +1,9 @@
 #include "objects/TreeNObj.h"
 
+#include <cstring>
 #include <memory>
+
+#include "base/DynamicString.h"
 
 #include "geom/CSys.h"
 
@@ -87,6 +90,22 @@ WrapLink TreeNObj::AddChildNObj(const char* name, Nurbs* model, std::int32_t fla
   if ((flags & kChildFlat) != 0) obj->SetInt(kPortAxisFlat, 1);
   if ((flags & kChildParentFix) != 0) obj->SetInt(kParentFix, 1);
   return made;
+}
+
+WrapLink TreeNObj::NamedChildOrNew(const char* name, std::int32_t flags) {
+  if (Wrap<double>* w = GetLiveWrap()) {
+    Container<WrapLink> children;
+    w->GetChildWraps(children);
+    for (const WrapLink* link : children) {
+      Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
+      if (child == nullptr || !child->IsAlive()) continue;
+      DynamicString<char> text;
+      const char* t = child->GetName(text) ? text.GetText() : nullptr;
+      if (t == nullptr || std::strcmp(t, name) != 0) continue;
+      if (child->GetNObjOfClass(NObj::kClassId) != nullptr) return *link;
+    }
+  }
+  return AddChildNObj(name, nullptr, flags, nullptr, true);
 }
 
 bool TreeNObj::SameStamp(const NurbsCache& a, const NurbsCache& b) {

@@ -53,6 +53,11 @@ class TreeNObj : public NObj {
   WrapLink AddChildNObj(const char* name, Nurbs* model, std::int32_t flags,
                         const CSys<double>* frame, bool select);
 
+  // The first live direct child named name whose core object is exactly a
+  // plain one; a new one (AddChildNObj with flags, selected) only when there
+  // is none.
+  WrapLink NamedChildOrNew(const char* name, std::int32_t flags);
+
   // Whether the cache's stamp equals the one the copy carries.
   static bool SameStamp(const NurbsCache& a, const NurbsCache& b);
 };

@@ -226,14 +226,7 @@ TEST_F(FloorObject, DescriptionInAutoModeAndWithFloorTags) {
     EXPECT_EQ(f.IsAutoMode(), !r.tagged);
     RecordingControls d;
     f.AddDescription(d);
-    std::vector<std::string> group;
-    bool in = false;
-    for (const auto& e : d.entries) {
-      if (e.id == FloorNObj::kIdGroup) in = true;
-      if (e.id == kLibGroup) break;
-      if (in) group.push_back(e.line);
-    }
-    EXPECT_EQ(group, r.group);
+    EXPECT_EQ(d.LinesFrom(FloorNObj::kIdGroup, kLibGroup), r.group);
     // The host page first, the panel under 5000 last.
     const std::vector<std::int32_t> ids = d.Ids();
     ASSERT_GE(ids.size(), 11u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -8,18 +10,22 @@
 
 #include "arch/ArchCheck.h"
 #include "arch/RoofNurbs.h"
+#include "arch/RoofSlope.h"
 #include "arch/RoofSurf.h"
+#include "base/IdT.h"
+#include "base/Sort.h"
 #include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
-#include "options/ObjectEnums.h"
-#include "options/RoofSlopeOpt.h"
 #include "cell/StreamBytes.h"
 #include "geom/LSeg3.h"
 #include "ops/ModelFixtures.h"
+#include "options/ObjectEnums.h"
 #include "options/OffsetOpt.h"
+#include "options/RoofSlopeOpt.h"
 #include "support/PolygonRef.h"
 #include "support/RoofOutlines.h"
+#include "surface/GSur.h"
 
 namespace {
 
@@ -110,27 +116,39 @@ TEST(RoofFaces, HipOnTenByFourFourFlatFacesInEdgeOrder) {
 }
 
 TEST(RoofFaces, OutputModelReadsBackThroughTheRegistry) {
-  RoofNurbsOpt opt;
-  Shape1dNurbs profile;
-  auto r = RoofOver({V3{0, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt, &profile);
-  ASSERT_EQ(r->elements.GetCount(), 4);
-  const std::vector<std::uint8_t> bytes = WriteCell(*r);
-  std::unique_ptr<Cell> made(ClassRegistry::Create(RoofNurbs::kClassId));
-  ASSERT_NE(made, nullptr);
-  ASSERT_TRUE(ReadCell(*made, bytes, 2027.0));
-  const auto& back = static_cast<const Nurbs&>(*made);
-  ASSERT_EQ(back.points.GetCount(), r->points.GetCount());
-  for (std::int32_t i = 0; i < back.points.GetCount(); ++i) {
-    const Pnt<double>& a = r->points.points[i];
-    const Pnt<double>& b = back.points.points[i];
-    EXPECT_EQ(V3(a.x, a.y, a.z), V3(b.x, b.y, b.z)) << i;
+  // Flat faces under the straight profile, patches under a curved one (its
+  // edge curves' inner points among the result's points).
+  Shape1dNurbs straight;
+  Shape1dNurbs bent;
+  Shape1dNurbs::AddArcCurve(bent, 0.4);
+  bent.straight = 0;
+  for (Shape1dNurbs* profile : {&straight, &bent}) {
+    SCOPED_TRACE(profile == &bent);
+    RoofNurbsOpt opt;
+    auto r = RoofOver({V3{0, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt, profile);
+    ASSERT_EQ(r->elements.GetCount(), 4);
+    EXPECT_EQ(r->points.GetCount(), profile == &bent ? 10 : 6);
+    const std::vector<std::uint8_t> bytes = WriteCell(*r);
+    std::unique_ptr<Cell> made(ClassRegistry::Create(RoofNurbs::kClassId));
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(ReadCell(*made, bytes, 2027.0));
+    const auto& back = static_cast<const Nurbs&>(*made);
+    ASSERT_EQ(back.points.GetCount(), r->points.GetCount());
+    for (std::int32_t i = 0; i < back.points.GetCount(); ++i) {
+      const Pnt<double>& a = r->points.points[i];
+      const Pnt<double>& b = back.points.points[i];
+      EXPECT_EQ(V3(a.x, a.y, a.z), V3(b.x, b.y, b.z)) << i;
+    }
+    ASSERT_EQ(back.elements.GetCount(), 4);
+    for (std::int32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(back.elements[i]->GetTypeId(), r->elements[i]->GetTypeId());
+      if (profile == &straight) {
+        EXPECT_NEAR(archcheck::XyArea(*back.elements[i]), archcheck::XyArea(*r->elements[i]),
+                    1e-12);
+      }
+    }
+    EXPECT_EQ(Hex(WriteCell(*made)), Hex(bytes));
   }
-  ASSERT_EQ(back.elements.GetCount(), 4);
-  for (std::int32_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(back.elements[i]->GetTypeId(), r->elements[i]->GetTypeId());
-    EXPECT_NEAR(archcheck::XyArea(*back.elements[i]), archcheck::XyArea(*r->elements[i]), 1e-12);
-  }
-  EXPECT_EQ(Hex(WriteCell(*made)), Hex(bytes));
 }
 
 TEST(RoofFaces, JoinedGroupGivesOneFaceWithBothEaves) {
@@ -139,8 +157,8 @@ TEST(RoofFaces, JoinedGroupGivesOneFaceWithBothEaves) {
   // empty.
   RoofNurbsOpt opt;
   Shape1dNurbs profile;
-  auto r = RoofOver({V3{0, 0, 0}, V3{4, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt,
-                    &profile);
+  auto r =
+      RoofOver({V3{0, 0, 0}, V3{4, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt, &profile);
   ASSERT_EQ(r->rings.GetCount(), 1);
   ASSERT_EQ(r->rings[0]->GetCount(), 5);
   ASSERT_EQ(r->elements.GetCount(), 4);
@@ -317,6 +335,500 @@ TEST(RoofFaces, SeededOutlinesAreCoveredByOneFacePerEdge) {
       const double plan = std::fabs(testref::SignedArea(outline));
       EXPECT_NEAR(area, plan, 1e-6 * plan);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A profile that is not straight: one open arc from (0, 0, 0) to (1, 0, 0)
+// bulging to +y.
+struct BentProfile {
+  Shape1dNurbs shape;
+  BentProfile() {
+    Shape1dNurbs::AddArcCurve(shape, 0.4);
+    shape.straight = 0;
+  }
+};
+
+// The faces of ring 0 of a roof built without a profile, made here under
+// profile with a counter of its own.
+struct RingFaces {
+  std::unique_ptr<RoofNurbs> roof;
+  RoofNurbsOpt opt;
+  NewPntCnt counter;
+  Container<RoofSurf> faces;
+
+  RingFaces(const std::vector<V3>& corners, const Shape1dNurbs* profile) {
+    roof = RoofOver(corners, opt, nullptr);
+    counter.count = 1000;
+    if (roof->rings.GetCount() > 0)
+      RoofSurf::MakeAll(faces, *roof->rings[0], profile, &roof->frame, &roof->pool->slopes,
+                        &counter);
+  }
+};
+
+std::vector<std::int32_t> TiedOrder(int n) {
+  std::vector<IdT<double>> ids;
+  for (int p = 0; p < n; ++p) ids.push_back({p, 2.0});
+  SortRange(ids.data(), 0, n - 1);
+  std::vector<std::int32_t> order;
+  for (const IdT<double>& e : ids) order.push_back(e.id);
+  return order;
+}
+
+std::int32_t EaveIndex(const RoofSurf& f, const Container<RoofEdge>& ring) {
+  for (const Seg3<double>* s : f.segments)
+    if (s != nullptr && (s->tag0 & kRoofEaveBit) != 0)
+      for (std::int32_t i = 0; i < ring.GetCount(); ++i)
+        if (archcheck::KeyOf(*s) == archcheck::KeyOf(*ring[i]->segment.Get())) return i;
+  return -1;
+}
+
+const std::vector<V3> kTenByFour = {V3{0, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}};
+
+TEST(RoofCurvedFaces, StraightProfileKeepsEdgeOrderAndMeasuresNothing) {
+  Shape1dNurbs straight;
+  RingFaces rf(kTenByFour, &straight);
+  ASSERT_EQ(rf.faces.GetCount(), 4);
+  for (std::int32_t i = 0; i < 4; ++i) {
+    const RoofSurf& f = *rf.faces[i];
+    EXPECT_EQ(f.curved, 0);
+    EXPECT_EQ(EaveIndex(f, *rf.roof->rings[0]), i);
+    EXPECT_EQ(f.topHeight, std::numeric_limits<double>::lowest());
+    EXPECT_EQ(f.topPoints.GetCount(), 0);
+    EXPECT_EQ(f.bottom.Get(), nullptr);
+  }
+  EXPECT_EQ(rf.counter.count, 1000);
+}
+
+TEST(RoofCurvedFaces, CurvedProfileOnTheRectangle) {
+  // Hips rise from the corners to the ridge ends (2, 2, 2) and (8, 2, 2):
+  // every face tops out at 2, so the four sort as the program's sort lays
+  // out four equal keys. A triangle has its apex as its one top point and a
+  // degenerate top there; a trapezoid has the two ridge ends and a straight
+  // top along the ridge, from its start side to its end side.
+  BentProfile bent;
+  RingFaces rf(kTenByFour, &bent.shape);
+  const Container<RoofEdge>& ring = *rf.roof->rings[0];
+  ASSERT_EQ(rf.faces.GetCount(), 4);
+  std::vector<std::int32_t> order;
+  for (const RoofSurf* f : rf.faces) order.push_back(EaveIndex(*f, ring));
+  EXPECT_EQ(order, TiedOrder(4));
+  for (const RoofSurf* f : rf.faces) {
+    const std::int32_t i = EaveIndex(*f, ring);
+    SCOPED_TRACE(i);
+    ASSERT_GE(i, 0);
+    const Seg3<double>& eave = *ring[i]->segment.Get();
+    const bool longSide = archcheck::Length(eave, 1) > 5;
+    EXPECT_EQ(f->curved, 1);
+    EXPECT_NEAR(f->topHeight, 2.0, 1e-12);
+    ASSERT_EQ(f->topPoints.GetCount(), longSide ? 2 : 1);
+    for (const RoofTopPnt& t : f->topPoints) {
+      EXPECT_EQ(t.kind, 3);
+      EXPECT_NEAR(t.pos.z, 2.0, 1e-12);
+      EXPECT_NEAR(t.pos.y, 2.0, 1e-12);
+    }
+    ASSERT_NE(f->bottom.Get(), nullptr);
+    ASSERT_NE(f->top.Get(), nullptr);
+    ASSERT_NE(f->left.Get(), nullptr);
+    ASSERT_NE(f->right.Get(), nullptr);
+    const Seg3<double>& top = *f->top.Get();
+    ASSERT_EQ(top.GetPointCount(), 2);
+    const V3 t0 = top.GetPoint(0)->Pos(), t1 = top.GetPoint(1)->Pos();
+    const V3 b0 = f->bottom.Get()->GetPoint(0)->Pos();
+    const V3 b1 = f->bottom.Get()->GetPoint(1)->Pos();
+    EXPECT_EQ(b0, eave.GetPoint(0)->Pos());
+    EXPECT_EQ(b1, eave.GetPoint(1)->Pos());
+    if (longSide) {
+      // Above the eave's start and end, 2 in from the short sides.
+      EXPECT_NEAR(std::fabs(t1.x - t0.x), 6.0, 1e-12);
+      EXPECT_NEAR(std::fabs(t0.x - b0.x), 2.0, 1e-12);
+      EXPECT_NEAR(std::fabs(t1.x - b1.x), 2.0, 1e-12);
+    } else {
+      EXPECT_EQ(t0, t1);
+      EXPECT_EQ(top.GetPoint(0)->index, top.GetPoint(1)->index);
+    }
+    // The sides share the eave corners and the top's ends.
+    EXPECT_TRUE(SamePointRef(f->left.Get()->GetPoint(0), f->bottom.Get()->GetPoint(0)));
+    EXPECT_TRUE(
+        SamePointRef(f->left.Get()->GetPoint(f->left.Get()->GetPointCount() - 1), top.GetPoint(0)));
+    EXPECT_TRUE(SamePointRef(f->right.Get()->GetPoint(0), f->bottom.Get()->GetPoint(1)));
+    EXPECT_TRUE(SamePointRef(f->right.Get()->GetPoint(f->right.Get()->GetPointCount() - 1),
+                             top.GetPoint(1)));
+  }
+  // One edge curve per hip, its inner points numbered once: the arc's one
+  // inner control point on each of the four.
+  EXPECT_EQ(rf.counter.count, 1004);
+
+  // Through the builder: four patches, none flat.
+  RoofNurbsOpt opt;
+  auto r = RoofOver(kTenByFour, opt, &bent.shape);
+  ASSERT_EQ(r->elements.GetCount(), 4);
+  for (const Element* e : r->elements) EXPECT_FALSE(IsFlatType(e->GetTypeId()));
+  // 4 corners, 2 ridge ends and the hips' 4 inner points.
+  EXPECT_EQ(r->points.GetCount(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoofCurvedFaces, ThreeOrMoreInnerNodesGiveADegreeOneSplineTop) {
+  // A wing wider than the main roof: the valleys from (8, 4) and (2, 4)
+  // reach the main ridge at (6, 2, 2) and (4, 2, 2), and the lines from
+  // there meet the wing's ridge at (5, 3, 3). The bottom face's upper
+  // boundary runs (2, 2) (4, 2) (5, 3) (6, 2) (8, 2).
+  BentProfile bent;
+  RingFaces rf({V3{0, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{8, 4, 0}, V3{8, 9, 0}, V3{2, 9, 0},
+                V3{2, 4, 0}, V3{0, 4, 0}},
+               &bent.shape);
+  const RoofSurf* bottomFace = nullptr;
+  for (const RoofSurf* f : rf.faces)
+    if (EaveIndex(*f, *rf.roof->rings[0]) >= 0 && f->bottom.Get() != nullptr &&
+        f->bottom.Get()->GetPoint(0)->Pos().y == 0)
+      bottomFace = f;
+  ASSERT_NE(bottomFace, nullptr);
+  ASSERT_EQ(bottomFace->topPoints.GetCount(), 5);
+  const Seg3<double>* top = bottomFace->top.Get();
+  ASSERT_NE(top, nullptr);
+  EXPECT_FALSE(top->IsLine());
+  EXPECT_EQ(top->GetKind(), 1);
+  EXPECT_EQ(top->GetDegree(), 1);
+  ASSERT_EQ(top->GetPointCount(), 5);
+  // From the eave's start side (the ridge end above the eave's start) to
+  // its end side, every node a new point.
+  const V3 start = bottomFace->bottom.Get()->GetPoint(0)->Pos();
+  const double xs[5] = {2, 4, 5, 6, 8};
+  const double heights[5] = {2, 2, 3, 2, 2};
+  const bool forward = start.x < 5;
+  for (int i = 0; i < 5; ++i) {
+    const int k = forward ? i : 4 - i;
+    const PRef<double>* p = top->GetPoint(i);
+    EXPECT_EQ(p->kind, 3) << i;
+    EXPECT_NEAR(p->Pos().x, xs[k], 1e-9) << i;
+    EXPECT_NEAR(p->Pos().z, heights[k], 1e-9) << i;
+  }
+  EXPECT_NEAR(bottomFace->topHeight, 3.0, 1e-9);
+  // Sorted by top height: the lowest faces first.
+  for (std::int32_t i = 1; i < rf.faces.GetCount(); ++i)
+    EXPECT_LE(rf.faces[i - 1]->topHeight, rf.faces[i]->topHeight) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoofCurvedFaces, JoinedCurvedFaceGetsOneStraightEave) {
+  // The bottom side's two edges lie in one plane: under a curved profile
+  // their face's two eaves become one from (0, 0) to (10, 0), and the face
+  // keeps the trapezoid's sides and ridge.
+  BentProfile bent;
+  RingFaces rf({V3{0, 0, 0}, V3{4, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, &bent.shape);
+  int joined = 0;
+  for (const RoofSurf* f : rf.faces) {
+    if (f->groups.GetCount() != 2) continue;
+    ++joined;
+    int eaves = 0;
+    for (const Seg3<double>* s : f->segments) {
+      if ((s->tag0 & kRoofEaveBit) == 0) continue;
+      ++eaves;
+      EXPECT_TRUE(s->IsLine());
+      const V3 a = s->GetPoint(0)->Pos(), b = s->GetPoint(1)->Pos();
+      EXPECT_NEAR(std::fabs(a.x - b.x), 10.0, 1e-12);
+      EXPECT_EQ(a.y, 0.0);
+      EXPECT_EQ(b.y, 0.0);
+    }
+    EXPECT_EQ(eaves, 1);
+    // Eave, two hips, ridge.
+    EXPECT_EQ(f->segments.GetCount(), 4);
+    EXPECT_EQ(f->topPoints.GetCount(), 2);
+    ASSERT_NE(f->bottom.Get(), nullptr);
+    EXPECT_NEAR(archcheck::Length(*f->bottom.Get(), 1), 10.0, 1e-12);
+    EXPECT_NE(f->left.Get(), nullptr);
+    EXPECT_NE(f->right.Get(), nullptr);
+  }
+  EXPECT_EQ(joined, 1);
+  RoofNurbsOpt opt;
+  auto r = RoofOver({V3{0, 0, 0}, V3{4, 0, 0}, V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}}, opt,
+                    &bent.shape);
+  EXPECT_EQ(r->elements.GetCount(), 4);
+}
+
+// A segment between two referenced points.
+Seg3<double>* Ref(V3 a, std::int32_t ka, std::int32_t ia, V3 b, std::int32_t kb, std::int32_t ib,
+                  std::int32_t bits) {
+  auto* s = new LSeg3<double>(a, b);
+  s->GetPointRef(0)->kind = ka;
+  s->GetPointRef(0)->index = ia;
+  s->GetPointRef(1)->kind = kb;
+  s->GetPointRef(1)->index = ib;
+  s->tag0 = bits;
+  return s;
+}
+
+TEST(RoofCurvedFaces, OpenChainTopPointKeepsItsKindAndReadsNoTableRecord) {
+  // A face whose chain did not close keeps its collection order: its second
+  // start-side line begins at outline point 6, one past the table's last
+  // record (new points 0 to 5). That point stays an outline point at its
+  // own position, in the top points and in the top curve.
+  const CSys<double> frame = OffsetAxisFrame(2);
+  Shape1dNurbs straight;
+  RoofSurf f;
+  f.profile = &straight;
+  f.frame = &frame;
+  f.curved = 1;
+  f.segments.Append(Ref(V3{0, 0, 0}, 0, 0, V3{4, 0, 0}, 0, 1, kRoofEaveBit));
+  f.segments.Append(Ref(V3{7, 7, 0}, 0, 9, V3{1, 1, 1}, 3, 0, kRoofStartSideBit));
+  f.segments.Append(Ref(V3{6, 6, 0}, 0, 6, V3{2, 1, 1}, 3, 5, kRoofStartSideBit));
+  EXPECT_FALSE(RoofSurf::ChainSegments(f.segments));
+  RoofPointTable table;
+  EXPECT_NEAR(f.TopHeight(table), 1.0, 1e-12);
+  ASSERT_EQ(table.GetCount(), 6);
+  EXPECT_EQ(table[0].id, 0);
+  EXPECT_EQ(table[3].id, -1);
+  EXPECT_EQ(table[5].value.w, 1.0);
+  f.CollectTopPoints();
+  ASSERT_EQ(f.topPoints.GetCount(), 1);
+  EXPECT_EQ(f.topPoints[0].kind, 0);
+  EXPECT_EQ(f.topPoints[0].index, 6);
+  NewPntCnt counter;
+  f.BuildBoundaryCurves(counter, table);
+  ASSERT_NE(f.top.Get(), nullptr);
+  for (int i = 0; i < 2; ++i) {
+    const PRef<double>* p = f.top.Get()->GetPoint(i);
+    EXPECT_EQ(p->kind, 0);
+    EXPECT_EQ(p->index, 6);
+    EXPECT_EQ(p->Pos(), (V3{6, 6, 0}));
+  }
+  // No slope rises from the eave's corners: no sides, so no patch.
+  EXPECT_EQ(f.left.Get(), nullptr);
+  EXPECT_EQ(f.right.Get(), nullptr);
+  Nurbs owner;
+  EXPECT_EQ(RoofSurf::ToSurface(f, &owner), nullptr);
+  EXPECT_EQ(f.bottom.Get(), nullptr);
+}
+
+// A hip slope at the corner (0, 0) of a rectangle rising at 45 degrees
+// inward from the bottom edge (plane A) and the left edge (plane B).
+struct Hip {
+  RoofSlope slope;
+  PntPos<double> ridge{2, 2, 2};
+  Hip() {
+    const double c = std::sqrt(0.5);
+    slope.start.SetPos(V3{0, 0, 0});
+    slope.start.kind = 0;
+    slope.start.index = 3;
+    slope.angleA = slope.angleB = 0.78539816339744831;
+    slope.planeA.direction = V3{0, -c, c};
+    slope.planeB.direction = V3{-c, 0, c};
+    ridge.kind = 3;
+    ridge.index = 7;
+  }
+};
+
+TEST(RoofEdgeCurve, DefaultProfileGivesTheLineSharingBothEnds) {
+  Hip h;
+  NewPntCnt counter;
+  const Shape1dNurbs line{e_Shape1dType(0)};
+  h.slope.BuildEdgeCurve(counter, &line, h.ridge);
+  const Seg3<double>* e = h.slope.edgeCurve.Get();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->GetPointCount(), 2);
+  EXPECT_TRUE(SamePointRef<double>(e->GetPoint(0), &h.slope.start));
+  EXPECT_TRUE(SamePointRef<double>(e->GetPoint(1), &h.ridge));
+  EXPECT_EQ(e->GetPoint(0)->Pos(), (V3{0, 0, 0}));
+  EXPECT_EQ(e->GetPoint(1)->Pos(), (V3{2, 2, 2}));
+  EXPECT_EQ(counter.count, 0);
+  // Built once: a second face's ridge changes nothing.
+  PntPos<double> other(5, 5, 5);
+  other.kind = 3;
+  other.index = 8;
+  h.slope.BuildEdgeCurve(counter, &line, other);
+  EXPECT_EQ(h.slope.edgeCurve.Get(), e);
+  EXPECT_EQ(e->GetPoint(1)->index, 7);
+}
+
+TEST(RoofEdgeCurve, OneOpenCurveBendsTheEdgeAlongTheFacesNormals) {
+  // The arc's inner control point lands off the chord towards the sum of
+  // the two face normals (down the outside of the hip here, the profile's
+  // +y), numbered from the counter; the ends stay the eave and ridge
+  // points.
+  Hip h;
+  NewPntCnt counter;
+  counter.count = 40;
+  BentProfile bent;
+  h.slope.BuildEdgeCurve(counter, &bent.shape, h.ridge);
+  const Seg3<double>* e = h.slope.edgeCurve.Get();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->GetPointCount(), 3);
+  EXPECT_TRUE(SamePointRef<double>(e->GetPoint(0), &h.slope.start));
+  EXPECT_TRUE(SamePointRef<double>(e->GetPoint(2), &h.ridge));
+  EXPECT_EQ(e->GetPoint(1)->kind, 3);
+  EXPECT_EQ(e->GetPoint(1)->index, 40);
+  EXPECT_EQ(counter.count, 41);
+  // The arc's corner (0.5, 0.5 tan 0.4) of the unit chord, scaled by the
+  // chord length along the chord and along n.
+  const V3 a{0, 0, 0}, b{2, 2, 2};
+  const double d = std::sqrt(12.0);
+  const V3 n = Unit(h.slope.planeA.direction + h.slope.planeB.direction);
+  const V3 want = a + (b - a) * 0.5 + n * (0.5 * std::tan(0.4) * d);
+  const V3 got = e->GetPoint(1)->Pos();
+  EXPECT_NEAR(got.x, want.x, 1e-12);
+  EXPECT_NEAR(got.y, want.y, 1e-12);
+  EXPECT_NEAR(got.z, want.z, 1e-12);
+}
+
+TEST(RoofEdgeCurve, StraightWhereTheProfileIsNoSingleOpenCurveOrBothFacesStand) {
+  // Two curves, a closed curve, or two vertical faces: the straight edge.
+  Shape1dNurbs two;
+  Shape1dNurbs::AddArcCurve(two, 0.4);
+  Shape1dNurbs::AddArcCurve(two, 0.4);
+  Shape1dNurbs closed;
+  opsfix::Polyline(closed, {V3{0, 0, 0}, V3{1, 0, 0}, V3{0, 1, 0}}, true);
+  BentProfile bent;
+  struct Case {
+    const Shape1dNurbs* profile;
+    bool upright;
+  };
+  for (const Case& c : {Case{&two, false}, Case{&closed, false}, Case{&bent.shape, true}}) {
+    Hip h;
+    if (c.upright) h.slope.angleA = h.slope.angleB = 1.5707963267948966;
+    NewPntCnt counter;
+    h.slope.BuildEdgeCurve(counter, c.profile, h.ridge);
+    const Seg3<double>* e = h.slope.edgeCurve.Get();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->IsLine());
+    EXPECT_TRUE(SamePointRef<double>(e->GetPoint(1), &h.ridge));
+    EXPECT_EQ(counter.count, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoofCurvedFaces, EavesMergeOnlyWhereOneRunsOnFromTheOther) {
+  // Two collinear eaves with side lines between them (one plane met again
+  // across the roof): the sides stay, nothing is merged. Two that follow
+  // each other become one, wherever the run wraps past the list's end.
+  const CSys<double> frame = OffsetAxisFrame(2);
+  BentProfile bent;
+  const auto face = [&](std::vector<Seg3<double>*> segs) {
+    auto f = std::make_unique<RoofSurf>();
+    f->profile = &bent.shape;
+    f->frame = &frame;
+    for (Seg3<double>* s : segs) f->segments.Append(s);
+    return f;
+  };
+  auto apart = face({Ref(V3{0, 0, 0}, 0, 0, V3{4, 0, 0}, 0, 1, kRoofEaveBit),
+                     Ref(V3{4, 0, 0}, 0, 1, V3{5, 1, 1}, 3, 0, kRoofEndSideBit),
+                     Ref(V3{5, 1, 1}, 3, 0, V3{6, 0, 0}, 0, 2, kRoofStartSideBit),
+                     Ref(V3{6, 0, 0}, 0, 2, V3{10, 0, 0}, 0, 3, kRoofEaveBit),
+                     Ref(V3{10, 0, 0}, 0, 3, V3{0, 0, 0}, 0, 0, kRoofEndSideBit)});
+  apart->MergeEaves();
+  EXPECT_EQ(apart->segments.GetCount(), 5);
+  auto wrapped = face({Ref(V3{6, 0, 0}, 0, 2, V3{10, 0, 0}, 0, 3, kRoofEaveBit),
+                       Ref(V3{10, 0, 0}, 0, 3, V3{5, 2, 2}, 3, 0, kRoofEndSideBit),
+                       Ref(V3{5, 2, 2}, 3, 0, V3{2, 2, 2}, 3, 1, kRoofEndSideBit),
+                       Ref(V3{2, 2, 2}, 3, 1, V3{0, 0, 0}, 0, 0, kRoofStartSideBit),
+                       Ref(V3{0, 0, 0}, 0, 0, V3{6, 0, 0}, 0, 2, kRoofEaveBit | 0x4)});
+  wrapped->MergeEaves();
+  ASSERT_EQ(wrapped->segments.GetCount(), 4);
+  const Seg3<double>* eave = wrapped->segments[3];
+  EXPECT_EQ(eave->GetPoint(0)->index, 0);
+  EXPECT_EQ(eave->GetPoint(1)->index, 3);
+  EXPECT_EQ(eave->GetPoint(1)->Pos(), (V3{10, 0, 0}));
+  EXPECT_EQ(eave->tag0, kRoofEaveBit | 0x4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(wrapped->segments[i]->tag0 & kRoofEaveBit, 0) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of eave segments in a face's closed chain.
+int EaveRuns(const RoofSurf& f) {
+  const std::int32_t n = f.segments.GetCount();
+  int runs = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const bool here = (f.segments[i]->tag0 & kRoofEaveBit) != 0;
+    const bool before = (f.segments[(i + n - 1) % n]->tag0 & kRoofEaveBit) != 0;
+    runs += here && !before ? 1 : 0;
+  }
+  return runs;
+}
+
+// Under a curved profile every face of a seeded outline whose eaves follow
+// one another becomes a patch, its top running through every inner node
+// of its upper boundary (the two side walks can hand a ridge back and
+// forth). A face joined across the roof (two coplanar edges apart) has two
+// eave runs and no four-sided patch: it is left out.
+TEST(RoofCurvedFaces, SeededOutlinesGiveAPatchPerFace) {
+  BentProfile bent;
+  int patches = 0;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    const roofol::Loop2 outline = roofol::Orthogonal(seed, 2 + int(seed % 3), seed % 2 == 0);
+    std::vector<V3> corners;
+    for (const roofol::P2& p : outline) corners.push_back(V3{p.x, p.y, 0});
+    RingFaces rf(corners, &bent.shape);
+    SCOPED_TRACE(seed);
+    for (RoofSurf* f : rf.faces) {
+      if (f->segments.GetCount() == 0) continue;
+      ASSERT_TRUE(RoofSurf::ChainSegments(f->segments));
+      if (EaveRuns(*f) != 1) continue;
+      const std::int32_t sides = f->segments.GetCount() - 1;
+      EXPECT_EQ(f->topPoints.GetCount(), sides - 1);
+      Nurbs owner;
+      std::unique_ptr<Element> patch(RoofSurf::ToSurface(*f, &owner));
+      EXPECT_NE(patch, nullptr);
+      patches += patch != nullptr ? 1 : 0;
+    }
+  }
+  EXPECT_GT(patches, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoofCurvedFaces, PatchesSpanFromTheEaveToTheRidgeAndBendWithTheProfile) {
+  // Every patch of the 10 x 4 hip roof has its eave's two ends and the two
+  // ends of its top (the ridge ends, or the apex twice) as corners, each a
+  // point of the result; its surface bulges above the flat roof's plane
+  // where the arc profile lifts the hips.
+  BentProfile bent;
+  RoofNurbsOpt opt;
+  auto r = RoofOver(kTenByFour, opt, &bent.shape);
+  ASSERT_EQ(r->elements.GetCount(), 4);
+  for (const Element* e : r->elements) {
+    ASSERT_FALSE(IsFlatType(e->GetTypeId()));
+    const auto& patch = static_cast<const GSur&>(*e);
+    int eave = 0, ridge = 0;
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const PRef<double>* c = patch.GetCornerRef(k);
+      ASSERT_NE(c, nullptr);
+      ASSERT_GE(c->index, 0);
+      ASSERT_LT(c->index, r->points.GetCount());
+      const Pnt<double>& p = r->points.points[c->index];
+      EXPECT_EQ(V3(p.x, p.y, p.z), c->Pos());
+      if (p.z == 0) ++eave;
+      if (std::fabs(p.z - 2) < 1e-12 && std::fabs(p.y - 2) < 1e-12) ++ridge;
+    }
+    EXPECT_EQ(eave, 2);
+    EXPECT_EQ(ridge, 2);
+    // The flat face's plane rises at 45 degrees from the eave: the control
+    // net leaves it where the hips bend.
+    const V3 a = patch.GetCornerRef(0)->Pos();
+    double off = 0;
+    for (std::int32_t i = 0; i < patch.GetPointCountU(); ++i)
+      for (std::int32_t j = 0; j < patch.GetPointCountV(); ++j) {
+        const V3 q = patch.GetGridRef(j, i) != nullptr ? patch.GetGridRef(j, i)->Pos() : a;
+        const double inward = std::min({q.x, 10 - q.x, q.y, 4 - q.y});
+        off = std::max(off, std::fabs(q.z - inward));
+      }
+    EXPECT_GT(off, 0.1);
+  }
 }
 
 }  // namespace

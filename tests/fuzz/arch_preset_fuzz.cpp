@@ -1,6 +1,6 @@
 // Arbitrary bytes as the one file of a presets folder, listed by a walls
-// library and a width library; half of the inputs damage a saved preset of
-// either instead. Whatever the file holds: at most one library takes it, a
+// library, a width library and a roof library; half of the inputs damage a
+// saved preset of one of them instead. Whatever the file holds: at most one library takes it, a
 // button without a preset leaves the owner's cell as it was, a loaded preset
 // reaches the cell whole and saves and reloads to the same stream, and the
 // file itself is never touched.
@@ -17,10 +17,14 @@
 #include "../support/FakeSysIO.h"
 #include "FuzzSupport.h"
 #include "arch/PresetLib.h"
+#include "cell/DblCell.h"
 #include "cell/DistCell.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "options/RegisterOptionsClasses.h"
+#include "options/RoofNurbsOpt.h"
+#include "options/ObjectEnums.h"
+#include "options/RoofSlopeOpt.h"
 #include "options/WallsOpt.h"
 #include "options/WidthDistCell.h"
 #include "system/RegisterSystemClasses.h"
@@ -48,6 +52,7 @@ struct Folders {
   fs::path saved = root / "saved";
   std::vector<std::uint8_t> walls;  // a saved walls preset
   std::vector<std::uint8_t> width;  // a saved width preset
+  std::vector<std::uint8_t> roof;   // a saved roof preset
   Folders() {
     fs::remove_all(root);
     fs::create_directories(input);
@@ -66,7 +71,16 @@ struct Folders {
       lib.Save(cell, nullptr);
       width = ReadAll(root / "width" / "Width0.25[cm].opt");
     }
-    Check(!walls.empty() && !width.empty());
+    {
+      Lib<RoofNurbsOpt> lib((root / "roof").string().c_str());
+      RoofNurbsOpt cell;
+      cell.MemberValue<ec_HipGable>(RoofNurbsOpt::kType)->Set(1);
+      FakeSysIO io;
+      io.inputs = {"r"};
+      lib.Save(cell, &io);
+      roof = ReadAll(root / "roof" / "r");
+    }
+    Check(!walls.empty() && !width.empty() && !roof.empty());
   }
   ~Folders() {
     std::error_code error;
@@ -113,21 +127,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)registered;
   static Folders folders;
   std::vector<std::uint8_t> bytes;
-  if (size > 0 && data[0] >= 0x80)
-    bytes = Damage((data[0] & 1) != 0 ? folders.width : folders.walls, data + 1, size - 1);
-  else
+  if (size > 0 && data[0] >= 0x80) {
+    const int which = data[0] & 3;
+    bytes = Damage(which == 1 ? folders.width : which == 2 ? folders.roof : folders.walls,
+                   data + 1, size - 1);
+  } else {
     bytes.assign(data, data + size);
+  }
   const fs::path file = folders.input / "p";
   WriteAll(file, bytes);
 
   Lib<WallsOpt> walls(folders.input.string().c_str());
   Lib<WidthDistCell> widths(folders.input.string().c_str());
+  Lib<RoofNurbsOpt> roofs(folders.input.string().c_str());
   WallsOpt wallsCell;
   wallsCell.MemberValue<DistCell>(WallsOpt::kInVal)->value = -7.0;
   WidthDistCell widthCell(-7.0);
+  RoofNurbsOpt roofCell;
+  roofCell.MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
+      ->MemberValue<DblCell>(RoofSlopeOpt::kRatio)
+      ->value = -7.0;
   const bool asWalls = Press(walls, wallsCell, folders.saved);
   const bool asWidth = Press(widths, widthCell, folders.saved);
-  Check(!(asWalls && asWidth));
+  const bool asRoof = Press(roofs, roofCell, folders.saved);
+  Check(int(asWalls) + int(asWidth) + int(asRoof) <= 1);
   Check(ReadAll(file) == bytes);
   return 0;
 }

@@ -64,13 +64,7 @@ class EngraverObject : public ObjectsTest {
     return p;
   }
   // The object is not made by id: the wrap gets one made here.
-  ObjWrap& Engraver(ObjWrap* parent) {
-    ObjWrap& w = scene.tree.Add("E", 0, parent, &scene, Wrap<double>::kParametric);
-    w.obj.reset(new EngraverNObj);
-    w.obj->BindWrap(WrapLink(*w.GetMaster()));
-    w.obj->AttachScene(SceneLink(*scene.GetMaster()));
-    return w;
-  }
+  ObjWrap& Engraver(ObjWrap* parent) { return Parametric("E", new EngraverNObj, parent); }
   ObjWrap& Child(ObjWrap& under, Nurbs* model, const std::string& name = "Shape 1D") {
     ObjWrap& c = Plain(name, &under);
     NObj::SetSourceNurbs(c.obj->cache, model, nullptr, nullptr, nullptr);

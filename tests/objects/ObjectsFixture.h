@@ -45,6 +45,15 @@ class ObjectsTest : public ::testing::Test {
     return scene.tree.Add(name, NObj::kClassId, parent, &scene);
   }
   static NObj& Core(ObjWrap& w) { return *w.obj; }
+  // A parametric object's wrap named name under parent, holding obj (a
+  // class the registry does not make), bound to the wrap and the scene.
+  ObjWrap& Parametric(const std::string& name, NObj* obj, ObjWrap* parent) {
+    ObjWrap& w = scene.tree.Add(name, 0, parent, &scene, Wrap<double>::kParametric);
+    w.obj.reset(obj);
+    w.obj->BindWrap(WrapLink(*w.GetMaster()));
+    w.obj->AttachScene(SceneLink(*scene.GetMaster()));
+    return w;
+  }
 
   RecordingScene scene;
   FakeSysIO* io = nullptr;  // owned by the holder

@@ -456,4 +456,26 @@ TEST_F(Shape1d, StreamsAsAPlainModelWithoutItsProfile) {
   EXPECT_EQ(back.profile.GetCount(), 0);
 }
 
+TEST_F(Shape1d, ShapeTypeGivesTheBareStraightProfile) {
+  // Type 0: one open line from (0, 0, 0) to (1, 0, 0), straight, no options
+  // and no profile samples (no build ran). Any other type: an empty model.
+  Shape1dNurbs line(e_Shape1dType(0));
+  ASSERT_EQ(line.elements.GetCount(), 1);
+  const NurbsCurve& c = CurveAt(line, 0);
+  EXPECT_FALSE(c.closed);
+  ASSERT_EQ(c.segments.GetCount(), 1);
+  EXPECT_TRUE(c.segments[0]->IsLine());
+  EXPECT_EQ(Corners(c), (std::vector<V3>{V3{0, 0, 0}, V3{1, 0, 0}}));
+  EXPECT_EQ(line.points.GetCount(), 2);
+  EXPECT_EQ(line.straight, 1);
+  EXPECT_EQ(line.options.Get(), nullptr);
+  EXPECT_EQ(line.profile.GetCount(), 0);
+  for (std::int32_t type : {1, 2, -1}) {
+    Shape1dNurbs empty{e_Shape1dType(type)};
+    EXPECT_EQ(empty.elements.GetCount(), 0) << type;
+    EXPECT_EQ(empty.points.GetCount(), 0) << type;
+    EXPECT_EQ(empty.straight, 1) << type;
+  }
+}
+
 }  // namespace

@@ -79,6 +79,18 @@ class RecordingControls : public Controls {
       if (e.id == id) return &e.line;
     return nullptr;
   }
+  // The lines from the entry of first on, up to the entry of stop (left
+  // out) or the end; none when first is not declared.
+  std::vector<std::string> LinesFrom(std::int32_t first, std::int32_t stop) const {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const Entry& e : entries) {
+      if (e.id == first) in = true;
+      if (e.id == stop) break;
+      if (in) out.push_back(e.line);
+    }
+    return out;
+  }
   void Clear() {
     entries.clear();
     setLongs.clear();
