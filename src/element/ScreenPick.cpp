@@ -8,6 +8,7 @@
 #include "element/EventPick.h"
 #include "element/Ucs.h"
 #include "geom/CSys.h"
+#include "geom/ViewAxis.h"
 #include "geom/Vpt.h"
 
 namespace {
@@ -23,12 +24,6 @@ constexpr double kParallelAbove = 3.1405926535897932;
 constexpr double kPerpendicularFrom = 1.5697963267948967;
 constexpr double kPerpendicularTo = 1.5717963267948964;
 
-// Per axis view 0 to 5: the world axis (0 x, 1 y, 2 z) and sign of screen x
-// and of screen y.
-constexpr int kAxisX[6] = {2, 0, 0, 2, 0, 0};
-constexpr double kSignX[6] = {1, 1, -1, -1, 1, 1};
-constexpr int kAxisY[6] = {1, 2, 1, 1, 2, 1};
-constexpr double kSignY[6] = {1, 1, 1, 1, -1, 1};
 
 double Coord(const Vec3<double>& v, int axis) {
   return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
@@ -65,8 +60,8 @@ void ProjectToScreen(const Event<double>& event, Vec2<double>& out, const Vec3<d
   }
   const CSys<double> f = ViewFrame(event);
   if (view >= 0 && view <= 5) {
-    out.x = kSignX[view] * (Coord(p, kAxisX[view]) - Coord(f.origin, kAxisX[view]));
-    out.y = kSignY[view] * (Coord(p, kAxisY[view]) - Coord(f.origin, kAxisY[view]));
+    out.x = ViewUSign[view] * (Coord(p, ViewUAxis[view]) - Coord(f.origin, ViewUAxis[view]));
+    out.y = ViewVSign[view] * (Coord(p, ViewVAxis[view]) - Coord(f.origin, ViewVAxis[view]));
     return;
   }
   // View 7, and views the viewport does not classify.
