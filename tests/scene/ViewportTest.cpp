@@ -45,13 +45,13 @@ TEST(Viewport, PlaneCoordinatesFollowTheViewTables) {
 TEST(Viewport, PlaneCoordinatesOfProjectedViewsMeetTheViewPlane) {
   TestViewport vpt;
   V2 uv;
-  // Eye (0, 0, 10) through (1, 1, 5) meets z = 0 at (2, 2).
+  // Eye (0, 0, -10) through (1, 1, -5) meets z = 0 at (2, 2).
   vpt.SetPerspective();
-  ASSERT_TRUE(vpt.PlaneCoords(uv, {1, 1, 5}));
+  ASSERT_TRUE(vpt.PlaneCoords(uv, {1, 1, -5}));
   EXPECT_NEAR(uv.x, 2, 1e-12);
   EXPECT_NEAR(uv.y, 2, 1e-12);
   // The eye itself: no ray, the point's own plane offsets.
-  ASSERT_TRUE(vpt.PlaneCoords(uv, {0, 0, 10}));
+  ASSERT_TRUE(vpt.PlaneCoords(uv, {0, 0, -10}));
   EXPECT_EQ(uv, (V2{0, 0}));
   // View 7 moves along the plane's normal.
   vpt.viewType = 7;
@@ -85,7 +85,7 @@ TEST(Viewport, RaysProjectOntoTheViewPlane) {
       {"top drops y", 1, {{1, 2, 3}, {2, 7, 2}}, {{1, 0, 3}, {r, 0, r}}},
       {"right drops x", 0, {{1, 2, 3}, {4, 0, 3}}, {{0, 2, 3}, {0, 0, 1}}},
       {"view 7 along the normal", 7, {{1, 2, 3}, {0, 3, 4}}, {{1, 2, 0}, {0, 1, 0}}},
-      {"perspective through the eye", 6, {{1, 0, 5}, {1, 0, 0}}, {{2, 0, 0}, {1, 0, 0}}},
+      {"perspective through the eye", 6, {{1, 0, -5}, {1, 0, 0}}, {{2, 0, 0}, {1, 0, 0}}},
   };
   for (const Case& c : cases) {
     TestViewport vpt;

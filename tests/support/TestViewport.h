@@ -22,7 +22,7 @@ class TestViewport : public Viewport {
 
   // Axis view 0 to 5 with its plane frame exactly as the view tables name
   // it (X and Y the world axes of the view's u and v, signed; Z = Y × X),
-  // origin o, the eye 100 units off along Z.
+  // origin o, the eye 100 units off along Z (towards the viewer).
   void SetAxisView(int view, const V3& o = {0, 0, 0}) {
     const int v = IsAxisView(view) ? view : 5;
     V3 x{0, 0, 0}, y{0, 0, 0};
@@ -33,13 +33,13 @@ class TestViewport : public Viewport {
     eyePoint = o + viewPlane.zAxis * 100.0;
     viewDir = viewPlane.zAxis * -1.0;
   }
-  // Perspective: the eye at (0, 0, 10) looking down −Z at the plane z = 0,
-  // X and Y the world's (so Z = Y × X = (0, 0, −1)).
+  // Perspective: X and Y the world's (so Z = Y × X = (0, 0, −1), towards
+  // the viewer), the eye at (0, 0, −10) looking along +Z at the plane z = 0.
   void SetPerspective() {
     viewType = 6;
     viewPlane = CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 0});
-    eyePoint = {0, 0, 10};
-    viewDir = {0, 0, -1};
+    eyePoint = {0, 0, -10};
+    viewDir = {0, 0, 1};
   }
 
   bool IsVisible2D(const V2& p) const override {
@@ -86,7 +86,10 @@ class TestViewport : public Viewport {
     b.Add({400 * pixelSize, 300 * pixelSize});
     return b;
   }
-  double GetPixelScaleAt(const V3&) const override { return pixelScale; }
+  double GetPixelScaleAt(const V3& p) const override {
+    scaleAskedAt = p;
+    return pixelScale;
+  }
   int GetCurveSteps() const override { return 8; }
   int GetWeightDigits() const override { return 3; }
   int GetValueDigits() const override { return 2; }
@@ -97,6 +100,8 @@ class TestViewport : public Viewport {
 
   std::vector<std::string> calls;
   double pixelScale = 0;
+  // Where GetPixelScaleAt was last asked.
+  mutable V3 scaleAskedAt{0, 0, 0};
 
  private:
   static double& Coord(V3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
