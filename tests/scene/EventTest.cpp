@@ -212,11 +212,12 @@ TEST(Event, GridStepIsOneTwoOrFiveTimesAPowerOfTen) {
     vpt.pixelScale = c.scale;
     EXPECT_DOUBLE_EQ(e.GridStep(ground), c.step) << c.scale;
   }
-  // Asked where the camera ray meets the plane, at the eye when it does not.
+  // Asked where the camera ray meets the plane, at the eye when it meets
+  // none (a plane without a normal).
   vpt.pixelScale = 10;
-  e.GridStep(ground);
-  EXPECT_EQ(vpt.scaleAskedAt, (V3{0, 0, 0}));
-  e.GridStep(CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}));
+  e.GridStep(CSys<double>({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, -2, 0}));
+  EXPECT_EQ(vpt.scaleAskedAt, (V3{0, -2, 0}));
+  e.GridStep(CSys<double>({1, 0, 0}, {0, 0, 1}, {0, 0, 0}, {0, -2, 0}));
   EXPECT_EQ(vpt.scaleAskedAt, vpt.eyePoint);
   // The fixed distance in fixed mode.
   *store.Member<ec_GridMode>(SnapOpt::kGridMode).ValuePtr() = 1;
