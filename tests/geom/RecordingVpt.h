@@ -27,7 +27,61 @@ inline std::string CallLine(const std::string& name, const std::vector<double>& 
   return line;
 }
 
-class RecordingVpt : public Vpt<double> {
+// The host's drawing calls of a viewport, each logged as one line in calls:
+// the pen, lines, dotted and dashed lines, markers and text. Base is the
+// viewport class the rest of the test viewport derives from.
+template <class Base>
+class DrawRecorder : public Base {
+ public:
+  using V2 = Vec2<double>;
+  using V3 = Vec3<double>;
+
+  void SetColour(int colour) override { Log("SetColour", {}, {colour}); }
+  void DrawLine3D(const V3& a, const V3& b, int colour) override {
+    Log("Line3D", {a.x, a.y, a.z, b.x, b.y, b.z}, {colour});
+  }
+  void DrawShadowLine3D(const V3& a, const V3& b, int colour) override {
+    Log("ShadowLine3D", {a.x, a.y, a.z, b.x, b.y, b.z}, {colour});
+  }
+  void DrawLine2D(const V2& a, const V2& b, int colour) override {
+    Log("Line2D", {a.x, a.y, b.x, b.y}, {colour});
+  }
+  void DrawLine2DPlain(const V2& a, const V2& b) override {
+    Log("Line2DPlain", {a.x, a.y, b.x, b.y}, {});
+  }
+  void DrawDottedLine2D(int spacing, int size, int colour, const V2& a, const V2& b) override {
+    Log("Dotted2D", {a.x, a.y, b.x, b.y}, {spacing, size, colour});
+  }
+  void DrawDashedLine2D(int gap, int dash, int colour, const V2& a, const V2& b) override {
+    Log("Dashed2D", {a.x, a.y, b.x, b.y}, {gap, dash, colour});
+  }
+  void DrawPoint3D(const V3& p, int size, int colour) override {
+    Log("Point3D", {p.x, p.y, p.z}, {size, colour});
+  }
+  void DrawPoint2D(const V2& p, int size, int colour) override {
+    Log("Point2D", {p.x, p.y}, {size, colour});
+  }
+  void DrawPoint2DPlain(const V2& p, int size) override { Log("Point2DPlain", {p.x, p.y}, {size}); }
+  // "Text2D <text>" with the screen point, then anchor, font size, colour.
+  void DrawText2D(const V2& p, int anchor, const char* text, int fontSize, int colour) override {
+    Log(std::string("Text2D ") + text, {p.x, p.y}, {anchor, fontSize, colour});
+  }
+  // Visible: within the screen box.
+  bool IsVisible2D(const V2& p) const override {
+    const Box2<double> b = this->GetScreenBox();
+    return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y;
+  }
+
+  // One line per call: name, the coordinates (%g), then the integers.
+  std::vector<std::string> calls;
+
+ protected:
+  void Log(const std::string& name, std::vector<double> values, std::vector<int> ints) {
+    calls.push_back(CallLine(name, values, ints));
+  }
+};
+
+class RecordingVpt : public DrawRecorder<Vpt<double>> {
  public:
   using V2 = Vec2<double>;
   using V3 = Vec3<double>;
@@ -44,36 +98,6 @@ class RecordingVpt : public Vpt<double> {
     b.Add({800, 600});
     return b;
   }
-  void DrawLine3D(const V3& a, const V3& b, int colour) override {
-    Log("Line3D", {a.x, a.y, a.z, b.x, b.y, b.z}, {colour});
-  }
-  void DrawShadowLine3D(const V3& a, const V3& b, int colour) override {
-    Log("ShadowLine3D", {a.x, a.y, a.z, b.x, b.y, b.z}, {colour});
-  }
-  void DrawLine2D(const V2& a, const V2& b, int colour) override {
-    Log("Line2D", {a.x, a.y, b.x, b.y}, {colour});
-  }
-  void DrawLine2DPlain(const V2& a, const V2& b) override {
-    Log("Line2DPlain", {a.x, a.y, b.x, b.y}, {});
-  }
-  bool IsVisible2D(const V2& p) const override {
-    const Box2<double> b = GetScreenBox();
-    return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y;
-  }
-  void SetColour(int colour) override { Log("SetColour", {}, {colour}); }
-  void DrawDottedLine2D(int spacing, int size, int colour, const V2& a, const V2& b) override {
-    Log("Dotted2D", {a.x, a.y, b.x, b.y}, {spacing, size, colour});
-  }
-  void DrawDashedLine2D(int gap, int dash, int colour, const V2& a, const V2& b) override {
-    Log("Dashed2D", {a.x, a.y, b.x, b.y}, {gap, dash, colour});
-  }
-  void DrawPoint3D(const V3& p, int size, int colour) override {
-    Log("Point3D", {p.x, p.y, p.z}, {size, colour});
-  }
-  void DrawPoint2D(const V2& p, int size, int colour) override {
-    Log("Point2D", {p.x, p.y}, {size, colour});
-  }
-  void DrawPoint2DPlain(const V2& p, int size) override { Log("Point2DPlain", {p.x, p.y}, {size}); }
   void DrawLabel3DAt(const V3& p, const char* text, int anchor) override {
     Log(std::string("Label3DAt ") + text, {p.x, p.y, p.z}, {anchor});
   }
@@ -98,10 +122,6 @@ class RecordingVpt : public Vpt<double> {
   }
   void DrawLabelAbove(const V3& p, int pixels, const char* text) override {
     Log(std::string("Label ") + text, {p.x, p.y, p.z}, {pixels});
-  }
-  // "Text2D <text>" with the screen point, then anchor, font size, colour.
-  void DrawText2D(const V2& p, int anchor, const char* text, int fontSize, int colour) override {
-    Log(std::string("Text2D ") + text, {p.x, p.y}, {anchor, fontSize, colour});
   }
 
   // "FormatDistance" with the length; the text is the length as %g.
@@ -149,9 +169,6 @@ class RecordingVpt : public Vpt<double> {
   int GetCurveSteps() const override { return curveSteps; }
   int GetValueDigits() const override { return valueDigits; }
 
-  // One line per call: name, the coordinates (%g), then the integers.
-  std::vector<std::string> calls;
-
   int viewType = 1;
   CSys<double> viewPlane;
   V3 eyePoint{0, 0, 0};
@@ -164,8 +181,4 @@ class RecordingVpt : public Vpt<double> {
 
  private:
   static double& Coord(V3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
-
-  void Log(const std::string& name, std::vector<double> values, std::vector<int> ints) {
-    calls.push_back(CallLine(name, values, ints));
-  }
 };
