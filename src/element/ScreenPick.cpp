@@ -24,7 +24,6 @@ constexpr double kParallelAbove = 3.1405926535897932;
 constexpr double kPerpendicularFrom = 1.5697963267948967;
 constexpr double kPerpendicularTo = 1.5717963267948964;
 
-
 double Coord(const Vec3<double>& v, int axis) {
   return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
 }

@@ -16,7 +16,9 @@ namespace {
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
 
-double Coord(const V3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+double Coord(const V3& v, int axis) {
+  return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
 
 // The world components a view compares in the box tests: the view tables'
 // for the axis views, x twice for every other view.
@@ -25,9 +27,13 @@ void ViewComponents(std::int32_t view, int& i, int& j) {
   j = IsAxisView(view) ? ViewVAxis[view] : 0;
 }
 
-bool InRange(double x, double lo, double hi, double tol) { return x >= lo - tol && x <= hi + tol; }
+bool InRange(double x, double lo, double hi, double tol) {
+  return x >= lo - tol && x <= hi + tol;
+}
 
-bool Overlap(double lo1, double hi1, double lo2, double hi2) { return lo1 <= hi2 && lo2 <= hi1; }
+bool Overlap(double lo1, double hi1, double lo2, double hi2) {
+  return lo1 <= hi2 && lo2 <= hi1;
+}
 
 // x toward zero, held within the int32 range (a cursor far off, or not a
 // number, must not overflow the conversion).
@@ -42,9 +48,13 @@ std::int32_t TruncatedPixel(double x) {
 
 BEvent::~BEvent() = default;
 
-double BEvent::SnapRadius() const { return GetPixelSize() * ReadSnapSettings().snapPix; }
+double BEvent::SnapRadius() const {
+  return GetPixelSize() * ReadSnapSettings().snapPix;
+}
 
-double BEvent::SelectRadius() const { return GetPixelSize() * ReadSnapSettings().selPix; }
+double BEvent::SelectRadius() const {
+  return GetPixelSize() * ReadSnapSettings().selPix;
+}
 
 double BEvent::GridStep(const CSys<double>& plane) const {
   const SnapSettings s = ReadSnapSettings();
@@ -77,8 +87,7 @@ bool BEvent::IsSameView(const Vpt<double>& vpt) const {
   return own != nullptr && own->GetViewType() == vpt.GetViewType();
 }
 
-bool BEvent::TestBubble(const Bubble3<double>& sphere, const Box3<double>& box,
-                        double tol) const {
+bool BEvent::TestBubble(const Bubble3<double>& sphere, const Box3<double>& box, double tol) const {
   const std::int32_t mode = selectMode.Get();
   if (mode == 1 || mode == 2) {
     const Viewport* vpt = viewport.Get();
@@ -133,17 +142,16 @@ void BEvent::Draw(Vpt<double>& vpt) {
   Event<double>::Draw(vpt);
   if (!IsSameView(vpt) || type != 2) return;
   const CSys<double> f = vpt.GetViewPlane();
-  const auto screen = [&](const V2& uv) {
-    return vpt.WorldToScreen(f.origin + f.xAxis * uv.x + f.yAxis * uv.y);
-  };
+  const auto world = [&](const V2& uv) { return f.origin + f.xAxis * uv.x + f.yAxis * uv.y; };
+  const auto screen = [&](const V2& uv) { return vpt.WorldToScreen(world(uv)); };
   const std::int32_t mode = selectMode.Get();
   if (mode == 1) {
     const V2 c[4] = {pressPos, {planePos.x, pressPos.y}, planePos, {pressPos.x, planePos.y}};
     for (int k = 0; k < 4; ++k) vpt.DrawDashedLine2D(8, 4, 1, screen(c[k]), screen(c[(k + 1) % 4]));
   } else if (mode == 2) {
     const std::int32_t n = lasso.GetCount();
-    const auto world = [&](const V2& uv) { return f.origin + f.xAxis * uv.x + f.yAxis * uv.y; };
-    for (std::int32_t k = 0; k + 1 < n; ++k) vpt.DrawLine3D(world(lasso[k]), world(lasso[k + 1]), 1);
+    for (std::int32_t k = 0; k + 1 < n; ++k)
+      vpt.DrawLine3D(world(lasso[k]), world(lasso[k + 1]), 1);
     if (n > 0) vpt.DrawDashedLine2D(8, 4, 1, screen(lasso[0]), screen(lasso[n - 1]));
   }
 }
@@ -203,17 +211,23 @@ std::int32_t BEvent::QualifiersOf(std::int32_t hostBits) {
 
 std::int32_t BEvent::CheckViewType(std::int32_t view, const CSys<double>& plane) {
   if (!IsAxisView(view)) return view;
-  const auto near = [](double c, double to) {
+  const auto nearTo = [](double c, double to) {
     return c > to - kAxisViewSlack && c < to + kAxisViewSlack;
   };
   const V3& z = plane.zAxis;
   int d = -1;
-  if (near(z.x, 1)) d = 0;
-  else if (near(z.x, -1)) d = 3;
-  else if (near(z.y, 1)) d = 1;
-  else if (near(z.y, -1)) d = 4;
-  else if (near(z.z, 1)) d = 2;
-  else if (near(z.z, -1)) d = 5;
+  if (nearTo(z.x, 1))
+    d = 0;
+  else if (nearTo(z.x, -1))
+    d = 3;
+  else if (nearTo(z.y, 1))
+    d = 1;
+  else if (nearTo(z.y, -1))
+    d = 4;
+  else if (nearTo(z.z, 1))
+    d = 2;
+  else if (nearTo(z.z, -1))
+    d = 5;
   if (d != view) return 7;
   const bool exact = Coord(plane.xAxis, ViewUAxis[d]) == ViewUSign[d] &&
                      Coord(plane.yAxis, ViewVAxis[d]) == ViewVSign[d];
@@ -227,8 +241,10 @@ V2 BEvent::PlanePosition(std::int32_t view, const BRay3<double>& ray, const CSys
             ViewVSign[view] * (Coord(p, ViewVAxis[view]) - Coord(f.origin, ViewVAxis[view]))};
   }
   V3 n{0, 0, 0};
-  if (view == 6 || view == 7) IntersectRayPlane(f, n, ray);
-  else n = ray.origin;
+  if (view == 6 || view == 7)
+    IntersectRayPlane(f, n, ray);
+  else
+    n = ray.origin;
   return f.PlaneDir(n - f.origin);
 }
 

@@ -80,8 +80,8 @@ class BEvent : public Event<double> {
   // (linked unless it is already), and p0 and p1, the host view's world
   // points under the cursor at depths 0 and 1000. Ends with
   // UpdateSelectRegion.
-  void Fill(double x, double y, std::int32_t hostBits, std::int32_t eventType,
-            std::int32_t mode, Viewport& vpt, const Vec3<double>& p0, const Vec3<double>& p1);
+  void Fill(double x, double y, std::int32_t hostBits, std::int32_t eventType, std::int32_t mode,
+            Viewport& vpt, const Vec3<double>& p0, const Vec3<double>& p1);
   // Exactly Shift 1, exactly Control 2, anything else 0.
   static std::int32_t QualifiersOf(std::int32_t hostBits);
   // The viewport's view type checked against its view plane: an axis view

@@ -2,8 +2,8 @@
 
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
-#include "options/OptionEnums.h"
 #include "options/Opt.h"
+#include "options/OptionEnums.h"
 #include "options/SnapOpt.h"
 
 namespace {

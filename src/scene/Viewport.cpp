@@ -11,7 +11,9 @@ namespace {
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
 
-double& Coord(V3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+double& Coord(V3& v, int axis) {
+  return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
 
 V3 Unit(const V3& d) {
   const double l = Length(d);
@@ -21,7 +23,9 @@ V3 Unit(const V3& d) {
 }  // namespace
 
 // The text buffer goes before the base's stream and self link.
-Viewport::~Viewport() { text.Clear(); }
+Viewport::~Viewport() {
+  text.Clear();
+}
 
 bool Viewport::PlaneCoords(V2& out, const V3& p) const {
   const V3& o = viewPlane.origin;
@@ -114,8 +118,14 @@ void Viewport::DrawCross(const V3& p, int pixels, const CSys<double>& frame, int
     DrawLine3D(p + axis * l, p - axis * l, colour);
 }
 
-double Viewport::GetTolerance() const { return pixelSize * 0.01; }
+double Viewport::GetTolerance() const {
+  return pixelSize * 0.01;
+}
 
-double Viewport::GetGripRadius() const { return pixelSize * ReadSnapSettings().gripPix; }
+double Viewport::GetGripRadius() const {
+  return pixelSize * ReadSnapSettings().gripPix;
+}
 
-double Viewport::GetSnapRadius() const { return pixelSize * ReadSnapSettings().snapPix; }
+double Viewport::GetSnapRadius() const {
+  return pixelSize * ReadSnapSettings().snapPix;
+}

@@ -54,7 +54,7 @@ TEST(Event, QualifiersAreExactlyShiftOrExactlyControl) {
   struct Case {
     std::int32_t bits, q;
     bool shift, ctrl;
-  } const cases[] = {{0, 0, false, false}, {1, 1, true, false}, {2, 2, false, true},
+  } const cases[] = {{0, 0, false, false}, {1, 1, true, false},  {2, 2, false, true},
                      {3, 0, false, false}, {4, 0, false, false}, {5, 0, false, false}};
   TestViewport vpt;
   for (const Case& c : cases) {
@@ -198,9 +198,9 @@ TEST(Event, GridStepIsOneTwoOrFiveTimesAPowerOfTen) {
   struct Case {
     double scale, step;
   } const cases[] = {
-      {10, 0.5},  // l = 0.5: m = 0.1, r = 5
-      {40, 0.1},  // l = 0.125: r = 1.25
-      {2, 2},     // l = 2.5: r = 2.5
+      {10, 0.5},      // l = 0.5: m = 0.1, r = 5
+      {40, 0.1},      // l = 0.125: r = 1.25
+      {2, 2},         // l = 2.5: r = 2.5
       {1.0 / 3, 20},  // l = 15: r = 1.5 is no longer below 1.5
       // A scale that is no positive finite number gives no step.
       {0, 0},
@@ -268,29 +268,45 @@ TEST(Event, RegionTests) {
     bool expected;
   } const cases[] = {
       {"ray through the sphere",
-       [&] { return point.TestBubble(Sphere({1, 2, -5}, 0.5), Box({0, 0, 0}, {0, 0, 0}), 0); },
+       [&] {
+         return point.TestBubble(Sphere({1, 2, -5}, 0.5), Box({0, 0, 0}, {0, 0, 0}), 0);
+       },
        true},
       {"sphere off the ray, no tolerance",
-       [&] { return point.TestBubble(Sphere({3, 2, 0}, 1), Box({0, 0, 0}, {0, 0, 0}), 0); },
+       [&] {
+         return point.TestBubble(Sphere({3, 2, 0}, 1), Box({0, 0, 0}, {0, 0, 0}), 0);
+       },
        false},
       // The sphere's nearest point (2, 2) lies 1 from the cursor.
       {"nearest point within the tolerance",
-       [&] { return point.TestBubble(Sphere({3, 2, 0}, 1), Box({0, 0, 0}, {0, 0, 0}), 1.5); },
+       [&] {
+         return point.TestBubble(Sphere({3, 2, 0}, 1), Box({0, 0, 0}, {0, 0, 0}), 1.5);
+       },
        true},
       {"nearest point past the tolerance",
-       [&] { return point.TestBubble(Sphere({3, 2, 0}, 1), Box({0, 0, 0}, {0, 0, 0}), 0.9); },
+       [&] {
+         return point.TestBubble(Sphere({3, 2, 0}, 1), Box({0, 0, 0}, {0, 0, 0}), 0.9);
+       },
        false},
       {"a point sphere needs the ray",
-       [&] { return point.TestBubble(Sphere({3, 2, 0}, 0), Box({0, 0, 0}, {0, 0, 0}), 5); },
+       [&] {
+         return point.TestBubble(Sphere({3, 2, 0}, 0), Box({0, 0, 0}, {0, 0, 0}), 5);
+       },
        false},
       {"box around the ray origin's x and y",
-       [&] { return point.TestBox(Box({0, 0, -9}, {2, 3, -8}), 0); },
+       [&] {
+         return point.TestBox(Box({0, 0, -9}, {2, 3, -8}), 0);
+       },
        true},
       {"box edge reached by the tolerance, inclusive",
-       [&] { return point.TestBox(Box({1.5, 0, 0}, {3, 3, 0}), 0.5); },
+       [&] {
+         return point.TestBox(Box({1.5, 0, 0}, {3, 3, 0}), 0.5);
+       },
        true},
       {"box edge short of the tolerance",
-       [&] { return point.TestBox(Box({1.5, 0, 0}, {3, 3, 0}), 0.4); },
+       [&] {
+         return point.TestBox(Box({1.5, 0, 0}, {3, 3, 0}), 0.4);
+       },
        false},
       {"rectangle reached by the tolerance",
        [&] {
@@ -309,25 +325,39 @@ TEST(Event, RegionTests) {
        },
        false},
       {"box overlapping the swept rectangle",
-       [&] { return rect.TestBubble(Sphere({0, 0, 0}, 0), Box({3, 2, -5}, {5, 5, -4}), 0); },
+       [&] {
+         return rect.TestBubble(Sphere({0, 0, 0}, 0), Box({3, 2, -5}, {5, 5, -4}), 0);
+       },
        true},
       {"box beside the swept rectangle",
-       [&] { return rect.TestBubble(Sphere({0, 0, 0}, 0), Box({5, 4, 0}, {6, 6, 0}), 0); },
+       [&] {
+         return rect.TestBubble(Sphere({0, 0, 0}, 0), Box({5, 4, 0}, {6, 6, 0}), 0);
+       },
        false},
       {"box reached by the widened rectangle",
-       [&] { return rect.TestBubble(Sphere({0, 0, 0}, 0), Box({5, 4, 0}, {6, 6, 0}), 1); },
+       [&] {
+         return rect.TestBubble(Sphere({0, 0, 0}, 0), Box({5, 4, 0}, {6, 6, 0}), 1);
+       },
        true},
       {"box overlapping the swept box",
-       [&] { return rect.TestBox(Box({3, 2, -5}, {5, 5, -4}), 0); },
+       [&] {
+         return rect.TestBox(Box({3, 2, -5}, {5, 5, -4}), 0);
+       },
        true},
       {"the swept box takes no tolerance",
-       [&] { return rect.TestBox(Box({5, 0, 0}, {6, 1, 0}), 10); },
+       [&] {
+         return rect.TestBox(Box({5, 0, 0}, {6, 1, 0}), 10);
+       },
        false},
       {"no region after the release",
-       [&] { return released.TestBubble(Sphere({0, 0, 0}, 9), Box({0, 0, 0}, {4, 3, 0}), 1); },
+       [&] {
+         return released.TestBubble(Sphere({0, 0, 0}, 9), Box({0, 0, 0}, {4, 3, 0}), 1);
+       },
        false},
       {"no region box after the release",
-       [&] { return released.TestBox(Box({0, 0, 0}, {4, 3, 0}), 1); },
+       [&] {
+         return released.TestBox(Box({0, 0, 0}, {4, 3, 0}), 1);
+       },
        false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.test(), c.expected) << c.what;
@@ -389,9 +419,10 @@ TEST(Event, DrawsTheDragRegionOnlyInTheSameView) {
   e.At(0, vpt, {0, 0, 0}, {0, 0, -1}, 1);
   e.At(2, vpt, {2, 1, 0}, {0, 0, -1}, 1);
   e.Draw(vpt);
-  EXPECT_EQ(vpt.calls, (std::vector<std::string>{
-                           "Dashed2D 400 300 420 300 | 8 4 1", "Dashed2D 420 300 420 290 | 8 4 1",
-                           "Dashed2D 420 290 400 290 | 8 4 1", "Dashed2D 400 290 400 300 | 8 4 1"}));
+  EXPECT_EQ(vpt.calls,
+            (std::vector<std::string>{
+                "Dashed2D 400 300 420 300 | 8 4 1", "Dashed2D 420 300 420 290 | 8 4 1",
+                "Dashed2D 420 290 400 290 | 8 4 1", "Dashed2D 400 290 400 300 | 8 4 1"}));
   vpt.calls.clear();
   e.At(0, vpt, {0, 0, 0}, {0, 0, -1}, 2);
   e.At(2, vpt, {1, 0, 0}, {0, 0, -1}, 2);

@@ -27,9 +27,9 @@ TEST(Viewport, PlaneCoordinatesFollowTheViewTables) {
   };
   // Axis views: world (3, 7, 5) against the origin (1, 0, 2), offsets (2, 7, 3).
   const Case cases[] = {
-      {"right ZY", 0, {3, 7, 5}, {3, 7}},     {"top XZ", 1, {3, 7, 5}, {2, 3}},
-      {"back -XY", 2, {3, 7, 5}, {-2, 7}},    {"left -ZY", 3, {3, 7, 5}, {-3, 7}},
-      {"bottom X-Z", 4, {3, 7, 5}, {2, -3}},  {"front XY", 5, {3, 7, 5}, {2, 7}},
+      {"right ZY", 0, {3, 7, 5}, {3, 7}},    {"top XZ", 1, {3, 7, 5}, {2, 3}},
+      {"back -XY", 2, {3, 7, 5}, {-2, 7}},   {"left -ZY", 3, {3, 7, 5}, {-3, 7}},
+      {"bottom X-Z", 4, {3, 7, 5}, {2, -3}}, {"front XY", 5, {3, 7, 5}, {2, 7}},
   };
   for (const Case& c : cases) {
     TestViewport vpt;
@@ -151,8 +151,8 @@ TEST(Viewport, CrossDrawsTheFramesUnitAxesAZeroAxisAsAPoint) {
   TestViewport vpt;  // pixel size 0.1: 5 pixels are 0.5
   const CSys<double> frame({0, 0, 0}, {0, 2, 0}, {0, 0, 1}, {0, 0, 0});
   vpt.DrawCross({1, 2, 3}, 5, frame, 6);
-  EXPECT_EQ(vpt.calls, (std::vector<std::string>{"Line3D 1 2 3 1 2 3 | 6",
-                                                 "Line3D 1 2.5 3 1 1.5 3 | 6"}));
+  EXPECT_EQ(vpt.calls,
+            (std::vector<std::string>{"Line3D 1 2 3 1 2 3 | 6", "Line3D 1 2.5 3 1 1.5 3 | 6"}));
 }
 
 TEST(Viewport, LabelsSitOnTheirScreenPoints) {
@@ -163,11 +163,11 @@ TEST(Viewport, LabelsSitOnTheirScreenPoints) {
   vpt.DrawLabelRight({1, 2, 0}, 6, "d");
   vpt.viewPlane.origin = {1, 0, 0};
   vpt.DrawLabelOnPlane({0, 2}, "e", 5);
-  EXPECT_EQ(vpt.calls, (std::vector<std::string>{
-                           "Text2D a 410 280 | 8 0 4", "Text2D b 410 280 | 3 0 4",
-                           "Text2D c 410 274 | 8 0 4", "Text2D d 416 280 | 8 0 4",
-                           // The plane point (0, 2) is world (1, 2, 0) again.
-                           "Text2D e 400 280 | 5 0 4"}));
+  EXPECT_EQ(vpt.calls,
+            (std::vector<std::string>{"Text2D a 410 280 | 8 0 4", "Text2D b 410 280 | 3 0 4",
+                                      "Text2D c 410 274 | 8 0 4", "Text2D d 416 280 | 8 0 4",
+                                      // The plane point (0, 2) is world (1, 2, 0) again.
+                                      "Text2D e 400 280 | 5 0 4"}));
 }
 
 TEST(Viewport, RadiiArePixelSizesFromTheSnappingOptions) {
