@@ -128,6 +128,18 @@ TEST(Event, FillStartsTheRayNearestTheEyeInOrthographicViews) {
   EXPECT_NEAR(e.GetPlanePos().x, 5, 1e-12);
   EXPECT_NEAR(e.GetPlanePos().y, 0, 1e-12);
 
+  // A front view turned 0.01 degree is view 7: the position is the ray's
+  // hit on the plane in the plane's own axes.
+  vpt.SetAxisView(5, {0, 0, 3});
+  const double a = 0.01 * kPi / 180;
+  vpt.viewPlane.xAxis = {std::cos(a), std::sin(a), 0};
+  vpt.viewPlane.yAxis = {-std::sin(a), std::cos(a), 0};
+  e.At(3, vpt, {2, 1, 50}, {0, 0, 1});
+  EXPECT_EQ(e.viewType, 7);
+  EXPECT_EQ(e.GetPickRay().origin, (V3{2, 1, -97}));
+  EXPECT_NEAR(e.GetPlanePos().x, 2 * std::cos(a) + std::sin(a), 1e-12);
+  EXPECT_NEAR(e.GetPlanePos().y, -2 * std::sin(a) + std::cos(a), 1e-12);
+
   // A cursor no int holds, and no ray at all.
   e.At(3, vpt, {0, 0, 0}, {0, 0, 0}, 0, 0, 1e300, std::nan(""));
   EXPECT_EQ(e.GetScreenPos(), (Vec2<std::int32_t>{2147483647, 0}));
