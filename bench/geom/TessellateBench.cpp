@@ -44,7 +44,24 @@ class SummingVpt : public Vpt<double> {
   using V3 = Vec3<double>;
 
   V2 WorldToScreen(const V3& p) const override { return {p.x, p.y}; }
+  bool GetHostViewValues(std::int64_t&, std::int64_t&) const override { return false; }
   Box2<double> GetScreenBox() const override { return {}; }
+  Box2<double> GetPlaneBox() const override { return {}; }
+  bool IsVisible2D(const V2&) const override { return true; }
+  void SetColour(int) override {}
+  void DrawShadowLine3D(const V3&, const V3&, int) override {}
+  void DrawLine2DPlain(const V2&, const V2&) override {}
+  void DrawPoint2DPlain(const V2&, int) override {}
+  void DrawLabel3DAt(const V3&, const char*, int) override {}
+  void DrawLabelOnPlane(const V2&, const char*, int) override {}
+  void DrawLabelRight(const V3&, int, const char*) override {}
+  void DrawCross(const V3&, int, const CSys<double>&, int) override {}
+  double GetTolerance() const override { return 0.01; }
+  double GetGripRadius() const override { return 10; }
+  double GetSnapRadius() const override { return 8; }
+  int GetWeightDigits() const override { return 2; }
+  bool IsHostFlagA() const override { return false; }
+  bool IsHostFlagB() const override { return false; }
   void DrawLine3D(const V3& a, const V3& b, int) override {
     sum += a.x + a.y + a.z - b.x - b.y - b.z;
     ++lines;

@@ -1,5 +1,6 @@
 #include "options/Opt.h"
 
+#include "cell/CellEnums.h"
 #include "cell/IntCell.h"
 #include "model/FreezeOpt.h"
 #include "options/ArcToolOpt.h"

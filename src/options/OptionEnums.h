@@ -1,5 +1,5 @@
 #pragma once
-// The enumeration classes of the operation, tool and display options (the two
+// The enumeration classes of the operation, tool and display options (those
 // whose holders live lower are in cell/CellEnums.h). Each holds one item index
 // out of a fixed count; what an item means is up to the code that reads the
 // choice. Eight classes show texts: ec_HV and ec_UV two fixed ones, the six
@@ -26,7 +26,6 @@
   X(ec_IterSrcPntNoiseType, 7)      \
   X(ec_IterSrcPntTransfType, 3)     \
   X(ec_IterTestType, 7)             \
-  X(e_MouseSelect, 3)               \
   X(ec_Refine, 5)                   \
   X(ec_Attach, 2)                   \
   X(ec_UcsMode, 3)                  \

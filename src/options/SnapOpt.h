@@ -18,9 +18,15 @@
 class SnapOpt : public OptionBlock<SnapOpt, 38> {
   CELL_CLASS(SnapOpt, HCell)
   // Member positions used here and by the snapping code.
+  static constexpr std::int32_t kSnapPix = 0;
+  static constexpr std::int32_t kGripPix = 1;
+  static constexpr std::int32_t kSelPix = 2;
   static constexpr std::int32_t kHover = 6;
   static constexpr std::int32_t kMode = 7;
   static constexpr std::int32_t kAutoCorner = 8;
+  static constexpr std::int32_t kGrid = 13;
+  static constexpr std::int32_t kGridMode = 14;
+  static constexpr std::int32_t kGridAutoPix = 15;
   static constexpr std::int32_t kGridFixDist = 16;
   static constexpr std::int32_t kAngleIntVal = 23;
   static constexpr std::int32_t kAngleMode = 24;

@@ -82,4 +82,16 @@ TEST(EnumICell, UcsTypeIsMadeByIdWithNoItem) {
   EXPECT_EQ(type.DataPtr(), static_cast<void*>(type.ValuePtr()));
 }
 
+// The select mode lives here for the input event; the store's "RmbSel"
+// reads the same class by the same id.
+TEST(EnumICell, MouseSelectIsMadeByItsNameIdWithThreeItems) {
+  EXPECT_EQ(e_MouseSelect::kClassId, TestCrc64We("e_MouseSelect"));
+  const ClassEntry* e = ClassRegistry::Find(TestCrc64We("e_MouseSelect"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->parentId, TestCrc64We("EnumICell"));
+  std::unique_ptr<Cell> made(ClassRegistry::Create(e_MouseSelect::kClassId));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(static_cast<EnumICell&>(*made).ItemCount(), 3);
+}
+
 }  // namespace

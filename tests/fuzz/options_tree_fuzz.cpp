@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "base/MemBlock.h"
+#include "cell/CellEnums.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "options/FloorDepthDistCell.h"

@@ -12,6 +12,8 @@
 #include "element/Event.h"
 #include "element/Ucs.h"
 #include "element/Wrap.h"
+#include "geom/Box2.h"
+#include "geom/Box3.h"
 #include "geom/CSys.h"
 #include "geom/Vpt.h"
 
@@ -156,19 +158,49 @@ class FakeWrap : public WrapParts<Wrap<double>> {
   int focusCleared = 0;
 };
 
+// Answers the values a test sets; the radii, grid and region questions
+// answer fixed values (grid step 0, every test true).
 class FakeEvent : public Event<double> {
  public:
-  Vpt<double>* GetViewport() const override { return viewport; }
-  Vec3<double> GetEyePos() const override { return eye; }
-  BRay3<double> GetPickRay() const override { return ray; }
-  Vec2<double> GetPlanePos() const override { return planePos; }
+  double SnapRadius() const override { return 0; }
+  double SelectRadius() const override { return 0; }
+  double GridStep(const CSys<double>&) const override { return 0; }
+  void SnapToGrid(double&, const CSys<double>&) const override {}
+  bool HasViewport() const override { return viewport != nullptr; }
   // Same view: the event's own viewport.
   bool IsSameView(const Vpt<double>& vpt) const override {
     return viewport != nullptr && viewport == &vpt;
   }
+  bool IsShift() const override { return qualifiers == 1; }
+  bool IsCtrl() const override { return qualifiers == 2; }
+  bool TestBubble(const Bubble3<double>&, const Box3<double>&, double) const override {
+    return true;
+  }
+  bool TestBox(const Box3<double>&, double) const override { return true; }
+  bool TestBox2(const Box2<double>&, double) const override { return true; }
+  std::int32_t Reserved() const override { return 0; }
+  Vpt<double>* GetViewport() const override { return viewport; }
+  Vec3<double> GetEyePos() const override { return eye; }
+  BRay3<double> GetCameraRay() const override { return {eye, {0, 0, -1}}; }
+  CSys<double> GetViewFrame() const override {
+    return viewport != nullptr ? viewport->GetViewPlane() : CSys<double>();
+  }
+  double GetPixelSize() const override {
+    return viewport != nullptr ? viewport->GetPixelSize() : 0.0;
+  }
+  double GetPixelTolerance() const override { return GetPixelSize() * 0.01; }
+  Vec2<std::int32_t> GetScreenPos() const override { return {0, 0}; }
+  BRay3<double> GetPickRay() const override { return ray; }
+  Vec2<double> GetPlanePos() const override { return planePos; }
+  Box2<double> GetRegionRect() const override { return {}; }
+  const DynamicArray<Vec2<double>>& GetLassoPoints() const override { return lasso; }
+  Box3<double> GetRegionBox() const override { return {}; }
+  Vec2<double> GetPressPos() const override { return {0, 0}; }
+  BRay3<double> GetPressRay() const override { return ray; }
 
   Vpt<double>* viewport = nullptr;
   Vec3<double> eye{0, 0, 100};
   BRay3<double> ray{{0, 0, 0}, {0, 0, -1}};
   Vec2<double> planePos{0, 0};
+  DynamicArray<Vec2<double>> lasso;
 };
