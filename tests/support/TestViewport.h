@@ -26,8 +26,8 @@ class TestViewport : public DrawRecorder<Viewport> {
   void SetAxisView(int view, const V3& o = {0, 0, 0}) {
     const int v = IsAxisView(view) ? view : 5;
     V3 x{0, 0, 0}, y{0, 0, 0};
-    Coord(x, ViewUAxis[v]) = ViewUSign[v];
-    Coord(y, ViewVAxis[v]) = ViewVSign[v];
+    Coord(x, kViewPlaneAxisX[v]) = kViewPlaneSignX[v];
+    Coord(y, kViewPlaneAxisY[v]) = kViewPlaneSignY[v];
     viewType = view;
     viewPlane = CSys<double>(x, y, Cross(y, x), o);
     eyePoint = o + viewPlane.zAxis * 100.0;
