@@ -2,6 +2,7 @@
 
 #include "arch/FloorNObj.h"
 #include "arch/FloorNurbs.h"
+#include "arch/ParamWinNurbs.h"
 #include "arch/RoofNurbs.h"
 #include "arch/Walls2dNurbs.h"
 
@@ -11,5 +12,6 @@ bool RegisterArchClasses() {
   ok = Walls2dNurbs::Register() && ok;
   ok = FloorNObj::Register() && ok;
   ok = RoofNurbs::Register() && ok;
+  ok = ParamWinNurbs::Register() && ok;
   return ok;
 }
