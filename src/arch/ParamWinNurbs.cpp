@@ -132,6 +132,10 @@ ParamWinNurbs::ParamWinNurbs(Frame& f, const ParamWinOpt& opt, const NurbsCache*
   if (opt.IntValue(ParamWinOpt::kGlass) != 0) BuildGlass();
   if (sill) BuildSill(ModelOf(sillProfile));
 
+  // The pane curves served the stages only; some lie on the frames model's
+  // points, which may go before this model does.
+  paneCurves.Clear();
+
   // The open loops served this build only: the frame's loop set is left as
   // it was found, so that the next build over the same frame adds its own.
   if (PlanarLoops<CSys<double>>* set = f.loops.Get()) {

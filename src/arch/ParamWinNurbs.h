@@ -59,7 +59,8 @@ class ParamWinNurbs : public Nurbs {
   const ParamWinOpt* options = nullptr;
   LoftRailOpt railOpt;
   LoftShapeOpt shapeOpt;
-  // The pane openings handed from stage to stage; owned.
+  // The pane openings handed from stage to stage during the build; owned,
+  // empty once built.
   Container<NurbsCurve> paneCurves;
 
  private:

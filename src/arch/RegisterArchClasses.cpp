@@ -5,6 +5,7 @@
 #include "arch/ParamWinNurbs.h"
 #include "arch/RoofNurbs.h"
 #include "arch/Walls2dNurbs.h"
+#include "arch/WindowsNurbs.h"
 
 bool RegisterArchClasses() {
   bool ok = true;
@@ -13,5 +14,6 @@ bool RegisterArchClasses() {
   ok = FloorNObj::Register() && ok;
   ok = RoofNurbs::Register() && ok;
   ok = ParamWinNurbs::Register() && ok;
+  ok = WindowsNurbs::Register() && ok;
   return ok;
 }
