@@ -13,18 +13,11 @@ namespace {
 
 using V3 = Vec3<double>;
 
-// Two windows on the bottom wall's outer line, one frame each.
-struct TwoWindows {
-  winfix::PlanWalls walls{plans::Rectangle(600, 400), 20, 10, 300};
-  FrameLinesD lines;
-  std::unique_ptr<FramesNurbs> frames;
+// The two-window fixture with the casing on.
+struct TwoWindows : winfix::TwoWindowFrames {
   WindowsNurbsOpt opt;
 
   TwoWindows() {
-    const Seg3<double>* wall = walls.OuterLineThrough({100, -20, 0});
-    winfix::AddWindowLine(lines, *wall, 100, 200, 90, 180);
-    winfix::AddWindowLine(lines, *wall, 350, 420, 0, 200);
-    frames = std::make_unique<FramesNurbs>(lines, walls.walls, 2, 1e-5);
     opt.MemberValue<ParamWinOpt>(WindowsNurbsOpt::kParamWin)
         ->MemberValue<IntCell>(ParamWinOpt::kOutFrame)
         ->value = 1;

@@ -154,4 +154,20 @@ struct WindowFrames {
   }
 };
 
+// Two windows on the bottom wall's outer line of the fixture room, one
+// frame each: a window from 100 to 200 along the line, 90 up, and a door
+// from 350 to 420.
+struct TwoWindowFrames {
+  PlanWalls walls{plans::Rectangle(600, 400), 20, 10, 300};
+  FrameLinesD lines;
+  std::unique_ptr<FramesNurbs> frames;
+
+  TwoWindowFrames() {
+    const Seg3<double>* wall = walls.OuterLineThrough({100, -20, 0});
+    AddWindowLine(lines, *wall, 100, 200, 90, 180);
+    AddWindowLine(lines, *wall, 350, 420, 0, 200);
+    frames = std::make_unique<FramesNurbs>(lines, walls.walls, 2, 1e-5);
+  }
+};
+
 }  // namespace winfix
