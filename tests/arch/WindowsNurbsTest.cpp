@@ -5,7 +5,11 @@
 
 #include "arch/WindowsNurbs.h"
 #include "cell/ClassRegistry.h"
+#include "arch/WindowProfiles.h"
+#include "cell/DblCell.h"
 #include "cell/IntCell.h"
+#include "options/WallWindowEnums.h"
+#include <cmath>
 #include "cell/TestCrc.h"
 #include "support/WindowFixture.h"
 
@@ -128,6 +132,66 @@ TEST(WindowsNurbs, ClassIdsAndFactory) {
   std::unique_ptr<Cell> made(ClassRegistry::Create(TestCrc64We("WINNURBD")));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->ClassId(), WindowsNurbs::kClassId);
+}
+
+// Stored values the description never offers: a "FrameLoftDiv" of
+// 2147483647, -1 or 0 sweeps the openings' lines with one strip per segment
+// and edge, as any count does (the cap itself is the sweep's test); sizes
+// that are not finite build nothing for their parts. Every coordinate stays
+// finite.
+TEST(WindowsNurbs, StoredValuesGiveBoundedFiniteWindows) {
+  TwoWindows t;
+  const Frame& f0 = *t.frames->groups[0]->frames[0];
+  ParamWinOpt& p = *t.opt.MemberValue<ParamWinOpt>(WindowsNurbsOpt::kParamWin);
+  for (std::int32_t i : {ParamWinOpt::kGlassFrame, ParamWinOpt::kSill})
+    p.MemberValue<IntCell>(i)->value = 1;
+  for (std::int32_t m : {ParamWinOpt::kOutFrameMode, ParamWinOpt::kInFrameMode,
+                         ParamWinOpt::kGlassFrameMode, ParamWinOpt::kSillMode})
+    p.MemberValue<ec_FrameProfile>(m)->Set(1);
+  NurbsCache caches[4];
+  caches[0].model.Set(DefaultOuterProfile(p, f0.plane.axis, f0.plane.width));
+  caches[1].model.Set(DefaultInnerProfile(p, f0.plane.axis));
+  caches[2].model.Set(DefaultGlassProfile(p, f0.plane.axis));
+  caches[3].model.Set(DefaultSillProfile(p, f0.plane.axis, f0.plane.width));
+  const auto build = [&](std::int32_t loftDiv) {
+    p.MemberValue<IntCell>(ParamWinOpt::kFrameLoftDiv)->value = loftDiv;
+    auto b = std::make_unique<WindowsNurbs>();
+    b->ProcessObj(&t.opt);
+    b->ProcessObj(t.frames.get());
+    b->outerProfile.Assign(*caches[0].GetMaster());
+    b->innerProfile.Assign(*caches[1].GetMaster());
+    b->glassProfile.Assign(*caches[2].GetMaster());
+    b->sillProfile.Assign(*caches[3].GetMaster());
+    b->Rebuild();
+    bool finite = true;
+    for (Element* e : b->elements)
+      ForEachPointRef(*e, [&](PRef<double>& r) {
+        const V3 q = r.Pos();
+        finite = finite && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+      });
+    EXPECT_TRUE(finite) << loftDiv;
+    EXPECT_TRUE(b->CheckTopology()) << loftDiv;
+    return b;
+  };
+  const auto automatic = build(0);
+  ASSERT_GT(automatic->elements.GetCount(), 0);
+  EXPECT_EQ(StreamOf(*build(-1)), StreamOf(*automatic));
+  const auto one = build(1);
+  EXPECT_EQ(StreamOf(*one), StreamOf(*automatic));
+  const auto most = build(2147483647);
+  const auto capped = build(512);
+  EXPECT_EQ(StreamOf(*most), StreamOf(*capped));
+  EXPECT_EQ(most->elements.GetCount(), automatic->elements.GetCount());
+
+  // Sizes that are not finite.
+  p.MemberValue<IntCell>(ParamWinOpt::kFrameLoftDiv)->value = 4;
+  for (std::int32_t i : {ParamWinOpt::kOutFrameSizeOut, ParamWinOpt::kInFrameSize,
+                         ParamWinOpt::kGlassFrameSize, ParamWinOpt::kSillHeightUp})
+    p.MemberValue<DblCell>(i)->value = std::nan("");
+  for (std::int32_t m : {ParamWinOpt::kOutFrameMode, ParamWinOpt::kInFrameMode,
+                         ParamWinOpt::kGlassFrameMode, ParamWinOpt::kSillMode})
+    p.MemberValue<ec_FrameProfile>(m)->Set(0);
+  build(4);
 }
 
 }  // namespace
