@@ -26,7 +26,8 @@ namespace {
 struct OneWindow {
   winfix::WindowFrames w{winfix::Opening::kWindow};
   ParamWinOpt opt;
-  NurbsCache caches[4];
+  std::unique_ptr<winfix::DefaultProfiles> profiles;
+  NurbsCache* caches = nullptr;
 
   explicit OneWindow(bool custom) {
     for (std::int32_t i : {ParamWinOpt::kMaterials, ParamWinOpt::kOutFrame, ParamWinOpt::kGlassFrame,
@@ -36,14 +37,9 @@ struct OneWindow {
     Frame& f = *w.TheFrame();
     const std::int32_t axis = f.plane.axis;
     const double t = f.plane.width;
-    caches[0].model.Set(DefaultOuterProfile(opt, axis, t));
-    caches[1].model.Set(DefaultInnerProfile(opt, axis));
-    caches[2].model.Set(DefaultGlassProfile(opt, axis));
-    caches[3].model.Set(DefaultSillProfile(opt, axis, t));
-    if (custom)
-      for (std::int32_t m : {ParamWinOpt::kOutFrameMode, ParamWinOpt::kInFrameMode,
-                             ParamWinOpt::kGlassFrameMode, ParamWinOpt::kSillMode})
-        opt.MemberValue<ec_FrameProfile>(m)->Set(1);
+    profiles = std::make_unique<winfix::DefaultProfiles>(opt, axis, t);
+    caches = profiles->caches;
+    if (custom) winfix::SetProfileModes(opt, 1);
   }
 };
 

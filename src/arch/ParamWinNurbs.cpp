@@ -88,12 +88,12 @@ Chain* CloneChain(const Chain& source) {
   return chain;
 }
 
-// The points of a closed curve's segment ends in the frame plane.
+// Whether p lies inside or on the closed curve, both seen in the frame
+// plane; a curved segment counts by eight points of its own.
 bool CurveContains(const NurbsCurve& curve, const CSys<double>& plane, const V3& p) {
   DynamicArray<Vec2<double>> ring;
   for (const Seg* s : curve.segments) {
     if (s == nullptr) continue;
-    // Curved segments by a few points of their own.
     const std::int32_t steps = s->GetPointCount() > 2 ? 8 : 1;
     for (std::int32_t k = 0; k < steps; ++k) {
       V3 q{0, 0, 0};

@@ -94,17 +94,6 @@ void SetInt(ParamWinOpt& o, std::int32_t i, std::int32_t v) {
 }
 void SetReal(ParamWinOpt& o, std::int32_t i, double v) { o.MemberValue<DblCell>(i)->value = v; }
 
-bool AllFinite(ParamWinNurbs& win) {
-  bool ok = true;
-  for (Element* e : win.elements)
-    if (e != nullptr)
-      ForEachPointRef(*e, [&](PRef<double>& r) {
-        const V3 p = r.Pos();
-        ok = ok && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-      });
-  return ok;
-}
-
 std::int32_t CountWithLoops(const Nurbs& m, std::int32_t mat, std::int32_t loops) {
   std::int32_t n = 0;
   for (const Element* e : m.elements)
@@ -197,7 +186,7 @@ TEST(ParamWinNurbs, PartsOfTheFixtureWindow) {
     ParamWinNurbs win(*f, opt, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(win.CheckTopology());
     EXPECT_TRUE(win.CheckMaterials());
-    EXPECT_TRUE(AllFinite(win));
+    EXPECT_TRUE(winfix::AllFinite(win));
     std::vector<std::string> names;
     for (const Expect& e : r.parts) names.emplace_back(e.name);
     EXPECT_EQ(Names(win), names);
@@ -238,16 +227,11 @@ TEST(ParamWinNurbs, CustomProfilesAndTheirFallbacks) {
     ParamWinNurbs rect(*f, opt, nullptr, nullptr, nullptr, nullptr);
     const auto want = PartBoxes(rect, *f);
 
-    NurbsCache caches[4];
-    caches[0].model.Set(DefaultOuterProfile(opt, f->plane.axis, t));
-    caches[1].model.Set(DefaultInnerProfile(opt, f->plane.axis));
-    caches[2].model.Set(DefaultGlassProfile(opt, f->plane.axis));
-    caches[3].model.Set(DefaultSillProfile(opt, f->plane.axis, t));
-    for (std::int32_t m : {ParamWinOpt::kOutFrameMode, ParamWinOpt::kInFrameMode,
-                           ParamWinOpt::kGlassFrameMode, ParamWinOpt::kSillMode})
-      SetInt(opt, m, 1);
+    winfix::DefaultProfiles profiles(opt, f->plane.axis, t);
+    NurbsCache* caches = profiles.caches;
+    winfix::SetProfileModes(opt, 1);
     ParamWinNurbs swept(*f, opt, &caches[0], &caches[1], &caches[2], &caches[3]);
-    EXPECT_TRUE(AllFinite(swept));
+    EXPECT_TRUE(winfix::AllFinite(swept));
     EXPECT_EQ(Names(swept), Names(rect));
     const auto got = PartBoxes(swept, *f);
     ASSERT_EQ(got.size(), want.size());
@@ -362,7 +346,7 @@ TEST(ParamWinNurbs, StagesThatStopNameNothing) {
     SetReal(opt, r.member, r.value);
     ParamWinNurbs win(*f, opt, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(Names(win), r.names);
-    EXPECT_TRUE(AllFinite(win));
+    EXPECT_TRUE(winfix::AllFinite(win));
     EXPECT_TRUE(win.CheckMaterials());
   }
   // Both casing sizes 0: no casing and no name.
@@ -375,15 +359,6 @@ TEST(ParamWinNurbs, StagesThatStopNameNothing) {
   EXPECT_EQ(Names(win), (std::vector<std::string>{"InFrame", "Glass"}));
 }
 
-std::vector<unsigned char> StreamOf(const Nurbs& m) {
-  MemBlock block;
-  {
-    MemWriter writer(&block);
-    EXPECT_TRUE(m.Nurbs::Write(writer));
-  }
-  return curvefix::BlockBytes(block);
-}
-
 // The frames model, shared with the walls, is not written; a second build
 // over the same frame gives the same model (the open loops of the first are
 // gone from the frame's loop set).
@@ -392,7 +367,7 @@ TEST(ParamWinNurbs, FramesStayUntouchedAndABuildRepeats) {
     WindowFrames w(opening);
     Frame* f = w.TheFrame();
     ASSERT_NE(f, nullptr);
-    const auto before = StreamOf(*w.frames);
+    const auto before = winfix::ModelBytes(*w.frames);
     const std::int32_t loops = f->loops.Get()->loops.GetCount();
     const std::int32_t open = f->loops.Get()->flagged.GetCount();
     ParamWinOpt opt;
@@ -401,12 +376,12 @@ TEST(ParamWinNurbs, FramesStayUntouchedAndABuildRepeats) {
     SetInt(opt, ParamWinOpt::kSill, 1);
     SetReal(opt, ParamWinOpt::kSillSideExtend, 3);
     ParamWinNurbs first(*f, opt, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(StreamOf(*w.frames), before);
+    EXPECT_EQ(winfix::ModelBytes(*w.frames), before);
     EXPECT_EQ(f->loops.Get()->loops.GetCount(), loops);
     EXPECT_EQ(f->loops.Get()->flagged.GetCount(), open);
     EXPECT_EQ(f->sillChains.GetCount(), 1);
     ParamWinNurbs second(*f, opt, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(StreamOf(second), StreamOf(first));
+    EXPECT_EQ(winfix::ModelBytes(second), winfix::ModelBytes(first));
     EXPECT_EQ(f->sillChains.GetCount(), 1);
   }
 }
@@ -486,7 +461,7 @@ TEST(ParamWinNurbs, FramesStayInsideTheOpening) {
     const double sill1 = m(ParamWinOpt::kSillExtrudeType) == 1 ? t + se : ia + inDepth + se;
 
     ParamWinNurbs win(*f, opt, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(AllFinite(win));
+    EXPECT_TRUE(winfix::AllFinite(win));
     const FrameBox o = OpeningBox(w, *f, x0, x1, z1 - z0);
     const double grow = v(ParamWinOpt::kOutFrameSizeOut), side = v(ParamWinOpt::kSillSideExtend);
     struct Limit {

@@ -5,12 +5,10 @@
 
 #include "arch/WindowsNurbs.h"
 #include "cell/ClassRegistry.h"
-#include "arch/WindowProfiles.h"
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
-#include "options/WallWindowEnums.h"
-#include <cmath>
 #include "cell/TestCrc.h"
+#include "options/WallWindowEnums.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -38,15 +36,6 @@ struct TwoWindows : winfix::TwoWindowFrames {
   }
 };
 
-std::vector<unsigned char> StreamOf(const Nurbs& m) {
-  MemBlock block;
-  {
-    MemWriter writer(&block);
-    EXPECT_TRUE(m.Nurbs::Write(writer));
-  }
-  return curvefix::BlockBytes(block);
-}
-
 TEST(WindowsNurbs, OneWindowPerFrameInFrameOrder) {
   TwoWindows t;
   ASSERT_EQ(t.frames->groups.GetCount(), 2);
@@ -70,10 +59,10 @@ TEST(WindowsNurbs, OneWindowPerFrameInFrameOrder) {
   EXPECT_EQ(b->windows[1]->frame, t.frames->groups[1]->frames[0]);
 
   // A second rebuild gives the same model.
-  const auto first = StreamOf(*b);
+  const auto first = winfix::ModelBytes(*b);
   b->Rebuild();
   EXPECT_EQ(b->windows.GetCount(), 2);
-  EXPECT_EQ(StreamOf(*b), first);
+  EXPECT_EQ(winfix::ModelBytes(*b), first);
 }
 
 TEST(WindowsNurbs, GroundAxisFromASourceWithALevel) {
@@ -145,14 +134,9 @@ TEST(WindowsNurbs, StoredValuesGiveBoundedFiniteWindows) {
   ParamWinOpt& p = *t.opt.MemberValue<ParamWinOpt>(WindowsNurbsOpt::kParamWin);
   for (std::int32_t i : {ParamWinOpt::kGlassFrame, ParamWinOpt::kSill})
     p.MemberValue<IntCell>(i)->value = 1;
-  for (std::int32_t m : {ParamWinOpt::kOutFrameMode, ParamWinOpt::kInFrameMode,
-                         ParamWinOpt::kGlassFrameMode, ParamWinOpt::kSillMode})
-    p.MemberValue<ec_FrameProfile>(m)->Set(1);
-  NurbsCache caches[4];
-  caches[0].model.Set(DefaultOuterProfile(p, f0.plane.axis, f0.plane.width));
-  caches[1].model.Set(DefaultInnerProfile(p, f0.plane.axis));
-  caches[2].model.Set(DefaultGlassProfile(p, f0.plane.axis));
-  caches[3].model.Set(DefaultSillProfile(p, f0.plane.axis, f0.plane.width));
+  winfix::SetProfileModes(p, 1);
+  winfix::DefaultProfiles profiles(p, f0.plane.axis, f0.plane.width);
+  NurbsCache* caches = profiles.caches;
   const auto build = [&](std::int32_t loftDiv) {
     p.MemberValue<IntCell>(ParamWinOpt::kFrameLoftDiv)->value = loftDiv;
     auto b = std::make_unique<WindowsNurbs>();
@@ -163,24 +147,18 @@ TEST(WindowsNurbs, StoredValuesGiveBoundedFiniteWindows) {
     b->glassProfile.Assign(*caches[2].GetMaster());
     b->sillProfile.Assign(*caches[3].GetMaster());
     b->Rebuild();
-    bool finite = true;
-    for (Element* e : b->elements)
-      ForEachPointRef(*e, [&](PRef<double>& r) {
-        const V3 q = r.Pos();
-        finite = finite && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
-      });
-    EXPECT_TRUE(finite) << loftDiv;
+    EXPECT_TRUE(winfix::AllFinite(*b)) << loftDiv;
     EXPECT_TRUE(b->CheckTopology()) << loftDiv;
     return b;
   };
   const auto automatic = build(0);
   ASSERT_GT(automatic->elements.GetCount(), 0);
-  EXPECT_EQ(StreamOf(*build(-1)), StreamOf(*automatic));
+  EXPECT_EQ(winfix::ModelBytes(*build(-1)), winfix::ModelBytes(*automatic));
   const auto one = build(1);
-  EXPECT_EQ(StreamOf(*one), StreamOf(*automatic));
+  EXPECT_EQ(winfix::ModelBytes(*one), winfix::ModelBytes(*automatic));
   const auto most = build(2147483647);
   const auto capped = build(512);
-  EXPECT_EQ(StreamOf(*most), StreamOf(*capped));
+  EXPECT_EQ(winfix::ModelBytes(*most), winfix::ModelBytes(*capped));
   EXPECT_EQ(most->elements.GetCount(), automatic->elements.GetCount());
 
   // Sizes that are not finite.
@@ -188,9 +166,7 @@ TEST(WindowsNurbs, StoredValuesGiveBoundedFiniteWindows) {
   for (std::int32_t i : {ParamWinOpt::kOutFrameSizeOut, ParamWinOpt::kInFrameSize,
                          ParamWinOpt::kGlassFrameSize, ParamWinOpt::kSillHeightUp})
     p.MemberValue<DblCell>(i)->value = std::nan("");
-  for (std::int32_t m : {ParamWinOpt::kOutFrameMode, ParamWinOpt::kInFrameMode,
-                         ParamWinOpt::kGlassFrameMode, ParamWinOpt::kSillMode})
-    p.MemberValue<ec_FrameProfile>(m)->Set(0);
+  winfix::SetProfileModes(p, 0);
   build(4);
 }
 

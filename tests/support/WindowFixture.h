@@ -10,13 +10,17 @@
 
 #include "arch/FramesNurbs.h"
 #include "arch/Walls2dNurbs.h"
+#include "arch/WindowProfiles.h"
+#include "base/MemBlock.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
 #include "element/BaseCurve.h"
 #include "element/CurveFixture.h"
 #include "element/NurbsCurve.h"
+#include "model/NurbsCache.h"
 #include "objects/FrameLines.h"
 #include "options/CacheParams.h"
+#include "options/ParamWinOpt.h"
 #include "options/ParamVals.h"
 #include "options/WallWindowEnums.h"
 #include "options/WallsOpt.h"
@@ -169,5 +173,51 @@ struct TwoWindowFrames {
     frames = std::make_unique<FramesNurbs>(lines, walls.walls, 2, 1e-5);
   }
 };
+
+// The four default profiles (outer, inner, glass frame, sill) of opt for a
+// frame of up axis axis in a wall of thickness t, each in a cache of its own.
+struct DefaultProfiles {
+  NurbsCache caches[4];
+  DefaultProfiles(const ParamWinOpt& opt, std::int32_t axis, double t) {
+    caches[0].model.Set(DefaultOuterProfile(opt, axis, t));
+    caches[1].model.Set(DefaultInnerProfile(opt, axis));
+    caches[2].model.Set(DefaultGlassProfile(opt, axis));
+    caches[3].model.Set(DefaultSillProfile(opt, axis, t));
+  }
+};
+
+// Every framed part's profile mode set to mode.
+inline void SetProfileModes(ParamWinOpt& opt, std::int32_t mode) {
+  for (std::int32_t m : {ParamWinOpt::kOutFrameMode, ParamWinOpt::kInFrameMode,
+                         ParamWinOpt::kGlassFrameMode, ParamWinOpt::kSillMode})
+    opt.MemberValue<ec_FrameProfile>(m)->Set(mode);
+}
+
+// The model's own stream (points, elements, names).
+inline std::vector<unsigned char> ModelBytes(const Nurbs& m) {
+  MemBlock block;
+  {
+    MemWriter writer(&block);
+    if (!m.Nurbs::Write(writer)) return {};
+  }
+  return curvefix::BlockBytes(block);
+}
+
+// Every point reference of every element, and every point, is finite.
+inline bool AllFinite(Nurbs& m) {
+  bool ok = true;
+  const auto finite = [](double x, double y, double z) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+  };
+  for (Element* e : m.elements)
+    if (e != nullptr)
+      ForEachPointRef(*e, [&](PRef<double>& r) {
+        const V3 p = r.Pos();
+        ok = ok && finite(p.x, p.y, p.z);
+      });
+  for (std::int32_t i = 0; i < m.points.GetCount(); ++i)
+    ok = ok && finite(m.points.points[i].x, m.points.points[i].y, m.points.points[i].z);
+  return ok;
+}
 
 }  // namespace winfix
