@@ -117,7 +117,7 @@ ParamWinNurbs::ParamWinNurbs(Frame& f, const ParamWinOpt& opt, const NurbsCache*
   tol = f.owner != nullptr ? f.owner->tolerance : kDefaultTolerance;
   tolerance = kDefaultTolerance;
   thickness = f.plane.width;
-  railOpt.MemberValue<IntCell>(0)->value = opt.IntValue(ParamWinOpt::kFrameLoftDiv);
+  if (auto* div = railOpt.MemberValue<IntCell>(0)) div->value = opt.IntValue(ParamWinOpt::kFrameLoftDiv);
   if (auto* align = railOpt.MemberValue<ec_AlignRailTo>(1)) align->Set(2);
 
   const bool sill = opt.IntValue(ParamWinOpt::kSill) != 0;
