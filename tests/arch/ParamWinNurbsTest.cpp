@@ -163,6 +163,14 @@ TEST(ParamWinNurbs, PartsOfTheFixtureWindow) {
        {{"InFrame", 0, 0, 0, 12.5, 17.5}, {"Glass", -5, -5, -5, 15, 15},
         {"Sill", 0, 0, 2 - WindowFrames::kHeight, -0.2, 30.2}},
        nullptr},
+      {"sill lengthened by 3 at both free ends", Opening::kWindow,
+       [](ParamWinOpt& o) {
+         SetInt(o, ParamWinOpt::kSill, 1);
+         SetReal(o, ParamWinOpt::kSillSideExtend, 3);
+       },
+       {{"InFrame", 0, 0, 0, 12.5, 17.5}, {"Glass", -5, -5, -5, 15, 15},
+        {"Sill", 3, 0, 2 - WindowFrames::kHeight, -0.2, 30.2}},
+       nullptr},
       {"every part: the materials in stage order", Opening::kWindow,
        [](ParamWinOpt& o) {
          SetInt(o, ParamWinOpt::kOutFrame, 1);
