@@ -3,8 +3,10 @@
 #include "arch/FloorNObj.h"
 #include "arch/FloorNurbs.h"
 #include "arch/RoofNObj.h"
+#include "arch/ParamWinNurbs.h"
 #include "arch/RoofNurbs.h"
 #include "arch/Walls2dNurbs.h"
+#include "arch/WindowsNurbs.h"
 
 bool RegisterArchClasses() {
   bool ok = true;
@@ -13,5 +15,7 @@ bool RegisterArchClasses() {
   ok = FloorNObj::Register() && ok;
   ok = RoofNurbs::Register() && ok;
   ok = RoofNObj::Register() && ok;
+  ok = ParamWinNurbs::Register() && ok;
+  ok = WindowsNurbs::Register() && ok;
   return ok;
 }
