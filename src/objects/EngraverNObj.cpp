@@ -1,10 +1,8 @@
 #include "objects/EngraverNObj.h"
 
-#include <cstring>
 #include <limits>
 #include <numbers>
 
-#include "base/DynamicString.h"
 #include "cell/DblCell.h"
 #include "cell/EnumICell.h"
 #include "cell/IntCell.h"
@@ -13,6 +11,7 @@
 #include "element/Wrap.h"
 #include "objects/Controls.h"
 #include "objects/EngraverNurbs.h"
+#include "objects/ShapeChild.h"
 #include "objects/ShapeOptions.h"
 #include "options/NurbsObjOpt.h"
 
@@ -66,37 +65,6 @@ const OwnParam* FindOwn(std::int32_t id) {
   return nullptr;
 }
 
-// Stores v into member i of the block through the member's editing access:
-// an enumeration wrapped once into its items, an int as it is; nothing
-// when the member is missing or holds another class.
-template <class Block>
-void StoreInt(const Block* b, std::int32_t i, std::int32_t v) {
-  const OptionMember& row = Block::Members()[static_cast<std::size_t>(i)];
-  Tag* tag = b != nullptr ? b->MemberTag(i) : nullptr;
-  const Cell* c = tag != nullptr ? tag->GetValue() : nullptr;
-  if (c == nullptr || c->ClassId() != row.valueClass) return;
-  if (row.kind == MemberKind::kEnum)
-    static_cast<EnumICell*>(tag->EditValue())->Set(v);
-  else if (row.kind == MemberKind::kInt)
-    static_cast<IntCell*>(tag->EditValue())->Set(v);
-}
-
-template <class Block>
-void StoreReal(const Block* b, std::int32_t i, double v) {
-  const OptionMember& row = Block::Members()[static_cast<std::size_t>(i)];
-  Tag* tag = b != nullptr ? b->MemberTag(i) : nullptr;
-  const Cell* c = tag != nullptr ? tag->GetValue() : nullptr;
-  if (c == nullptr || c->ClassId() != row.valueClass || row.kind != MemberKind::kDouble) return;
-  static_cast<DblCell*>(tag->EditValue())->value = v;
-}
-
-bool SameName(const Wrap<double>& w, const char* name) {
-  DynamicString<char> text;
-  if (!w.GetName(text)) return false;
-  const char* t = text.GetText();
-  return t != nullptr && std::strcmp(t, name) == 0;
-}
-
 }  // namespace
 
 EngraverNObj::EngraverNObj() {
@@ -137,7 +105,7 @@ void EngraverNObj::SetOptInt(std::int32_t member, std::int32_t v) {
   EngraverOpt* opt = Options();
   if (opt == nullptr) return;
   engraver->EditValue();
-  StoreInt(opt, member, v);
+  shapeopt::StoreInt(opt, member, v);
 }
 
 void EngraverNObj::SetShapeInt(std::int32_t member, std::int32_t v) {
@@ -145,7 +113,7 @@ void EngraverNObj::SetShapeInt(std::int32_t member, std::int32_t v) {
   if (s == nullptr) return;
   engraver->EditValue();
   Options()->MemberTag(EngraverOpt::kShape)->EditValue();
-  StoreInt(s, member, v);
+  shapeopt::StoreInt(s, member, v);
 }
 
 void EngraverNObj::SetShapeReal(std::int32_t member, double v) {
@@ -153,7 +121,7 @@ void EngraverNObj::SetShapeReal(std::int32_t member, double v) {
   if (s == nullptr) return;
   engraver->EditValue();
   Options()->MemberTag(EngraverOpt::kShape)->EditValue();
-  StoreReal(s, member, v);
+  shapeopt::StoreReal(s, member, v);
 }
 
 void EngraverNObj::AddDescription(Controls& c) {
@@ -260,16 +228,7 @@ const char* EngraverNObj::GetDisplayName() const {
 }
 
 WrapLink EngraverNObj::NewChildWrap() {
-  if (Wrap<double>* w = GetLiveWrap()) {
-    Container<WrapLink> children;
-    w->GetChildWraps(children);
-    for (const WrapLink* link : children) {
-      Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
-      if (child == nullptr || !child->IsAlive() || !SameName(*child, kChildName)) continue;
-      if (child->GetNObjOfClass(NObj::kClassId) != nullptr) return *link;
-    }
-  }
-  return AddChildNObj(kChildName, nullptr, kChildFlat, nullptr, true);
+  return shapechild::ReuseOrAddChild(*this, kChildName);
 }
 
 Nurbs* EngraverNObj::BuildNurbs() {
@@ -326,36 +285,8 @@ void EngraverNObj::MakeShape(const Nurbs* model) {
 bool EngraverNObj::UpdateFromChildren(const Container<WrapLink>& children) {
   const Shape1dOpt* s = ShapeOptions();
   const bool optionsChanged = s == nullptr || s->IsChanged();
-  for (const WrapLink* link : children) {
-    Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
-    if (child == nullptr || !child->IsAlive()) continue;
-    const std::int32_t k = child->kind;
-    if (k != Wrap<double>::kLineCache && k != Wrap<double>::kHostSpline &&
-        k != Wrap<double>::kPlainNurbs)
-      continue;
-    const NurbsCache* from = child->GetNurbsCache();
-    if (from == nullptr || from->model.Get() == nullptr) continue;
-    // The stamp shortcut holds only while the shape is the child's: a child
-    // that returns unchanged after the built-in shape took over is taken
-    // again. Changed shape options remake the shape from the same model.
-    if (builtIn == 0 && SameStamp(*from, shapeCache) && shape.Get() != nullptr) {
-      if (!optionsChanged) return false;
-      MakeShape(shapeCache.model.Get());
-      return true;
-    }
-    if (const NObj* core = child->GetNObjKindOf(NObj::kClassId)) {
-      SetShapeInt(Shape1dNurbs::kShapeDiv, core->GetInt(kNurbsDiv));
-      childDetail = 1;
-    } else {
-      childDetail = 0;
-    }
-    shapeCache.Assign(*from, -1);
-    MakeShape(shapeCache.model.Get());
-    builtIn = 0;
-    return true;
-  }
-  if (builtIn != 0 && !optionsChanged && shape.Get() != nullptr) return false;
-  MakeShape(nullptr);
-  builtIn = 1;
-  return true;
+  return shapechild::Update(
+      children, {shapeCache, builtIn, childDetail, shape.Get() != nullptr}, optionsChanged,
+      [this](std::int32_t div) { SetShapeInt(Shape1dNurbs::kShapeDiv, div); },
+      [this](const Nurbs* model) { MakeShape(model); });
 }
