@@ -265,14 +265,13 @@ bool EngraverNObj::UsesChildren() const {
 }
 
 bool EngraverNObj::UpdateFromParent(const WrapLink& parent) {
-  Wrap<double>* p = parent.Get();
-  if (p == nullptr || !p->IsAlive()) return false;
-  const std::int32_t k = p->kind;
-  if (k != Wrap<double>::kPolygonCache && k != Wrap<double>::kHostPolygon &&
-      k != Wrap<double>::kParametric && k != Wrap<double>::kPlainNurbs)
-    return false;
-  const NurbsCache* from = p->GetNurbsCache();
-  if (from == nullptr || SameStamp(*from, source)) return false;
+  using W = Wrap<double>;
+  const NurbsCache* from = ChangedParentCache(
+      parent,
+      KindBit(W::kPolygonCache) | KindBit(W::kHostPolygon) | KindBit(W::kParametric) |
+          KindBit(W::kPlainNurbs),
+      source);
+  if (from == nullptr) return false;
   source.Assign(*from, -1);
   return true;
 }

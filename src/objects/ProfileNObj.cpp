@@ -263,15 +263,15 @@ bool ProfileNObj::UsesChildren() const {
 }
 
 bool ProfileNObj::UpdateFromParent(const WrapLink& parent) {
+  using W = Wrap<double>;
+  const NurbsCache* from = ChangedParentCache(
+      parent,
+      KindBit(W::kHostPolygon) | KindBit(W::kLineCache) | KindBit(W::kHostSpline) |
+          KindBit(W::kPlainNurbs),
+      source);
+  if (from == nullptr) return false;
   Wrap<double>* p = parent.Get();
-  if (p == nullptr || !p->IsAlive()) return false;
-  const std::int32_t k = p->kind;
-  if (k != Wrap<double>::kHostPolygon && k != Wrap<double>::kLineCache &&
-      k != Wrap<double>::kHostSpline && k != Wrap<double>::kPlainNurbs)
-    return false;
-  const NurbsCache* from = p->GetNurbsCache();
-  if (from == nullptr || SameStamp(*from, source)) return false;
-  const NObj* core = k == Wrap<double>::kPlainNurbs ? p->GetNObjKindOf(NObj::kClassId) : nullptr;
+  const NObj* core = p->kind == W::kPlainNurbs ? p->GetNObjKindOf(NObj::kClassId) : nullptr;
   if (core != nullptr) SetSubInt(ProfileOpt::kRail, kLoftDiv, core->GetInt(kNurbsDiv));
   railDetail = core != nullptr ? 1 : 0;
   source.Assign(*from, -1);

@@ -93,3 +93,13 @@ bool TreeNObj::SameStamp(const NurbsCache& a, const NurbsCache& b) {
   return a.serial == b.serial && a.changeCounter == b.changeCounter &&
          a.selectionCounter == b.selectionCounter && a.paramCounter == b.paramCounter;
 }
+
+const NurbsCache* TreeNObj::ChangedParentCache(const WrapLink& parent, std::uint32_t kinds,
+                                               const NurbsCache& copy) {
+  Wrap<double>* p = parent.Get();
+  if (p == nullptr || !p->IsAlive()) return nullptr;
+  const std::int32_t k = p->kind;
+  if (k < 0 || k >= 32 || (kinds & KindBit(k)) == 0) return nullptr;
+  const NurbsCache* from = p->GetNurbsCache();
+  return from != nullptr && !SameStamp(*from, copy) ? from : nullptr;
+}

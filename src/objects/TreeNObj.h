@@ -55,4 +55,10 @@ class TreeNObj : public NObj {
 
   // Whether the cache's stamp equals the one the copy carries.
   static bool SameStamp(const NurbsCache& a, const NurbsCache& b);
+  // The cache of a live parent whose wrap kind k has bit 1 << k set in
+  // kinds and whose stamp differs from copy's; null otherwise.
+  static const NurbsCache* ChangedParentCache(const WrapLink& parent, std::uint32_t kinds,
+                                              const NurbsCache& copy);
+  // Kind bits for ChangedParentCache.
+  static constexpr std::uint32_t KindBit(std::int32_t kind) { return 1u << kind; }
 };
