@@ -1,5 +1,5 @@
 // The profile builder along an open ground-plane polyline of k lines with a
-// circle section sampled at "ShapeDiv" 8 (32 lines): each iteration a fresh
+// circle section sampled at "ShapeDiv" 8 (64 lines): each iteration a fresh
 // builder over the rail model, every edge listed as the object lists them,
 // the shape assigned, and one rebuild (rails copied per edge and joined into
 // one curve, the section's loops, the sweep, the remap into the result).
@@ -13,17 +13,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "cell/EnumICell.h"
-#include "cell/IntCell.h"
 #include "cell/RegisterCellClasses.h"
-#include "geom/NewCount.h"
+#include "../geom/NewCount.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/ProfileNurbs.h"
 #include "objects/RegisterObjectsClasses.h"
+#include "objects/ShapeOptions.h"
 #include "options/RegisterOptionsClasses.h"
 #include "options/Shape2dOpt.h"
 #include "support/ProfileRails.h"
-#include "system/AllocCounter.h"
+#include "../system/AllocCounter.h"
 
 namespace {
 
@@ -40,8 +39,8 @@ void ProfileAlongPolyline(benchmark::State& state) {
   std::unique_ptr<Nurbs> rail = railfix::ZigZag(k);
   ProfileOpt opt;
   auto* shapeOpt = opt.MemberValue<Shape2dOpt>(ProfileOpt::kShape);
-  shapeOpt->MemberValue<EnumICell>(Shape2dNurbs::kType)->Set(1);
-  shapeOpt->MemberValue<IntCell>(Shape2dNurbs::kShapeDiv)->Set(8);
+  shapeopt::StoreInt(static_cast<const Shape2dOpt*>(shapeOpt), Shape2dNurbs::kType, 1);
+  shapeopt::StoreInt(static_cast<const Shape2dOpt*>(shapeOpt), Shape2dNurbs::kShapeDiv, 8);
   Shape2dNurbs shape(*shapeOpt);
   std::int32_t faces = 0;
   std::int64_t calls = 0;

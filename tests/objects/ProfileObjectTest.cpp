@@ -27,7 +27,6 @@
 
 namespace {
 
-using objfix::ObjectsTest;
 using V3 = Vec3<double>;
 
 std::vector<std::uint8_t> Bytes(const MemBlock& b) {
@@ -47,46 +46,10 @@ Nurbs* Rails(bool two = false) {
   return m;
 }
 
-class ProfileObject : public ObjectsTest {
+class ProfileObject : public objfix::TreeObjectTest<ProfileNObj, ProfileNurbs> {
  protected:
-  ObjWrap& Parent(Nurbs* model, std::int32_t kind = Wrap<double>::kPlainNurbs) {
-    ObjWrap& p = Plain("P");
-    p.kind = kind;
-    NObj::SetSourceNurbs(p.obj->cache, model, nullptr, nullptr, nullptr);
-    return p;
-  }
-  // The object is not made by id: the wrap gets one made here.
-  ObjWrap& Profile(ObjWrap* parent) {
-    ObjWrap& w = scene.tree.Add("Profile", 0, parent, &scene, Wrap<double>::kParametric);
-    w.obj.reset(new ProfileNObj);
-    w.obj->BindWrap(WrapLink(*w.GetMaster()));
-    w.obj->AttachScene(SceneLink(*scene.GetMaster()));
-    return w;
-  }
-  ObjWrap& Child(ObjWrap& under, Nurbs* model, const std::string& name = "Shape 2D") {
-    ObjWrap& c = Plain(name, &under);
-    NObj::SetSourceNurbs(c.obj->cache, model, nullptr, nullptr, nullptr);
-    return c;
-  }
-  NurbsCache lineCache;
-
-  static ProfileNObj& Pr(ObjWrap& w) { return static_cast<ProfileNObj&>(*w.obj); }
-  static const ProfileNurbs* Out(const ProfileNObj& e) {
-    const Nurbs* m = e.cache.model.Get();
-    return m != nullptr && m->ClassId() == ProfileNurbs::kClassId
-               ? static_cast<const ProfileNurbs*>(m)
-               : nullptr;
-  }
-  static void SetLong(ProfileNObj& e, std::int32_t id, std::int32_t v) {
-    RecordingControls c;
-    c.inLong = v;
-    ASSERT_TRUE(e.SetParameter(c, id));
-  }
-  static void SetReal(ProfileNObj& e, std::int32_t id, double v) {
-    RecordingControls c;
-    c.inReal = v;
-    ASSERT_TRUE(e.SetParameter(c, id));
-  }
+  ObjWrap& Profile(ObjWrap* parent) { return Object(parent, "Profile"); }
+  static ProfileNObj& Pr(ObjWrap& w) { return Of(w); }
   static std::int32_t GetLong(ProfileNObj& e, std::int32_t id) {
     RecordingControls c;
     EXPECT_TRUE(e.GetParameter(c, id));
