@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -305,6 +307,54 @@ TEST_F(ProfileBuilder, AnnotationsDrawOneLinePerFramePairAndCloseAClosedRail) {
   const std::int32_t n = c.lofts[0]->frames.GetCount();
   EXPECT_EQ(ring.calls.size(), static_cast<std::size_t>(n));
   EXPECT_EQ(ring.calls.back(), "Line3D 0 0 20 0 0 0 | 11");
+}
+
+// Seeded rails (random corners, repeated corners, closed or open, several
+// curves) under random stored option values, negatives and non-finite reals
+// included: every rebuild ends, and every point it makes is finite.
+TEST_F(ProfileBuilder, SeededRailsAndStoredValuesGiveFinitePoints) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double reals[] = {1.0, 0.5, 0.0, -2.0, 1e300, inf, std::nan("")};
+  int built = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> pick(0, 6), corners(2, 6), coord(-3, 3);
+    auto model = std::make_unique<Nurbs>();
+    const int curves = 1 + static_cast<int>(seed % 3);
+    for (int c = 0; c < curves; ++c) {
+      std::vector<V3> at;
+      const int n = corners(rng);
+      for (int i = 0; i < n; ++i) {
+        // Now and then the previous corner again: a leg of length 0.
+        if (i > 0 && pick(rng) == 0)
+          at.push_back(at.back());
+        else
+          at.push_back(V3{1.0 * coord(rng), 1.0 * coord(rng), 1.0 * coord(rng)});
+      }
+      AddPolyline(*model, at, n > 2 && pick(rng) < 3);
+    }
+    Profile p(std::move(model));
+    // Each stored value is odd one time in seven, so that most builds sweep.
+    const std::int32_t ints[] = {0, 1, 2, -1, -9, 512, std::numeric_limits<std::int32_t>::max()};
+    auto oddInt = [&](std::int32_t good) { return pick(rng) != 0 ? good : ints[pick(rng)]; };
+    auto oddReal = [&](double good) { return pick(rng) != 0 ? good : reals[pick(rng)]; };
+    SetInt(p.Rail(), kLoftDiv, oddInt(4));
+    SetInt(p.Rail(), 1, oddInt(static_cast<std::int32_t>(seed % 3)));
+    SetInt(p.shapeOpt, Shape2dNurbs::kType, pick(rng) == 0 ? 2 : static_cast<std::int32_t>(seed % 2));
+    SetInt(p.shapeOpt, Shape2dNurbs::kShapeDiv, oddInt(2));
+    SetDouble(p.shapeOpt, Shape2dNurbs::kSize, oddReal(1.0));
+    SetDouble(p.shapeOpt, Shape2dNurbs::kPivotX, oddReal(0.0));
+    const double loftGood[] = {1.0, 1.0, 0.0, 0.0};
+    for (std::int32_t m = 0; m < 4; ++m) SetDouble(p.Loft(), m, oddReal(loftGood[m]));
+    SetInt(p.Loft(), kCapEnds, pick(rng) % 2);
+    ProfileNurbs& b = p.Build();
+    built += b.elements.GetCount() > 0 ? 1 : 0;
+    for (const Pnt<double>& q : b.points.points)
+      ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+  }
+  // The sweep is not vacuous: most seeds build.
+  EXPECT_GT(built, 15);
 }
 
 }  // namespace
