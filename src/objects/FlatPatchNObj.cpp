@@ -93,12 +93,7 @@ std::int32_t FlatPatchNObj::ParamKindMask() const {
 }
 
 bool FlatPatchNObj::UpdateFromParent(const WrapLink& parent) {
-  using W = Wrap<double>;
-  const NurbsCache* from = ChangedParentCache(
-      parent,
-      KindBit(W::kHostPolygon) | KindBit(W::kLineCache) | KindBit(W::kHostSpline) |
-          KindBit(W::kPlainNurbs),
-      source);
+  const NurbsCache* from = ChangedParentCache(parent, kCurveParentKinds, source);
   if (from == nullptr) return false;
   source.Assign(*from, kSourcePart);
   return true;

@@ -264,11 +264,7 @@ bool ProfileNObj::UsesChildren() const {
 
 bool ProfileNObj::UpdateFromParent(const WrapLink& parent) {
   using W = Wrap<double>;
-  const NurbsCache* from = ChangedParentCache(
-      parent,
-      KindBit(W::kHostPolygon) | KindBit(W::kLineCache) | KindBit(W::kHostSpline) |
-          KindBit(W::kPlainNurbs),
-      source);
+  const NurbsCache* from = ChangedParentCache(parent, kCurveParentKinds, source);
   if (from == nullptr) return false;
   Wrap<double>* p = parent.Get();
   const NObj* core = p->kind == W::kPlainNurbs ? p->GetNObjKindOf(NObj::kClassId) : nullptr;

@@ -2,7 +2,15 @@
 
 #include <memory>
 
+#include "element/Wrap.h"
 #include "geom/CSys.h"
+
+static_assert(TreeNObj::kCurveParentKinds ==
+                  (TreeNObj::KindBit(Wrap<double>::kHostPolygon) |
+                   TreeNObj::KindBit(Wrap<double>::kLineCache) |
+                   TreeNObj::KindBit(Wrap<double>::kHostSpline) |
+                   TreeNObj::KindBit(Wrap<double>::kPlainNurbs)),
+              "the curve parents are the wraps' kinds");
 
 TreeNObj::TreeNObj() {
   SetInt(kCurSur, 1);

@@ -61,4 +61,8 @@ class TreeNObj : public NObj {
                                               const NurbsCache& copy);
   // Kind bits for ChangedParentCache.
   static constexpr std::uint32_t KindBit(std::int32_t kind) { return 1u << kind; }
+  // The parents that hand over curves: a host polygon (3), a point object
+  // with a line cache (4), a host spline (5), a plain NURBS object (7).
+  static constexpr std::uint32_t kCurveParentKinds =
+      (1u << 3) | (1u << 4) | (1u << 5) | (1u << 7);
 };
