@@ -72,22 +72,11 @@ EngraverNObj::EngraverNObj() {
 }
 
 void EngraverNObj::BuildMembers() {
-  const std::int32_t n = GetMemberCount();
-  if (n > kMemberCount) return;
-  if (n < kMemberCount) NObj::BuildMembers();
-  AddEngraverMember();
-}
-
-void EngraverNObj::AddEngraverMember() {
-  // AddMember points a structured block's parent link at the tag, so that
-  // the block's changes reach the object.
-  AddMember(engraver, "Engraver", new EngraverOpt);
+  BuildMembersWith(engraver, "Engraver", &EngraverOpt::New);
 }
 
 void EngraverNObj::ResetDefaults() {
-  Cell* v = engraver != nullptr ? engraver->GetValue() : nullptr;
-  if (v != nullptr && IsStructuredClass(v->ClassId())) static_cast<HCell*>(v)->ResetDefaults();
-  NObj::ResetDefaults();
+  ResetDefaultsWith(engraver);
 }
 
 EngraverOpt* EngraverNObj::Options() const {
@@ -238,15 +227,7 @@ Nurbs* EngraverNObj::BuildNurbs() {
   builder->tolerance = kEngraverTolerance;
   builder->ProcessObj(model);
   if (EngraverOpt* opt = Options()) builder->ProcessObj(opt);
-  if (source.edgeSelection.array.GetCount() > 0) {
-    builder->ProcessObj(&source.edgeSelection);
-  } else if (source.elementSelection.array.GetCount() == 0) {
-    builder->kindMask = kQuadKinds;
-    if (builder->HasSource())
-      builder->GetSource()->CollectEdgTopo(builder->edges, &builder->kindMask);
-  } else {
-    builder->ProcessObj(&source.elementSelection);
-  }
+  AssignSelection(*builder, source, kQuadKinds);
   if (Shape1dNurbs* s = shape.Get()) builder->ProcessObj(s);
   builder->Rebuild();
   return builder;

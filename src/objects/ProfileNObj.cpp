@@ -22,6 +22,8 @@ namespace {
 // Parametric kind of the profile rails, and its kind bit.
 constexpr std::int32_t kRailKind = 1;
 constexpr std::int32_t kProfileKindBit = 2;
+// Every element kind's edges are rails.
+constexpr std::int32_t kEveryKind = -1;
 // ec_CreateChild: the object takes flat shapes.
 constexpr std::int32_t kCreateFlatShapes = 1;
 // Reals: bit 0 slider, bit 1 animatable.
@@ -77,18 +79,11 @@ ProfileNObj::ProfileNObj() {
 }
 
 void ProfileNObj::BuildMembers() {
-  const std::int32_t n = GetMemberCount();
-  if (n > kMemberCount) return;
-  if (n < kMemberCount) NObj::BuildMembers();
-  // AddMember points a structured block's parent link at the tag, so that
-  // the block's changes reach the object.
-  AddMember(profile, "Profile", new ProfileOpt);
+  BuildMembersWith(profile, "Profile", &ProfileOpt::New);
 }
 
 void ProfileNObj::ResetDefaults() {
-  Cell* v = profile != nullptr ? profile->GetValue() : nullptr;
-  if (v != nullptr && IsStructuredClass(v->ClassId())) static_cast<HCell*>(v)->ResetDefaults();
-  NObj::ResetDefaults();
+  ResetDefaultsWith(profile);
 }
 
 ProfileOpt* ProfileNObj::Options() const {
@@ -238,12 +233,8 @@ Nurbs* ProfileNObj::BuildNurbs() {
       if (ModelHoldsEdge(*model, key.elemI, key.loopI, key.edgI))
         rails.array.Add(EdgTopo{key.elemI, key.loopI, key.edgI});
     builder->ProcessObj(&rails);
-  } else if (source.edgeSelection.array.GetCount() > 0) {
-    builder->ProcessObj(&source.edgeSelection);
-  } else if (source.elementSelection.array.GetCount() == 0) {
-    model->CollectEdgTopo(builder->edges, nullptr);
   } else {
-    builder->ProcessObj(&source.elementSelection);
+    AssignSelection(*builder, source, kEveryKind);
   }
   if (Shape2dNurbs* s = shape.Get()) builder->ProcessObj(s);
   builder->Rebuild();

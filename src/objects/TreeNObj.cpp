@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "cell/Tag.h"
 #include "element/Wrap.h"
 #include "geom/CSys.h"
+#include "model/EtpNurbs.h"
 
 static_assert(TreeNObj::kCurveParentKinds ==
                   (TreeNObj::KindBit(Wrap<double>::kHostPolygon) |
@@ -110,4 +112,28 @@ const NurbsCache* TreeNObj::ChangedParentCache(const WrapLink& parent, std::uint
   if (k < 0 || k >= 32 || (kinds & KindBit(k)) == 0) return nullptr;
   const NurbsCache* from = p->GetNurbsCache();
   return from != nullptr && !SameStamp(*from, copy) ? from : nullptr;
+}
+
+void TreeNObj::AssignSelection(EtpNurbs& builder, const NurbsCache& source, std::int32_t kinds) {
+  if (source.edgeSelection.array.GetCount() > 0) {
+    builder.ProcessObj(&source.edgeSelection);
+  } else if (source.elementSelection.array.GetCount() == 0) {
+    builder.kindMask = kinds;
+    if (builder.HasSource()) builder.GetSource()->CollectEdgTopo(builder.edges, &builder.kindMask);
+  } else {
+    builder.ProcessObj(&source.elementSelection);
+  }
+}
+
+void TreeNObj::BuildMembersWith(Tag*& own, const char* name, Cell* (*make)()) {
+  const std::int32_t n = GetMemberCount();
+  if (n > kMemberCount) return;
+  if (n < kMemberCount) NObj::BuildMembers();
+  AddMember(own, name, make());
+}
+
+void TreeNObj::ResetDefaultsWith(Tag* own) {
+  Cell* v = own != nullptr ? own->GetValue() : nullptr;
+  if (v != nullptr && IsStructuredClass(v->ClassId())) static_cast<HCell*>(v)->ResetDefaults();
+  NObj::ResetDefaults();
 }
