@@ -11,6 +11,7 @@
 #include "element/Wrap.h"
 #include "objects/Controls.h"
 #include "objects/EngraverNurbs.h"
+#include "objects/ShapeChild.h"
 #include "objects/ShapeOptions.h"
 #include "options/NurbsObjOpt.h"
 
@@ -64,30 +65,6 @@ const OwnParam* FindOwn(std::int32_t id) {
   return nullptr;
 }
 
-// Stores v into member i of the block through the member's editing access:
-// an enumeration wrapped once into its items, an int as it is; nothing
-// when the member is missing or holds another class.
-template <class Block>
-void StoreInt(const Block* b, std::int32_t i, std::int32_t v) {
-  const OptionMember& row = Block::Members()[static_cast<std::size_t>(i)];
-  Tag* tag = b != nullptr ? b->MemberTag(i) : nullptr;
-  const Cell* c = tag != nullptr ? tag->GetValue() : nullptr;
-  if (c == nullptr || c->ClassId() != row.valueClass) return;
-  if (row.kind == MemberKind::kEnum)
-    static_cast<EnumICell*>(tag->EditValue())->Set(v);
-  else if (row.kind == MemberKind::kInt)
-    static_cast<IntCell*>(tag->EditValue())->Set(v);
-}
-
-template <class Block>
-void StoreReal(const Block* b, std::int32_t i, double v) {
-  const OptionMember& row = Block::Members()[static_cast<std::size_t>(i)];
-  Tag* tag = b != nullptr ? b->MemberTag(i) : nullptr;
-  const Cell* c = tag != nullptr ? tag->GetValue() : nullptr;
-  if (c == nullptr || c->ClassId() != row.valueClass || row.kind != MemberKind::kDouble) return;
-  static_cast<DblCell*>(tag->EditValue())->value = v;
-}
-
 }  // namespace
 
 EngraverNObj::EngraverNObj() {
@@ -95,22 +72,11 @@ EngraverNObj::EngraverNObj() {
 }
 
 void EngraverNObj::BuildMembers() {
-  const std::int32_t n = GetMemberCount();
-  if (n > kMemberCount) return;
-  if (n < kMemberCount) NObj::BuildMembers();
-  AddEngraverMember();
-}
-
-void EngraverNObj::AddEngraverMember() {
-  // AddMember points a structured block's parent link at the tag, so that
-  // the block's changes reach the object.
-  AddMember(engraver, "Engraver", new EngraverOpt);
+  BuildMembersWith(engraver, "Engraver", &EngraverOpt::New);
 }
 
 void EngraverNObj::ResetDefaults() {
-  Cell* v = engraver != nullptr ? engraver->GetValue() : nullptr;
-  if (v != nullptr && IsStructuredClass(v->ClassId())) static_cast<HCell*>(v)->ResetDefaults();
-  NObj::ResetDefaults();
+  ResetDefaultsWith(engraver);
 }
 
 EngraverOpt* EngraverNObj::Options() const {
@@ -128,7 +94,7 @@ void EngraverNObj::SetOptInt(std::int32_t member, std::int32_t v) {
   EngraverOpt* opt = Options();
   if (opt == nullptr) return;
   engraver->EditValue();
-  StoreInt(opt, member, v);
+  shapeopt::StoreInt(opt, member, v);
 }
 
 void EngraverNObj::SetShapeInt(std::int32_t member, std::int32_t v) {
@@ -136,7 +102,7 @@ void EngraverNObj::SetShapeInt(std::int32_t member, std::int32_t v) {
   if (s == nullptr) return;
   engraver->EditValue();
   Options()->MemberTag(EngraverOpt::kShape)->EditValue();
-  StoreInt(s, member, v);
+  shapeopt::StoreInt(s, member, v);
 }
 
 void EngraverNObj::SetShapeReal(std::int32_t member, double v) {
@@ -144,7 +110,7 @@ void EngraverNObj::SetShapeReal(std::int32_t member, double v) {
   if (s == nullptr) return;
   engraver->EditValue();
   Options()->MemberTag(EngraverOpt::kShape)->EditValue();
-  StoreReal(s, member, v);
+  shapeopt::StoreReal(s, member, v);
 }
 
 void EngraverNObj::AddDescription(Controls& c) {
@@ -261,15 +227,7 @@ Nurbs* EngraverNObj::BuildNurbs() {
   builder->tolerance = kEngraverTolerance;
   builder->ProcessObj(model);
   if (EngraverOpt* opt = Options()) builder->ProcessObj(opt);
-  if (source.edgeSelection.array.GetCount() > 0) {
-    builder->ProcessObj(&source.edgeSelection);
-  } else if (source.elementSelection.array.GetCount() == 0) {
-    builder->kindMask = kQuadKinds;
-    if (builder->HasSource())
-      builder->GetSource()->CollectEdgTopo(builder->edges, &builder->kindMask);
-  } else {
-    builder->ProcessObj(&source.elementSelection);
-  }
+  AssignSelection(*builder, source, kQuadKinds);
   if (Shape1dNurbs* s = shape.Get()) builder->ProcessObj(s);
   builder->Rebuild();
   return builder;
@@ -288,14 +246,13 @@ bool EngraverNObj::UsesChildren() const {
 }
 
 bool EngraverNObj::UpdateFromParent(const WrapLink& parent) {
-  Wrap<double>* p = parent.Get();
-  if (p == nullptr || !p->IsAlive()) return false;
-  const std::int32_t k = p->kind;
-  if (k != Wrap<double>::kPolygonCache && k != Wrap<double>::kHostPolygon &&
-      k != Wrap<double>::kParametric && k != Wrap<double>::kPlainNurbs)
-    return false;
-  const NurbsCache* from = p->GetNurbsCache();
-  if (from == nullptr || SameStamp(*from, source)) return false;
+  using W = Wrap<double>;
+  const NurbsCache* from = ChangedParentCache(
+      parent,
+      KindBit(W::kPolygonCache) | KindBit(W::kHostPolygon) | KindBit(W::kParametric) |
+          KindBit(W::kPlainNurbs),
+      source);
+  if (from == nullptr) return false;
   source.Assign(*from, -1);
   return true;
 }
@@ -308,36 +265,8 @@ void EngraverNObj::MakeShape(const Nurbs* model) {
 bool EngraverNObj::UpdateFromChildren(const Container<WrapLink>& children) {
   const Shape1dOpt* s = ShapeOptions();
   const bool optionsChanged = s == nullptr || s->IsChanged();
-  for (const WrapLink* link : children) {
-    Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
-    if (child == nullptr || !child->IsAlive()) continue;
-    const std::int32_t k = child->kind;
-    if (k != Wrap<double>::kLineCache && k != Wrap<double>::kHostSpline &&
-        k != Wrap<double>::kPlainNurbs)
-      continue;
-    const NurbsCache* from = child->GetNurbsCache();
-    if (from == nullptr || from->model.Get() == nullptr) continue;
-    // The stamp shortcut holds only while the shape is the child's: a child
-    // that returns unchanged after the built-in shape took over is taken
-    // again. Changed shape options remake the shape from the same model.
-    if (builtIn == 0 && SameStamp(*from, shapeCache) && shape.Get() != nullptr) {
-      if (!optionsChanged) return false;
-      MakeShape(shapeCache.model.Get());
-      return true;
-    }
-    if (const NObj* core = child->GetNObjKindOf(NObj::kClassId)) {
-      SetShapeInt(Shape1dNurbs::kShapeDiv, core->GetInt(kNurbsDiv));
-      childDetail = 1;
-    } else {
-      childDetail = 0;
-    }
-    shapeCache.Assign(*from, -1);
-    MakeShape(shapeCache.model.Get());
-    builtIn = 0;
-    return true;
-  }
-  if (builtIn != 0 && !optionsChanged && shape.Get() != nullptr) return false;
-  MakeShape(nullptr);
-  builtIn = 1;
-  return true;
+  return shapechild::Update(
+      children, {shapeCache, builtIn, childDetail, shape.Get() != nullptr}, optionsChanged,
+      [this](std::int32_t div) { SetShapeInt(Shape1dNurbs::kShapeDiv, div); },
+      [this](const Nurbs* model) { MakeShape(model); });
 }

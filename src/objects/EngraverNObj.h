@@ -89,7 +89,6 @@ class EngraverNObj : public TreeNObj {
   NurbsCache shapeCache;
 
  private:
-  void AddEngraverMember();
   // Through the editing access of the tag, the block and the member.
   void SetOptInt(std::int32_t member, std::int32_t v);
   void SetShapeInt(std::int32_t member, std::int32_t v);

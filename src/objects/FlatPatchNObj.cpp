@@ -93,14 +93,8 @@ std::int32_t FlatPatchNObj::ParamKindMask() const {
 }
 
 bool FlatPatchNObj::UpdateFromParent(const WrapLink& parent) {
-  Wrap<double>* p = parent.Get();
-  if (p == nullptr || !p->IsAlive()) return false;
-  const std::int32_t k = p->kind;
-  if (k != Wrap<double>::kHostPolygon && k != Wrap<double>::kLineCache &&
-      k != Wrap<double>::kHostSpline && k != Wrap<double>::kPlainNurbs)
-    return false;
-  const NurbsCache* from = p->GetNurbsCache();
-  if (from == nullptr || SameStamp(*from, source)) return false;
+  const NurbsCache* from = ChangedParentCache(parent, kCurveParentKinds, source);
+  if (from == nullptr) return false;
   source.Assign(*from, kSourcePart);
   return true;
 }

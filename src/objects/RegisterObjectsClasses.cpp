@@ -8,6 +8,8 @@
 #include "objects/FrameLines.h"
 #include "objects/JoinNurbs.h"
 #include "objects/NObj.h"
+#include "objects/ProfileNObj.h"
+#include "objects/ProfileNurbs.h"
 #include "objects/Scene.h"
 #include "objects/Shape1dNurbs.h"
 #include "objects/Shape2dNurbs.h"
@@ -28,5 +30,7 @@ bool RegisterObjectsClasses() {
   ok = Shape1dNurbs::Register() && ok;
   ok = EngraverNurbs::Register() && ok;
   ok = EngraverNObj::Register() && ok;
+  ok = ProfileNurbs::Register() && ok;
+  ok = ProfileNObj::Register() && ok;
   return ok;
 }

@@ -5,7 +5,17 @@
 
 #include "base/DynamicString.h"
 
+#include "cell/Tag.h"
+#include "element/Wrap.h"
 #include "geom/CSys.h"
+#include "model/EtpNurbs.h"
+
+static_assert(TreeNObj::kCurveParentKinds ==
+                  (TreeNObj::KindBit(Wrap<double>::kHostPolygon) |
+                   TreeNObj::KindBit(Wrap<double>::kLineCache) |
+                   TreeNObj::KindBit(Wrap<double>::kHostSpline) |
+                   TreeNObj::KindBit(Wrap<double>::kPlainNurbs)),
+              "the curve parents are the wraps' kinds");
 
 TreeNObj::TreeNObj() {
   SetInt(kCurSur, 1);
@@ -111,4 +121,38 @@ WrapLink TreeNObj::NamedChildOrNew(const char* name, std::int32_t flags) {
 bool TreeNObj::SameStamp(const NurbsCache& a, const NurbsCache& b) {
   return a.serial == b.serial && a.changeCounter == b.changeCounter &&
          a.selectionCounter == b.selectionCounter && a.paramCounter == b.paramCounter;
+}
+
+const NurbsCache* TreeNObj::ChangedParentCache(const WrapLink& parent, std::uint32_t kinds,
+                                               const NurbsCache& copy) {
+  Wrap<double>* p = parent.Get();
+  if (p == nullptr || !p->IsAlive()) return nullptr;
+  const std::int32_t k = p->kind;
+  if (k < 0 || k >= 32 || (kinds & KindBit(k)) == 0) return nullptr;
+  const NurbsCache* from = p->GetNurbsCache();
+  return from != nullptr && !SameStamp(*from, copy) ? from : nullptr;
+}
+
+void TreeNObj::AssignSelection(EtpNurbs& builder, const NurbsCache& source, std::int32_t kinds) {
+  if (source.edgeSelection.array.GetCount() > 0) {
+    builder.ProcessObj(&source.edgeSelection);
+  } else if (source.elementSelection.array.GetCount() == 0) {
+    builder.kindMask = kinds;
+    if (builder.HasSource()) builder.GetSource()->CollectEdgTopo(builder.edges, &builder.kindMask);
+  } else {
+    builder.ProcessObj(&source.elementSelection);
+  }
+}
+
+void TreeNObj::BuildMembersWith(Tag*& own, const char* name, Cell* (*make)()) {
+  const std::int32_t n = GetMemberCount();
+  if (n > kMemberCount) return;
+  if (n < kMemberCount) NObj::BuildMembers();
+  AddMember(own, name, make());
+}
+
+void TreeNObj::ResetDefaultsWith(Tag* own) {
+  Cell* v = own != nullptr ? own->GetValue() : nullptr;
+  if (v != nullptr && IsStructuredClass(v->ClassId())) static_cast<HCell*>(v)->ResetDefaults();
+  NObj::ResetDefaults();
 }

@@ -14,6 +14,8 @@
 #include "base/Container.h"
 #include "objects/NObj.h"
 
+class EtpNurbs;
+
 class TreeNObj : public NObj {
   CELL_CLASS(TreeNObj, NObj)
   // Made by id, the root of the parametric kinds is a bare structured cell.
@@ -57,7 +59,31 @@ class TreeNObj : public NObj {
   // plain one; a new one (AddChildNObj with flags, selected) only when there
   // is none.
   WrapLink NamedChildOrNew(const char* name, std::int32_t flags);
+  // The builder's edge list from the cache's selections: the edge
+  // selection when it is not empty; else, without an element selection,
+  // every edge of the builder's source whose element shares a bit with
+  // kinds (which becomes the builder's kind mask); else the element
+  // selection.
+  static void AssignSelection(EtpNurbs& builder, const NurbsCache& source, std::int32_t kinds);
 
   // Whether the cache's stamp equals the one the copy carries.
   static bool SameStamp(const NurbsCache& a, const NurbsCache& b);
+  // The cache of a live parent whose wrap kind k has bit 1 << k set in
+  // kinds and whose stamp differs from copy's; null otherwise.
+  static const NurbsCache* ChangedParentCache(const WrapLink& parent, std::uint32_t kinds,
+                                              const NurbsCache& copy);
+  // Kind bits for ChangedParentCache.
+  static constexpr std::uint32_t KindBit(std::int32_t kind) { return 1u << kind; }
+  // The parents that hand over curves: a host polygon (3), a point object
+  // with a line cache (4), a host spline (5), a plain NURBS object (7).
+  static constexpr std::uint32_t kCurveParentKinds =
+      (1u << 3) | (1u << 4) | (1u << 5) | (1u << 7);
+
+ protected:
+  // The nine common members when fewer are present, then own holding a new
+  // block from make when exactly nine are; nothing beyond. AddMember points
+  // the block's parent link at the tag, so its changes reach the object.
+  void BuildMembersWith(Tag*& own, const char* name, Cell* (*make)());
+  // The own block to its defaults, then the common members.
+  void ResetDefaultsWith(Tag* own);
 };

@@ -27,7 +27,6 @@
 
 namespace {
 
-using objfix::ObjectsTest;
 using S = Shape1dNurbs;
 
 // An open curve of two lines, (0, 0) to (0.5, 0.5) to (1, 0), in XY.
@@ -54,42 +53,10 @@ std::int32_t OptInt(const EngraverNObj& e, std::int32_t member) {
   return shapeopt::Int(static_cast<const EngraverOpt*>(e.Options()), member);
 }
 
-class EngraverObject : public ObjectsTest {
+class EngraverObject : public objfix::TreeObjectTest<EngraverNObj, EngraverNurbs> {
  protected:
-  // A plain parent holding model, answering kind.
-  ObjWrap& Parent(Nurbs* model, std::int32_t kind = Wrap<double>::kPlainNurbs) {
-    ObjWrap& p = Plain("P");
-    p.kind = kind;
-    NObj::SetSourceNurbs(p.obj->cache, model, nullptr, nullptr, nullptr);
-    return p;
-  }
-  // The object is not made by id: the wrap gets one made here.
-  ObjWrap& Engraver(ObjWrap* parent) { return Parametric("E", new EngraverNObj, parent); }
-  ObjWrap& Child(ObjWrap& under, Nurbs* model, const std::string& name = "Shape 1D") {
-    ObjWrap& c = Plain(name, &under);
-    NObj::SetSourceNurbs(c.obj->cache, model, nullptr, nullptr, nullptr);
-    return c;
-  }
-  // The cache of a child without a core object (a host line object).
-  NurbsCache lineCache;
-
-  static EngraverNObj& E(ObjWrap& w) { return static_cast<EngraverNObj&>(*w.obj); }
-  static const EngraverNurbs* Out(const EngraverNObj& e) {
-    const Nurbs* m = e.cache.model.Get();
-    return m != nullptr && m->ClassId() == EngraverNurbs::kClassId
-               ? static_cast<const EngraverNurbs*>(m)
-               : nullptr;
-  }
-  static void SetLong(EngraverNObj& e, std::int32_t id, std::int32_t v) {
-    RecordingControls c;
-    c.inLong = v;
-    ASSERT_TRUE(e.SetParameter(c, id));
-  }
-  static void SetReal(EngraverNObj& e, std::int32_t id, double v) {
-    RecordingControls c;
-    c.inReal = v;
-    ASSERT_TRUE(e.SetParameter(c, id));
-  }
+  ObjWrap& Engraver(ObjWrap* parent) { return Object(parent, "E"); }
+  static EngraverNObj& E(ObjWrap& w) { return Of(w); }
 };
 
 TEST_F(EngraverObject, ClassIdentityAndANewObject) {

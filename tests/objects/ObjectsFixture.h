@@ -14,6 +14,7 @@
 #include "options/Opt.h"
 #include "support/FakeScene.h"
 #include "support/FakeSysIO.h"
+#include "support/RecordingControls.h"
 #include "system/SysIO.h"
 
 namespace objfix {
@@ -57,6 +58,48 @@ class ObjectsTest : public ::testing::Test {
 
   RecordingScene scene;
   FakeSysIO* io = nullptr;  // owned by the holder
+};
+
+// The tests of a parametric object class Obj whose output is a Builder:
+// a plain parent holding a model, the object under it (not made by id: the
+// wrap gets one made here), a plain child holding a model, and the
+// parameters written as the host writes them.
+template <class Obj, class Builder>
+class TreeObjectTest : public ObjectsTest {
+ protected:
+  ObjWrap& Parent(Nurbs* model, std::int32_t kind = Wrap<double>::kPlainNurbs) {
+    ObjWrap& p = Plain("P");
+    p.kind = kind;
+    NObj::SetSourceNurbs(p.obj->cache, model, nullptr, nullptr, nullptr);
+    return p;
+  }
+  ObjWrap& Object(ObjWrap* parent, const std::string& name) {
+    return this->Parametric(name, new Obj, parent);
+  }
+  ObjWrap& Child(ObjWrap& under, Nurbs* model, const std::string& name = Obj::kChildName) {
+    ObjWrap& c = Plain(name, &under);
+    NObj::SetSourceNurbs(c.obj->cache, model, nullptr, nullptr, nullptr);
+    return c;
+  }
+  // The cache of a child without a core object (a host line object).
+  NurbsCache lineCache;
+
+  static Obj& Of(ObjWrap& w) { return static_cast<Obj&>(*w.obj); }
+  static const Builder* Out(const Obj& e) {
+    const Nurbs* m = e.cache.model.Get();
+    return m != nullptr && m->ClassId() == Builder::kClassId ? static_cast<const Builder*>(m)
+                                                             : nullptr;
+  }
+  static void SetLong(Obj& e, std::int32_t id, std::int32_t v) {
+    RecordingControls c;
+    c.inLong = v;
+    ASSERT_TRUE(e.SetParameter(c, id));
+  }
+  static void SetReal(Obj& e, std::int32_t id, double v) {
+    RecordingControls c;
+    c.inReal = v;
+    ASSERT_TRUE(e.SetParameter(c, id));
+  }
 };
 
 }  // namespace objfix
