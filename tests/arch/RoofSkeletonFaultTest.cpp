@@ -39,6 +39,15 @@ const FaultCase kFaults[] = {
       {0, 1}}},
     {"(5) lone lineless slope after a split",
      {{0, 0}, {5, 0}, {5, 0.5}, {5, 1}, {2, 1}, {2, 3}, {5, 3}, {5, 4}, {0, 4}}},
+    // The split of edge 3 from (1, 1) lands on the meeting of the lines from
+    // (1, 4) and the wing's ridge at (2.5, 2.5, 1.5).
+    {"(7) a split that coincides with a vertex event",
+     {{0, 1}, {1, 1}, {1, 0}, {4, 0}, {4, 6}, {1, 6}, {1, 4}, {0, 4}}},
+    // The lines from (3, 2), (5, 2) and (5, 4) meet at (4, 3, 1); after the
+    // join of the first two the third finds its end there again.
+    {"(7) a node searched again after a join",
+     {{0, 2}, {3, 2}, {3, 0}, {5, 0}, {5, 2}, {6, 2}, {6, 0}, {8, 0}, {8, 5}, {6, 5}, {6, 4},
+      {5, 4}, {5, 6}, {3, 6}, {3, 5}, {0, 5}}},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
