@@ -124,8 +124,12 @@ bool RoofSlope::SplitStillValid(const RoofSlope& s, RoofSkeletonCtx& ctx) {
   if (e == nullptr || !e->split) return false;
   const RoofSlope* before = e->splitBefore;
   const RoofSlope* after = e->splitAfter;
-  return before != nullptr && after != nullptr && before->active && after->active &&
-         before->next == after && before->edgeB.SameEdge(e->splitEdge) && InRing(&s, before, ctx);
+  // A slope that shares another's split point splits only an edge that is
+  // none of its own and none of its neighbours' links.
+  return before != nullptr && after != nullptr && before != &s && after != &s &&
+         before->active && after->active && before->next == after &&
+         before->edgeB.SameEdge(e->splitEdge) && !e->splitEdge.SameEdge(s.edgeA) &&
+         !e->splitEdge.SameEdge(s.edgeB) && InRing(&s, before, ctx);
 }
 
 namespace {

@@ -199,14 +199,17 @@ TEST(RoofSkeleton, WalksRoundABrokenRingStop) {
     EXPECT_EQ(m.GetCount(), 0);
   }
   {
-    // s0's end a split of s0's own edge B: is s0 in its ring?
+    // s0's end a split of the edge from a slope outside the ring to s1:
+    // is that slope in s0's ring?
     RoofSkeletonCtx ctx{pool, counter, frame, kTol};
     Sets* sets = pool.NewSets();
-    s[0]->edgeB = {sets, sets->Add()};
+    RoofSlope* outside = pool.NewSlope();
+    outside->edgeB = {sets, sets->Add()};
+    outside->next = s[1];
     RoofEndPnt* split = pool.NewEnd(V3{0, 0, 1});
     split->split = true;
-    split->splitEdge = s[0]->edgeB;
-    split->splitBefore = s[0];
+    split->splitEdge = outside->edgeB;
+    split->splitBefore = outside;
     split->splitAfter = s[1];
     s[0]->end = EndPntHandle(split);
     EXPECT_FALSE(RoofSlope::SplitStillValid(*s[0], ctx));
