@@ -26,6 +26,9 @@ class RoofEndPnt {
   SetRef splitEdge;
   RoofSlope* splitBefore = nullptr;
   RoofSlope* splitAfter = nullptr;
+  // A slope has left its ring ending here: the point is a node of the roof,
+  // kept for those slopes however the ring's other ends are searched again.
+  bool reached = false;
   // 0 once destroyed.
   std::uint32_t serial = 0;
 

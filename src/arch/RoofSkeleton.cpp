@@ -90,13 +90,18 @@ RoofSkeletonResult BuildSkeleton(RoofPool& pool, NewPntCnt& counter, Container<R
     }
     RoofSlope* current = stack[stack.GetCount() - 1];
     const int r = RoofSlope::NextEvent(m, current, ctx);
+    if (ctx.broken) {
+      result.ringBroken = true;
+      result.ringsStopped += stack.GetCount();
+      break;
+    }
     if (r == RoofSlope::kNone) {
       // Only this ring stops; the rings below it are still finished.
       ++result.ringsStopped;
       stack.SetCount(stack.GetCount() - 1);
       continue;
     }
-    if (r == RoofSlope::kSplit && !RoofSlope::SplitStillValid(*m[0])) {
+    if (r == RoofSlope::kSplit && !RoofSlope::SplitStillValid(*m[0], ctx)) {
       // The ring changed since the split was found: search that end again.
       RoofSlope::FindEnd(m[0], ctx);
       continue;

@@ -23,6 +23,9 @@ struct RoofSkeletonResult {
   std::int32_t ringsClosed = 0;
   // Rings traced: the first and one more per split or join.
   std::int32_t ringsMade = 0;
+  // A walk round a ring went on past every slope of the build: the ring's
+  // links were broken, and the build stopped there.
+  bool ringBroken = false;
 };
 
 // Builds the ring's skeleton; new end points take numbers from counter,

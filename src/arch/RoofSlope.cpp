@@ -46,14 +46,47 @@ bool Counts(const RoofSlope& s, const V3& x, const RoofSkeletonCtx& ctx) {
   return h > ctx.tol && h > ctx.Height(s.start.Pos()) - ctx.tol;
 }
 
+// The steps of one walk round a ring. A ring holds each slope at most
+// once, so a walk that takes more steps than the pool has slopes is on a
+// broken ring: it stops there and marks the build as failed.
+class Walk {
+ public:
+  explicit Walk(RoofSkeletonCtx& c) : ctx(c), left(c.pool.slopes.GetCount()) {}
+  bool Step() {
+    if (--left >= 0) return true;
+    ctx.broken = true;
+    return false;
+  }
+
+ private:
+  RoofSkeletonCtx& ctx;
+  std::int32_t left;
+};
+
 void Link(RoofSlope* a, RoofSlope* b) {
   a->next = b;
   b->previous = a;
 }
 
+// s leaves its ring with its end: that point is now a node of the roof.
+void Retire(RoofSlope& s) {
+  s.active = false;
+  if (RoofEndPnt* e = s.end.Get()) e->reached = true;
+}
+
+// s gives up its end point. A point no ended slope holds is destroyed for
+// every holder, as the search expects; a node of the roof stays with the
+// slopes that ended there, and only s lets go of it.
+void ReleaseEnd(RoofSlope& s) {
+  RoofEndPnt* e = s.end.Get();
+  if (e != nullptr && !e->reached) RoofPool::Destroy(e);
+  s.end.Clear();
+}
+
 // Whether another slope of s's ring holds s's end point.
-bool EndShared(const RoofSlope* s) {
-  for (const RoofSlope* q = s->next; q != nullptr && q != s; q = q->next)
+bool EndShared(const RoofSlope* s, RoofSkeletonCtx& ctx) {
+  Walk walk(ctx);
+  for (const RoofSlope* q = s->next; q != nullptr && q != s && walk.Step(); q = q->next)
     if (q->end.Same(s->end)) return true;
   return false;
 }
@@ -77,21 +110,26 @@ RoofSlope* Continue(RoofSlope* before, RoofSlope* after, RoofSlope* first, RoofS
 }
 
 // Whether q is in s's ring.
-bool InRing(const RoofSlope* s, const RoofSlope* q) {
-  for (const RoofSlope* p = s->next; p != nullptr && p != s; p = p->next)
+bool InRing(const RoofSlope* s, const RoofSlope* q, RoofSkeletonCtx& ctx) {
+  Walk walk(ctx);
+  for (const RoofSlope* p = s->next; p != nullptr && p != s && walk.Step(); p = p->next)
     if (p == q) return true;
   return false;
 }
 
 }  // namespace
 
-bool RoofSlope::SplitStillValid(const RoofSlope& s) {
+bool RoofSlope::SplitStillValid(const RoofSlope& s, RoofSkeletonCtx& ctx) {
   const RoofEndPnt* e = s.end.Get();
   if (e == nullptr || !e->split) return false;
   const RoofSlope* before = e->splitBefore;
   const RoofSlope* after = e->splitAfter;
-  return before != nullptr && after != nullptr && before->active && after->active &&
-         before->next == after && before->edgeB.SameEdge(e->splitEdge) && InRing(&s, before);
+  // A slope that shares another's split point splits only an edge that is
+  // none of its own and none of its neighbours' links.
+  return before != nullptr && after != nullptr && before != &s && after != &s &&
+         before->active && after->active && before->next == after &&
+         before->edgeB.SameEdge(e->splitEdge) && !e->splitEdge.SameEdge(s.edgeA) &&
+         !e->splitEdge.SameEdge(s.edgeB) && InRing(&s, before, ctx);
 }
 
 namespace {
@@ -194,23 +232,23 @@ bool RoofSlope::IsNearer(const V3& x) const {
 void RoofSlope::FindRingEnds(RoofSlope* head, RoofSkeletonCtx& ctx) {
   RoofSlope* s = head;
   if (s == nullptr) return;
+  Walk walk(ctx);
   do {
-    if (s->next == s || s->next == nullptr) return;
+    if (s->next == s || s->next == nullptr || !walk.Step()) return;
     FindEnd(s, ctx);
     s = s->next;
-  } while (s != head);
+  } while (s != head && !ctx.broken);
 }
 
 void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
   const double t = ctx.tol;
-  if (RoofEndPnt* old = s->end.Get(); old != nullptr && old->split && !SplitStillValid(*s)) {
-    RoofPool::Destroy(old);
-    s->end.Clear();
-  }
+  if (RoofEndPnt* old = s->end.Get(); old != nullptr && old->split && !SplitStillValid(*s, ctx))
+    ReleaseEnd(*s);
   DynamicArray<RoofSlope*> m;
   BRay3<double> ls{};
   const bool hasLine = s->Line(ls);
-  for (RoofSlope* q = s->next; hasLine && q != nullptr && q != s; q = q->next) {
+  Walk walk(ctx);
+  for (RoofSlope* q = s->next; hasLine && q != nullptr && q != s && walk.Step(); q = q->next) {
     // Meeting with q's line.
     BRay3<double> lq{};
     V3 x{};
@@ -220,7 +258,7 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
       if (s->end.Get() != nullptr && Near(x, EndPos(*s), t)) {
         m.Add(q);
       } else if (s->IsNearer(x) && q->IsNearer(x)) {
-        RoofPool::Destroy(s->end.Get());
+        ReleaseEnd(*s);
         s->end = EndPntHandle(ctx.pool.NewEnd(x));
         m.Clear();
         m.Add(q);
@@ -237,7 +275,7 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
     if (!Counts(*s, y, ctx) || !InsideExtent(*q, y, ctx)) continue;
     if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) continue;
     if (!s->IsNearer(y)) continue;
-    RoofPool::Destroy(s->end.Get());
+    ReleaseEnd(*s);
     RoofEndPnt* split = ctx.pool.NewEnd(y);
     if (split != nullptr) {
       split->split = true;
@@ -258,13 +296,13 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
       if (own == nullptr) break;
       if (theirs == nullptr || !Near(theirs->point.Pos(), p, t)) {
         if (!q->IsNearer(p) || !Counts(*q, p, ctx)) continue;
-        RoofPool::Destroy(theirs);
+        ReleaseEnd(*q);
         q->end = s->end;
       } else if (!own->IsNumbered() && theirs->IsNumbered()) {
-        RoofPool::Destroy(own);
+        ReleaseEnd(*s);
         s->end = q->end;
       } else if (theirs != own) {
-        RoofPool::Destroy(theirs);
+        ReleaseEnd(*q);
         q->end = s->end;
       }
     }
@@ -285,11 +323,12 @@ int RoofSlope::NextEvent(DynamicArray<RoofSlope*>& m, RoofSlope* head, RoofSkele
   };
   DynamicArray<Rec> recs;
   RoofSlope* s = head;
+  Walk walk(ctx);
   do {
-    if (s == nullptr) break;
+    if (s == nullptr || !walk.Step()) break;
     const RoofEndPnt* e = s->end.Get();
     // A lone end waits for later events to bring a second slope to it.
-    if (e != nullptr && (e->split || EndShared(s))) {
+    if (e != nullptr && (e->split || EndShared(s, ctx))) {
       const double hE = std::fabs(ctx.Height(e->point.Pos()));
       const double hS = std::fabs(ctx.Height(s->start.Pos()));
       if (recs.GetCount() == 0) {
@@ -313,20 +352,26 @@ int RoofSlope::NextEvent(DynamicArray<RoofSlope*>& m, RoofSlope* head, RoofSkele
     }
     s = s->next;
   } while (s != head);
-  if (recs.GetCount() == 0) return kNone;
+  if (recs.GetCount() == 0 || ctx.broken) return kNone;
   const Rec* best = &recs[0];
   for (const Rec& r : recs)
     if (r.hS < best->hS) best = &r;
   RoofSlope* b = best->slope;
   m.Add(b);
   if (b->end.Get()->split) return kSplit;
-  for (RoofSlope* q = b->next; q != nullptr && q != m[0] && q->end.Same(b->end); q = q->next)
+  Walk run(ctx);
+  for (RoofSlope* q = b->next; q != nullptr && q != m[0] && q->end.Same(b->end) && run.Step(); q = q->next)
     m.Add(q);
-  for (RoofSlope* q = b->previous; q != nullptr && q != m[m.GetCount() - 1] && q->end.Same(b->end);
-       q = q->previous)
+  for (RoofSlope* q = b->previous;
+       q != nullptr && q != m[m.GetCount() - 1] && q->end.Same(b->end) && run.Step(); q = q->previous)
     m.InsertAt(q, 0);
+  if (ctx.broken) {
+    m.Clear();
+    return kNone;
+  }
   if (m.GetCount() > 1) return kRun;
-  for (RoofSlope* q = b->next; q != nullptr && q != b; q = q->next)
+  Walk across(ctx);
+  for (RoofSlope* q = b->next; q != nullptr && q != b && across.Step(); q = q->next)
     if (q->end.Same(b->end)) {
       m.Add(q);
       return kJoin;
@@ -342,7 +387,7 @@ bool RoofSlope::MergeRun(DynamicArray<RoofSlope*>& m, DynamicArray<RoofSlope*>& 
   RoofSlope* first = m[0];
   RoofSlope* last = m[n - 1];
   RoofEndPnt* e = first->end.Get();
-  for (RoofSlope* s : m) s->active = false;
+  for (RoofSlope* s : m) Retire(*s);
   if (first->previous == last && last->next == first) {
     for (std::int32_t i = 0; i < n; ++i) {
       RoofSlope* s = m[i];
@@ -381,7 +426,8 @@ bool RoofSlope::MergeRun(DynamicArray<RoofSlope*>& m, DynamicArray<RoofSlope*>& 
 }
 
 RoofSlope* RoofSlope::JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ctx) {
-  a->active = b->active = false;
+  Retire(*a);
+  Retire(*b);
   RoofSlope* before = a->previous;
   RoofSlope* after = b->next;
   if (AngleBetween(a->planeA.direction, b->planeB.direction) > kSamePlaneAngle) {
@@ -408,7 +454,7 @@ void RoofSlope::Split(RoofSlope* s, RoofSlope*& first, RoofSlope*& second, RoofS
   if (first == nullptr || second == nullptr) return;
   RoofSlope* before = s->previous;
   RoofSlope* after = s->next;
-  s->active = false;
+  Retire(*s);
   Link(before, first);
   Link(first, qn);
   Link(q, second);

@@ -32,6 +32,9 @@ struct RoofSkeletonCtx {
   double tol;
   // Height along the frame's up axis (zAxis) from its origin.
   double Height(const Vec3<double>& p) const;
+  // Set when a walk round a ring took more steps than the pool has slopes:
+  // the ring's links are broken, and the build stops with a failure.
+  bool broken = false;
 };
 
 class RoofSlope {
@@ -80,7 +83,7 @@ class RoofSlope {
   static RoofSlope* JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ctx);
   // Whether s's end is a split whose edge still lies between the same two
   // slopes of s's ring.
-  static bool SplitStillValid(const RoofSlope& s);
+  static bool SplitStillValid(const RoofSlope& s, RoofSkeletonCtx& ctx);
   // A split of s at its end point: the heads of the two rings.
   static void Split(RoofSlope* s, RoofSlope*& first, RoofSlope*& second, RoofSkeletonCtx& ctx);
 

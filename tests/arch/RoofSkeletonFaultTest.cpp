@@ -39,6 +39,32 @@ const FaultCase kFaults[] = {
       {0, 1}}},
     {"(5) lone lineless slope after a split",
      {{0, 0}, {5, 0}, {5, 0.5}, {5, 1}, {2, 1}, {2, 3}, {5, 3}, {5, 4}, {0, 4}}},
+    // The split of edge 3 from (1, 1) lands on the meeting of the lines from
+    // (1, 4) and the wing's ridge at (2.5, 2.5, 1.5).
+    {"(7) a split that coincides with a vertex event",
+     {{0, 1}, {1, 1}, {1, 0}, {4, 0}, {4, 6}, {1, 6}, {1, 4}, {0, 4}}},
+    // The lines from (3, 2), (5, 2) and (5, 4) meet at (4, 3, 1); after the
+    // join of the first two the third finds its end there again.
+    {"(7) a node searched again after a join",
+     {{0, 2}, {3, 2}, {3, 0}, {5, 0}, {5, 2}, {6, 2}, {6, 0}, {8, 0}, {8, 5}, {6, 5}, {6, 4},
+      {5, 4}, {5, 6}, {3, 6}, {3, 5}, {0, 5}}},
+    // Near-parallel edges: the ridge from (1.93, 5.39) shares the split
+    // point found by the line from (0.54, 5.82) and is itself one of the two
+    // slopes that bound the split edge; splitting the ridge there linked it
+    // back into the ring after it had left, and the ring broke.
+    {"(8) a shared split point on the sharer's own edge",
+     {{-9.6912310059418462e-07, 0.98746501592586333},
+      {0.53859632977187033, 0.9874638478388873},
+      {0.53859630830037053, 1.2438964328486963},
+      {3.3215925310621044, 1.2438974651342414},
+      {3.321591697648167, 2.7923253981697447},
+      {5.3667375788188147, 2.7923247659105113},
+      {5.3667381039632591, 5.533549918514014},
+      {3.3215913901164602, 5.533550087026831},
+      {3.3215910713536894, 6.783670405092848},
+      {0.53859652939533087, 6.7836707227246809},
+      {0.53859657138298733, 5.8219680605721615},
+      {-2.212872449286127e-07, 5.8219690234092374}}},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {

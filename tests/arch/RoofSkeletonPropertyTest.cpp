@@ -65,9 +65,10 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
 }
 
 // Families on which the engine still fails: outlines with many equal
-// coordinates (several events at one point and height) and outlines whose
-// vertices moved by less than t / 10 (near-parallel edges). Run by hand
-// with --gtest_also_run_disabled_tests.
+// coordinates (several events at one point and height; 10 of the 60 grid
+// outlines, 3 of the 40 with points on sides) and outlines whose vertices
+// moved by less than t / 10 (near-parallel edges; 24 of 40). Run by hand with
+// --gtest_also_run_disabled_tests.
 TEST(RoofSkeletonProperty, DISABLED_DegenerateFamiliesGiveSoundSkeletons) {
   RunFamilies({
       {"orthogonal on a grid", 1, 60,
@@ -85,15 +86,30 @@ TEST(RoofSkeletonProperty, DISABLED_DegenerateFamiliesGiveSoundSkeletons) {
   });
 }
 
-// The smallest known failure: the lines from the wing's reflex corners
-// (1, 1) and (1, 4), the wing's ridge and the split of the far edge
-// (4, 0)-(4, 6) all meet at (2.5, 2.5, 1.5); the line from (1, 1) gets no
-// end and the faces of edges 0 and 1 stay open.
-TEST(RoofSkeletonProperty, DISABLED_SplitAtAVertexEvent) {
-  SkelRun run;
-  const Loop2 outline{{0, 1}, {1, 1}, {1, 0}, {4, 0}, {4, 6}, {1, 6}, {1, 4}, {0, 4}};
-  run.Build(outline, {kQuarter});
-  EXPECT_EQ(Check(run), "") << Dump(run);
+// The same families, more outlines and up to 400 vertices: run before a
+// change to the skeleton is closed, through its own CTest label
+// (ctest --test-dir build/asan -C sweep -L roof-sweep), never by default.
+TEST(RoofSkeletonSweep, DISABLED_LargerFamiliesGiveSoundSkeletons) {
+  RunFamilies({
+      {"orthogonal at reals", 1, 40,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::Orthogonal(seed + 1000, roofol::Int(r, 10, 100), false);
+       }},
+      {"orthogonal at reals, gable", 1, 20,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::Orthogonal(seed + 2000, roofol::Int(r, 10, 100), false);
+       },
+       true},
+      {"random stars", 1, 20,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::Star(seed + 3000, roofol::Int(r, 20, 200), 4, 9, false);
+       }},
+      {"points on sides at reals", 1, 30,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::WithSidePoints(roofol::Orthogonal(seed + 4000, roofol::Int(r, 10, 33), false),
+                                       seed);
+       }},
+  });
 }
 
 }  // namespace

@@ -164,4 +164,61 @@ TEST(RoofSkeleton, DestroyedEndPointReadsEmptyForEveryHolder) {
   EXPECT_EQ(s->end.Get(), nullptr);
 }
 
+// A ring whose links no longer come back to its head (here s0 -> s1 -> s2
+// -> s1): every walk round it stops after as many steps as the pool has
+// slopes and marks the build as failed, instead of running for ever.
+TEST(RoofSkeleton, WalksRoundABrokenRingStop) {
+  RoofPool pool;
+  NewPntCnt counter;
+  const CSys<double> frame = AxisTwoFrame();
+  RoofSlope* s[3];
+  for (RoofSlope*& x : s) {
+    x = pool.NewSlope();
+    x->hasLine = true;
+    x->line = {V3{0, 0, 0}, V3{0, 0, 1}};
+  }
+  // One end shared by s1 and s2, so the event search walks on.
+  RoofEndPnt* e = pool.NewEnd(V3{0, 0, 1});
+  s[1]->end = s[2]->end = EndPntHandle(e);
+  s[0]->next = s[1];
+  s[1]->next = s[2];
+  s[2]->next = s[1];
+  s[1]->previous = s[2];
+  s[2]->previous = s[1];
+  s[0]->previous = s[2];
+  {
+    RoofSkeletonCtx ctx{pool, counter, frame, kTol};
+    RoofSlope::FindRingEnds(s[0], ctx);
+    EXPECT_TRUE(ctx.broken);
+  }
+  {
+    RoofSkeletonCtx ctx{pool, counter, frame, kTol};
+    DynamicArray<RoofSlope*> m;
+    EXPECT_EQ(RoofSlope::NextEvent(m, s[0], ctx), RoofSlope::kNone);
+    EXPECT_TRUE(ctx.broken);
+    EXPECT_EQ(m.GetCount(), 0);
+  }
+  {
+    // s0's end a split of the edge from a slope outside the ring to s1:
+    // is that slope in s0's ring?
+    RoofSkeletonCtx ctx{pool, counter, frame, kTol};
+    Sets* sets = pool.NewSets();
+    RoofSlope* outside = pool.NewSlope();
+    outside->edgeB = {sets, sets->Add()};
+    outside->next = s[1];
+    RoofEndPnt* split = pool.NewEnd(V3{0, 0, 1});
+    split->split = true;
+    split->splitEdge = outside->edgeB;
+    split->splitBefore = outside;
+    split->splitAfter = s[1];
+    s[0]->end = EndPntHandle(split);
+    EXPECT_FALSE(RoofSlope::SplitStillValid(*s[0], ctx));
+    EXPECT_TRUE(ctx.broken);
+  }
+  // A whole ring is never broken.
+  SkelRun run;
+  run.Build(kRect, {kQuarter});
+  EXPECT_FALSE(run.result.ringBroken);
+}
+
 }  // namespace
