@@ -4,11 +4,13 @@
 #include "arch/FloorNurbs.h"
 #include "arch/RoofNurbs.h"
 #include "arch/Walls2dNurbs.h"
+#include "arch/WallsNurbs.h"
 
 bool RegisterArchClasses() {
   bool ok = true;
   ok = FloorNurbs::Register() && ok;
   ok = Walls2dNurbs::Register() && ok;
+  ok = WallsNurbs::Register() && ok;
   ok = FloorNObj::Register() && ok;
   ok = RoofNurbs::Register() && ok;
   return ok;
