@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "arch/FloorNurbs.h"
+#include "arch/RegisterArchClasses.h"
 #include "arch/Walls2dNurbs.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
+#include "cell/RegisterCellClasses.h"
+#include "model/RegisterModelClasses.h"
 #include "options/FloorDepthDistCell.h"
 #include "options/ObjectEnums.h"
 #include "options/WallWindowEnums.h"
@@ -135,6 +138,10 @@ void PlainPrisms(benchmark::State& state, std::unique_ptr<Nurbs> plan) {
 // The 3D walls over the plan's 2D outline, with automatic windows on
 // every outer line when asked.
 void Walls3dRebuild(benchmark::State& state, std::unique_ptr<Nurbs> plan, bool windows) {
+  // The 3D builder takes its source by class: the 2D walls must be known.
+  static const bool registered =
+      RegisterCellClasses() && RegisterModelClasses() && RegisterArchClasses();
+  benchmark::DoNotOptimize(registered);
   WallsOpt opt;
   SetWalls(opt);
   auto outline = Walls(*plan, opt);

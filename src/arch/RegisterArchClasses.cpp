@@ -4,6 +4,7 @@
 #include "arch/FloorNurbs.h"
 #include "arch/RoofNurbs.h"
 #include "arch/Walls2dNurbs.h"
+#include "arch/WallsNObj.h"
 #include "arch/WallsNurbs.h"
 
 bool RegisterArchClasses() {
@@ -12,6 +13,7 @@ bool RegisterArchClasses() {
   ok = Walls2dNurbs::Register() && ok;
   ok = WallsNurbs::Register() && ok;
   ok = FloorNObj::Register() && ok;
+  ok = WallsNObj::Register() && ok;
   ok = RoofNurbs::Register() && ok;
   return ok;
 }

@@ -49,21 +49,8 @@ V3 Up(std::int32_t axis) {
   return axis == 1 ? V3{0, 1, 0} : (axis == 5 ? V3{0, 0, -1} : V3{0, 0, 1});
 }
 
-// A loop of a face sampled and dropped onto the plane normal to coordinate
-// `drop` (0 x, 1 y, 2 z).
-testref::Loop2 Projected(const Element& e, std::int32_t l, int drop, int n = 1024) {
-  testref::Loop2 out;
-  for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
-    const Seg3<double>* s = e.GetEdgeSeg(EdgTopo{0, l, k});
-    if (s == nullptr) continue;
-    const int steps = s->IsLine() ? 1 : n;
-    for (int i = 0; i < steps; ++i) {
-      const V3 p = archcheck::At(*s, s->StartParam() + (s->EndParam() - s->StartParam()) * i / steps);
-      const double c[3] = {p.x, p.y, p.z};
-      out.push_back({c[drop == 0 ? 1 : 0], c[drop == 2 ? 1 : 2]});
-    }
-  }
-  return out;
+testref::Loop2 Projected(const Element& e, std::int32_t l, int drop) {
+  return archcheck::SampledLoop(e, l, 1024, drop);
 }
 
 double ProjectedArea(const Element& e, int drop) {
@@ -563,6 +550,23 @@ TEST(WallsProperties, ClosedWallsOverTheFootprint) {
         }
       }
     }
+  }
+}
+
+// Left open: windows nearer a line's end than the wall is thick reach past
+// the partner face at a corner, and windows on both lines of a free wall
+// open it twice; the walls stay well formed, not closed.
+TEST(WallsProperties, WindowsPastACornerOrOnBothSidesStayWellFormed) {
+  for (plans::Plan (*make)() : {+[] { return plans::LShape(); }, +[] { return plans::OpenPolyline(); }}) {
+    plans::Plan p = make();
+    SCOPED_TRACE(p.name);
+    WallsOpt opt;
+    wallsfix::SetOptions(opt, {});
+    auto walls = wallsfix::Outline(*p.model, opt);
+    auto frames = wallsfix::AutoWindows(*walls, 2, 0.25);
+    auto w = wallsfix::Raise(*walls, opt, {frames.get()});
+    EXPECT_TRUE(w->CheckTopology());
+    EXPECT_GT(w->elements.GetCount(), 0);
   }
 }
 
