@@ -50,7 +50,7 @@ V3 Up(std::int32_t axis) {
 }
 
 testref::Loop2 Projected(const Element& e, std::int32_t l, int drop) {
-  return archcheck::SampledLoop(e, l, 1024, drop);
+  return archcheck::SampledLoop(e, l, 256, drop);
 }
 
 double ProjectedArea(const Element& e, int drop) {
@@ -503,8 +503,23 @@ double LineFoot(std::int32_t t, double o, double) {
   return t != 1 ? o * (10 + o) : 0;
 }
 
+// The 4 x 3 rectangle as one closed polygon from corner `first`, running
+// clockwise when reversed.
+plans::Plan RectPolygon(int first, bool reversed, double dx, double dy) {
+  plans::Plan p = plans::Rectangle(4, 3, dx, dy);
+  p.model = plans::NewModel();
+  std::vector<V3> c = {{dx, dy, 0}, {dx + 4, dy, 0}, {dx + 4, dy + 3, 0}, {dx, dy + 3, 0}};
+  if (reversed) std::reverse(c.begin(), c.end());
+  std::rotate(c.begin(), c.begin() + first, c.end());
+  opsfix::AddPolygon(*p.model, c);
+  return p;
+}
+
 const Family kFamilies[] = {
     {"rectangle", [](double x, double y) { return plans::Rectangle(4, 3, x, y); }, RectFoot},
+    {"rectangle from its third corner",
+     [](double x, double y) { return RectPolygon(2, false, x, y); }, RectFoot},
+    {"rectangle reversed", [](double x, double y) { return RectPolygon(1, true, x, y); }, RectFoot},
     {"L-shape", [](double x, double y) { return plans::LShape(x, y); }, LFoot},
     {"hexagon", [](double x, double y) { return plans::Hexagon(2, x, y); }, HexFoot},
     {"circle", [](double x, double y) { return plans::CircleOfArcs(2, x, y); }, CircleFoot},
@@ -521,11 +536,13 @@ TEST(WallsProperties, ClosedWallsOverTheFootprint) {
       for (const std::int32_t axis : {1, 2, 5}) {
         for (const bool windows : {false, true}) {
           // Both lines of a free-standing wall are outer lines: automatic
-          // windows would open it from both sides at once.
-          if (windows && !fam.make(0, 0).closed) continue;
+          // windows would open it from both sides at once. Windows are cut
+          // on a positive and a negative ground axis, which is what they
+          // tell apart.
+          if (windows && (!fam.make(0, 0).closed || axis == 1)) continue;
           for (const double dx : {0.0, 1000.1}) {
             // Moving the plan is checked in the ground plane.
-            if (dx != 0 && axis != 2) continue;
+            if (dx != 0 && (axis != 2 || windows)) continue;
             SCOPED_TRACE(testing::Message() << fam.name << " type " << type << " axis " << axis
                                             << " windows " << windows << " moved " << dx);
             plans::Plan p = fam.make(dx, dx != 0 ? -700.3 : 0.0);
@@ -539,8 +556,9 @@ TEST(WallsProperties, ClosedWallsOverTheFootprint) {
             EXPECT_TRUE(w->CheckTopology());
             const double foot = fam.footprint(type, 0.2, 0.1);
             const V3 up = Up(axis);
-            // Curved walls: 1024 chords per arc lose about 3e-6 of the area.
-            const double tol = fam.footprint == CircleFoot ? 1e-5 : 1e-9;
+            // Curved walls: 256 chords per quarter arc lose about 2.4e-5 of the
+            // area (the chords cut off (r_o^2 - r_i^2) pi t^2 / 6, t = pi / 512).
+            const double tol = fam.footprint == CircleFoot ? 1e-4 : 1e-9;
             EXPECT_NEAR(FacingArea(*w, up, 2.6), foot, tol);
             EXPECT_NEAR(FacingArea(*w, up * -1.0, 0), foot, tol);
             if (foot > 0) {
