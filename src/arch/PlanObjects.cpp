@@ -56,8 +56,7 @@ Nurbs* FlatPlanCopy(const Nurbs* from, std::int32_t axisValue) {
   return model;
 }
 
-void AddPlanChild(TreeNObj& object, Wrap<double>& w, const char* name, Nurbs* model,
-                  double along) {
+void AddPlanChild(TreeNObj& object, Wrap<double>& w, const char* name, Nurbs* model, double along) {
   // The up direction is the host object's second axis.
   const Vec3<double> up = w.GetCSysSwapYZ().zAxis;
   CSys<double> frame = w.GetCSys();

@@ -64,7 +64,8 @@ DistCell* LengthIn(const WallsOpt* opt, std::int32_t member) {
 }
 
 bool IsNurbsWrap(const Wrap<double>& w) {
-  return w.IsAlive() && (w.kind == Wrap<double>::kParametric || w.kind == Wrap<double>::kPlainNurbs);
+  return w.IsAlive() &&
+         (w.kind == Wrap<double>::kParametric || w.kind == Wrap<double>::kPlainNurbs);
 }
 
 // The global create mode; 0 without a store.

@@ -379,9 +379,9 @@ void WallsNurbs::AddCaps(const Vec3<double>& up) {
     Vec3<double> normal{0, 0, 0};
     if (!static_cast<const Surface*>(e)->GetNormal(normal)) continue;
     const double angle = AngleBetween(normal, up);
-    Container<Seg>* to = angle <= kCapAngle                                      ? &ups
+    Container<Seg>* to = angle <= kCapAngle                                     ? &ups
                          : angle >= kPi - kCapAngle && angle <= kPi + kCapAngle ? &downs
-                                                                                 : nullptr;
+                                                                                : nullptr;
     if (to == nullptr) continue;
     EdgTopo edge{i, 0, 0};
     do {

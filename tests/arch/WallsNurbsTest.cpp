@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -26,23 +26,6 @@ namespace {
 
 using V3 = Vec3<double>;
 using wallsfix::Run;
-
-// The plan's points and element references mapped by (x, y, 0) -> x X + y Y
-// of the axis' plane frame (X, Y as the 2D walls take them).
-void IntoAxisPlane(Nurbs& m, std::int32_t axis) {
-  V3 X{1, 0, 0}, Y{0, 1, 0};
-  if (axis == 1) Y = V3{0, 0, 1};
-  if (axis == 2) X = V3{-1, 0, 0};
-  const auto map = [&](const V3& p) { return X * p.x + Y * p.y; };
-  for (Pnt<double>& q : m.points.points) {
-    const V3 p = map(V3{q.x, q.y, q.z});
-    q.x = p.x, q.y = p.y, q.z = p.z;
-  }
-  for (Element* e : m.elements) {
-    ForEachPointRefOnce(*e, [&](PRef<double>& r) { r.SetPos(map(r.Pos())); });
-    e->Update();
-  }
-}
 
 // The up vector of the axis.
 V3 Up(std::int32_t axis) {
@@ -98,8 +81,8 @@ TEST(WallsNurbs, ClassAndRegistry) {
 }
 
 TEST(WallsNurbs, PairFacesNumbersTheFourSharedEdgesOncePerPair) {
-  auto m = curvefix::Model({{0, 0, 0}, {4, 0, 0}, {0, 0, 3}, {4, 0, 3},
-                            {4, 1, 0}, {0, 1, 0}, {4, 1, 3}, {0, 1, 3}});
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {4, 0, 0}, {0, 0, 3}, {4, 0, 3}, {4, 1, 0}, {0, 1, 0}, {4, 1, 3}, {0, 1, 3}});
   std::unique_ptr<Seg3<double>> b0(curvefix::Line(*m, 0, 1)), t0(curvefix::Line(*m, 2, 3));
   std::unique_ptr<Seg3<double>> b1(curvefix::Line(*m, 4, 5)), t1(curvefix::Line(*m, 6, 7));
   Container<WallsNurbs::FaceList> table;
@@ -199,9 +182,10 @@ TEST(WallsNurbs, ClosedRoomWallsAndTheirParts) {
       double area, z;
       double level;
     };
-    for (const Part& p : {Part{7, 4.4 * 3.4, L + 2.6, L + 2.6}, Part{6, 3.8 * 2.8, L + 2.6, L + 2.6},
-                          Part{8, 3.8 * 2.8, L, L}, Part{9, 4.4 * 3.4, L, L},
-                          Part{5, 4.4 * 3.4, 0, 0}, Part{4, 3.8 * 2.8, 0, 0}}) {
+    for (const Part& p :
+         {Part{7, 4.4 * 3.4, L + 2.6, L + 2.6}, Part{6, 3.8 * 2.8, L + 2.6, L + 2.6},
+          Part{8, 3.8 * 2.8, L, L}, Part{9, 4.4 * 3.4, L, L}, Part{5, 4.4 * 3.4, 0, 0},
+          Part{4, 3.8 * 2.8, 0, 0}}) {
       SCOPED_TRACE(p.kind);
       std::unique_ptr<Nurbs> part(w->NewPart(p.kind));
       ASSERT_NE(part, nullptr);
@@ -401,7 +385,8 @@ TEST(WallsNurbs, FrameNamingAMissingFaceStillConsumesItsIds) {
   w.MakeFaces(*f.walls, 2, grow);
   EXPECT_EQ(grow, 16);
   for (std::int32_t i = 0; i < w.faces.GetCount(); ++i)
-    for (std::int32_t j = 0; j < w.faces[i]->GetCount(); ++j) WallsNurbs::PairFaces(ids, w.faces, i, j);
+    for (std::int32_t j = 0; j < w.faces[i]->GetCount(); ++j)
+      WallsNurbs::PairFaces(ids, w.faces, i, j);
   ASSERT_EQ(ids, 16);
   w.CutOpenings(ids, counter, grow);
   EXPECT_EQ(ids, 16 + lostEdges + kept.edges.GetCount());
@@ -475,7 +460,8 @@ double HexFoot(std::int32_t t, double o, double i) {
 }
 double CircleFoot(std::int32_t t, double o, double i) {
   const double r = 2, pi = std::numbers::pi;
-  return (t != 1 ? pi * (r + o) * (r + o) : pi * r * r) - (t != 0 ? pi * (r - i) * (r - i) : pi * r * r);
+  return (t != 1 ? pi * (r + o) * (r + o) : pi * r * r) -
+         (t != 0 ? pi * (r - i) * (r - i) : pi * r * r);
 }
 // k x k rooms of 4 x 3: shared walls give half the inner width to each room.
 double GridFoot(int cols, int rows, std::int32_t t, double o, double i) {
@@ -546,7 +532,7 @@ TEST(WallsProperties, ClosedWallsOverTheFootprint) {
             SCOPED_TRACE(testing::Message() << fam.name << " type " << type << " axis " << axis
                                             << " windows " << windows << " moved " << dx);
             plans::Plan p = fam.make(dx, dx != 0 ? -700.3 : 0.0);
-            IntoAxisPlane(*p.model, axis);
+            plans::IntoAxisPlane(*p.model, axis);
             WallsOpt opt;
             wallsfix::SetOptions(opt, {type, 0.2, 0.1, axis, 2.6});
             auto walls = wallsfix::Outline(*p.model, opt);
@@ -575,7 +561,8 @@ TEST(WallsProperties, ClosedWallsOverTheFootprint) {
 // the partner face at a corner, and windows on both lines of a free wall
 // open it twice; the walls stay well formed, not closed.
 TEST(WallsProperties, WindowsPastACornerOrOnBothSidesStayWellFormed) {
-  for (plans::Plan (*make)() : {+[] { return plans::LShape(); }, +[] { return plans::OpenPolyline(); }}) {
+  for (plans::Plan (*make)() :
+       {+[] { return plans::LShape(); }, +[] { return plans::OpenPolyline(); }}) {
     plans::Plan p = make();
     SCOPED_TRACE(p.name);
     WallsOpt opt;

@@ -144,7 +144,8 @@ TEST_F(WallsObject, ParametersAndEnabling) {
     ASSERT_TRUE(w.GetParameter(c, r.id));
     EXPECT_EQ(c.setLongs[r.id], r.stored);
   }
-  for (const std::int32_t id : {WallsNObj::kIdOutWidth, WallsNObj::kIdInWidth, WallsNObj::kIdHeight}) {
+  for (const std::int32_t id :
+       {WallsNObj::kIdOutWidth, WallsNObj::kIdInWidth, WallsNObj::kIdHeight}) {
     Set(w, id, 0.25 + id);
     ASSERT_TRUE(w.GetParameter(c, id));
     EXPECT_EQ(c.setReals[id], 0.25 + id);
@@ -153,7 +154,8 @@ TEST_F(WallsObject, ParametersAndEnabling) {
   EXPECT_EQ(c.setReals[WallsNObj::kIdHeightValue], 0.25 + WallsNObj::kIdHeight);
   c.inReal = 9;
   w.SetParameter(c, WallsNObj::kIdHeightValue);
-  EXPECT_EQ(w.Options()->MemberValue<DistCell>(WallsOpt::kHeight)->value, 0.25 + WallsNObj::kIdHeight);
+  EXPECT_EQ(w.Options()->MemberValue<DistCell>(WallsOpt::kHeight)->value,
+            0.25 + WallsNObj::kIdHeight);
   // "Out Width" for Out and Out+In, "In Width" for In and Out+In.
   for (const std::int32_t type : {0, 1, 2}) {
     SCOPED_TRACE(type);
@@ -182,11 +184,10 @@ std::vector<std::string> GroupLines(WallsNObj& w) {
 
 TEST_F(WallsObject, DescriptionInAutoModeWithWallTagsAndForCurves) {
   const std::vector<std::string> buttons = {
-      "separator 4060 4000 ''",          "group 4070 4000 'New Floor-plan' 2",
-      "button 4080 4070 'Outline Top'",  "button 4110 4070 'Outline Bottom'",
-      "button 4090 4070 'Inline Top'",   "button 4120 4070 'Inline Bottom'"};
-  const std::string height =
-      "real 4050 4000 'Height' 666d6574 2 0..1.7976931348623157e+308";
+      "separator 4060 4000 ''",         "group 4070 4000 'New Floor-plan' 2",
+      "button 4080 4070 'Outline Top'", "button 4110 4070 'Outline Bottom'",
+      "button 4090 4070 'Inline Top'",  "button 4120 4070 'Inline Bottom'"};
+  const std::string height = "real 4050 4000 'Height' 666d6574 2 0..1.7976931348623157e+308";
   ObjWrap& p = Parent();
   WallsNObj& w = Walls(&p);
   w.ClearChangedRec();
@@ -309,8 +310,8 @@ TEST_F(WallsObject, ButtonsMakeFloorPlansAtTheWallBottomAndTop) {
   ObjWrap* ww = Made("W");
   ww->frame = CSys<double>({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {10, 20, 30});
   // Nothing built yet: children without a model, at level 0 (mend).
-  for (const std::int32_t id : {WallsNObj::kIdOutlineTop, WallsNObj::kIdInlineBottom,
-                                WallsNObj::kIdSourceTop}) {
+  for (const std::int32_t id :
+       {WallsNObj::kIdOutlineTop, WallsNObj::kIdInlineBottom, WallsNObj::kIdSourceTop}) {
     SCOPED_TRACE(id);
     ASSERT_TRUE(w.ButtonCommand(id));
     EXPECT_EQ(scene.tree.wraps.back()->obj->cache.model.Get(), nullptr);
@@ -441,7 +442,8 @@ TEST_F(WallsObject, StackedOnAFloorAndUnderACeiling) {
 
 TEST_F(WallsObject, WallTagsNamingNoEdgeOfThePlanBuildNothing) {
   ObjWrap& p = Parent();
-  TagWalls(p, {{7, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 9, 0}, {-1, 0, 0, 0}, {0, 0, -2, 0}, {0, 0, 0, 5}});
+  TagWalls(p,
+           {{7, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 9, 0}, {-1, 0, 0, 0}, {0, 0, -2, 0}, {0, 0, 0, 5}});
   WallsNObj& w = Walls(&p);
   w.ClearChangedRec();
   EXPECT_FALSE(w.IsAutoMode());
