@@ -1,6 +1,9 @@
-// The 2D walls and floor rebuilds (create, bind, one rebuild) on two plan
-// families: "grid", k x k rooms of 4 x 3 with one line per wall, and
-// "outline", one room whose 400 x 400 outline carries rectangular bumps.
+// The 2D walls, 3D walls and floor rebuilds (create, bind, one rebuild) on
+// two plan families: "grid", k x k rooms of 4 x 3 with one line per wall,
+// and "outline", one room whose 400 x 400 outline carries rectangular
+// bumps. The 3D stage takes the 2D outline built outside its timing; the
+// windowed run times the automatic window lines, their frames and the 3D
+// walls over them.
 // The plain peer in the same run writes the raw prisms of the same 2D wall
 // outline into std::vectors: four points and one side quad per outline
 // segment, a top and a bottom quad per paired plan edge. Inputs and the
@@ -13,13 +16,17 @@
 #include <vector>
 
 #include "arch/FloorNurbs.h"
+#include "arch/RegisterArchClasses.h"
 #include "arch/Walls2dNurbs.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
+#include "cell/RegisterCellClasses.h"
+#include "model/RegisterModelClasses.h"
 #include "options/FloorDepthDistCell.h"
 #include "options/ObjectEnums.h"
 #include "options/WallWindowEnums.h"
 #include "support/Plans.h"
+#include "support/WallsBuild.h"
 
 namespace {
 
@@ -43,19 +50,11 @@ std::int32_t EdgeCount(const Nurbs& m) {
 }
 
 void SetWalls(WallsOpt& opt) {
-  opt.MemberValue<IntCell>(WallsOpt::kAxis)->value = 2;
-  opt.MemberValue<ec_WallsType>(WallsOpt::kType)->Set(2);
-  opt.MemberValue<DistCell>(WallsOpt::kOutVal)->value = 0.2;
-  opt.MemberValue<DistCell>(WallsOpt::kInVal)->value = 0.1;
+  wallsfix::SetOptions(opt, {});
 }
 
 std::unique_ptr<Walls2dNurbs> Walls(Nurbs& plan, WallsOpt& opt) {
-  auto w = std::make_unique<Walls2dNurbs>();
-  w->tolerance = static_cast<float>(1e-5);
-  w->ProcessObj(&opt);
-  w->ProcessObj(&plan);
-  w->Rebuild();
-  return w;
+  return wallsfix::Outline(plan, opt);
 }
 
 void Report(benchmark::State& state, std::int32_t edges, std::int32_t outlineSegs) {
@@ -136,6 +135,37 @@ void PlainPrisms(benchmark::State& state, std::unique_ptr<Nurbs> plan) {
   Report(state, EdgeCount(*plan), static_cast<std::int32_t>(sides.size()));
 }
 
+// The 3D walls over the plan's 2D outline, with automatic windows on
+// every outer line when asked.
+void Walls3dRebuild(benchmark::State& state, std::unique_ptr<Nurbs> plan, bool windows) {
+  // The 3D builder takes its source by class: the 2D walls must be known.
+  static const bool registered =
+      RegisterCellClasses() && RegisterModelClasses() && RegisterArchClasses();
+  benchmark::DoNotOptimize(registered);
+  WallsOpt opt;
+  SetWalls(opt);
+  auto outline = Walls(*plan, opt);
+  std::int32_t faces = 0;
+  for (auto _ : state) {
+    std::unique_ptr<FramesNurbs> frames;
+    if (windows) frames = wallsfix::AutoWindows(*outline, 2);
+    auto w = wallsfix::Raise(*outline, opt, {frames.get()});
+    faces = w->elements.GetCount();
+    benchmark::DoNotOptimize(w.get());
+  }
+  Report(state, EdgeCount(*plan), faces);
+}
+
+void BM_Walls3dGrid(benchmark::State& state) {
+  Walls3dRebuild(state, GridPlan(static_cast<int>(state.range(0))), false);
+}
+void BM_Walls3dOutline(benchmark::State& state) {
+  Walls3dRebuild(state, OutlinePlan(static_cast<int>(state.range(0))), false);
+}
+void BM_Walls3dGridWindows(benchmark::State& state) {
+  Walls3dRebuild(state, GridPlan(static_cast<int>(state.range(0))), true);
+}
+
 void BM_Walls2dGrid(benchmark::State& state) {
   WallsRebuild(state, GridPlan(static_cast<int>(state.range(0))));
 }
@@ -179,4 +209,12 @@ BENCHMARK(BM_Walls2dOutline)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOutline)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walls3dGrid)->Arg(11)->Arg(16)->Arg(22)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walls3dOutline)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walls3dGridWindows)->Arg(22)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorGrid)->Arg(11)->Arg(16)->Arg(22)->Arg(32)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,9 @@
 #include "arch/FloorNObj.h"
 
 #include <limits>
-#include <numbers>
 
 #include "arch/FloorNurbs.h"
-#include "arch/GroundObjectItems.h"
+#include "arch/PlanObjects.h"
 #include "arch/PresetLib.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
@@ -27,8 +26,6 @@ constexpr std::int32_t kFloorKindBit = 32;
 // The builder's part with the slab's outline on the plane through the
 // origin, outer side.
 constexpr std::uint32_t kOutlinePart = 5;
-// Outline children go beside the object and start 2D.
-constexpr std::int32_t kChildFlags = TreeNObj::kChildBeside | TreeNObj::kChildFlat;
 
 EnumICell* EnumIn(const FloorNurbsOpt* opt, std::int32_t member) {
   if (opt == nullptr) return nullptr;
@@ -99,7 +96,7 @@ void FloorNObj::AddDescription(Controls& c) {
   constexpr double kMax = std::numeric_limits<double>::max();
   // Reals: bit 1 animatable.
   constexpr std::int32_t kAnimatable = 2;
-  AddGroundObjectItems(*this, c);
+  AddPlanObjectPage(*this, c, false);
 
   const bool autoMode = IsAutoMode();
   c.AddGroup(kIdGroup, 0, autoMode ? "Auto Floor" : "Floor", 1);
@@ -125,44 +122,32 @@ void FloorNObj::AddDescription(Controls& c) {
     Lib<FloorDepthDistCell>::Get().AddPanel(c, kIdPanelParent, "Lib");
 }
 
+namespace {
+
+std::int32_t FloorMemberOf(std::int32_t id) {
+  return id == FloorNObj::kIdLevel    ? FloorNurbsOpt::kLevel
+         : id == FloorNObj::kIdOutIn  ? FloorNurbsOpt::kOutIn
+         : id == FloorNObj::kIdOffset ? FloorNurbsOpt::kOffset
+         : id == FloorNObj::kIdDepth  ? FloorNurbsOpt::kDepth
+                                      : -1;
+}
+
+}  // namespace
+
 bool FloorNObj::GetParameter(Controls& c, std::int32_t id) {
-  switch (id) {
-    case kIdLevel:
-      c.SetLong(id, GetOptInt(FloorNurbsOpt::kLevel));
-      return true;
-    case kIdOutIn:
-      c.SetLong(id, GetOptInt(FloorNurbsOpt::kOutIn));
-      return true;
-    case kIdOffset:
-      c.SetReal(id, GetOptReal(FloorNurbsOpt::kOffset));
-      return true;
-    case kIdDepth:
-    case kIdDepthValue:
-      c.SetReal(id, GetOptReal(FloorNurbsOpt::kDepth));
-      return true;
-    default:
-      return TreeNObj::GetParameter(c, id);
-  }
+  const std::int32_t member = id == kIdDepthValue ? FloorNurbsOpt::kDepth : FloorMemberOf(id);
+  const FloorNurbsOpt* opt = Options();
+  if (member >= 0 && GetOptionValue(c, id, EnumIn(opt, member), LengthIn(opt, member))) return true;
+  return TreeNObj::GetParameter(c, id);
 }
 
 bool FloorNObj::SetParameter(Controls& c, std::int32_t id) {
-  const std::int32_t member = id == kIdLevel    ? FloorNurbsOpt::kLevel
-                              : id == kIdOutIn  ? FloorNurbsOpt::kOutIn
-                              : id == kIdOffset ? FloorNurbsOpt::kOffset
-                              : id == kIdDepth  ? FloorNurbsOpt::kDepth
-                                                : -1;
+  const std::int32_t member = FloorMemberOf(id);
   FloorNurbsOpt* opt = Options();
-  if (member < 0 || opt == nullptr) return TreeNObj::SetParameter(c, id);
-  floor->EditValue();
-  Tag* tag = opt->MemberTag(member);
-  if (tag != nullptr) tag->EditValue();
-  if (EnumICell* e = EnumIn(opt, member)) {
-    // Wrapped once into the items, as every host cycle value is.
-    e->Set(c.GetLong(id));
-  } else if (DistCell* d = LengthIn(opt, member)) {
-    // The host's value as it is: the cell is not rescaled.
-    d->value = c.GetReal(id);
-  }
+  if (member < 0 || opt == nullptr ||
+      !SetOptionValue(c, id, *floor, opt->MemberTag(member), EnumIn(opt, member),
+                      LengthIn(opt, member)))
+    return TreeNObj::SetParameter(c, id);
   // The loops and the level pick the parent's part, and the depth moves the
   // source's parts: the next refresh takes the parent again. The offset
   // works on the same source.
@@ -183,29 +168,19 @@ bool FloorNObj::ButtonCommand(std::int32_t id) {
     if (id == kIdOutlineTop || id == kIdOutlineBottom || id == kIdSourceTop ||
         id == kIdSourceBottom) {
       const bool top = id == kIdOutlineTop || id == kIdSourceTop;
-      // The up direction is the host object's second axis.
-      const Vec3<double> up = w->GetCSysSwapYZ().zAxis;
       const Nurbs* output = cache.model.Get();
       // Nothing built yet: the plane through the origin.
-      const double level = output != nullptr ? output->level : 0.0;
-      const double at = top ? level + GetOptReal(FloorNurbsOpt::kDepth) : level;
-      CSys<double> frame = w->GetCSys();
-      frame.origin = frame.origin + up * at;
+      const double level = ModelLevel(cache);
       Nurbs* model = nullptr;
       if (id == kIdOutlineTop || id == kIdOutlineBottom) {
         if (output != nullptr) model = output->NewPart(kOutlinePart);
       } else {
-        const IntCell* axis = opt->MemberValue<IntCell>(FloorNurbsOpt::kAxis);
-        const std::int32_t a = AxisPlaneIndex(axis != nullptr ? axis->value : 1);
-        const Nurbs* from = source.model.Get();
         // An emptied source, or no plane: the child gets no model.
-        if (a <= 5 && from != nullptr) {
-          model = new Nurbs;
-          model->CopyFrom(*from);
-          model->FlattenToAxis(a, 0.0);
-        }
+        const IntCell* axis = opt->MemberValue<IntCell>(FloorNurbsOpt::kAxis);
+        model = FlatPlanCopy(source.model.Get(), axis != nullptr ? axis->value : 1);
       }
-      AddChildNObj(top ? "Floor Top" : "Floor Bottom", model, kChildFlags, &frame, true);
+      AddPlanChild(*this, *w, top ? "Floor Top" : "Floor Bottom", model,
+                   top ? level + GetOptReal(FloorNurbsOpt::kDepth) : level);
       return true;
     }
   }
@@ -230,12 +205,7 @@ std::int32_t FloorNObj::ParamKindMask() const {
 
 bool FloorNObj::UpdateFromParent(const WrapLink& parent) {
   Wrap<double>* p = parent.Get();
-  if (p == nullptr || !p->IsAlive()) return false;
-  const std::int32_t k = p->kind;
-  const bool takes = p->IsNObjOfClass(ClassIdOf("WallsNObj")) || p->IsNObjOfClass(kClassId) ||
-                     k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
-                     k == Wrap<double>::kPlainNurbs;
-  if (!takes) return false;
+  if (p == nullptr || !TakesFloorPlan(*p)) return false;
   const NurbsCache* from = p->GetNurbsCache();
   if (from == nullptr || SameStamp(*from, source)) return false;
   source.Assign(*from, SourcePartKind());

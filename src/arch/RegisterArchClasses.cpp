@@ -2,17 +2,21 @@
 
 #include "arch/FloorNObj.h"
 #include "arch/FloorNurbs.h"
-#include "arch/RoofNObj.h"
 #include "arch/ParamWinNurbs.h"
+#include "arch/RoofNObj.h"
 #include "arch/RoofNurbs.h"
 #include "arch/Walls2dNurbs.h"
+#include "arch/WallsNObj.h"
+#include "arch/WallsNurbs.h"
 #include "arch/WindowsNurbs.h"
 
 bool RegisterArchClasses() {
   bool ok = true;
   ok = FloorNurbs::Register() && ok;
   ok = Walls2dNurbs::Register() && ok;
+  ok = WallsNurbs::Register() && ok;
   ok = FloorNObj::Register() && ok;
+  ok = WallsNObj::Register() && ok;
   ok = RoofNurbs::Register() && ok;
   ok = RoofNObj::Register() && ok;
   ok = ParamWinNurbs::Register() && ok;

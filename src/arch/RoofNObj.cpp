@@ -1,7 +1,7 @@
 #include "arch/RoofNObj.h"
 
 #include "arch/FloorNObj.h"
-#include "arch/GroundObjectItems.h"
+#include "arch/PlanObjects.h"
 #include "arch/PresetLib.h"
 #include "arch/RoofNurbs.h"
 #include "cell/DblCell.h"
@@ -84,7 +84,7 @@ bool RoofNObj::HasTaggedEdges() const {
 }
 
 void RoofNObj::AddDescription(Controls& c) {
-  AddGroundObjectItems(*this, c);
+  AddPlanObjectPage(*this, c, false);
 
   if (HasTaggedEdges()) {
     c.AddGroup(kIdGroup, 0, "Roof", 1);

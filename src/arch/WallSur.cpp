@@ -105,14 +105,20 @@ void WallSur<T>::CopyFrameOutline(Container<Seg>& loop, const Frame& frame, NewP
     s.GetPointRef(0)->CopyIds(*s.GetPoint(s.GetPointCount() - 1));
   }
   if (!(frame.top > frame.bottom)) return;
-  const int axis = ((frame.plane.axis % 3) + 3) % 3;
+  const std::int32_t up = frame.plane.axis;
+  const int axis = ((up % 3) + 3) % 3;
+  // The walls rise from the bottom along the ground axis: on the negative
+  // axes the range lies below the bottom's coordinate.
+  const bool down = up >= 3 && up <= 5;
+  const T lo = down ? frame.bottom - (frame.top - frame.bottom) : frame.bottom;
+  const T hi = down ? frame.bottom : frame.top;
   for (Seg* s : loop) {
     bool clamped = false;
     for (int i = 0; i < s->GetPointCount(); ++i) {
       PRef<T>* r = s->GetPointRef(i);
       Vec3<T> p = r->Pos();
       const T c = Coord(p, axis);
-      const T k = c < frame.bottom ? frame.bottom : (c > frame.top ? frame.top : c);
+      const T k = c < lo ? lo : (c > hi ? hi : c);
       if (k == c) continue;
       r->SetCoord(axis, k);
       clamped = true;

@@ -24,9 +24,10 @@ inline V3 At(const Seg3<double>& s, double t) {
   return p;
 }
 
-// The loop of edge loop l of e sampled (n steps per curved segment) in the
-// xy plane.
-inline testref::Loop2 SampledLoop(const Element& e, std::int32_t l, int n = 256) {
+// The loop of edge loop l of e sampled (n steps per curved segment) and
+// dropped onto the plane normal to coordinate drop (0 x, 1 y, 2 z): the
+// other two coordinates in order.
+inline testref::Loop2 SampledLoop(const Element& e, std::int32_t l, int n = 256, int drop = 2) {
   testref::Loop2 out;
   for (std::int32_t k = 0; k < e.EdgeCount(l); ++k) {
     const Seg3<double>* s = e.GetEdgeSeg(EdgTopo{0, l, k});
@@ -34,7 +35,8 @@ inline testref::Loop2 SampledLoop(const Element& e, std::int32_t l, int n = 256)
     const int steps = s->IsLine() ? 1 : n;
     for (int i = 0; i < steps; ++i) {
       const V3 p = At(*s, s->StartParam() + (s->EndParam() - s->StartParam()) * i / steps);
-      out.push_back({p.x, p.y});
+      const double c[3] = {p.x, p.y, p.z};
+      out.push_back({c[drop == 0 ? 1 : 0], c[drop == 2 ? 1 : 2]});
     }
   }
   return out;

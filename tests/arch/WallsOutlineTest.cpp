@@ -302,51 +302,61 @@ TEST(Walls2dProperties, LinesAtTheirWidths) {
   };
   for (const Family& fam : families) {
     for (const std::int32_t type : {0, 1, 2}) {
-      for (const double dx : {0.0, 1000.1}) {
-        const double dy = dx != 0 ? -700.3 : 0.0;
-        SCOPED_TRACE(testing::Message() << fam.name << " type " << type << " moved " << dx);
-        plans::Plan p = fam.make(dx, dy);
-        WallsOpt opt;
-        auto w = RunWalls(*p.model, {type, 0.2, 0.1, 2}, opt);
-        EXPECT_TRUE(w->CheckTopology());
-        const double outer = type != 1 ? 0.2 : 0.0, inner = type != 0 ? 0.1 : 0.0;
-        Box3<double> box;
-        for (const Pnt<double>& q : p.model->points.points) box.Add(V3{q.x, q.y, q.z});
-        std::int32_t checked = 0;
-        for (const Element* e : w->elements) {
-          for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
-            if ((s->tag0 & kTagBranch) == 0 || s->Id < 0) continue;
-            ASSERT_LT(s->Id, w->branchEdges.GetCount());
-            const std::int32_t at = w->branchEdges[s->Id];
-            ASSERT_GE(at, 0);
-            const EdgTopo edge = w->edges[at];
-            const Seg3<double>* src = p.model->elements[edge.elemI]->GetEdgeSeg(edge);
-            const V3 a = src->GetPoint(0)->Pos();
-            const V3 b = src->GetPoint(src->GetPointCount() - 1)->Pos();
-            const auto onRim = [&](double u, double lo, double hi) {
-              return std::fabs(u - lo) < 1e-9 || std::fabs(u - hi) < 1e-9;
-            };
-            const bool rim = !fam.grid || (onRim(a.x, box.min.x, box.max.x) && a.x == b.x) ||
-                             (onRim(a.y, box.min.y, box.max.y) && a.y == b.y);
-            const bool outside = (s->tag0 & kTagWallOut) != 0;
-            double want = 0;
-            if (!p.closed)
-              want = outer / 2;
-            else if (!rim)
-              want = inner / 2;
-            else
-              want = outside ? outer : inner;
-            for (int k = 0; k <= 4; ++k) {
-              const double t = s->StartParam() + (s->EndParam() - s->StartParam()) * k / 4;
-              EXPECT_NEAR(DistanceFromEdge(*src, archcheck::At(*s, t)), want, fam.tol)
-                  << "id " << s->Id << " flags " << s->tag0;
+      for (const std::int32_t axis : {2, 1, 5}) {
+        for (const double dx : {0.0, 1000.1}) {
+          // Moves are checked in the ground plane.
+          if (dx != 0 && axis != 2) continue;
+          const double dy = dx != 0 ? -700.3 : 0.0;
+          SCOPED_TRACE(testing::Message()
+                       << fam.name << " type " << type << " axis " << axis << " moved " << dx);
+          // The plan drawn in the axis' plane; the rims are told on its xy
+          // original.
+          plans::Plan p = fam.make(dx, dy);
+          const plans::Plan flat = fam.make(dx, dy);
+          plans::IntoAxisPlane(*p.model, axis);
+          WallsOpt opt;
+          auto w = RunWalls(*p.model, {type, 0.2, 0.1, axis}, opt);
+          EXPECT_TRUE(w->CheckTopology());
+          const double outer = type != 1 ? 0.2 : 0.0, inner = type != 0 ? 0.1 : 0.0;
+          Box3<double> box;
+          for (const Pnt<double>& q : flat.model->points.points) box.Add(V3{q.x, q.y, q.z});
+          std::int32_t checked = 0;
+          for (const Element* e : w->elements) {
+            for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
+              if ((s->tag0 & kTagBranch) == 0 || s->Id < 0) continue;
+              ASSERT_LT(s->Id, w->branchEdges.GetCount());
+              const std::int32_t at = w->branchEdges[s->Id];
+              ASSERT_GE(at, 0);
+              const EdgTopo edge = w->edges[at];
+              const Seg3<double>* src = p.model->elements[edge.elemI]->GetEdgeSeg(edge);
+              const Seg3<double>* orig = flat.model->elements[edge.elemI]->GetEdgeSeg(edge);
+              const V3 a = orig->GetPoint(0)->Pos();
+              const V3 b = orig->GetPoint(orig->GetPointCount() - 1)->Pos();
+              const auto onRim = [&](double u, double lo, double hi) {
+                return std::fabs(u - lo) < 1e-9 || std::fabs(u - hi) < 1e-9;
+              };
+              const bool rim = !fam.grid || (onRim(a.x, box.min.x, box.max.x) && a.x == b.x) ||
+                               (onRim(a.y, box.min.y, box.max.y) && a.y == b.y);
+              const bool outside = (s->tag0 & kTagWallOut) != 0;
+              double want = 0;
+              if (!p.closed)
+                want = outer / 2;
+              else if (!rim)
+                want = inner / 2;
+              else
+                want = outside ? outer : inner;
+              for (int k = 0; k <= 4; ++k) {
+                const double t = s->StartParam() + (s->EndParam() - s->StartParam()) * k / 4;
+                EXPECT_NEAR(DistanceFromEdge(*src, archcheck::At(*s, t)), want, fam.tol)
+                    << "id " << s->Id << " flags " << s->tag0;
+              }
+              ++checked;
             }
-            ++checked;
           }
+          // Something was built wherever a width asks for a line.
+          const bool expectLines = p.closed ? true : outer > 0;
+          EXPECT_EQ(checked > 0, expectLines);
         }
-        // Something was built wherever a width asks for a line.
-        const bool expectLines = p.closed ? true : outer > 0;
-        EXPECT_EQ(checked > 0, expectLines);
       }
     }
   }

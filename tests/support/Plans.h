@@ -118,4 +118,23 @@ inline std::int32_t AddOpening(Nurbs& m, const Opening& o, double y0) {
       m, {V3{o.x0, y0, o.z0}, V3{o.x1, y0, o.z0}, V3{o.x1, y0, o.z1}, V3{o.x0, y0, o.z1}});
 }
 
+// The plan drawn in the plane of axis 1, 2 or 5 instead: its points and
+// element references mapped by (x, y, 0) -> x X + y Y of the axis' plane
+// frame (X, Y as the walls take them: 1 (1, 0, 0), (0, 0, 1); 2 (-1, 0, 0),
+// (0, 1, 0); 5 (1, 0, 0), (0, 1, 0)).
+inline void IntoAxisPlane(Nurbs& m, std::int32_t axis) {
+  V3 X{1, 0, 0}, Y{0, 1, 0};
+  if (axis == 1) Y = V3{0, 0, 1};
+  if (axis == 2) X = V3{-1, 0, 0};
+  const auto map = [&](const V3& p) { return X * p.x + Y * p.y; };
+  for (Pnt<double>& q : m.points.points) {
+    const V3 p = map(V3{q.x, q.y, q.z});
+    q.x = p.x, q.y = p.y, q.z = p.z;
+  }
+  for (Element* e : m.elements) {
+    ForEachPointRefOnce(*e, [&](PRef<double>& r) { r.SetPos(map(r.Pos())); });
+    e->Update();
+  }
+}
+
 }  // namespace plans
