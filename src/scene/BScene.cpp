@@ -1,7 +1,186 @@
 #include "scene/BScene.h"
 
+#include "cell/ClassId.h"
+#include "cell/SceneMessages.h"
+#include "objects/NObj.h"
+#include "options/CreateNToolOpt.h"
+#include "options/Opt.h"
 #include "scene/BWrap.h"
+
+namespace {
+
+// Create modes of the creation tools' "CreateMode".
+constexpr std::int32_t kCreateCur = 0;
+constexpr std::int32_t kCreateSur = 1;
+constexpr std::int32_t kCreatePatch = 2;
+constexpr std::int32_t kCreateStairs = 7;
+
+// Child modes a core object reports for the objects created under it.
+constexpr std::int32_t kChildShape2d = 1;
+constexpr std::int32_t kChildWindows = 2;
+
+// "CreateMode" of the option store; -1 without a store.
+std::int32_t CreateMode() {
+  const Opt* store = OptHolder().Get();
+  const CreateNToolOpt* block =
+      store != nullptr ? store->MemberValue<CreateNToolOpt>(Opt::kCreateOpt) : nullptr;
+  return block != nullptr ? block->IntValue(CreateNToolOpt::kCreateMode) : -1;
+}
+
+bool IsNurbsWrap(const Wrap<double>* w) {
+  return w != nullptr && w->IsAlive() &&
+         (w->kind == Wrap<double>::kParametric || w->kind == Wrap<double>::kPlainNurbs);
+}
+
+std::int32_t ChildMode(const Wrap<double>& w) {
+  const NObj* obj = w.GetNObj();
+  return obj != nullptr ? obj->ChildCreateMode() : 0;
+}
+
+// The child mode of the parent when it is a NURBS wrap, else -1.
+std::int32_t ParentChildMode(const Wrap<double>& w) {
+  WrapLink parent;
+  w.GetParentWrap(parent);
+  const Wrap<double>* p = parent.Get();
+  return IsNurbsWrap(p) ? ChildMode(*p) : -1;
+}
+
+// Alive, plain NURBS and its core object's "CurSur" equal to curSur.
+bool IsPlainNurbsWith(const Wrap<double>* w, std::int32_t curSur) {
+  if (w == nullptr || !w->IsAlive() || w->kind != Wrap<double>::kPlainNurbs) return false;
+  const NObj* obj = w->GetNObj();
+  return obj != nullptr && obj->GetInt(NObj::kCurSur) == curSur;
+}
+
+// Shape or windows creation: the parent's child mode decides when the
+// parent is a NURBS wrap, else the wrap's own.
+bool CreatesChildOf(const Wrap<double>* w, std::int32_t mode) {
+  if (!IsNurbsWrap(w)) return false;
+  return ParentChildMode(*w) == mode || ChildMode(*w) == mode;
+}
+
+bool CreatesParamObj(const Wrap<double>* w) {
+  if (w == nullptr) return true;
+  if (!IsNurbsWrap(w)) return false;
+  if (ParentChildMode(*w) > 0) return false;
+  return ChildMode(*w) == 0;
+}
+
+bool CreatesEditable(const Wrap<double>* w) {
+  if (w == nullptr) return true;
+  if (!w->IsAlive()) return false;
+  return w->kind == Wrap<double>::kHostPolygon || w->kind == Wrap<double>::kHostSpline ||
+         w->kind == Wrap<double>::kPlainNurbs;
+}
+
+struct ToolSwitch {
+  std::uint64_t message;
+  std::uint64_t tool;
+};
+
+constexpr ToolSwitch kToolSwitches[] = {
+    {Scene_SetJoinNTool::kClassId, ClassIdOf("JoinNTool")},
+    {Scene_SetExplodeNTool::kClassId, ClassIdOf("ExplodeNTool")},
+    {Scene_SetDivideNTool::kClassId, ClassIdOf("DivideNTool")},
+    {Scene_SetMinimizeNTool::kClassId, ClassIdOf("MinimizeNTool")},
+    {Scene_SetOffsetNTool::kClassId, ClassIdOf("OffsetNTool")},
+    {Scene_SetRoundNTool::kClassId, ClassIdOf("RoundNTool")},
+};
+
+}  // namespace
+
+BScene::BScene() : focus(nullptr, nullptr) {}
+
+BScene::BScene(Event<double>* event, Vpt<double>* viewport) : focus(event, viewport) {}
 
 BScene::~BScene() {
   wraps.Clear();
+}
+
+SSlave<Cell> BScene::ProcessObj(const Cell* input) {
+  if (input == nullptr) return SSlave<Cell>();
+  const std::uint64_t id = input->ClassId();
+  if (id == Scene_Del_msg::kClassId) {
+    WriteClipboard(0);
+  } else if (id == Scene_Copy_msg::kClassId) {
+    WriteClipboard(1);
+  } else if (id == Scene_Cut_msg::kClassId) {
+    WriteClipboard(2);
+  } else if (id == Scene_Paste_msg::kClassId) {
+    WriteClipboard(3);
+  } else if (id == Scene_ReAllocUcs::kClassId) {
+    UpdateUcs();
+  } else if (id == Scene_SetSelNObjSur::kClassId || id == Scene_SetSelNObjCur::kClassId) {
+    WrapLink active = GetActiveWrap();
+    Wrap<double>* w = active.Get();
+    if (w != nullptr && w->IsAlive() && w->kind == Wrap<double>::kPlainNurbs) {
+      if (NObj* obj = w->GetNObjForEdit())
+        obj->SetInt(NObj::kCurSur, id == Scene_SetSelNObjSur::kClassId ? 1 : 0);
+    }
+  } else {
+    for (const ToolSwitch& s : kToolSwitches) {
+      if (s.message != id) continue;
+      // The open step ends before the host tool changes.
+      UndoEnd("Scene::ProcessObj()", nullptr);
+      SetActiveTool(s.tool);
+      break;
+    }
+  }
+  return SSlave<Cell>();
+}
+
+bool BScene::Query(std::uint64_t classId) const {
+  // The answers come from the host document's look-ups, which are not
+  // const; the scene itself is not changed.
+  auto& self = const_cast<BScene&>(*this);
+  if (classId == Scene_IsObjSelMode::kClassId) return self.GetEditMode() == 0;
+  if (classId == Scene_IsCreatingDepthObj::kClassId) return CreateMode() == kCreateSur;
+  if (classId == Scene_IsCreatingSurObj::kClassId)
+    return self.IsActivePolygon() || CreateMode() == kCreateSur;
+  if (classId == Scene_IsCreatingCurParamObj::kClassId) {
+    if (self.IsActivePolygon()) return false;
+    const std::int32_t mode = CreateMode();
+    return mode == kCreateCur || (mode >= kCreatePatch && mode <= kCreateStairs);
+  }
+  WrapLink active = self.GetActiveWrap();
+  const Wrap<double>* w = active.Get();
+  if (classId == Scene_IsCreatingParamObj::kClassId) return CreatesParamObj(w);
+  if (classId == Scene_IsCreatingEditable::kClassId) return CreatesEditable(w);
+  if (classId == Scene_IsCreatingShape2d::kClassId) return CreatesChildOf(w, kChildShape2d);
+  if (classId == Scene_IsCreatingWindows::kClassId) return CreatesChildOf(w, kChildWindows);
+  if (classId == Scene_IsSelEditableObjCur::kClassId || classId == Scene_IsSelNObjCur::kClassId)
+    return IsPlainNurbsWith(w, 0);
+  if (classId == Scene_IsSelNObjSur::kClassId) return IsPlainNurbsWith(w, 1);
+  if (classId == Scene_IsSelEditableObjSur::kClassId)
+    return (w != nullptr && w->IsAlive() && w->kind == Wrap<double>::kHostPolygon) ||
+           IsPlainNurbsWith(w, 1);
+  return false;
+}
+
+void BScene::ViewPlaneCSys(const CSys<double>& source, CSys<double>& out, std::int32_t c,
+                           std::int32_t s) {
+  // Views without a table entry (perspective, any other projection, a UCS
+  // aligned to picked geometry) keep the frame as it is.
+  if (c < 0 || c > 5 || s < 0 || s > 5) {
+    out = source;
+    return;
+  }
+  static constexpr double kSX[6] = {1, 1, -1, -1, 1, 1};
+  static constexpr double kSY[6] = {1, 1, 1, 1, -1, 1};
+  static constexpr double kSZ[6] = {1, 1, 1, -1, -1, -1};
+  const Vec3<double>& X = source.xAxis;
+  const Vec3<double>& Y = source.yAxis;
+  const Vec3<double>& Z = source.zAxis;
+  Vec3<double> a, b, cc;
+  switch (s % 3) {
+    case 0: a = X * kSX[s]; b = Y * kSY[s]; cc = Z * kSZ[s]; break;
+    case 1: a = Y * kSY[s]; b = Z * kSZ[s]; cc = X * kSX[s]; break;
+    default: a = Z * kSZ[s]; b = Y * kSY[s]; cc = X * kSX[s]; break;
+  }
+  const Vec3<double> origin = source.origin;
+  switch (c % 3) {
+    case 0: out = CSys<double>(a * kSX[c], b * kSY[c], cc * kSZ[c], origin); break;
+    case 1: out = CSys<double>(cc * kSX[c], a * kSY[c], b * kSZ[c], origin); break;
+    default: out = CSys<double>(cc * kSX[c], b * kSY[c], a * kSZ[c], origin); break;
+  }
 }

@@ -6,9 +6,15 @@
 #include <cstdint>
 
 #include "base/Container.h"
+#include "element/Wrap.h"
+#include "geom/CSys.h"
+#include "geom/Vpt.h"
 #include "objects/Scene.h"
+#include "scene/Focus.h"
 
 class BWrap;
+template <class T>
+class Hnd;
 
 class BScene : public Scene<double> {
   CELL_CLASS_NAMED(BScene, "BScene", Scene<double>::kClassId)
@@ -17,14 +23,62 @@ class BScene : public Scene<double> {
   // The wrap list grows by this many entries at a time.
   static constexpr std::int32_t kWrapGrowth = 1024;
 
-  BScene() = default;
+  // The focus without an event or viewport, or owning the given ones.
+  BScene();
+  BScene(Event<double>* event, Vpt<double>* viewport);
   ~BScene() override;
+
+  // The scene commands: clipboard operations, host tool switches, the UCS
+  // refresh and the output of the active plain NURBS object. The result is
+  // always empty.
+  SSlave<Cell> ProcessObj(const Cell* input) override;
+  // The scene questions: edit mode, what the next created geometry becomes
+  // and what the active object is; false for any other.
+  bool Query(std::uint64_t classId) const override;
+
+  // The focus's.
+  void UpdateUcs() override { focus.UpdateUcs(); }
+  Event<double>* GetEvent() override { return focus.event.Get(); }
+  Choice* GetActiveChoice() override { return focus.GetActiveChoice(); }
+  void ReleaseChoice() override { focus.ReleaseChoice(); }
 
   // The document's edit mode: 0 objects, 1 elements, 2 edges, 3 points; -1
   // without a document.
   virtual std::int32_t GetEditMode() = 0;
   // The class id of the active choice's tool; 0 when there is none.
-  virtual std::uint64_t GetActiveToolId() = 0;
+  virtual std::uint64_t GetActiveToolId() { return focus.activeClassId; }
+
+  // The host document's answers; without a document the neutral ones.
+  // The wrap of the document's active object; empty without one.
+  virtual WrapLink GetActiveWrap() { return WrapLink(); }
+  // The active object is a host polygon object.
+  virtual bool IsActivePolygon() { return false; }
+  // Makes the host tool of a core tool class the document's active tool.
+  virtual void SetActiveTool(std::uint64_t /*toolClassId*/) {}
+
+  // Undo steps of the host document. An entry point opens one only when
+  // InCommand is false; the first closing call ends it, whoever opened it.
+  // Without a host document there are no steps.
+  virtual bool InCommand() const { return false; }
+  virtual void UndoBegin(const char* /*label*/, const char* /*detail*/) {}
+  virtual void UndoEnd(const char* /*label*/, const char* /*detail*/) {}
+
+  // Snaps the current event; nothing until the snapping exists.
+  virtual void Snap(Hnd<double>* /*handle*/, bool /*recognise*/) {}
+
+  // Delete (0), copy (1), cut (2) or paste (3) of the selection of the
+  // current edit mode through the scene's clipboard: 1 when something was
+  // done, 0 otherwise. Outside the element, edge and point modes nothing
+  // happens, not even an undo step.
+  std::int32_t WriteClipboard(std::int32_t operation);
+
+  // The source frame seen from view s carried to view c (axis views 0 to
+  // 5 both): the axes turned and signed as the two views ask, the origin
+  // kept. A view outside 0 to 5 on either side gives the source frame.
+  static void ViewPlaneCSys(const CSys<double>& source, CSys<double>& out, std::int32_t c,
+                            std::int32_t s);
+
+  Focus focus;
 
   // Owning; an entry may be null until the list is compacted.
   Container<BWrap> wraps;
