@@ -1,6 +1,6 @@
 // The scene's commands and questions over the active object, its parent and
-// the create mode, the scene's answers from its focus, the frame of one axis
-// view carried to another, and the scene classes made by id.
+// the create mode, the scene's answers from its focus, and the frame of one
+// axis view carried to another.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -7,7 +7,9 @@
 
 #include "cell/TestCrc.h"
 #include "element/CurveFixture.h"
+#include "scene/BScene.h"
 #include "scene/Clipboard.h"
+#include "scene/Focus.h"
 #include "scene/WrapNurbsFocusBuff.h"
 #include "support/SceneFixtures.h"
 
@@ -34,7 +36,9 @@ TEST(SceneRecords, AreRegisteredUnderTheirNames) {
     std::uint64_t madeAs;
   };
   const Case cases[] = {
+      {BScene::kClassId, "BScene", "SCENED", HCell::kClassId},
       {Clipboard::kClassId, "Clipboard", "HCell", HCell::kClassId},
+      {Focus::kClassId, "Focus", "Cell", Cell::kClassId},
       {WrapFocusBuff::kClassId, "WrapFocusBuff", "Cell", Cell::kClassId},
       {WrapNurbsFocusBuff::kClassId, "WrapNurbsFocusBuff", "WrapFocusBuff", Cell::kClassId},
   };
