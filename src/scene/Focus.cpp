@@ -1,6 +1,7 @@
 #include "scene/Focus.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "cell/FocusMessages.h"
 #include "cell/ProjPnt.h"
