@@ -228,7 +228,7 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
   for (IdT<double>& c : list) {
     double lo = 0, hi = 0;
     c.value = c.id >= 0 && c.id < tree->patches.GetCount() &&
-                      ClipToBox(tree->patches[c.id].Obb(), p0, dir, tol, lo, hi)
+                      ClipToBox(tree->PatchObb(c.id), p0, dir, tol, lo, hi)
                   ? lo
                   : DBL_MAX;
   }
@@ -250,7 +250,7 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
   while (order.Next(next) && next.value < bestS) {
     const SurSpace& patch = tree->patches[next.id];
     double lo = 0, hi = 0;
-    if (!ClipToBox(patch.Obb(), p0, dir, tol, lo, hi)) continue;
+    if (!ClipToBox(tree->PatchObb(next.id), p0, dir, tol, lo, hi)) continue;
     double end = std::min(hi, bestS);
     for (int pass = 0; pass < kNearerPasses && end > lo; ++pass) {
       SurFootPnt surfaceOut;

@@ -203,7 +203,7 @@ void CurveCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& 
       continue;
     const SurSpace& patch = tree->patches[pair.first];
     const SegRange<double>& range = segTree.ranges[pair.second];
-    if (!SphereNearObb(range.bubble, patch.Obb(), q.tol)) continue;
+    if (!SphereNearObb(range.bubble, tree->PatchObb(pair.first), q.tol)) continue;
     if (Skipped(&IterDebugCtx::singleBBTreeId, debug, i)) continue;
     if (debug != nullptr) {
       SurCurveCut::DrawRange(*debug, range);
@@ -696,7 +696,7 @@ void SurCurveCut::LineCrossings(IntSurApprox<double>& q, const GSur& s, const Se
     // The search starts on the stretch of the line inside the patch's box:
     // from the whole line, a small patch of a long line lets it stall.
     double clip[2];
-    if (!ClipToObb(patch.Obb(), p0, p1, q.tol, clip)) continue;
+    if (!ClipToObb(tree->PatchObb(id), p0, p1, q.tol, clip)) continue;
     if (single && debug->singleBBTreeId != -1 && i != debug->singleBBTreeId) continue;
     if (single && debug->singleShowChord != 0 && debug->vpt != nullptr)
       DrawPatchDebug(*debug->vpt, *debug, patch, debug->singleShowOBB != 0);

@@ -473,7 +473,8 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
     const SurSpace& patch = tree->patches[id];
     // Once a foot is known, a patch whose box lies no nearer cannot beat it
     // (which also keeps it within best on every axis).
-    if (any ? !(ObbDist2(patch.Obb(), q.point) < best * best) : !patch.Obb().Near(q.point, best))
+    const GSurObb3 obb = tree->PatchObb(id);
+    if (any ? !(ObbDist2(obb, q.point) < best * best) : !obb.Near(q.point, best))
       continue;
     if (single && debug->vpt != nullptr) DrawPatchDebug(*debug->vpt, *debug, patch, true);
     SurFootPnt found;

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "base/Heap.h"
 #include "surface/BezierSurface.h"
 #include "surface/GSur.h"
 #include "surface/NurbsSurface.h"
@@ -289,7 +290,8 @@ class GridCellPoints {
 template <class Points>
 void FillGrid(SurTree& tree, Points& at, const DynamicArray<CellRange>& us,
               const DynamicArray<CellRange>& vs, DynamicArray<V3>& lastTop,
-              DynamicArray<std::uint8_t>& lastTopTurn, DynamicArray<std::uint8_t>& splits) {
+              DynamicArray<std::uint8_t>& lastTopTurn, DynamicArray<std::uint8_t>& splits,
+              DynamicArray<SurTree::GridMids>& mids) {
   const std::int32_t cols = us.GetCount(), rws = vs.GetCount();
   for (std::int32_t row = 0; row < rws; ++row) {
     at.Row(row);
@@ -331,6 +333,8 @@ void FillGrid(SurTree& tree, Points& at, const DynamicArray<CellRange>& us,
       const bool splitU = measurable && Splittable(pt.u0, pt.u1) && (turnBottom || turnTop);
       const bool splitV = measurable && Splittable(pt.v0, pt.v1) && (turnLeft || turnRight);
       splits[row * cols + col] = static_cast<std::uint8_t>((splitU ? 1 : 0) | (splitV ? 2 : 0));
+      // Without room the patch's split takes its midpoints again.
+      if (splitU || splitV) mids.Add(SurTree::GridMids{row * cols + col, {{mb, mt, ml, mr}, 0xf}});
     }
   }
 }
@@ -403,9 +407,11 @@ void SurSpace::UpdateBox(SurSpace& p) {
   CornerBox(p);
 }
 
-void SurSpace::MakeObb() const {
+GSurObb3 SurSpace::Obb() const {
   const V3 c[4] = {c0, c1, c2, c3};
-  GSurObb3::Build(obb_, c, kPatchTurn);
+  GSurObb3 obb;
+  GSurObb3::Build(obb, c, kPatchTurn);
+  return obb;
 }
 
 bool ChordTurnAngle(double& angle, const V3& a, const V3& b, const V3& c, double tol) {
@@ -433,6 +439,51 @@ SurTree::~SurTree() {
   // The child lists are lent from the block: emptied first.
   root.children.Clear();
   delete[] block_;
+  MemFree(obbs_);
+  MemFree(obbStamps_);
+}
+
+void SurTree::ReserveObbs() {
+  // Every stamp of an earlier build is below the ones of this build; when
+  // the count would run out the stamps start again.
+  if (build_ >= 0x7ffffff0u) {
+    for (std::int32_t i = 0; i < obbCount_; ++i) obbStamps_[i].store(0, std::memory_order_relaxed);
+    build_ = 0;
+  }
+  ++build_;
+  const std::int32_t n = patches.GetCount();
+  if (n <= obbCount_) return;
+  MemFree(obbs_);
+  MemFree(obbStamps_);
+  obbCount_ = 0;
+  obbs_ = static_cast<GSurObb3*>(MemAlloc(sizeof(GSurObb3) * static_cast<std::size_t>(n)));
+  obbStamps_ = static_cast<std::atomic<std::uint32_t>*>(
+      MemAlloc(sizeof(std::atomic<std::uint32_t>) * static_cast<std::size_t>(n)));
+  if (obbs_ == nullptr || obbStamps_ == nullptr) {
+    // Without the room every read makes its box.
+    MemFree(obbs_);
+    MemFree(obbStamps_);
+    obbs_ = nullptr;
+    obbStamps_ = nullptr;
+    return;
+  }
+  for (std::int32_t i = 0; i < n; ++i) new (&obbStamps_[i]) std::atomic<std::uint32_t>(0);
+  obbCount_ = n;
+}
+
+GSurObb3 SurTree::PatchObb(std::int32_t i) const {
+  if (i < 0 || i >= patches.GetCount()) return GSurObb3();
+  if (i >= obbCount_) return patches[i].Obb();
+  const std::uint32_t ready = 2 * build_, busy = ready - 1;
+  std::atomic<std::uint32_t>& stamp = obbStamps_[i];
+  std::uint32_t seen = stamp.load(std::memory_order_acquire);
+  if (seen == ready) return obbs_[i];
+  if (seen != busy && stamp.compare_exchange_strong(seen, busy, std::memory_order_acquire)) {
+    const GSurObb3* made = new (&obbs_[i]) GSurObb3(patches[i].Obb());
+    stamp.store(ready, std::memory_order_release);
+    return *made;
+  }
+  return patches[i].Obb();
 }
 
 void SurTree::Reset() {
@@ -473,6 +524,7 @@ SurTree* SurTree::Build(const GSur& s) {
       tree->leafRadius = MakeNodes(*tree, drafts);
     }
   }
+  tree->ReserveObbs();
   return tree;
 }
 
@@ -508,6 +560,7 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
       }
     }
   };
+  tree.gridMids_.Clear();
   cellsOf(us, ku, p, spansU);
   cellsOf(vs, kv, q, spansV);
   // The grid's own sums where they serve, else the surface's PointAt.
@@ -516,13 +569,13 @@ void SurTree::BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std
     if (typeid(s) != typeid(S)) return false;
     GridCellPoints<S> at(static_cast<const S&>(s), us, vs);
     if (!at.Ready()) return false;
-    FillGrid(tree, at, us, vs, lastTop, lastTopTurn, splits);
+    FillGrid(tree, at, us, vs, lastTop, lastTopTurn, splits, tree.gridMids_);
     return true;
   };
   if (!fillFrom(static_cast<BezierSurface*>(nullptr)) &&
       !fillFrom(static_cast<NurbsSurface*>(nullptr))) {
     PointCellPoints at(s, us, vs);
-    FillGrid(tree, at, us, vs, lastTop, lastTopTurn, splits);
+    FillGrid(tree, at, us, vs, lastTop, lastTopTurn, splits, tree.gridMids_);
   }
   columns = cols;
   rows = rws;
@@ -533,7 +586,15 @@ void SurTree::BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
   const int k0 = cells.min.x, k1 = cells.max.x, r0 = cells.min.y, r1 = cells.max.y;
   if (k0 == k1 && r0 == r1) {
     const std::int32_t a = k0 + columns * r0;
-    Subdivide(drafts, at, tree, a, s, 0, splits[a]);
+    EdgeMids mids;
+    if (splits[a] != 0) {
+      const GridMids* begin = tree.gridMids_.GetCount() > 0 ? &tree.gridMids_[0] : nullptr;
+      const GridMids* end = begin + tree.gridMids_.GetCount();
+      const GridMids* m = std::lower_bound(
+          begin, end, a, [](const GridMids& g, std::int32_t cell) { return g.cell < cell; });
+      if (m != end && m->cell == a) mids = m->mids;
+    }
+    Subdivide(drafts, at, tree, a, s, mids, 0, splits[a]);
     return;
   }
   Box2<int> lo = cells, hi = cells;
@@ -557,7 +618,7 @@ void SurTree::BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
 }
 
 void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
-                        const GSur& s, int depth, int decided) {
+                        const GSur& s, EdgeMids& mids, int depth, int decided) {
   bool splitU = (decided & 1) != 0, splitV = (decided & 2) != 0;
   if (decided >= 0 && !splitU && !splitV) {
     drafts[at].index = a;
@@ -566,8 +627,13 @@ void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
   // Copies: every append below may move the arrays.
   const SurSpace p = tree.patches[a];
   const double um = (p.u0 + p.u1) / 2, vm = (p.v0 + p.v1) / 2;
-  const V3 mb = At(s, um, p.v0), mt = At(s, um, p.v1);
-  const V3 ml = At(s, p.u0, vm), mr = At(s, p.u1, vm);
+  const auto mid = [&](int e, double u, double v) {
+    if (!(mids.known & (1 << e))) mids.at[e] = At(s, u, v);
+    return mids.at[e];
+  };
+  const V3 mb = mid(0, um, p.v0), mt = mid(1, um, p.v1);
+  const V3 ml = mid(2, p.u0, vm), mr = mid(3, p.u1, vm);
+  mids.known = 0xf;
   if (decided < 0) SplitsOf(splitU, splitV, p, mb, mt, ml, mr, depth);
   if (!splitU && !splitV) {
     drafts[at].index = a;
@@ -599,7 +665,25 @@ void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
     if (!drafts.Add(blank)) n = i;
   drafts[at].split = a;
   drafts[at].first = first;
+  // The edges between the children, each taken by the first child beside
+  // it: {child, its edge, earlier child, that child's edge}, edges bottom,
+  // top, left, right.
+  struct Share {
+    int kid, edge, from, fromEdge;
+  };
+  static constexpr Share kBoth[] = {{1, 2, 0, 3}, {2, 0, 0, 1}, {3, 2, 2, 3}, {3, 0, 1, 1}};
+  static constexpr Share kAcrossU[] = {{1, 2, 0, 3}};
+  static constexpr Share kAcrossV[] = {{1, 0, 0, 1}};
+  const Share* shares = splitU && splitV ? kBoth : splitU ? kAcrossU : kAcrossV;
+  const int shareCount = splitU && splitV ? 4 : 1;
+  EdgeMids kidMids[4];
   for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < shareCount; ++k) {
+      const Share& h = shares[k];
+      if (h.kid != i || !(kidMids[h.from].known & (1 << h.fromEdge))) continue;
+      kidMids[i].at[h.edge] = kidMids[h.from].at[h.fromEdge];
+      kidMids[i].known |= static_cast<std::uint8_t>(1 << h.edge);
+    }
     SurSpace c;
     c.u0 = kids[i].u0;
     c.u1 = kids[i].u1;
@@ -612,7 +696,7 @@ void SurTree::Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int
     Finish(c);
     if (!tree.patches.Add(c)) break;
     ++made;
-    Subdivide(drafts, first + i, tree, tree.patches.GetCount() - 1, s, depth + 1);
+    Subdivide(drafts, first + i, tree, tree.patches.GetCount() - 1, s, kidMids[i], depth + 1);
   }
   drafts[at].count = made;
 }

@@ -7,6 +7,7 @@
 // or knots change (Update, Reverse). A surface without a knot span in either
 // direction gets a tree without patches: a root without children and with
 // an invalid box, which every walk passes over.
+#include <atomic>
 #include <cstdint>
 
 #include "base/DynamicArray.h"
@@ -67,17 +68,9 @@ struct SurSpace {
 
   // box = bounds of the four corners, valid.
   static void UpdateBox(SurSpace& patch);
-  // The oriented box, made from the corners on first read: a query reads
-  // those of a few patches, a build would make hundreds of thousands.
-  const GSurObb3& Obb() const {
-    if (!obb_.valid) MakeObb();
-    return obb_;
-  }
-
- private:
-  void MakeObb() const;
-
-  mutable GSurObb3 obb_;
+  // The oriented box, made from the corners (SurTree::PatchObb keeps those
+  // a query reads).
+  GSurObb3 Obb() const;
 };
 
 // The turn at b between the chords a-b and b-c (not clamped: a NaN turn
@@ -109,6 +102,18 @@ class SurTree {
   };
   using Drafts = DynamicArray<Draft>;
 
+  // The midpoints of a patch's edges (bottom, top, left, right); edge e's
+  // is taken when bit 1 << e of known is set.
+  struct EdgeMids {
+    Vec3<double> at[4];
+    std::uint8_t known = 0;
+  };
+  // The edge midpoints of a grid patch that splits, as the grid took them.
+  struct GridMids {
+    std::int32_t cell;
+    EdgeMids mids;
+  };
+
   // The tree of s, built from its current geometry, in the storage of the
   // last dropped tree when there is one.
   static SurTree* Build(const GSur& s);
@@ -118,7 +123,8 @@ class SurTree {
   // The grid patches, four per span and direction; columns run along U.
   // splits gets each grid patch's first split (1 across U, 2 across V, 3
   // both, 0 none; row-major as the patches): the edge midpoints it takes
-  // are shared with the neighbouring patches.
+  // are shared with the neighbouring patches, and kept (gridMids_, by cell)
+  // for the patches that split.
   static void BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows,
                         DynamicArray<std::uint8_t>& splits);
   // The subtree of draft at over the cells [cells.min.x, cells.max.x] x
@@ -129,9 +135,11 @@ class SurTree {
   // every edge keeps within the turn. Splitting stops at a corner or edge
   // midpoint that is not finite, across a width below kPatchParamFloor, and
   // at kPatchMaxDepth. decided, when not negative, is the patch's first
-  // split as BuildGrid gives it, already measured.
+  // split as BuildGrid gives it, already measured. mids holds the edge
+  // midpoints already taken and gets all four when the patch is measured:
+  // children share those of the edges between them.
   static void Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
-                        const GSur& s, int depth = 0, int decided = -1);
+                        const GSur& s, EdgeMids& mids, int depth = 0, int decided = -1);
   // Makes the root and the nodes below it from the drafts (draft 0 is the
   // root), the boxes from the patches up; the nodes below come in one block
   // that the tree owns and keeps for its next build. Answers the largest
@@ -141,6 +149,14 @@ class SurTree {
   // squared distance between the box centres.
   static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
                              const Box3<double>& box, double tol);
+
+  // The oriented box of patches[i] (as its Obb), made on first read and kept
+  // for this build: a query reads those of a few patches, a build would make
+  // hundreds of thousands, and kept in the patch they would double its
+  // record. Safe while queries run on several threads: the thread that
+  // claims an entry makes it, one that finds it claimed but not yet made
+  // makes its own copy.
+  GSurObb3 PatchObb(std::int32_t i) const;
 
   // Every patch made: the grid first, then the children of every split.
   DynamicArray<SurSpace> patches;
@@ -152,9 +168,24 @@ class SurTree {
   // Back to a tree without patches, its storage kept.
   void Reset();
 
+  // The edge midpoints of the grid patches that split, by cell, kept for
+  // the next build.
+  DynamicArray<GridMids> gridMids_;
+
+  // Room for an oriented box per patch, kept across builds; raw storage,
+  // written only where a query claims an entry.
+  void ReserveObbs();
+
   // The nodes below the root, lent to their parents' child lists.
   Node* block_ = nullptr;
   std::int32_t blockCount_ = 0;
+  // The kept oriented boxes and, per entry, its stamp: 2 * build made, one
+  // less while it is being made, anything else stale.
+  GSurObb3* obbs_ = nullptr;
+  std::atomic<std::uint32_t>* obbStamps_ = nullptr;
+  std::int32_t obbCount_ = 0;
+  // Counts the builds in this storage, from 1 (stamps start at 0).
+  std::uint32_t build_ = 0;
 };
 
 // The holder of a surface's patch tree, as SObject but for the tree it drops

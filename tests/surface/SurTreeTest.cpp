@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "support/MemBudget.h"
 #include "surface/SurSpaceSearch.h"
@@ -319,7 +321,9 @@ TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndSharesTheGridsEdgeMidpoints) {
   // Grid: c2 for every patch, c0 and c1 in row 0, c3 in column 0. The
   // grid's edge midpoints are taken once for both patches beside an edge:
   // four columns of five rows of edges along U, five of four along V. A grid
-  // patch that splits takes its four again for its children.
+  // patch that splits keeps its four for its split; its children share the
+  // midpoints of the edges between them (one edge across U alone, four
+  // when both split).
   const int grid = 16 + 2 * 4 + 4;
   const int midpoints = 4 * 5 + 5 * 4;
   struct Case {
@@ -332,8 +336,8 @@ TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndSharesTheGridsEdgeMidpoints) {
   const Case cases[] = {
       {0, false, 16, grid + midpoints},
       {below, false, 16, grid + midpoints},                  // up to 5 degrees
-      {more, false, 18, grid + midpoints + 4 + 2 * 4},       // U only: two children
-      {more, true, 20, grid + midpoints + 4 + 1 + 4 * 4},    // both: centre, four
+      {more, false, 18, grid + midpoints + 2 * 4 - 1},       // U only: two children
+      {more, true, 20, grid + midpoints + 1 + 4 * 4 - 4},    // both: centre, four
   };
   for (const Case& c : cases) {
     auto s = Probe(Bent(c.slope, c.bendLeft));
@@ -447,6 +451,46 @@ TEST(SurTreeTest, TreesBuiltInADroppedTreesStorageAreTheSame) {
   EXPECT_TRUE(t->root.IsLeaf());
   EXPECT_FALSE(t->root.box.IsValid());
   EXPECT_EQ(t->leafRadius, 0);
+}
+
+// Mismatches between the tree's kept oriented boxes and those made afresh
+// from the patches' corners.
+int KeptObbMismatches(const SurTree& t) {
+  int bad = 0;
+  for (std::int32_t i = 0; i < t.patches.GetCount(); ++i) {
+    const GSurObb3 kept = t.PatchObb(i), made = t.patches[i].Obb();
+    if (!(kept.valid == made.valid && kept.origin == made.origin && kept.x == made.x &&
+          kept.y == made.y && kept.z == made.z && kept.local.min == made.local.min &&
+          kept.local.max == made.local.max))
+      ++bad;
+  }
+  return bad;
+}
+
+// The oriented boxes kept for one build never answer for the next one in
+// the same storage, and threads reading them at once all get the boxes of
+// the corners.
+TEST(SurTreeTest, KeptOrientedBoxesAreThoseOfTheCurrentBuild) {
+  const BKnot<double> k6 = UniformCubic(9), k2 = Cubic01();
+  Fixture dropped(k6, k6), reused(k2, k2);
+  const SurTree* a = GetSurSpace(*dropped.surf);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(KeptObbMismatches(*a), 0);  // every entry made and kept
+  dropped.surf->Update();               // its storage, boxes included, is kept
+  const SurTree* b = GetSurSpace(*reused.surf);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b, a);  // the same storage
+  EXPECT_EQ(KeptObbMismatches(*b), 0);
+  EXPECT_EQ(b->PatchObb(-1).valid, 0);
+  EXPECT_EQ(b->PatchObb(b->patches.GetCount()).valid, 0);
+
+  reused.surf->Update();
+  const SurTree* c = GetSurSpace(*dropped.surf);
+  std::vector<int> bad(8, -1);
+  std::vector<std::thread> readers;
+  for (int k = 0; k < 8; ++k) readers.emplace_back([&, k] { bad[k] = KeptObbMismatches(*c); });
+  for (std::thread& r : readers) r.join();
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(bad[k], 0) << k;
 }
 
 TEST(SurTreeTest, NoSpanGivesAnEmptyTreeAndNoFoot) {
