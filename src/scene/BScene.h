@@ -10,11 +10,14 @@
 #include "geom/CSys.h"
 #include "geom/Vpt.h"
 #include "objects/Scene.h"
+#include "scene/Clipboard.h"
 #include "scene/Focus.h"
 
 class BWrap;
+class Choice;
 template <class T>
 class Hnd;
+class Wraps;
 
 class BScene : public Scene<double> {
   CELL_CLASS_NAMED(BScene, "BScene", Scene<double>::kClassId)
@@ -66,6 +69,14 @@ class BScene : public Scene<double> {
   // Snaps the current event; nothing until the snapping exists.
   virtual void Snap(Hnd<double>* /*handle*/, bool /*recognise*/) {}
 
+  // A new list of the wraps of the selected objects (owned by the caller;
+  // level as the host scene's list takes it); null without a document.
+  virtual Wraps* NewSelWraps(std::int32_t /*level*/) { return nullptr; }
+
+  // Rebuilds the command bar for the choice when it is the active one;
+  // nothing until the scene has a command bar.
+  void ResetCommandBar(Choice* /*choice*/) {}
+
   // Delete (0), copy (1), cut (2) or paste (3) of the selection of the
   // current edit mode through the scene's clipboard: 1 when something was
   // done, 0 otherwise. Outside the element, edge and point modes nothing
@@ -82,4 +93,5 @@ class BScene : public Scene<double> {
 
   // Owning; an entry may be null until the list is compacted.
   Container<BWrap> wraps;
+  Clipboard clipboard;
 };
