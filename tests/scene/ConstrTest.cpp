@@ -249,6 +249,31 @@ TEST(Constr, NoGridPickWithoutAStepOrPastTheIndexRange) {
   }
 }
 
+// In view 7, and with a UCS of picked geometry (view index 6), the grid is
+// the UCS plane itself: the node nearest where the ray meets it.
+TEST(Constr, OutsideTheAxisViewsTheGridLiesOnTheUcsPlane) {
+  SnapStore store;
+  *store.Member<ec_GridMode>(SnapOpt::kGridMode).ValuePtr() = 1;
+  store.Member<DistCell>(SnapOpt::kGridFixDist).value = 0.5;
+  TestViewport vpt;
+  vpt.SetTiltedParallel(30);
+  TestEvent e;
+  e.At(3, vpt, {1.3, -0.4, 0}, vpt.viewDir);
+  ASSERT_EQ(e.viewType, 7);
+  BUcs ucs;
+  ucs.SetFrame(AxisViewPlane(5, {0, 0, 2}), 6);
+  const UcsConstr<double> c(&ucs);
+  std::unique_ptr<GridPick> pick(c.PickGrid(e));
+  ASSERT_NE(pick, nullptr);
+  const BRay3<double> ray = e.GetPickRay();
+  const V3 hit = ray.origin + ray.direction * ((2 - ray.origin.z) / ray.direction.z);
+  EXPECT_EQ(pick->pos.z, 2.0);
+  EXPECT_EQ(pick->pos.x, std::round(hit.x / 0.5) * 0.5);
+  EXPECT_EQ(pick->pos.y, std::round(hit.y / 0.5) * 0.5);
+  EXPECT_EQ(pick->i, static_cast<int>(std::round(hit.x / 0.5)));
+  EXPECT_EQ(pick->normal, (V3{0, 0, -1}));
+}
+
 // A UCS never set (all-zero frame, view -1) lends the view plane its place:
 // the node lies under the cursor, finite.
 TEST(Constr, ANeverSetUcsSnapsOnTheViewPlane) {
