@@ -3,6 +3,7 @@
 // axes (0 x, 1 y, 2 z) that span its plane. Any other view index means space.
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "geom/CSys.h"
 
 inline constexpr int ViewAxisPair[6][2] = {{1, 2}, {0, 2}, {0, 1}, {1, 2}, {0, 2}, {0, 1}};
 
@@ -27,4 +28,15 @@ inline double AxisCoord(const Vec3<double>& v, int axis) {
 inline Vec2<double> AxisViewCoords(int view, const Vec3<double>& d) {
   return {kViewPlaneSignX[view] * AxisCoord(d, kViewPlaneAxisX[view]),
           kViewPlaneSignY[view] * AxisCoord(d, kViewPlaneAxisY[view])};
+}
+
+// The plane of axis view 0 to 5 through o: X and Y the world axes of its u
+// and v, signed as above, Z = Y x X (towards the viewer).
+inline CSys<double> AxisViewPlane(int view, const Vec3<double>& o = {0, 0, 0}) {
+  const auto axis = [](int a, double sign) {
+    return Vec3<double>{a == 0 ? sign : 0.0, a == 1 ? sign : 0.0, a == 2 ? sign : 0.0};
+  };
+  const Vec3<double> x = axis(kViewPlaneAxisX[view], kViewPlaneSignX[view]);
+  const Vec3<double> y = axis(kViewPlaneAxisY[view], kViewPlaneSignY[view]);
+  return CSys<double>(x, y, Cross(y, x), o);
 }

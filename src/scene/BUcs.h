@@ -14,6 +14,9 @@
 #include "base/SObject.h"
 #include "element/EventPick.h"
 #include "element/Ucs.h"
+#include "geom/Vpt.h"
+
+class UcsScene;
 
 class BUcs : public Ucs<double> {
   CELL_CLASS_NAMED(BUcs, "BUcs", Ucs<double>::kClassId)
@@ -42,6 +45,44 @@ class BUcs : public Ucs<double> {
   // The flag when it is set, and then every member tag's and attached cell's.
   void ClearChangedRec() override;
 
+  // The frame from the snapping options' "Mode": 0 ("Off") marks the type
+  // changed and follows the view when the choice is free; 1 ("Auto")
+  // follows the active object's workplane, an axis view or the face under
+  // the cursor; 2 ("Fix") keeps the frame. Modes 1 and 2 then align the
+  // views.
+  void Update(UcsScene& scene);
+  // The view's plane: the view-plane frame in the perspective and other
+  // views, the axis view's plane derived from it otherwise. Nothing without
+  // a viewport.
+  void FromView(UcsScene& scene);
+  // The automatic update; nothing without a viewport.
+  void UpdateAuto(UcsScene& scene);
+  // The face or edge under the cursor becomes the pick; whether there is
+  // one.
+  bool PickUnderCursor(UcsScene& scene);
+  // A frame on the picked face: origin at the outline corner "AutoCorner"
+  // names, X or Y along the picked edge (the one nearer the screen's), Z
+  // the face normal; without an edge, up or right from the view. False,
+  // out unchanged, when the pick gives none.
+  bool FrameFromPick(UcsScene& scene, CSys<double>& out) const;
+  // The picked face's outline point nearest the corner c (0 lower left, 1
+  // lower right, 2 upper right, 3 upper left) of its bounds on the view
+  // plane.
+  bool CornerPoint(UcsScene& scene, std::int32_t corner, Vec3<double>& out) const;
+  // Index of the first point nearest the box corner (as CornerPoint);
+  // -1 without points.
+  static std::int32_t NearestToBoxCorner(const DynamicArray<Vec2<double>>& points,
+                                         std::int32_t corner);
+  // The plane tinted in four quadrants around the origin, each reaching the
+  // screen's width plus height from it, in the tints of the type (1 auto, 2
+  // object, 3 fixed); nothing for another type or a view that answers no
+  // pixel scale.
+  void Draw(Vpt<double>& vpt) const;
+
+  // The UCS type now, and set without marking anything changed.
+  std::int32_t GetUcsType() const;
+  void SetUcsType(std::int32_t type);
+
   // Plane operations. The axis branch applies when the view index given
   // equals this UCS's and names an axis view (ToPlane also for -1 equal to
   // -1, along z): the ray origin with the view's axis coordinate replaced by
@@ -55,7 +96,8 @@ class BUcs : public Ucs<double> {
   // The nearest node of a grid of step s on the plane (halves away from
   // zero): out its point (ToPlaneGrid2D its plane coordinates), the answer
   // its indices, saturated at the int32 limits (0 for an index that is no
-  // number). Step 0: no rounding, indices (0, 0).
+  // number). A step that is not positive and finite: no rounding, indices
+  // (0, 0).
   Vec2<std::int32_t> ToPlaneGrid(Vec3<double>& out, const BRay3<double>& ray,
                                  std::int32_t view, double step) const override;
   Vec2<std::int32_t> ToPlaneGrid2D(Vec2<double>& out, const BRay3<double>& ray,
@@ -64,6 +106,22 @@ class BUcs : public Ucs<double> {
   CSys<double> GetCSys() const override { return frame; }
 
   Tag* UcsPolTag() const { return ucsPol; }
+  // Frame and view index together.
+  void SetFrame(const CSys<double>& f, std::int32_t view) {
+    frame = f;
+    viewIndex = view;
+  }
+
+  // The plane operations over any frame and view index, for the
+  // constraints that work on a frame of their own.
+  static void PlaneCoords(Vec2<double>& out, const CSys<double>& frame, std::int32_t own,
+                          const BRay3<double>& ray, std::int32_t view);
+  static Vec2<std::int32_t> PlaneGrid(Vec3<double>& out, const CSys<double>& frame,
+                                      std::int32_t own, const BRay3<double>& ray,
+                                      std::int32_t view, double step);
+  // Rounds (u, v) to the grid of step s (halves away from zero); the indices
+  // it answers, saturated.
+  static Vec2<std::int32_t> RoundToGrid(Vec2<double>& uv, double step);
 
   // The face or edge the automatic UCS was aligned to; owned.
   SObject<EventPick> pick;
@@ -71,8 +129,6 @@ class BUcs : public Ucs<double> {
   CSys<double> frame{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
 
  private:
-  // Rounds (u, v) to the grid of step s; the indices it answers.
-  static Vec2<std::int32_t> RoundToGrid(Vec2<double>& uv, double step);
 
   Tag* ucsPol = nullptr;
 };

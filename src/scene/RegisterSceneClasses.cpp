@@ -4,6 +4,8 @@
 #include "scene/BUcs.h"
 #include "scene/Clipboard.h"
 #include "scene/Focus.h"
+#include "scene/GridConstr.h"
+#include "scene/UcsConstr.h"
 #include "scene/WrapNurbsFocusBuff.h"
 
 bool RegisterSceneClasses() {
@@ -14,5 +16,9 @@ bool RegisterSceneClasses() {
   ok = Focus::Register() && ok;
   ok = WrapFocusBuff::Register() && ok;
   ok = WrapNurbsFocusBuff::Register() && ok;
+  // Constraints come only from their users: by id each is a bare Cell.
+  ok = Constr<double>::Register() && ok;
+  ok = UcsConstr<double>::Register() && ok;
+  ok = GridConstr<double>::Register() && ok;
   return ok;
 }

@@ -1,6 +1,9 @@
 #include "scene/Viewport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <numbers>
 
 #include "geom/Solvers.h"
 #include "geom/ViewAxis.h"
@@ -13,11 +16,6 @@ using V3 = Vec3<double>;
 
 double& Coord(V3& v, int axis) {
   return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
-}
-
-V3 Unit(const V3& d) {
-  const double l = Length(d);
-  return l > 0 ? d / l : V3{0, 0, 0};
 }
 
 }  // namespace
@@ -127,4 +125,58 @@ double Viewport::GetGripRadius() const {
 
 double Viewport::GetSnapRadius() const {
   return pixelSize * ReadSnapSettings().snapPix;
+}
+
+bool Viewport::DrawDistance(const V3& a, const V3& b, const V3* side) {
+  if (IsAxisView(viewType)) {
+    const V2 d = viewPlane.PlanePoint(a) - viewPlane.PlanePoint(b);
+    if (std::sqrt(d.x * d.x + d.y * d.y) < kDimEndOnSlack) return false;
+  }
+  const V3 ab = b - a;
+  const double h = Length(ab);
+  if (h < kDimPointSlack) return false;
+  V3 at = (a + b) * 0.5;
+  if (side != nullptr) {
+    const double t = std::clamp(Dot(*side - a, ab) / Dot(ab, ab), 0.0, 1.0);
+    // A side point on the segment is no side: its foot differs from it only
+    // by rounding, which must not turn into a full offset.
+    const V3 away = a + ab * t - *side;
+    if (Length(away) >= kDimPointSlack) at += Unit(away) * (25 * GetPixelSize());
+  }
+  DrawLabel3DAt(at, FormatDistance(h), 8);
+  return true;
+}
+
+double Viewport::AngleArcEnds(const V3& a, const V3& v, const V3& b, V3& label, V3& start,
+                              V3& end) {
+  const V3 u = a - v, w = b - v;
+  const double lu = Length(u), lw = Length(w);
+  const double angle =
+      lu * lw != 0 ? std::acos(std::clamp(Dot(u, w) / (lu * lw), -1.0, 1.0)) : -1.0;
+  const double r = std::min(lu, lw) / 2.5;
+  start = v + Unit(u) * r;
+  end = v + Unit(w) * r;
+  label = v + Unit((start + end) * 0.5 - v) * (r / 1.75);
+  return angle;
+}
+
+void Viewport::ArcPoints(const V3& centre, const V3& start, const V3& end, V3 (&out)[9]) {
+  const V3 a = Unit(start - centre), b = Unit(end - centre);
+  const double rho = Length(start - centre);
+  const V3 m4 = Unit(a + b);
+  const V3 m2 = Unit(a + m4), m6 = Unit(b + m4);
+  const V3 dirs[9] = {a, Unit(a + m2), m2, Unit(m2 + m4), m4, Unit(m4 + m6), m6, Unit(b + m6), b};
+  for (int k = 0; k < 9; ++k) out[k] = centre + dirs[k] * rho;
+}
+
+void Viewport::DrawAngle(const V3& a, const V3& v, const V3& b, int colour) {
+  V3 label, s, e;
+  const double angle = AngleArcEnds(a, v, b, label, s, e);
+  if (angle < 0) return;
+  V3 p[9];
+  ArcPoints(v, s, e, p);
+  for (int k = 0; k < 8; ++k) DrawLine3D(p[k], p[k + 1], colour);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", angle * 180 / std::numbers::pi);
+  DrawLabel3D(label, buf);
 }

@@ -11,6 +11,13 @@
 #include "base/DynamicString.h"
 #include "geom/Vpt.h"
 
+// Two points of an axis view whose view-plane coordinates lie closer than
+// this see their segment end-on: the parametric builders' 1e-5, held in
+// single precision.
+inline constexpr double kDimEndOnSlack = static_cast<double>(1e-5f);
+// Points closer than this are one point (model units).
+inline constexpr double kDimPointSlack = 1e-10;
+
 class Viewport : public Vpt<double> {
  public:
   using V2 = Vec2<double>;
@@ -49,6 +56,25 @@ class Viewport : public Vpt<double> {
   CSys<double> GetViewPlane() const override { return viewPlane; }
   bool IsHostFlagA() const override { return false; }
   bool IsHostFlagB() const override { return false; }
+
+  // Live dimensions, built on the viewport interface alone.
+  // The length of a-b as a centred label at its midpoint, or, with a side
+  // point off the segment, 25 pixels from it on the side away from that
+  // point. False, and nothing drawn, for coincident points or a segment an
+  // axis view sees end-on.
+  bool DrawDistance(const V3& a, const V3& b, const V3* side = nullptr);
+  // The angle between the legs v->a and v->b: an arc of 8 lines in colour
+  // and its degrees ("%.2f") as a centred label. Nothing for a leg of no
+  // length, which has no angle.
+  void DrawAngle(const V3& a, const V3& v, const V3& b, int colour);
+  // The angle in radians (-1 for a leg of no length), the label point on
+  // the bisector at r / 1.75 and the arc ends at r = the shorter leg / 2.5
+  // along each leg.
+  static double AngleArcEnds(const V3& a, const V3& v, const V3& b, V3& label, V3& start,
+                             V3& end);
+  // Nine points of the arc about centre from start to end, by halving the
+  // angle three times; a zero sum of directions gives the centre.
+  static void ArcPoints(const V3& centre, const V3& start, const V3& end, V3 (&out)[9]);
 
   // The camera's viewing direction (its third axis).
   V3 GetViewDir() const { return viewDir; }

@@ -26,7 +26,11 @@ TEST(SceneInterfaces, ClassIdsAreTheChecksumsOfTheTags) {
   EXPECT_EQ(cc.ClassId(), Constr<double>::kClassId);
   EXPECT_STREQ(uc.ClassName(), "UCSD");
   EXPECT_EQ(uc.ParentClassId(), HCell::kClassId);
-  EXPECT_EQ(Constr<double>::New(), nullptr) << "an abstract class is not made by id";
+  // Made by id, the abstract class is a bare Cell.
+  Cell* bare = Constr<double>::New();
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->ClassId(), Cell::kClassId);
+  delete bare;
 }
 
 TEST(SceneInterfaces, ConstraintBindsNoUcsUnlessItsKindDoes) {

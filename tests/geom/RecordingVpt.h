@@ -66,6 +66,9 @@ class DrawRecorder : public Base {
   void DrawText2D(const V2& p, int anchor, const char* text, int fontSize, int colour) override {
     Log(std::string("Text2D ") + text, {p.x, p.y}, {anchor, fontSize, colour});
   }
+  void DrawUcsQuad(const V3& a, const V3& b, const V3& c, const V3& d, int tint) override {
+    Log("UcsQuad", {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, d.x, d.y, d.z}, {tint});
+  }
   // Visible: within the screen box.
   bool IsVisible2D(const V2& p) const override {
     const Box2<double> b = this->GetScreenBox();
@@ -103,9 +106,6 @@ class RecordingVpt : public DrawRecorder<Vpt<double>> {
   }
   void DrawLabelOnPlane(const V2& uv, const char* text, int anchor) override {
     Log(std::string("LabelOnPlane ") + text, {uv.x, uv.y}, {anchor});
-  }
-  void DrawUcsQuad(const V3& a, const V3& b, const V3& c, const V3& d, int tint) override {
-    Log("UcsQuad", {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, d.x, d.y, d.z}, {tint});
   }
   void DrawLabelRight(const V3& p, int pixels, const char* text) override {
     Log(std::string("LabelRight ") + text, {p.x, p.y, p.z}, {pixels});

@@ -263,4 +263,25 @@ TEST(BUcsPlane, GridIndicesSaturateAndKeepTheNode) {
   }
 }
 
+// A step that is not positive and finite is no grid: the cursor's own plane
+// point, indices (0, 0), never an infinite or NaN node.
+TEST(BUcsPlane, StepThatIsNoLengthGivesTheCursorPoint) {
+  const double steps[] = {INFINITY, -INFINITY, NAN, -0.5};
+  for (double step : steps) {
+    BUcs u;
+    TopAt123(u);
+    V3 p;
+    const Vec2<std::int32_t> ij = u.ToPlaneGrid(p, DownOnto(1.24, -0.75), 6, step);
+    EXPECT_EQ(ij.x, 0) << step;
+    EXPECT_EQ(ij.y, 0) << step;
+    EXPECT_NEAR(p.x, 2.24, 1e-15) << step;
+    EXPECT_EQ(p.y, 2.0) << step;
+    EXPECT_EQ(p.z, 2.25) << step;
+    Vec2<double> uv;
+    u.ToPlaneGrid2D(uv, DownOnto(1.24, -0.75), 6, step);
+    EXPECT_NEAR(uv.x, 1.24, 1e-15) << step;
+    EXPECT_EQ(uv.y, -0.75) << step;
+  }
+}
+
 }  // namespace

@@ -193,7 +193,7 @@ TEST(Viewport, BaseAnswersNoHostView) {
   EXPECT_FALSE(vpt.IsHostFlagA());
   EXPECT_FALSE(vpt.IsHostFlagB());
   EXPECT_EQ(vpt.Viewport::GetPixelScaleAt({0, 0, 0}), 0.0);
-  vpt.DrawUcsQuad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, 2);
+  vpt.Viewport::DrawUcsQuad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, 2);
   EXPECT_TRUE(vpt.calls.empty());
 }
 

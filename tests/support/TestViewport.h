@@ -5,7 +5,9 @@
 // Every host drawing call is logged in calls as RecordingVpt logs it; the
 // pixel scale (pixels per world unit) is the test's to set, 0 by default as
 // the base answers.
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,8 @@ class TestViewport : public DrawRecorder<Viewport> {
   // origin o, the eye 100 units off along Z (towards the viewer).
   void SetAxisView(int view, const V3& o = {0, 0, 0}) {
     const int v = IsAxisView(view) ? view : 5;
-    V3 x{0, 0, 0}, y{0, 0, 0};
-    Coord(x, kViewPlaneAxisX[v]) = kViewPlaneSignX[v];
-    Coord(y, kViewPlaneAxisY[v]) = kViewPlaneSignY[v];
     viewType = view;
-    viewPlane = CSys<double>(x, y, Cross(y, x), o);
+    viewPlane = AxisViewPlane(v, o);
     eyePoint = o + viewPlane.zAxis * 100.0;
     viewDir = viewPlane.zAxis * -1.0;
   }
@@ -40,6 +39,23 @@ class TestViewport : public DrawRecorder<Viewport> {
     viewPlane = CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 0});
     eyePoint = {0, 0, -10};
     viewDir = {0, 0, 1};
+  }
+
+  // A parallel view of type 7: the front view turned by deg degrees about
+  // the world Y axis (X = (cos, 0, -sin), Y = (0, 1, 0)), origin o, the eye
+  // 100 units off along Z.
+  void SetTiltedParallel(double deg, const V3& o = {0, 0, 0}) {
+    const double a = deg * std::numbers::pi / 180;
+    const V3 x{std::cos(a), 0, -std::sin(a)}, y{0, 1, 0};
+    viewType = 7;
+    viewPlane = CSys<double>(x, y, Cross(y, x), o);
+    eyePoint = o + viewPlane.zAxis * 100.0;
+    viewDir = viewPlane.zAxis * -1.0;
+  }
+  // The front view of a host that answers no pixel scale (0).
+  void SetNoPixelScale() {
+    SetAxisView(5);
+    pixelScale = 0;
   }
 
   Box2<double> GetScreenBox() const override {
@@ -69,7 +85,4 @@ class TestViewport : public DrawRecorder<Viewport> {
   double pixelScale = 0;
   // Where GetPixelScaleAt was last asked.
   mutable V3 scaleAskedAt{0, 0, 0};
-
- private:
-  static double& Coord(V3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 };
