@@ -25,6 +25,7 @@
 #include "options/ParamVals.h"
 #include "options/ParamWinOpt.h"
 #include "options/WallWindowEnums.h"
+#include "support/FrozenVolume.h"
 #include "support/Plans.h"
 #include "support/RecordingControls.h"
 #include "support/WindowFixture.h"
@@ -543,6 +544,121 @@ TEST_F(WindowsObject, BoundedCountsEndToEnd) {
     }
     EXPECT_TRUE(winfix::AllFinite(*walls->cache.model.Get()));
     scene.tree.Remove(winWrap);
+    Refresh(nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using frozenvol::V3;
+
+// The area and centroid of a frame's outline and the unit normal of its
+// plane (Newell's sum over the segments' first points), and its lowest z.
+struct Opening {
+  double area = 0;
+  V3 centre{0, 0, 0}, normal{0, 0, 0};
+  double low = 1e300;
+};
+
+Opening OpeningOf(const Frame& f) {
+  std::vector<V3> ring;
+  for (const Seg3<double>* s : f.outline) {
+    V3 a;
+    s->GetControlPoint(a, 0);
+    ring.push_back(a);
+  }
+  Opening o;
+  V3 n{0, 0, 0};
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const V3& a = ring[i];
+    const V3& b = ring[(i + 1) % ring.size()];
+    n = {n.x + (a.y - b.y) * (a.z + b.z), n.y + (a.z - b.z) * (a.x + b.x),
+         n.z + (a.x - b.x) * (a.y + b.y)};
+    o.centre = {o.centre.x + a.x / ring.size(), o.centre.y + a.y / ring.size(),
+                o.centre.z + a.z / ring.size()};
+    o.low = std::min(o.low, a.z);
+  }
+  const double len = std::sqrt(frozenvol::DotOf(n, n));
+  o.area = len / 2;
+  o.normal = {n.x / len, n.y / len, n.z / len};
+  return o;
+}
+
+V3 Along(const V3& p, const V3& d, double t) { return {p.x + d.x * t, p.y + d.y * t, p.z + d.z * t}; }
+
+// Two window lines on the bottom wall's outer line: a window 250-350, 90
+// up and 180 high, and a door 400-470 from the floor, 200 high.
+ObjWrap& TwoLines(objfix::ObjectsTest& t, ObjTree& tree, ObjWrap* under) {
+  (void)t;
+  ObjWrap& w = tree.Add("Lines", NObj::kClassId, under, nullptr);
+  auto m = curvefix::Model({{250, -20, 0}, {350, -20, 0}, {400, -20, 0}, {470, -20, 0}});
+  m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
+  m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 2, 3)}, false).release());
+  NurbsCache& c = w.obj->cache;
+  NObj::SetSourceNurbs(c, m.release(), nullptr, nullptr, nullptr);
+  auto* line = static_cast<CacheParam*>(ClassRegistry::Create(ClassIdOf("WinLineCacheParam")));
+  line->values.Append(&(new WinLineParamVal)->FromValues(90, 180));
+  line->values.Append(&(new WinLineParamVal)->FromValues(0, 200));
+  line->entries.Add(IdEtp{0, 0, 0, 0});
+  line->entries.Add(IdEtp{1, 0, 0, 1});
+  c.params.Append(line);
+  ++c.paramCounter;
+  return w;
+}
+
+TEST_F(WindowsObject, OpeningsCutTheWallCleanly) {
+  constexpr double T = 30;
+  Refresh(nullptr);
+  const std::vector<frozenvol::Tri> solid = frozenvol::Triangles(*walls->cache.model.Get());
+  const double v0 = frozenvol::Volume(solid, 1e-3);
+  // The plain walls: the ring between the outer and inner outlines.
+  EXPECT_NEAR(v0, (640.0 * 440.0 - 580.0 * 380.0) * 300.0, 1e-9 * v0);
+  enum Kind { kAuto, kLines, kFrames };
+  for (const Kind k : {kAuto, kLines, kFrames}) {
+    SCOPED_TRACE(k);
+    ObjWrap* holder = wallsWrap;
+    if (k == kLines) holder = &TwoLines(*this, scene.tree, wallsWrap);
+    if (k == kFrames) holder = &Tagged(0x200, 250, 350, 90, 270, "Outlines");
+    WindowsNObj& w = Windows(holder);
+    Refresh(&w);
+    const FramesNurbs* frames = w.CurrentFrames();
+    ASSERT_NE(frames, nullptr);
+    std::vector<Opening> openings;
+    for (const FramesGroup* g : frames->groups)
+      for (const Frame* f : g->frames) openings.push_back(OpeningOf(*f));
+    // Automatic: the fewest windows of at most 100 with gaps of 20 that fill
+    // each outer line less 50 at both ends, 5 on the 640 lines, 3 on the
+    // 440 ones.
+    ASSERT_EQ(openings.size(), k == kAuto ? 16u : k == kLines ? 2u : 1u);
+    if (k != kAuto) {
+      EXPECT_NEAR(openings[0].area, 100.0 * 180.0, 1e-9);
+    }
+    if (k == kLines) {
+      EXPECT_NEAR(openings[1].area, 70.0 * 200.0, 1e-9);
+    }
+    double cut = 0;
+    for (const Opening& o : openings) cut += o.area * T;
+    Nurbs& built = *walls->cache.model.Get();
+    EXPECT_EQ(archcheck::UnpairedEdges(built), 0);
+    const std::vector<frozenvol::Tri> holed = frozenvol::Triangles(built);
+    const double v1 = frozenvol::Volume(holed, 1e-3);
+    EXPECT_NEAR(v0 - v1, cut, 1e-9 * v0);
+    for (const Opening& o : openings) {
+      // Through the opening on either side of its plane: air; below it,
+      // inside the wall on exactly one side.
+      for (const double d : {T / 4, T / 2, 3 * T / 4}) {
+        EXPECT_FALSE(frozenvol::Inside(holed, Along(o.centre, o.normal, d)));
+        EXPECT_FALSE(frozenvol::Inside(holed, Along(o.centre, o.normal, -d)));
+      }
+      if (o.low > 5) {
+        const V3 below = {o.centre.x, o.centre.y, o.low - 5};
+        EXPECT_NE(frozenvol::Inside(holed, Along(below, o.normal, T / 2)),
+                  frozenvol::Inside(holed, Along(below, o.normal, -T / 2)));
+      }
+    }
+    scene.tree.Remove(holder == wallsWrap ? winWrap : holder);
     Refresh(nullptr);
   }
 }
