@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -557,6 +559,7 @@ using frozenvol::V3;
 // The area and centroid of a frame's outline and the unit normal of its
 // plane (Newell's sum over the segments' first points), and its lowest z.
 struct Opening {
+  std::vector<V3> ring;
   double area = 0;
   V3 centre{0, 0, 0}, normal{0, 0, 0};
   double low = 1e300;
@@ -570,6 +573,7 @@ Opening OpeningOf(const Frame& f) {
     ring.push_back(a);
   }
   Opening o;
+  o.ring = ring;
   V3 n{0, 0, 0};
   for (std::size_t i = 0; i < ring.size(); ++i) {
     const V3& a = ring[i];
@@ -615,13 +619,15 @@ TEST_F(WindowsObject, OpeningsCutTheWallCleanly) {
   const double v0 = frozenvol::Volume(solid, 1e-3);
   // The plain walls: the ring between the outer and inner outlines.
   EXPECT_NEAR(v0, (640.0 * 440.0 - 580.0 * 380.0) * 300.0, 1e-9 * v0);
-  enum Kind { kAuto, kLines, kFrames };
-  for (const Kind k : {kAuto, kLines, kFrames}) {
+  enum Kind { kAuto, kLines, kFrames, kAutoNearEnds };
+  for (const Kind k : {kAuto, kLines, kFrames, kAutoNearEnds}) {
     SCOPED_TRACE(k);
     ObjWrap* holder = wallsWrap;
     if (k == kLines) holder = &TwoLines(*this, scene.tree, wallsWrap);
     if (k == kFrames) holder = &Tagged(0x200, 250, 350, 90, 270, "Outlines");
     WindowsNObj& w = Windows(holder);
+    // Windows nearer the line ends than the wall is thick.
+    if (k == kAutoNearEnds) Set(w, WindowsNObj::kIdWallGap, 5);
     Refresh(&w);
     const FramesNurbs* frames = w.CurrentFrames();
     ASSERT_NE(frames, nullptr);
@@ -631,19 +637,52 @@ TEST_F(WindowsObject, OpeningsCutTheWallCleanly) {
     // Automatic: the fewest windows of at most 100 with gaps of 20 that fill
     // each outer line less 50 at both ends, 5 on the 640 lines, 3 on the
     // 440 ones.
-    ASSERT_EQ(openings.size(), k == kAuto ? 16u : k == kLines ? 2u : 1u);
-    if (k != kAuto) {
+    if (k != kAutoNearEnds) {
+      ASSERT_EQ(openings.size(), k == kAuto ? 16u : k == kLines ? 2u : 1u);
+    }
+    if (k == kLines || k == kFrames) {
       EXPECT_NEAR(openings[0].area, 100.0 * 180.0, 1e-9);
     }
     if (k == kLines) {
       EXPECT_NEAR(openings[1].area, 70.0 * 200.0, 1e-9);
     }
+    // The openings are boxes through the wall, towards the room's centre;
+    // two near a corner overlap, and that is cut once.
     double cut = 0;
-    for (const Opening& o : openings) cut += o.area * T;
+    std::vector<std::array<V3, 2>> boxes;
+    for (const Opening& o : openings) {
+      cut += o.area * T;
+      const V3 in = frozenvol::DotOf(o.normal, {300 - o.centre.x, 200 - o.centre.y, 0}) > 0
+                        ? o.normal
+                        : Along({0, 0, 0}, o.normal, -1);
+      std::array<V3, 2> b{V3{1e300, 1e300, 1e300}, V3{-1e300, -1e300, -1e300}};
+      for (const V3& q : o.ring)
+        for (const V3& r : {q, Along(q, in, T)}) {
+          b[0] = {std::min(b[0].x, r.x), std::min(b[0].y, r.y), std::min(b[0].z, r.z)};
+          b[1] = {std::max(b[1].x, r.x), std::max(b[1].y, r.y), std::max(b[1].z, r.z)};
+        }
+      boxes.push_back(b);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const double dx = std::min(boxes[i][1].x, boxes[j][1].x) - std::max(boxes[i][0].x, boxes[j][0].x);
+        const double dy = std::min(boxes[i][1].y, boxes[j][1].y) - std::max(boxes[i][0].y, boxes[j][0].y);
+        const double dz = std::min(boxes[i][1].z, boxes[j][1].z) - std::max(boxes[i][0].z, boxes[j][0].z);
+        if (dx > 0 && dy > 0 && dz > 0) cut -= dx * dy * dz;
+      }
     Nurbs& built = *walls->cache.model.Get();
     EXPECT_EQ(archcheck::UnpairedEdges(built), 0);
     const std::vector<frozenvol::Tri> holed = frozenvol::Triangles(built);
     const double v1 = frozenvol::Volume(holed, 1e-3);
+    if (k == kAutoNearEnds) {
+      // The walls stay closed; what the neighbouring wall's mitred end
+      // holds of a corner opening stays standing (left as it is).
+      EXPECT_LE(v0 - v1, cut + 1e-9 * v0);
+      EXPECT_GT(v0 - v1, 0.9 * cut);
+      scene.tree.Remove(winWrap);
+      Refresh(nullptr);
+      continue;
+    }
     EXPECT_NEAR(v0 - v1, cut, 1e-9 * v0);
     for (const Opening& o : openings) {
       // Through the opening on either side of its plane: air; below it,
