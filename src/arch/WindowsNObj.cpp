@@ -92,6 +92,17 @@ const ParamRow* FindParam(std::int32_t id) {
   return nullptr;
 }
 
+// An enumeration member of the window block holding its table's class;
+// null for any other member or a damaged one.
+EnumICell* EnumMember(const ParamWinOpt& w, std::int32_t member) {
+  const OptionMember& row = ParamWinOpt::Members()[static_cast<std::size_t>(member)];
+  Tag* tag = w.MemberTag(member);
+  Cell* v = tag != nullptr ? tag->GetValue() : nullptr;
+  return row.kind == MemberKind::kEnum && v != nullptr && v->ClassId() == row.valueClass
+             ? static_cast<EnumICell*>(v)
+             : nullptr;
+}
+
 bool IsWallsObject(Wrap<double>& w) {
   return w.IsAlive() &&
          (w.kind == Wrap<double>::kParametric || w.kind == Wrap<double>::kPlainNurbs) &&
@@ -268,10 +279,8 @@ bool WindowsNObj::SetParameter(Controls& c, std::int32_t id) {
     d->Set(c.GetReal(id));
   } else if (auto* i = w->MemberValue<IntCell>(row->member)) {
     i->Set(c.GetLong(id));
-  } else if (tag != nullptr && tag->GetValue() != nullptr &&
-             ParamWinOpt::Members()[static_cast<std::size_t>(row->member)].kind ==
-                 MemberKind::kEnum) {
-    static_cast<EnumICell*>(tag->GetValue())->Set(c.GetLong(id));
+  } else if (EnumICell* e = EnumMember(*w, row->member)) {
+    e->Set(c.GetLong(id));
   } else {
     return true;
   }
@@ -485,8 +494,10 @@ bool WindowsNObj::UpdateFromChildren(const Container<WrapLink>& children) {
     const ProfilePart& pp = kParts[part];
     if (found[part] || w->IntValue(pp.flag) == 0 || w->IntValue(pp.mode) != 1) continue;
     profiles[part].MakeEmpty();
-    if (auto* e = static_cast<EnumICell*>(w->MemberTag(pp.mode)->GetValue())) e->Set(0);
-    w->MemberTag(pp.mode)->SetChanged();
+    if (EnumICell* e = EnumMember(*w, pp.mode)) {
+      e->Set(0);
+      w->MemberTag(pp.mode)->SetChanged();
+    }
     // The sill is the last part: nothing follows it.
     changed = true;
   }
