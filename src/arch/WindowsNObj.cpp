@@ -19,6 +19,7 @@
 #include "geom/GeomConst.h"
 #include "objects/Controls.h"
 #include "objects/FrameLines.h"
+#include "objects/ShapeChild.h"
 #include "options/AutoFrameLinesOpt.h"
 #include "options/ParamVals.h"
 #include "options/ParamWinOpt.h"
@@ -467,13 +468,8 @@ bool WindowsNObj::UpdateFromChildren(const Container<WrapLink>& children) {
   bool changed = false;
   for (const WrapLink* link : children) {
     Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
-    if (child == nullptr || !child->IsAlive()) continue;
-    const std::int32_t k = child->kind;
-    if (k != Wrap<double>::kLineCache && k != Wrap<double>::kHostSpline &&
-        k != Wrap<double>::kPlainNurbs)
-      continue;
-    const NurbsCache* from = child->GetNurbsCache();
-    if (from == nullptr || from->model.Get() == nullptr) continue;
+    const NurbsCache* from = shapechild::ModelChildCache(child);
+    if (from == nullptr) continue;
     DynamicString<char> text;
     const char* name = child->GetName(text) ? text.GetText() : nullptr;
     if (name == nullptr) continue;
