@@ -703,3 +703,49 @@ TEST_F(WindowsObject, OpeningsCutTheWallCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both lines of a free-standing wall are outer lines; windows on both
+// would open it twice at once and leave it open (mend): one line takes them.
+TEST_F(WindowsObject, FreeStandingWallOpensOnceAndStaysClosed) {
+  ObjWrap& p = Plain("Line");
+  auto m = std::make_unique<Nurbs>();
+  opsfix::Polyline(*m, {V3{0, 0, 0}, V3{600, 0, 0}}, false);
+  NObj::SetSourceNurbs(p.obj->cache, m.release(), nullptr, nullptr, nullptr);
+  wallsWrap = &scene.tree.Add("Wall", WallsNObj::kClassId, &p, &scene);
+  walls = static_cast<WallsNObj*>(wallsWrap->obj.get());
+  walls->SetInt(NObj::kParentFix, 0);
+  walls->SetInt(NObj::kPortAxis, 2);
+  Set(*walls, WallsNObj::kIdOutWidth, 20);
+  Set(*walls, WallsNObj::kIdInWidth, 10);
+  Set(*walls, WallsNObj::kIdHeight, 300);
+  Refresh(nullptr);
+  const Nurbs& plain = *walls->cache.model.Get();
+  double lo = 1e300, hi = -1e300;
+  for (const Pnt<double>& q : plain.points.points) {
+    lo = std::min(lo, q.y);
+    hi = std::max(hi, q.y);
+  }
+  const double t = hi - lo;  // the wall's thickness across the line
+  const double v0 = frozenvol::Volume(frozenvol::Triangles(*walls->cache.model.Get()), 1e-3);
+  WindowsNObj& w = Windows(wallsWrap);
+  Refresh(&w);
+  std::vector<Opening> openings;
+  for (const FramesGroup* g : w.autoFrames.Get()->groups)
+    for (const Frame* f : g->frames) openings.push_back(OpeningOf(*f));
+  // The windows of one line only: 5 on a line of 620.
+  EXPECT_EQ(openings.size(), 5u);
+  Nurbs& built = *walls->cache.model.Get();
+  EXPECT_EQ(archcheck::UnpairedEdges(built), 0);
+  const std::vector<frozenvol::Tri> holed = frozenvol::Triangles(built);
+  double cut = 0;
+  for (const Opening& o : openings) cut += o.area * t;
+  EXPECT_NEAR(v0 - frozenvol::Volume(holed, 1e-3), cut, 1e-9 * v0);
+  for (const Opening& o : openings)
+    for (const double d : {t / 4, t / 2, 3 * t / 4})
+      EXPECT_FALSE(frozenvol::Inside(
+          holed, V3{o.centre.x, o.centre.y + (o.centre.y > (lo + hi) / 2 ? -d : d), o.centre.z}));
+}
+
+}  // namespace
