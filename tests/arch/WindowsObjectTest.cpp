@@ -113,10 +113,10 @@ class WindowsObject : public objfix::ObjectsTest {
     c.inReal = v;
     EXPECT_TRUE(o.SetParameter(c, id)) << id;
   }
-  // Refreshes the walls and the windows until neither output moves; at
-  // most three passes.
+  // Refreshes the walls and the windows until a pass moves neither output;
+  // three passes at most, the last of them moving nothing.
   void Refresh(WindowsNObj* win) {
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
       const Nurbs* w0 = walls->cache.model.Get();
       const Nurbs* v0 = win != nullptr ? win->cache.model.Get() : nullptr;
       const std::int32_t wc = walls->cache.changeCounter;
