@@ -41,8 +41,6 @@ constexpr LabelTable kPaneSideItems{kPaneSideTexts, 2};
 constexpr const char* kOffsetRefTexts[] = {"Frame", "Wall"};
 constexpr LabelTable kOffsetRefItems{kOffsetRefTexts, 2};
 
-// The presets panel's place in the profiles group.
-constexpr std::int32_t kIdPanel = 4900;
 // The walls' 2D model and a plain copy, as asked of a cache.
 constexpr std::int32_t kWalls2dPart = 12;
 constexpr std::int32_t kPlainCopy = -1;

@@ -57,7 +57,12 @@ class WindowsObject : public objfix::ObjectsTest {
     ObjWrap& p = Plain("Plan");
     plans::Plan plan = plans::Rectangle(600, 400);
     NObj::SetSourceNurbs(p.obj->cache, plan.model.release(), nullptr, nullptr, nullptr);
-    wallsWrap = &scene.tree.Add("Walls", WallsNObj::kClassId, &p, &scene);
+    MakeWalls(p, "Walls");
+  }
+  // The walls under plan on its plane, 20 out, 10 in, 300 high; they become
+  // the walls the fixture refreshes.
+  void MakeWalls(ObjWrap& plan, const char* name) {
+    wallsWrap = &scene.tree.Add(name, WallsNObj::kClassId, &plan, &scene);
     walls = static_cast<WallsNObj*>(wallsWrap->obj.get());
     walls->SetInt(NObj::kParentFix, 0);
     walls->SetInt(NObj::kPortAxis, 2);
@@ -713,13 +718,7 @@ TEST_F(WindowsObject, FreeStandingWallOpensOnceAndStaysClosed) {
   auto m = std::make_unique<Nurbs>();
   opsfix::Polyline(*m, {V3{0, 0, 0}, V3{600, 0, 0}}, false);
   NObj::SetSourceNurbs(p.obj->cache, m.release(), nullptr, nullptr, nullptr);
-  wallsWrap = &scene.tree.Add("Wall", WallsNObj::kClassId, &p, &scene);
-  walls = static_cast<WallsNObj*>(wallsWrap->obj.get());
-  walls->SetInt(NObj::kParentFix, 0);
-  walls->SetInt(NObj::kPortAxis, 2);
-  Set(*walls, WallsNObj::kIdOutWidth, 20);
-  Set(*walls, WallsNObj::kIdInWidth, 10);
-  Set(*walls, WallsNObj::kIdHeight, 300);
+  MakeWalls(p, "Wall");
   Refresh(nullptr);
   const Nurbs& plain = *walls->cache.model.Get();
   double lo = 1e300, hi = -1e300;
