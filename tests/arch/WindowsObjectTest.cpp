@@ -599,8 +599,7 @@ V3 Along(const V3& p, const V3& d, double t) { return {p.x + d.x * t, p.y + d.y 
 
 // Two window lines on the bottom wall's outer line: a window 250-350, 90
 // up and 180 high, and a door 400-470 from the floor, 200 high.
-ObjWrap& TwoLines(objfix::ObjectsTest& t, ObjTree& tree, ObjWrap* under) {
-  (void)t;
+ObjWrap& TwoLines(ObjTree& tree, ObjWrap* under) {
   ObjWrap& w = tree.Add("Lines", NObj::kClassId, under, nullptr);
   auto m = curvefix::Model({{250, -20, 0}, {350, -20, 0}, {400, -20, 0}, {470, -20, 0}});
   m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
@@ -628,7 +627,7 @@ TEST_F(WindowsObject, OpeningsCutTheWallCleanly) {
   for (const Kind k : {kAuto, kLines, kFrames, kAutoNearEnds}) {
     SCOPED_TRACE(k);
     ObjWrap* holder = wallsWrap;
-    if (k == kLines) holder = &TwoLines(*this, scene.tree, wallsWrap);
+    if (k == kLines) holder = &TwoLines(scene.tree, wallsWrap);
     if (k == kFrames) holder = &Tagged(0x200, 250, 350, 90, 270, "Outlines");
     WindowsNObj& w = Windows(holder);
     // Windows nearer the line ends than the wall is thick.
