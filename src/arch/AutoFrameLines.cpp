@@ -19,6 +19,25 @@ double OptionValue(const AutoFrameLinesOpt& opt, std::int32_t i) {
   return c != nullptr ? c->value : AutoFrameLinesOpt::Members()[i].number;
 }
 
+// Whether the segment at k, l is the second of a wall's two lines whose
+// first is an outer line too: a free-standing wall has two outer lines, and
+// windows on both would open it twice at once. Its first line takes them.
+bool SecondOuterLine(const Walls2dNurbs& walls2d, const Seg3<double>& s, std::int32_t k,
+                     std::int32_t l) {
+  const SegPair* pair = walls2d.PairOf(s.Id);
+  if (pair == nullptr || pair->count != 2) return false;
+  const EdgTopo& first = pair->seg[0];
+  const EdgTopo& second = pair->seg[1];
+  if (second.elemI != k || second.edgI != l) return false;
+  if (first.elemI < 0 || first.elemI >= walls2d.elements.GetCount()) return false;
+  const Element* e = walls2d.elements[first.elemI];
+  if (e == nullptr || e->GetTypeId() > kTypeNurbsCurve) return false;
+  const Container<Seg3<double>>& segs = static_cast<const BaseCurve*>(e)->GetSegments();
+  if (first.edgI < 0 || first.edgI >= segs.GetCount()) return false;
+  const Seg3<double>* other = segs[first.edgI];
+  return other != nullptr && (other->tag0 & kTagWallOut) != 0;
+}
+
 }  // namespace
 
 void AutoFrameLines(FrameLinesD& lines, const AutoFrameLinesOpt& options,
@@ -35,10 +54,14 @@ void AutoFrameLines(FrameLinesD& lines, const AutoFrameLinesOpt& options,
     return;
   }
   const std::int32_t valueIndex = lines.values.GetCount() - 1;
-  for (const Element* e : walls2d.elements) {
+  for (std::int32_t k = 0; k < walls2d.elements.GetCount(); ++k) {
+    const Element* e = walls2d.elements[k];
     if (e == nullptr || e->GetTypeId() > kTypeNurbsCurve) continue;
-    for (const Seg3<double>* s : static_cast<const BaseCurve*>(e)->GetSegments()) {
+    const Container<Seg3<double>>& segs = static_cast<const BaseCurve*>(e)->GetSegments();
+    for (std::int32_t l = 0; l < segs.GetCount(); ++l) {
+      const Seg3<double>* s = segs[l];
       if (s == nullptr || (s->tag0 & kTagWallOut) == 0) continue;
+      if (SecondOuterLine(walls2d, *s, k, l)) continue;
       const double span = s->Length() - 2 * wallGap;
       // Negated tests so that a NaN anywhere skips the line.
       if (!(span >= widthMin) || !(width + winGap > 0)) continue;

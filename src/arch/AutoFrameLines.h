@@ -17,6 +17,7 @@ inline constexpr double kLeastWindowWidth = 1e-10;
 
 // Appends one window value (the options' "Bottom" and "Height") to lines,
 // then for every outer wall line of walls2d its windows as free line
-// pieces, each indexing that value.
+// pieces, each indexing that value. A wall with two outer lines (free
+// standing) takes windows on its first line only.
 void AutoFrameLines(FrameLinesD& lines, const AutoFrameLinesOpt& options,
                     const Walls2dNurbs& walls2d);

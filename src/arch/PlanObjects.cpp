@@ -17,7 +17,7 @@ constexpr LabelTable kCurSurLabels{kCurSurTexts, 2};
 
 }  // namespace
 
-void AddPlanObjectPage(const NObj& object, Controls& c, bool outputGeometry) {
+void AddPlanObjectPage(const NObj& object, Controls& c, bool outputGeometry, bool groundAxis) {
   const std::int32_t P = NObj::kDescParent;
   c.AddSeparator(1001, P);
   if (outputGeometry) c.AddCycle(NObj::kIdCurSur, P, "Output Geometry : ", kCurSurLabels, false);
@@ -27,8 +27,10 @@ void AddPlanObjectPage(const NObj& object, Controls& c, bool outputGeometry) {
   c.AddBool(NObj::kIdPhong, 1015, "Enable Phong", false);
   c.AddBool(NObj::kIdPhongLimit, 1015, "Angle Limit", false);
   c.AddReal(NObj::kIdPhongAngle, 1015, "Phong Angle", kUnitDegrees, 1, 0.0, std::numbers::pi);
-  c.AddSeparator(1019, P);
-  c.AddCycleList(NObj::kIdPortAxis, P, "Ground Axis", ViewAxisNames, false);
+  if (groundAxis) {
+    c.AddSeparator(1019, P);
+    c.AddCycleList(NObj::kIdPortAxis, P, "Ground Axis", ViewAxisNames, false);
+  }
   c.AddSeparator(1030, P);
   c.AddBool(NObj::kIdAnalyze, P, "Analyze Nurbs", false);
   if (NObj::StoreSwitchOn(NurbsObjOpt::kShowAnalyze)) object.AddAnalyzeDescription(c);

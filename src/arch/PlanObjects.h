@@ -13,8 +13,10 @@ class EnumICell;
 class Tag;
 
 // The host page both objects open their description with; the output
-// geometry cycle only where the object offers curves.
-void AddPlanObjectPage(const NObj& object, Controls& controls, bool outputGeometry);
+// geometry cycle only where the object offers curves, the ground axis only
+// where the object does not take it from its walls.
+void AddPlanObjectPage(const NObj& object, Controls& controls, bool outputGeometry,
+                       bool groundAxis = true);
 
 // A walls or floor object, a host line (4) or spline (5), or a plain NURBS
 // object (7), alive.

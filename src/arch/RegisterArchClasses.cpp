@@ -8,6 +8,7 @@
 #include "arch/Walls2dNurbs.h"
 #include "arch/WallsNObj.h"
 #include "arch/WallsNurbs.h"
+#include "arch/WindowsNObj.h"
 #include "arch/WindowsNurbs.h"
 
 bool RegisterArchClasses() {
@@ -21,5 +22,6 @@ bool RegisterArchClasses() {
   ok = RoofNObj::Register() && ok;
   ok = ParamWinNurbs::Register() && ok;
   ok = WindowsNurbs::Register() && ok;
+  ok = WindowsNObj::Register() && ok;
   return ok;
 }

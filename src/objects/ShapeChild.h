@@ -10,6 +10,11 @@
 
 namespace shapechild {
 
+// The cache of child when it is live, of wrap kind 4, 5 or 7 (a line
+// object, a host spline, a plain NURBS object) and its cache holds a model;
+// else null.
+const NurbsCache* ModelChildCache(Wrap<double>* child);
+
 // The cache of the first live child of wrap kind 4, 5 or 7 whose cache
 // holds a model, with that child's plain core object (null for a host
 // line or spline object); null without one.

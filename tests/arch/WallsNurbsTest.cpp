@@ -521,11 +521,10 @@ TEST(WallsProperties, ClosedWallsOverTheFootprint) {
     for (const std::int32_t type : {0, 1, 2}) {
       for (const std::int32_t axis : {1, 2, 5}) {
         for (const bool windows : {false, true}) {
-          // Both lines of a free-standing wall are outer lines: automatic
-          // windows would open it from both sides at once. Windows are cut
-          // on a positive and a negative ground axis, which is what they
-          // tell apart.
-          if (windows && (!fam.make(0, 0).closed || axis == 1)) continue;
+          // Windows are cut on a positive and a negative ground axis, which
+          // is what they tell apart; the free-standing polyline's walls take
+          // them on one of their two outer lines.
+          if (windows && axis == 1) continue;
           for (const double dx : {0.0, 1000.1}) {
             // Moving the plan is checked in the ground plane.
             if (dx != 0 && (axis != 2 || windows)) continue;
