@@ -355,8 +355,10 @@ TEST_F(C4dNurbsTest, WritesPassOverIndicesTheHostCannotHold) {
   C4dNurbs::WriteEdgeSelection(&edges, p, m.get());
   EXPECT_TRUE(Selected(p->GetEdgeSelection()).empty());
 
-  // The host object lost points since the model was made.
-  ASSERT_TRUE(p->Resize(3, 1, 0));
+  // The host object lost points since the model was made (new storage of
+  // exactly three points).
+  std::string error;
+  ASSERT_TRUE(t.host.MeshFromObj(p, "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n", &error)) << error;
   m->points.points[1].y = 5;
   C4dNurbs::WritePointPositions(p, m.get());
   EXPECT_EQ(p->GetPointCount(), 3);
