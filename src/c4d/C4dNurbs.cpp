@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/SMBuff.h"
+#include "c4d/HostPolygonCorner.h"
 #include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
 #include "cell/DArPntICell.h"
@@ -73,19 +74,6 @@ bool CornersInside(const HostPolygon& q, std::int32_t n) {
   return q.a >= 0 && q.a < n && q.b >= 0 && q.b < n && q.c >= 0 && q.c < n && q.d >= 0 && q.d < n;
 }
 
-std::int32_t Corner(const HostPolygon& q, std::int32_t side) {
-  switch (side & 3) {
-    case 0:
-      return q.a;
-    case 1:
-      return q.b;
-    case 2:
-      return q.c;
-    default:
-      return q.d;
-  }
-}
-
 // Appends e at index model.elements.GetCount(); the list grows by step.
 bool AppendElement(Nurbs& model, Element* e, std::int32_t step) {
   e->srcI = model.elements.GetCount();
@@ -139,7 +127,7 @@ C4dNurbs* ConvertPolygons(PolygonHostObject& object, const CSys<double>* frame) 
       const std::int32_t p = (code & kEdgeCodeMask) >> 2;
       if (code >= 0 && (code & kEdgeInvalid) == 0 && usable(p)) {
         map[p] = index;
-        const std::int32_t point = Corner(polys[p], code & 3);
+        const std::int32_t point = PolygonCorner(polys[p], code & 3);
         if (outline.first < 0) outline.first = island->refs.GetCount();
         ++outline.count;
         PntPos<double> ref;
@@ -417,8 +405,8 @@ Cell* C4dNurbs::ReadHostSelection(const C4dNurbs* model, HostObject* object, std
       const std::int32_t s = static_cast<std::int32_t>(code & 3);
       const std::int32_t e = element(p);
       if (e < 0) continue;
-      const std::int32_t P = Corner(polys[p], s);
-      const std::int32_t Q = Corner(polys[p], s + 1);
+      const std::int32_t P = PolygonCorner(polys[p], s);
+      const std::int32_t Q = PolygonCorner(polys[p], s + 1);
       const Interval runP = table.TopoRun(P);
       const Interval runQ = table.TopoRun(Q);
       bool found = false;
@@ -526,8 +514,8 @@ void C4dNurbs::WriteEdgeSelection(const DArEtpCell* list, HostObject* object, co
         const HostPolygon& q = polys[p];
         for (std::int32_t s = 0; s < 4; ++s) {
           if (s == 2 && q.IsTriangle()) continue;
-          const std::int32_t u = Corner(q, s);
-          const std::int32_t v = Corner(q, s + 1);
+          const std::int32_t u = PolygonCorner(q, s);
+          const std::int32_t v = PolygonCorner(q, s + 1);
           if (P >= 0 && Q >= 0 && ((u == P && v == Q) || (u == Q && v == P))) {
             sel->Select(4 * p + s);
             matched = true;

@@ -5,6 +5,7 @@
 
 #include "base/SMBuff.h"
 #include "c4d/C4dSysIO.h"
+#include "c4d/HostPolygonCorner.h"
 #include "cinema/Document.h"
 #include "cinema/ElemId.h"
 #include "cinema/HostIds.h"
@@ -56,19 +57,6 @@ std::uint32_t Mix(std::uint64_t key) {
   return static_cast<std::uint32_t>(key);
 }
 
-std::int32_t Corner(const HostPolygon& q, std::int32_t side) {
-  switch (side & 3) {
-    case 0:
-      return q.a;
-    case 1:
-      return q.b;
-    case 2:
-      return q.c;
-    default:
-      return q.d;
-  }
-}
-
 // False when some polygon of the group has no inner edge (or storage runs
 // out); the inner list holds each shared edge as its two codes.
 bool CollectInnerEdges(EdgeTable& t, const HostPolygon* polys, std::int32_t first,
@@ -92,8 +80,8 @@ bool CollectInnerEdges(EdgeTable& t, const HostPolygon* polys, std::int32_t firs
     const HostPolygon& q = polys[p];
     for (std::int32_t s = 0; s < 4; ++s) {
       if (s == 2 && q.IsTriangle()) continue;
-      const std::uint32_t u = static_cast<std::uint32_t>(Corner(q, s));
-      const std::uint32_t v = static_cast<std::uint32_t>(Corner(q, s + 1));
+      const std::uint32_t u = static_cast<std::uint32_t>(PolygonCorner(q, s));
+      const std::uint32_t v = static_cast<std::uint32_t>(PolygonCorner(q, s + 1));
       const std::uint64_t key = (std::uint64_t{std::min(u, v)} << 32) | std::max(u, v);
       std::uint32_t at = Mix(key) & mask;
       while (t.keys[static_cast<std::int32_t>(at)] != kNoKey &&
