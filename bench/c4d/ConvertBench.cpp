@@ -55,8 +55,8 @@ headless::Host& Host() {
 }
 
 benchmark::Counter PerItem(double items) {
-  return benchmark::Counter(items,
-                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  return benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 struct Heap {
@@ -123,8 +123,9 @@ void ReadSelection(benchmark::State& state) {
   cinema::HostSelection* sel = mode == 1   ? p->GetPolygonSelection()
                                : mode == 2 ? p->GetEdgeSelection()
                                            : p->GetPointSelection();
-  const std::int32_t range =
-      mode == 1 ? p->GetPolygonCount() : mode == 2 ? 4 * p->GetPolygonCount() : p->GetPointCount();
+  const std::int32_t range = mode == 1   ? p->GetPolygonCount()
+                             : mode == 2 ? 4 * p->GetPolygonCount()
+                                         : p->GetPointCount();
   for (std::int32_t i = 0; i < range; i += 10) sel->Select(i);
   std::int32_t read = 0;
   for (auto _ : state) {
@@ -296,6 +297,10 @@ BENCHMARK(ReadSelection)
 // the write-back grows with the square of the islands there: 10^5 islands
 // would take most of an hour, and 10^3 and 10^4 show the trend.
 BENCHMARK(WriteBack)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(InnerEdgesUnorderedMap)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(InnerEdgesUnorderedMap)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SplineOutput)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplineTessellate)->Arg(1000)->Unit(benchmark::kMillisecond);

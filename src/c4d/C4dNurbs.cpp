@@ -96,7 +96,8 @@ C4dNurbs* Kept(C4dNurbs* model) {
 C4dNurbs* ConvertPolygons(PolygonHostObject& object, const CSys<double>* frame) {
   const std::int32_t n = std::max(0, object.GetPointCount());
   const maxon::HVec3* pts = object.GetPointsR();
-  const std::int32_t pc = object.GetPolygonsR() != nullptr ? std::max(0, object.GetPolygonCount()) : 0;
+  const std::int32_t pc =
+      object.GetPolygonsR() != nullptr ? std::max(0, object.GetPolygonCount()) : 0;
   const HostPolygon* polys = object.GetPolygonsR();
   const std::int32_t ngons = std::max(0, object.GetNgonCount());
 
@@ -249,15 +250,14 @@ C4dNurbs* ConvertSpline(SplineHostObject& spline, std::int32_t interp, const CSy
         const maxon::HVec3 left = tangents != nullptr ? tangents[qi].left : maxon::HVec3{};
         const maxon::HVec3& P = pts[pi];
         const maxon::HVec3& Q = pts[qi];
-        const Vec c[4] = {
-            Place(P, frame),
-            Place({P.x + kTangentScale * right.x, P.y + kTangentScale * right.y,
-                   P.z + kTangentScale * right.z},
-                  frame),
-            Place({Q.x + kTangentScale * left.x, Q.y + kTangentScale * left.y,
-                   Q.z + kTangentScale * left.z},
-                  frame),
-            Place(Q, frame)};
+        const Vec c[4] = {Place(P, frame),
+                          Place({P.x + kTangentScale * right.x, P.y + kTangentScale * right.y,
+                                 P.z + kTangentScale * right.z},
+                                frame),
+                          Place({Q.x + kTangentScale * left.x, Q.y + kTangentScale * left.y,
+                                 Q.z + kTangentScale * left.z},
+                                frame),
+                          Place(Q, frame)};
         NSeg3<double>* seg = nullptr;
         if (shared) {
           DynamicArray<Pnt<double>>& table = model->points.points;
@@ -363,9 +363,9 @@ Cell* C4dNurbs::ReadHostSelection(const C4dNurbs* model, HostObject* object, std
   if (poly == nullptr) return nullptr;
   const HostPolygon* polys = poly->GetPolygonsR();
   // Only polygons the model mapped count.
-  const std::int32_t pc =
-      polys != nullptr ? std::min(std::max(0, poly->GetPolygonCount()), model->polygonMap.GetCount())
-                       : 0;
+  const std::int32_t pc = polys != nullptr ? std::min(std::max(0, poly->GetPolygonCount()),
+                                                      model->polygonMap.GetCount())
+                                           : 0;
   const DynamicArray<std::int32_t>& map = model->polygonMap;
   const std::int32_t elements = model->elements.GetCount();
   auto element = [&](std::int64_t p) -> std::int32_t {

@@ -61,16 +61,17 @@ class C4dNurbsTest : public ::testing::Test {
 
   // Points 0-5 of a 3 x 2 strip: two triangles (0, 1) and a quad (2).
   cinema::PolygonHostObject* TwoTrianglesAndQuad() {
-    return Insert(hostmesh::Polygons({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
-                                     {{0, 1, 2, 2}, {0, 2, 3, 3}, {1, 4, 5, 2}}));
+    return Insert(
+        hostmesh::Polygons({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+                           {{0, 1, 2, 2}, {0, 2, 3, 3}, {1, 4, 5, 2}}));
   }
 
   // A fan of three triangles around point 0 made one host n-gon, then a
   // plain triangle.
   cinema::PolygonHostObject* NgonAndTriangle() {
-    cinema::PolygonHostObject* p = Insert(hostmesh::Polygons(
-        {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}, {5, 5, 0}},
-        {{0, 1, 2, 2}, {0, 2, 3, 3}, {0, 3, 4, 4}, {1, 5, 2, 2}}));
+    cinema::PolygonHostObject* p = Insert(
+        hostmesh::Polygons({{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}, {5, 5, 0}},
+                           {{0, 1, 2, 2}, {0, 2, 3, 3}, {0, 3, 4, 4}, {1, 5, 2, 2}}));
     EXPECT_TRUE(hostmesh::AddNgon(p, {4 * 0 + 3, 4 * 1 + 0, 4 * 1 + 3, 4 * 2 + 0}));
     return p;
   }
@@ -251,6 +252,28 @@ TEST_F(C4dNurbsTest, WhatDoesNotConvert) {
   ASSERT_NE(m, nullptr);
 }
 
+TEST_F(C4dNurbsTest, GeneratorsConvertThroughTheirRealSplineOrTheirCache) {
+  cinema::HostObject* cube = Insert(cinema::AllocObject(cinema::kTypeHostCube));
+  cinema::HostObject* circle = Insert(cinema::AllocObject(cinema::kTypeHostCircle));
+  EXPECT_EQ(C4dNurbs::FromObject(cube, nullptr, true), nullptr);  // no cache yet
+  ASSERT_TRUE(t.host.Evaluate());
+  std::unique_ptr<C4dNurbs> box(C4dNurbs::FromObject(cube, nullptr, true));
+  ASSERT_NE(box, nullptr);
+  const cinema::HostObject* cache = cube->GetCache(nullptr);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(box->elements.GetCount(),
+            const_cast<cinema::HostObject*>(cache)->ToPolygon()->GetPolygonCount());
+  for (const Element* e : box->elements) EXPECT_EQ(e->GetTypeId(), kTypeQuad);
+
+  cinema::SplineHostObject* real = circle->GetRealSpline();
+  ASSERT_NE(real, nullptr);
+  std::unique_ptr<C4dNurbs> ring(C4dNurbs::FromObject(circle, nullptr, true));
+  ASSERT_NE(ring, nullptr);
+  EXPECT_GE(ring->points.GetCount(), real->GetPointCount());
+  EXPECT_EQ(ring->elements[0]->GetTypeId(), kTypeNurbsCurve);
+  EXPECT_EQ(ring->polygonMap.GetCount(), 0);
+}
+
 TEST_F(C4dNurbsTest, PointPositionsAreWrittenBackAtHostIndices) {
   cinema::PolygonHostObject* p = TwoTrianglesAndQuad();
   std::unique_ptr<C4dNurbs> m(C4dNurbs::FromObject(p, nullptr, true));
@@ -278,9 +301,9 @@ TEST_F(C4dNurbsTest, BadEdgeCodesAndCornersConvertToNothing) {
   cinema::PolygonHostObject* p = NgonAndTriangle();
   // An n-gon of edge codes marked invalid, past the polygons, and one good
   // code; a triangle with a corner past the points.
-  ASSERT_TRUE(t.host.RawSetNgon(p, 1, {3},
-                                {(4 * 3 + 0) | cinema::kEdgeInvalid, 4 * 99 + 1,
-                                 (4 * 3 + 1) | cinema::kEdgeOutlineEnd}));
+  ASSERT_TRUE(t.host.RawSetNgon(
+      p, 1, {3},
+      {(4 * 3 + 0) | cinema::kEdgeInvalid, 4 * 99 + 1, (4 * 3 + 1) | cinema::kEdgeOutlineEnd}));
   HostPolygon bad{0, 1, 600, 600};
   std::unique_ptr<C4dNurbs> before(C4dNurbs::FromObject(p, nullptr, true));
   ASSERT_NE(before, nullptr);

@@ -62,8 +62,16 @@ NurbsCurve* Polyline(Nurbs& m, const std::vector<std::int32_t>& points, bool clo
 // A pentagon (points 0-4), a unit square at x 3..4 (5-8) and point 9,
 // which no face uses.
 std::unique_ptr<Nurbs> PentagonAndSquare() {
-  auto m = Model({{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0},
-                  {3, 3, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {9, 9, 9}});
+  auto m = Model({{0, 0, 0},
+                  {2, 0, 0},
+                  {3, 1, 0},
+                  {1, 2, 0},
+                  {-1, 1, 0},
+                  {3, 3, 0},
+                  {4, 3, 0},
+                  {4, 4, 0},
+                  {3, 4, 0},
+                  {9, 9, 9}});
   m->elements.Append(Island(*m, {0, 1, 2, 3, 4}, -1));
   m->elements.Append(Island(*m, {5, 6, 7, 8}, -1));
   return m;
@@ -205,7 +213,8 @@ TEST_F(NurbsToHostTest, CurvesBecomeOpenSegmentsOfSamples) {
   // least one, and the end.
   auto cubic = Model({});
   DynamicArray<Vec3<double>> four;
-  for (const Vec3<double>& v : {Vec3<double>{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}}) four.Add(v);
+  for (const Vec3<double>& v : {Vec3<double>{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}})
+    four.Add(v);
   Container<Seg3<double>> segs;
   segs.Append(NSeg3<double>::FromPoints(four, nullptr, 3, false));
   cubic->elements.Append(new NurbsCurve(cubic.get(), segs, false));

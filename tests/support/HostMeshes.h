@@ -65,8 +65,7 @@ inline cinema::PolygonHostObject* QuadGrid(std::int32_t columns, std::int32_t ro
       inner.push_back(4 * k + 1);
       inner.push_back(4 * (k + 1) + 3);
     }
-    store->BuildNgon(inner.data(), static_cast<std::int32_t>(inner.size()), nullptr, 0, polys,
-                     pts);
+    store->BuildNgon(inner.data(), static_cast<std::int32_t>(inner.size()), nullptr, 0, polys, pts);
   }
   store->Finish();
   store->SetFlags(cinema::kNgonStoreRebuilt);
