@@ -21,42 +21,22 @@
 
 #include "../geom/NewCount.h"
 #include "../system/AllocCounter.h"
+#include "BenchHost.h"
 #include "c4d/C4dNurbs.h"
 #include "c4d/NurbsToHost.h"
-#include "cell/RegisterCellClasses.h"
 #include "cinema/Document.h"
 #include "cinema/HostSelection.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
 #include "geom/NSeg3.h"
 #include "headless/Host.h"
-#include "model/RegisterModelClasses.h"
 #include "model/TripleNurbs.h"
-#include "options/RegisterOptionsClasses.h"
 #include "support/HostMeshes.h"
-#include "system/RegisterSystemClasses.h"
 
 namespace {
 
-// One host for the program, quiet.
 headless::Host& Host() {
-  static headless::Host* host = [] {
-    RegisterCellClasses();
-    RegisterSystemClasses();
-    RegisterModelClasses();
-    RegisterOptionsClasses();
-    auto* h = new headless::Host;
-    h->SetCallLogEnabled(false);
-    h->SetDrawLogMode(headless::DrawLogMode::kOff);
-    h->NewDocument("bench");
-    return h;
-  }();
-  return *host;
-}
-
-benchmark::Counter PerItem(double items) {
-  return benchmark::Counter(
-      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  return BenchHost();
 }
 
 struct Heap {
