@@ -273,10 +273,7 @@ BENCHMARK(CopyArrays)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kM
 BENCHMARK(ReadSelection)
     ->ArgsProduct({{10000, 100000, 1000000}, {1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
-// The stand-in host's n-gon build checks every earlier n-gon's polygons, so
-// the write-back grows with the square of the islands there: 10^5 islands
-// would take most of an hour, and 10^3 and 10^4 show the trend.
-BENCHMARK(WriteBack)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(InnerEdgesUnorderedMap)
     ->Arg(1000)
     ->Arg(10000)
