@@ -10,6 +10,7 @@
 #include "DocumentNode.h"
 #include "HostContext.h"
 #include "HostHeap.h"
+#include "NgonBuilder.h"
 #include "ObjectNode.h"
 #include "cinema/HostIds.h"
 #include "headless/HostText.h"
@@ -398,6 +399,7 @@ class Loader {
         if (used[static_cast<std::size_t>(p)]++) return r.Bad("polygon in two n-gons");
       }
     }
+    IndexNgons(g);
     if (!r.Count(&n, 5, "segment count") || !capped("segments")) return false;
     if (n && !o.HasSegments()) return r.Bad("segments on an object without segments");
     g.segments.resize(n);

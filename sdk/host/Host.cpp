@@ -11,6 +11,7 @@
 #include "DocumentFile.h"
 #include "HostContext.h"
 #include "HostHeap.h"
+#include "NgonBuilder.h"
 #include "ObjFile.h"
 #include "ViewWindowImpl.h"
 #include "cinema/CommandData.h"
@@ -773,6 +774,7 @@ bool Host::RawSetNgon(cinema::HostObject* object, std::int32_t ngon,
   }
   if (static_cast<std::size_t>(ngon) == o->geometry.ngons.size()) o->geometry.ngons.emplace_back();
   o->geometry.ngons[static_cast<std::size_t>(ngon)] = {polygons, edges};
+  IndexNgons(o->geometry);
   return true;
 }
 

@@ -20,9 +20,41 @@ void SideCorners(const cinema::HostPolygon& p, std::int32_t side, std::int32_t* 
   *to = corners[(side + 1) & 3];
 }
 
+bool NgonIndexCurrent(const Geometry& g) {
+  return g.ngonOfPolygon.size() == g.polygons.size() && g.ngonIndexed == g.ngons.size();
+}
+
 }  // namespace
 
-bool MakeNgon(const ObjectNode& object, const std::vector<std::int32_t>& inner, Ngon* out,
+void IndexNgons(Geometry& g) {
+  g.ngonOfPolygon.assign(g.polygons.size(), -1);
+  const auto count = static_cast<std::int32_t>(g.polygons.size());
+  // Raw n-gons may name polygons outside the count, or one polygon twice:
+  // the first n-gon wins, as the builder's check found it.
+  for (std::size_t k = 0; k < g.ngons.size(); ++k) {
+    for (std::int32_t p : g.ngons[k].polygons) {
+      if (p < 0 || p >= count) continue;
+      std::int32_t& at = g.ngonOfPolygon[static_cast<std::size_t>(p)];
+      if (at < 0) at = static_cast<std::int32_t>(k);
+    }
+  }
+  g.ngonIndexed = g.ngons.size();
+}
+
+void AddNgon(Geometry& g, Ngon&& ngon) {
+  if (!NgonIndexCurrent(g)) IndexNgons(g);
+  const auto k = static_cast<std::int32_t>(g.ngons.size());
+  const auto count = static_cast<std::int32_t>(g.polygons.size());
+  for (std::int32_t p : ngon.polygons) {
+    if (p < 0 || p >= count) continue;
+    std::int32_t& at = g.ngonOfPolygon[static_cast<std::size_t>(p)];
+    if (at < 0) at = k;
+  }
+  g.ngons.push_back(std::move(ngon));
+  g.ngonIndexed = g.ngons.size();
+}
+
+bool MakeNgon(ObjectNode& object, const std::vector<std::int32_t>& inner, Ngon* out,
               std::string* reason) {
   const std::int32_t polygonCount = object.PolygonCount();
   std::set<std::int32_t> innerSet;
@@ -41,8 +73,16 @@ bool MakeNgon(const ObjectNode& object, const std::vector<std::int32_t>& inner, 
     *reason = "no inner edges";
     return false;
   }
-  for (const Ngon& n : object.geometry.ngons) {
-    for (std::int32_t p : n.polygons) {
+  // The first n-gon holding one of the polygons, and in it the first of
+  // them: the one a walk over the n-gons in order names.
+  if (!NgonIndexCurrent(object.geometry)) IndexNgons(object.geometry);
+  std::int32_t taken = -1;
+  for (std::int32_t p : polygons) {
+    const std::int32_t k = object.geometry.ngonOfPolygon[static_cast<std::size_t>(p)];
+    if (k >= 0 && (taken < 0 || k < taken)) taken = k;
+  }
+  if (taken >= 0) {
+    for (std::int32_t p : object.geometry.ngons[static_cast<std::size_t>(taken)].polygons) {
       if (polygons.count(p)) {
         *reason = "polygon " + std::to_string(p) + " is in an n-gon already";
         return false;
@@ -116,7 +156,7 @@ bool NgonBuilder::BuildNgon(const std::int32_t* innerEdges, std::int32_t innerCo
     owner_->Log("build n-gon refused: " + reason);
     return false;
   }
-  owner_->geometry.ngons.push_back(std::move(ngon));
+  AddNgon(owner_->geometry, std::move(ngon));
   owner_->SetDirty(cinema::kDirtyData);
   return true;
 }

@@ -27,10 +27,17 @@ class NgonBuilder final : public cinema::NgonStore {
   ObjectNode* owner_;
 };
 
+struct Geometry;
+
 // The n-gon of the polygons that the inner edge codes join: its outlines are
 // the other sides of those polygons chained into closed loops. False with a
-// reason for bad codes or sides that do not close.
-bool MakeNgon(const ObjectNode& object, const std::vector<std::int32_t>& inner, Ngon* out,
+// reason for bad codes, a polygon of an n-gon already, or sides that do not
+// close. Indexes the object's n-gons when their index is out of date.
+bool MakeNgon(ObjectNode& object, const std::vector<std::int32_t>& inner, Ngon* out,
               std::string* reason);
+// Appends an n-gon that MakeNgon made, keeping the polygon index.
+void AddNgon(Geometry& geometry, Ngon&& ngon);
+// Rebuilds the polygon index of the n-gons (after a direct change).
+void IndexNgons(Geometry& geometry);
 
 }  // namespace headless

@@ -197,7 +197,7 @@ bool ReadObjMesh(ObjectNode& object, const std::string& text, std::string* error
       *error = "mesh n-gon: " + reason;
       return false;
     }
-    object.geometry.ngons.push_back(std::move(ngon));
+    AddNgon(object.geometry, std::move(ngon));
   }
   object.SetDirty(cinema::kDirtyData);
   return true;

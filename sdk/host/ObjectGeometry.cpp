@@ -5,6 +5,7 @@
 
 #include "HostContext.h"
 #include "HostHeap.h"
+#include "NgonBuilder.h"
 #include "ObjectNode.h"
 #include "cinema/HostIds.h"
 #include "headless/HostText.h"
@@ -105,6 +106,7 @@ bool ObjectNode::Resize(std::int32_t points, std::int32_t polygons, std::int32_t
       }
     }
   }
+  IndexNgons(geometry);
   pointSelection.Trim(points);
   edgeSelection.Trim(polygons * 4);
   polygonSelection.Trim(polygons);

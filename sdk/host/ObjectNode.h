@@ -40,6 +40,12 @@ struct Geometry {
   std::vector<Ngon> ngons;
   std::vector<cinema::HostSegment> segments;
   std::vector<cinema::HostTangent> tangents;
+  // Per polygon the first n-gon that holds it, -1 none, as of ngonIndexed
+  // n-gons: the n-gon builder's check without a walk over every n-gon. Code
+  // that changes ngons directly calls IndexNgons (NgonBuilder.h); a polygon
+  // or n-gon count that no longer matches is indexed again before use.
+  std::vector<std::int32_t> ngonOfPolygon;
+  std::size_t ngonIndexed = 0;
 };
 
 struct Phong {

@@ -1,3 +1,6 @@
+#include "c4d/ViewportBitmapCache.h"
 #include "cinema/PluginEntry.h"
 
-void PluginEnd() {}
+void PluginEnd() {
+  cinema::ViewportBitmapCache::FreeAll();
+}

@@ -22,6 +22,7 @@ SnapSettings ReadSnapSettings() {
   ReadInt(*block, SnapOpt::kSnapPix, s.snapPix);
   ReadInt(*block, SnapOpt::kGripPix, s.gripPix);
   ReadInt(*block, SnapOpt::kSelPix, s.selPix);
+  ReadInt(*block, SnapOpt::kDeltaWeightPrec, s.weightDigits);
   ReadInt(*block, SnapOpt::kGrid, s.grid);
   ReadInt(*block, SnapOpt::kGridAutoPix, s.gridAutoPix);
   if (const ec_GridMode* mode = block->MemberValue<ec_GridMode>(SnapOpt::kGridMode))

@@ -9,6 +9,8 @@ struct SnapSettings {
   std::int32_t snapPix = 8;
   std::int32_t gripPix = 10;
   std::int32_t selPix = 5;
+  // Decimals of weight labels.
+  std::int32_t weightDigits = 2;
   // Grid snapping on (non-zero).
   std::int32_t grid = 0;
   // 0 the automatic step from gridAutoPix, else gridFixDist.

@@ -166,6 +166,62 @@ TEST_F(Geometry, NgonStoreChainsOutlinesAndTheTranslationMapFollows) {
   cinema::FreeTranslationMap(map);
 }
 
+// The builder's "already in an n-gon" check follows every change of the
+// n-gons: built ones, raw ones (in their own order), a resize and a clone.
+TEST_F(Geometry, NgonClashesFollowEveryChangeOfTheNgons) {
+  // Six quads in a row: quad q on points q, q + 1 below and q + 7, q + 8
+  // above; quads q and q + 1 share side 1 of q and side 3 of q + 1.
+  cinema::PolygonHostObject* p = Insert(cinema::AllocPolygonObject(14, 6));
+  for (std::int32_t q = 0; q < 6; ++q) p->GetPolygonsW()[q] = {q, q + 1, q + 8, q + 7};
+  for (std::int32_t i = 0; i < 7; ++i) {
+    p->GetPointsW()[i] = {static_cast<double>(i), 0, 0};
+    p->GetPointsW()[i + 7] = {static_cast<double>(i), 1, 0};
+  }
+  auto join = [](std::int32_t q) { return std::vector<std::int32_t>{4 * q + 1, 4 * q + 7}; };
+  auto build = [&](cinema::PolygonHostObject* o, std::int32_t q) {
+    const std::vector<std::int32_t> inner = join(q);
+    return o->GetNgonStore()->BuildNgon(inner.data(), 2, nullptr, 0, nullptr, nullptr);
+  };
+  auto refused = [](std::int32_t polygon) {
+    return "build n-gon refused: polygon " + std::to_string(polygon) +
+           " is in an n-gon already on \"Polygon\"";
+  };
+  ASSERT_TRUE(build(p, 0));  // n-gon 0: quads 0, 1
+  ASSERT_TRUE(build(p, 2));  // n-gon 1: quads 2, 3
+  ASSERT_TRUE(build(p, 4));  // n-gon 2: quads 4, 5
+  EXPECT_FALSE(build(p, 1));
+  EXPECT_EQ(LastCall(), refused(1));
+  EXPECT_FALSE(build(p, 3));
+  EXPECT_EQ(LastCall(), refused(3));
+  ASSERT_EQ(p->GetNgonCount(), 3);
+
+  // Raw n-gons: n-gon 0 now holds quads 5 and 4 in that order and n-gon 1
+  // none; the first n-gon in order names its first clashing quad.
+  ASSERT_TRUE(f.host.RawSetNgon(p, 0, {5, 4}, {1}));
+  ASSERT_TRUE(f.host.RawSetNgon(p, 1, {}, {}));
+  EXPECT_FALSE(build(p, 4));
+  EXPECT_EQ(LastCall(), refused(5));
+  EXPECT_TRUE(build(p, 2));  // quads 2 and 3 are free again
+  EXPECT_EQ(p->GetNgonCount(), 4);
+
+  // A copy carries its n-gons' index along.
+  cinema::HostObject* copy = cinema::CloneObject(p, cinema::kCloneDefault, nullptr);
+  ASSERT_NE(copy, nullptr);
+  cinema::PolygonHostObject* c = copy->ToPolygon();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(build(c, 2));
+  EXPECT_TRUE(build(c, 0));
+  cinema::FreeObject(copy);
+
+  // Dropping quads 4 and 5 drops the two n-gons that held them; the empty
+  // one and that of quads 2 and 3 stay, quads 0 and 1 are free.
+  ASSERT_TRUE(p->Resize(14, 4, 4));
+  EXPECT_EQ(p->GetNgonCount(), 2);
+  EXPECT_FALSE(build(p, 2));
+  EXPECT_EQ(LastCall(), refused(2));
+  EXPECT_TRUE(build(p, 0));
+}
+
 TEST_F(Geometry, EveryIndexIsCheckedAgainstTheCurrentCount) {
   cinema::PolygonHostObject* p = Insert(Hexagon());  // 8 points, 5 polygons, 20 edges
   struct Case {

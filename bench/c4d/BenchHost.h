@@ -1,0 +1,13 @@
+#pragma once
+// The one stand-in host of the c4d benchmarks, quiet (call log and drawing
+// record off), with one document; and a per-item time counter.
+#include <benchmark/benchmark.h>
+
+#include "headless/Host.h"
+
+headless::Host& BenchHost();
+
+inline benchmark::Counter PerItem(double items) {
+  return benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The stand-in host with the test program attached as its plug-in, started,
+// and one document.
+#include <functional>
+
+#include "cinema/Document.h"
+#include "headless/Host.h"
+
+namespace c4dtest {
+
+// What the test program's PluginStart does (reset by each TestHost).
+std::function<bool()>& PluginStartHook();
+
+struct TestHost {
+  TestHost();
+  headless::Host host;
+  bool started = false;
+  cinema::Document* doc = nullptr;
+};
+
+}  // namespace c4dtest

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "c4d/C4dTestHost.h"
+#include "cell/RegisterCellClasses.h"
+#include "cinema/HostIds.h"
+#include "cinema/PluginEntry.h"
+#include "cinema/PluginEnvironment.h"
+#include "model/RegisterModelClasses.h"
+#include "objects/RegisterObjectsClasses.h"
+#include "options/RegisterOptionsClasses.h"
+#include "scene/RegisterSceneClasses.h"
+#include "system/RegisterSystemClasses.h"
+
+namespace {
+
+// The registry is filled once before any test runs, as start-up does.
+class RegisterClasses : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    RegisterCellClasses();
+    RegisterSystemClasses();
+    RegisterModelClasses();
+    RegisterOptionsClasses();
+    RegisterObjectsClasses();
+    RegisterSceneClasses();
+  }
+};
+
+}  // namespace
+
+namespace c4dtest {
+
+std::function<bool()>& PluginStartHook() {
+  static std::function<bool()> hook = [] { return true; };
+  return hook;
+}
+
+TestHost::TestHost() {
+  PluginStartHook() = [] { return true; };
+  host.Attach(&c4d_main, std::string());
+  started = host.Start();
+  doc = host.NewDocument("d");
+}
+
+}  // namespace c4dtest
+
+// The test program's own start; the end is the host layer's.
+bool PluginStart() {
+  return c4dtest::PluginStartHook()();
+}
+
+bool PluginMessage(std::int32_t id, void*) {
+  if (id == cinema::kPluginMsgStartup) return true;
+  if (id == cinema::kPluginMsgLoadResources) return cinema::LoadPluginResources();
+  return false;
+}
+
+int main(int argc, char** argv) {
+  // Named here so that the host layer's end is linked in from its library,
+  // beside our start.
+  static void (*volatile end)() = &PluginEnd;
+  (void)end;
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new RegisterClasses);
+  return RUN_ALL_TESTS();
+}
