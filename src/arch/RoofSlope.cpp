@@ -74,13 +74,21 @@ void Retire(RoofSlope& s) {
   if (RoofEndPnt* e = s.end.Get()) e->reached = true;
 }
 
-// s gives up its end point. A point no ended slope holds is destroyed for
-// every holder, as the search expects; a node of the roof stays with the
-// slopes that ended there, and only s lets go of it.
+// s gives up its end point. A split point, or one that one other slope at
+// most still holds, is destroyed for every holder, as the search expects.
+// A node of the roof stays with the slopes that ended there, and a meeting
+// point two other slopes still hold stays theirs: s found a nearer end,
+// which says nothing of where their lines meet.
 void ReleaseEnd(RoofSlope& s) {
   RoofEndPnt* e = s.end.Get();
-  if (e != nullptr && !e->reached) RoofPool::Destroy(e);
+  if (e != nullptr && (--e->holders < 2 || e->split) && !e->reached) RoofPool::Destroy(e);
   s.end.Clear();
+}
+
+// s takes e (or nothing) as its end point, after giving up its own.
+void HoldEnd(RoofSlope& s, RoofEndPnt* e) {
+  s.end = EndPntHandle(e);
+  if (e != nullptr) ++e->holders;
 }
 
 // Whether another slope of s's ring holds s's end point.
@@ -259,7 +267,7 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
         m.Add(q);
       } else if (s->IsNearer(x) && q->IsNearer(x)) {
         ReleaseEnd(*s);
-        s->end = EndPntHandle(ctx.pool.NewEnd(x));
+        HoldEnd(*s, ctx.pool.NewEnd(x));
         m.Clear();
         m.Add(q);
       }
@@ -283,7 +291,7 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
       split->splitBefore = q;
       split->splitAfter = q->next;
     }
-    s->end = EndPntHandle(split);
+    HoldEnd(*s, split);
     m.Clear();
   }
 
@@ -297,13 +305,13 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
       if (theirs == nullptr || !Near(theirs->point.Pos(), p, t)) {
         if (!q->IsNearer(p) || !Counts(*q, p, ctx)) continue;
         ReleaseEnd(*q);
-        q->end = s->end;
+        HoldEnd(*q, own);
       } else if (!own->IsNumbered() && theirs->IsNumbered()) {
         ReleaseEnd(*s);
-        s->end = q->end;
+        HoldEnd(*s, theirs);
       } else if (theirs != own) {
         ReleaseEnd(*q);
-        q->end = s->end;
+        HoldEnd(*q, own);
       }
     }
   }

@@ -65,6 +65,14 @@ const FaultCase kFaults[] = {
       {0.53859652939533087, 6.7836707227246809},
       {0.53859657138298733, 5.8219680605721615},
       {-2.212872449286127e-07, 5.8219690234092374}}},
+    // The ridges along y = 4 at height 1 from (1, 4) and from (6, 4) lie on
+    // one line. The hip from (2, 3) meets the first at (3, 4, 1), where the
+    // second was handed that point too; the second then found (4, 4, 1)
+    // nearer, and giving (3, 4, 1) up destroyed it for the two that meet
+    // there: the first ridge ran on to (4, 4, 1) across the hip.
+    {"(9) a point two lines still meet at, given up by a third",
+     {{0, 3}, {2, 3}, {2, 2}, {5, 2}, {5, 3}, {6, 3}, {6, 0}, {7, 0}, {7, 7}, {6, 7}, {6, 6},
+      {5, 6}, {5, 5}, {2, 5}, {2, 6}, {0, 6}}},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {

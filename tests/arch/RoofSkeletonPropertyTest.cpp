@@ -65,7 +65,7 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
 }
 
 // Families on which the engine still fails: outlines with many equal
-// coordinates (several events at one point and height; 10 of the 60 grid
+// coordinates (several events at one point and height; 8 of the 60 grid
 // outlines, 3 of the 40 with points on sides) and outlines whose vertices
 // moved by less than t / 10 (near-parallel edges; 24 of 40). Run by hand with
 // --gtest_also_run_disabled_tests.
