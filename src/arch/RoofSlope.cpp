@@ -117,6 +117,11 @@ RoofSlope* Continue(RoofSlope* before, RoofSlope* after, RoofSlope* first, RoofS
   return born;
 }
 
+// A run from first to last passes through its end point without a new
+// slope: its outer planes are one, and so are their faces. Joined here,
+// since no later event need come back to this point to join them.
+void PassThrough(RoofSlope* first, RoofSlope* last) { last->edgeB.TakeGroupOf(first->edgeA); }
+
 // Whether q is in s's ring.
 bool InRing(const RoofSlope* s, const RoofSlope* q, RoofSkeletonCtx& ctx) {
   Walk walk(ctx);
@@ -428,6 +433,7 @@ bool RoofSlope::MergeRun(DynamicArray<RoofSlope*>& m, DynamicArray<RoofSlope*>& 
     e->recordedA = first;
     e->recordedB = last;
   }
+  PassThrough(first, last);
   Link(before, after);
   stack[stack.GetCount() - 1] = before;
   return true;
@@ -446,6 +452,7 @@ RoofSlope* RoofSlope::JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ct
     e->recordedA = a;
     e->recordedB = b;
   }
+  PassThrough(a, b);
   Link(before, after);
   return before;
 }

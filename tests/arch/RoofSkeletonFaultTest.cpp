@@ -73,6 +73,14 @@ const FaultCase kFaults[] = {
     {"(9) a point two lines still meet at, given up by a third",
      {{0, 3}, {2, 3}, {2, 2}, {5, 2}, {5, 3}, {6, 3}, {6, 0}, {7, 0}, {7, 7}, {6, 7}, {6, 6},
       {5, 6}, {5, 5}, {2, 5}, {2, 6}, {0, 6}}},
+    // Edges 2, 6 and 10 lie on y = 5, one plane. The wings' lines meet at
+    // (3.5, 4.5, 0.5) and (1.5, 4.5, 0.5), where runs pass through with
+    // their outer planes one; no later event comes back to either point, so
+    // edge 6 was never joined to the others and its face and theirs stayed
+    // open.
+    {"(10) runs passing through between coplanar edges",
+     {{0, 0}, {7, 0}, {7, 5}, {4, 5}, {4, 6}, {3, 6}, {3, 5}, {2, 5}, {2, 6}, {1, 6}, {1, 5},
+      {0, 5}}},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {

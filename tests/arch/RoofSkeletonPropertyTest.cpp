@@ -61,13 +61,17 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 25), false), seed);
        }},
+      {"points on sides on a grid", 1, 40,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 20), true), seed);
+       }},
   });
 }
 
 // Families on which the engine still fails: outlines with many equal
-// coordinates (several events at one point and height; 8 of the 60 grid
-// outlines, 3 of the 40 with points on sides) and outlines whose vertices
-// moved by less than t / 10 (near-parallel edges; 24 of 40). Run by hand with
+// coordinates (several events at one point and height; 1 of the 60 grid
+// outlines) and outlines whose vertices moved by less than t / 10
+// (near-parallel edges; 24 of 40). Run by hand with
 // --gtest_also_run_disabled_tests.
 TEST(RoofSkeletonProperty, DISABLED_DegenerateFamiliesGiveSoundSkeletons) {
   RunFamilies({
@@ -78,10 +82,6 @@ TEST(RoofSkeletonProperty, DISABLED_DegenerateFamiliesGiveSoundSkeletons) {
       {"near-parallel", 1, 40,
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::Jittered(roofol::Orthogonal(seed, roofol::Int(r, 1, 25), false), seed, kTol / 10);
-       }},
-      {"points on sides on a grid", 1, 40,
-       [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 20), true), seed);
        }},
   });
 }
