@@ -257,6 +257,11 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
   const double t = ctx.tol;
   if (RoofEndPnt* old = s->end.Get(); old != nullptr && old->split && !SplitStillValid(*s, ctx))
     ReleaseEnd(*s);
+  // A node where slopes that left the ring ended, which no other slope of
+  // the ring holds: s alone still runs to it. Where that node lies inside a
+  // ring edge's extent, s splits that edge there.
+  const RoofEndPnt* node = s->end.Get();
+  if (node != nullptr && (!node->reached || node->split || EndShared(s, ctx))) node = nullptr;
   DynamicArray<RoofSlope*> m;
   BRay3<double> ls{};
   const bool hasLine = s->Line(ls);
@@ -286,8 +291,11 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
     if (std::fabs(across) < kLevelSlack) continue;
     const V3 y = ls.origin + ls.direction * (Dot(plane.origin - ls.origin, plane.direction) / across);
     if (!Counts(*s, y, ctx) || !InsideExtent(*q, y, ctx)) continue;
-    if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) continue;
-    if (!s->IsNearer(y)) continue;
+    if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) {
+      if (node == nullptr || s->end.Get() != node) continue;
+    } else if (!s->IsNearer(y)) {
+      continue;
+    }
     ReleaseEnd(*s);
     RoofEndPnt* split = ctx.pool.NewEnd(y);
     if (split != nullptr) {

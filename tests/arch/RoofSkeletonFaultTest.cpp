@@ -81,6 +81,15 @@ const FaultCase kFaults[] = {
     {"(10) runs passing through between coplanar edges",
      {{0, 0}, {7, 0}, {7, 5}, {4, 5}, {4, 6}, {3, 6}, {3, 5}, {2, 5}, {2, 6}, {1, 6}, {1, 5},
       {0, 5}}},
+    // The lines from (7, 3), (8, 3) and (7, 4) meet at (7.5, 3.5, 0.5).
+    // The first two join across the notch below; their outer planes (both
+    // on y = 3) are one, so the join passes through without a new slope,
+    // and the line from (7, 4) is left alone with that node. It lies inside
+    // the extent of the joined y = 3 edge, but only a split nearer than the
+    // slope's own end counted: the ring stopped.
+    {"(11) a third line left alone at a join that passes through",
+     {{0, 3}, {3, 3}, {3, 0}, {4, 0}, {4, 3}, {7, 3}, {7, 2}, {8, 2}, {8, 3}, {9, 3}, {9, 7},
+      {8, 7}, {8, 5}, {7, 5}, {7, 4}, {4, 4}, {4, 7}, {3, 7}, {3, 6}, {0, 6}}},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
