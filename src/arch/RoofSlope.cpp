@@ -156,6 +156,19 @@ bool PointAtHeight(V3& out, const BRay3<double>& line, double h, const RoofSkele
   return true;
 }
 
+// Where ring slope q bounds its edges at height h: its start, at its own
+// height (a level line there would give any point of it), else its line's
+// point at h, reached from the start.
+bool ExtentEnd(V3& out, const RoofSlope& q, const BRay3<double>& line, double h,
+               const RoofSkeletonCtx& ctx) {
+  const V3 start = q.start.Pos();
+  if (h <= ctx.Height(start) + ctx.tol) {
+    out = start;
+    return true;
+  }
+  return PointAtHeight(out, BRay3<double>{start, line.direction}, h, ctx);
+}
+
 // Whether x, on the plane of the edge between ring slopes q and q->next,
 // lies strictly inside that edge's extent at x's height (by more than t
 // from either end).
@@ -164,8 +177,13 @@ bool InsideExtent(const RoofSlope& q, const V3& x, const RoofSkeletonCtx& ctx) {
   BRay3<double> lq{}, ln{};
   if (qn == nullptr || !q.Line(lq) || !qn->Line(ln)) return false;
   const double h = ctx.Height(x);
+  // Below the start of either slope the edge was bounded by others: the
+  // lines run on below their starts only as lines (a nearly level one far
+  // off in plan), and a split there would lie in the past of the ring.
+  if (h < ctx.Height(q.start.Pos()) - ctx.tol || h < ctx.Height(qn->start.Pos()) - ctx.tol)
+    return false;
   V3 a{}, b{};
-  if (!PointAtHeight(a, lq, h, ctx) || !PointAtHeight(b, ln, h, ctx)) return false;
+  if (!ExtentEnd(a, q, lq, h, ctx) || !ExtentEnd(b, *qn, ln, h, ctx)) return false;
   const V3 along = b - a;
   const double len = Length(along);
   if (len <= 2 * ctx.tol) return false;

@@ -65,21 +65,13 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 25), false), seed);
        }},
-      {"points on sides on a grid", 1, 40,
-       [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 20), true), seed);
-       }},
-  });
-}
-
-// The family on which the engine still fails: outlines whose vertices moved
-// by less than t / 10 (near-parallel edges; 24 of 40). Run by hand with
-// --gtest_also_run_disabled_tests.
-TEST(RoofSkeletonProperty, DISABLED_DegenerateFamiliesGiveSoundSkeletons) {
-  RunFamilies({
       {"near-parallel", 1, 40,
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::Jittered(roofol::Orthogonal(seed, roofol::Int(r, 1, 25), false), seed, kTol / 10);
+       }},
+      {"points on sides on a grid", 1, 40,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 20), true), seed);
        }},
   });
 }
