@@ -29,6 +29,8 @@ class RoofEndPnt {
   // A slope has left its ring ending here: the point is a node of the roof,
   // kept for those slopes however the ring's other ends are searched again.
   bool reached = false;
+  // Slopes holding the point through their handles.
+  std::int32_t holders = 0;
   // 0 once destroyed.
   std::uint32_t serial = 0;
 

@@ -74,13 +74,21 @@ void Retire(RoofSlope& s) {
   if (RoofEndPnt* e = s.end.Get()) e->reached = true;
 }
 
-// s gives up its end point. A point no ended slope holds is destroyed for
-// every holder, as the search expects; a node of the roof stays with the
-// slopes that ended there, and only s lets go of it.
+// s gives up its end point. A split point, or one that one other slope at
+// most still holds, is destroyed for every holder, as the search expects.
+// A node of the roof stays with the slopes that ended there, and a meeting
+// point two other slopes still hold stays theirs: s found a nearer end,
+// which says nothing of where their lines meet.
 void ReleaseEnd(RoofSlope& s) {
   RoofEndPnt* e = s.end.Get();
-  if (e != nullptr && !e->reached) RoofPool::Destroy(e);
+  if (e != nullptr && (--e->holders < 2 || e->split) && !e->reached) RoofPool::Destroy(e);
   s.end.Clear();
+}
+
+// s takes e (or nothing) as its end point, after giving up its own.
+void HoldEnd(RoofSlope& s, RoofEndPnt* e) {
+  s.end = EndPntHandle(e);
+  if (e != nullptr) ++e->holders;
 }
 
 // Whether another slope of s's ring holds s's end point.
@@ -108,6 +116,11 @@ RoofSlope* Continue(RoofSlope* before, RoofSlope* after, RoofSlope* first, RoofS
   if (b != last) b->successorLast = born;
   return born;
 }
+
+// A run from first to last passes through its end point without a new
+// slope: its outer planes are one, and so are their faces. Joined here,
+// since no later event need come back to this point to join them.
+void PassThrough(RoofSlope* first, RoofSlope* last) { last->edgeB.TakeGroupOf(first->edgeA); }
 
 // Whether q is in s's ring.
 bool InRing(const RoofSlope* s, const RoofSlope* q, RoofSkeletonCtx& ctx) {
@@ -143,6 +156,19 @@ bool PointAtHeight(V3& out, const BRay3<double>& line, double h, const RoofSkele
   return true;
 }
 
+// Where ring slope q bounds its edges at height h: its start, at its own
+// height (a level line there would give any point of it), else its line's
+// point at h, reached from the start.
+bool ExtentEnd(V3& out, const RoofSlope& q, const BRay3<double>& line, double h,
+               const RoofSkeletonCtx& ctx) {
+  const V3 start = q.start.Pos();
+  if (h <= ctx.Height(start) + ctx.tol) {
+    out = start;
+    return true;
+  }
+  return PointAtHeight(out, BRay3<double>{start, line.direction}, h, ctx);
+}
+
 // Whether x, on the plane of the edge between ring slopes q and q->next,
 // lies strictly inside that edge's extent at x's height (by more than t
 // from either end).
@@ -151,8 +177,13 @@ bool InsideExtent(const RoofSlope& q, const V3& x, const RoofSkeletonCtx& ctx) {
   BRay3<double> lq{}, ln{};
   if (qn == nullptr || !q.Line(lq) || !qn->Line(ln)) return false;
   const double h = ctx.Height(x);
+  // Below the start of either slope the edge was bounded by others: the
+  // lines run on below their starts only as lines (a nearly level one far
+  // off in plan), and a split there would lie in the past of the ring.
+  if (h < ctx.Height(q.start.Pos()) - ctx.tol || h < ctx.Height(qn->start.Pos()) - ctx.tol)
+    return false;
   V3 a{}, b{};
-  if (!PointAtHeight(a, lq, h, ctx) || !PointAtHeight(b, ln, h, ctx)) return false;
+  if (!ExtentEnd(a, q, lq, h, ctx) || !ExtentEnd(b, *qn, ln, h, ctx)) return false;
   const V3 along = b - a;
   const double len = Length(along);
   if (len <= 2 * ctx.tol) return false;
@@ -244,6 +275,11 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
   const double t = ctx.tol;
   if (RoofEndPnt* old = s->end.Get(); old != nullptr && old->split && !SplitStillValid(*s, ctx))
     ReleaseEnd(*s);
+  // A node where slopes that left the ring ended, which no other slope of
+  // the ring holds: s alone still runs to it. Where that node lies inside a
+  // ring edge's extent, s splits that edge there.
+  const RoofEndPnt* node = s->end.Get();
+  if (node != nullptr && (!node->reached || node->split || EndShared(s, ctx))) node = nullptr;
   DynamicArray<RoofSlope*> m;
   BRay3<double> ls{};
   const bool hasLine = s->Line(ls);
@@ -259,7 +295,7 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
         m.Add(q);
       } else if (s->IsNearer(x) && q->IsNearer(x)) {
         ReleaseEnd(*s);
-        s->end = EndPntHandle(ctx.pool.NewEnd(x));
+        HoldEnd(*s, ctx.pool.NewEnd(x));
         m.Clear();
         m.Add(q);
       }
@@ -273,8 +309,11 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
     if (std::fabs(across) < kLevelSlack) continue;
     const V3 y = ls.origin + ls.direction * (Dot(plane.origin - ls.origin, plane.direction) / across);
     if (!Counts(*s, y, ctx) || !InsideExtent(*q, y, ctx)) continue;
-    if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) continue;
-    if (!s->IsNearer(y)) continue;
+    if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) {
+      if (node == nullptr || s->end.Get() != node) continue;
+    } else if (!s->IsNearer(y)) {
+      continue;
+    }
     ReleaseEnd(*s);
     RoofEndPnt* split = ctx.pool.NewEnd(y);
     if (split != nullptr) {
@@ -283,7 +322,7 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
       split->splitBefore = q;
       split->splitAfter = q->next;
     }
-    s->end = EndPntHandle(split);
+    HoldEnd(*s, split);
     m.Clear();
   }
 
@@ -297,13 +336,13 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
       if (theirs == nullptr || !Near(theirs->point.Pos(), p, t)) {
         if (!q->IsNearer(p) || !Counts(*q, p, ctx)) continue;
         ReleaseEnd(*q);
-        q->end = s->end;
+        HoldEnd(*q, own);
       } else if (!own->IsNumbered() && theirs->IsNumbered()) {
         ReleaseEnd(*s);
-        s->end = q->end;
+        HoldEnd(*s, theirs);
       } else if (theirs != own) {
         ReleaseEnd(*q);
-        q->end = s->end;
+        HoldEnd(*q, own);
       }
     }
   }
@@ -420,6 +459,7 @@ bool RoofSlope::MergeRun(DynamicArray<RoofSlope*>& m, DynamicArray<RoofSlope*>& 
     e->recordedA = first;
     e->recordedB = last;
   }
+  PassThrough(first, last);
   Link(before, after);
   stack[stack.GetCount() - 1] = before;
   return true;
@@ -438,6 +478,7 @@ RoofSlope* RoofSlope::JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ct
     e->recordedA = a;
     e->recordedB = b;
   }
+  PassThrough(a, b);
   Link(before, after);
   return before;
 }

@@ -65,6 +65,52 @@ const FaultCase kFaults[] = {
       {0.53859652939533087, 6.7836707227246809},
       {0.53859657138298733, 5.8219680605721615},
       {-2.212872449286127e-07, 5.8219690234092374}}},
+    // The ridges along y = 4 at height 1 from (1, 4) and from (6, 4) lie on
+    // one line. The hip from (2, 3) meets the first at (3, 4, 1), where the
+    // second was handed that point too; the second then found (4, 4, 1)
+    // nearer, and giving (3, 4, 1) up destroyed it for the two that meet
+    // there: the first ridge ran on to (4, 4, 1) across the hip.
+    {"(9) a point two lines still meet at, given up by a third",
+     {{0, 3}, {2, 3}, {2, 2}, {5, 2}, {5, 3}, {6, 3}, {6, 0}, {7, 0}, {7, 7}, {6, 7}, {6, 6},
+      {5, 6}, {5, 5}, {2, 5}, {2, 6}, {0, 6}}},
+    // Edges 2, 6 and 10 lie on y = 5, one plane. The wings' lines meet at
+    // (3.5, 4.5, 0.5) and (1.5, 4.5, 0.5), where runs pass through with
+    // their outer planes one; no later event comes back to either point, so
+    // edge 6 was never joined to the others and its face and theirs stayed
+    // open.
+    {"(10) runs passing through between coplanar edges",
+     {{0, 0}, {7, 0}, {7, 5}, {4, 5}, {4, 6}, {3, 6}, {3, 5}, {2, 5}, {2, 6}, {1, 6}, {1, 5},
+      {0, 5}}},
+    // The lines from (7, 3), (8, 3) and (7, 4) meet at (7.5, 3.5, 0.5).
+    // The first two join across the notch below; their outer planes (both
+    // on y = 3) are one, so the join passes through without a new slope,
+    // and the line from (7, 4) is left alone with that node. It lies inside
+    // the extent of the joined y = 3 edge, but only a split nearer than the
+    // slope's own end counted: the ring stopped.
+    {"(11) a third line left alone at a join that passes through",
+     {{0, 3}, {3, 3}, {3, 0}, {4, 0}, {4, 3}, {7, 3}, {7, 2}, {8, 2}, {8, 3}, {9, 3}, {9, 7},
+      {8, 7}, {8, 5}, {7, 5}, {7, 4}, {4, 4}, {4, 7}, {3, 7}, {3, 6}, {0, 6}}},
+    // Near-parallel edges: the ridge born at (4.73, 3.16) runs nearly level
+    // and bounds edge 22. The line from (0, 2.57) met edge 22's plane at
+    // (0.82, 3.38), lower than that ridge's start; the ridge's line, taken
+    // down to that height, lay far off in plan, so the edge's extent seemed
+    // to hold the point, and the split, below the ring's own height, made
+    // lines cross.
+    {"(12) a split below the start of the slopes around its edge",
+     {{-9.1553304266758792e-07, 2.5693493006491446}, {0.60558365652465851, 2.5693475515430202},
+      {0.60558272494306564, 1.4312614314103078}, {3.4133004530485973, 1.4312619543349563},
+      {3.4133016642141141, 2.1274534005624068}, {5.1492631676372191, 2.1274538646905317},
+      {5.1492619194010718, 1.6866318039560286}, {5.7705978712671842, 1.6866321913909783},
+      {5.7705971354436914, 2.2677841556390517}, {6.3420821412953146, 2.2677835646994255},
+      {6.3420822501001339, 1.5554799374561341}, {8.3295497609976596, 1.5554800431851155},
+      {8.3295502374308068, 0.66907149162612101}, {9.5560502434286878, 0.66907105415378854},
+      {9.5560487537281702, 5.6162026444070143}, {8.3295501226407271, 5.6162017057889742},
+      {8.3295508789316202, 5.452993661537076}, {6.3420821448099618, 5.4529943216936667},
+      {6.3420813360736581, 5.2845576491433421}, {5.7705971671985417, 5.2845585615267563},
+      {5.7705982466870305, 6.3882933600320744}, {5.1492630195227802, 6.388293337644213},
+      {5.1492619267437671, 4.200234484932893}, {3.4133012576817179, 4.200234857320055},
+      {3.4133009030786745, 6.0725876375568131}, {0.60558392930614291, 6.0725892494056035},
+      {0.60558451975903738, 6.688548068577397}, {-1.6033231807033139e-07, 6.6885470605379478}}},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
@@ -77,12 +123,12 @@ TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
 }
 
 // A ring that stops leaves the rings below it on the stack to be finished:
-// an outline with near-parallel edges on which one ring still stops.
+// an outline with near-parallel edges on which one ring still stops (three
+// columns, every vertex moved by less than t / 10).
 TEST(RoofSkeletonFaults, AStoppedRingEndsOnlyItself) {
-  roofol::Lcg r(1 * 7919u + 17u);
-  const Loop2 outline = roofol::Jittered(roofol::Orthogonal(1, roofol::Int(r, 1, 25), false), 1, kTol / 10);
+  const Loop2 outline = roofol::Jittered(roofol::Orthogonal(2012, 3, false), 2012, kTol / 10);
   SkelRun run;
-  run.Build(outline, {(15 + 60 * r.Next()) * 3.14159265358979323846 / 180});
+  run.Build(outline, {kQuarter});
   ASSERT_EQ(run.result.ringsStopped, 1) << Describe(outline);
   EXPECT_GT(run.result.ringsMade, 2);
   EXPECT_EQ(run.result.ringsClosed, run.result.ringsMade - 1);

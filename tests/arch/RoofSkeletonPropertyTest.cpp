@@ -46,6 +46,10 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::Orthogonal(seed, roofol::Int(r, 1, 30), false);
        }},
+      {"orthogonal on a grid", 1, 60,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::Orthogonal(seed, roofol::Int(r, 1, 25), true);
+       }},
       {"orthogonal at reals, gable", 1, 30,
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::Orthogonal(seed, roofol::Int(r, 1, 30), false);
@@ -60,20 +64,6 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
       {"points on sides at reals", 1, 30,
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 25), false), seed);
-       }},
-  });
-}
-
-// Families on which the engine still fails: outlines with many equal
-// coordinates (several events at one point and height; 10 of the 60 grid
-// outlines, 3 of the 40 with points on sides) and outlines whose vertices
-// moved by less than t / 10 (near-parallel edges; 24 of 40). Run by hand with
-// --gtest_also_run_disabled_tests.
-TEST(RoofSkeletonProperty, DISABLED_DegenerateFamiliesGiveSoundSkeletons) {
-  RunFamilies({
-      {"orthogonal on a grid", 1, 60,
-       [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::Orthogonal(seed, roofol::Int(r, 1, 25), true);
        }},
       {"near-parallel", 1, 40,
        [](std::uint32_t seed, roofol::Lcg& r) {
