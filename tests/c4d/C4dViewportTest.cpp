@@ -15,7 +15,7 @@
 #include "cinema/HostBitmap.h"
 #include "cinema/HostIds.h"
 #include "cinema/View.h"
-#include "scene/SnapStore.h"
+#include "support/SnapStore.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "scene/BUcs.h"
 #include "scene/GridConstr.h"
 #include "scene/GridConstrEventPick.h"
-#include "scene/SnapStore.h"
+#include "support/SnapStore.h"
 #include "scene/UcsConstr.h"
 #include "support/SceneFakes.h"
 #include "support/TestEvent.h"

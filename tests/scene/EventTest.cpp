@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "SnapStore.h"
+#include "support/SnapStore.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
 #include "element/EventPick.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "SnapStore.h"
+#include "support/SnapStore.h"
 #include "cell/FocusMessages.h"
 #include "cell/IntCell.h"
 #include "cell/ProjPnt.h"

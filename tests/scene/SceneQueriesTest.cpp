@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SnapStore.h"
+#include "support/SnapStore.h"
 #include "cell/ClassRegistry.h"
 #include "cell/SceneMessages.h"
 #include "objects/Choice.h"

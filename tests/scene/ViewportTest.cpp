@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SnapStore.h"
+#include "support/SnapStore.h"
 #include "cell/IntCell.h"
 #include "support/TestViewport.h"
 
