@@ -97,6 +97,22 @@ class Container {
     return true;
   }
 
+  // Moves every item of source to the end of this one, in order, growing
+  // once; source is left empty (count 0, its storage kept). Moving a
+  // container into itself changes nothing. False, both unchanged, when
+  // storage runs out.
+  bool MoveAppendAll(Container& source) {
+    if (&source == this) return true;
+    const std::int32_t n = source.count;
+    if (n <= 0) return true;
+    if (!Reserve(std::int64_t{count} + n)) return false;
+    std::memcpy(items + count, source.items, Bytes(n));
+    count += n;
+    std::memset(source.items, 0, Bytes(n));
+    source.count = 0;
+    return true;
+  }
+
   std::int32_t GetCount() const { return count; }
   std::int32_t GetCapacity() const { return capacity; }
   T* const* GetItems() const { return items; }

@@ -194,6 +194,14 @@ class Nurbs : public BaseNurbs {
   // loose copied point), origin the source index, no incidence, no UV run.
   void AppendFreePoints(const Nurbs& source, const CSys<double>& frame);
 
+  // Appends a copy of each listed point of source (every point for a null
+  // list; indices naming no point are skipped), mapped from the transform
+  // into this model when one is given: a new point (state 2, no origin, no
+  // UV run, no incidence). Bounds and element tree are dropped; without UV
+  // map names of its own the model takes the source's.
+  void AppendPointCopies(const Nurbs& source, const DynamicArray<std::int32_t>* list,
+                         const CSys<double>* transform);
+
   // --- builders' shared steps (NurbsBuild.cpp)
   // Moves the non-null surfaces of the container to the end of the
   // elements (each given the index of name in the element names when name

@@ -136,6 +136,24 @@ void Nurbs::AppendFreePoints(const Nurbs& source, const CSys<double>& frame) {
   bounds.Invalidate();
 }
 
+void Nurbs::AppendPointCopies(const Nurbs& source, const DynamicArray<std::int32_t>* list,
+                              const CSys<double>* transform) {
+  const std::int32_t n = source.points.GetCount();
+  const std::int32_t count = list != nullptr ? list->GetCount() : n;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t i = list != nullptr ? (*list)[k] : k;
+    if (i < 0 || i >= n) continue;
+    const Pnt<double>& sp = source.points.points[i];
+    Vec3<double> p{sp.x, sp.y, sp.z};
+    if (transform != nullptr) p = transform->ToGlobal(p);
+    if (!points.points.Add(Pnt<double>::New(p.x, p.y, p.z))) break;
+  }
+  bounds.Invalidate();
+  DropElemTree();
+  if (uvMapNames.GetCount() == 0 && source.uvMapNames.GetCount() > 0)
+    uvMapNames.AppendCopies(source.uvMapNames);
+}
+
 std::int32_t Nurbs::ElementNameIndex(const char* name, std::int32_t growth) {
   const bool named = name != nullptr && name[0] != '\0';
   for (std::int32_t i = 0; i < elementNames.GetCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "geom/CSys.h"
 
+#include <cmath>
+
 #include "geom/Solvers.h"
 
 template <class T>
@@ -16,3 +18,36 @@ bool CSys<T>::FromTriangle(CSys& frame, const Vec3<T>& p0, const Vec3<T>& p1, co
 }
 
 template class CSys<double>;
+
+namespace {
+// A 3x3 part whose determinant is at most this fraction of the product of
+// its axis lengths is singular (dimensionless; about 2^-40: axes within
+// 1e-12 rad of a common plane).
+constexpr double kSingularAxes = 1e-12;
+}  // namespace
+
+bool ReciprocalAxes(const CSys<double>& frame, CSys<double>& out) {
+  const Vec3<double>& x = frame.xAxis;
+  const Vec3<double>& y = frame.yAxis;
+  const Vec3<double>& z = frame.zAxis;
+  // Rows of the inverse: the reciprocal axes y*z, z*x, x*y over the
+  // determinant.
+  const Vec3<double> r0 = Cross(y, z);
+  const Vec3<double> r1 = Cross(z, x);
+  const Vec3<double> r2 = Cross(x, y);
+  const double det = Dot(x, r0);
+  const double scale = Length(x) * Length(y) * Length(z);
+  if (!std::isfinite(det) || !std::isfinite(scale) || !(std::fabs(det) > kSingularAxes * scale))
+    return false;
+  const Vec3<double> a = r0 / det, b = r1 / det, c = r2 / det;
+  CSys<double> inv({a.x, b.x, c.x}, {a.y, b.y, c.y}, {a.z, b.z, c.z}, {0, 0, 0});
+  const Vec3<double> o = inv.ToGlobalDir(frame.origin);
+  inv.origin = Vec3<double>{-o.x, -o.y, -o.z};
+  out = inv;
+  return true;
+}
+
+CSys<double> ChainFrames(const CSys<double>& first, const CSys<double>& second) {
+  return CSys<double>(second.ToGlobalDir(first.xAxis), second.ToGlobalDir(first.yAxis),
+                      second.ToGlobalDir(first.zAxis), second.ToGlobal(first.origin));
+}

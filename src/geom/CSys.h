@@ -41,6 +41,14 @@ class CSys {
 
 extern template class CSys<double>;
 
+// The frame that maps world points to coordinates in frame (the general
+// inverse of its 3x3 part and origin, for scaled or sheared frames too):
+// out.ToGlobal(frame.ToGlobal(p)) == p. False, out unchanged, when the 3x3
+// part is singular or not finite.
+bool ReciprocalAxes(const CSys<double>& frame, CSys<double>& out);
+// The frame that applies first, then second: second.ToGlobal(first.ToGlobal(p)).
+CSys<double> ChainFrames(const CSys<double>& first, const CSys<double>& second);
+
 // The plane of an axis view, kind 0..5 (the label tables' axis kinds): two
 // world coordinates of a point or direction, no origin. Against the normals
 // +X, +Y, +Z, -X, -Y, -Z, kinds 0, 1 and 5 are mirrored frames, so

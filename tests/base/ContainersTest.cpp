@@ -11,6 +11,7 @@
 #include "base/KeyItem.h"
 #include "base/ObjectArray.h"
 #include "base/ObjectGrid.h"
+#include "support/MemBudget.h"
 
 namespace {
 
@@ -166,6 +167,44 @@ TEST_F(ContainerTest, SelfAssignmentAndAppendingToItselfKeepTheItems) {
   EXPECT_EQ(Values(items), (std::vector<int>{1, -1, 3, 1, -1, 3}));
   EXPECT_EQ(items.GetCapacity(), 6);
   EXPECT_EQ(Counted::live, 4);
+}
+
+TEST_F(ContainerTest, MoveAppendAllHandsOverEveryItemInOrderOrNothing) {
+  Items source;
+  source.Append(new Counted(1));
+  source.Append(nullptr);
+  source.Append(new Counted(3));
+  Counted* const first = source[0];
+
+  Items target;
+  target.Append(new Counted(0));
+  ASSERT_TRUE(target.MoveAppendAll(source));
+  EXPECT_EQ(Values(target), (std::vector<int>{0, 1, -1, 3}));
+  EXPECT_EQ(target[1], first);  // the same object, not a copy
+  EXPECT_EQ(target.GetCapacity(), 4);
+  EXPECT_EQ(source.GetCount(), 0);
+  EXPECT_EQ(source.GetCapacity(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(source.GetItems()[i], nullptr) << i;
+  EXPECT_EQ(Counted::live, 3);
+  EXPECT_EQ(Counted::destroyed, 0);
+
+  EXPECT_TRUE(target.MoveAppendAll(source));  // an empty source: nothing
+  EXPECT_TRUE(target.MoveAppendAll(target));  // itself: nothing
+  EXPECT_EQ(Values(target), (std::vector<int>{0, 1, -1, 3}));
+
+  // Storage that runs out: both containers stay as they were.
+  Items more;
+  more.Append(new Counted(7));
+  {
+    ScopedMemBudget none(0);
+    EXPECT_FALSE(target.MoveAppendAll(more));
+    EXPECT_EQ(none.Refused(), 1u);
+  }
+  EXPECT_EQ(Values(target), (std::vector<int>{0, 1, -1, 3}));
+  EXPECT_EQ(target.GetCapacity(), 4);
+  EXPECT_EQ(Values(more), (std::vector<int>{7}));
+  EXPECT_EQ(Counted::live, 4);
+  EXPECT_EQ(Counted::destroyed, 0);
 }
 
 // An item type that copies itself only through its virtual clone.

@@ -15,7 +15,31 @@
 #include "objects/NObj.h"
 #include "scene/BScene.h"
 #include "scene/BWrap.h"
+#include "scene/Wraps.h"
 #include "support/SceneFakes.h"
+
+// A snapshot list of given wraps, as the host scene's selected-wraps list.
+class TestSelWraps : public Wraps {
+ public:
+  explicit TestSelWraps(const std::vector<Wrap<double>*>& wraps) {
+    for (Wrap<double>* w : wraps) links.push_back(w != nullptr ? WrapLink(*w->GetMaster()) : WrapLink());
+  }
+  bool IsUpToDate() const override { return true; }
+  std::int32_t Count() const override { return static_cast<std::int32_t>(links.size()); }
+  Wrap<double>* Get(std::int32_t i) override {
+    return i >= 0 && i < Count() ? links[static_cast<std::size_t>(i)].Get() : nullptr;
+  }
+  const Wrap<double>* Get(std::int32_t i) const override {
+    return i >= 0 && i < Count() ? links[static_cast<std::size_t>(i)].Get() : nullptr;
+  }
+  bool GetLink(WrapLink& link, std::int32_t i) override {
+    Wrap<double>* w = Get(i);
+    link = w != nullptr ? WrapLink(*w->GetMaster()) : WrapLink();
+    return w != nullptr && w->IsAlive();
+  }
+
+  std::vector<WrapLink> links;
+};
 
 class TestScene : public BScene {
  public:
@@ -32,9 +56,31 @@ class TestScene : public BScene {
   std::int32_t GetEditMode() override { return editMode; }
   std::uint64_t GetActiveToolId() override { return activeTool; }
 
+  // Undo steps as the host joins them: nested starts share one open step.
+  bool InCommand() const override { return undoOpen; }
+  void UndoBegin(const char* label, const char*) override {
+    undoOpen = true;
+    undoLog.push_back(std::string("begin ") + (label != nullptr ? label : ""));
+  }
+  void UndoEnd(const char* label, const char*) override {
+    undoOpen = false;
+    undoLog.push_back(std::string("end ") + (label != nullptr ? label : ""));
+  }
+  Wraps* NewSelWraps(std::int32_t) override {
+    return hasDocument ? new TestSelWraps(selected) : nullptr;
+  }
+  WrapLink GetActiveBWrap() override {
+    return active != nullptr ? WrapLink(*active->GetMaster()) : WrapLink();
+  }
+
   std::int32_t editMode = 0;
   std::uint64_t activeTool = 0;
   std::vector<const Wrap<double>*> fullChanges;
+  bool undoOpen = false;
+  std::vector<std::string> undoLog;
+  bool hasDocument = true;
+  std::vector<Wrap<double>*> selected;  // not owned
+  Wrap<double>* active = nullptr;       // not owned
 };
 
 class TestBWrap : public WrapParts<BWrap> {
@@ -80,6 +126,23 @@ class TestBWrap : public WrapParts<BWrap> {
   // The host's dirty count of its geometry.
   std::int32_t hostChanges = 1;
   int conversions = 0;
+};
+
+// A wrap that installs a model given to it into its core object's cache as
+// a plain NURBS object's host wrap does, recording a full change when asked.
+class TestNurbsBWrap : public TestBWrap {
+ public:
+  using TestBWrap::TestBWrap;
+  void SetNurbs(Nurbs* model, Cell* selection, Cell*, bool undo) override {
+    ++setNurbsCalls;
+    if (!alive || kind != kPlainNurbs || nobj == nullptr) {
+      delete model;
+      return;
+    }
+    if (undo && scene != nullptr) scene->UndoFullChange(*this);
+    NObj::SetSourceNurbs(nobj->cache, model, selection, nullptr, nullptr);
+  }
+  int setNurbsCalls = 0;
 };
 
 // A parametric object: a core class derived from NObj.
