@@ -4,6 +4,7 @@
 // order, on a fresh model whose element caches are still cold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "element/IslandFixture.h"
 #include "element/QuadFixture.h"
 #include "scene/PickRun.h"
+#include "surface/BezierSurface.h"
 #include "scene/PickThreadSeam.h"
 #include "scene/PickThreads.h"
 #include "support/TestEvent.h"
@@ -145,8 +147,26 @@ TEST(PickRun, StageTwoSplitsTheCandidates) {
   }
 }
 
-// Curves (lines and a cubic), quads, a polygon island with a hole and a
-// planar surface with curved edges, spread over a grid so that every kind
+// A bicubic patch over 4 x 4 new model points, wavy, from (x, y) to
+// (x + 1.5, y + 1.5).
+Element* Patch(Nurbs& m, double x, double y) {
+  auto* s = new BezierSurface(&m);
+  for (BKnot<double>* k : {&s->knotU, &s->knotV}) {
+    k->degree = 3;
+    for (double v : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) k->Add(v, 0);
+  }
+  s->grid.SetSize(4, 4);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const V3 p{x + 0.5 * i, y + 0.5 * j, 0.1 * ((i + 2 * j) % 3)};
+      m.points.points.Add(Pnt<double>::New(p.x, p.y, p.z), 0);
+      s->grid(i, j).SetPosIndex(p, m.points.points.GetCount() - 1);
+    }
+  return s;
+}
+
+// Curves (lines and a cubic), quads, a polygon island, a planar surface with
+// curved edges and freeform patches, spread over a grid so that every kind
 // meets the cursor and the regions.
 std::unique_ptr<Nurbs> Mixed() {
   auto m = csurfix::FaceModel();
@@ -170,6 +190,7 @@ std::unique_ptr<Nurbs> Mixed() {
                          p2 = add(V3{x + 1, y + 3, 0}), p3 = add(V3{x + 1.5, y + 2, 0});
       m->elements.Append(
           curvefix::Curve(*m, {curvefix::Cubic(*m, p0, p1, p2, p3)}, false).release());
+      if ((gx + gy) % 2 == 0) m->elements.Append(Patch(*m, x + 2, y + 2));
     }
   for (Element* el : m->elements) {
     el->UpdateBox();
@@ -220,6 +241,8 @@ struct View {
 TEST(PickRun, EveryThreadCountGivesTheInlineResult) {
   const std::uint32_t point = 0x78000, edge = 0x1c00, element = 0xe0;
   const std::vector<std::uint32_t> kindSets = {point | edge | element, edge | element, point};
+  // Picks of each family: curve, linear surface, freeform surface.
+  std::vector<std::int32_t> families;
   for (const View& view : {View{"front", false}, View{"perspective", true}}) {
     ThreadCheckedViewport vpt;
     if (view.perspective) vpt.SetPerspective();
@@ -252,6 +275,7 @@ TEST(PickRun, EveryThreadCountGivesTheInlineResult) {
           EXPECT_TRUE(seam.log.chunks.empty());
         }
         ASSERT_FALSE(inlineRun.candidates.empty()) << view.name << " mode " << mode;
+        for (const PickKey& k : inlineRun.picks) families.push_back(std::get<0>(k));
         EXPECT_FALSE(inlineRun.picks.empty()) << view.name << " mode " << mode << " kinds " << kinds;
         for (std::int32_t t = 2; t <= 16; ++t) {
           SeamGuard seam(8);
@@ -267,6 +291,8 @@ TEST(PickRun, EveryThreadCountGivesTheInlineResult) {
       }
     }
   }
+  for (std::int32_t kind : {0x80, 0x1000, 0x20000, 0x40, 0x800, 0x10000, 0x20, 0x400, 0x8000, 0x40000})
+    EXPECT_NE(std::count(families.begin(), families.end(), kind), 0) << "no pick of kind " << kind;
 }
 
 TEST(PickRun, AFailedStartRunsTheChunkOnTheCallingThread) {
