@@ -35,6 +35,17 @@ function(valdo_module name)
   set(VALDO_MODULES ${VALDO_MODULES} ${name} CACHE INTERNAL "")
 endfunction()
 
+# The tests that start threads, per module; the tsan flavour registers only
+# these (every test of scene_tests), under the label "threads".
+set(VALDO_THREAD_TESTS_base "DecimalPoint.ThreadsFormatTogether:SMBuffTest.ManyThreadsEndingTogetherDestroyTheirOwnBuffers")
+set(VALDO_THREAD_TESTS_geom "SegFootPoints.ThreadsMatchSingleThreadRuns:BSeg3.ElevationOnManyThreadsAtOnce:LenArc.TablesBuildOnManyThreadsAtOnce:SegDraw.TessellateOnThreads")
+set(VALDO_THREAD_TESTS_element "CurvePick.FourThreadsGiveTheRecordsOfOne")
+set(VALDO_THREAD_TESTS_surface "RationalEval.ThreadsEvaluatingOneSurfaceAgreeBitForBit:RationalConstructions.TwoThreadsGiveTheSingleThreadResults")
+set(VALDO_THREAD_TESTS_model "NurbsCacheIds.CachesMadeOnSeveralThreadsNeverShareAnId:FreezeDriver.TwoThreadsGiveTheResultsOfOneAfterTheOther:TopoScratch.ComesEmptyKeepsStorageAndIsPerThread")
+set(VALDO_THREAD_TESTS_options "ToolEnums.CreateModeTableIsOneTableForEveryThread")
+set(VALDO_THREAD_TESTS_ops "BoolThreads.TwoThreadsMatchOne:OffsetEdgNurbs.ThreadsGiveTheSequentialResults:RoundEdgNurbs.TwoThreadsRebuildAlike:CurveOffsetThreads.TwoThreadsGiveWhatOneGives:OffsetTrim.TwoThreadsMatchOneBitForBit")
+set(VALDO_THREAD_TESTS_scene "*")
+
 # A GoogleTest executable per module: tests/<module>/*.cpp -> <module>_tests.
 function(valdo_test_module name)
   # OWN_MAIN: the folder has its own main() (for a global test environment).
@@ -49,7 +60,12 @@ function(valdo_test_module name)
   endif()
   target_link_libraries(${target} PRIVATE valdo_${name} ${ARG_LIBS} valdo_allocator_new)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  if(CMAKE_CROSSCOMPILING)
+  if(VALDO_TSAN)
+    if(DEFINED VALDO_THREAD_TESTS_${name})
+      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${VALDO_THREAD_TESTS_${name}}"
+                           PROPERTIES LABELS threads)
+    endif()
+  elseif(CMAKE_CROSSCOMPILING)
     # One wine start per executable; per-test discovery would start wine hundreds of times.
     add_test(NAME ${target} COMMAND ${target})
   else()

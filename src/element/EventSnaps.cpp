@@ -5,6 +5,7 @@
 
 #include "element/Event.h"
 #include "element/EventPick.h"
+#include "geom/Seg2.h"
 #include "geom/Solvers.h"
 #include "geom/Vpt.h"
 
@@ -17,6 +18,13 @@ double AngleTo(const Vec3<double>& r, const Vec3<double>& d) {
   const double l = Length(r) * Length(d);
   if (l == 0) return kPi;
   return std::acos(std::clamp(Dot(r, d) / l, -1.0, 1.0));
+}
+
+bool AppendHandle(Container<PickHandle>& list, const PickHandle& pick) {
+  auto* held = new PickHandle(pick);
+  if (list.Append(held)) return true;
+  delete held;
+  return false;
 }
 
 }  // namespace
@@ -34,7 +42,17 @@ EventSnaps<double>::EventSnaps(const CSys<double>& plane, const Event<double>& e
   cursorV = uv.y;
 }
 
+GEPickSeg2::GEPickSeg2(const EventPick& owner, Seg2<double>* segment)
+    : pick(const_cast<EventPick&>(owner).GetLink()), seg(segment) {}
+
+GEPickSeg2::~GEPickSeg2() {
+  delete seg;
+}
+
 EventSnaps<double>::~EventSnaps() {
+  planeSegs.Clear();
+  guides.Clear();
+  constructions.Clear();
   best.Release();
   candidates.Clear();
   master.Release();
@@ -46,10 +64,15 @@ PickHandle EventSnaps<double>::Hold(EventPick* pick) {
 }
 
 bool EventSnaps<double>::AddCandidate(const PickHandle& pick) {
-  auto* held = new PickHandle(pick);
-  if (candidates.Append(held)) return true;
-  delete held;
-  return false;
+  return AppendHandle(candidates, pick);
+}
+
+bool EventSnaps<double>::AddConstruction(const PickHandle& pick) {
+  return AppendHandle(constructions, pick);
+}
+
+bool EventSnaps<double>::AddGuide(const PickHandle& pick) {
+  return AppendHandle(guides, pick);
 }
 
 PickHandle EventSnaps<double>::Best(const Vec3<double>* direction) {

@@ -17,6 +17,21 @@ template <class T>
 class Event;
 template <class T>
 class EventSnaps;
+template <class T>
+class Seg2;
+
+// An edge the snapping may cross with others: a link on the pick it belongs
+// to (null once the pick is gone) and the edge as a 2D segment in the
+// working plane's coordinates, owned.
+struct GEPickSeg2 {
+  GEPickSeg2(const EventPick& owner, Seg2<double>* segment);
+  GEPickSeg2(const GEPickSeg2&) = delete;
+  GEPickSeg2& operator=(const GEPickSeg2&) = delete;
+  ~GEPickSeg2();
+
+  SSlave<EventPick> pick;
+  Seg2<double>* seg;
+};
 
 // A counted handle that shares the ownership of one pick.
 using PickHandle = SSlave<EventPick>;
@@ -47,6 +62,10 @@ class EventSnaps<double> {
   // candidates. The direction, when given, breaks ties between equally deep
   // picks of one kind outside the axis views.
   PickHandle Best(const Vec3<double>* direction = nullptr);
+  // Appends a handle on the same pick to the construction list or the
+  // guides; false, nothing added, when storage runs out.
+  bool AddConstruction(const PickHandle& pick);
+  bool AddGuide(const PickHandle& pick);
   // Candidate c beats the current best b in view type view: in the axis
   // views the greater kind word, then the nearer cursor distance; in the
   // others the smaller depth, the greater kind word, the smaller angle to
@@ -72,4 +91,9 @@ class EventSnaps<double> {
   // In the order added.
   Container<PickHandle> candidates;
   PickHandle best;
+  // Picks the perpendicular, tangent and recognition snapping build on.
+  Container<PickHandle> constructions;
+  // Drawn, never chosen.
+  Container<PickHandle> guides;
+  Container<GEPickSeg2> planeSegs;
 };

@@ -1,0 +1,142 @@
+// Two-stage picking on one thread against all: a point pick (stage 1 over
+// every element, few candidates) and a rectangle over about half the model
+// (stage 2 on about n/2 candidates), in the front and the perspective view.
+// The baseline is a plain loop over the same boxes in a std::vector.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "element/Nurbs.h"
+#include "element/NurbsCurve.h"
+#include "element/Quad.h"
+#include "geom/LSeg3.h"
+#include "scene/PickRun.h"
+#include "support/TestEvent.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// n elements on a grid 1000 wide, one unit apart: one-segment lines
+// (kind 0) or quads (kind 1), 0.5 units across.
+std::unique_ptr<Nurbs> Grid(std::int32_t n, int kind) {
+  auto m = std::make_unique<Nurbs>();
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double x = i % 1000, y = i / 1000;
+    const std::int32_t a = m->points.points.GetCount();
+    m->points.points.Add(Pnt<double>::New(x, y, 0));
+    m->points.points.Add(Pnt<double>::New(x + 0.5, y, 0));
+    if (kind == 0) {
+      Container<Seg3<double>> segs;
+      auto* l = new LSeg3<double>();
+      l->InitFromPoints(m->points, a, a + 1);
+      segs.Append(l);
+      m->elements.Append(new NurbsCurve(m.get(), segs, false));
+    } else {
+      m->points.points.Add(Pnt<double>::New(x + 0.5, y + 0.5, 0));
+      m->points.points.Add(Pnt<double>::New(x, y + 0.5, 0));
+      const auto at = [&](std::int32_t k) {
+        const Pnt<double>& p = m->points.points[k];
+        PntPos<double> r;
+        r.SetAt(V3{p.x, p.y, p.z}, k);
+        return r;
+      };
+      m->elements.Append(new Quad(m.get(), at(a), at(a + 1), at(a + 2), at(a + 3)));
+    }
+  }
+  for (Element* e : m->elements) {
+    e->UpdateBox();
+    e->UpdateBubble(6);
+  }
+  return m;
+}
+
+struct Setup {
+  std::unique_ptr<Nurbs> model;
+  TestViewport vpt;
+  TestEvent event;
+};
+
+// args: element count, kind (0 lines, 1 quads), view (0 front, 1
+// perspective), pick (0 point, 1 rectangle), threads (1 or -1).
+void BM_Pick(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  Setup s;
+  s.model = Grid(n, static_cast<int>(state.range(1)));
+  const bool perspective = state.range(2) != 0, rect = state.range(3) != 0;
+  const auto threads = static_cast<std::int32_t>(state.range(4));
+  const double rows = n / 1000.0;
+  V3 eye{500, rows / 2, -100};
+  if (perspective) {
+    s.vpt.SetPerspective();
+    eye = {500, rows / 2, -2000};
+  }
+  const auto at = [&](std::int32_t type, double x, double y, std::int32_t mode) {
+    const V3 to{x, y, 0};
+    const V3 from = perspective ? eye : V3{x, y, -100};
+    const V3 d = perspective ? (to - from) / Length(to - from) : V3{0, 0, 1};
+    s.event.At(type, s.vpt, from, d, mode);
+  };
+  if (rect) {
+    at(0, -1, -1, 1);
+    at(2, 499.9, rows + 1, 1);
+  } else {
+    at(3, 250.1, rows / 2 + 0.01, 0);
+  }
+  std::int64_t picks = 0;
+  for (auto _ : state) {
+    PickRun run;
+    run.model = s.model.get();
+    run.event = &s.event;
+    run.kinds = 0x1c00 | 0xe0;
+    run.radius = 0.2;
+    FilterElementsParallel(run, threads);
+    PickCandidatesParallel(run, threads);
+    picks = run.picks.GetCount();
+    ReleasePickBuffers(run);
+  }
+  state.counters["picks"] = static_cast<double>(picks);
+  state.counters["elements/s"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The floor of stage 1 in the front view: the same boxes in a vector, the
+// same two-range test, one thread.
+void BM_BoxLoop(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  auto m = Grid(n, static_cast<int>(state.range(1)));
+  std::vector<Box3<double>> boxes;
+  for (const Element* e : m->elements) boxes.push_back(e->box);
+  const double x = 250.1, y = n / 2000.0 + 0.01, r = 0.2;
+  for (auto _ : state) {
+    std::vector<std::int32_t> hits;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Box3<double>& b = boxes[static_cast<std::size_t>(i)];
+      if (x >= b.min.x - r && x <= b.max.x + r && y >= b.min.y - r && y <= b.max.y + r)
+        hits.push_back(i);
+    }
+    benchmark::DoNotOptimize(hits.data());
+  }
+  state.counters["elements/s"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void PickArgs(benchmark::internal::Benchmark* b) {
+  for (std::int64_t n : {100000, 1000000})
+    for (std::int64_t kind : {0, 1})
+      for (std::int64_t view : {0, 1})
+        for (std::int64_t pick : {0, 1})
+          for (std::int64_t threads : {1, -1}) b->Args({n, kind, view, pick, threads});
+  b->ArgNames({"n", "quads", "persp", "rect", "threads"});
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Pick)->Apply(PickArgs)->UseRealTime();
+BENCHMARK(BM_BoxLoop)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"n", "quads"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,313 @@
+#include "scene/PickRun.h"
+
+#include <cfloat>
+
+#include "element/Element.h"
+#include "element/GeomPick.h"
+#include "element/Nurbs.h"
+#include "element/PickFlags.h"
+#include "element/ScreenPick.h"
+#include "geom/Seg3.h"
+#include "scene/BEvent.h"
+#include "scene/PickThreads.h"
+
+namespace {
+
+constexpr std::uint32_t kPointKinds = 0x78000;
+constexpr std::uint32_t kEdgeOrElementKinds = 0x1cf8;
+constexpr std::uint32_t kElementKinds = 0xf8;
+
+// The output of a worker: the run's own list inline, else its chunk's.
+DynamicArray<std::int32_t>& CandidateOut(PickRun& run) {
+  return PickThreadIndex < 0 ? run.candidates : *run.threadCandidates[PickThreadIndex];
+}
+Container<EventPick>& PickOut(PickRun& run) {
+  return PickThreadIndex < 0 ? run.picks : *run.threadPicks[PickThreadIndex];
+}
+
+void FilterRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
+  PickRun& run = *static_cast<PickRun*>(context);
+  DynamicArray<std::int32_t>& out = CandidateOut(run);
+  const BEvent& event = *run.event;
+  const Container<Element>& elements = run.model->elements;
+  const std::int32_t view = event.viewType;
+  for (std::int32_t i = start; i < start + count; ++i) {
+    const Element* e = elements[i];
+    if (e == nullptr) continue;
+    bool hit = false;
+    if (view == 6 || view == 7)
+      hit = event.TestBubble(e->bubble, e->box, run.radius);
+    else if (view >= 0 && view <= 5)
+      hit = event.TestBox(e->box, run.radius);
+    // Capacity only: a chunk's list grows by its own length.
+    if (hit && !out.Add(i, count)) return;
+  }
+}
+
+void PickRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
+  PickRun& run = *static_cast<PickRun*>(context);
+  Container<EventPick>& out = PickOut(run);
+  const BEvent& event = *run.event;
+  const Container<Element>& elements = run.model->elements;
+  const std::int32_t mode = event.selectMode.Get();
+  for (std::int32_t pos = start; pos < start + count; ++pos) {
+    const std::int32_t i = run.candidates[pos];
+    const Element* e = elements[i];
+    if (e == nullptr) continue;
+    // Each element operation may change its own copy of the word.
+    std::uint32_t kinds = run.kinds;
+    if (mode == 1)
+      PickElementInRect(*e, out, event, &kinds, i);
+    else if (mode == 2)
+      PickElementInLasso(*e, out, event, &kinds, i);
+    else
+      e->Pick(out, event, &kinds, i, run.radius);
+  }
+}
+
+// Runs one stage over n items; the per-thread lists are made, then merged
+// in chunk order, only on two or more threads.
+template <class List>
+void RunStage(PickRun& run, std::int32_t threads, std::int32_t n, std::int32_t inlineLimit,
+              PickChunkFn worker, Container<List>& perThread, bool (*merge)(PickRun&, List&)) {
+  std::int32_t t = threads;
+  if (t == -1) {
+    if (n <= inlineLimit) {
+      PickThreadCount = 1;
+      worker(&run, -1, 0, n);
+      return;
+    }
+    t = PickHardwareThreads();
+  }
+  PickThreadCount = t;
+  perThread.Clear();
+  bool lists = t >= 2;
+  for (std::int32_t k = 0; lists && k < t; ++k) lists = perThread.Append(new List);
+  if (!lists) {
+    // A hardware count below 2, or no storage for the lists.
+    perThread.Clear();
+    worker(&run, -1, 0, n);
+    return;
+  }
+  const std::int32_t chunks = RunPickChunks(t, n, worker, &run);
+  for (std::int32_t k = 0; k < chunks; ++k)
+    if (!merge(run, *perThread[k])) break;
+  perThread.Clear();
+}
+
+bool MergeCandidates(PickRun& run, DynamicArray<std::int32_t>& part) {
+  const std::int32_t have = run.candidates.GetCount(), n = part.GetCount();
+  if (n == 0) return true;
+  if (!run.candidates.SetCount(have + n)) return false;
+  for (std::int32_t j = 0; j < n; ++j) run.candidates[have + j] = part[j];
+  return true;
+}
+
+bool MergePicks(PickRun& run, Container<EventPick>& part) {
+  return MergePickLists(run.picks, part);
+}
+
+// Where a region pick takes a point: the rectangle (bounds included), or the
+// lasso strictly inside.
+struct Region {
+  const BEvent& event;
+  bool lasso;
+
+  bool Takes(const Vec3<double>& p) const {
+    Vec2<double> s{0, 0};
+    ProjectToScreen(event, s, p);
+    if (lasso) {
+      std::int32_t edge = -1;
+      return LassoTest(s, event.GetLassoPoints(), 0, edge) == 0;
+    }
+    const Box2<double> r = event.GetRegionRect();
+    return s.x >= r.min.x && s.x <= r.max.x && s.y >= r.min.y && s.y <= r.max.y;
+  }
+};
+
+// The record kinds of an element's family: point, edge, element bit, and
+// which requested bits ask for the element.
+struct Family {
+  std::uint32_t point, edge, element, elementAsk;
+};
+
+Family FamilyOf(const Element& e) {
+  const std::uint32_t mask = e.GetClassMask();
+  if ((mask & kPickCurve) != 0) return {0x20000, 0x1000, 0x80, 0x80};
+  if ((mask & kPickPolygon) != 0) return {0x10000, 0x800, 0x40, 0x48};
+  return {0x8000, 0x400, 0x20, 0x30};
+}
+
+GeomPick* PointRecord(const Family& f, const PntTopo& at, std::int32_t elemI) {
+  if (f.point == 0x20000) return new CurPick(elemI, at.edgI, at.pntI, DBL_MAX);
+  if (f.point == 0x10000) return new PolPick(elemI, at.loopI, at.edgI, at.pntI, DBL_MAX, {DBL_MAX, 0, 0});
+  return new ESurPick(elemI, at.loopI, at.edgI, at.pntI, DBL_MAX);
+}
+
+GeomPick* EdgeRecord(const Family& f, std::int32_t elemI, std::int32_t loopI, std::int32_t edgI) {
+  if (f.edge == 0x1000) return new CurPick(elemI, edgI, -1, DBL_MAX);
+  if (f.edge == 0x800) return new PolPick(elemI, loopI, edgI, -1, DBL_MAX, {DBL_MAX, 0, 0});
+  return new ESurPick(elemI, loopI, edgI, -1, DBL_MAX);
+}
+
+Vec3<double> Centre(const Box3<double>& b) { return (b.min + b.max) * 0.5; }
+
+void Add(Container<EventPick>& list, const BEvent& event, GeomPick* g, std::uint32_t kind,
+         const Vec3<double>& p) {
+  GeomEventPick* pick = MakeGeomEventPick(event, g, static_cast<std::int32_t>(kind), p, nullptr);
+  if (pick != nullptr && !list.Append(pick)) delete pick;
+}
+
+// Every sample of the segment lies in the region: its control points for a
+// line, else its points at the Greville parameters.
+bool SegmentInside(const Seg3<double>& seg, const Region& region) {
+  const int n = seg.GetPointCount();
+  for (int i = 0; i < n; ++i) {
+    Vec3<double> p{0, 0, 0};
+    if (seg.IsLine())
+      seg.GetControlPoint(p, i);
+    else
+      seg.PointAt(p, seg.GrevilleParam(i));
+    if (!region.Takes(p)) return false;
+  }
+  return true;
+}
+
+void PickElementInRegion(const Element& e, Container<EventPick>& list, const Region& region,
+                         std::uint32_t kinds, std::int32_t elemI) {
+  const Family f = FamilyOf(e);
+  const BEvent& event = region.event;
+  if ((kinds & kPointKinds) != 0) {
+    bool any = false;
+    GridPntTopo at;
+    do {
+      if (e.GetPointRef(at) == nullptr) continue;
+      Vec3<double> p{0, 0, 0};
+      e.GetPointPos(p, at);
+      if (!region.Takes(p)) continue;
+      any = true;
+      if ((kinds & f.point) != 0) Add(list, event, PointRecord(f, at, elemI), f.point, p);
+    } while (e.NextPoint(at));
+    if (any) return;
+  }
+  if ((kinds & kEdgeOrElementKinds) == 0) return;
+  bool allInside = true;
+  const std::int32_t loops = e.LoopCount();
+  for (std::int32_t l = 0; l < loops; ++l) {
+    const std::int32_t edges = e.EdgeCount(l);
+    for (std::int32_t g = 0; g < edges; ++g) {
+      const Seg3<double>* seg = e.GetEdgeSeg(EdgTopo{elemI, l, g});
+      if (seg == nullptr) continue;
+      if (!SegmentInside(*seg, region)) {
+        allInside = false;
+        if ((kinds & kElementKinds) != 0) break;
+        continue;
+      }
+      if ((kinds & f.edge) != 0) Add(list, event, EdgeRecord(f, elemI, l, g), f.edge, Centre(seg->box));
+    }
+  }
+  if (allInside && (kinds & kElementKinds) != 0 && (kinds & f.elementAsk) != 0)
+    Add(list, event, EdgeRecord(f, elemI, -1, -1), f.element, Centre(e.box));
+}
+
+}  // namespace
+
+void FilterElementsParallel(PickRun& run, std::int32_t threads) {
+  if (run.model == nullptr || run.event == nullptr) return;
+  RunStage(run, threads, run.model->elements.GetCount(), kPickInlineElements, FilterRange,
+           run.threadCandidates, MergeCandidates);
+}
+
+void PickCandidatesParallel(PickRun& run, std::int32_t threads) {
+  if (run.model == nullptr || run.event == nullptr) return;
+  RunStage(run, threads, run.candidates.GetCount(), kPickInlineCandidates, PickRange,
+           run.threadPicks, MergePicks);
+}
+
+void PickElementInRect(const Element& e, Container<EventPick>& list, const BEvent& event,
+                       std::uint32_t* kinds, std::int32_t elemI) {
+  if (kinds == nullptr || !event.GetRegionRect().IsValid()) return;
+  PickElementInRegion(e, list, Region{event, false}, *kinds, elemI);
+}
+
+void PickElementInLasso(const Element& e, Container<EventPick>& list, const BEvent& event,
+                        std::uint32_t* kinds, std::int32_t elemI) {
+  if (kinds == nullptr || !event.GetRegionRect().IsValid() || event.GetLassoPoints().GetCount() <= 2)
+    return;
+  PickElementInRegion(e, list, Region{event, true}, *kinds, elemI);
+}
+
+void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list,
+                        const BEvent& event) {
+  const std::int32_t mode = event.selectMode.Get();
+  const std::int32_t n = points.points.GetCount();
+  if (n == 0) return;
+  const bool region = mode == 1 || mode == 2;
+  if (region && !event.GetRegionRect().IsValid()) return;
+  if (mode == 2 && event.GetLassoPoints().GetCount() <= 2) return;
+  const Region inside{event, mode == 2};
+  const Vpt<double>* vpt = event.GetViewport();
+  const double radius = vpt != nullptr ? vpt->GetSnapRadius() : event.SnapRadius();
+  const Vec2<double> cursor = event.GetPlanePos();
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Pnt<double>& q = points.points[i];
+    const Vec3<double> p{q.x, q.y, q.z};
+    bool taken;
+    if (region) {
+      taken = inside.Takes(p);
+    } else {
+      Vec2<double> s{0, 0};
+      ProjectToScreen(event, s, p);
+      const double dx = s.x - cursor.x, dy = s.y - cursor.y;
+      taken = dx * dx + dy * dy <= radius * radius;
+    }
+    if (taken) Add(list, event, new PntPick(i), kPickModelPoint, p);
+  }
+}
+
+void ReleasePickBuffers(PickRun& run) {
+  run.picks.Clear();
+  run.threadPicks.Clear();
+  run.candidates.Clear();
+  run.threadCandidates.Clear();
+}
+
+std::int32_t LassoTest(const Vec2<double>& p, const DynamicArray<Vec2<double>>& polygon,
+                       double tol, std::int32_t& edgeI) {
+  const std::int32_t m = polygon.GetCount();
+  if (m < 3) return 1;
+  const double x = p.x, y = p.y, tt = tol * tol;
+  std::int32_t sum = 0;
+  for (std::int32_t i = 0; i < m; ++i) {
+    const Vec2<double>& a = polygon[i];
+    const Vec2<double>& b = polygon[(i + 1) % m];
+    if ((a.y > y + tol && b.y > y + tol) || (a.y < y - tol && b.y < y - tol) ||
+        (a.x < x - tol && b.x < x - tol))
+      continue;
+    // The nearest point of the edge.
+    const double ex = b.x - a.x, ey = b.y - a.y, len2 = ex * ex + ey * ey;
+    double qx = a.x, qy = a.y;
+    if (len2 > 0) {
+      double t = ((x - a.x) * ex + (y - a.y) * ey) / len2;
+      t = t < 0 ? 0 : (t > 1 ? 1 : t);
+      qx = a.x + t * ex;
+      qy = a.y + t * ey;
+    }
+    if ((x - qx) * (x - qx) + (y - qy) * (y - qy) <= tt) {
+      edgeI = i;
+      return 2;
+    }
+    const double dy = b.y - a.y;
+    const double ady = dy < 0 ? -dy : dy;
+    if (ady >= tol && dy != 0) {
+      const double cx = a.x + (y - a.y) * ex / dy;
+      if (cx >= x) {
+        const double da = (cx - a.x) * (cx - a.x) + (y - a.y) * (y - a.y);
+        const double db = (cx - b.x) * (cx - b.x) + (y - b.y) * (y - b.y);
+        const std::int32_t w = (da <= tt || db <= tt) ? 1 : 2;
+        sum += b.y > a.y ? w : -w;
+      }
+    }
+  }
+  return sum != 0 ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The picking workers: the only threads the plug-in starts. A stage splits
+// n items into contiguous chunks, one per thread, and joins them all before
+// it returns; a chunk whose thread cannot be started runs on the calling
+// thread after the others are joined, so the result does not change.
+#include <cstdint>
+
+// The chunk number of the running worker, -1 on every other thread and on
+// the calling thread outside a chunk.
+extern thread_local std::int32_t PickThreadIndex;
+// The thread count the last stage chose; written and read on the calling
+// thread only.
+extern std::int32_t PickThreadCount;
+
+// One chunk of a stage: items start … start + count - 1 of chunk number k,
+// run with PickThreadIndex set to k.
+using PickChunkFn = void (*)(void* context, std::int32_t k, std::int32_t start,
+                             std::int32_t count);
+
+// The standard library's hardware thread count (0 when it cannot tell).
+std::int32_t PickHardwareThreads();
+
+// Splits [0, n) into chunks of ceil(n / threads), runs chunk k on thread k
+// (threads >= 2) and joins them in start order. Returns the number of
+// chunks.
+std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, void* context);
