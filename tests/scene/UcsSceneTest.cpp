@@ -7,9 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include <cfloat>
+
 #include "cell/CellEnums.h"
 #include "cell/SceneMessages.h"
 #include "cell/Tag.h"
+#include "element/CurveFixture.h"
+#include "element/EventPick.h"
+#include "element/GeomPick.h"
+#include "element/QuadFixture.h"
 #include "objects/Choice.h"
 #include "scene/SnapStore.h"
 #include "support/SceneFixtures.h"
@@ -270,6 +276,70 @@ TEST(SceneUcs, WithoutAnEventTheAutomaticUpdateChangesNothing) {
   EXPECT_EQ(scene.focus.ucs.viewIndex, 4);
   ExpectFrame(scene.focus.ucs.frame, kPrimed, "no event");
   ExpectFrame(scene.GetViewPlaneFrame(), kGround, "no event");
+}
+
+// A pick on the model, holding geom.
+std::unique_ptr<GeomEventPick> PickOn(Nurbs& model, GeomPick* geom) {
+  auto pick = std::make_unique<GeomEventPick>(0x40, V3{5, 1, 0}, V3{0, 0, 1}, 0, 0);
+  pick->nurbs = NurbsLink(*model.GetMaster());
+  pick->geomPick.Set(geom);
+  return pick;
+}
+
+TEST(SceneUcs, PickAnswersNameTheFacesPointsAndTheEdgesDirection) {
+  UcsTestScene scene;
+  auto* event = new TestEvent;
+  auto* vpt = new TestViewport;
+  scene.focus.event.Set(event);
+  scene.focus.viewport.Set(vpt);
+  event->At(3, *vpt, {0, 0, 50}, {0, 0, -1});
+  // Nothing under the cursor yet; the event loses its snap result as the
+  // look under the cursor leaves it.
+  event->snaps.Set(new EventSnaps<double>(CSys<double>(), *event));
+  EXPECT_EQ(scene.PickUnderCursor(), nullptr);
+  EXPECT_EQ(event->snaps.Get(), nullptr);
+
+  // Element 1 is the quad over points 1, 4, 5, 2.
+  auto m = quadfix::TwoSquares();
+  m->elements.Append(quadfix::MakeQuad(*m, 0, 1, 2, 3).release());
+  m->elements.Append(quadfix::MakeQuad(*m, 1, 4, 5, 2).release());
+  auto face = PickOn(*m, new PolPick(1, 0, -1, -1, 0, {5, 1, 0}));
+  DynamicArray<V3> points;
+  ASSERT_TRUE(scene.PickedFacePoints(*face, points));
+  ASSERT_EQ(points.GetCount(), 4);
+  EXPECT_EQ(points[0], (V3{4, 0, 0}));
+  EXPECT_EQ(points[1], (V3{8, 0, 0}));
+  EXPECT_EQ(points[2], (V3{8, 4, 0}));
+  EXPECT_EQ(points[3], (V3{4, 4, 0}));
+  V3 dir{9, 9, 9};
+  EXPECT_FALSE(scene.PickedEdgeDirection(*face, dir));
+
+  struct Case {
+    const char* what;
+    std::unique_ptr<GeomEventPick> pick;
+  };
+  Case refused[3] = {{"an element the model lacks", PickOn(*m, new PolPick(7, 0, -1, -1, 0, {}))},
+                     {"a curve pick", PickOn(*m, new CurPick(1, 0, -1, 0.5))},
+                     {"no record", PickOn(*m, nullptr)}};
+  for (const Case& c : refused) {
+    DynamicArray<V3> none;
+    EXPECT_FALSE(scene.PickedFacePoints(*c.pick, none)) << c.what;
+    EXPECT_EQ(none.GetCount(), 0) << c.what;
+  }
+  // The model gone.
+  m.reset();
+  DynamicArray<V3> none;
+  EXPECT_FALSE(scene.PickedFacePoints(*face, none));
+
+  // A line along z: the picked edge's direction.
+  auto lineModel = curvefix::Model({{0, 0, 0}, {0, 0, 2}});
+  lineModel->elements.Append(
+      curvefix::Curve(*lineModel, {curvefix::Line(*lineModel, 0, 1)}, false).release());
+  auto edge = PickOn(*lineModel, new CurPick(0, 0, -1, 0.5));
+  ASSERT_TRUE(scene.PickedEdgeDirection(*edge, dir));
+  EXPECT_NEAR(dir.x, 0, 1e-12);
+  EXPECT_NEAR(dir.y, 0, 1e-12);
+  EXPECT_GT(dir.z, 0);
 }
 
 }  // namespace
