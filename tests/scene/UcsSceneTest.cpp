@@ -41,15 +41,10 @@ class CreateToolStandIn : public Choice {
   const char* GetDisplayName() const override { return "create"; }
 };
 
-// The test scene with the scene's own UCS refresh, event and choice, and a
-// record of the views it was asked to align.
-class UcsTestScene : public TestScene {
+// The scene's own focus answers, and a record of the views it was asked to
+// align.
+class UcsTestScene : public FocusTestScene {
  public:
-  void UpdateUcs() override { BScene::UpdateUcs(); }
-  Event<double>* GetEvent() override { return BScene::GetEvent(); }
-  Choice* GetActiveChoice() override { return BScene::GetActiveChoice(); }
-  void ReleaseChoice() override { BScene::ReleaseChoice(); }
-  std::uint64_t GetActiveToolId() override { return BScene::GetActiveToolId(); }
   void AlignViews(const CSys<double>& f, std::int32_t view) override {
     aligned.push_back({f, view});
   }
