@@ -1,10 +1,18 @@
 #include "scene/BScene.h"
 
 #include "cell/ClassId.h"
+#include "cell/ClassRegistry.h"
+#include "cell/GridPntTopo.h"
 #include "cell/SceneMessages.h"
+#include "element/Element.h"
+#include "element/EventPick.h"
+#include "element/GeomPick.h"
+#include "element/Nurbs.h"
+#include "objects/Choice.h"
 #include "objects/NObj.h"
 #include "options/CreateNToolOpt.h"
 #include "options/Opt.h"
+#include "options/SnapOpt.h"
 #include "scene/BWrap.h"
 
 namespace {
@@ -86,6 +94,10 @@ constexpr ToolSwitch kToolSwitches[] = {
     {Scene_SetOffsetNTool::kClassId, ClassIdOf("OffsetNTool")},
     {Scene_SetRoundNTool::kClassId, ClassIdOf("RoundNTool")},
 };
+
+// The drag tool's class: with it active the UCS follows the view and the
+// geometry, as it does when the active choice is gone.
+constexpr std::uint64_t kDragNToolId = ClassIdOf("DragNTool");
 
 }  // namespace
 
@@ -183,4 +195,88 @@ void BScene::ViewPlaneCSys(const CSys<double>& source, CSys<double>& out, std::i
     case 1: out = CSys<double>(cc * kSX[c], a * kSY[c], b * kSZ[c], origin); break;
     default: out = CSys<double>(cc * kSX[c], b * kSY[c], a * kSZ[c], origin); break;
   }
+}
+
+std::int32_t BScene::UcsMode() const {
+  return Focus::SnapInt(SnapOpt::kMode);
+}
+
+std::int32_t BScene::AutoCorner() const {
+  return Focus::SnapInt(SnapOpt::kAutoCorner);
+}
+
+Vpt<double>* BScene::EventViewport() {
+  const Event<double>* e = GetEvent();
+  return e != nullptr ? e->GetViewport() : nullptr;
+}
+
+CSys<double> BScene::GetViewPlaneFrame() {
+  const Vpt<double>* vpt = EventViewport();
+  if (vpt == nullptr) return CSys<double>({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0});
+  CSys<double> out;
+  // Views outside 0 to 5 come back unchanged.
+  ViewPlaneCSys(vpt->GetViewPlane(), out, 1, vpt->GetViewType());
+  return out;
+}
+
+CSys<double> BScene::ViewPlaneCSys(const CSys<double>& source, std::int32_t sourceView,
+                                   std::int32_t view) {
+  CSys<double> out;
+  ViewPlaneCSys(source, out, view, sourceView);
+  return out;
+}
+
+bool BScene::IsFreeChoice() {
+  if (GetActiveToolId() == 0) return false;
+  const Choice* choice = GetActiveChoice();
+  return choice == nullptr || ClassRegistry::IsKindOf(choice->ClassId(), kDragNToolId);
+}
+
+namespace {
+
+BWrap* AliveBWrap(const WrapLink& link) {
+  auto* w = dynamic_cast<BWrap*>(link.Get());
+  return w != nullptr && w->IsAlive() ? w : nullptr;
+}
+
+}  // namespace
+
+bool BScene::HasActiveWrap() {
+  return AliveBWrap(GetActiveWrap()) != nullptr;
+}
+
+bool BScene::GetActiveWorkplane(CSys<double>& frame, std::int32_t& viewIndex, bool& defines) {
+  defines = false;
+  BWrap* w = AliveBWrap(GetActiveWrap());
+  return w != nullptr && w->GetWorkplane(frame, viewIndex, defines);
+}
+
+EventPick* BScene::PickUnderCursor() {
+  if (Event<double>* e = GetEvent()) {
+    e->snaps.Clear();
+    e->constraint.Clear();
+  }
+  return nullptr;
+}
+
+bool BScene::PickedEdgeDirection(const EventPick& pick, Vec3<double>& dir) {
+  return Focus::PickElementFrame(pick, dir);
+}
+
+bool BScene::PickedFacePoints(const EventPick& pick, DynamicArray<Vec3<double>>& points) {
+  const GeomPick* geom = pick.GetGeomPick();
+  const Nurbs* model = pick.GetNurbs().Get();
+  if (geom == nullptr || model == nullptr || !(geom->IsPolPick() || geom->IsFSurPick()))
+    return false;
+  const std::int32_t i = geom->GetElementIndex();
+  if (i < 0 || i >= model->elements.GetCount() || model->elements[i] == nullptr) return false;
+  const Element& e = *model->elements[i];
+  if (e.PointCount() <= 0) return false;
+  GridPntTopo at;
+  do {
+    Vec3<double> p{0, 0, 0};
+    e.GetPointPos(p, at);
+    if (!points.Add(p)) return false;
+  } while (e.NextPoint(at));
+  return true;
 }

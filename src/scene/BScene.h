@@ -2,7 +2,8 @@
 // The host-independent scene of one host document: what wraps and the
 // scene's records ask of it beyond Scene<double>, and the list of every wrap
 // the scene has made, which it owns. The host scene derives from it and
-// answers the questions that need the host document.
+// answers the questions that need the host document. It is the scene the
+// focus's UCS updates itself from.
 #include <cstdint>
 
 #include "base/Container.h"
@@ -12,6 +13,7 @@
 #include "objects/Scene.h"
 #include "scene/Clipboard.h"
 #include "scene/Focus.h"
+#include "scene/UcsScene.h"
 
 class BWrap;
 class Choice;
@@ -19,7 +21,7 @@ template <class T>
 class Hnd;
 class Wraps;
 
-class BScene : public Scene<double> {
+class BScene : public Scene<double>, public UcsScene {
   CELL_CLASS_NAMED(BScene, "BScene", Scene<double>::kClassId)
   static Cell* New() { return HCell::New(); }
 
@@ -40,7 +42,7 @@ class BScene : public Scene<double> {
   bool Query(std::uint64_t classId) const override;
 
   // The focus's.
-  void UpdateUcs() override { focus.UpdateUcs(); }
+  void UpdateUcs() override { focus.UpdateUcs(*this); }
   Event<double>* GetEvent() override { return focus.event.Get(); }
   Choice* GetActiveChoice() override { return focus.GetActiveChoice(); }
   void ReleaseChoice() override { focus.ReleaseChoice(); }
@@ -68,6 +70,32 @@ class BScene : public Scene<double> {
 
   // Snaps the current event; nothing until the snapping exists.
   virtual void Snap(Hnd<double>* /*handle*/, bool /*recognise*/) {}
+
+  // The host's view-plane frame: the active camera with its second and
+  // third axes exchanged. Without a host, the event viewport's view plane
+  // read as the top view reads it (the axis views carried from their own
+  // plane, the others as they are), so that the view update gives back the
+  // view's plane; the ground plane without a viewport.
+  CSys<double> GetViewPlaneFrame() override;
+  // Sets the host's active view from the working plane; nothing without a
+  // host.
+  void AlignViews(const CSys<double>& /*frame*/, std::int32_t /*viewIndex*/) override {}
+
+  // What the UCS asks of the scene, from the focus, its event, the snapping
+  // options and the active object's wrap.
+  std::int32_t UcsMode() const override;
+  std::int32_t AutoCorner() const override;
+  Vpt<double>* EventViewport() override;
+  CSys<double> ViewPlaneCSys(const CSys<double>& source, std::int32_t sourceView,
+                             std::int32_t view) override;
+  bool IsFreeChoice() override;
+  bool HasActiveWrap() override;
+  bool GetActiveWorkplane(CSys<double>& frame, std::int32_t& viewIndex, bool& defines) override;
+  // None yet: the face and edge search under the cursor comes with the snap
+  // search. The event's snap result and constraint are dropped all the same.
+  EventPick* PickUnderCursor() override;
+  bool PickedEdgeDirection(const EventPick& pick, Vec3<double>& dir) override;
+  bool PickedFacePoints(const EventPick& pick, DynamicArray<Vec3<double>>& points) override;
 
   // A new list of the wraps of the selected objects (owned by the caller;
   // level as the host scene's list takes it); null without a document.

@@ -30,13 +30,6 @@ const SnapOpt* SnapBlock() {
   return store != nullptr ? store->MemberValue<SnapOpt>(Opt::kSnap) : nullptr;
 }
 
-// A member missing with the whole store reads as its table default.
-std::int32_t SnapInt(std::int32_t pos) {
-  const SnapOpt* block = SnapBlock();
-  if (block != nullptr) return block->IntValue(pos);
-  return static_cast<std::int32_t>(SnapOpt::Members()[static_cast<std::size_t>(pos)].number);
-}
-
 // "Proj" through its tag's editing access, which marks it changed.
 void SetProj(std::int32_t v) {
   const SnapOpt* block = SnapBlock();
@@ -48,9 +41,9 @@ void SetProj(std::int32_t v) {
 
 Vec3<double>* NewDirection(const Vec3<double>& v) { return new Vec3<double>(v); }
 
-// The direction of the picked curve segment at the picked parameter, or at
-// its start or end when the pick lies on its first or last point.
-bool PickElementFrame(const EventPick& pick, Vec3<double>& out) {
+}  // namespace
+
+bool Focus::PickElementFrame(const EventPick& pick, Vec3<double>& out) {
   const GeomPick* geom = pick.GetGeomPick();
   const Nurbs* model = pick.GetNurbs().Get();
   if (geom == nullptr || model == nullptr || !geom->IsCurPick()) return false;
@@ -72,11 +65,20 @@ bool PickElementFrame(const EventPick& pick, Vec3<double>& out) {
   return true;
 }
 
+// A member missing with the whole store reads as its table default.
+std::int32_t Focus::SnapInt(std::int32_t pos) {
+  const SnapOpt* block = SnapBlock();
+  if (block != nullptr) return block->IntValue(pos);
+  return static_cast<std::int32_t>(SnapOpt::Members()[static_cast<std::size_t>(pos)].number);
+}
+
+namespace {
+
 // The picked curve's direction turned a quarter about the plane normal z:
 // the direction across the curve within the plane.
 bool TangentAcrossPlane(const EventPick& pick, Vec3<double>& out, const CSys<double>& frame) {
   Vec3<double> t;
-  if (!PickElementFrame(pick, t)) return false;
+  if (!Focus::PickElementFrame(pick, t)) return false;
   const Vec3<double>& z = frame.zAxis;
   const double zz = z.x * z.x + z.y * z.y + z.z * z.z;
   const double f = zz != 0 ? (t.x * z.x + t.y * z.y + t.z * z.z) / zz : 0;

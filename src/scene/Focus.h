@@ -59,13 +59,20 @@ class Focus : public Cell {
   void ClearChoice();
   // Only the bar tool class so far.
   void BuildCommandBar(std::uint64_t classId);
-  // Nothing until the UCS can refresh itself from the scene.
-  void UpdateUcs() {}
+  // The UCS refreshed from the scene that holds this focus.
+  void UpdateUcs(UcsScene& scene) { ucs.Update(scene); }
 
   // Appends the best pick of snaps as a projection point: the constraint's
   // plane axes and the picked curve's directions under an active
   // constraint, else the world axes. False without a best pick.
   static bool AddProjPnt(EventSnaps<double>& snaps, const Constr<double>* constraint);
+  // The direction of the picked curve segment at the picked parameter, or
+  // at its start or end when the pick lies on its first or last point;
+  // false for a pick on no curve of a live model.
+  static bool PickElementFrame(const EventPick& pick, Vec3<double>& out);
+  // A member of the option store's "Snap" block; without a store, its
+  // table default.
+  static std::int32_t SnapInt(std::int32_t pos);
 
  private:
   // The best pick's flag word; false without a snap result or best pick.

@@ -274,16 +274,6 @@ TEST(SceneCommands, ToolSwitchesEndTheOpenStepFirst) {
   EXPECT_TRUE(scene.log.empty());
 }
 
-// The scene's own answers, without the test scene's set values.
-class FocusScene : public TestScene {
- public:
-  using TestScene::TestScene;
-  Event<double>* GetEvent() override { return BScene::GetEvent(); }
-  Choice* GetActiveChoice() override { return BScene::GetActiveChoice(); }
-  void ReleaseChoice() override { BScene::ReleaseChoice(); }
-  std::uint64_t GetActiveToolId() override { return BScene::GetActiveToolId(); }
-};
-
 class CountingChoice : public Choice {
   CELL_CLASS_NAMED(CountingChoice, "SceneTestChoice", Choice::kClassId)
   std::int32_t Activate() override { return 1; }
@@ -293,7 +283,7 @@ class CountingChoice : public Choice {
 };
 
 TEST(Scene, AnswersFromItsFocus) {
-  FocusScene scene;
+  FocusTestScene scene;
   EXPECT_EQ(scene.GetEvent(), nullptr);
   EXPECT_EQ(scene.GetActiveToolId(), 0u);
   EXPECT_EQ(scene.GetActiveChoice(), nullptr);

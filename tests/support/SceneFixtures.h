@@ -83,6 +83,17 @@ class TestScene : public BScene {
   Wrap<double>* active = nullptr;       // not owned
 };
 
+// The test scene with the scene's own focus answers in place of the set
+// ones: its event, active choice and tool, and the UCS refresh.
+class FocusTestScene : public TestScene {
+ public:
+  void UpdateUcs() override { BScene::UpdateUcs(); }
+  Event<double>* GetEvent() override { return BScene::GetEvent(); }
+  Choice* GetActiveChoice() override { return BScene::GetActiveChoice(); }
+  void ReleaseChoice() override { BScene::ReleaseChoice(); }
+  std::uint64_t GetActiveToolId() override { return BScene::GetActiveToolId(); }
+};
+
 class TestBWrap : public WrapParts<BWrap> {
  public:
   explicit TestBWrap(BScene* scene, Obj* core = nullptr, const CSys<double>& f = {})
