@@ -571,6 +571,8 @@ TEST(WallsProperties, WindowsPastACornerOrOnBothSidesStayWellFormed) {
     auto w = wallsfix::Raise(*walls, opt, {frames.get()});
     EXPECT_TRUE(w->CheckTopology());
     EXPECT_GT(w->elements.GetCount(), 0);
+    EXPECT_EQ(archcheck::UnpairedEdges(*w), 0);
+    EXPECT_GT(frames->groups.GetCount(), 0);
   }
 }
 
