@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -352,6 +353,49 @@ struct RoomWalls {
     walls.Rebuild();
   }
 };
+
+TEST(AutoFrameLines, EachLineSpansTheWallAcrossFromItsPartner) {
+  // One window per outer line over all of its clear span (wall gap 0, width
+  // far above any line): the outer line less the neighbour's thickness at a
+  // convex corner, and nothing at a re-entrant corner or a free end, where
+  // the partner line reaches as far. The lines from the plans' corners and
+  // the walls' widths: 0.2 out and 0.1 in around the L-shape's room, 0.1 on
+  // either side of the free polyline (one side per wall takes windows).
+  struct Row {
+    plans::Plan (*make)();
+    std::vector<std::array<double, 4>> spans;  // x0, y0, x1, y1
+  };
+  const Row rows[] = {
+      {+[] { return plans::LShape(); },
+       {{0.1, -0.2, 5.9, -0.2},
+        {6.2, 0.1, 6.2, 1.9},
+        {5.9, 2.2, 3.2, 2.2},
+        {3.2, 2.2, 3.2, 3.9},
+        {2.9, 4.2, 0.1, 4.2},
+        {-0.2, 3.9, -0.2, 0.1}}},
+      {+[] { return plans::OpenPolyline(); },
+       {{-0.1, -0.1, 3.9, -0.1}, {4.1, 0.1, 4.1, 2.9}, {4.1, 2.9, 7.1, 2.9}}},
+  };
+  for (const Row& row : rows) {
+    RoomWalls r(row.make());
+    SCOPED_TRACE(r.plan.name);
+    AutoFrameLinesOpt opt;
+    // WidthMin 0.25 leaves out the free wall's end caps (0.2).
+    SetOpt(opt, {1000, 0.25, 0, 0});
+    FrameLinesD lines;
+    AutoFrameLines(lines, opt, r.walls);
+    ASSERT_EQ(lines.lines.GetCount(), static_cast<std::int32_t>(row.spans.size()));
+    for (std::size_t i = 0; i < row.spans.size(); ++i) {
+      const auto& want = row.spans[i];
+      const Seg3<double>& s = *lines.lines[static_cast<std::int32_t>(i)];
+      const V3 a = EndOf(s, false), b = EndOf(s, true);
+      EXPECT_NEAR(a.x, want[0], 1e-9) << i;
+      EXPECT_NEAR(a.y, want[1], 1e-9) << i;
+      EXPECT_NEAR(b.x, want[2], 1e-9) << i;
+      EXPECT_NEAR(b.y, want[3], 1e-9) << i;
+    }
+  }
+}
 
 // Automatic windows from 0.8 to 2.0 up on the outer lines of walls, and
 // their frames (axis 2).
