@@ -1,7 +1,9 @@
 #pragma once
 // Automatic window lines along the outer lines of a 2D walls model: every
 // outer wall line long enough gets equal windows, spaced by the gap between
-// windows and kept the wall gap from both ends.
+// windows and kept the wall gap from both ends of the line's clear span: the
+// part of it across from the wall's other line, so that no window reaches
+// into the corner a neighbouring wall shares.
 #include <cstdint>
 
 #include "objects/FrameLines.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -137,9 +138,11 @@ TEST(AutoFrameLines, DegeneratePitchEndsWithoutWindows) {
 }
 
 TEST(AutoFrameLines, OuterLinesOfARectangleWalls) {
-  // A 4 x 3 room, "Out+In" 0.2 / 0.1: outer lines 4.4 and 3.4. WallGap 0.5,
-  // WinGap 0.25, Width 1: spans 3.4 and 2.4, three windows each, of widths
-  // (3.4 - 0.5) / 3 and (2.4 - 0.5) / 3.
+  // A 4 x 3 room, "Out+In" 0.2 / 0.1: outer lines 4.4 and 3.4, walls 0.3
+  // thick, so each line is clear of its corners from 0.3 to its length less
+  // 0.3. WallGap 0.5, WinGap 0.25, Width 1: spans 2.8 and 1.8, three and two
+  // windows, of widths (2.8 - 0.5) / 3 and (1.8 - 0.25) / 2, none nearer an
+  // outer corner than 0.8.
   plans::Plan p = plans::Rectangle(4, 3);
   WallsOpt wopt;
   wopt.MemberValue<IntCell>(WallsOpt::kAxis)->value = 2;
@@ -163,10 +166,14 @@ TEST(AutoFrameLines, OuterLinesOfARectangleWalls) {
     const bool onX = std::abs(std::abs(a.x - 2) - 2.2) < 1e-9 && a.x == b.x;
     const bool onY = std::abs(std::abs(a.y - 1.5) - 1.7) < 1e-9 && a.y == b.y;
     EXPECT_TRUE(onX || onY) << a.x << " " << a.y;
+    for (const V3& q : {a, b}) {
+      EXPECT_GE(std::min(q.x + 0.2, 4.2 - q.x), onX ? 0.0 : 0.8 - 1e-9) << q.x;
+      EXPECT_GE(std::min(q.y + 0.2, 3.2 - q.y), onY ? 0.0 : 0.8 - 1e-9) << q.y;
+    }
   }
   std::sort(widths.begin(), widths.end());
-  ASSERT_EQ(widths.size(), 12u);
-  for (std::size_t i = 0; i < 12; ++i) EXPECT_NEAR(widths[i], i < 6 ? 1.9 / 3 : 2.9 / 3, 1e-9) << i;
+  ASSERT_EQ(widths.size(), 10u);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_NEAR(widths[i], i < 6 ? 2.3 / 3 : 1.55 / 2, 1e-9) << i;
 }
 
 // A wall of two lines with ids: S from (0, 0) to (10, 0) and its partner
@@ -347,6 +354,49 @@ struct RoomWalls {
   }
 };
 
+TEST(AutoFrameLines, EachLineSpansTheWallAcrossFromItsPartner) {
+  // One window per outer line over all of its clear span (wall gap 0, width
+  // far above any line): the outer line less the neighbour's thickness at a
+  // convex corner, and nothing at a re-entrant corner or a free end, where
+  // the partner line reaches as far. The lines from the plans' corners and
+  // the walls' widths: 0.2 out and 0.1 in around the L-shape's room, 0.1 on
+  // either side of the free polyline (one side per wall takes windows).
+  struct Row {
+    plans::Plan (*make)();
+    std::vector<std::array<double, 4>> spans;  // x0, y0, x1, y1
+  };
+  const Row rows[] = {
+      {+[] { return plans::LShape(); },
+       {{0.1, -0.2, 5.9, -0.2},
+        {6.2, 0.1, 6.2, 1.9},
+        {5.9, 2.2, 3.2, 2.2},
+        {3.2, 2.2, 3.2, 3.9},
+        {2.9, 4.2, 0.1, 4.2},
+        {-0.2, 3.9, -0.2, 0.1}}},
+      {+[] { return plans::OpenPolyline(); },
+       {{-0.1, -0.1, 3.9, -0.1}, {4.1, 0.1, 4.1, 2.9}, {4.1, 2.9, 7.1, 2.9}}},
+  };
+  for (const Row& row : rows) {
+    RoomWalls r(row.make());
+    SCOPED_TRACE(r.plan.name);
+    AutoFrameLinesOpt opt;
+    // WidthMin 0.25 leaves out the free wall's end caps (0.2).
+    SetOpt(opt, {1000, 0.25, 0, 0});
+    FrameLinesD lines;
+    AutoFrameLines(lines, opt, r.walls);
+    ASSERT_EQ(lines.lines.GetCount(), static_cast<std::int32_t>(row.spans.size()));
+    for (std::size_t i = 0; i < row.spans.size(); ++i) {
+      const auto& want = row.spans[i];
+      const Seg3<double>& s = *lines.lines[static_cast<std::int32_t>(i)];
+      const V3 a = EndOf(s, false), b = EndOf(s, true);
+      EXPECT_NEAR(a.x, want[0], 1e-9) << i;
+      EXPECT_NEAR(a.y, want[1], 1e-9) << i;
+      EXPECT_NEAR(b.x, want[2], 1e-9) << i;
+      EXPECT_NEAR(b.y, want[3], 1e-9) << i;
+    }
+  }
+}
+
 // Automatic windows from 0.8 to 2.0 up on the outer lines of walls, and
 // their frames (axis 2).
 FramesNurbs AutoFrames(const Walls2dNurbs& walls, FrameLinesD& lines, const AutoOpt& o) {
@@ -372,10 +422,12 @@ double PlaneArea(const Frame& f) {
 TEST(FramesNurbs, AutomaticWindowsGiveOneFrameWithAnOutlineEach) {
   RoomWalls r(plans::Rectangle(4, 3));
   FrameLinesD lines;
+  // Three windows on each long line and two on each short one (as in
+  // OuterLinesOfARectangleWalls).
   FramesNurbs frames = AutoFrames(r.walls, lines, {1, 0.3, 0.5, 0.25});
-  ASSERT_EQ(lines.lines.GetCount(), 12);
-  EXPECT_EQ(frames.lines.elements.GetCount(), 12);
-  ASSERT_EQ(frames.groups.GetCount(), 12);
+  ASSERT_EQ(lines.lines.GetCount(), 10);
+  EXPECT_EQ(frames.lines.elements.GetCount(), 10);
+  ASSERT_EQ(frames.groups.GetCount(), 10);
   std::vector<double> areas;
   for (const FramesGroup* g : frames.groups) {
     ASSERT_EQ(g->frames.GetCount(), 1);
@@ -401,8 +453,9 @@ TEST(FramesNurbs, AutomaticWindowsGiveOneFrameWithAnOutlineEach) {
     areas.push_back(std::abs(PlaneArea(f)));
   }
   std::sort(areas.begin(), areas.end());
-  for (std::size_t i = 0; i < 12; ++i)
-    EXPECT_NEAR(areas[i], 1.2 * (i < 6 ? 1.9 / 3 : 2.9 / 3), 1e-9) << i;
+  ASSERT_EQ(areas.size(), 10u);
+  for (std::size_t i = 0; i < 10; ++i)
+    EXPECT_NEAR(areas[i], 1.2 * (i < 6 ? 2.3 / 3 : 1.55 / 2), 1e-9) << i;
 
   // A copy keeps everything but the loops and the sill chains.
   std::unique_ptr<Nurbs> part(frames.NewPart(7));
@@ -449,9 +502,9 @@ TEST(FramesNurbs, WallsOfAnotherClassGiveFramesWithoutOutline) {
   SetOpt(opt, {1, 0.3, 0.5, 0.25});
   FrameLinesD lines;
   AutoFrameLines(lines, opt, r.walls);
-  ASSERT_EQ(lines.lines.GetCount(), 12);
+  ASSERT_EQ(lines.lines.GetCount(), 10);
   FramesNurbs frames(lines, plain, 2, 1e-5);
-  ASSERT_EQ(frames.groups.GetCount(), 12);
+  ASSERT_EQ(frames.groups.GetCount(), 10);
   for (const FramesGroup* g : frames.groups)
     for (const Frame* f : g->frames) {
       EXPECT_EQ(g->frames.GetCount(), 1);

@@ -556,10 +556,10 @@ TEST(WallsProperties, ClosedWallsOverTheFootprint) {
   }
 }
 
-// Left open: windows nearer a line's end than the wall is thick reach past
-// the partner face at a corner, and windows on both lines of a free wall
-// open it twice; the walls stay well formed, not closed.
-TEST(WallsProperties, WindowsPastACornerOrOnBothSidesStayWellFormed) {
+// A wall gap of 0.25, less than the walls are thick (0.3): the windows keep
+// clear of the corners by the thickness, and a free wall takes them on one
+// of its lines, so the walls stay closed.
+TEST(WallsProperties, WindowsNearACornerOrOnAFreeWallKeepTheWallsClosed) {
   for (plans::Plan (*make)() :
        {+[] { return plans::LShape(); }, +[] { return plans::OpenPolyline(); }}) {
     plans::Plan p = make();
@@ -571,6 +571,8 @@ TEST(WallsProperties, WindowsPastACornerOrOnBothSidesStayWellFormed) {
     auto w = wallsfix::Raise(*walls, opt, {frames.get()});
     EXPECT_TRUE(w->CheckTopology());
     EXPECT_GT(w->elements.GetCount(), 0);
+    EXPECT_EQ(archcheck::UnpairedEdges(*w), 0);
+    EXPECT_GT(frames->groups.GetCount(), 0);
   }
 }
 

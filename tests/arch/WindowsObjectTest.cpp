@@ -630,7 +630,9 @@ TEST_F(WindowsObject, OpeningsCutTheWallCleanly) {
     if (k == kLines) holder = &TwoLines(scene.tree, wallsWrap);
     if (k == kFrames) holder = &Tagged(0x200, 250, 350, 90, 270, "Outlines");
     WindowsNObj& w = Windows(holder);
-    // Windows nearer the line ends than the wall is thick.
+    // Windows 5 from the clear face of each corner: before they kept clear
+    // of the corners, 5 from the line ends, well inside the neighbouring
+    // wall's mitred end.
     if (k == kAutoNearEnds) Set(w, WindowsNObj::kIdWallGap, 5);
     Refresh(&w);
     const FramesNurbs* frames = w.CurrentFrames();
@@ -639,54 +641,25 @@ TEST_F(WindowsObject, OpeningsCutTheWallCleanly) {
     for (const FramesGroup* g : frames->groups)
       for (const Frame* f : g->frames) openings.push_back(OpeningOf(*f));
     // Automatic: the fewest windows of at most 100 with gaps of 20 that fill
-    // each outer line less 50 at both ends, 5 on the 640 lines, 3 on the
-    // 440 ones.
-    if (k != kAutoNearEnds) {
-      ASSERT_EQ(openings.size(), k == kAuto ? 16u : k == kLines ? 2u : 1u);
-    }
+    // each outer line less the wall thickness 30 and the wall gap at both
+    // ends. Gap 50: 5 on the 640 lines (span 480), 3 on the 440 ones (280);
+    // gap 5: 5 (570) and 4 (370).
+    const std::size_t want[] = {16, 2, 1, 18};
+    ASSERT_EQ(openings.size(), want[k]);
     if (k == kLines || k == kFrames) {
       EXPECT_NEAR(openings[0].area, 100.0 * 180.0, 1e-9);
     }
     if (k == kLines) {
       EXPECT_NEAR(openings[1].area, 70.0 * 200.0, 1e-9);
     }
-    // The openings are boxes through the wall, towards the room's centre;
-    // two near a corner overlap, and that is cut once.
+    // Each opening is a box through the wall alone: the volume lost is its
+    // area times the thickness, with nothing left standing in a corner.
     double cut = 0;
-    std::vector<std::array<V3, 2>> boxes;
-    for (const Opening& o : openings) {
-      cut += o.area * T;
-      const V3 in = frozenvol::DotOf(o.normal, {300 - o.centre.x, 200 - o.centre.y, 0}) > 0
-                        ? o.normal
-                        : Along({0, 0, 0}, o.normal, -1);
-      std::array<V3, 2> b{V3{1e300, 1e300, 1e300}, V3{-1e300, -1e300, -1e300}};
-      for (const V3& q : o.ring)
-        for (const V3& r : {q, Along(q, in, T)}) {
-          b[0] = {std::min(b[0].x, r.x), std::min(b[0].y, r.y), std::min(b[0].z, r.z)};
-          b[1] = {std::max(b[1].x, r.x), std::max(b[1].y, r.y), std::max(b[1].z, r.z)};
-        }
-      boxes.push_back(b);
-    }
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-        const double dx = std::min(boxes[i][1].x, boxes[j][1].x) - std::max(boxes[i][0].x, boxes[j][0].x);
-        const double dy = std::min(boxes[i][1].y, boxes[j][1].y) - std::max(boxes[i][0].y, boxes[j][0].y);
-        const double dz = std::min(boxes[i][1].z, boxes[j][1].z) - std::max(boxes[i][0].z, boxes[j][0].z);
-        if (dx > 0 && dy > 0 && dz > 0) cut -= dx * dy * dz;
-      }
+    for (const Opening& o : openings) cut += o.area * T;
     Nurbs& built = *walls->cache.model.Get();
     EXPECT_EQ(archcheck::UnpairedEdges(built), 0);
     const std::vector<frozenvol::Tri> holed = frozenvol::Triangles(built);
     const double v1 = frozenvol::Volume(holed, 1e-3);
-    if (k == kAutoNearEnds) {
-      // The walls stay closed; what the neighbouring wall's mitred end
-      // holds of a corner opening stays standing (left as it is).
-      EXPECT_LE(v0 - v1, cut + 1e-9 * v0);
-      EXPECT_GT(v0 - v1, 0.9 * cut);
-      scene.tree.Remove(winWrap);
-      Refresh(nullptr);
-      continue;
-    }
     EXPECT_NEAR(v0 - v1, cut, 1e-9 * v0);
     for (const Opening& o : openings) {
       // Through the opening on either side of its plane: air; below it,
@@ -694,6 +667,16 @@ TEST_F(WindowsObject, OpeningsCutTheWallCleanly) {
       for (const double d : {T / 4, T / 2, 3 * T / 4}) {
         EXPECT_FALSE(frozenvol::Inside(holed, Along(o.centre, o.normal, d)));
         EXPECT_FALSE(frozenvol::Inside(holed, Along(o.centre, o.normal, -d)));
+      }
+      // Near its corners, halfway through the wall (towards the room):
+      // air too, also beside a corner of the walls.
+      const V3 in = frozenvol::DotOf(o.normal, {300 - o.centre.x, 200 - o.centre.y, 0}) > 0
+                        ? o.normal
+                        : Along({0, 0, 0}, o.normal, -1);
+      for (const V3& q : o.ring) {
+        const V3 near = Along(q, {o.centre.x - q.x, o.centre.y - q.y, o.centre.z - q.z}, 0.01);
+        EXPECT_FALSE(frozenvol::Inside(holed, Along(near, in, T / 2)))
+            << near.x << " " << near.y << " " << near.z;
       }
       if (o.low > 5) {
         const V3 below = {o.centre.x, o.centre.y, o.low - 5};
