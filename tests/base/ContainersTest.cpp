@@ -336,7 +336,14 @@ TEST_F(GridTest, ObjectGridConstructsEveryElementAndNeverDestroysThem) {
     EXPECT_EQ(Counted::constructed, 12);
     grid(2, 3).value = 23;
     EXPECT_EQ(grid.GetRow(2)[3].value, 23);
-    EXPECT_NE(grid.GetRow(0) + 4, grid.GetRow(1) + 0);  // rows are separate blocks
+    // Rows are separate blocks: a swap exchanges their pointers. (Whether two
+    // blocks happen to lie end to end is the allocator's business.)
+    Counted* row0 = grid.GetRow(0);
+    Counted* row2 = grid.GetRow(2);
+    ASSERT_TRUE(grid.SwapRows(0, 2));
+    EXPECT_EQ(grid.GetRow(0), row2);
+    EXPECT_EQ(grid.GetRow(2), row0);
+    EXPECT_EQ(grid(0, 3).value, 23);
   }
   EXPECT_EQ(Counted::destroyed, 0);  // only the storage is freed
 }
