@@ -17,7 +17,7 @@
 #include "element/GeomPick.h"
 #include "element/QuadFixture.h"
 #include "objects/Choice.h"
-#include "scene/SnapStore.h"
+#include "support/SnapStore.h"
 #include "support/SceneFixtures.h"
 #include "support/TestEvent.h"
 #include "support/TestViewport.h"
