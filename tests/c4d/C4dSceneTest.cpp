@@ -9,6 +9,8 @@
 
 #include "c4d/C4dScene.h"
 #include "c4d/C4dTestHost.h"
+#include "c4d/C4dViewport.h"
+#include "c4d/ViewportBitmapCache.h"
 #include "cell/ClassId.h"
 #include "cell/SceneMessages.h"
 #include "cinema/Document.h"
@@ -97,8 +99,13 @@ TEST(HostScenePluginEnd, DeletesEveryScene) {
     ASSERT_NE(GetScene(t.doc), nullptr);
     ASSERT_NE(GetScene(t.host.NewDocument("e")), nullptr);
     EXPECT_GE(SceneArray().GetCount(), 2);
+    const std::uint8_t colour[4] = {255, 255, 255, 255};
+    cinema::HostBitmap* bitmap = cinema::C4dViewport::MakeTextBitmap("end", colour, 12);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_TRUE(cinema::ViewportBitmapCache::Add("plug-in end test", bitmap));
     t.host.End();
     EXPECT_EQ(SceneArray().GetCount(), 0);
+    EXPECT_EQ(cinema::ViewportBitmapCache::Count(), 0u);
   }
   EXPECT_EQ(SceneArray().GetCount(), 0);
 }
