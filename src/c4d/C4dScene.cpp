@@ -1,5 +1,7 @@
 #include "c4d/C4dScene.h"
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "c4d/C4dEvent.h"

@@ -22,6 +22,8 @@
 #include "cinema/SplineHostObject.h"
 #include "cinema/View.h"
 #include "support/HostScene.h"
+#include "support/SceneFixtures.h"
+#include "support/SnapStore.h"
 
 namespace {
 
@@ -232,6 +234,47 @@ TEST_F(HostSceneTest, ViewFramesAndAlignment) {
   EXPECT_EQ(p.xAxis, X);
   EXPECT_EQ(p.yAxis, Y);
   EXPECT_EQ(p.zAxis, Z);
+}
+
+// The working plane is offered in the snapping's mode 1 by an active plain
+// NURBS object whose core object is flat in its axis.
+TEST_F(HostSceneTest, AutoWorkplane) {
+  class Scene : public hostscene::TestHostScene {
+   public:
+    using TestHostScene::TestHostScene;
+    WrapLink GetActiveWrap() override {
+      return wrap != nullptr ? WrapLink(*wrap->GetMaster()) : WrapLink();
+    }
+    TestBWrap* wrap = nullptr;
+  };
+  Scene s(t.doc);
+  NObj core;
+  core.BuildMembers();
+  TestBWrap wrap(&s, &core);
+  s.wrap = &wrap;
+  SnapStore store;
+  cinema::HostObject* nurbs = cinema::AllocObject(1060016);
+  cinema::HostObject* polygon = cinema::AllocPolygonObject(0, 0);
+  Activate(nurbs);
+  Activate(polygon);
+  const struct {
+    std::int32_t mode;
+    cinema::HostObject* active;
+    std::int32_t flat;
+    bool offered;
+  } rows[] = {{1, nurbs, 1, true},  {0, nurbs, 1, false},   {2, nurbs, 1, false},
+              {1, nurbs, 0, false}, {1, polygon, 1, false}, {1, nullptr, 1, false}};
+  for (const auto& row : rows) {
+    *store.Member<ec_UcsMode>(SnapOpt::kMode).ValuePtr() = row.mode;
+    core.SetIntSilent(NObj::kPortAxisFlat, row.flat);
+    if (row.active != nullptr)
+      t.doc->SetActiveObject(row.active, cinema::kSelectOnly);
+    else
+      t.doc->SetActiveObject(polygon, cinema::kSelectRemove);
+    ASSERT_EQ(t.doc->GetActiveObject(), row.active);
+    EXPECT_EQ(s.IsAutoWorkplane(), row.offered)
+        << row.mode << " " << (row.active == nurbs) << " " << row.flat;
+  }
 }
 
 }  // namespace
