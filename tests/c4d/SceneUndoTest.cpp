@@ -258,6 +258,13 @@ TEST_F(SceneUndo, CopiesAndInstances) {
   EXPECT_EQ(log[log.size() - 1], "undo add 44 on \"Wall_inst\"");
   EXPECT_EQ(ConsoleTexts(t.host).back(), "1 UndoObjCreated");
 
+  // A plug-in object is copied without its animation.
+  cinema::HostObject* nurbs = cinema::AllocObject(1060016);
+  ASSERT_TRUE(t.doc->InsertObject(nurbs, nullptr, nullptr, false));
+  hostscene::LastCopyFlags() = -1;
+  EXPECT_NE(scene.InsertCopy(&scene.Wrap(nurbs), nullptr, false).Get(), nullptr);
+  EXPECT_EQ(hostscene::LastCopyFlags(), cinema::kCloneNoAnimation);
+
   // A source that is gone, or a refused copy: nothing inserted, no entry.
   t.host.FailNext(headless::FailKind::kClone);
   mark = t.host.CallLog().size();

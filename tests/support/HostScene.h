@@ -47,7 +47,20 @@ class CountingTool : public cinema::ToolData {
   std::int32_t id = 0;
 };
 
-class BareObject : public cinema::ObjectData {};
+// The copy flags of the last copy of a bare object.
+inline std::int32_t& LastCopyFlags() {
+  static std::int32_t flags = -1;
+  return flags;
+}
+
+class BareObject : public cinema::ObjectData {
+ public:
+  bool CopyTo(cinema::NodeData* dest, cinema::HostNode* src, cinema::HostNode* destNode,
+              std::int32_t flags, cinema::AliasTranslation* translation) override {
+    LastCopyFlags() = flags;
+    return ObjectData::CopyTo(dest, src, destNode, flags, translation);
+  }
+};
 
 inline cinema::NodeData* AllocBareObject() {
   return cinema::HostNew<BareObject>();
