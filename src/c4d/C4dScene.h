@@ -133,8 +133,9 @@ class C4dScene : public BScene {
   HostObject* ParentObject(Wrap<double>* parent);
 };
 
-// The scene of the document, made on first request. Never null for a
-// document; null only without one.
+// The scene of the document, made on first request. Null only without a
+// document (a closed document's scene must not be handed out for it) or
+// when the scene array cannot grow.
 C4dScene* GetScene(Document* document);
 // Every scene made so far, closed documents' included, in the order made.
 Container<C4dScene>& SceneArray();

@@ -236,6 +236,17 @@ TEST_F(HostSceneTest, ViewFramesAndAlignment) {
   EXPECT_EQ(p.zAxis, Z);
 }
 
+// The host-free part of the rebuild: the flags cleared, every wrap gone.
+TEST(HostSceneRefresh, ClearsTheFlagsAndTheWraps) {
+  TestScene s;
+  s.refreshFlags = 1;
+  ASSERT_TRUE(s.wraps.Append(new TestBWrap(&s)));
+  ASSERT_TRUE(s.wraps.Append(new TestBWrap(&s)));
+  s.BScene::Refresh();
+  EXPECT_EQ(s.refreshFlags, 0);
+  EXPECT_EQ(s.wraps.GetCount(), 0);
+}
+
 // The working plane is offered in the snapping's mode 1 by an active plain
 // NURBS object whose core object is flat in its axis.
 TEST_F(HostSceneTest, AutoWorkplane) {
