@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "headless/HostMatrix.h"
 #include "options/Opt.h"
 #include "support/SnapStore.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -57,13 +57,6 @@ void RegisterToolStandIns() {
                            RectSelNToolStandIn::Register() && LassoSelNToolStandIn::Register() &&
                            CurveNToolStandIn::Register();
   ASSERT_TRUE(once);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
 }
 
 // One scene of the test document and one 800 × 600 view of it.
@@ -265,7 +258,7 @@ TEST_F(HostEvent, DebugDrawing) {
   cinema::C4dViewport& vp = *scene->GetC4dViewport();
   t.host.TakeDrawLog("V");
   event->DrawDebug(vp);
-  std::vector<std::string> record = Lines(t.host.TakeDrawLog("V"));
+  std::vector<std::string> record = TextLines(t.host.TakeDrawLog("V"));
   // In a perspective view: the pick ray from the cursor and the camera ray
   // from the eye (both seen end on), then the view plane's axes 50 pixels
   // long (Z seen end on), each in its colour.
@@ -280,7 +273,7 @@ TEST_F(HostEvent, DebugDrawing) {
   // Without a live viewport only the pick ray is drawn.
   C4dEvent lone;
   lone.DrawDebug(vp);
-  record = Lines(t.host.TakeDrawLog("V"));
+  record = TextLines(t.host.TakeDrawLog("V"));
   ASSERT_EQ(record.size(), 3u);
   EXPECT_EQ(record[0], "V: pen (1.000 0.000 0.000) flags 0");
   EXPECT_EQ(record[1].substr(0, 10), "V: marker ");
