@@ -101,6 +101,13 @@ class BScene : public Scene<double>, public UcsScene {
   // level as the host scene's list takes it); null without a document.
   virtual Wraps* NewSelWraps(std::int32_t /*level*/) { return nullptr; }
 
+  // The wrap list's rebuild. Bit 0 of refreshFlags asks for it (the scene
+  // hook sets it, the selection tools read it). Here: the flags cleared and
+  // every wrap deleted; the host scene then wraps the document's objects.
+  virtual void Refresh();
+  // The active object's wrap as a BWrap; empty here and without a document.
+  virtual SSlave<BWrap, Cell> GetActiveBWrap() { return SSlave<BWrap, Cell>(); }
+
   // Rebuilds the command bar for the choice when it is the active one;
   // nothing until the scene has a command bar.
   void ResetCommandBar(Choice* /*choice*/) {}
@@ -117,6 +124,7 @@ class BScene : public Scene<double>, public UcsScene {
   static void ViewPlaneCSys(const CSys<double>& source, CSys<double>& out, std::int32_t c,
                             std::int32_t s);
 
+  std::int32_t refreshFlags = 0;
   Focus focus;
 
   // Owning; an entry may be null until the list is compacted.

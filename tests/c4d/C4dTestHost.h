@@ -13,6 +13,8 @@ std::function<bool()>& PluginStartHook();
 
 struct TestHost {
   TestHost();
+  // With start run as the test program's PluginStart (its registrations).
+  explicit TestHost(std::function<bool()> start);
   headless::Host host;
   bool started = false;
   cinema::Document* doc = nullptr;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "cinema/HostIds.h"
 #include "cinema/View.h"
 #include "support/SnapStore.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -23,13 +23,6 @@ using cinema::C4dViewport;
 using cinema::ViewportBitmapCache;
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // One 800 × 600 view of the test document, its record kept per call.
 class HostViewport : public ::testing::Test {
@@ -44,7 +37,7 @@ class HostViewport : public ::testing::Test {
   // The record since the last call, without the view's name.
   std::vector<std::string> Take() {
     std::vector<std::string> out;
-    for (const std::string& l : Lines(t.host.TakeDrawLog("V"))) out.push_back(l.substr(3));
+    for (const std::string& l : TextLines(t.host.TakeDrawLog("V"))) out.push_back(l.substr(3));
     return out;
   }
   // The bitmap serials of the record's quads.

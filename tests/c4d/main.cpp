@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "c4d/C4dTestHost.h"
 #include "cell/RegisterCellClasses.h"
 #include "cinema/HostIds.h"
@@ -35,8 +37,10 @@ std::function<bool()>& PluginStartHook() {
   return hook;
 }
 
-TestHost::TestHost() {
-  PluginStartHook() = [] { return true; };
+TestHost::TestHost() : TestHost([] { return true; }) {}
+
+TestHost::TestHost(std::function<bool()> start) {
+  PluginStartHook() = std::move(start);
   host.Attach(&c4d_main, std::string());
   started = host.Start();
   doc = host.NewDocument("d");
