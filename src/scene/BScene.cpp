@@ -109,6 +109,11 @@ BScene::~BScene() {
   wraps.Clear();
 }
 
+void BScene::Refresh() {
+  refreshFlags = 0;
+  wraps.Clear();
+}
+
 SSlave<Cell> BScene::ProcessObj(const Cell* input) {
   if (input == nullptr) return SSlave<Cell>();
   const std::uint64_t id = input->ClassId();

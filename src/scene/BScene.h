@@ -14,12 +14,15 @@
 #include "scene/Clipboard.h"
 #include "scene/Focus.h"
 #include "scene/UcsScene.h"
+#include "scene/WrapIndex.h"
 
 class BWrap;
 class Choice;
 template <class T>
 class Hnd;
 class Wraps;
+
+using BWrapLink = SSlave<BWrap, Cell>;
 
 class BScene : public Scene<double>, public UcsScene {
   CELL_CLASS_NAMED(BScene, "BScene", Scene<double>::kClassId)
@@ -101,6 +104,12 @@ class BScene : public Scene<double>, public UcsScene {
   // level as the host scene's list takes it); null without a document.
   virtual Wraps* NewSelWraps(std::int32_t /*level*/) { return nullptr; }
 
+  // The wrap list. Refresh empties it and the refresh flags; the host scene
+  // then wraps every object of its document again. The active object's wrap
+  // as a BWrap handle: none here.
+  virtual void Refresh();
+  virtual BWrapLink GetActiveBWrap() { return BWrapLink(); }
+
   // Rebuilds the command bar for the choice when it is the active one;
   // nothing until the scene has a command bar.
   void ResetCommandBar(Choice* /*choice*/) {}
@@ -117,9 +126,14 @@ class BScene : public Scene<double>, public UcsScene {
   static void ViewPlaneCSys(const CSys<double>& source, CSys<double>& out, std::int32_t c,
                             std::int32_t s);
 
+  // Bit 0: the wrap list is out of date (set by the scene hook, cleared by
+  // Refresh).
+  std::int32_t refreshFlags = 0;
   Focus focus;
 
   // Owning; an entry may be null until the list is compacted.
   Container<BWrap> wraps;
   Clipboard clipboard;
+  // The host scene's lookup of wraps by host object.
+  WrapIndex wrapIndex;
 };
