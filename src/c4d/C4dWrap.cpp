@@ -86,7 +86,7 @@ C4dWrap::C4dWrap(C4dScene* owner, HostObject* object)
   hostType = object->GetType();
   hostId = object->GetStableId();
   if (hostLink != nullptr) hostLink->Set(object);
-  if (IsAlive() && (kind == kParametric || kind == kPlainNurbs)) return;
+  if ((kind == kParametric || kind == kPlainNurbs) && IsAlive()) return;
   if (object->IsInstanceOf(kTypePolygon)) {
     kind = kHostPolygon;
   } else if (object->IsInstanceOf(kTypeSpline)) {
