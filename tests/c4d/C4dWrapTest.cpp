@@ -267,6 +267,26 @@ TEST_F(C4dWrapTest, APolygonObjectConvertsOncePerHostChange) {
   EXPECT_EQ(third->changeCounter, w->GetNurbsChangeCount());
 }
 
+TEST_F(C4dWrapTest, MalformedHostDataConvertsToWhatIsSound) {
+  cinema::PolygonHostObject* p = Insert(hostmesh::Polygons(
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+      {{0, 1, 2, 3}, {1, 4, 5, 2}}));
+  ASSERT_TRUE(t.host.RawSetPolygon(p, 1, cinema::HostPolygon{1, 4, 99, 2}));
+  ASSERT_TRUE(t.host.RawSetSelection(p->GetPointSelection(), {1, 50}));
+  ASSERT_TRUE(t.host.RawSetSelection(p->GetPolygonSelection(), {0, 1, 7}));
+  p->SetDirty(cinema::kDirtySelection);
+  const NurbsCache* c = Wrap(p)->GetNurbsCache();
+  ASSERT_NE(c->model.Get(), nullptr);
+  EXPECT_EQ(c->model.Get()->elements.GetCount(), 1);
+  ASSERT_EQ(c->pointSelection.array.GetCount(), 1);
+  EXPECT_EQ(c->pointSelection.array[0], 1);
+  // Polygon 1 converted to nothing: only polygon 0's element is selected.
+  ASSERT_EQ(c->elementSelection.array.GetCount(), 1);
+  EXPECT_EQ(c->elementSelection.array[0], 0);
+  Box3<double> box;
+  EXPECT_TRUE(Wrap(p)->GetWorldBox(box));
+}
+
 TEST_F(C4dWrapTest, NamesAndUniqueNames) {
   HostObject* a = Quad(nullptr, "");
   HostObject* b = Quad(nullptr, "wall");
