@@ -469,22 +469,23 @@ void C4dWrap::RunHostCommand() {
   CallCommand(kWrapCommand, 0);
 }
 
-std::int32_t C4dWrap::GetNurbsChangeCount() {
+std::int32_t C4dWrap::ChangeCount(bool selections) {
   if (!IsAlive()) return 0;
   if (kind == kPlainNurbs || kind == kParametric) {
     const NObj* obj = GetNObj();
-    return obj != nullptr ? obj->cache.changeCounter : 0;
+    if (obj == nullptr) return 0;
+    return selections ? obj->cache.selectionCounter : obj->cache.changeCounter;
   }
-  return static_cast<std::int32_t>(Resolve()->GetDirty(kDirtyData));
+  return static_cast<std::int32_t>(
+      Resolve()->GetDirty(selections ? kDirtySelection : kDirtyData));
+}
+
+std::int32_t C4dWrap::GetNurbsChangeCount() {
+  return ChangeCount(false);
 }
 
 std::int32_t C4dWrap::GetSelectionChangeCount() {
-  if (!IsAlive()) return 0;
-  if (kind == kPlainNurbs || kind == kParametric) {
-    const NObj* obj = GetNObj();
-    return obj != nullptr ? obj->cache.selectionCounter : 0;
-  }
-  return static_cast<std::int32_t>(Resolve()->GetDirty(kDirtySelection));
+  return ChangeCount(true);
 }
 
 // --- the selected wraps ------------------------------------------------------

@@ -86,6 +86,8 @@ class C4dWrap : public BWrap {
   C4dScene* HostScene() const;
   void SetFrame(const CSys<double>& frame, bool undo, bool swapYZ);
   void SelectAs(std::int32_t mode);
+  // The cache's counter for our own objects, else the host's dirty count.
+  std::int32_t ChangeCount(bool selections);
   // The first live wrap of a related object, in the object's own scene.
   bool RelativeWrap(HostObject* relative, WrapLink& out) const;
 };

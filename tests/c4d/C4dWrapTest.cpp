@@ -444,22 +444,26 @@ TEST_F(C4dWrapTest, HostObjectsTakeSelectionsAndPointsButSplinesNoModel) {
 }
 
 TEST_F(C4dWrapTest, WorldBoxesFromTheModelElseTheHostBounds) {
-  cinema::PolygonHostObject* quad = Quad();
-  maxon::HMatrix m;
-  m.off = {10, 0, 0};
-  quad->SetMg(m);
-  Box3<double> box;
-  ASSERT_TRUE(Wrap(quad)->GetWorldBox(box));
-  EXPECT_EQ(box.min, (Vec3<double>{10, 0, 0}));
-  EXPECT_EQ(box.max, (Vec3<double>{11, 1, 0}));
-  // No model: the host bounds in the world.
-  HostObject* param = New(kTestParamType);
-  m.off = {0, 0, 10};
-  param->SetMg(m);
-  Box3<double> hostBox;
-  ASSERT_TRUE(Wrap(param)->GetWorldBox(hostBox));
-  EXPECT_EQ(hostBox.min, (Vec3<double>{0, 1, 12}));
-  EXPECT_EQ(hostBox.max, (Vec3<double>{2, 3, 14}));
+  struct Row {
+    const char* name;
+    HostObject* object;
+    Vec3<double> offset, min, max;
+  };
+  // The parametric core has no model: the host bounds in the world.
+  const std::vector<Row> rows = {
+      {"world model", Quad(), {10, 0, 0}, {10, 0, 0}, {11, 1, 0}},
+      {"host bounds", New(kTestParamType), {0, 0, 10}, {0, 1, 12}, {2, 3, 14}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    maxon::HMatrix m;
+    m.off = {r.offset.x, r.offset.y, r.offset.z};
+    r.object->SetMg(m);
+    Box3<double> box;
+    ASSERT_TRUE(Wrap(r.object)->GetWorldBox(box));
+    EXPECT_EQ(box.min, r.min);
+    EXPECT_EQ(box.max, r.max);
+  }
   // A zero radius: no box.
   Box3<double> none;
   EXPECT_FALSE(Wrap(New(cinema::kTypeHostNull))->GetWorldBox(none));
