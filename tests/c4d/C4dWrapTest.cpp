@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "cinema/HostObjectArray.h"
 #include "cinema/HostSelection.h"
 #include "cinema/ObjectAllocation.h"
+#include "cinema/ObjectData.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
 #include "cinema/PolygonHostObject.h"
@@ -61,6 +63,13 @@ class TestParamData : public cinema::NurbsData {
   WrapTestParamNObj core;
 };
 
+// A plug-in object in our range whose data is no NurbsData.
+constexpr std::int32_t kForeignType = 1060425;
+class ForeignData : public cinema::ObjectData {
+ public:
+  static cinema::NodeData* Alloc() { return cinema::HostNew<ForeignData>(); }
+};
+
 class C4dWrapTest : public ::testing::Test {
  protected:
   C4dWrapTest() {
@@ -69,6 +78,7 @@ class C4dWrapTest : public ::testing::Test {
                                  &cinema::EditNurbsData::Alloc, "", nullptr, 0);
     cinema::RegisterObjectPlugin(kTestParamType, "Param", 0, &TestParamData::Alloc, "", nullptr,
                                  0);
+    cinema::RegisterObjectPlugin(kForeignType, "Foreign", 0, &ForeignData::Alloc, "", nullptr, 0);
     scene = cinema::GetScene(t.doc);
   }
 
@@ -177,6 +187,10 @@ TEST_F(C4dWrapTest, KindsFollowTheHostObjectAndItsCache) {
     EXPECT_EQ(scene->wraps.GetCount(), count);
   }
   EXPECT_EQ(scene->wraps.GetCount(), static_cast<std::int32_t>(rows.size()));
+  // An object of our range without our core object gives no wrap.
+  EXPECT_EQ(Wrap(New(kForeignType)), nullptr);
+  EXPECT_EQ(scene->wraps.GetCount(), static_cast<std::int32_t>(rows.size()));
+  EXPECT_EQ(scene->GetWrap(nullptr).Get(), nullptr);
   // Own objects: the core object is the wrap's and is attached to the scene.
   const NObj* core = Wrap(rows[6].object)->GetNObj();
   ASSERT_NE(core, nullptr);
@@ -287,6 +301,29 @@ TEST_F(C4dWrapTest, MalformedHostDataConvertsToWhatIsSound) {
   EXPECT_TRUE(Wrap(p)->GetWorldBox(box));
 }
 
+TEST_F(C4dWrapTest, VisibilityTouchAndSelectionRequests) {
+  HostObject* a = Quad();
+  HostObject* b = Quad();
+  C4dWrap* w = Wrap(a);
+  EXPECT_FALSE(w->IsHidden());
+  a->SetParameter(cinema::ElemId(cinema::kParamEnabled), cinema::ParamValue::Int32(0));
+  EXPECT_TRUE(w->IsHidden());
+  a->SetParameter(cinema::ElemId(cinema::kParamEnabled), cinema::ParamValue::Int32(1));
+  t.host.SetEditorVisible(a, false);
+  EXPECT_TRUE(w->IsHidden());
+  const std::uint32_t dirty = a->GetDirty(cinema::kDirtyData);
+  w->Touch();
+  EXPECT_EQ(a->GetDirty(cinema::kDirtyData), dirty + 1);
+  EXPECT_EQ(w->GetNurbsChangeCount(), static_cast<std::int32_t>(dirty + 1));
+  Wrap(b)->Select();
+  w->AddToSelection();
+  EXPECT_EQ(t.doc->GetActiveObject(), a);
+  w->RemoveFromSelection();
+  EXPECT_EQ(t.doc->GetActiveObject(), b);
+  w->Select();
+  EXPECT_EQ(t.doc->GetActiveObject(), a);
+}
+
 TEST_F(C4dWrapTest, NamesAndUniqueNames) {
   HostObject* a = Quad(nullptr, "");
   HostObject* b = Quad(nullptr, "wall");
@@ -316,7 +353,7 @@ TEST_F(C4dWrapTest, NamesAndUniqueNames) {
 
 TEST_F(C4dWrapTest, AFrameSetUnderATurnedScaledParentReadsBack) {
   HostObject* parent = New(cinema::kTypeHostNull);
-  const double a = M_PI / 6;
+  const double a = std::numbers::pi / 6;
   maxon::HMatrix m;
   m.off = {3, -1, 2};
   m.v1 = {2 * std::cos(a), 2 * std::sin(a), 0};
