@@ -201,6 +201,24 @@ TEST_F(C4dWrapTest, KindsFollowTheHostObjectAndItsCache) {
   EXPECT_EQ(Wrap(rows[6].object)->GetNObjOfClass(NObj::kClassId), core);
 }
 
+TEST_F(C4dWrapTest, AnObjectWhoseTypeChangedGetsANewWrap) {
+  HostObject* quad = Quad();
+  C4dWrap* old = Wrap(quad);
+  // As if the object had been another type when the wrap was made.
+  old->hostType = cinema::kTypeSpline;
+  EXPECT_FALSE(old->IsAlive());
+  C4dWrap* fresh = Wrap(quad);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, old);
+  EXPECT_TRUE(fresh->IsAlive());
+  EXPECT_GT(fresh->serial, old->serial);
+  // The old wrap stays in the list until the next refresh.
+  EXPECT_EQ(scene->wraps.GetCount(), 2);
+  EXPECT_EQ(Wrap(quad), fresh);
+  scene->Refresh();
+  EXPECT_EQ(scene->wraps.GetCount(), 1);
+}
+
 TEST_F(C4dWrapTest, AnInstanceLivesWhileTheObjectItRepeatsResolves) {
   HostObject* quad = Quad();
   HostObject* instance = New(cinema::kTypeInstance);
