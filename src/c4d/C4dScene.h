@@ -101,12 +101,12 @@ class C4dScene : public BScene {
   // The wrap members (their bodies live with the host wraps).
   // The wrap of a host object, made on first request; empty for no object
   // and for one that cannot be wrapped.
-  WrapLink GetWrap(HostObject* object);
+  BWrapLink GetWrap(HostObject* object);
   // Clears the flags and the list, then wraps every object of the
   // document; nothing without a document.
   void Refresh() override;
   WrapLink GetActiveWrap() override;
-  SSlave<BWrap, Cell> GetActiveBWrap() override;
+  BWrapLink GetActiveBWrap() override;
   // Owned by the caller; null without a document.
   Wraps* NewSelWraps(std::int32_t level) override;
   // The host object a wrap of this scene stands for, resolved in the

@@ -14,12 +14,15 @@
 #include "scene/Clipboard.h"
 #include "scene/Focus.h"
 #include "scene/UcsScene.h"
+#include "scene/WrapIndex.h"
 
 class BWrap;
 class Choice;
 template <class T>
 class Hnd;
 class Wraps;
+
+using BWrapLink = SSlave<BWrap, Cell>;
 
 class BScene : public Scene<double>, public UcsScene {
   CELL_CLASS_NAMED(BScene, "BScene", Scene<double>::kClassId)
@@ -106,7 +109,7 @@ class BScene : public Scene<double>, public UcsScene {
   // every wrap deleted; the host scene then wraps the document's objects.
   virtual void Refresh();
   // The active object's wrap as a BWrap; empty here and without a document.
-  virtual SSlave<BWrap, Cell> GetActiveBWrap() { return SSlave<BWrap, Cell>(); }
+  virtual BWrapLink GetActiveBWrap() { return BWrapLink(); }
 
   // Rebuilds the command bar for the choice when it is the active one;
   // nothing until the scene has a command bar.
@@ -130,4 +133,6 @@ class BScene : public Scene<double>, public UcsScene {
   // Owning; an entry may be null until the list is compacted.
   Container<BWrap> wraps;
   Clipboard clipboard;
+  // The host scene's lookup of wraps by host object.
+  WrapIndex wrapIndex;
 };

@@ -3,6 +3,7 @@
 #include "cell/ClassRegistry.h"
 #include "objects/NObj.h"
 #include "scene/BScene.h"
+#include "scene/WrapIndex.h"
 #include "scene/WrapNurbsFocusBuff.h"
 
 BWrap::BWrap(BScene* owner, const ObjLink& core) {
@@ -184,4 +185,9 @@ bool BWrap::GetWorkplane(CSys<double>& frame, std::int32_t& axisMode, bool& useW
   axisMode = flatAxis;
   useWorkplane = true;
   return true;
+}
+
+std::int32_t WrapIndex::SerialAt(const Container<BWrap>& list, std::int32_t i) {
+  const BWrap* w = list[i];
+  return w != nullptr ? w->serial : -1;
 }

@@ -1,0 +1,569 @@
+#include "c4d/C4dWrap.h"
+
+#include <new>
+
+#include "c4d/C4dNurbs.h"
+#include "c4d/C4dScene.h"
+#include "c4d/EditNurbsData.h"
+#include "c4d/NurbsToHost.h"
+#include "cell/ClassRegistry.h"
+#include "cell/DArElemICell.h"
+#include "cell/DArEtpCell.h"
+#include "cell/DArPntICell.h"
+#include "cinema/Document.h"
+#include "cinema/DocumentLink.h"
+#include "cinema/HostEvents.h"
+#include "cinema/HostIds.h"
+#include "cinema/HostLink.h"
+#include "cinema/HostObject.h"
+#include "cinema/HostObjectArray.h"
+#include "cinema/ParamValue.h"
+#include "cinema/PolygonHostObject.h"
+#include "element/PointMoves.h"
+#include "geom/Box3.h"
+#include "model/CacheParam.h"
+#include "objects/NObj.h"
+
+namespace cinema {
+
+namespace {
+
+// The host command the wraps run.
+constexpr std::int32_t kWrapCommand = 1025539;
+// The host's integer parameter data type.
+constexpr std::int32_t kDataTypeLong = 15;
+
+Vec3<double> V(const maxon::HVec3& v) {
+  return {v.x, v.y, v.z};
+}
+
+maxon::HVec3 H(const Vec3<double>& v) {
+  return {v.x, v.y, v.z};
+}
+
+// The host name as 8-bit text; false when it has no 8-bit form.
+bool NameText(const HostObject& object, std::string& out) {
+  const maxon::HString name = object.GetName();
+  out.clear();
+  if (name.IsEmpty()) return true;
+  const std::int64_t n = name.ToUtf8(nullptr, 0);
+  if (n < 0) return false;
+  out.resize(static_cast<std::size_t>(n) + 1);
+  if (name.ToUtf8(out.data(), n + 1) != n) return false;
+  out.resize(static_cast<std::size_t>(n));
+  return true;
+}
+
+// The box over every point and every element's box, when not valid yet.
+void EnsureBounds(Nurbs& model) {
+  if (model.bounds.IsValid()) return;
+  Box3<double> box;
+  for (const Pnt<double>& p : model.points.points) box.Add({p.x, p.y, p.z});
+  for (Element* e : model.elements) {
+    if (e == nullptr) continue;
+    if (!e->box.IsValid()) e->UpdateBox();
+    if (!e->box.IsValid()) continue;
+    box.Add(e->box.min);
+    box.Add(e->box.max);
+  }
+  box.valid = 1;
+  model.bounds = box;
+}
+
+}  // namespace
+
+ObjLink GetObjOfHostObject(HostObject* object) {
+  NurbsData* data = object != nullptr && IsOwnObjectType(object->GetType())
+                        ? NurbsData::Of(object)
+                        : nullptr;
+  NObj* core = data != nullptr ? data->EditNObj() : nullptr;
+  return core != nullptr ? ObjLink(*core->GetMaster()) : ObjLink();
+}
+
+C4dWrap::C4dWrap(C4dScene* owner, HostObject* object)
+    : BWrap(owner, GetObjOfHostObject(object)), hostLink(AllocHostLink()) {
+  if (object == nullptr) return;
+  hostType = object->GetType();
+  hostId = object->GetStableId();
+  if (hostLink != nullptr) hostLink->Set(object);
+  if ((kind == kParametric || kind == kPlainNurbs) && IsAlive()) return;
+  if (object->IsInstanceOf(kTypePolygon)) {
+    kind = kHostPolygon;
+  } else if (object->IsInstanceOf(kTypeSpline)) {
+    kind = kHostSpline;
+  } else if (object->IsInstanceOf(kTypeInstance)) {
+    kind = kHostType5126;
+  } else if (object->IsInstanceOf(kTypeBaseObject)) {
+    const HostObject* cache = object->GetCache(nullptr);
+    if (cache == nullptr) return;
+    if (cache->IsInstanceOf(kTypePolygon))
+      kind = kPolygonCache;
+    else if (cache->IsInstanceOf(kTypeLine))
+      kind = kLineCache;
+    else
+      kind = kOtherPoints;
+  }
+}
+
+C4dWrap::~C4dWrap() {
+  FreeHostLink(hostLink);
+}
+
+C4dWrap* C4dWrap::Construct(void* storage, C4dScene* owner, HostObject* object) {
+  return new (storage) C4dWrap(owner, object);
+}
+
+C4dScene* C4dWrap::HostScene() const {
+  return static_cast<C4dScene*>(scene);
+}
+
+Document* C4dWrap::GetDocument() const {
+  const C4dScene* s = HostScene();
+  return s != nullptr && s->documentLink != nullptr ? s->documentLink->Get() : nullptr;
+}
+
+HostObject* C4dWrap::Resolve() const {
+  Document* doc = GetDocument();
+  return doc != nullptr && hostLink != nullptr ? hostLink->Resolve(doc, kTypeBaseObject) : nullptr;
+}
+
+bool C4dWrap::IsEqual(const Cell& other) const {
+  const auto* w = dynamic_cast<const C4dWrap*>(&other);
+  return w != nullptr && w->GetDocument() == GetDocument() && w->Resolve() == Resolve();
+}
+
+bool C4dWrap::IsAlive() const {
+  HostObject* object = Resolve();
+  if (object == nullptr) return false;
+  // An instance lives while the object it repeats does; its own recorded
+  // type is what the object must still have.
+  if (hostType == kTypeInstance && object->GetReferencedObject() == nullptr) return false;
+  HostObject* again = Resolve();
+  if (again == nullptr || hostType == 0) return false;
+  if (again->GetType() != hostType) return false;
+  return !hostLink->IsCacheLink();
+}
+
+void C4dWrap::Touch() {
+  if (!IsAlive()) return;
+  if (HostObject* object = Resolve()) object->SetDirty(kDirtyData);
+}
+
+bool C4dWrap::GetName(DynamicString<char>& out) const {
+  const HostObject* object = Resolve();
+  if (object == nullptr) return false;
+  std::string text;
+  NameText(*object, text);
+  if (text.empty())
+    out.Clear();
+  else
+    out.Set(text.c_str());
+  return true;
+}
+
+bool C4dWrap::GetNameString(std::string& out) const {
+  const HostObject* object = Resolve();
+  if (object == nullptr) return false;
+  NameText(*object, out);
+  return true;
+}
+
+bool C4dWrap::GetWorldBox(Box3<double>& box) {
+  NurbsLink world;
+  GetWorldNurbs(world);
+  if (Nurbs* m = world.Get()) {
+    EnsureBounds(*m);
+    box.min = m->bounds.min;
+    box.max = m->bounds.max;
+    box.valid = m->bounds.valid;
+    return true;
+  }
+  HostObject* object = Resolve();
+  if (object == nullptr) return false;
+  maxon::HVec3 centre;
+  maxon::HVec3 radius;
+  object->GetBoundingBox(&centre, &radius);
+  if (radius.x == 0.0 && radius.y == 0.0 && radius.z == 0.0) return false;
+  const CSys<double> frame = GetCSys();
+  const Vec3<double> c = V(centre);
+  const Vec3<double> r = V(radius);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3<double> corner{c.x + ((i & 1) != 0 ? r.x : -r.x), c.y + ((i & 2) != 0 ? r.y : -r.y),
+                              c.z + ((i & 4) != 0 ? r.z : -r.z)};
+    box.Add(frame.ToGlobal(corner));
+  }
+  return true;
+}
+
+bool C4dWrap::IsHidden() const {
+  if (!IsAlive()) return true;
+  HostObject* object = Resolve();
+  if (!object->IsEditorVisible()) return true;
+  ParamValue enabled;
+  if (!object->GetParameter(ElemId(kParamEnabled), enabled)) return true;
+  return enabled.GetInt32() != 1;
+}
+
+bool C4dWrap::HasParent() const {
+  const HostObject* object = Resolve();
+  return object != nullptr && object->GetUp() != nullptr;
+}
+
+NurbsCache* C4dWrap::GetNurbsCache() {
+  const bool alive = IsAlive();
+  if (alive && (kind == kPlainNurbs || kind == kParametric)) {
+    HostObject* object = Resolve();
+    NurbsData* data = NurbsData::Of(object);
+    NObj* core = data != nullptr ? data->EditNObj() : nullptr;
+    if (core != nullptr) {
+      if (kind == kPlainNurbs && core->cache.model.Get() == nullptr)
+        if (auto* plain = dynamic_cast<EditNurbsData*>(data)) plain->ReadCache(object);
+      return &core->cache;
+    }
+  } else if (alive) {
+    HostObject* object = Resolve();
+    const auto d = static_cast<std::int32_t>(object->GetDirty(kDirtyData));
+    const auto s = static_cast<std::int32_t>(object->GetDirty(kDirtySelection));
+    const NurbsCache* old = modelCache.Get();
+    if (old == nullptr || old->changeCounter != d || old->selectionCounter != s) {
+      if (C4dNurbs* model = C4dNurbs::FromObject(object, nullptr, true)) {
+        model->BuildPointTopology();
+        SObject<Cell> points(C4dNurbs::ReadHostSelection(model, object, 3));
+        SObject<Cell> edges(C4dNurbs::ReadHostSelection(model, object, 2));
+        SObject<Cell> elements(C4dNurbs::ReadHostSelection(model, object, 1));
+        auto* cache = new NurbsCache;
+        cache->SetModel(model, d, static_cast<const DArPntICell*>(points.Get()),
+                        static_cast<const DArEtpCell*>(edges.Get()),
+                        static_cast<const DArElemICell*>(elements.Get()), s, nullptr);
+        modelCache.Set(cache);
+      }
+    }
+  }
+  if (NurbsCache* cache = modelCache.Get())
+    if (alive && cache->model.Get() != nullptr) return cache;
+  auto* empty = new NurbsCache;
+  empty->SetModel(new Nurbs, 0, nullptr, nullptr, nullptr, 0, nullptr);
+  modelCache.Set(empty);
+  return empty;
+}
+
+void C4dWrap::SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) {
+  HostObject* object = IsAlive() ? Resolve() : nullptr;
+  if (object != nullptr && kind == kPlainNurbs) {
+    auto* data = dynamic_cast<EditNurbsData*>(NurbsData::Of(object));
+    if (data != nullptr) {
+      NurbsCache& cache = data->core.cache;
+      const bool useSelection =
+          selection != nullptr && (model != nullptr || !cache.SelectionEquals(*selection));
+      if (model == nullptr && !useSelection) return;
+      if (undo && scene != nullptr) scene->UndoFullChange(*this);
+      // The object takes the model.
+      NObj::SetSourceNurbs(cache, model, useSelection ? selection : nullptr, GetFocusCache(),
+                           dynamic_cast<const CacheParam*>(param));
+      data->WriteCache(object);
+      Touch();
+      object->SendMessage(kMsgUpdate, nullptr);
+      return;
+    }
+  }
+  SObject<Nurbs> owned(model);
+  if (object == nullptr || kind != kHostPolygon) return;
+  if (model == nullptr && selection == nullptr) return;
+  if (undo && scene != nullptr) scene->UndoFullChange(*this);
+  if (model != nullptr) {
+    NurbsCache::NumberAsLoaded(*model);
+    if (PolygonHostObject* polygons = object->ToPolygon())
+      NurbsToPolygonObject(*model, 4, polygons);
+    C4dNurbs::WritePointSelection(nullptr, object);
+    C4dNurbs::WriteEdgeSelection(nullptr, object, GetFocusNurbs());
+    C4dNurbs::WritePolygonSelection(nullptr, object);
+  } else {
+    const std::uint64_t id = selection->ClassId();
+    if (id == DArEtpCell::kClassId)
+      C4dNurbs::WriteEdgeSelection(static_cast<const DArEtpCell*>(selection), object,
+                                   GetFocusNurbs());
+    else if (id == DArElemICell::kClassId)
+      C4dNurbs::WritePolygonSelection(static_cast<const DArElemICell*>(selection), object);
+    else if (id == DArPntICell::kClassId)
+      C4dNurbs::WritePointSelection(static_cast<const DArPntICell*>(selection), object);
+    else
+      return;
+  }
+  Touch();
+}
+
+void C4dWrap::SetPoints(const PointMoves& moves) {
+  if (!IsAlive()) return;
+  HostObject* object = Resolve();
+  if (kind == kPlainNurbs) {
+    auto* data = dynamic_cast<EditNurbsData*>(NurbsData::Of(object));
+    NurbsCache* cache = data != nullptr ? GetNurbsCache() : nullptr;
+    Nurbs* model = cache != nullptr ? cache->model.Get() : nullptr;
+    if (model == nullptr) return;
+    if (scene != nullptr) scene->UndoFullChange(*this);
+    if (!ApplyPointMoves(moves, *model)) return;
+    ++cache->changeCounter;
+    data->WriteCache(object);
+    Touch();
+    object->SendMessage(kMsgUpdate, nullptr);
+  } else if (kind == kHostPolygon || kind == kHostSpline) {
+    // The moves name points of the converted model, whose points know
+    // their host index.
+    Nurbs* model = GetNurbsCache()->model.Get();
+    if (model == nullptr) return;
+    if (scene != nullptr) scene->UndoFullChange(*this);
+    if (!ApplyPointMoves(moves, *model)) return;
+    C4dNurbs::WritePointPositions(object, model);
+  }
+}
+
+void C4dWrap::SetIntParameter(std::int32_t id, std::int32_t value) {
+  if (!IsAlive() || kind != kPlainNurbs) return;
+  Resolve()->SetParameter(ElemId(ElemLevel{id, kDataTypeLong, 0}), ParamValue::Int32(value));
+}
+
+CSys<double> C4dWrap::GetCSys() const {
+  const HostObject* object = Resolve();
+  if (object == nullptr) return CSys<double>();
+  const maxon::HMatrix m = object->GetMg();
+  return CSys<double>(V(m.v1), V(m.v2), V(m.v3), V(m.off));
+}
+
+CSys<double> C4dWrap::GetCSysSwapYZ() const {
+  const HostObject* object = Resolve();
+  if (object == nullptr) return CSys<double>({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0});
+  const maxon::HMatrix m = object->GetMg();
+  return CSys<double>(V(m.v1), V(m.v3), V(m.v2), V(m.off));
+}
+
+void C4dWrap::SetFrame(const CSys<double>& frame, bool undo, bool swapYZ) {
+  HostObject* object = Resolve();
+  if (object == nullptr) return;
+  if (undo && scene != nullptr && scene->InCommand()) scene->UndoFullChange(*this);
+  maxon::HMatrix m;
+  m.off = H(frame.origin);
+  m.v1 = H(frame.xAxis);
+  m.v2 = H(swapYZ ? frame.zAxis : frame.yAxis);
+  m.v3 = H(swapYZ ? frame.yAxis : frame.zAxis);
+  object->SetMg(m);
+}
+
+void C4dWrap::SetCSys(const CSys<double>& frame, bool undo) {
+  SetFrame(frame, undo, false);
+}
+
+void C4dWrap::SetCSysSwapYZ(const CSys<double>& frame, bool undo) {
+  SetFrame(frame, undo, true);
+}
+
+void C4dWrap::SetUniqueName(const char* name) {
+  HostObject* object = Resolve();
+  Document* doc = GetDocument();
+  if (object == nullptr || name == nullptr || name[0] == '\0' || doc == nullptr) return;
+  maxon::HString candidate(name);
+  for (std::int64_t k = 1; doc->SearchObject(candidate) != nullptr; ++k) {
+    const std::string text = std::string(name) + "_" + std::to_string(k);
+    candidate = maxon::HString(text.c_str());
+  }
+  object->SetName(candidate);
+}
+
+void C4dWrap::SelectAs(std::int32_t mode) {
+  if (Document* doc = GetDocument()) doc->SetActiveObject(Resolve(), mode);
+}
+
+void C4dWrap::Select() {
+  SelectAs(kSelectOnly);
+}
+
+void C4dWrap::AddToSelection() {
+  SelectAs(kSelectAdd);
+}
+
+void C4dWrap::RemoveFromSelection() {
+  SelectAs(kSelectRemove);
+}
+
+bool C4dWrap::RelativeWrap(HostObject* relative, WrapLink& out) const {
+  if (relative == nullptr || relative->GetDocument() == nullptr) return false;
+  out = GetScene(relative->GetDocument())->GetWrap(relative);
+  return out.Get() != nullptr && out.Get()->IsAlive();
+}
+
+bool C4dWrap::GetParentWrap(WrapLink& out) const {
+  const HostObject* object = Resolve();
+  if (object == nullptr || object->GetUp() == nullptr) return false;
+  return RelativeWrap(object->GetUp(), out);
+}
+
+bool C4dWrap::GetFirstChildWrap(WrapLink& out) const {
+  const HostObject* object = Resolve();
+  return object != nullptr && RelativeWrap(object->GetDown(), out);
+}
+
+bool C4dWrap::GetChildWraps(Container<WrapLink>& out) const {
+  if (IsAlive()) {
+    const HostObject* object = Resolve();
+    for (HostObject* child = object->GetDown(); child != nullptr; child = child->GetNext()) {
+      WrapLink link;
+      if (RelativeWrap(child, link)) out.Append(new WrapLink(link));
+    }
+  }
+  return out.GetCount() > 0;
+}
+
+const NObj* C4dWrap::GetNObj() const {
+  const NurbsData* data = NurbsData::Of(Resolve());
+  return data != nullptr ? data->GetNObj() : nullptr;
+}
+
+NObj* C4dWrap::GetNObjForEdit() {
+  NurbsData* data = NurbsData::Of(Resolve());
+  return data != nullptr ? data->EditNObj() : nullptr;
+}
+
+NObj* C4dWrap::GetNObjOfClass(std::uint64_t classId) {
+  return IsNObjOfClass(classId) ? GetNObjForEdit() : nullptr;
+}
+
+NObj* C4dWrap::GetNObjOfClassForEdit(std::uint64_t classId) {
+  return GetNObjOfClass(classId);
+}
+
+NObj* C4dWrap::GetNObjKindOf(std::uint64_t classId) {
+  if (!IsAlive() || (kind != kParametric && kind != kPlainNurbs)) return nullptr;
+  const NObj* obj = GetNObj();
+  return obj != nullptr && ClassRegistry::IsKindOf(obj->ClassId(), classId) ? GetNObjForEdit()
+                                                                            : nullptr;
+}
+
+Nurbs* C4dWrap::ConvertNurbs(const CSys<double>* frame) {
+  HostObject* object = Resolve();
+  return object != nullptr ? C4dNurbs::FromObject(object, frame, false) : nullptr;
+}
+
+bool C4dWrap::MakeChild(Wrap& other) {
+  if (!BWrap::MakeChild(other)) return false;
+  HostObject* parent = Resolve();
+  auto* w = dynamic_cast<C4dWrap*>(&other);
+  HostObject* child = w != nullptr ? w->Resolve() : nullptr;
+  if (parent != nullptr && child != nullptr) {
+    child->Remove();
+    child->InsertUnder(parent);
+  }
+  return true;
+}
+
+bool C4dWrap::MakeTopLevel() {
+  if (!BWrap::MakeTopLevel()) return false;
+  HostObject* object = Resolve();
+  Document* doc = GetDocument();
+  if (object != nullptr && doc != nullptr) {
+    object->Remove();
+    doc->InsertObject(object, nullptr, nullptr, false);
+  }
+  return true;
+}
+
+void C4dWrap::RunHostCommand() {
+  CallCommand(kWrapCommand, 0);
+}
+
+std::int32_t C4dWrap::ChangeCount(bool selections) {
+  if (!IsAlive()) return 0;
+  if (kind == kPlainNurbs || kind == kParametric) {
+    const NObj* obj = GetNObj();
+    if (obj == nullptr) return 0;
+    return selections ? obj->cache.selectionCounter : obj->cache.changeCounter;
+  }
+  return static_cast<std::int32_t>(
+      Resolve()->GetDirty(selections ? kDirtySelection : kDirtyData));
+}
+
+std::int32_t C4dWrap::GetNurbsChangeCount() {
+  return ChangeCount(false);
+}
+
+std::int32_t C4dWrap::GetSelectionChangeCount() {
+  return ChangeCount(true);
+}
+
+// --- the selected wraps ------------------------------------------------------
+
+namespace {
+
+// The document's selected objects, children included, of any type.
+HostObjectArray* SelectedObjects(Document* doc) {
+  HostObjectArray* array = AllocObjectArray();
+  if (array != nullptr && doc != nullptr) doc->GetActiveObjects(array, kActiveChildren, kTypeAny);
+  return array;
+}
+
+}  // namespace
+
+C4dSelWraps::C4dSelWraps(C4dScene* owner, bool withChildren) : scene(owner) {
+  Document* doc = owner != nullptr && owner->documentLink != nullptr ? owner->documentLink->Get()
+                                                                     : nullptr;
+  selection = SelectedObjects(doc);
+  if (selection == nullptr || doc == nullptr) return;
+  for (std::int32_t i = 0; i < selection->GetCount(); ++i) {
+    HostObject* object = selection->GetAt(i);
+    if (object == nullptr || !object->IsInstanceOf(kTypeBaseObject)) continue;
+    BWrapLink link = owner->GetWrap(object);
+    if (link.Get() != nullptr && link.Get()->IsAlive()) Take(*link.Get());
+  }
+  if (!withChildren) return;
+  HostObjectArray* selected = AllocObjectArray();
+  if (selected == nullptr) return;
+  doc->GetSelection(selected);
+  // Links appended here are walked too: every descendant joins once.
+  for (std::int32_t i = 0; i < links.GetCount(); ++i) {
+    Container<WrapLink> children;
+    links[i]->Get()->GetChildWraps(children);
+    for (const WrapLink* child : children) {
+      auto* w = dynamic_cast<C4dWrap*>(child->Get());
+      if (w == nullptr || selected->IndexOf(w->Resolve()) >= 0) continue;
+      Take(*w);
+    }
+  }
+  FreeObjectArray(selected);
+}
+
+C4dSelWraps::~C4dSelWraps() {
+  links.Clear();
+  FreeObjectArray(selection);
+}
+
+C4dSelWraps* C4dSelWraps::Construct(void* storage, C4dScene* owner, bool withChildren) {
+  return new (storage) C4dSelWraps(owner, withChildren);
+}
+
+void C4dSelWraps::Take(Wrap<double>& wrap) {
+  links.Append(new WrapLink(*wrap.GetMaster()));
+  wrap.selectionList = WrapsLink(*GetMaster());
+}
+
+bool C4dSelWraps::IsUpToDate() const {
+  Document* doc = scene != nullptr && scene->documentLink != nullptr ? scene->documentLink->Get()
+                                                                     : nullptr;
+  HostObjectArray* now = SelectedObjects(doc);
+  const bool same = now != nullptr && selection != nullptr && now->IsEqual(selection);
+  FreeObjectArray(now);
+  return same;
+}
+
+Wrap<double>* C4dSelWraps::Get(std::int32_t index) {
+  return index >= 0 && index < links.GetCount() ? links[index]->Get() : nullptr;
+}
+
+const Wrap<double>* C4dSelWraps::Get(std::int32_t index) const {
+  return index >= 0 && index < links.GetCount() ? links[index]->Get() : nullptr;
+}
+
+bool C4dSelWraps::GetLink(WrapLink& link, std::int32_t index) {
+  Wrap<double>* w = Get(index);
+  link = w != nullptr ? WrapLink(*w->GetMaster()) : WrapLink();
+  return w != nullptr && w->IsAlive();
+}
+
+}  // namespace cinema

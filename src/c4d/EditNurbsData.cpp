@@ -1,0 +1,93 @@
+#include "c4d/EditNurbsData.h"
+
+#include <cstring>
+
+#include "base/MemBlock.h"
+#include "c4d/HostCompat.h"
+#include "cell/DArElemICell.h"
+#include "cell/DArEtpCell.h"
+#include "cell/DArPntICell.h"
+#include "cinema/BaseData.h"
+#include "cinema/HostIds.h"
+#include "cinema/HostObject.h"
+#include "cinema/ParamSet.h"
+#include "cinema/ParamValue.h"
+#include "maxon/HostHeap.h"
+#include "model/NurbsCache.h"
+
+namespace cinema {
+
+NodeData* EditNurbsData::Alloc() {
+  return HostNew<EditNurbsData>();
+}
+
+bool EditNurbsData::Init(HostNode* node) {
+  if (auto* object = dynamic_cast<HostObject*>(node)) {
+    ObjectColorProperties colour;
+    colour.mode = kColorModeObject;
+    object->SetColorProperties(colour);
+  }
+  return true;
+}
+
+void EditNurbsData::ResetCache(NurbsCache& cache) {
+  cache.SetModel(new Nurbs, cache.changeCounter + 1, nullptr, nullptr, nullptr, 0, nullptr);
+  // As after a complete read.
+  cache.selectionCounter = 1;
+  cache.paramCounter = 1;
+}
+
+void EditNurbsData::ReadCache(HostObject* object) {
+  if (object == nullptr) return;
+  ParamValue block;
+  ParamValue version;
+  object->GetParameter(ElemId(kCacheBlock), block);
+  object->GetParameter(ElemId(kCacheVersion), version);
+  const void* bytes = block.GetBlockData();
+  const BlockCount size = block.GetBlockSize();
+  NurbsCache& cache = core.cache;
+  MemBlock mem;
+  if (bytes != nullptr && size > 0 && mem.LoadCopy(bytes, static_cast<std::uint64_t>(size))) {
+    const double v = version.GetReal() != 0.0 ? version.GetReal() : kFirstVersion;
+    MemReader whole(&mem);
+    if (cache.Read(whole, v)) return;
+    // The cache read is all or nothing; a block that holds only the model
+    // stream (or whose selections are cut short) keeps its model.
+    auto* model = new Nurbs;
+    MemReader bare(&mem);
+    if (model->Read(bare, v)) {
+      NurbsCache::NumberAsLoaded(*model);
+      const DArPntICell points;
+      const DArEtpCell edges;
+      const DArElemICell elements;
+      cache.SetModel(model, cache.changeCounter + 1, &points, &edges, &elements, 1, nullptr);
+      return;
+    }
+    delete model;
+  }
+  ResetCache(cache);
+}
+
+void EditNurbsData::WriteCache(HostObject* object) {
+  NurbsCache& cache = core.cache;
+  if (object == nullptr || cache.model.Get() == nullptr) return;
+  MemBlock mem(1024);
+  MemWriter writer(&mem);
+  if (!cache.Write(writer)) return;
+  const std::uint64_t n = mem.GetSize();
+  BlockCount count = 0;
+  if (!ToBlockCount(static_cast<std::int64_t>(n), &count)) return;
+  auto* out = static_cast<std::uint8_t*>(maxon::HostAlloc(static_cast<std::int64_t>(n)));
+  if (out == nullptr) return;
+  std::uint64_t at = 0;
+  mem.ForEachRun([&](const std::uint8_t* run, std::uint64_t k) {
+    std::memcpy(out + at, run, static_cast<std::size_t>(k));
+    at += k;
+    return true;
+  });
+  ParamSet& params = object->GetParams();
+  if (!params.SetBlock(kCacheBlock, out, count)) return;
+  params.SetReal(kCacheVersion, kWriteVersion);
+}
+
+}  // namespace cinema
