@@ -384,6 +384,43 @@ void SnapPerpTanSource(BEvent& e, const SnapSettings& o) {
   }
 }
 
+namespace {
+
+// The cutter never cuts a segment against itself: the loop of a curved
+// segment is found as a crossing of its two halves, away from the middle
+// where they meet.
+void SelfCrossings(const EventSnaps<double>& snaps, Container<EventPick>& out) {
+  constexpr double kPieceTol = 1e-10;
+  IntSegApprox<double, V2> strategy(kMeetTol);
+  for (const GEPickSeg2* entry : snaps.planeSegs) {
+    const EventPick* pick = entry != nullptr ? entry->pick.Get() : nullptr;
+    if (pick == nullptr || entry->seg == nullptr || entry->seg->IsLine()) continue;
+    const NurbsLink model = pick->GetNurbs();
+    const GeomPick* g = pick->GetGeomPick();
+    if (model.Get() == nullptr || g == nullptr) continue;
+    const Seg3<double>* seg = PickedEdgeSeg(*model.Get(), *g);
+    if (seg == nullptr) continue;
+    const double t0 = seg->StartParam(), tm = seg->MidParam(), t1 = seg->EndParam();
+    std::unique_ptr<Seg3<double>> a(seg->SubSegment(nullptr, nullptr, t0, tm, kPieceTol));
+    std::unique_ptr<Seg3<double>> b(seg->SubSegment(nullptr, nullptr, tm, t1, kPieceTol));
+    if (a == nullptr || b == nullptr) continue;
+    std::unique_ptr<Seg2<double>> a2(a->New2D(snaps.plane, 0)), b2(b->New2D(snaps.plane, 0));
+    if (a2 == nullptr || b2 == nullptr) continue;
+    V2 mid{0, 0};
+    a2->PointAt(mid, a2->EndParam());
+    SegCutEdg<double, V2> ca(a2.get()), cb(b2.get());
+    NewPntCnt counter;
+    SegCutEdg<double, V2>::IntersectPair(strategy, counter, nullptr, ca, cb);
+    for (const auto& cut : ca.cuts) {
+      if (Length(cut.point - mid) <= kMeetTol) continue;
+      auto* p = new IntEventPick(kCurveIntKind, PlaneAt(snaps.plane, cut.point), {0, 0, 0}, 0, 0);
+      if (!out.Append(p)) delete p;
+    }
+  }
+}
+
+}  // namespace
+
 void SnapIntSource(BEvent& e, const SnapSettings& o) {
   EventSnaps<double>* snaps = e.snaps.Get();
   if (snaps == nullptr || o.intersect == 0) return;
@@ -426,6 +463,7 @@ void SnapIntSource(BEvent& e, const SnapSettings& o) {
         delete pick;
     }
   }
+  SelfCrossings(*snaps, unnumbered);
   auto place = [&](EventPick* pick) {
     if (pick != nullptr) AddByRadius(*snaps, e, Measured(e, pick));
   };

@@ -9,7 +9,15 @@
 #include "element/CurveFixture.h"
 #include "element/QuadFixture.h"
 #include "geom/Box3.h"
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "element/ScreenPick.h"
+#include "geom/Solvers.h"
 #include "scene/Hnd.h"
+#include "scene/RayConstrEventPick.h"
+#include "scene/UcsConstr.h"
 #include "scene/NurbsSnapBuff.h"
 #include "support/SceneFixtures.h"
 #include "support/SnapStore.h"
@@ -42,6 +50,51 @@ class TestHnd : public Hnd<double> {
   explicit TestHnd(bool point = false) : point(point) {}
   bool IsPoint() const override { return point; }
   bool point;
+};
+
+// The constraint of a drawing anchored at a base point, as the drawing
+// tools' angle constraint: its base pick (a model point's kind) and the
+// angle ray from the base towards the cursor, its angle from the working
+// plane's X axis brought to a multiple of stepDeg.
+class DrawingConstr : public UcsConstr<double> {
+ public:
+  DrawingConstr(BUcs* ucs, const Vec3<double>& base, double stepDeg = 45)
+      : UcsConstr<double>(ucs), ucs(ucs), base(base), stepDeg(stepDeg) {}
+  UcsConstr* Clone() const override { return new DrawingConstr(ucs, base, stepDeg); }
+  EventPick* PickAngle(const Event<double>& e) const override {
+    auto* p = new EventPick(0x40000, base, {0, 0, 0}, 0, 0);
+    PickMeasures(e, base, p->scrDist, p->depth);
+    return p;
+  }
+  RayConstrEventPick* PickAngleRay(const Event<double>& e) const override {
+    const EventSnaps<double>* s = e.snaps.Get();
+    if (s == nullptr) return nullptr;
+    const CSys<double>& f = s->plane;
+    const Vec2<double> b = f.PlanePoint(base);
+    const double step = stepDeg * std::numbers::pi / 180;
+    const double a = std::round(std::atan2(s->cursorV - b.y, s->cursorU - b.x) / step) * step;
+    const Vec2<double> d2{std::cos(a), std::sin(a)};
+    const Vec3<double> d3 = f.xAxis * d2.x + f.yAxis * d2.y;
+    Vec3<double> q = base;
+    LineLineClosest(BRay3<double>{base, d3}, q, e.GetPickRay(),
+                    std::numeric_limits<double>::infinity());
+    auto* ray = new RayConstrEventPick(0x100000, q, f.zAxis, 0, 0);
+    ray->rayOrigin = base;
+    ray->rayDir = d3;
+    ray->planeOrigin = b;
+    ray->planeDir = d2;
+    PickMeasures(e, q, ray->scrDist, ray->depth);
+    return ray;
+  }
+  bool HasBasePoint() const override { return true; }
+  bool GetBasePoint(Vec3<double>& out) const override {
+    out = base;
+    return true;
+  }
+
+  BUcs* ucs;
+  Vec3<double> base;
+  double stepDeg;
 };
 
 struct SnapRig {
