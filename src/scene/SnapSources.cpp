@@ -26,6 +26,7 @@
 #include "scene/PerpEventPick.h"
 #include "scene/ProjEventPick.h"
 #include "scene/RayConstrEventPick.h"
+#include "scene/RurEventPick.h"
 #include "scene/TanEventPick.h"
 
 namespace {
@@ -384,6 +385,34 @@ void SnapPerpTanSource(BEvent& e, const SnapSettings& o) {
   }
 }
 
+void SnapRulerSource(BEvent& e, const SnapSettings& o) {
+  EventSnaps<double>* snaps = e.snaps.Get();
+  if (snaps == nullptr || o.rul == 0) return;
+  // 0 when the view cannot tell its scale: then no mark moves anything.
+  const double step = e.GridStep(snaps->plane);
+  const bool divide = o.rulMode == 0;
+  for (const GEPickSeg2* seg : snaps->planeSegs) {
+    const EventPick* pick = seg != nullptr ? seg->pick.Get() : nullptr;
+    if (pick == nullptr || seg->seg == nullptr) continue;
+    auto* mark = new RurEventPick(*pick, o.showRul, divide ? o.rulDiv : 0);
+    if (!divide) mark->InitDistance(o.showRul, step);
+    snaps->AddCandidate(EventSnaps<double>::Hold(mark));
+  }
+  if (divide) return;
+  if (const RayConstrEventPick* ray = RecordedRay(*snaps)) {
+    auto* mark = new RurEventPick(*ray, o.showRul, 0);
+    mark->InitOnRay(*ray, o.showRul, step);
+    snaps->AddCandidate(EventSnaps<double>::Hold(mark));
+  }
+  for (const PickHandle* h : snaps->projLines) {
+    const ProjEventPick* line = ProjLine(h);
+    if (line == nullptr) continue;
+    auto* mark = new RurEventPick(*line, 1, 0);
+    mark->InitOnProjLine(*line, step);
+    snaps->AddCandidate(EventSnaps<double>::Hold(mark));
+  }
+}
+
 namespace {
 
 // The cutter never cuts a segment against itself: the loop of a curved
@@ -510,6 +539,7 @@ void RunSnapSources(BEvent& e, const SnapSettings& o) {
   SnapAngleSource(e, o);
   SnapProjSource(e, o);
   SnapPerpTanSource(e, o);
+  SnapRulerSource(e, o);
   SnapIntSource(e, o);
   SnapPlanePoint(e);
 }

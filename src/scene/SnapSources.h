@@ -20,6 +20,8 @@ void SnapGridSource(BEvent& event, const SnapSettings& options);
 void SnapAngleSource(BEvent& event, const SnapSettings& options);
 void SnapProjSource(BEvent& event, const SnapSettings& options);
 void SnapPerpTanSource(BEvent& event, const SnapSettings& options);
+// Ruler marks at the event's grid step on the working plane.
+void SnapRulerSource(BEvent& event, const SnapSettings& options);
 void SnapIntSource(BEvent& event, const SnapSettings& options);
 void SnapPlanePoint(BEvent& event);
 
