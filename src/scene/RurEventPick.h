@@ -49,9 +49,7 @@ class RurEventPick : public EventPick {
   RurEventPick* Clone() const override;
   bool HasGeomPick() const override { return inner != nullptr && inner->HasGeomPick(); }
   WrapLink GetWrap() const override { return inner != nullptr ? inner->GetWrap() : WrapLink(); }
-  NurbsLink GetNurbs() const override {
-    return inner != nullptr ? inner->GetNurbs() : NurbsLink();
-  }
+  NurbsLink GetNurbs() const override { return inner != nullptr ? inner->GetNurbs() : NurbsLink(); }
   GeomPick* GetGeomPick() const override {
     return inner != nullptr ? inner->GetGeomPick() : nullptr;
   }

@@ -347,8 +347,8 @@ void SnapPerpTanSource(BEvent& e, const SnapSettings& o) {
     for (const PickHandle* h : snaps->projLines) {
       const ProjEventPick* line = ProjLine(h);
       if (line == nullptr) continue;
-      auto* foot = new PerpEventPick(kPerpOnProjKind, PerpFootOnLine(*line, b, snaps->viewType), n,
-                                     0, 0);
+      auto* foot =
+          new PerpEventPick(kPerpOnProjKind, PerpFootOnLine(*line, b, snaps->viewType), n, 0, 0);
       foot->base = b;
       foot->proj = SSlave<EventPick>(h->Get()->GetLink());
       AddByRadius(*snaps, e, Measured(e, foot));

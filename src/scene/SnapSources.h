@@ -40,4 +40,3 @@ Vec3<double> PerpFootOnLine(const ProjEventPick& line, const Vec3<double>& b, st
 // coordinates; false when storage runs out.
 bool LineSegCrossings(DynamicArray<Vec2<double>>& out, const Vec2<double>& origin,
                       const Vec2<double>& direction, const GEPickSeg2& segment);
-

@@ -66,7 +66,11 @@ TEST(RulerPick, DivisionMarks) {
     double at;
   };
   const std::vector<Case> cases = {
-      {5.3, 2, 1, 5}, {4.6, 2, 1, 5}, {0.3, 2, 0, 0}, {9.8, 2, 2, 10}, {2.4, 4, 1, 2.5},
+      {5.3, 2, 1, 5},
+      {4.6, 2, 1, 5},
+      {0.3, 2, 0, 0},
+      {9.8, 2, 2, 10},
+      {2.4, 4, 1, 2.5},
       // One division keeps the edge hit where it is.
       {5.3, 1, -1, 5.3},
   };

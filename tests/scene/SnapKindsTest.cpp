@@ -36,8 +36,7 @@ Calls LineCalls(int c) {
   Calls out;
   TestViewport v;
   Vec2<double> s{400, 290}, t{410, 290};
-  if (v.ClipSegment(s, t))
-    out.push_back(CallLine("Dashed2D", {s.x, s.y, t.x, t.y}, {6, 2, c}));
+  if (v.ClipSegment(s, t)) out.push_back(CallLine("Dashed2D", {s.x, s.y, t.x, t.y}, {6, 2, c}));
   out.push_back("Line3D -0.6 1 0 0.6 1 0" + k);
   out.push_back("Line3D 0 0.4 0 0 1.6 0" + k);
   out.push_back("Line3D 0 1 -0.6 0 1 0.6" + k);
@@ -81,10 +80,14 @@ TEST(SnapKinds, EachKindDrawsAsItsTableSays) {
     Calls guide, winner;
   };
   const std::vector<Case> cases = {
-      {"angle ray crossing an edge", &ray, {"Dashed2D 410 300 430 300 | 10 6 10"},
+      {"angle ray crossing an edge",
+       &ray,
+       {"Dashed2D 410 300 430 300 | 10 6 10"},
        {"Point3D 3 0 0 | 3 11", "Dashed2D 410 300 430 300 | 10 6 11",
         "Text2D edg 430 294 | 4 0 4"}},
-      {"angle ray on a projection line", &rayOnLine, {"Dashed2D 410 300 430 300 | 10 6 10"},
+      {"angle ray on a projection line",
+       &rayOnLine,
+       {"Dashed2D 410 300 430 300 | 10 6 10"},
        Join({"Point3D 3 0 0 | 3 11", "Dashed2D 410 300 430 300 | 10 6 11",
              "Text2D proj 430 294 | 4 0 4"},
             LineCalls(13))},
@@ -92,15 +95,19 @@ TEST(SnapKinds, EachKindDrawsAsItsTableSays) {
        Join({"Point3D 2 1 0 | 3 13", "Text2D proj 420 284 | 4 0 4"}, LineCalls(13))},
       {"projection line crossing an edge", onEdge, LineCalls(12),
        Join({"Point3D 2 1 0 | 3 13", "Text2D edg 420 284 | 4 0 4"}, LineCalls(13))},
-      {"foot on a projection line", &foot,
+      {"foot on a projection line",
+       &foot,
        {"Point3D 2 1 0 | 3 10", "Dashed2D 420 270 420 290 | 6 2 10"},
        Join({"Text2D perp 420 284 | 4 0 4", "Point3D 2 1 0 | 3 11",
              "Dashed2D 420 270 420 290 | 6 2 11"},
             LineCalls(13))},
-      {"tangent point", &tan, {"Point3D 2 1 0 | 3 10", "Dashed2D 420 270 420 290 | 6 2 10"},
-       {"Text2D tan 420 284 | 4 0 4", "Point3D 2 1 0 | 3 11",
-        "Dashed2D 420 270 420 290 | 6 2 11"}},
-      {"projection lines crossing", &crossing, {},
+      {"tangent point",
+       &tan,
+       {"Point3D 2 1 0 | 3 10", "Dashed2D 420 270 420 290 | 6 2 10"},
+       {"Text2D tan 420 284 | 4 0 4", "Point3D 2 1 0 | 3 11", "Dashed2D 420 270 420 290 | 6 2 11"}},
+      {"projection lines crossing",
+       &crossing,
+       {},
        Join({"Text2D int 420 284 | 4 0 4", "Point3D 2 1 0 | 3 11"}, LineCalls(13))},
   };
   for (const Case& c : cases) {

@@ -22,19 +22,6 @@ namespace {
 
 using V3 = Vec3<double>;
 
-std::vector<std::int32_t> KindsOf(const Container<PickHandle>& list) {
-  std::vector<std::int32_t> out;
-  for (const PickHandle* h : list)
-    if (h != nullptr && h->Get() != nullptr) out.push_back(h->Get()->flags);
-  return out;
-}
-
-const EventPick* FirstOfKind(const Container<PickHandle>& list, std::int32_t kind) {
-  for (const PickHandle* h : list)
-    if (h != nullptr && h->Get() != nullptr && h->Get()->flags == kind) return h->Get();
-  return nullptr;
-}
-
 void FixedGrid(SnapRig& r, double step) {
   r.Set(SnapOpt::kGrid, 1);
   *r.store.Member<ec_GridMode>(SnapOpt::kGridMode).ValuePtr() = 1;
@@ -138,8 +125,8 @@ TEST(SnapSources, TheAngleFollowsShiftAndItsControl) {
     bool shift;
     bool on;
   };
-  for (const Case& c : {Case{0, true, true}, Case{0, false, false}, Case{1, true, false},
-                        Case{1, false, true}}) {
+  for (const Case& c :
+       {Case{0, true, true}, Case{0, false, false}, Case{1, true, false}, Case{1, false, true}}) {
     SnapRig r;
     r.AllOff();
     r.Set(SnapOpt::kAngleCtrl, c.angleCtrl);
@@ -252,7 +239,7 @@ TEST(SnapSources, PerpendicularFootOnALineInAxisAndOtherViews) {
   line.dir = {1, 0, 1};
   const V3 b{2, 3, 7};
   EXPECT_EQ(PerpFootOnLine(line, b, 6), (V3{4.5, 0, 4.5}));
-  EXPECT_EQ(PerpFootOnLine(line, b, 5), (V3{2, 0, 2}));  // x and y only
+  EXPECT_EQ(PerpFootOnLine(line, b, 5), (V3{2, 0, 2}));      // x and y only
   EXPECT_EQ(PerpFootOnLine(line, b, 1), (V3{4.5, 0, 4.5}));  // x and z
   line.dir = {0, 1, 0};
   EXPECT_EQ(PerpFootOnLine(line, b, 1), (V3{0, 0, 0}));  // no length in x, z
@@ -266,10 +253,14 @@ TEST(SnapSources, Intersections) {
     std::vector<V3> picks;
   };
   const std::vector<Case> cases = {
-      {"two lines crossing", {{{0, 0, 0}, {2, 2, 0}}, {{0, 2, 0}, {2, 0, 0}}}, {1.1, 1, 0},
+      {"two lines crossing",
+       {{{0, 0, 0}, {2, 2, 0}}, {{0, 2, 0}, {2, 0, 0}}},
+       {1.1, 1, 0},
        {{1, 1, 0}}},
-      {"one line's start on the other", {{{0, 0, 0}, {2, 0, 0}}, {{1, 0, 0}, {1, 2, 0}}},
-       {1.05, 0.05, 0}, {{1, 0, 0}}},
+      {"one line's start on the other",
+       {{{0, 0, 0}, {2, 0, 0}}, {{1, 0, 0}, {1, 2, 0}}},
+       {1.05, 0.05, 0},
+       {{1, 0, 0}}},
       {"apart", {{{0, 0, 0}, {2, 0, 0}}, {{0, 1, 0}, {2, 1, 0}}}, {1, 0.5, 0}, {}},
   };
   for (const Case& c : cases) {

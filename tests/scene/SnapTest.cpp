@@ -20,13 +20,6 @@ namespace {
 
 using V3 = Vec3<double>;
 
-std::vector<std::int32_t> KindsOf(const Container<PickHandle>& list) {
-  std::vector<std::int32_t> out;
-  for (const PickHandle* h : list)
-    if (h != nullptr && h->Get() != nullptr) out.push_back(h->Get()->flags);
-  return out;
-}
-
 bool AnyKind(const Container<PickHandle>& list, std::int32_t bits) {
   for (std::int32_t k : KindsOf(list))
     if ((k & bits) != 0) return true;
@@ -144,8 +137,8 @@ TEST(Snap, FacesAreAskedForOnlyInPerspective) {
     int view;  // 5 front, 7 tilted parallel, 6 perspective
     bool faces;
   };
-  for (const Case& c : {Case{"front", 5, false}, Case{"type 7", 7, false},
-                        Case{"perspective", 6, true}}) {
+  for (const Case& c :
+       {Case{"front", 5, false}, Case{"type 7", 7, false}, Case{"perspective", 6, true}}) {
     SnapRig r;
     r.AllOff();
     r.Set(SnapOpt::kSurf, 1);
@@ -179,13 +172,16 @@ TEST(Snap, TheWorkingPlaneOfEachView) {
     const char* what;
     int ucsView, view;
   };
-  for (const Case& c : {Case{"perspective", 1, 6}, Case{"type 7", 1, 7},
-                        Case{"picked UCS", 6, 5}, Case{"view -1 UCS", -1, 1}}) {
+  for (const Case& c : {Case{"perspective", 1, 6}, Case{"type 7", 1, 7}, Case{"picked UCS", 6, 5},
+                        Case{"view -1 UCS", -1, 1}}) {
     SnapRig r;
     r.scene.focus.ucs.SetFrame(c.ucsView == 1 ? AxisViewPlane(1, o) : tilted, c.ucsView);
-    if (c.view == 6) r.vpt->SetPerspective();
-    else if (c.view == 7) r.vpt->SetTiltedParallel(30);
-    else r.vpt->SetAxisView(c.view);
+    if (c.view == 6)
+      r.vpt->SetPerspective();
+    else if (c.view == 7)
+      r.vpt->SetTiltedParallel(30);
+    else
+      r.vpt->SetAxisView(c.view);
     r.Aim({0, 0, 0});
     r.scene.Snap(nullptr, false);
     ExpectSameFrame(r.Snaps().plane, r.scene.focus.ucs.GetCSys(), c.what);

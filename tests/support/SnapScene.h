@@ -6,19 +6,20 @@
 // at a point of the current view.
 #include <cstdint>
 
-#include "element/CurveFixture.h"
-#include "element/QuadFixture.h"
-#include "geom/Box3.h"
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
+#include "element/CurveFixture.h"
+#include "element/QuadFixture.h"
+#include "geom/Box3.h"
 
 #include "element/ScreenPick.h"
 #include "geom/Solvers.h"
 #include "scene/Hnd.h"
+#include "scene/NurbsSnapBuff.h"
 #include "scene/RayConstrEventPick.h"
 #include "scene/UcsConstr.h"
-#include "scene/NurbsSnapBuff.h"
 #include "support/SceneFixtures.h"
 #include "support/SnapStore.h"
 #include "support/TestEvent.h"
@@ -141,4 +142,19 @@ inline Nurbs* LineModel(const Vec3<double>& a, const Vec3<double>& b) {
   auto m = curvefix::Model({a, b});
   m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
   return m.release();
+}
+
+// The kind words of a list's live picks, in order.
+inline std::vector<std::int32_t> KindsOf(const Container<PickHandle>& list) {
+  std::vector<std::int32_t> out;
+  for (const PickHandle* h : list)
+    if (h != nullptr && h->Get() != nullptr) out.push_back(h->Get()->flags);
+  return out;
+}
+
+// The first live pick of exactly that kind word, or null.
+inline const EventPick* FirstOfKind(const Container<PickHandle>& list, std::int32_t kind) {
+  for (const PickHandle* h : list)
+    if (h != nullptr && h->Get() != nullptr && h->Get()->flags == kind) return h->Get();
+  return nullptr;
 }
