@@ -142,6 +142,17 @@ TEST(RulerPick, AStepOfZeroMovesNothing) {
   }
 }
 
+TEST(RulerPick, CountsBeyondInt32StayInDouble) {
+  // 2.3 / 1e-12 whole steps: far more than an int32 holds.
+  Ruler u(1);
+  u.r.store.Member<DistCell>(SnapOpt::kGridFixDist).value = 1e-12;
+  ASSERT_NE(u.At(0.3), nullptr);
+  const RurEventPick* p = u.At(2.3);
+  ASSERT_NE(p, nullptr);
+  EXPECT_NEAR(p->pos.x, 2.3, 1e-9);
+  EXPECT_NEAR(p->distance, 2.3, 1e-9);
+}
+
 TEST(RulerPick, StepsAlongTheAngleRayAndAProjectionLine) {
   Ruler u(1);
   // The projection point's line along X at y = 0, and a drawing's angle ray
