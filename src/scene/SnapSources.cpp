@@ -362,10 +362,18 @@ void SnapPerpTanSource(BEvent& e, const SnapSettings& o) {
     const NurbsLink model = pick->GetNurbs();
     const GeomPick* g = pick->GetGeomPick();
     if (model.Get() == nullptr || g == nullptr) continue;
-    // Feet and tangent points come from the picked edge's segment; a face
-    // hit without an edge gives none.
+    // Feet and tangent points come from the picked edge's segment; a flat
+    // face hit has one foot, on the face's plane, and no tangent point.
     const Seg3<double>* seg = PickedEdgeSeg(*model.Get(), *g);
-    if (seg == nullptr) continue;
+    if (seg == nullptr) {
+      const double nn = Dot(pick->normal, pick->normal);
+      if (o.perp == 0 || (pick->flags & kPickPolygon) == 0 || g->IsEdge() || nn == 0) continue;
+      const V3 at = b - pick->normal * (Dot(b - pick->pos, pick->normal) / nn);
+      auto* foot = new PerpEventPick(pick->flags | kPickPerpendicular, at, n, 0, 0);
+      foot->base = b;
+      AddByRadius(*snaps, e, Measured(e, foot));
+      continue;
+    }
     Seg3<double>::FootList feet;
     if (o.perp != 0 && seg->PerpendicularsFrom(feet, b, e.viewType)) {
       for (const auto& f : feet) {

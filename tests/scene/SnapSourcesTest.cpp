@@ -185,6 +185,26 @@ TEST(SnapSources, APerpendicularFootBeatsTheEdge) {
   EXPECT_NEAR(r.Best()->pos.y, 0, 1e-9);
 }
 
+TEST(SnapSources, APerpendicularFootOnAFlatFace) {
+  SnapRig r;
+  r.AllOff();
+  r.Set(SnapOpt::kPerp, 1);
+  r.vpt->SetPerspective();
+  r.scene.focus.ucs.SetFrame(AxisViewPlane(5), 5);
+  auto m = quadfix::TwoSquares();
+  m->elements.Append(quadfix::MakeQuad(*m, 0, 1, 2, 3).release());
+  r.Add(m.release());
+  TestHnd h(true);
+  h.constraint.Set(new DrawingConstr(&r.scene.focus.ucs, {2, 2, -3}));
+  r.Aim({2.1, 2.05, 0});
+  r.scene.Snap(&h, false);
+  const EventPick* foot = FirstOfKind(r.Snaps().candidates, 0x40 | 0x400000);
+  ASSERT_NE(foot, nullptr);
+  EXPECT_NEAR(foot->pos.x, 2, 1e-9);
+  EXPECT_NEAR(foot->pos.y, 2, 1e-9);
+  EXPECT_NEAR(foot->pos.z, 0, 1e-9);
+}
+
 TEST(SnapSources, ATangentPointOnACircle) {
   SnapRig r;
   r.AllOff();
