@@ -5,8 +5,10 @@
 void Event<double>::Draw(Vpt<double>& vpt) {
   EventSnaps<double>* result = snaps.Get();
   if (result == nullptr) return;
-  for (std::int32_t i = 0; i < result->candidates.GetCount(); ++i) {
-    const PickHandle* h = result->candidates[i];
+  // Every candidate would label every point within the radius: only the
+  // construction aids, then the winner.
+  for (std::int32_t i = 0; i < result->guides.GetCount(); ++i) {
+    const PickHandle* h = result->guides[i];
     if (h != nullptr && h->Get() != nullptr) h->Get()->Draw(vpt, 0);
   }
   const PickHandle best = result->Best();

@@ -60,7 +60,7 @@ class Event<double> {
   // The ray origin's two view-plane components in the rectangle widened by
   // tol, whatever the select mode.
   virtual bool TestBox2(const Box2<double>& rect, double tol) const = 0;
-  // The snap result's candidates, then its winner highlighted.
+  // The snap result's guides in mode 0, then its winner in mode 1.
   virtual void Draw(Vpt<double>& vpt);
   // Answers 0; no reader.
   virtual std::int32_t Reserved() const = 0;

@@ -42,9 +42,9 @@ constexpr FlagLabel kConstructionLabels[] = {
     {kPickRuled, "rul"},
 };
 
-// The seg of the picked edge when the model still holds that element, loop
-// and edge: the model may have been rebuilt since the pick was made.
-const Seg3<double>* PickedSeg(const Nurbs& model, const GeomPick& pick) {
+}  // namespace
+
+const Seg3<double>* PickedEdgeSeg(const Nurbs& model, const GeomPick& pick) {
   const std::int32_t elemI = pick.GetElementIndex();
   if (elemI < 0 || elemI >= model.elements.GetCount()) return nullptr;
   const Element* e = model.elements[elemI];
@@ -54,8 +54,6 @@ const Seg3<double>* PickedSeg(const Nurbs& model, const GeomPick& pick) {
   if (edge.edgI < 0 || edge.edgI >= e->EdgeCount(edge.loopI)) return nullptr;
   return e->GetEdgeSeg(edge);
 }
-
-}  // namespace
 
 EventPick* EventPick::Clone() const {
   return new EventPick(flags, pos, normal, scrDist, depth);
@@ -108,7 +106,7 @@ void GeomEventPick::Draw(Vpt<double>& vpt, int highlight) const {
   } else if ((flags & kPickEdgeMask) != 0) {
     label("edg");
     // No tick without a parameter: there is nothing on the edge to touch.
-    const Seg3<double>* seg = PickedSeg(*model, *g);
+    const Seg3<double>* seg = PickedEdgeSeg(*model, *g);
     if (seg != nullptr && g->GetParam() != DBL_MAX)
       DrawTangentTick(*seg, vpt, kTickPixels, style, nullptr, g->GetParam());
     vpt.DrawPoint3D(pos, kPointEdgeMarker, style);

@@ -98,6 +98,10 @@ class GeomEventPick : public EventPick {
   SObject<GeomPick> geomPick;
 };
 
+// The segment of the picked edge when the model still holds that element,
+// loop and edge (the model may have been rebuilt since the pick), else null.
+const Seg3<double>* PickedEdgeSeg(const Nurbs& model, const GeomPick& pick);
+
 // Three lines through p, pixels long to each side at p, along the frame's
 // axes (the world axes without a frame).
 void DrawAxisCross(Vpt<double>& vpt, const Vec3<double>& p, int pixels, int style,

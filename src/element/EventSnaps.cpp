@@ -50,9 +50,12 @@ GEPickSeg2::~GEPickSeg2() {
 }
 
 EventSnaps<double>::~EventSnaps() {
-  planeSegs.Clear();
   guides.Clear();
   constructions.Clear();
+  projLines.Clear();
+  angleRay.Release();
+  gridPick.Release();
+  planeSegs.Clear();
   best.Release();
   candidates.Clear();
   master.Release();
@@ -73,6 +76,10 @@ bool EventSnaps<double>::AddConstruction(const PickHandle& pick) {
 
 bool EventSnaps<double>::AddGuide(const PickHandle& pick) {
   return AppendHandle(guides, pick);
+}
+
+bool EventSnaps<double>::AddProjPick(const PickHandle& pick) {
+  return AppendHandle(projLines, pick);
 }
 
 PickHandle EventSnaps<double>::Best(const Vec3<double>* direction) {

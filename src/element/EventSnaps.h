@@ -47,7 +47,8 @@ class EventSnaps<double> {
   EventSnaps(const CSys<double>& plane, const Event<double>& event);
   EventSnaps(const EventSnaps&) = delete;
   EventSnaps& operator=(const EventSnaps&) = delete;
-  // The winner, then the candidates, then the self link.
+  // The guides, construction picks, projection lines, angle ray, grid
+  // pick, plane segments, the winner, the candidates, then the self link.
   virtual ~EventSnaps();
 
   SMaster<EventSnaps>* GetMaster() { return &master; }
@@ -66,6 +67,9 @@ class EventSnaps<double> {
   // guides; false, nothing added, when storage runs out.
   bool AddConstruction(const PickHandle& pick);
   bool AddGuide(const PickHandle& pick);
+  // Appends a handle on a projection pick to the projection lines; false,
+  // nothing added, when storage runs out.
+  bool AddProjPick(const PickHandle& pick);
   // Candidate c beats the current best b in view type view: in the axis
   // views the greater kind word, then the nearer cursor distance; in the
   // others the smaller depth, the greater kind word, the smaller angle to
@@ -96,4 +100,11 @@ class EventSnaps<double> {
   // Drawn, never chosen.
   Container<PickHandle> guides;
   Container<GEPickSeg2> planeSegs;
+  // Recorded by the grid and angle sources: a GridConstrEventPick and a
+  // RayConstrEventPick, each also a candidate; empty without one.
+  PickHandle gridPick;
+  PickHandle angleRay;
+  // Projection picks (ProjEventPick) of the lines near the cursor; never
+  // candidates themselves.
+  Container<PickHandle> projLines;
 };

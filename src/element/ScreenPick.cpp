@@ -84,12 +84,18 @@ bool CheckPickRadius(const Event<double>& event, const Vec3<double>& p, const Ve
   return zz == 0 || std::fabs(Dot(p - u.origin, u.zAxis)) / zz <= kOnPlaneSlack;
 }
 
-GeomEventPick* MakeGeomEventPick(const Event<double>& event, GeomPick* g, std::int32_t flags,
-                                 const Vec3<double>& p, const Vec3<double>* normal) {
+void PickMeasures(const Event<double>& event, const Vec3<double>& p, double& scrDist,
+                  double& depth) {
   Vec2<double> s{0, 0};
   ProjectToScreen(event, s, p);
-  const double scrDist = Length(event.GetPlanePos() - s);
-  const double depth = BoundUcs(event) == nullptr ? Length(p - event.GetEyePos()) : 0.0;
+  scrDist = Length(event.GetPlanePos() - s);
+  depth = BoundUcs(event) == nullptr ? Length(p - event.GetEyePos()) : 0.0;
+}
+
+GeomEventPick* MakeGeomEventPick(const Event<double>& event, GeomPick* g, std::int32_t flags,
+                                 const Vec3<double>& p, const Vec3<double>* normal) {
+  double scrDist = 0, depth = 0;
+  PickMeasures(event, p, scrDist, depth);
   auto* pick = new GeomEventPick(flags, p, normal != nullptr ? *normal : Vec3<double>{0, 0, 0},
                                  scrDist, depth);
   pick->geomPick.Set(g);

@@ -36,6 +36,11 @@ void ProjectToWorkPlane(const Event<double>& event, Vec2<double>& out, const Vec
 bool CheckPickRadius(const Event<double>& event, const Vec3<double>& p, const Vec2<double>& s,
                      double radius);
 
+// The cursor distance of p's screen point and p's depth: its distance from
+// the eye, or 0 under a UCS constraint.
+void PickMeasures(const Event<double>& event, const Vec3<double>& p, double& scrDist,
+                  double& depth);
+
 // A new pick record owning g (which may be null) at p, with the screen
 // distance and eye depth of p in the event's view; the normal is zero when
 // none is given.

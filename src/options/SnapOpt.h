@@ -29,8 +29,25 @@ class SnapOpt : public OptionBlock<SnapOpt, 38> {
   static constexpr std::int32_t kGridMode = 14;
   static constexpr std::int32_t kGridAutoPix = 15;
   static constexpr std::int32_t kGridFixDist = 16;
+  static constexpr std::int32_t kSceneSnap = 12;
+  static constexpr std::int32_t kRul = 18;
+  static constexpr std::int32_t kRulMode = 19;
+  static constexpr std::int32_t kRulDiv = 20;
+  static constexpr std::int32_t kShowRul = 21;
+  static constexpr std::int32_t kAngleCtrl = 22;
   static constexpr std::int32_t kAngleIntVal = 23;
   static constexpr std::int32_t kAngleMode = 24;
+  static constexpr std::int32_t kSurf = 25;
+  static constexpr std::int32_t kEdg = 26;
+  static constexpr std::int32_t kPnt = 27;
+  static constexpr std::int32_t kPerp = 28;
+  static constexpr std::int32_t kTan = 29;
+  static constexpr std::int32_t kInt = 30;
+  static constexpr std::int32_t kPivot = 31;
+  static constexpr std::int32_t kProj = 32;
+  static constexpr std::int32_t kProjOrtho = 33;
+  static constexpr std::int32_t kProjPerp = 34;
+  static constexpr std::int32_t kProjTan = 35;
   // Items of "AngleMode".
   static constexpr std::int32_t kAngle90 = 0;
   static constexpr std::int32_t kAngle45 = 1;

@@ -63,7 +63,10 @@ double BEvent::GridStep(const CSys<double>& plane) const {
   IntersectRayPlane(plane, at, camera);
   const double scale = vpt->GetPixelScaleAt(at);
   if (!(scale > 0) || !std::isfinite(scale)) return 0;
-  const double l = s.gridAutoPix / scale;
+  return OneTwoFiveStep(s.gridAutoPix / scale);
+}
+
+double OneTwoFiveStep(double l) {
   if (!(l > 0) || !std::isfinite(l)) return 0;
   const double m = std::pow(10.0, std::floor(std::log10(l)));
   const double r = l / m;

@@ -27,6 +27,11 @@ inline constexpr std::int32_t kLassoStep = 1024;
 
 using ViewportLink = SSlave<Viewport, Vpt<double>>;
 
+// The grid and ruler step for a world length l: 1, 2 or 5 times the power
+// of ten at or below l (l over that power below 1.5, below 3.5, else); 0
+// when l is not positive and finite.
+double OneTwoFiveStep(double l);
+
 class BEvent : public Event<double> {
  public:
   BEvent() = default;

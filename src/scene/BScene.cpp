@@ -256,14 +256,6 @@ bool BScene::GetActiveWorkplane(CSys<double>& frame, std::int32_t& viewIndex, bo
   return w != nullptr && w->GetWorkplane(frame, viewIndex, defines);
 }
 
-EventPick* BScene::PickUnderCursor() {
-  if (Event<double>* e = GetEvent()) {
-    e->snaps.Clear();
-    e->constraint.Clear();
-  }
-  return nullptr;
-}
-
 bool BScene::PickedEdgeDirection(const EventPick& pick, Vec3<double>& dir) {
   return Focus::PickElementFrame(pick, dir);
 }

@@ -21,6 +21,7 @@ class Choice;
 template <class T>
 class Hnd;
 class Wraps;
+struct SnapSettings;
 
 using BWrapLink = SSlave<BWrap, Cell>;
 
@@ -71,8 +72,27 @@ class BScene : public Scene<double>, public UcsScene {
   virtual void UndoBegin(const char* /*label*/, const char* /*detail*/) {}
   virtual void UndoEnd(const char* /*label*/, const char* /*detail*/) {}
 
-  // Snaps the current event; nothing until the snapping exists.
-  virtual void Snap(Hnd<double>* /*handle*/, bool /*recognise*/) {}
+  // Snaps the current event: a new snap result on the working plane of the
+  // event's view, a new constraint (a copy of the handle's own, else a UCS
+  // constraint for a point handle, else a grid constraint on that plane),
+  // the snap buffers of the wraps near the cursor, then the construction
+  // sources. On a drag the handle's pick link follows the winner.
+  // recognise also keeps the edges near the cursor for shape recognition.
+  // Nothing without a scene event.
+  virtual void Snap(Hnd<double>* handle, bool recognise);
+  // Appends a weak link on every wrap that takes part in snapping the event:
+  // alive, shown, of a kind with geometry, accepted by the active choice,
+  // with world bounds (grown by its pivot when options ask for pivots) near
+  // the cursor within the snap radius. Without options the radius is 1e-10
+  // and every wrap of the scene is a source.
+  void CollectSnapWraps(Container<WrapLink>& list, const Event<double>& event,
+                        const SnapSettings* options);
+  // The working plane of a snap in view type view: the UCS frame in the
+  // perspective view and the UCS's own view, else that frame carried to the
+  // axis view (through the UCS origin); outside the axis views the UCS
+  // frame as it is. A UCS never set (a normal of no length) gives the
+  // event's view plane.
+  CSys<double> SnapPlane(const Event<double>& event, std::int32_t view) const;
 
   // The host's view-plane frame: the active camera with its second and
   // third axes exchanged. Without a host, the event viewport's view plane
@@ -94,8 +114,10 @@ class BScene : public Scene<double>, public UcsScene {
   bool IsFreeChoice() override;
   bool HasActiveWrap() override;
   bool GetActiveWorkplane(CSys<double>& frame, std::int32_t& viewIndex, bool& defines) override;
-  // None yet: the face and edge search under the cursor comes with the snap
-  // search. The event's snap result and constraint are dropped all the same.
+  // The best face or edge pick of the wraps near the cursor against the
+  // view-plane normal, as a copy the caller owns; null without one or
+  // without an event viewport. The event is left without snap result and
+  // constraint.
   EventPick* PickUnderCursor() override;
   bool PickedEdgeDirection(const EventPick& pick, Vec3<double>& dir) override;
   bool PickedFacePoints(const EventPick& pick, DynamicArray<Vec3<double>>& points) override;

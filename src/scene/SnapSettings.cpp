@@ -12,6 +12,11 @@ void ReadInt(const SnapOpt& block, std::int32_t pos, std::int32_t& into) {
   if (const IntCell* c = block.MemberValue<IntCell>(pos)) into = c->value;
 }
 
+template <class E>
+void ReadEnum(const SnapOpt& block, std::int32_t pos, std::int32_t& into) {
+  if (const E* c = block.MemberValue<E>(pos)) into = c->Get();
+}
+
 }  // namespace
 
 SnapSettings ReadSnapSettings() {
@@ -25,8 +30,26 @@ SnapSettings ReadSnapSettings() {
   ReadInt(*block, SnapOpt::kDeltaWeightPrec, s.weightDigits);
   ReadInt(*block, SnapOpt::kGrid, s.grid);
   ReadInt(*block, SnapOpt::kGridAutoPix, s.gridAutoPix);
-  if (const ec_GridMode* mode = block->MemberValue<ec_GridMode>(SnapOpt::kGridMode))
-    s.gridMode = mode->Get();
+  ReadEnum<ec_GridMode>(*block, SnapOpt::kGridMode, s.gridMode);
+  ReadEnum<e_SceneSnap>(*block, SnapOpt::kSceneSnap, s.sceneSnap);
+  ReadInt(*block, SnapOpt::kRul, s.rul);
+  ReadEnum<ec_RulMode>(*block, SnapOpt::kRulMode, s.rulMode);
+  ReadInt(*block, SnapOpt::kRulDiv, s.rulDiv);
+  ReadInt(*block, SnapOpt::kShowRul, s.showRul);
+  ReadInt(*block, SnapOpt::kAngleCtrl, s.angleCtrl);
+  ReadInt(*block, SnapOpt::kAngleIntVal, s.angleIntVal);
+  ReadEnum<ec_SnapAngle>(*block, SnapOpt::kAngleMode, s.angleMode);
+  ReadInt(*block, SnapOpt::kSurf, s.surf);
+  ReadInt(*block, SnapOpt::kEdg, s.edg);
+  ReadInt(*block, SnapOpt::kPnt, s.pnt);
+  ReadInt(*block, SnapOpt::kPerp, s.perp);
+  ReadInt(*block, SnapOpt::kTan, s.tan);
+  ReadInt(*block, SnapOpt::kInt, s.intersect);
+  ReadInt(*block, SnapOpt::kPivot, s.pivot);
+  ReadInt(*block, SnapOpt::kProj, s.proj);
+  ReadInt(*block, SnapOpt::kProjOrtho, s.projOrtho);
+  ReadInt(*block, SnapOpt::kProjPerp, s.projPerp);
+  ReadInt(*block, SnapOpt::kProjTan, s.projTan);
   if (const DistCell* fix = block->MemberValue<DistCell>(SnapOpt::kGridFixDist))
     s.gridFixDist = fix->value;
   return s;

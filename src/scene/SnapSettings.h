@@ -17,6 +17,30 @@ struct SnapSettings {
   std::int32_t gridMode = 0;
   std::int32_t gridAutoPix = 5;
   double gridFixDist = 0.2;
+  // The rest of what one snap reads, named as the block names them: 1 only
+  // the selected objects take part; the ruler on, its mode (0 divisions, 1
+  // distances), divisions and labels; the angle's Shift sense, step mode
+  // (0 90 degrees, 1 45, else angleIntVal); the model snaps and the
+  // constructions, each on when non-zero.
+  std::int32_t sceneSnap = 0;
+  std::int32_t rul = 0;
+  std::int32_t rulMode = 0;
+  std::int32_t rulDiv = 2;
+  std::int32_t showRul = 1;
+  std::int32_t angleCtrl = 0;
+  std::int32_t angleIntVal = 45;
+  std::int32_t angleMode = 1;
+  std::int32_t surf = 1;
+  std::int32_t edg = 1;
+  std::int32_t pnt = 1;
+  std::int32_t perp = 0;
+  std::int32_t tan = 0;
+  std::int32_t intersect = 0;
+  std::int32_t pivot = 0;
+  std::int32_t proj = 0;
+  std::int32_t projOrtho = 1;
+  std::int32_t projPerp = 1;
+  std::int32_t projTan = 1;
 };
 
 // The store's values now.
