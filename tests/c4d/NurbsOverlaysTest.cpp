@@ -534,10 +534,11 @@ TEST(NurbsOverlays, LoopGapsWithoutPartnersMarkBothEnds) {
 
 TEST(NurbsOverlays, SurfaceNormalsTwentyPixelsLong) {
   auto m = CurveAndQuad();
-  // A frame turning the model about x by 90 degrees: +z becomes -y.
+  // A frame turning the model about x by 90 degrees, +z becoming -y, and
+  // stretching z three times: the normal is still 20 px long.
   CSys<double> f = Identity();
   f.yAxis = {0, 0, 1};
-  f.zAxis = {0, -1, 0};
+  f.zAxis = {0, -3, 0};
   RecordingVpt vpt;
   NurbsData::DrawSurfaceNormals(vpt, *m, f, 20);
   EXPECT_EQ(vpt.calls, (Calls{Point({12, 0, 2}, 2, 10), Line({12, 0, 2, 12, -2, 2}, {10})}));
