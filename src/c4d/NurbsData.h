@@ -54,8 +54,8 @@ class NurbsData : public ObjectData {
   // (else curves); an element "matches" when it is of the kind output.
   using OverlayVpt = Vpt<double>;
   using OverlayFrame = CSys<double>;
-  static void DrawPlain(OverlayVpt& vpt, const Nurbs& model, int colour,
-                        const OverlayFrame& frame, bool surfaceOutput);
+  static void DrawPlain(OverlayVpt& vpt, const Nurbs& model, int colour, const OverlayFrame& frame,
+                        bool surfaceOutput);
   static void DrawPointMode(OverlayVpt& vpt, const Nurbs& model,
                             const DynamicArray<std::int32_t>& pointSelection,
                             const OverlayFrame& frame, bool surfaceOutput);

@@ -64,15 +64,17 @@ constexpr int kTagFontSize = 10;
 constexpr int kOpenEdgeStyle = 3;
 // Style word of the integer labels; the viewport draws every label alike.
 constexpr int kIdLabelStyle = 4;
-// Loop gap tolerance (model units): 1e-5 in single precision, the value
-// the host-side display has always used.
+// Loop gap tolerance (model units): 1e-5 as a single-precision value, the
+// way the object's switches have always passed it.
 constexpr double kLoopGapTolerance = static_cast<double>(1e-5f);
 // Length of a surface normal (pixels).
 constexpr int kNormalPixels = 20;
 // Screen points this close (pixels, each way) give no tag direction.
 constexpr double kTagFlat = 1e-10;
 
-bool IsCurveType(std::int32_t type) { return type == 0 || type == 1; }
+bool IsCurveType(std::int32_t type) {
+  return type == 0 || type == 1;
+}
 
 // The element matches the output kind: shown by the host's generated
 // geometry too.
@@ -243,9 +245,8 @@ void NurbsData::DrawElementMode(OverlayVpt& vpt, const Nurbs& model,
     if (i < 0 || i >= model.elements.GetCount() || model.elements[i] == nullptr) continue;
     const Element* e = model.elements[i];
     const int colour = Matches(*e, surfaceOutput) ? kOrange : kBrown;
-    ForEachEdge(model, i, edges, [&](const EdgTopo& edge) {
-      e->DrawEdge(vpt, edge, colour, nullptr, &frame);
-    });
+    ForEachEdge(model, i, edges,
+                [&](const EdgTopo& edge) { e->DrawEdge(vpt, edge, colour, nullptr, &frame); });
   }
 }
 

@@ -59,12 +59,15 @@ Calls Starting(const Calls& calls, const std::string& prefix) {
 Calls Ending(const Calls& calls, const std::string& suffix) {
   Calls out;
   for (const std::string& c : calls)
-    if (c.size() >= suffix.size() && c.compare(c.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (c.size() >= suffix.size() &&
+        c.compare(c.size() - suffix.size(), suffix.size(), suffix) == 0)
       out.push_back(c);
   return out;
 }
 
-std::string Line(std::vector<double> v, std::vector<int> ints) { return CallLine("Line3D", v, ints); }
+std::string Line(std::vector<double> v, std::vector<int> ints) {
+  return CallLine("Line3D", v, ints);
+}
 std::string Point(V3 p, int size, int colour) {
   return CallLine("Point3D", {p.x, p.y, p.z}, {size, colour});
 }
@@ -93,7 +96,7 @@ std::unique_ptr<Nurbs> CurveAndQuad() {
 
 // A tag list of one kind whose values carry the given keys.
 std::unique_ptr<Container<CacheParam>> Tags(const std::vector<const char*>& keys,
-                                             const std::vector<IdEtp>& entries) {
+                                            const std::vector<IdEtp>& entries) {
   auto list = std::make_unique<Container<CacheParam>>();
   auto* p = new TestCacheParam;
   for (const char* k : keys) {
@@ -143,7 +146,8 @@ const std::vector<int> kAllSwitches = {1101, 1102, 1103, 1104, 1105, 1106, 1107,
                                        1108, 1109, 1110, 1111, 1112, 1113, 1114};
 
 TEST(NurbsOverlays, HandlerTableInOrder) {
-  const std::vector<int> noKnotValues = {1101, 1102, 1103, 1105, 1106, 1108, 1109, 1111, 1113, 1114};
+  const std::vector<int> noKnotValues = {1101, 1102, 1103, 1105, 1106,
+                                         1108, 1109, 1111, 1113, 1114};
   const std::vector<TableRow> rows = {
       {"unselected: plain black only", false, 5, false, true, true, kAllSwitches, {kPlain5}},
       {"unselected surfaces", false, 7, true, true, true, kAllSwitches, {kPlain5}},
@@ -184,7 +188,14 @@ TEST(NurbsOverlays, HandlerTableInOrder) {
        true,
        kAllSwitches,
        {kPointMode, kSelection, kPointIds, kEdgeIds, kElementIds, kNormals, kOpenEdges}},
-      {"normals and open edges only with surfaces", true, 0, false, true, true, {1105, 1106}, {kPlain9}},
+      {"normals and open edges only with surfaces",
+       true,
+       0,
+       false,
+       true,
+       true,
+       {1105, 1106},
+       {kPlain9}},
       {"Analyze Nurbs off", true, 0, true, false, true, kAllSwitches, {kPlain9}},
       {"single switch", true, 0, true, true, true, {1103}, {kPlain9, kElementIds}},
   };
@@ -224,23 +235,57 @@ TEST(NurbsOverlays, HandlerTableInOrder) {
     for (Op op : row.expected) {
       const std::size_t before = want.calls.size();
       switch (op) {
-        case kPlain5: NurbsData::DrawPlain(want, *m, 5, f, s); break;
-        case kPlain9: NurbsData::DrawPlain(want, *m, 9, f, s); break;
-        case kPointMode: NurbsData::DrawPointMode(want, *m, points, f, s); break;
-        case kEdgeMode: NurbsData::DrawEdgeMode(want, *m, edges, f, s); break;
-        case kElementMode: NurbsData::DrawElementMode(want, *m, elements, f, s); break;
-        case kSelection: NurbsData::DrawSelection(want, *m, *tags, f); break;
-        case kPointIds: NurbsData::DrawPointIds(want, *m, f); break;
-        case kEdgeIds: NurbsData::DrawEdgeIds(want, *m, f, s); break;
-        case kElementIds: NurbsData::DrawElementIds(want, *m, f); break;
-        case kIso: NurbsData::DrawIsoPoints(want, *m, f); break;
-        case kKnots: NurbsData::DrawKnots(want, *m, false, f); break;
-        case kKnotValues: NurbsData::DrawKnots(want, *m, true, f); break;
-        case kInflex: NurbsData::DrawInflexPoints(want, *m, f); break;
-        case kOpenEnds: NurbsData::DrawOpenCurveEnds(want, *m, f); break;
-        case kLoopGaps: NurbsData::DrawLoopGaps(want, *m, f, kGapTol); break;
-        case kNormals: NurbsData::DrawSurfaceNormals(want, *m, f, 20); break;
-        case kOpenEdges: NurbsData::DrawOpenEdges(want, *m, f); break;
+        case kPlain5:
+          NurbsData::DrawPlain(want, *m, 5, f, s);
+          break;
+        case kPlain9:
+          NurbsData::DrawPlain(want, *m, 9, f, s);
+          break;
+        case kPointMode:
+          NurbsData::DrawPointMode(want, *m, points, f, s);
+          break;
+        case kEdgeMode:
+          NurbsData::DrawEdgeMode(want, *m, edges, f, s);
+          break;
+        case kElementMode:
+          NurbsData::DrawElementMode(want, *m, elements, f, s);
+          break;
+        case kSelection:
+          NurbsData::DrawSelection(want, *m, *tags, f);
+          break;
+        case kPointIds:
+          NurbsData::DrawPointIds(want, *m, f);
+          break;
+        case kEdgeIds:
+          NurbsData::DrawEdgeIds(want, *m, f, s);
+          break;
+        case kElementIds:
+          NurbsData::DrawElementIds(want, *m, f);
+          break;
+        case kIso:
+          NurbsData::DrawIsoPoints(want, *m, f);
+          break;
+        case kKnots:
+          NurbsData::DrawKnots(want, *m, false, f);
+          break;
+        case kKnotValues:
+          NurbsData::DrawKnots(want, *m, true, f);
+          break;
+        case kInflex:
+          NurbsData::DrawInflexPoints(want, *m, f);
+          break;
+        case kOpenEnds:
+          NurbsData::DrawOpenCurveEnds(want, *m, f);
+          break;
+        case kLoopGaps:
+          NurbsData::DrawLoopGaps(want, *m, f, kGapTol);
+          break;
+        case kNormals:
+          NurbsData::DrawSurfaceNormals(want, *m, f, 20);
+          break;
+        case kOpenEdges:
+          NurbsData::DrawOpenEdges(want, *m, f);
+          break;
       }
       // Every step draws something here, so order and presence both show.
       EXPECT_GT(want.calls.size(), before) << "operation " << op;
@@ -274,8 +319,9 @@ TEST(NurbsOverlays, PlainShowsOnlyWhatTheOutputLacks) {
 
   RecordingVpt curves;
   NurbsData::DrawPlain(curves, *m, 5, Identity(), false);
-  EXPECT_EQ(curves.calls, (Calls{Line({10, 0, 0, 14, 0, 0}, {5}), Line({14, 0, 0, 14, 4, 0}, {5}),
-                                 Line({14, 4, 0, 10, 4, 0}, {5}), Line({10, 4, 0, 10, 0, 0}, {5})}));
+  EXPECT_EQ(curves.calls,
+            (Calls{Line({10, 0, 0, 14, 0, 0}, {5}), Line({14, 0, 0, 14, 4, 0}, {5}),
+                   Line({14, 4, 0, 10, 4, 0}, {5}), Line({10, 4, 0, 10, 0, 0}, {5})}));
 }
 
 TEST(NurbsOverlays, PointModeHullsMarkersAndSelection) {
@@ -305,7 +351,8 @@ TEST(NurbsOverlays, PointModeHullsMarkersAndSelection) {
 
 TEST(NurbsOverlays, PointModeDrawsEachCurvesHullsOnce) {
   // Two cubic segments: six hull pieces, not six per segment.
-  auto m = curvefix::Model({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, 1, 0}, {5, 1, 0}, {6, 0, 0}});
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, 1, 0}, {5, 1, 0}, {6, 0, 0}});
   m->elements.Append(
       curvefix::Curve(*m, {curvefix::Cubic(*m, 0, 1, 2, 3), curvefix::Cubic(*m, 3, 4, 5, 6)}, false)
           .release());
@@ -317,8 +364,8 @@ TEST(NurbsOverlays, PointModeDrawsEachCurvesHullsOnce) {
 
 TEST(NurbsOverlays, EdgeModeEndsAndSelectedEdges) {
   // A periodic closed curve (element 0) and the quad (element 1).
-  auto m = curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {10, 0, 0}, {14, 0, 0},
-                            {14, 4, 0}, {10, 4, 0}});
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {10, 0, 0}, {14, 0, 0}, {14, 4, 0}, {10, 4, 0}});
   m->elements.Append(curvefix::PeriodicChain(*m).release());
   m->elements.Append(quadfix::MakeQuad(*m, 4, 5, 6, 7).release());
   Finish(*m);
@@ -354,7 +401,8 @@ TEST(NurbsOverlays, ElementModeCurveEndsAndSelectedElements) {
   RecordingVpt vpt;
   NurbsData::DrawElementMode(vpt, *m, sel, Identity(), false);
   // The open curve's two ends in white, the quad has none.
-  EXPECT_EQ(Starting(vpt.calls, "Point3D"), (Calls{Point({0, 0, 0}, 2, 4), Point({3, 0, 0}, 2, 4)}));
+  EXPECT_EQ(Starting(vpt.calls, "Point3D"),
+            (Calls{Point({0, 0, 0}, 2, 4), Point({3, 0, 0}, 2, 4)}));
   // The quad in dark grey, then again in brown as selected.
   const Calls lines = Starting(vpt.calls, "Line3D");
   EXPECT_EQ(Ending(lines, "| 9").size(), 4u);
@@ -448,10 +496,10 @@ TEST(NurbsOverlays, IsoKnotsAndInflexion) {
   // A cross of three 4-px half arms at both knots of the domain.
   RecordingVpt knots;
   NurbsData::DrawKnots(knots, *m, false, Identity());
-  EXPECT_EQ(knots.calls, (Calls{Line({-0.4, 0, 0, 0.4, 0, 0}, {4}), Line({0, -0.4, 0, 0, 0.4, 0}, {4}),
-                                Line({0, 0, -0.4, 0, 0, 0.4}, {4}), Line({2.6, 0, 0, 3.4, 0, 0}, {4}),
-                                Line({3, -0.4, 0, 3, 0.4, 0}, {4}),
-                                Line({3, 0, -0.4, 3, 0, 0.4}, {4})}));
+  EXPECT_EQ(knots.calls,
+            (Calls{Line({-0.4, 0, 0, 0.4, 0, 0}, {4}), Line({0, -0.4, 0, 0, 0.4, 0}, {4}),
+                   Line({0, 0, -0.4, 0, 0, 0.4}, {4}), Line({2.6, 0, 0, 3.4, 0, 0}, {4}),
+                   Line({3, -0.4, 0, 3, 0.4, 0}, {4}), Line({3, 0, -0.4, 3, 0, 0.4}, {4})}));
   RecordingVpt values;
   NurbsData::DrawKnots(values, *m, true, Identity());
   const Calls texts = Starting(values.calls, "Text2D");
@@ -474,10 +522,10 @@ TEST(NurbsOverlays, OpenCurveEndStrokesPointIntoTheCurve) {
   auto m = curvefix::Model({{0, 0, 0}, {4, 0, 0}, {9, 9, 0}, {9, 12, 0}, {7, 12, 0}});
   m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
   // A closed curve shows no ends.
-  m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 2, 3), curvefix::Line(*m, 3, 4),
-                                          curvefix::Line(*m, 4, 2)},
-                                     true)
-                         .release());
+  m->elements.Append(
+      curvefix::Curve(
+          *m, {curvefix::Line(*m, 2, 3), curvefix::Line(*m, 3, 4), curvefix::Line(*m, 4, 2)}, true)
+          .release());
   Finish(*m);
   CSys<double> f = Shifted({100, 0, 0});
   f.xAxis = {2, 0, 0};
@@ -501,7 +549,8 @@ TEST(NurbsOverlays, LoopGapsMarkUnjoinedEnds) {
       {"half the tolerance", 0.5 * kGapTol, none},
       {"just above the tolerance",
        1.1 * kGapTol,
-       {Point({4, 0, 0}, 3, 7), Line({4, 0, 0, 3, 0, 0}, {7}), Point({4 + 1.1 * kGapTol, 0, 0}, 3, 7),
+       {Point({4, 0, 0}, 3, 7), Line({4, 0, 0, 3, 0, 0}, {7}),
+        Point({4 + 1.1 * kGapTol, 0, 0}, 3, 7),
         Line({4 + 1.1 * kGapTol, 0, 0, 4 + 1.1 * kGapTol, 1, 0}, {7})}},
   };
   for (const Case& c : cases) {
