@@ -139,8 +139,10 @@ void DrawEndStroke(Viewport& vpt, const BaseCurve& c, bool atEnd, int size, int 
   vpt.DrawLine3D(p, p + dir * (kEndStrokePixels * vpt.GetPixelSize()), colour);
 }
 
-// a and b overlap once a is widened by tol on every side.
+// a and b overlap once a is widened by tol on every side. A box not yet
+// computed rules nothing out.
 bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
+  if (!a.IsValid() || !b.IsValid()) return true;
   return a.min.x - tol <= b.max.x && b.min.x <= a.max.x + tol && a.min.y - tol <= b.max.y &&
          b.min.y <= a.max.y + tol && a.min.z - tol <= b.max.z && b.min.z <= a.max.z + tol;
 }

@@ -572,11 +572,17 @@ TEST(NurbsOverlays, LoopGapsWithoutPartnersMarkBothEnds) {
   auto m = curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}});
   m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
   m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 1, 2)}, false).release());
+  const Calls want = {Point({0, 0, 0}, 3, 7), Line({0, 0, 0, 1, 0, 0}, {7}), Point({2, 3, 0}, 3, 7),
+                      Line({2, 3, 0, 2, 2, 0}, {7})};
+  // Boxes not computed yet rule no partner out.
+  for (Element* e : m->elements) e->box.Invalidate();
+  RecordingVpt unboxed;
+  NurbsData::DrawLoopGaps(unboxed, *m, Identity(), kGapTol);
+  EXPECT_EQ(unboxed.calls, want);
   Finish(*m);
   RecordingVpt vpt;
   NurbsData::DrawLoopGaps(vpt, *m, Identity(), kGapTol);
-  EXPECT_EQ(vpt.calls, (Calls{Point({0, 0, 0}, 3, 7), Line({0, 0, 0, 1, 0, 0}, {7}),
-                              Point({2, 3, 0}, 3, 7), Line({2, 3, 0, 2, 2, 0}, {7})}));
+  EXPECT_EQ(vpt.calls, want);
 }
 
 // --- surface analyses
