@@ -18,6 +18,7 @@
 #include "element/CurveFixture.h"
 #include "element/NurbsCurve.h"
 #include "element/QuadFixture.h"
+#include "geom/Box3.h"
 #include "geom/CSys.h"
 #include "geom/RecordingVpt.h"
 #include "model/TestCacheParam.h"
@@ -575,7 +576,7 @@ TEST(NurbsOverlays, LoopGapsWithoutPartnersMarkBothEnds) {
   const Calls want = {Point({0, 0, 0}, 3, 7), Line({0, 0, 0, 1, 0, 0}, {7}), Point({2, 3, 0}, 3, 7),
                       Line({2, 3, 0, 2, 2, 0}, {7})};
   // Boxes not computed yet rule no partner out.
-  for (Element* e : m->elements) e->box.Invalidate();
+  for (Element* e : m->elements) e->box = Box3<double>();
   RecordingVpt unboxed;
   NurbsData::DrawLoopGaps(unboxed, *m, Identity(), kGapTol);
   EXPECT_EQ(unboxed.calls, want);
