@@ -46,6 +46,83 @@ class NurbsData : public ObjectData {
   // Our plug-in data of a host object; null for any other object.
   static NurbsData* Of(HostObject* object);
 
+  // --- Model overlays in the host view: the elements the generated
+  // geometry does not show, the editing-mode highlights, parameter tags
+  // and the "Analyze Nurbs" displays. Every model position goes to the
+  // world through frame; colours are viewport colour indices. None of
+  // them changes the model. surfaceOutput: the object outputs surfaces
+  // (else curves); an element "matches" when it is of the kind output.
+  using OverlayVpt = Vpt<double>;
+  using OverlayFrame = CSys<double>;
+  static void DrawPlain(OverlayVpt& vpt, const Nurbs& model, int colour, const OverlayFrame& frame,
+                        bool surfaceOutput);
+  static void DrawPointMode(OverlayVpt& vpt, const Nurbs& model,
+                            const DynamicArray<std::int32_t>& pointSelection,
+                            const OverlayFrame& frame, bool surfaceOutput);
+  static void DrawEdgeMode(OverlayVpt& vpt, const Nurbs& model,
+                           const DynamicArray<EdgTopo>& edgeSelection, const OverlayFrame& frame,
+                           bool surfaceOutput);
+  static void DrawElementMode(OverlayVpt& vpt, const Nurbs& model,
+                              const DynamicArray<std::int32_t>& elementSelection,
+                              const OverlayFrame& frame, bool surfaceOutput);
+  // The text keys of tagged edges beside their middles, stacked downwards
+  // per edge id.
+  static void DrawSelection(OverlayVpt& vpt, const Nurbs& model,
+                            const Container<CacheParam>& params, const OverlayFrame& frame);
+  static void DrawPointIds(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame);
+  static void DrawEdgeIds(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame,
+                          bool surfaceOutput);
+  static void DrawElementIds(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame);
+  static void DrawIsoPoints(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame);
+  static void DrawKnots(OverlayVpt& vpt, const Nurbs& model, bool showValues,
+                        const OverlayFrame& frame);
+  static void DrawInflexPoints(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame);
+  static void DrawOpenCurveEnds(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame);
+  // Open curve ends with no other curve's segment end within tolerance
+  // (model units, every coordinate).
+  static void DrawLoopGaps(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame,
+                           double tolerance);
+  static void DrawSurfaceNormals(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame,
+                                 int pixels);
+  // Surface edges no other element place uses; nothing without the point
+  // topology.
+  static void DrawOpenEdges(OverlayVpt& vpt, const Nurbs& model, const OverlayFrame& frame);
+
+  // What the overlays read of an object: its model, frame, selections,
+  // parameter tags, the host's document mode and the object's switches.
+  struct OverlayState {
+    // Null draws nothing. Written only to build a missing point topology
+    // before the open-edge display.
+    Nurbs* model = nullptr;
+    OverlayFrame frame;
+    const DynamicArray<std::int32_t>* pointSelection = nullptr;
+    const DynamicArray<EdgTopo>* edgeSelection = nullptr;
+    const DynamicArray<std::int32_t>* elementSelection = nullptr;
+    const Container<CacheParam>* params = nullptr;
+    // Among the document's selected objects.
+    bool selected = false;
+    // The host document mode: 5 points, 6 edges, 7 polygons.
+    std::int32_t documentMode = 0;
+    // Output geometry (parameter 1002) is surfaces.
+    bool surfaceOutput = false;
+    // "Analyze Nurbs" (1040).
+    bool analyze = false;
+    // The global option "ShowAnalyze", which gates the curve analyses.
+    bool showAnalyze = true;
+    // Bit id - 1101 for each switch 1101 to 1114 that is on.
+    std::uint32_t switches = 0;
+    bool IsOn(std::int32_t id) const {
+      return id >= 1101 && id <= 1114 && ((switches >> (id - 1101)) & 1u) != 0;
+    }
+    void SetSwitch(std::int32_t id, bool on) {
+      if (id < 1101 || id > 1114) return;
+      const std::uint32_t bit = 1u << (id - 1101);
+      switches = on ? (switches | bit) : (switches & ~bit);
+    }
+  };
+  // The draw handler's table of overlays, in its order.
+  static void DrawOverlays(OverlayVpt& vpt, const OverlayState& state);
+
   SMaster<NurbsData> master;
 };
 
