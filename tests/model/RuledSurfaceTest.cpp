@@ -199,8 +199,9 @@ TEST(RuledSurface, AlongAnEdgeOfARowOfProfiles) {
     EXPECT_EQ(appended[0], nullptr) << r.what;
     for (std::int32_t i = 0; i < out->GetCount(); ++i) {
       ASSERT_EQ(appended[i + 1] == nullptr, (*out)[i] == nullptr) << r.what << " " << i;
-      if ((*out)[i] != nullptr)
+      if ((*out)[i] != nullptr) {
         EXPECT_EQ(QuadCorners(*appended[i + 1]), r.corners[i]) << r.what << " " << i;
+      }
     }
   }
   Container<Element> one;
