@@ -8,7 +8,10 @@
 // rail sizes. The peer in the same run evaluates the rail at the same
 // parameters and writes one 4 x 2 control net per frame and edge into a
 // std::vector; ours/plain is the ratio of the two per_frame_edge figures.
+// heap_calls (C heap and operator new calls) and page_faults (minor faults)
+// per sweep, the sweep's storage with it freed.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cmath>
@@ -30,6 +33,8 @@
 #include "options/LoftRailOpt.h"
 #include "options/LoftShapeOpt.h"
 #include "options/RegisterOptionsClasses.h"
+#include "../geom/NewCount.h"
+#include "../system/AllocCounter.h"
 
 namespace {
 
@@ -44,6 +49,16 @@ const V3 kSide{1, 0, 0};
 benchmark::Counter PerItem(double items) {
   return benchmark::Counter(
       items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::int64_t HeapCalls() {
+  return static_cast<std::int64_t>(AllocCalls()) + OperatorNewCalls();
+}
+
+std::int64_t MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
 }
 
 // Rail kinds: 0 a closed ground-plane polygon of n unit-ish legs, 1 an
@@ -118,15 +133,26 @@ struct Setup {
 void Sweep(benchmark::State& state) {
   Setup s(state);
   std::int32_t frames = 0;
+  std::int64_t calls = 0, faults = 0;
   for (auto _ : state) {
-    Nurbs target;
-    NewPntCnt counter;
-    LoftSur loft(*s.rail, s.railOpt, kUp, kSide);
-    loft.SweepShape(&target, counter, *s.profile, s.shapeOpt);
-    frames = loft.frames.GetCount();
-    benchmark::DoNotOptimize(loft.surfaces.GetCount());
+    const std::int64_t callsBefore = HeapCalls(), faultsBefore = MinorFaults();
+    {
+      Nurbs target;
+      NewPntCnt counter;
+      LoftSur loft(*s.rail, s.railOpt, kUp, kSide);
+      loft.SweepShape(&target, counter, *s.profile, s.shapeOpt);
+      frames = loft.frames.GetCount();
+      benchmark::DoNotOptimize(loft.surfaces.GetCount());
+    }
+    calls += HeapCalls() - callsBefore;
+    faults += MinorFaults() - faultsBefore;
   }
+  const auto perRun = [&state](std::int64_t total) {
+    return static_cast<double>(total) / static_cast<double>(state.iterations());
+  };
   state.counters["frames"] = frames;
+  state.counters["heap_calls"] = perRun(calls);
+  state.counters["page_faults"] = perRun(faults);
   state.counters["per_frame_edge"] = PerItem(static_cast<double>(frames) * s.edges);
 }
 

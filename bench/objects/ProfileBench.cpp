@@ -7,8 +7,9 @@
 // Counters: per_segment, the time per rail segment (the stated cost is
 // linear in rail segments, so it stays flat from k = 100 to 10 000); faces,
 // the output elements; heap_calls, C heap and operator new calls per
-// rebuild.
+// rebuild; page_faults, minor page faults per rebuild.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,12 @@ benchmark::Counter PerItem(double items) {
       items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+std::int64_t MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
 void ProfileAlongPolyline(benchmark::State& state) {
   const auto k = static_cast<std::int32_t>(state.range(0));
   std::unique_ptr<Nurbs> rail = railfix::ZigZag(k);
@@ -43,23 +50,29 @@ void ProfileAlongPolyline(benchmark::State& state) {
   shapeopt::StoreInt(static_cast<const Shape2dOpt*>(shapeOpt), Shape2dNurbs::kShapeDiv, 8);
   Shape2dNurbs shape(*shapeOpt);
   std::int32_t faces = 0;
-  std::int64_t calls = 0;
+  std::int64_t calls = 0, faults = 0;
   for (auto _ : state) {
     const std::int64_t before = static_cast<std::int64_t>(AllocCalls()) + OperatorNewCalls();
-    ProfileNurbs b;
-    b.ProcessObj(rail.get());
-    b.ProcessObj(&opt);
-    rail->CollectEdgTopo(b.edges, nullptr);
-    b.ProcessObj(&shape);
-    b.Rebuild();
-    faces = b.elements.GetCount();
-    calls += static_cast<std::int64_t>(AllocCalls()) + OperatorNewCalls() - before;
-    benchmark::DoNotOptimize(b.points.GetCount());
+    const std::int64_t faultsBefore = MinorFaults();
+    {
+      ProfileNurbs b;
+      b.ProcessObj(rail.get());
+      b.ProcessObj(&opt);
+      rail->CollectEdgTopo(b.edges, nullptr);
+      b.ProcessObj(&shape);
+      b.Rebuild();
+      faces = b.elements.GetCount();
+      calls += static_cast<std::int64_t>(AllocCalls()) + OperatorNewCalls() - before;
+      benchmark::DoNotOptimize(b.points.GetCount());
+    }
+    faults += MinorFaults() - faultsBefore;
   }
   state.counters["faces"] = faces;
   state.counters["per_segment"] = PerItem(k);
   state.counters["heap_calls"] =
       static_cast<double>(calls) / static_cast<double>(state.iterations());
+  state.counters["page_faults"] =
+      static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(ProfileAlongPolyline)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

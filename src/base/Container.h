@@ -82,6 +82,14 @@ class Container {
     count = 0;
   }
 
+  // As Clear, newest item first: storage goes back to the heap in the
+  // reverse of the order it was taken, which lets the C heap keep it for
+  // the next build instead of returning it to the system.
+  void ClearNewestFirst() {
+    for (std::int32_t i = count - 1; i >= 0; --i) delete items[i];
+    count = 0;
+  }
+
   // Appends a new copy of each item of source (a null for each null), growing
   // once to exactly the final count. Appending a container to itself copies
   // the items it held before. False, nothing appended, when storage runs out.

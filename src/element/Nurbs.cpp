@@ -381,7 +381,10 @@ void Nurbs::Destroy() {
   elementNames.Clear();
   materialNames.Clear();
   uvMapNames.Clear();
-  elements.Clear();
+  // Newest first: freed in the reverse of the order it was taken, a large
+  // model's storage stays with the C heap for the next build instead of
+  // being trimmed and faulted in again page by page.
+  elements.ClearNewestFirst();
   points.uvs.Clear();
   points.topo.Clear();
   points.points.Clear();

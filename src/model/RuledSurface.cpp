@@ -61,12 +61,12 @@ Surface* NewRuledSurface(Nurbs* owner, const Seg3<double>& first, const Seg3<dou
   return NewRuledBezierSurface(owner, a, b, 0, 1);
 }
 
-Container<Surface>* NewRuledSurfacesAlongEdge(Nurbs* owner, const Container<Element>& elements,
-                                              const EdgTopo& edge, bool closed) {
-  auto* out = new Container<Surface>;
+void AppendRuledSurfacesAlongEdge(Container<Surface>& out, std::int32_t step, Nurbs* owner,
+                                  const Container<Element>& elements, const EdgTopo& edge,
+                                  bool closed) {
   const std::int32_t m = elements.GetCount();
   const std::int32_t count = closed ? m : m - 1;
-  if (count <= 0 || elements[0] == nullptr) return out;
+  if (count <= 0 || elements[0] == nullptr) return;
   const std::int32_t winding = elements[0]->GetWinding();
   const std::int32_t flip = edge.loopI == 0 ? winding : (winding == 0 ? 1 : 0);
   for (std::int32_t i = 0; i < count; ++i) {
@@ -75,7 +75,13 @@ Container<Surface>* NewRuledSurfacesAlongEdge(Nurbs* owner, const Container<Elem
     const Seg3<double>* s0 = e0 != nullptr ? e0->GetEdgeSeg(edge) : nullptr;
     const Seg3<double>* s1 = e1 != nullptr ? e1->GetEdgeSeg(edge) : nullptr;
     Surface* s = s0 != nullptr && s1 != nullptr ? NewRuledSurface(owner, *s0, *s1, &flip) : nullptr;
-    if (!out->Add(s, m)) delete s;
+    if (!out.Add(s, step)) delete s;
   }
+}
+
+Container<Surface>* NewRuledSurfacesAlongEdge(Nurbs* owner, const Container<Element>& elements,
+                                              const EdgTopo& edge, bool closed) {
+  auto* out = new Container<Surface>;
+  AppendRuledSurfacesAlongEdge(*out, elements.GetCount(), owner, elements, edge, closed);
   return out;
 }

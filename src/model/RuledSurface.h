@@ -39,3 +39,8 @@ NurbsSurface* NewRuledNurbsSurface(Nurbs* owner, const Seg3<double>& uSeg,
 // is on loop 0, inverted (0 -> 1, else 0) on a hole loop.
 Container<Surface>* NewRuledSurfacesAlongEdge(Nurbs* owner, const Container<Element>& elements,
                                               const EdgTopo& edge, bool closed);
+// The same surfaces appended to out, its table grown by step when full (as
+// Container::Add); a surface out cannot take is deleted.
+void AppendRuledSurfacesAlongEdge(Container<Surface>& out, std::int32_t step, Nurbs* owner,
+                                  const Container<Element>& elements, const EdgTopo& edge,
+                                  bool closed);

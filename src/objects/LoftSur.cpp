@@ -256,8 +256,9 @@ LoftSur::LoftSur(const NurbsCurve& railCurve, const LoftRailOpt& options, const 
 }
 
 void LoftSur::Destroy() {
-  sections.Clear();
-  surfaces.Clear();
+  // Newest first: the strips, then the sections they were made from.
+  surfaces.ClearNewestFirst();
+  sections.ClearNewestFirst();
   frames.Clear();
   distances.Clear();
 }
@@ -273,7 +274,7 @@ void LoftSur::SweepShape(Nurbs* target, NewPntCnt& counter, const Element& profi
   const auto* capCell = options.MemberValue<IntCell>(4);
   const bool capEnds = capCell == nullptr || capCell->value != 0;
 
-  sections.Clear();
+  sections.ClearNewestFirst();
   // Stored values no description enters: nothing is built from them.
   if (!std::isfinite(scaleStart) || !std::isfinite(scaleEnd) || !std::isfinite(angleStart) ||
       !std::isfinite(angleEnd))
@@ -330,16 +331,9 @@ void LoftSur::SweepShape(Nurbs* target, NewPntCnt& counter, const Element& profi
   const std::int64_t pairs = closed ? n : n - 1;
   const std::int64_t wanted = pairs > 0 ? edgeCount * pairs + 2 : 2;
   const auto step = static_cast<std::int32_t>(wanted < INT32_MAX ? wanted : INT32_MAX);
-  for (std::int32_t l = 0; l < profile.LoopCount(); ++l) {
-    for (std::int32_t e = 0; e < profile.EdgeCount(l); ++e) {
-      Container<Surface>* strip = NewRuledSurfacesAlongEdge(target, sections, {0, l, e}, closed);
-      for (std::int32_t k = 0; k < strip->GetCount(); ++k) {
-        Surface* s = strip->Take(k);
-        if (!surfaces.Add(s, step)) delete s;
-      }
-      delete strip;
-    }
-  }
+  for (std::int32_t l = 0; l < profile.LoopCount(); ++l)
+    for (std::int32_t e = 0; e < profile.EdgeCount(l); ++e)
+      AppendRuledSurfacesAlongEdge(surfaces, step, target, sections, {0, l, e}, closed);
 
   if (!capEnds || closed || sections.GetCount() < 2 || rail == nullptr) return;
   const Container<Seg>& segs = rail->segments;

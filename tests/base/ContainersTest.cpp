@@ -127,6 +127,26 @@ TEST_F(ContainerTest, ClearAndDestructionDeleteOnlyTheNonNullItems) {
   EXPECT_EQ(Counted::live, 0);
 }
 
+// Records the order in which items go.
+struct Logged : Counted {
+  Logged(int v, std::vector<int>& log) : Counted(v), log(log) {}
+  ~Logged() override { log.push_back(value); }
+  std::vector<int>& log;
+};
+
+TEST_F(ContainerTest, ClearNewestFirstDeletesInReverseAndKeepsTheStorage) {
+  std::vector<int> order;
+  Items items;
+  for (int v : {0, 1, 2, 3}) items.Append(v == 2 ? nullptr : new Logged(v, order));
+  items.ClearNewestFirst();
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 0}));
+  EXPECT_EQ(items.GetCount(), 0);
+  EXPECT_EQ(items.GetCapacity(), 9);
+  EXPECT_EQ(Counted::live, 0);
+  items.ClearNewestFirst();  // empty: nothing happens
+  EXPECT_EQ(Counted::destroyed, 3);
+}
+
 TEST_F(ContainerTest, CopiesKeepNullsInPlaceAndGrowExactlyOnce) {
   Items source;
   source.Append(new Counted(1));

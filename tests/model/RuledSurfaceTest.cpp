@@ -191,6 +191,18 @@ TEST(RuledSurface, AlongAnEdgeOfARowOfProfiles) {
       ASSERT_NE((*out)[i], nullptr) << r.what;
       EXPECT_EQ(QuadCorners(*(*out)[i]), r.corners[i]) << r.what << " " << i;
     }
+    // Appended after what a container holds, the same surfaces in order.
+    Container<Surface> appended;
+    appended.Append(nullptr);
+    AppendRuledSurfacesAlongEdge(appended, 1, m.get(), row, EdgTopo{0, r.loop, 0}, r.closed);
+    ASSERT_EQ(appended.GetCount(), out->GetCount() + 1) << r.what;
+    EXPECT_EQ(appended[0], nullptr) << r.what;
+    for (std::int32_t i = 0; i < out->GetCount(); ++i) {
+      ASSERT_EQ(appended[i + 1] == nullptr, (*out)[i] == nullptr) << r.what << " " << i;
+      if ((*out)[i] != nullptr) {
+        EXPECT_EQ(QuadCorners(*appended[i + 1]), r.corners[i]) << r.what << " " << i;
+      }
+    }
   }
   Container<Element> one;
   profiles(one, 0, false);
