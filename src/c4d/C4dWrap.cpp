@@ -317,6 +317,19 @@ void C4dWrap::SetPoints(const PointMoves& moves) {
   }
 }
 
+void C4dWrap::RebuildParamItems(Cell* command, std::int32_t mode) {
+  if (command == nullptr || !IsAlive() || kind != kPlainNurbs) return;
+  HostObject* object = Resolve();
+  auto* data = dynamic_cast<EditNurbsData*>(NurbsData::Of(object));
+  NurbsCache* cache = data != nullptr ? GetNurbsCache() : nullptr;
+  if (cache == nullptr) return;
+  if (scene != nullptr) scene->UndoFullChange(*this);
+  cache->ApplyParamCmd(*command, mode);
+  data->WriteCache(object);
+  Touch();
+  object->SendMessage(kMsgUpdate, nullptr);
+}
+
 void C4dWrap::SetIntParameter(std::int32_t id, std::int32_t value) {
   if (!IsAlive() || kind != kPlainNurbs) return;
   Resolve()->SetParameter(ElemId(ElemLevel{id, kDataTypeLong, 0}), ParamValue::Int32(value));

@@ -52,6 +52,10 @@ class C4dWrap : public BWrap {
   NurbsCache* GetNurbsCache() override;
   void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) override;
   void SetPoints(const PointMoves& moves) override;
+  // The plain NURBS object: a tagging command (CmdSel, CmdSelPlus, CmdClr,
+  // CmdEdit) applied to its cache in edit mode `mode`, recorded as a full
+  // change, written back and announced. Nothing for other kinds.
+  void RebuildParamItems(Cell* command, std::int32_t mode) override;
   void SetIntParameter(std::int32_t id, std::int32_t value) override;
   CSys<double> GetCSys() const override;
   CSys<double> GetCSysSwapYZ() const override;

@@ -28,11 +28,14 @@
 #include "cinema/ParamValue.h"
 #include "cinema/PolygonHostObject.h"
 #include "cinema/Registration.h"
+#include "element/CurveFixture.h"
 #include "element/PointMoves.h"
 #include "geom/Box3.h"
 #include "maxon/HostHeap.h"
 #include "model/NurbsCache.h"
 #include "objects/NObj.h"
+#include "options/ParamCmds.h"
+#include "options/ParamVals.h"
 #include "support/HostMeshes.h"
 
 namespace {
@@ -440,6 +443,41 @@ TEST_F(C4dWrapTest, ThePlainNurbsObjectTakesModelsAndPointMoves) {
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->points.points.GetCount(), 4);
   EXPECT_EQ(read->points.points[1].x, 9.0);
+}
+
+TEST_F(C4dWrapTest, TaggingCommandsReachThePlainNurbsObjectsStoredCache) {
+  HostObject* object = New(cinema::kPlainNurbsType);
+  C4dWrap* w = Wrap(object);
+  ASSERT_EQ(w->kind, 7);
+  // A closed square curve: four edges to tag.
+  auto square = curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  square->elements.Append(curvefix::Curve(*square,
+                                          {curvefix::Line(*square, 0, 1), curvefix::Line(*square, 1, 2),
+                                           curvefix::Line(*square, 2, 3), curvefix::Line(*square, 3, 0)},
+                                          true)
+                              .release());
+  w->SetNurbs(square.release(), nullptr, nullptr, false);
+  NurbsCache* cache = w->GetNurbsCache();
+  const std::int32_t params = cache->paramCounter;
+  const std::vector<std::uint8_t> stored = Block(object);
+  t.host.ClearCallLog();
+  CmdSel tag;
+  tag.payload.Set(new FloorParamVal);
+  w->RebuildParamItems(&tag, 0);
+  EXPECT_EQ(cache->paramCounter, params + 1);
+  ASSERT_NE(NurbsCache::GetCacheParam(cache->params, FloorParamVal().GetKind()), nullptr);
+  EXPECT_NE(Block(object), stored);
+  EXPECT_TRUE(Logged("message 5"));
+  // The tags are stored: a fresh object reading the block has them.
+  HostObject* copy = New(cinema::kPlainNurbsType);
+  SetBlock(copy, Block(object));
+  NurbsCache* read = Wrap(copy)->GetNurbsCache();
+  EXPECT_NE(NurbsCache::GetCacheParam(read->params, FloorParamVal().GetKind()), nullptr);
+  // A null command changes nothing.
+  t.host.ClearCallLog();
+  w->RebuildParamItems(nullptr, 0);
+  EXPECT_EQ(cache->paramCounter, params + 1);
+  EXPECT_FALSE(Logged("message 5"));
 }
 
 TEST_F(C4dWrapTest, StoredBlocksOfABareModelOrDamagedBytes) {
