@@ -225,8 +225,8 @@ void StairsPlatf::BuildStepLines(Nurbs* model, NewPntCnt& counter) {
   const bool blended = both && !straight && single(bottomEdge.get()) && single(topEdge.get());
   const bool matched = both && bottomEdge->segments.GetCount() == topEdge->segments.GetCount();
   NurbsCurve* base = bottomEdge != nullptr ? bottomEdge.get() : topEdge.get();
-  const bool topStraight = topEdge != nullptr && single(topEdge.get()) &&
-                           topEdge->segments[0]->GetPointCount() == 2;
+  const bool topStraight =
+      topEdge != nullptr && single(topEdge.get()) && topEdge->segments[0]->GetPointCount() == 2;
   const V3 up = frame.zAxis;
 
   if (blended) {
@@ -280,8 +280,8 @@ void StairsPlatf::BuildStepLines(Nurbs* model, NewPntCnt& counter) {
           Seg* piece = line->segments[j];
           if (lo == nullptr || hi == nullptr || piece == nullptr) continue;
           const V3 a = Ctl(*lo, 0) * (1 - t) + Ctl(*hi, 0) * t;
-          const V3 b = Ctl(*lo, lo->GetPointCount() - 1) * (1 - t) +
-                       Ctl(*hi, hi->GetPointCount() - 1) * t;
+          const V3 b =
+              Ctl(*lo, lo->GetPointCount() - 1) * (1 - t) + Ctl(*hi, hi->GetPointCount() - 1) * t;
           FitSegmentBetween(*piece, a, b, up, up);
         }
         if (PRef<double>* r = EndRef(line, false)) r->SetPos(s);

@@ -60,9 +60,7 @@ class StairsPlatf {
 
   bool IsLanding() const { return landingOutline != nullptr; }
   // The steps of the flight: step lines less one, 0 without lines.
-  std::int32_t StepCount() const {
-    return stepLines.GetCount() > 0 ? stepLines.GetCount() - 1 : 0;
-  }
+  std::int32_t StepCount() const { return stepLines.GetCount() > 0 ? stepLines.GetCount() - 1 : 0; }
 
   // The steps' outlines, the step lines, the side pieces, the landing
   // outline and the edge curves go, in this order.

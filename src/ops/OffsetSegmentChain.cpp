@@ -31,14 +31,14 @@ NurbsCurve* OffsetSegmentChain(Nurbs* owner, NewPntCnt& counter,
                                double tol) {
   SingleOffsetLoopParam param(distance);
   return FinishChainOffset(
-      OffsetLoop::FromChain(segments, closed, param, false, frame, splitAngle, tol), owner,
-      counter, closed, tol);
+      OffsetLoop::FromChain(segments, closed, param, false, frame, splitAngle, tol), owner, counter,
+      closed, tol);
 }
 
 NurbsCurve* OffsetSegmentChainEach(Nurbs* owner, NewPntCnt& counter,
                                    const Container<Seg3<double>>& segments, bool closed,
-                                   const DynamicArray<double>& distances,
-                                   const CSys<double>& frame, double splitAngle, double tol) {
+                                   const DynamicArray<double>& distances, const CSys<double>& frame,
+                                   double splitAngle, double tol) {
   return FinishChainOffset(
       OffsetLoop::FromChain(segments, closed, distances, false, frame, splitAngle, tol), owner,
       counter, closed, tol);

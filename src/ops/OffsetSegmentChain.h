@@ -24,5 +24,5 @@ NurbsCurve* OffsetSegmentChain(Nurbs* owner, NewPntCnt& counter,
 // The same with distance entry i for segment i (0 past the array's end).
 NurbsCurve* OffsetSegmentChainEach(Nurbs* owner, NewPntCnt& counter,
                                    const Container<Seg3<double>>& segments, bool closed,
-                                   const DynamicArray<double>& distances,
-                                   const CSys<double>& frame, double splitAngle, double tol);
+                                   const DynamicArray<double>& distances, const CSys<double>& frame,
+                                   double splitAngle, double tol);

@@ -110,7 +110,8 @@ TEST(StairsFlightOps, CutEqualLengthsAlsoOnJoints) {
 TEST(StairsFlightOps, OneWalkCutsWhereARestartedWalkDoes) {
   Nurbs m;
   std::vector<V3> pts{{0, 0, 0}};
-  for (int i = 1; i <= 200; ++i) pts.push_back(pts.back() + V3{0.01 + 0.037 * (i % 7), 0.02 * (i % 3), 0});
+  for (int i = 1; i <= 200; ++i)
+    pts.push_back(pts.back() + V3{0.01 + 0.037 * (i % 7), 0.02 * (i % 3), 0});
   auto curve = Polyline(m, pts);
   const int n = 37;
   CutCurve rec;
@@ -234,9 +235,9 @@ TEST(StairsFlightOps, JoinChainSharesPieceEnds) {
 TEST(StairsFlightOps, PlanarWinding) {
   Nurbs m;
   const CSys<double> xy;
-  auto ccw = Curve(m, {Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {1, 1, 0}),
-                       Line({1, 1, 0}, {0, 0, 0})},
-                   true);
+  auto ccw =
+      Curve(m, {Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {1, 1, 0}), Line({1, 1, 0}, {0, 0, 0})},
+            true);
   EXPECT_EQ(PlanarCurveWinding(*ccw, xy), 1);
   const CSys<double> flipped{V3{0, 1, 0}, V3{1, 0, 0}, V3{0, 0, -1}, V3{0, 0, 0}};
   EXPECT_EQ(PlanarCurveWinding(*ccw, flipped), 0);

@@ -127,8 +127,8 @@ TEST(StairsFlights, CubicTopEdgeBlendsTheLinesBetween) {
 
 TEST(StairsFlights, UnlabelledEdgeBetweenBottomEdgesJoinsTheBottomRun) {
   // The bottom of a 4 x 3 rectangle in three pieces: level 0, none, 0.
-  const stairsol::Outline o = stairsol::Polygon(
-      {{0, 0}, {0, 3}, {4, 3}, {4, 0}, {3, 0}, {1, 0}}, {-1, 1, -1, 0, -1, 0});
+  const stairsol::Outline o =
+      stairsol::Polygon({{0, 0}, {0, 3}, {4, 3}, {4, 0}, {3, 0}, {1, 0}}, {-1, 1, -1, 0, -1, 0});
   Options opt(2, 2);
   Flight f(o, opt, 2);
   const StairsPlatf& p = *f.platf;
@@ -199,8 +199,8 @@ TEST(StairsFlights, AllEdgesAtOneLevelGiveALanding) {
 
 TEST(StairsFlights, FirstOfEquallyLongRunsIsTaken) {
   // Runs of level 0 at edges 0 and 4, of level 1 at 2 and 5.
-  const stairsol::Outline o = stairsol::Polygon(
-      {{0, 0}, {0, 1}, {0, 2}, {2, 3}, {4, 2}, {4, 0}}, {0, -1, 1, -1, 0, 1});
+  const stairsol::Outline o =
+      stairsol::Polygon({{0, 0}, {0, 1}, {0, 2}, {2, 3}, {4, 2}, {4, 0}}, {0, -1, 1, -1, 0, 1});
   Options opt(2, 2);
   Flight f(o, opt, 2);
   const StairsPlatf& p = *f.platf;
@@ -267,7 +267,7 @@ TEST(StairsFlights, HugeAndUnusableCountsStayBounded) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Row rows[] = {{2147483647, 0, 10001}, {0, 1e-300, 10001}, {0, 0, 0}, {-5, 0, 0},
-                      {1, -0.3, 0}, {1, nan, 0}};
+                      {1, -0.3, 0},           {1, nan, 0}};
   for (const Row& r : rows) {
     Options opt(2, r.count);
     if (r.depth != 0 || r.count == 1) opt.Depth(r.depth);

@@ -51,7 +51,9 @@ struct Edge {
 // point is the next edge's first and is not repeated).
 using Outline = std::vector<Edge>;
 
-inline Edge Line(P2 a, P2 b, std::int32_t level) { return {{a, b}, level}; }
+inline Edge Line(P2 a, P2 b, std::int32_t level) {
+  return {{a, b}, level};
+}
 
 // A polygon through the corners, edge i from corner i to i + 1 with level
 // levels[i].
