@@ -160,20 +160,20 @@ void PullCurveToLine(BaseCurve& curve, const V3& point, const V3& dir, double t)
   RefreshCurve(curve);
 }
 
+PRef<double>* CurveEndRef(BaseCurve* c, bool last) {
+  if (c == nullptr) return nullptr;
+  Container<Seg>& segs = c->EditSegments();
+  if (segs.GetCount() == 0) return nullptr;
+  Seg* s = segs[last ? segs.GetCount() - 1 : 0];
+  if (s == nullptr || s->GetPointCount() == 0) return nullptr;
+  return s->GetPointRef(last ? s->GetPointCount() - 1 : 0);
+}
+
 void JoinCurveChain(NewPntCnt& counter, Container<BaseCurve>& curves, bool closed) {
   const std::int32_t n = curves.GetCount();
-  const auto endRef = [&](std::int32_t i, bool last) -> PRef<double>* {
-    BaseCurve* c = curves[i];
-    if (c == nullptr) return nullptr;
-    Container<Seg>& segs = c->EditSegments();
-    if (segs.GetCount() == 0) return nullptr;
-    Seg* s = segs[last ? segs.GetCount() - 1 : 0];
-    if (s == nullptr || s->GetPointCount() == 0) return nullptr;
-    return s->GetPointRef(last ? s->GetPointCount() - 1 : 0);
-  };
   for (std::int32_t i = closed ? 0 : 1; i < n; ++i) {
-    PRef<double>* a = endRef((i + n - 1) % n, true);
-    PRef<double>* b = endRef(i, false);
+    PRef<double>* a = CurveEndRef(curves[(i + n - 1) % n], true);
+    PRef<double>* b = CurveEndRef(curves[i], false);
     if (a != nullptr && b != nullptr && a != b) JoinPointRefs(counter, *a, *b);
   }
   for (BaseCurve* c : curves)

@@ -48,6 +48,10 @@ void FitSegmentBetween(Seg3<double>& seg, const Vec3<double>& p, const Vec3<doub
 void PullCurveToLine(BaseCurve& curve, const Vec3<double>& point, const Vec3<double>& dir,
                      double t);
 
+// The first control point reference of the curve's first segment, or the
+// last of its last; null for a null curve or an empty end segment.
+PRef<double>* CurveEndRef(BaseCurve* curve, bool last);
+
 // The last control point of each curve and the first of the next become one
 // point (closed: also the last curve's end and the first's start); then the
 // free points of every curve are numbered from the counter.

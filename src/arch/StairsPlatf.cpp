@@ -49,17 +49,8 @@ double CurveLength(const NurbsCurve* c) {
   return len;
 }
 
-PRef<double>* EndRef(BaseCurve* c, bool last) {
-  if (c == nullptr) return nullptr;
-  Container<Seg>& segs = c->EditSegments();
-  if (segs.GetCount() == 0) return nullptr;
-  Seg* s = segs[last ? segs.GetCount() - 1 : 0];
-  if (s == nullptr || s->GetPointCount() == 0) return nullptr;
-  return s->GetPointRef(last ? s->GetPointCount() - 1 : 0);
-}
-
 V3 EndPos(BaseCurve* c, bool last) {
-  const PRef<double>* r = EndRef(c, last);
+  const PRef<double>* r = CurveEndRef(c, last);
   return r != nullptr ? r->Pos() : V3{0, 0, 0};
 }
 
@@ -284,8 +275,8 @@ void StairsPlatf::BuildStepLines(Nurbs* model, NewPntCnt& counter) {
               Ctl(*lo, lo->GetPointCount() - 1) * (1 - t) + Ctl(*hi, hi->GetPointCount() - 1) * t;
           FitSegmentBetween(*piece, a, b, up, up);
         }
-        if (PRef<double>* r = EndRef(line, false)) r->SetPos(s);
-        if (PRef<double>* r = EndRef(line, true)) r->SetPos(e);
+        if (PRef<double>* r = CurveEndRef(line, false)) r->SetPos(s);
+        if (PRef<double>* r = CurveEndRef(line, true)) r->SetPos(e);
         for (Seg* piece : line->segments)
           if (piece != nullptr) piece->UpdateBounds();
         line->UpdateBox();
@@ -312,21 +303,21 @@ void StairsPlatf::BuildStepLines(Nurbs* model, NewPntCnt& counter) {
     BaseCurve* sp = EntryAt(startSidePieces, k);
     NurbsCurve* line = stepLines[k0];
     if (line == nullptr) {
-      PRef<double>* a = EndRef(ep, lastEntry);
-      PRef<double>* b = EndRef(sp, lastEntry);
+      PRef<double>* a = CurveEndRef(ep, lastEntry);
+      PRef<double>* b = CurveEndRef(sp, lastEntry);
       if (a != nullptr && b != nullptr) JoinPointRefs(counter, *a, *b);
       continue;
     }
-    if (PRef<double>* own = EndRef(line, true)) {
-      if (PRef<double>* side = EndRef(ep, lastEntry))
+    if (PRef<double>* own = CurveEndRef(line, true)) {
+      if (PRef<double>* side = CurveEndRef(ep, lastEntry))
         JoinPointRefs(counter, *own, *side);
-      else if (PRef<double>* top = EndRef(stepLines[n], true); top != nullptr && top != own)
+      else if (PRef<double>* top = CurveEndRef(stepLines[n], true); top != nullptr && top != own)
         TakeOver(*own, *top);
     }
-    if (PRef<double>* own = EndRef(line, false)) {
-      if (PRef<double>* side = EndRef(sp, lastEntry))
+    if (PRef<double>* own = CurveEndRef(line, false)) {
+      if (PRef<double>* side = CurveEndRef(sp, lastEntry))
         JoinPointRefs(counter, *own, *side);
-      else if (PRef<double>* bottom = EndRef(stepLines[0], false);
+      else if (PRef<double>* bottom = CurveEndRef(stepLines[0], false);
                bottom != nullptr && bottom != own)
         TakeOver(*own, *bottom);
     }
