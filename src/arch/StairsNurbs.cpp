@@ -73,10 +73,16 @@ void StairsNurbs::Build() {
     }
   }
   FillLevelTable(*opt, flights);
+  for (StairsPlatf* f : flights)
+    if (f != nullptr) f->CreateSteps();
   ReserveElements(ElementEstimate(flights));
-  // The step bodies, landing slabs and stringers of each flight are made by
-  // their own builders, which number their points from the same counter;
-  // this builder hands over the flights' step lines and outlines.
+  for (StairsPlatf* f : flights) {
+    if (f == nullptr) continue;
+    for (std::int32_t k = 0; k < f->steps.GetCount(); ++k)
+      if (StairsStep* step = f->steps[k]) step->Build(this, counter, k + 1 == f->steps.GetCount());
+    // The landing slabs and the open stringers of a flight come from their
+    // own builders, numbering their points from the same counter.
+  }
   RemapFromSource(2);
 }
 
@@ -96,9 +102,15 @@ void StairsNurbs::FillLevelTable(StairsNurbsOpt& opt, const Container<StairsPlat
 
 std::int64_t StairsNurbs::ElementEstimate(const Container<StairsPlatf>& all) {
   std::int64_t sum = 0;
-  for (const StairsPlatf* f : all)
-    if (f != nullptr && f->landingOutline != nullptr)
+  for (const StairsPlatf* f : all) {
+    if (f == nullptr) continue;
+    if (f->landingOutline != nullptr) {
       sum += std::int64_t{f->landingOutline->segments.GetCount()} + 2;
+      continue;
+    }
+    for (const StairsStep* step : f->steps)
+      if (step != nullptr) sum += step->CountElements();
+  }
   return sum;
 }
 

@@ -326,7 +326,37 @@ void StairsPlatf::BuildStepLines(Nurbs* model, NewPntCnt& counter) {
   JoinCurveChain(counter, startSidePieces, false);
 }
 
+void StairsPlatf::CreateSteps() {
+  steps.Clear();
+  const std::int32_t lines = stepLines.GetCount();
+  const StairsStep* previous = nullptr;
+  for (std::int32_t i = 1; i < lines; ++i) {
+    auto* step = new StairsStep;
+    step->options = options;
+    step->stepIndex = i - 1;
+    step->stepCount = lines - 1;
+    step->minLevel = minLevel;
+    step->maxLevel = maxLevel;
+    step->frame = frame;
+    step->previous = previous;
+    const NurbsCurve* front = stepLines[i - 1];
+    const NurbsCurve* back = stepLines[i];
+    if (front != nullptr && back != nullptr && front->closed && back->closed)
+      step->ringWinding = PlanarCurveWinding(*front, frame);
+    step->frontLine = front;
+    step->backLine = back;
+    step->startSidePiece = EntryAt(startSidePieces, i - 1);
+    step->endSidePiece = EntryAt(endSidePieces, i - 1);
+    if (!steps.Add(step, lines - 1)) {
+      delete step;
+      return;
+    }
+    previous = step;
+  }
+}
+
 void StairsPlatf::Destroy() {
+  steps.Clear();
   stepLines.Clear();
   startSidePieces.Clear();
   endSidePieces.Clear();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "arch/StairsStep.h"
 #include "base/Container.h"
 #include "element/BaseCurve.h"
 #include "element/NurbsCurve.h"
@@ -57,6 +58,8 @@ class StairsPlatf {
   void SplitOutline(Nurbs* model, Container<Seg3<double>>& segments, const LevelMap& levels);
   // Step count, side pieces, step lines and their linking.
   void BuildStepLines(Nurbs* model, NewPntCnt& counter);
+  // One step per pair of consecutive step lines, from the bottom up.
+  void CreateSteps();
 
   bool IsLanding() const { return landingOutline != nullptr; }
   // The steps of the flight: step lines less one, 0 without lines.
@@ -81,4 +84,6 @@ class StairsPlatf {
   Container<BaseCurve> startSidePieces;
   // n + 1 entries for a flight of n steps; an entry may be null.
   Container<NurbsCurve> stepLines;
+  // Borrow the lines and pieces: they go first.
+  Container<StairsStep> steps;
 };
