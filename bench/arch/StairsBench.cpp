@@ -49,11 +49,7 @@ struct OneFlight {
 
   std::int32_t Rebuild() {
     StairsNurbs s;
-    s.tolerance = kDefaultTolerance;
-    s.ProcessObj(&opt);
-    s.ProcessObj(built.model.get());
-    s.ProcessObj(built.param.get());
-    s.Rebuild();
+    stairsol::Rebuild(s, built, &opt);
     return s.flights.GetCount() > 0 ? s.flights[0]->StepCount() : 0;
   }
 };

@@ -42,11 +42,7 @@ struct Options : StairsNurbsOpt {
 std::unique_ptr<StairsNurbs> BuildStairs(stairsol::Built& b, StairsNurbsOpt* opt,
                                          bool withParam = true) {
   auto s = std::make_unique<StairsNurbs>();
-  s->tolerance = kDefaultTolerance;
-  if (opt != nullptr) s->ProcessObj(opt);
-  s->ProcessObj(b.model.get());
-  if (withParam) s->ProcessObj(b.param.get());
-  s->Rebuild();
+  stairsol::Rebuild(*s, b, opt, withParam);
   return s;
 }
 

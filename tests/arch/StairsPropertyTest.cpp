@@ -97,11 +97,7 @@ TEST(StairsProperties, EveryStepRisesAlikeAndFlightsClimbTheirHeight) {
               opt.MemberValue<DistCell>(StairsNurbsOpt::kTreadThick)->value = treadThick;
               auto built = stairsol::Build(fam.outlines, axis);
               StairsNurbs s;
-              s.tolerance = kDefaultTolerance;
-              s.ProcessObj(&opt);
-              s.ProcessObj(built.model.get());
-              s.ProcessObj(built.param.get());
-              s.Rebuild();
+              stairsol::Rebuild(s, built, &opt);
               ASSERT_EQ(s.flights.GetCount(), static_cast<std::int32_t>(fam.outlines.size()))
                   << what;
               const std::vector<std::int64_t> below = StepsBelow(s);
@@ -163,11 +159,7 @@ std::vector<double> BuildPositions(const Family& fam, std::int32_t axis, std::in
   *opt.MemberValue<ec_Stairs>(StairsNurbsOpt::kType)->ValuePtr() = type;
   auto built = stairsol::Build(fam.outlines, axis);
   StairsNurbs s;
-  s.tolerance = kDefaultTolerance;
-  s.ProcessObj(&opt);
-  s.ProcessObj(built.model.get());
-  s.ProcessObj(built.param.get());
-  s.Rebuild();
+  stairsol::Rebuild(s, built, &opt);
   std::vector<double> out;
   for (const Element* e : s.elements) {
     GridPntTopo at;

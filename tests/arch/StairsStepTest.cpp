@@ -46,11 +46,7 @@ struct Stairs {
 
   Stairs(const std::vector<stairsol::Outline>& outlines, StairsNurbsOpt& opt)
       : built(stairsol::Build(outlines, 2)) {
-    s->tolerance = kDefaultTolerance;
-    s->ProcessObj(&opt);
-    s->ProcessObj(built.model.get());
-    s->ProcessObj(built.param.get());
-    s->Rebuild();
+    stairsol::Rebuild(*s, built, &opt);
   }
   const StairsStep& Step(std::int32_t f, std::int32_t k) const { return *s->flights[f]->steps[k]; }
 };

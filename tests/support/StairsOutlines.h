@@ -13,9 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "arch/StairsNurbs.h"
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "geom/GeomConst.h"
 #include "model/EdgeKeys.h"
 #include "options/CacheParams.h"
 #include "options/ParamVals.h"
@@ -130,6 +132,16 @@ inline Built Build(const std::vector<Outline>& outlines, std::int32_t axis, doub
     }
   }
   return out;
+}
+
+// Feeds the builder as the stairs object does (options, outline, then the
+// parameter list; each when given) and rebuilds it once.
+inline void Rebuild(StairsNurbs& s, Built& b, StairsNurbsOpt* opt, bool withParam = true) {
+  s.tolerance = kDefaultTolerance;
+  if (opt != nullptr) s.ProcessObj(opt);
+  s.ProcessObj(b.model.get());
+  if (withParam) s.ProcessObj(b.param.get());
+  s.Rebuild();
 }
 
 }  // namespace stairsol
