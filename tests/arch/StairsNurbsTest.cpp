@@ -248,3 +248,28 @@ TEST(StairsBuilder, VaultHoldsClonesOfOptionsAndParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stored keys naming no edge are passed over; a negative value index (an
+// entry set in memory) names no level.
+TEST(StairsBuilder, StrayKeysAndNegativeIndicesNameNoLevel) {
+  auto b = stairsol::Build({stairsol::Flight(0, 0, 2, 0.9, 0, 1)}, 2);
+  b.param->entries.Add(IdEtp{1000000, 0, 0, 0});
+  b.param->entries.Add(IdEtp{0, 0, 1000000, 1});
+  Options opt(2, 3);
+  auto s = BuildStairs(b, &opt);
+  ASSERT_EQ(s->flights.GetCount(), 1);
+  EXPECT_EQ(s->flights[0]->StepCount(), 3);
+  // The bottom edge's entry (edge 3) made negative: only level 1 is left,
+  // and the loop is a landing at it.
+  auto c = stairsol::Build({stairsol::Flight(0, 0, 2, 0.9, 0, 1)}, 2);
+  for (IdEtp& e : c.param->entries)
+    if (e.edgI == 3) e.value = -1;
+  auto t = BuildStairs(c, &opt);
+  ASSERT_EQ(t->flights.GetCount(), 1);
+  EXPECT_TRUE(t->flights[0]->IsLanding());
+  EXPECT_EQ(t->flights[0]->minLevel, 1);
+}
+
+}  // namespace
