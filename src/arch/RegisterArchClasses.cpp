@@ -5,6 +5,7 @@
 #include "arch/ParamWinNurbs.h"
 #include "arch/RoofNObj.h"
 #include "arch/RoofNurbs.h"
+#include "arch/StairsNurbs.h"
 #include "arch/Walls2dNurbs.h"
 #include "arch/WallsNObj.h"
 #include "arch/WallsNurbs.h"
@@ -23,5 +24,6 @@ bool RegisterArchClasses() {
   ok = ParamWinNurbs::Register() && ok;
   ok = WindowsNurbs::Register() && ok;
   ok = WindowsNObj::Register() && ok;
+  ok = StairsNurbs::Register() && ok;
   return ok;
 }

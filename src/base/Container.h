@@ -132,6 +132,18 @@ class Container {
   T* const* begin() const { return items; }
   T* const* end() const { return items + count; }
 
+  // Makes room for n slots, exactly n when the table must grow. False when n
+  // is beyond the int32 range or storage runs out; nothing changed then.
+  bool Reserve(std::int64_t n) {
+    if (n <= capacity) return true;
+    if (n > INT32_MAX) return false;
+    void* grown = capacity != 0 ? MemRealloc(items, Bytes(n)) : MemAlloc(Bytes(n));
+    if (grown == nullptr) return false;
+    items = static_cast<T**>(grown);
+    capacity = static_cast<std::int32_t>(n);
+    return true;
+  }
+
  private:
   static std::size_t Bytes(std::int64_t n) { return static_cast<std::size_t>(n) * sizeof(T*); }
 
@@ -155,17 +167,6 @@ class Container {
     return n > capacity && Reserve(n);
   }
 
-  // Makes room for n slots, exactly n when the table must grow. False when n
-  // is beyond the int32 range or storage runs out; nothing changed then.
-  bool Reserve(std::int64_t n) {
-    if (n <= capacity) return true;
-    if (n > INT32_MAX) return false;
-    void* grown = capacity != 0 ? MemRealloc(items, Bytes(n)) : MemAlloc(Bytes(n));
-    if (grown == nullptr) return false;
-    items = static_cast<T**>(grown);
-    capacity = static_cast<std::int32_t>(n);
-    return true;
-  }
 
   T** items = nullptr;
   std::int32_t capacity = 0;

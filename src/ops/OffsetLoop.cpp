@@ -223,6 +223,29 @@ OffsetLoop* OffsetLoop::FromChain(const Container<Seg>& chain, bool isClosed,
   return loop;
 }
 
+namespace {
+
+// Distance entry i for the offset of chain segment i.
+class ChainEachLoopParam : public OffsetLoopParam {
+ public:
+  explicit ChainEachLoopParam(const DynamicArray<double>& d) : distances(d) {}
+  void InitVertices(OSeg& seg, const LoopBranch& edge, std::int32_t) override {
+    const std::int32_t i = edge.index;
+    InitConstVertices(seg, i >= 0 && i < distances.GetCount() ? distances[i] : 0.0);
+  }
+
+  const DynamicArray<double>& distances;
+};
+
+}  // namespace
+
+OffsetLoop* OffsetLoop::FromChain(const Container<Seg>& chain, bool isClosed,
+                                  const DynamicArray<double>& distances, bool fixTangents,
+                                  const CSys<double>& plane, double splitAngle, double tol) {
+  ChainEachLoopParam param(distances);
+  return FromChain(chain, isClosed, param, fixTangents, plane, splitAngle, tol);
+}
+
 template <class Plane>
 void OffsetLoop::BuildAll(Container<OffsetLoop>& out, const PlanarLoops<Plane>& loops,
                           const OffsetDistTable& table, std::int32_t side, bool fixTangents,

@@ -65,6 +65,11 @@ class OffsetLoop {
   static OffsetLoop* FromChain(const Container<Seg3<double>>& chain, bool isClosed,
                                OffsetLoopParam& param, bool fixTangents,
                                const CSys<double>& plane, double splitAngle, double tol);
+  // The same with one distance per chain segment: entry i for segment i,
+  // 0 past the array's end.
+  static OffsetLoop* FromChain(const Container<Seg3<double>>& chain, bool isClosed,
+                               const DynamicArray<double>& distances, bool fixTangents,
+                               const CSys<double>& plane, double splitAngle, double tol);
   OffsetLoop(const OffsetLoop&) = delete;
   OffsetLoop& operator=(const OffsetLoop&) = delete;
   ~OffsetLoop() { OSeg::DeleteRing(head); }

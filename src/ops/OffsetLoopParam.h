@@ -43,3 +43,14 @@ class OffsetLoopParam {
                                 const OIso<double>& b, const double domain[2], double t,
                                 double tol);
 };
+
+// Every vertex of every offset segment at one distance.
+class SingleOffsetLoopParam : public OffsetLoopParam {
+ public:
+  explicit SingleOffsetLoopParam(double d) : distance(d) {}
+  void InitVertices(OSeg& seg, const LoopBranch&, std::int32_t) override {
+    InitConstVertices(seg, distance);
+  }
+
+  double distance;
+};

@@ -57,6 +57,12 @@ class StairsNurbsOpt : public OptionBlock<StairsNurbsOpt, 31> {
   std::int32_t StepCount(std::int32_t k) const;
   // False, nothing stored, for k outside 0 .. kLevels - 1.
   bool SetStepCount(std::int32_t k, std::int32_t steps);
+  // The steps and the height of level k as the builders read them: k
+  // clamped to 0 .. kLevels - 1 (levels are stored value indices without a
+  // bound), the height from "StepLevel<k>" in model units.
+  std::int32_t LevelStepCount(std::int32_t k) const { return StepCount(ClampLevel(k)); }
+  double LevelHeight(std::int32_t k) const { return RealValue(kStepLevel0 + ClampLevel(k)); }
+  static std::int32_t ClampLevel(std::int32_t k) { return k < 0 ? 0 : k >= kLevels ? kLevels - 1 : k; }
 
   // "Convert Heights to Levels": level k becomes step count k times
   // "StepHeight", both in model units, and the height mode "Steps Levels";

@@ -1,0 +1,23 @@
+#pragma once
+// The geometric operations of the step undersides and faces: the frame of
+// a sloped plane, the projection of a curve onto a frame's plane along a
+// direction, and the turning of a surface toward a direction.
+#include "base/Vec3.h"
+#include "element/BaseCurve.h"
+#include "element/Surface.h"
+#include "geom/CSys.h"
+
+// x along d, y = x cross up, z = y cross x, each made unit (a zero vector
+// stays zero); the origin as given. The plane through origin that holds d
+// and is level across it.
+CSys<double> MakeSlopeFrame(const Vec3<double>& origin, const Vec3<double>& d,
+                            const Vec3<double>& up);
+
+// Every control point moves along u onto the x-y plane of frame; points
+// where u runs (within 1e-10) parallel to the plane stay. Bounds renewed.
+void ProjectCurveAlong(BaseCurve& curve, const CSys<double>& frame, const Vec3<double>& u);
+
+// True when the surface's normal makes at most a right angle with d;
+// otherwise the surface is reversed and the answer is whether it then
+// does. False without a normal.
+bool OrientSurfaceToward(Surface& surface, const Vec3<double>& d);
