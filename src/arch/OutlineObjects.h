@@ -5,7 +5,16 @@
 #include <cstdint>
 
 #include "arch/PresetLib.h"
+#include "cell/Tag.h"
 #include "objects/TreeNObj.h"
+
+// The option block the object's own member holds; null when the member is
+// missing or holds another class (a damaged object).
+template <class T>
+T* OwnBlock(Tag* member) {
+  Cell* v = member != nullptr ? member->GetValue() : nullptr;
+  return v != nullptr && v->ClassId() == T::kClassId ? static_cast<T*>(v) : nullptr;
+}
 
 // The parent of the object's live wrap handed to its UpdateFromParent; an
 // object without a parent gets an empty link (and so counts as under an

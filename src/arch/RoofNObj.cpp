@@ -61,9 +61,7 @@ void RoofNObj::ResetDefaults() {
 }
 
 RoofNurbsOpt* RoofNObj::Options() const {
-  Cell* v = roof != nullptr ? roof->GetValue() : nullptr;
-  return v != nullptr && v->ClassId() == RoofNurbsOpt::kClassId ? static_cast<RoofNurbsOpt*>(v)
-                                                                : nullptr;
+  return OwnBlock<RoofNurbsOpt>(roof);
 }
 
 const Shape1dOpt* RoofNObj::ShapeOptions() const {

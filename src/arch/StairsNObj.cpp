@@ -112,9 +112,7 @@ void StairsNObj::ResetDefaults() {
 }
 
 StairsNurbsOpt* StairsNObj::Options() const {
-  Cell* v = stairs != nullptr ? stairs->GetValue() : nullptr;
-  return v != nullptr && v->ClassId() == StairsNurbsOpt::kClassId ? static_cast<StairsNurbsOpt*>(v)
-                                                                  : nullptr;
+  return OwnBlock<StairsNurbsOpt>(stairs);
 }
 
 const StairsCacheParam* StairsNObj::Levels() const {
