@@ -2,6 +2,11 @@
 
 #include "element/Wrap.h"
 
+bool IsCurveKind(std::int32_t k) {
+  return k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
+         k == Wrap<double>::kPlainNurbs;
+}
+
 bool UpdateOutlineParent(TreeNObj& object) {
   Wrap<double>* w = object.GetLiveWrap();
   if (w == nullptr) return false;

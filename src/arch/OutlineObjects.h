@@ -16,6 +16,10 @@ T* OwnBlock(Tag* member) {
   return v != nullptr && v->ClassId() == T::kClassId ? static_cast<T*>(v) : nullptr;
 }
 
+// A host line (4) or spline (5) or a plain NURBS object (7): the wrap kinds
+// that hand over curves as they are.
+bool IsCurveKind(std::int32_t kind);
+
 // The parent of the object's live wrap handed to its UpdateFromParent; an
 // object without a parent gets an empty link (and so counts as under an
 // unusable one). False, nothing asked, without a live wrap.

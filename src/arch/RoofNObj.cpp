@@ -26,11 +26,6 @@ constexpr std::int32_t kCreateCurveChild = 1;
 constexpr double kMinAngle = 0.017453292519943295;
 constexpr double kMaxAngle = 1.5533430342749532;
 
-bool IsCurveKind(std::int32_t k) {
-  return k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
-         k == Wrap<double>::kPlainNurbs;
-}
-
 const CacheParam* RoofParam(const NurbsCache& cache) {
   for (const CacheParam* p : cache.params)
     if (p != nullptr && p->GetKind() == kRoofKind) return p;

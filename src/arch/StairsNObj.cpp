@@ -71,11 +71,6 @@ const Param* ParamOf(std::int32_t id, Param& level) {
   return nullptr;
 }
 
-bool IsCurveKind(std::int32_t k) {
-  return k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
-         k == Wrap<double>::kPlainNurbs;
-}
-
 const StairsCacheParam* StairsParam(const NurbsCache& cache) {
   for (const CacheParam* p : cache.params)
     if (p != nullptr && p->GetKind() == kStairsKind) return static_cast<const StairsCacheParam*>(p);
@@ -241,7 +236,7 @@ bool StairsNObj::UpdateParent() {
 }
 
 bool StairsNObj::UpdateFromParent(const WrapLink& parent) {
-  if (!(parent == parentLink)) parentLink = parent;
+  parentLink = parent;
   Wrap<double>* p = parent.Get();
   const bool usable = p != nullptr && p->IsAlive() && IsCurveKind(p->kind);
   const StairsNurbsOpt* opt = Options();
