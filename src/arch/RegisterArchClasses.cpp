@@ -5,6 +5,7 @@
 #include "arch/ParamWinNurbs.h"
 #include "arch/RoofNObj.h"
 #include "arch/RoofNurbs.h"
+#include "arch/StairsNObj.h"
 #include "arch/StairsNurbs.h"
 #include "arch/Walls2dNurbs.h"
 #include "arch/WallsNObj.h"
@@ -25,5 +26,6 @@ bool RegisterArchClasses() {
   ok = WindowsNurbs::Register() && ok;
   ok = WindowsNObj::Register() && ok;
   ok = StairsNurbs::Register() && ok;
+  ok = StairsNObj::Register() && ok;
   return ok;
 }

@@ -1,6 +1,7 @@
 #include "arch/RoofNObj.h"
 
 #include "arch/FloorNObj.h"
+#include "arch/OutlineObjects.h"
 #include "arch/PlanObjects.h"
 #include "arch/PresetLib.h"
 #include "arch/RoofNurbs.h"
@@ -25,11 +26,6 @@ constexpr std::int32_t kCreateCurveChild = 1;
 constexpr double kMinAngle = 0.017453292519943295;
 constexpr double kMaxAngle = 1.5533430342749532;
 
-bool IsCurveKind(std::int32_t k) {
-  return k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
-         k == Wrap<double>::kPlainNurbs;
-}
-
 const CacheParam* RoofParam(const NurbsCache& cache) {
   for (const CacheParam* p : cache.params)
     if (p != nullptr && p->GetKind() == kRoofKind) return p;
@@ -52,25 +48,15 @@ RoofNObj::RoofNObj() {
 }
 
 void RoofNObj::BuildMembers() {
-  const std::int32_t n = GetMemberCount();
-  if (n > kMemberCount) return;
-  if (n < kMemberCount) NObj::BuildMembers();
-  AddRoofMember();
-}
-
-void RoofNObj::AddRoofMember() {
-  AddMember(roof, "Roof", new RoofNurbsOpt);
+  BuildMembersWith(roof, "Roof", &RoofNurbsOpt::New);
 }
 
 void RoofNObj::ResetDefaults() {
-  if (RoofNurbsOpt* opt = Options()) opt->ResetDefaults();
-  NObj::ResetDefaults();
+  ResetDefaultsWith(roof);
 }
 
 RoofNurbsOpt* RoofNObj::Options() const {
-  Cell* v = roof != nullptr ? roof->GetValue() : nullptr;
-  return v != nullptr && v->ClassId() == RoofNurbsOpt::kClassId ? static_cast<RoofNurbsOpt*>(v)
-                                                                : nullptr;
+  return OwnBlock<RoofNurbsOpt>(roof);
 }
 
 const Shape1dOpt* RoofNObj::ShapeOptions() const {
@@ -169,11 +155,7 @@ bool RoofNObj::SetParameter(Controls& c, std::int32_t id) {
 }
 
 bool RoofNObj::ButtonCommand(std::int32_t id) {
-  if (RoofNurbsOpt* opt = Options()) {
-    if (Lib<RoofNurbsOpt>::Get().Command(*this, id, *opt)) return true;
-  }
-  // Flatten, the two saves and the scene log; false for any other id.
-  return NObj::ButtonCommand(id);
+  return OptionObjectCommand(*this, id, Options());
 }
 
 const char* RoofNObj::GetDisplayName() const {
@@ -197,11 +179,7 @@ WrapLink RoofNObj::NewChildWrap() {
 }
 
 bool RoofNObj::UpdateParent() {
-  Wrap<double>* w = GetLiveWrap();
-  if (w == nullptr) return false;
-  WrapLink parent;
-  w->GetParentWrap(parent);
-  return UpdateFromParent(parent);
+  return UpdateOutlineParent(*this);
 }
 
 bool RoofNObj::UpdateFromParent(const WrapLink& parent) {
@@ -209,16 +187,7 @@ bool RoofNObj::UpdateFromParent(const WrapLink& parent) {
   const bool usable = p != nullptr && p->IsAlive() &&
                       (p->IsNObjOfClass(ClassIdOf("WallsNObj")) ||
                        p->IsNObjOfClass(FloorNObj::kClassId) || IsCurveKind(p->kind));
-  if (!usable) {
-    // The old footprint would keep a roof the object no longer stands on.
-    if (parentCache.model.Get() == nullptr) return false;
-    parentCache.MakeEmpty();
-    return true;
-  }
-  const NurbsCache* from = p->GetNurbsCache();
-  if (from == nullptr || SameStamp(*from, parentCache)) return false;
-  parentCache.Assign(*from, 7);
-  return true;
+  return TakeOutlineParent(parentCache, parent, usable, false, 7);
 }
 
 void RoofNObj::DefaultProfile() {

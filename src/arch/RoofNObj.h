@@ -80,7 +80,6 @@ class RoofNObj : public TreeNObj {
   NurbsCache profileCache;
 
  private:
-  void AddRoofMember();
   const Shape1dOpt* ShapeOptions() const;
   // The straight default profile.
   void DefaultProfile();

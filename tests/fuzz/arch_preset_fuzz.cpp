@@ -1,6 +1,6 @@
 // Arbitrary bytes as the one file of a presets folder, listed by a walls
-// library, a width library and a roof library; half of the inputs damage a
-// saved preset of one of them instead. Whatever the file holds: at most one library takes it, a
+// library, a width library, a roof library and a stairs library; half of
+// the inputs damage a saved preset of one of them instead. Whatever the file holds: at most one library takes it, a
 // button without a preset leaves the owner's cell as it was, a loaded preset
 // reaches the cell whole and saves and reloads to the same stream, and the
 // file itself is never touched.
@@ -19,12 +19,14 @@
 #include "arch/PresetLib.h"
 #include "cell/DblCell.h"
 #include "cell/DistCell.h"
+#include "cell/IntCell.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "options/RegisterOptionsClasses.h"
 #include "options/RoofNurbsOpt.h"
 #include "options/ObjectEnums.h"
 #include "options/RoofSlopeOpt.h"
+#include "options/StairsNurbsOpt.h"
 #include "options/WallsOpt.h"
 #include "options/WidthDistCell.h"
 #include "system/RegisterSystemClasses.h"
@@ -53,6 +55,7 @@ struct Folders {
   std::vector<std::uint8_t> walls;  // a saved walls preset
   std::vector<std::uint8_t> width;  // a saved width preset
   std::vector<std::uint8_t> roof;   // a saved roof preset
+  std::vector<std::uint8_t> stairs;  // a saved stairs preset
   Folders() {
     fs::remove_all(root);
     fs::create_directories(input);
@@ -80,7 +83,16 @@ struct Folders {
       lib.Save(cell, &io);
       roof = ReadAll(root / "roof" / "r");
     }
-    Check(!walls.empty() && !width.empty() && !roof.empty());
+    {
+      Lib<StairsNurbsOpt> lib((root / "stairs").string().c_str());
+      StairsNurbsOpt cell;
+      cell.MemberValue<IntCell>(StairsNurbsOpt::kStepCount)->value = 9;
+      FakeSysIO io;
+      io.inputs = {"s"};
+      lib.Save(cell, &io);
+      stairs = ReadAll(root / "stairs" / "s");
+    }
+    Check(!walls.empty() && !width.empty() && !roof.empty() && !stairs.empty());
   }
   ~Folders() {
     std::error_code error;
@@ -129,8 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> bytes;
   if (size > 0 && data[0] >= 0x80) {
     const int which = data[0] & 3;
-    bytes = Damage(which == 1 ? folders.width : which == 2 ? folders.roof : folders.walls,
-                   data + 1, size - 1);
+    const std::vector<std::uint8_t>& valid = which == 1   ? folders.width
+                                             : which == 2 ? folders.roof
+                                             : which == 3 ? folders.stairs
+                                                          : folders.walls;
+    bytes = Damage(valid, data + 1, size - 1);
   } else {
     bytes.assign(data, data + size);
   }
@@ -140,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Lib<WallsOpt> walls(folders.input.string().c_str());
   Lib<WidthDistCell> widths(folders.input.string().c_str());
   Lib<RoofNurbsOpt> roofs(folders.input.string().c_str());
+  Lib<StairsNurbsOpt> stairs(folders.input.string().c_str());
   WallsOpt wallsCell;
   wallsCell.MemberValue<DistCell>(WallsOpt::kInVal)->value = -7.0;
   WidthDistCell widthCell(-7.0);
@@ -147,10 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   roofCell.MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
       ->MemberValue<DblCell>(RoofSlopeOpt::kRatio)
       ->value = -7.0;
+  StairsNurbsOpt stairsCell;
+  stairsCell.MemberValue<DistCell>(StairsNurbsOpt::kStepHeight)->value = -7.0;
   const bool asWalls = Press(walls, wallsCell, folders.saved);
   const bool asWidth = Press(widths, widthCell, folders.saved);
   const bool asRoof = Press(roofs, roofCell, folders.saved);
-  Check(int(asWalls) + int(asWidth) + int(asRoof) <= 1);
+  const bool asStairs = Press(stairs, stairsCell, folders.saved);
+  Check(int(asWalls) + int(asWidth) + int(asRoof) + int(asStairs) <= 1);
   Check(ReadAll(file) == bytes);
   return 0;
 }
