@@ -301,9 +301,11 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
       }
     }
     // Split: the plane of the edge between q and its next, when that edge
-    // is none of s's own.
+    // is none of s's own. An edge already joined to one of s's faces lies
+    // in that face's plane: s bounds it and never splits it (nearly
+    // parallel, the meeting would land anywhere along s's line).
     const SetRef& e = q->edgeB;
-    if (q->next == nullptr || e.SameEdge(s->edgeA) || e.SameEdge(s->edgeB)) continue;
+    if (q->next == nullptr || e.Group() == s->edgeA.Group() || e.Group() == s->edgeB.Group()) continue;
     const BRay3<double>& plane = q->planeB;
     const double across = Dot(ls.direction, plane.direction);
     if (std::fabs(across) < kLevelSlack) continue;

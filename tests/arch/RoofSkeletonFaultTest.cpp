@@ -111,6 +111,20 @@ const FaultCase kFaults[] = {
       {5.1492619267437671, 4.200234484932893}, {3.4133012576817179, 4.200234857320055},
       {3.4133009030786745, 6.0725876375568131}, {0.60558392930614291, 6.0725892494056035},
       {0.60558451975903738, 6.688548068577397}, {-1.6033231807033139e-07, 6.6885470605379478}}},
+    // Near-parallel edges: edges 1 and 9 lie on nearly one line and are
+    // joined once the wing between them has gone. The middle column's
+    // ridge from (4.24, 2.97) runs level at 1.47, where the lines from
+    // (5.71, 2.84) and (5.71, 6.19) reach it. The ridge's line met edge 9's
+    // plane, its own face's, at a point far along it, and took that as a
+    // split: its end never met the line from (5.71, 2.84), and the ring
+    // stopped.
+    {"(13) a split of a plane the slope itself bounds",
+     {{8.1107364036108087e-07, 2.9466809652664421}, {2.7638424627623461, 2.9466809738183972},
+      {2.7638414075802733, 1.5010474927256108}, {5.7087196925395505, 1.5010483826861156},
+      {5.7087192657970078, 2.8359874703431336}, {7.9420918067488921, 2.8359885656069448},
+      {7.9420918991312019, 6.1889385450026779}, {5.7087197492041346, 6.1889382902264449},
+      {5.7087184052852491, 6.8290514765561836}, {2.7638415482070577, 6.8290524508913526},
+      {2.7638427387275528, 4.4972756449688678}, {-1.2853073749095544e-07, 4.4972756627085202}}},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
