@@ -18,6 +18,11 @@ constexpr double kSamePlaneAngle = 0.017453292519943295;
 // A line whose height does not change along it (per unit length) runs
 // level: it bounds no face above its own height.
 constexpr double kLevelSlack = 1e-12;
+// Two starts on one skeleton line whose height changes by less than this
+// per unit of plan distance lie on a level ridge (unitless; the joined
+// near-parallel planes tilt such a ridge by far less, a rising hip by far
+// more).
+constexpr double kLevelRise = 1e-3;
 
 V3 SafeUnit(const V3& v) {
   const double len = Length(v);
@@ -191,6 +196,28 @@ bool InsideExtent(const RoofSlope& q, const V3& x, const RoofSkeletonCtx& ctx) {
   return s > ctx.tol && s < len - ctx.tol;
 }
 
+// Whether s and q lie between the same two faces, s's A being q's B and
+// the other way round: one line (their planes joined as one within the
+// angle of a pass-through), which two nearly equal lines would meet at a
+// point anywhere along it.
+bool SameFaces(const RoofSlope& s, const RoofSlope& q) {
+  return s.edgeA.Group() == q.edgeB.Group() && s.edgeB.Group() == q.edgeA.Group();
+}
+
+// Where s and q, on one line, meet: the higher of their starts, which the
+// lower one reaches on its way up, or midway between two starts at one
+// height (a level ridge between them, however steep its faces).
+V3 CommonLineMeeting(const RoofSlope& s, const RoofSlope& q, const RoofSkeletonCtx& ctx) {
+  const V3 a = s.start.Pos(), b = q.start.Pos();
+  const double ha = ctx.Height(a), hb = ctx.Height(b);
+  const double rise = std::fabs(ha - hb);
+  const double all = Length(a - b);
+  const double up2 = Dot(ctx.frame.zAxis, ctx.frame.zAxis);
+  const double run = std::sqrt(std::max(0.0, all * all - rise * rise * up2));
+  if (rise <= ctx.tol || rise <= kLevelRise * run) return (a + b) * 0.5;
+  return ha > hb ? a : b;
+}
+
 }  // namespace
 
 double RoofSkeletonCtx::Height(const V3& p) const {
@@ -289,8 +316,12 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
     BRay3<double> lq{};
     V3 x{};
     const bool sameEnd = s->end.Get() != nullptr && s->end.Same(q->end);
-    if (!sameEnd && q->Line(lq) && LineLineClosest(ls, x, lq, t) && Counts(*s, x, ctx) &&
-        Counts(*q, x, ctx)) {
+    bool meets = SameFaces(*s, *q);
+    if (meets)
+      x = CommonLineMeeting(*s, *q, ctx);
+    else
+      meets = q->Line(lq) && LineLineClosest(ls, x, lq, t);
+    if (!sameEnd && meets && Counts(*s, x, ctx) && Counts(*q, x, ctx)) {
       if (s->end.Get() != nullptr && Near(x, EndPos(*s), t)) {
         m.Add(q);
       } else if (s->IsNearer(x) && q->IsNearer(x)) {
