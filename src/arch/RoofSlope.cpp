@@ -337,26 +337,32 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
     // parallel, the meeting would land anywhere along s's line).
     const SetRef& e = q->edgeB;
     if (q->next == nullptr || e.Group() == s->edgeA.Group() || e.Group() == s->edgeB.Group()) continue;
-    const BRay3<double>& plane = q->planeB;
-    const double across = Dot(ls.direction, plane.direction);
-    if (std::fabs(across) < kLevelSlack) continue;
-    const V3 y = ls.origin + ls.direction * (Dot(plane.origin - ls.origin, plane.direction) / across);
-    if (!Counts(*s, y, ctx) || !InsideExtent(*q, y, ctx)) continue;
-    if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) {
-      if (node == nullptr || s->end.Get() != node) continue;
-    } else if (!s->IsNearer(y)) {
-      continue;
+    // A joined face's front carries the plane of each slope bounding it,
+    // a little apart far from where they were joined: either may be hit.
+    const bool twoPlanes = !q->next->edgeA.SameEdge(e);
+    for (const BRay3<double>* plane : {&q->planeB, twoPlanes ? &q->next->planeA : nullptr}) {
+      if (plane == nullptr) break;
+      const double across = Dot(ls.direction, plane->direction);
+      if (std::fabs(across) < kLevelSlack) continue;
+      const V3 y = ls.origin + ls.direction * (Dot(plane->origin - ls.origin, plane->direction) / across);
+      if (!Counts(*s, y, ctx) || !InsideExtent(*q, y, ctx)) continue;
+      if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) {
+        if (node == nullptr || s->end.Get() != node) continue;
+      } else if (!s->IsNearer(y)) {
+        continue;
+      }
+      ReleaseEnd(*s);
+      RoofEndPnt* split = ctx.pool.NewEnd(y);
+      if (split != nullptr) {
+        split->split = true;
+        split->splitEdge = e;
+        split->splitNormal = plane->direction;
+        split->splitBefore = q;
+        split->splitAfter = q->next;
+      }
+      HoldEnd(*s, split);
+      m.Clear();
     }
-    ReleaseEnd(*s);
-    RoofEndPnt* split = ctx.pool.NewEnd(y);
-    if (split != nullptr) {
-      split->split = true;
-      split->splitEdge = e;
-      split->splitBefore = q;
-      split->splitAfter = q->next;
-    }
-    HoldEnd(*s, split);
-    m.Clear();
   }
 
   RoofEndPnt* own = s->end.Get();
@@ -522,7 +528,7 @@ void RoofSlope::Split(RoofSlope* s, RoofSlope*& first, RoofSlope*& second, RoofS
   if (e == nullptr || !e->split) return;
   RoofSlope* q = e->splitBefore;
   RoofSlope* qn = e->splitAfter;
-  const V3 n = q->planeB.direction;
+  const V3 n = e->splitNormal;
   first = AtPoint(ctx.pool, e->point, s->edgeA, s->planeA.direction, e->splitEdge, n);
   second = AtPoint(ctx.pool, e->point, e->splitEdge, n, s->edgeB, s->planeB.direction);
   if (first == nullptr || second == nullptr) return;

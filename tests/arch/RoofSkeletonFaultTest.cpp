@@ -160,6 +160,15 @@ const FaultCase kFaults[] = {
       {1.1596579945525132, 6.7120818514095451}, {0.62786408285628115, 6.7120824236413004},
       {0.62786412723050755, 4.4403306452132263}, {9.4891343103789037e-07, 4.4403306502270494}},
      1.1445700651488384},
+    // A star of 70 spikes: opposite spikes' edges are nearly parallel, and
+    // near the centre faces of two such edges are joined (within 1 degree)
+    // while each bounding slope keeps its own edge's plane. The line from
+    // the inner corner at (1.90, 0.62) reached the joined face of edges 10
+    // and 79 on edge 79's plane, inside the face, but only edge 10's plane
+    // was tried, which it met outside: it never split the face, and a ring
+    // of three was left whose meeting lay below its slopes' starts.
+    {"(15) a joined face split on the plane of either of its edges",
+     roofol::Star(1, 70, 4, 9, false), 0.5441276904433365},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
