@@ -499,6 +499,15 @@ bool RoofSlope::MergeRun(DynamicArray<RoofSlope*>& m, DynamicArray<RoofSlope*>& 
     e->recordedB = last;
   }
   PassThrough(first, last);
+  if (before == after && e != nullptr) {
+    // One slope is left, between the two faces just joined: the ring closes
+    // here, and that slope ends here too.
+    ReleaseEnd(*before);
+    HoldEnd(*before, e);
+    Retire(*before);
+    stack.SetCount(stack.GetCount() - 1);
+    return false;
+  }
   Link(before, after);
   stack[stack.GetCount() - 1] = before;
   return true;

@@ -169,6 +169,13 @@ const FaultCase kFaults[] = {
     // of three was left whose meeting lay below its slopes' starts.
     {"(15) a joined face split on the plane of either of its edges",
      roofol::Star(1, 70, 4, 9, false), 0.5441276904433365},
+    // A star of 110 spikes at 16.5 degrees: near the centre a run of three
+    // slopes passes through (its outer planes, of nearly parallel edges of
+    // opposite spikes, are one within 1 degree) and leaves a ring of one
+    // slope between the two faces it has just joined. That slope had no end
+    // to find, and its ring stopped.
+    {"(16) a pass-through that leaves one slope",
+     roofol::Star(3, 110, 4, 9, false), 0.28877369343677534},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
