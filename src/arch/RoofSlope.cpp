@@ -196,12 +196,12 @@ bool InsideExtent(const RoofSlope& q, const V3& x, const RoofSkeletonCtx& ctx) {
   return s > ctx.tol && s < len - ctx.tol;
 }
 
-// Whether s and q lie between the same two faces, s's A being q's B and
-// the other way round: one line (their planes joined as one within the
-// angle of a pass-through), which two nearly equal lines would meet at a
-// point anywhere along it.
-bool SameFaces(const RoofSlope& s, const RoofSlope& q) {
-  return s.edgeA.Group() == q.edgeB.Group() && s.edgeB.Group() == q.edgeA.Group();
+// Whether q lies between the same two faces as a slope with groups a and b,
+// its B being a and its A being b: one line (their planes joined as one
+// within the angle of a pass-through), which two nearly equal lines would
+// meet at a point anywhere along it.
+bool SameFaces(std::uint32_t a, std::uint32_t b, const RoofSlope& q) {
+  return a == q.edgeB.Group() && b == q.edgeA.Group();
 }
 
 // Where s and q, on one line, meet: the higher of their starts, which the
@@ -310,13 +310,14 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
   DynamicArray<RoofSlope*> m;
   BRay3<double> ls{};
   const bool hasLine = s->Line(ls);
+  const std::uint32_t groupA = s->edgeA.Group(), groupB = s->edgeB.Group();
   Walk walk(ctx);
   for (RoofSlope* q = s->next; hasLine && q != nullptr && q != s && walk.Step(); q = q->next) {
     // Meeting with q's line.
     BRay3<double> lq{};
     V3 x{};
     const bool sameEnd = s->end.Get() != nullptr && s->end.Same(q->end);
-    bool meets = SameFaces(*s, *q);
+    bool meets = SameFaces(groupA, groupB, *q);
     if (meets)
       x = CommonLineMeeting(*s, *q, ctx);
     else
@@ -336,7 +337,8 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
     // in that face's plane: s bounds it and never splits it (nearly
     // parallel, the meeting would land anywhere along s's line).
     const SetRef& e = q->edgeB;
-    if (q->next == nullptr || e.Group() == s->edgeA.Group() || e.Group() == s->edgeB.Group()) continue;
+    if (q->next == nullptr) continue;
+    if (const std::uint32_t g = e.Group(); g == groupA || g == groupB) continue;
     // A joined face's front carries the plane of each slope bounding it,
     // a little apart far from where they were joined: either may be hit.
     const bool twoPlanes = !q->next->edgeA.SameEdge(e);
