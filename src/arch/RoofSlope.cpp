@@ -23,6 +23,10 @@ constexpr double kLevelSlack = 1e-12;
 // near-parallel planes tilt such a ridge by far less, a rising hip by far
 // more).
 constexpr double kLevelRise = 1e-3;
+// A height within this many tolerances above a nearly level line's start
+// is still at the line's own height for the extent of its edges (the
+// meetings there are within a few t of one another).
+constexpr double kNearStartRise = 4;
 
 V3 SafeUnit(const V3& v) {
   const double len = Length(v);
@@ -152,6 +156,13 @@ bool RoofSlope::SplitStillValid(const RoofSlope& s, RoofSkeletonCtx& ctx) {
 
 namespace {
 
+// Distance of a and b across the frame's up axis.
+double PlanDistance(const V3& a, const V3& b, const RoofSkeletonCtx& ctx) {
+  const double rise = ctx.Height(a) - ctx.Height(b);
+  const double all = Length(a - b);
+  return std::sqrt(std::max(0.0, all * all - rise * rise * Dot(ctx.frame.zAxis, ctx.frame.zAxis)));
+}
+
 // Where the line reaches height h; false for a level line.
 bool PointAtHeight(V3& out, const BRay3<double>& line, double h, const RoofSkeletonCtx& ctx) {
   const V3& up = ctx.frame.zAxis;
@@ -163,7 +174,9 @@ bool PointAtHeight(V3& out, const BRay3<double>& line, double h, const RoofSkele
 
 // Where ring slope q bounds its edges at height h: its start, at its own
 // height (a level line there would give any point of it), else its line's
-// point at h, reached from the start.
+// point at h, reached from the start. A nearly level line reaches a height
+// a little above its start only far along it: where it has an end, it
+// bounds its edges no farther than that end.
 bool ExtentEnd(V3& out, const RoofSlope& q, const BRay3<double>& line, double h,
                const RoofSkeletonCtx& ctx) {
   const V3 start = q.start.Pos();
@@ -171,7 +184,15 @@ bool ExtentEnd(V3& out, const RoofSlope& q, const BRay3<double>& line, double h,
     out = start;
     return true;
   }
-  return PointAtHeight(out, BRay3<double>{start, line.direction}, h, ctx);
+  if (!PointAtHeight(out, BRay3<double>{start, line.direction}, h, ctx)) return false;
+  const RoofEndPnt* e = q.end.Get();
+  if (e == nullptr) return true;
+  const V3 end = e->point.Pos();
+  const double rise = std::fabs(ctx.Height(out) - ctx.Height(start));
+  if (rise <= kNearStartRise * ctx.tol && rise <= kLevelRise * PlanDistance(out, start, ctx) &&
+      Length(out - start) > Length(end - start))
+    out = end;
+  return true;
 }
 
 // Whether x, on the plane of the edge between ring slopes q and q->next,
@@ -211,10 +232,7 @@ V3 CommonLineMeeting(const RoofSlope& s, const RoofSlope& q, const RoofSkeletonC
   const V3 a = s.start.Pos(), b = q.start.Pos();
   const double ha = ctx.Height(a), hb = ctx.Height(b);
   const double rise = std::fabs(ha - hb);
-  const double all = Length(a - b);
-  const double up2 = Dot(ctx.frame.zAxis, ctx.frame.zAxis);
-  const double run = std::sqrt(std::max(0.0, all * all - rise * rise * up2));
-  if (rise <= ctx.tol || rise <= kLevelRise * run) return (a + b) * 0.5;
+  if (rise <= ctx.tol || rise <= kLevelRise * PlanDistance(a, b, ctx)) return (a + b) * 0.5;
   return ha > hb ? a : b;
 }
 

@@ -176,6 +176,14 @@ const FaultCase kFaults[] = {
     // to find, and its ring stopped.
     {"(16) a pass-through that leaves one slope",
      roofol::Star(3, 110, 4, 9, false), 0.28877369343677534},
+    // Ten columns, every vertex moved by less than t / 10. The column from
+    // x = 9.81 to 12.02 collapses at 1.0924 into a ridge that is level but
+    // for the jitter, where lines from both of its sides arrive within 2t
+    // of one another in height. The ridge's line, taken 1.5t above its
+    // start, lay some ten units along it: the tiny edge 11 it bounds
+    // seemed to reach that far, a line split it there, and lines crossed.
+    {"(17) a nearly level ridge bounding its edge far beyond its end",
+     roofol::Jittered(roofol::Orthogonal(1255, 10, false), 1255, kTol / 10), 0.78079715730136201},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
@@ -188,12 +196,12 @@ TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
 }
 
 // A ring that stops leaves the rings below it on the stack to be finished:
-// an outline with near-parallel edges on which rings still stop (four
-// columns, every vertex moved by less than t / 10, at 74 degrees).
+// a star of 114 spikes at 16.5 degrees, on which a ring near the centre
+// still stops.
 TEST(RoofSkeletonFaults, AStoppedRingEndsOnlyItself) {
-  const Loop2 outline = roofol::Jittered(roofol::Orthogonal(3481, 4, false), 3481, kTol / 10);
+  const Loop2 outline = roofol::Star(3, 114, 4, 9, false);
   SkelRun run;
-  run.Build(outline, {1.2871754131425581});
+  run.Build(outline, {0.28877369343677534});
   ASSERT_GE(run.result.ringsStopped, 1) << Describe(outline);
   EXPECT_GT(run.result.ringsMade, run.result.ringsStopped + 1);
   EXPECT_EQ(run.result.ringsClosed, run.result.ringsMade - run.result.ringsStopped);
