@@ -551,6 +551,14 @@ RoofSlope* RoofSlope::JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ct
   return before;
 }
 
+void RoofSlope::SearchSplitAgain(RoofSlope* s, RoofSkeletonCtx& ctx) {
+  const EndPntHandle was = s->end;
+  FindEnd(s, ctx);
+  RoofEndPnt* e = s->end.Get();
+  if (e != nullptr && s->end.Same(was) && e->split && !SplitStillValid(*s, ctx) && EndShared(s, ctx))
+    e->split = false;
+}
+
 void RoofSlope::Split(RoofSlope* s, RoofSlope*& first, RoofSlope*& second, RoofSkeletonCtx& ctx) {
   first = second = nullptr;
   RoofEndPnt* e = s->end.Get();

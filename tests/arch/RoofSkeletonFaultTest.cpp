@@ -184,6 +184,13 @@ const FaultCase kFaults[] = {
     // seemed to reach that far, a line split it there, and lines crossed.
     {"(17) a nearly level ridge bounding its edge far beyond its end",
      roofol::Jittered(roofol::Orthogonal(1255, 10, false), 1255, kTol / 10), 0.78079715730136201},
+    // Seventeen columns on a grid with points on some sides, at 73 degrees:
+    // many lines meet at single points. A split point found by one line was
+    // shared by three others that end there; the split no longer held, and
+    // each search of that line gave back the same point, still a split, so
+    // the loop searched it again until its steps ran out.
+    {"(18) a shared split point that no longer splits",
+     roofol::WithSidePoints(roofol::Orthogonal(1883, 17, true), 1883), 1.278643706113191},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
