@@ -18,10 +18,9 @@ constexpr double kSamePlaneAngle = 0.017453292519943295;
 // A line whose height does not change along it (per unit length) runs
 // level: it bounds no face above its own height.
 constexpr double kLevelSlack = 1e-12;
-// Two starts on one skeleton line whose height changes by less than this
-// per unit of plan distance lie on a level ridge (unitless; the joined
-// near-parallel planes tilt such a ridge by far less, a rising hip by far
-// more).
+// A skeleton line whose height changes by less than this per unit of plan
+// distance is a level ridge (unitless; the joined near-parallel planes
+// tilt such a ridge by far less, a rising hip by far more).
 constexpr double kLevelRise = 1e-3;
 // A height within this many tolerances above a nearly level line's start
 // is still at the line's own height for the extent of its edges (the
@@ -226,13 +225,13 @@ bool SameFaces(std::uint32_t a, std::uint32_t b, const RoofSlope& q) {
 }
 
 // Where s and q, on one line, meet: the higher of their starts, which the
-// lower one reaches on its way up, or midway between two starts at one
-// height (a level ridge between them, however steep its faces).
+// lower one reaches on its way up, or midway between two starts within 2t
+// in height (a level ridge between them), which both may take.
 V3 CommonLineMeeting(const RoofSlope& s, const RoofSlope& q, const RoofSkeletonCtx& ctx) {
   const V3 a = s.start.Pos(), b = q.start.Pos();
   const double ha = ctx.Height(a), hb = ctx.Height(b);
   const double rise = std::fabs(ha - hb);
-  if (rise <= ctx.tol || rise <= kLevelRise * PlanDistance(a, b, ctx)) return (a + b) * 0.5;
+  if (rise < 2 * ctx.tol) return (a + b) * 0.5;
   return ha > hb ? a : b;
 }
 

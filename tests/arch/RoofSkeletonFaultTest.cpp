@@ -191,6 +191,14 @@ const FaultCase kFaults[] = {
     // the loop searched it again until its steps ran out.
     {"(18) a shared split point that no longer splits",
      roofol::WithSidePoints(roofol::Orthogonal(1883, 17, true), 1883), 1.278643706113191},
+    // Twenty-two columns, every vertex moved by less than t / 10. The last
+    // two slopes of a ring lie between the same two faces, on one line
+    // that rises a little between their starts (more than 2t, less than
+    // 1e-3 per unit of plan): midway between the starts lay lower than the
+    // higher start by more than t, neither slope could take it, and the
+    // ring stopped.
+    {"(19) two slopes on one slowly rising line",
+     roofol::Jittered(roofol::Orthogonal(2465, 22, false), 2465, kTol / 10), 1.1330494799445079},
 };
 
 TEST(RoofSkeletonFaults, EveryFaultOutlineGivesASoundSkeleton) {
