@@ -7,6 +7,7 @@
 // are never reused within a build, so two empty handles never match.
 #include <cstdint>
 
+#include "base/Vec3.h"
 #include "geom/PRef.h"
 #include "arch/Sets.h"
 
@@ -24,6 +25,8 @@ class RoofEndPnt {
   // its own (splitEdge) between that edge's two ring slopes.
   bool split = false;
   SetRef splitEdge;
+  // The normal of the plane the line reached.
+  Vec3<double> splitNormal{0, 0, 0};
   RoofSlope* splitBefore = nullptr;
   RoofSlope* splitAfter = nullptr;
   // A slope has left its ring ending here: the point is a node of the roof,

@@ -103,7 +103,7 @@ RoofSkeletonResult BuildSkeleton(RoofPool& pool, NewPntCnt& counter, Container<R
     }
     if (r == RoofSlope::kSplit && !RoofSlope::SplitStillValid(*m[0], ctx)) {
       // The ring changed since the split was found: search that end again.
-      RoofSlope::FindEnd(m[0], ctx);
+      RoofSlope::SearchSplitAgain(m[0], ctx);
       continue;
     }
     if (r == RoofSlope::kSplit) {

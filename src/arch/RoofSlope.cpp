@@ -18,6 +18,14 @@ constexpr double kSamePlaneAngle = 0.017453292519943295;
 // A line whose height does not change along it (per unit length) runs
 // level: it bounds no face above its own height.
 constexpr double kLevelSlack = 1e-12;
+// A skeleton line whose height changes by less than this per unit of plan
+// distance is a level ridge (unitless; the joined near-parallel planes
+// tilt such a ridge by far less, a rising hip by far more).
+constexpr double kLevelRise = 1e-3;
+// A height within this many tolerances above a nearly level line's start
+// is still at the line's own height for the extent of its edges (the
+// meetings there are within a few t of one another).
+constexpr double kNearStartRise = 4;
 
 V3 SafeUnit(const V3& v) {
   const double len = Length(v);
@@ -147,6 +155,13 @@ bool RoofSlope::SplitStillValid(const RoofSlope& s, RoofSkeletonCtx& ctx) {
 
 namespace {
 
+// Distance of a and b across the frame's up axis.
+double PlanDistance(const V3& a, const V3& b, const RoofSkeletonCtx& ctx) {
+  const double rise = ctx.Height(a) - ctx.Height(b);
+  const double all = Length(a - b);
+  return std::sqrt(std::max(0.0, all * all - rise * rise * Dot(ctx.frame.zAxis, ctx.frame.zAxis)));
+}
+
 // Where the line reaches height h; false for a level line.
 bool PointAtHeight(V3& out, const BRay3<double>& line, double h, const RoofSkeletonCtx& ctx) {
   const V3& up = ctx.frame.zAxis;
@@ -158,7 +173,9 @@ bool PointAtHeight(V3& out, const BRay3<double>& line, double h, const RoofSkele
 
 // Where ring slope q bounds its edges at height h: its start, at its own
 // height (a level line there would give any point of it), else its line's
-// point at h, reached from the start.
+// point at h, reached from the start. A nearly level line reaches a height
+// a little above its start only far along it: where it has an end, it
+// bounds its edges no farther than that end.
 bool ExtentEnd(V3& out, const RoofSlope& q, const BRay3<double>& line, double h,
                const RoofSkeletonCtx& ctx) {
   const V3 start = q.start.Pos();
@@ -166,7 +183,15 @@ bool ExtentEnd(V3& out, const RoofSlope& q, const BRay3<double>& line, double h,
     out = start;
     return true;
   }
-  return PointAtHeight(out, BRay3<double>{start, line.direction}, h, ctx);
+  if (!PointAtHeight(out, BRay3<double>{start, line.direction}, h, ctx)) return false;
+  const RoofEndPnt* e = q.end.Get();
+  if (e == nullptr) return true;
+  const V3 end = e->point.Pos();
+  const double rise = std::fabs(ctx.Height(out) - ctx.Height(start));
+  if (rise <= kNearStartRise * ctx.tol && rise <= kLevelRise * PlanDistance(out, start, ctx) &&
+      Length(out - start) > Length(end - start))
+    out = end;
+  return true;
 }
 
 // Whether x, on the plane of the edge between ring slopes q and q->next,
@@ -189,6 +214,25 @@ bool InsideExtent(const RoofSlope& q, const V3& x, const RoofSkeletonCtx& ctx) {
   if (len <= 2 * ctx.tol) return false;
   const double s = Dot(x - a, along) / len;
   return s > ctx.tol && s < len - ctx.tol;
+}
+
+// Whether q lies between the same two faces as a slope with groups a and b,
+// its B being a and its A being b: one line (their planes joined as one
+// within the angle of a pass-through), which two nearly equal lines would
+// meet at a point anywhere along it.
+bool SameFaces(std::uint32_t a, std::uint32_t b, const RoofSlope& q) {
+  return a == q.edgeB.Group() && b == q.edgeA.Group();
+}
+
+// Where s and q, on one line, meet: the higher of their starts, which the
+// lower one reaches on its way up, or midway between two starts within 2t
+// in height (a level ridge between them), which both may take.
+V3 CommonLineMeeting(const RoofSlope& s, const RoofSlope& q, const RoofSkeletonCtx& ctx) {
+  const V3 a = s.start.Pos(), b = q.start.Pos();
+  const double ha = ctx.Height(a), hb = ctx.Height(b);
+  const double rise = std::fabs(ha - hb);
+  if (rise < 2 * ctx.tol) return (a + b) * 0.5;
+  return ha > hb ? a : b;
 }
 
 }  // namespace
@@ -283,14 +327,19 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
   DynamicArray<RoofSlope*> m;
   BRay3<double> ls{};
   const bool hasLine = s->Line(ls);
+  const std::uint32_t groupA = s->edgeA.Group(), groupB = s->edgeB.Group();
   Walk walk(ctx);
   for (RoofSlope* q = s->next; hasLine && q != nullptr && q != s && walk.Step(); q = q->next) {
     // Meeting with q's line.
     BRay3<double> lq{};
     V3 x{};
     const bool sameEnd = s->end.Get() != nullptr && s->end.Same(q->end);
-    if (!sameEnd && q->Line(lq) && LineLineClosest(ls, x, lq, t) && Counts(*s, x, ctx) &&
-        Counts(*q, x, ctx)) {
+    bool meets = SameFaces(groupA, groupB, *q);
+    if (meets)
+      x = CommonLineMeeting(*s, *q, ctx);
+    else
+      meets = q->Line(lq) && LineLineClosest(ls, x, lq, t);
+    if (!sameEnd && meets && Counts(*s, x, ctx) && Counts(*q, x, ctx)) {
       if (s->end.Get() != nullptr && Near(x, EndPos(*s), t)) {
         m.Add(q);
       } else if (s->IsNearer(x) && q->IsNearer(x)) {
@@ -301,29 +350,38 @@ void RoofSlope::FindEnd(RoofSlope* s, RoofSkeletonCtx& ctx) {
       }
     }
     // Split: the plane of the edge between q and its next, when that edge
-    // is none of s's own.
+    // is none of s's own. An edge already joined to one of s's faces lies
+    // in that face's plane: s bounds it and never splits it (nearly
+    // parallel, the meeting would land anywhere along s's line).
     const SetRef& e = q->edgeB;
-    if (q->next == nullptr || e.SameEdge(s->edgeA) || e.SameEdge(s->edgeB)) continue;
-    const BRay3<double>& plane = q->planeB;
-    const double across = Dot(ls.direction, plane.direction);
-    if (std::fabs(across) < kLevelSlack) continue;
-    const V3 y = ls.origin + ls.direction * (Dot(plane.origin - ls.origin, plane.direction) / across);
-    if (!Counts(*s, y, ctx) || !InsideExtent(*q, y, ctx)) continue;
-    if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) {
-      if (node == nullptr || s->end.Get() != node) continue;
-    } else if (!s->IsNearer(y)) {
-      continue;
+    if (q->next == nullptr) continue;
+    if (const std::uint32_t g = e.Group(); g == groupA || g == groupB) continue;
+    // A joined face's front carries the plane of each slope bounding it,
+    // a little apart far from where they were joined: either may be hit.
+    const bool twoPlanes = !q->next->edgeA.SameEdge(e);
+    for (const BRay3<double>* plane : {&q->planeB, twoPlanes ? &q->next->planeA : nullptr}) {
+      if (plane == nullptr) break;
+      const double across = Dot(ls.direction, plane->direction);
+      if (std::fabs(across) < kLevelSlack) continue;
+      const V3 y = ls.origin + ls.direction * (Dot(plane->origin - ls.origin, plane->direction) / across);
+      if (!Counts(*s, y, ctx) || !InsideExtent(*q, y, ctx)) continue;
+      if (s->end.Get() != nullptr && Near(y, EndPos(*s), t)) {
+        if (node == nullptr || s->end.Get() != node) continue;
+      } else if (!s->IsNearer(y)) {
+        continue;
+      }
+      ReleaseEnd(*s);
+      RoofEndPnt* split = ctx.pool.NewEnd(y);
+      if (split != nullptr) {
+        split->split = true;
+        split->splitEdge = e;
+        split->splitNormal = plane->direction;
+        split->splitBefore = q;
+        split->splitAfter = q->next;
+      }
+      HoldEnd(*s, split);
+      m.Clear();
     }
-    ReleaseEnd(*s);
-    RoofEndPnt* split = ctx.pool.NewEnd(y);
-    if (split != nullptr) {
-      split->split = true;
-      split->splitEdge = e;
-      split->splitBefore = q;
-      split->splitAfter = q->next;
-    }
-    HoldEnd(*s, split);
-    m.Clear();
   }
 
   RoofEndPnt* own = s->end.Get();
@@ -460,6 +518,15 @@ bool RoofSlope::MergeRun(DynamicArray<RoofSlope*>& m, DynamicArray<RoofSlope*>& 
     e->recordedB = last;
   }
   PassThrough(first, last);
+  if (before == after && e != nullptr) {
+    // One slope is left, between the two faces just joined: the ring closes
+    // here, and that slope ends here too.
+    ReleaseEnd(*before);
+    HoldEnd(*before, e);
+    Retire(*before);
+    stack.SetCount(stack.GetCount() - 1);
+    return false;
+  }
   Link(before, after);
   stack[stack.GetCount() - 1] = before;
   return true;
@@ -483,13 +550,21 @@ RoofSlope* RoofSlope::JoinAcross(RoofSlope* a, RoofSlope* b, RoofSkeletonCtx& ct
   return before;
 }
 
+void RoofSlope::SearchSplitAgain(RoofSlope* s, RoofSkeletonCtx& ctx) {
+  const EndPntHandle was = s->end;
+  FindEnd(s, ctx);
+  RoofEndPnt* e = s->end.Get();
+  if (e != nullptr && s->end.Same(was) && e->split && !SplitStillValid(*s, ctx) && EndShared(s, ctx))
+    e->split = false;
+}
+
 void RoofSlope::Split(RoofSlope* s, RoofSlope*& first, RoofSlope*& second, RoofSkeletonCtx& ctx) {
   first = second = nullptr;
   RoofEndPnt* e = s->end.Get();
   if (e == nullptr || !e->split) return;
   RoofSlope* q = e->splitBefore;
   RoofSlope* qn = e->splitAfter;
-  const V3 n = q->planeB.direction;
+  const V3 n = e->splitNormal;
   first = AtPoint(ctx.pool, e->point, s->edgeA, s->planeA.direction, e->splitEdge, n);
   second = AtPoint(ctx.pool, e->point, e->splitEdge, n, s->edgeB, s->planeB.direction);
   if (first == nullptr || second == nullptr) return;

@@ -84,6 +84,10 @@ class RoofSlope {
   // Whether s's end is a split whose edge still lies between the same two
   // slopes of s's ring.
   static bool SplitStillValid(const RoofSlope& s, RoofSkeletonCtx& ctx);
+  // s's end is a split that no longer holds: its end is searched again.
+  // Where the search gives back that same point, held by other slopes of
+  // the ring too, the point is their meeting, no longer a split.
+  static void SearchSplitAgain(RoofSlope* s, RoofSkeletonCtx& ctx);
   // A split of s at its end point: the heads of the two rings.
   static void Split(RoofSlope* s, RoofSlope*& first, RoofSlope*& second, RoofSkeletonCtx& ctx);
 

@@ -73,6 +73,10 @@ TEST(RoofSkeletonProperty, SeededFamiliesGiveSoundSkeletons) {
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::WithSidePoints(roofol::Orthogonal(seed, roofol::Int(r, 1, 20), true), seed);
        }},
+      {"three columns, jittered", 1, 300,
+       [](std::uint32_t seed, roofol::Lcg&) {
+         return roofol::Jittered(roofol::Orthogonal(seed, 3, false), seed, kTol / 10);
+       }},
   });
 }
 
@@ -98,6 +102,14 @@ TEST(RoofSkeletonSweep, DISABLED_LargerFamiliesGiveSoundSkeletons) {
        [](std::uint32_t seed, roofol::Lcg& r) {
          return roofol::WithSidePoints(roofol::Orthogonal(seed + 4000, roofol::Int(r, 10, 33), false),
                                        seed);
+       }},
+      {"near-parallel", 41, 400,
+       [](std::uint32_t seed, roofol::Lcg& r) {
+         return roofol::Jittered(roofol::Orthogonal(seed, roofol::Int(r, 1, 25), false), seed, kTol / 10);
+       }},
+      {"three columns, jittered", 301, 3000,
+       [](std::uint32_t seed, roofol::Lcg&) {
+         return roofol::Jittered(roofol::Orthogonal(seed, 3, false), seed, kTol / 10);
        }},
   });
 }

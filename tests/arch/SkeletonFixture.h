@@ -120,6 +120,13 @@ inline double SegDist(const P2& p, const P2& a, const P2& b) {
   return std::hypot(p.x - a.x - s * dx, p.y - a.y - s * dy);
 }
 
+// Distance of p from the roof plane of ring edge k.
+inline double OffEdgePlane(const SkelRun& run, int k, const V3& p) {
+  const RoofEdge& e = *run.ring[k];
+  const V3 n = RoofSlope::EdgeNormal(e, run.frame.zAxis);
+  return std::fabs(Dot(p - e.segment.Get()->GetPoint(0)->Pos(), n));
+}
+
 // Every check of a finished skeleton; an empty text when all hold.
 inline std::string CheckFaces(const SkelRun& run);
 inline std::string Check(const SkelRun& run) {
@@ -143,8 +150,11 @@ inline std::string Check(const SkelRun& run) {
     if (a.z < -t || b.z < -t) out << "slope " << s->number << " below the base; ";
     if (b.z <= a.z - t) out << "slope " << s->number << " runs down " << a.z << " -> " << b.z << "; ";
     if (!inside(b)) out << "slope " << s->number << " ends outside; ";
-    for (const BRay3<double>* plane : {&s->planeA, &s->planeB}) {
-      const double off = std::fabs(Dot(b - plane->origin, plane->direction));
+    // A joined face holds the point when one of its edges' planes does.
+    for (const auto& [plane, edge] : {std::pair{&s->planeA, &s->edgeA}, std::pair{&s->planeB, &s->edgeB}}) {
+      double off = std::fabs(Dot(b - plane->origin, plane->direction));
+      for (int k = 0; k < n && off > onPlane; ++k)
+        if (run.Group(k) == edge->Group()) off = std::min(off, OffEdgePlane(run, k, b));
       if (off > onPlane) out << "slope " << s->number << " end off its plane by " << off << "; ";
     }
   }
