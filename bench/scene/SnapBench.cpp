@@ -116,8 +116,18 @@ void BM_SnapFloor(benchmark::State& state) {
   }
 }
 
-// k lines through a small disc about the cursor at spread angles: every
-// pair crosses near the cursor.
+// Line i of k through a small disc about the cursor at spread angles:
+// every pair crosses near the cursor.
+LineSegment2D<double>* SpreadLine(std::int32_t i, std::int32_t k) {
+  const double a = 3.14159265358979 * (i + 0.5) / k;
+  const Vec2<double> d{std::cos(a), std::sin(a)};
+  const Vec2<double> c{0.01 * std::sin(7.0 * i), 0.01 * std::cos(5.0 * i)};
+  auto* line = new LineSegment2D<double>();
+  line->InitLinePoints(c - d * 2.0, c + d * 2.0);
+  line->UpdateBounds();
+  return line;
+}
+
 void BM_SnapInt(benchmark::State& state) {
   const auto k = static_cast<std::int32_t>(state.range(0));
   SnapStore store;
@@ -132,15 +142,8 @@ void BM_SnapInt(benchmark::State& state) {
     state.PauseTiming();
     event.snaps.Set(new EventSnaps<double>(vpt.viewPlane, event));
     EventSnaps<double>& s = *event.snaps.Get();
-    for (std::int32_t i = 0; i < k; ++i) {
-      const double a = 3.14159265358979 * (i + 0.5) / k;
-      const Vec2<double> d{std::cos(a), std::sin(a)};
-      const Vec2<double> c{0.01 * std::sin(7.0 * i), 0.01 * std::cos(5.0 * i)};
-      auto* line = new LineSegment2D<double>();
-      line->InitLinePoints(c - d * 2.0, c + d * 2.0);
-      line->UpdateBounds();
-      s.planeSegs.Append(new GEPickSeg2(owner, line));
-    }
+    for (std::int32_t i = 0; i < k; ++i)
+      s.planeSegs.Append(new GEPickSeg2(owner, SpreadLine(i, k)));
     state.ResumeTiming();
     SnapIntSource(event, options);
     picks = s.candidates.GetCount() + s.guides.GetCount();
@@ -157,15 +160,7 @@ void BM_SnapInt(benchmark::State& state) {
 void BM_SnapIntCuts(benchmark::State& state) {
   const auto k = static_cast<std::int32_t>(state.range(0));
   Container<Seg2<double>> segs;
-  for (std::int32_t i = 0; i < k; ++i) {
-    const double a = 3.14159265358979 * (i + 0.5) / k;
-    const Vec2<double> d{std::cos(a), std::sin(a)};
-    const Vec2<double> c{0.01 * std::sin(7.0 * i), 0.01 * std::cos(5.0 * i)};
-    auto* line = new LineSegment2D<double>();
-    line->InitLinePoints(c - d * 2.0, c + d * 2.0);
-    line->UpdateBounds();
-    segs.Append(line);
-  }
+  for (std::int32_t i = 0; i < k; ++i) segs.Append(SpreadLine(i, k));
   std::int64_t cuts = 0;
   for (auto _ : state) {
     Container<SegCutEdg<double, Vec2<double>>> cutters;
