@@ -1,7 +1,8 @@
 // The scene's snap per hover over one wrap whose world model has n elements
 // around the cursor, from the second hover on, against one stage-1 pass
 // over the same model (its floor); and the intersection source over k
-// plane segments near the cursor, whose pairs grow as k².
+// plane segments near the cursor, whose pairs grow as k², with its cutting
+// alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "geom/Box3.h"
 #include "geom/LSeg3.h"
 #include "geom/LineSegment2D.h"
+#include "geom/SegCutEdg.h"
 #include "scene/PickRun.h"
 #include "scene/SnapSources.h"
 #include "support/SceneFixtures.h"
@@ -114,8 +116,18 @@ void BM_SnapFloor(benchmark::State& state) {
   }
 }
 
-// k lines through a small disc about the cursor at spread angles: every
-// pair crosses near the cursor.
+// Line i of k through a small disc about the cursor at spread angles:
+// every pair crosses near the cursor.
+LineSegment2D<double>* SpreadLine(std::int32_t i, std::int32_t k) {
+  const double a = 3.14159265358979 * (i + 0.5) / k;
+  const Vec2<double> d{std::cos(a), std::sin(a)};
+  const Vec2<double> c{0.01 * std::sin(7.0 * i), 0.01 * std::cos(5.0 * i)};
+  auto* line = new LineSegment2D<double>();
+  line->InitLinePoints(c - d * 2.0, c + d * 2.0);
+  line->UpdateBounds();
+  return line;
+}
+
 void BM_SnapInt(benchmark::State& state) {
   const auto k = static_cast<std::int32_t>(state.range(0));
   SnapStore store;
@@ -130,20 +142,39 @@ void BM_SnapInt(benchmark::State& state) {
     state.PauseTiming();
     event.snaps.Set(new EventSnaps<double>(vpt.viewPlane, event));
     EventSnaps<double>& s = *event.snaps.Get();
-    for (std::int32_t i = 0; i < k; ++i) {
-      const double a = 3.14159265358979 * (i + 0.5) / k;
-      const Vec2<double> d{std::cos(a), std::sin(a)};
-      const Vec2<double> c{0.01 * std::sin(7.0 * i), 0.01 * std::cos(5.0 * i)};
-      auto* line = new LineSegment2D<double>();
-      line->InitLinePoints(c - d * 2.0, c + d * 2.0);
-      line->UpdateBounds();
-      s.planeSegs.Append(new GEPickSeg2(owner, line));
-    }
+    for (std::int32_t i = 0; i < k; ++i)
+      s.planeSegs.Append(new GEPickSeg2(owner, SpreadLine(i, k)));
     state.ResumeTiming();
     SnapIntSource(event, options);
     picks = s.candidates.GetCount() + s.guides.GetCount();
   }
   state.counters["picks"] = static_cast<double>(picks);
+  state.counters["ns per pair"] = benchmark::Counter(
+      static_cast<double>(k) * (k + 1) / 2,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The intersection source's cutting alone over the same k lines: every
+// pair cut as the source cuts them, without the picks. Against BM_SnapInt
+// it tells how much of the growth per pair is the cut lists'.
+void BM_SnapIntCuts(benchmark::State& state) {
+  const auto k = static_cast<std::int32_t>(state.range(0));
+  Container<Seg2<double>> segs;
+  for (std::int32_t i = 0; i < k; ++i) segs.Append(SpreadLine(i, k));
+  std::int64_t cuts = 0;
+  for (auto _ : state) {
+    Container<SegCutEdg<double, Vec2<double>>> cutters;
+    for (Seg2<double>* s : segs) cutters.Append(new SegCutEdg<double, Vec2<double>>(s));
+    IntSegApprox<double, Vec2<double>> strategy(static_cast<double>(1e-5f));
+    NewPntCnt counter;
+    for (std::int32_t i = 0; i < k; ++i)
+      for (std::int32_t j = i; j < k; ++j)
+        SegCutEdg<double, Vec2<double>>::IntersectPair(strategy, counter, nullptr, *cutters[i],
+                                                       *cutters[j]);
+    cuts = 0;
+    for (const SegCutEdg<double, Vec2<double>>* c : cutters) cuts += c->cuts.GetCount();
+  }
+  state.counters["cuts per list"] = static_cast<double>(cuts) / k;
   state.counters["ns per pair"] = benchmark::Counter(
       static_cast<double>(k) * (k + 1) / 2,
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -160,5 +191,6 @@ BENCHMARK(BM_SnapFloor)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SnapInt)->Arg(50)->Arg(200)->Arg(800)->ArgName("k")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapIntCuts)->Arg(50)->Arg(200)->Arg(800)->ArgName("k")->Unit(benchmark::kMillisecond);
 
 }  // namespace
