@@ -1,9 +1,12 @@
 // Two-stage picking on one thread against all: a point pick (stage 1 over
 // every element, few candidates) and a rectangle over about half the model
 // (stage 2 on about n/2 candidates), in the front and the perspective view.
-// The baseline is a plain loop over the same boxes in a std::vector.
+// The baseline is a plain loop over the same boxes in a std::vector. Each
+// pick reports its phases (stage 1, stage 2, the release of the picks) and
+// the heap calls per pick of an untimed run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "geom/LSeg3.h"
 #include "scene/PickRun.h"
 #include "support/TestEvent.h"
+#include "../system/AllocCounter.h"
 
 namespace {
 
@@ -85,18 +89,42 @@ void BM_Pick(benchmark::State& state) {
   } else {
     at(3, 250.1, rows / 2 + 0.01, 0);
   }
-  std::int64_t picks = 0;
-  for (auto _ : state) {
-    PickRun run;
-    run.model = s.model.get();
-    run.event = &s.event;
-    run.kinds = 0x1c00 | 0xe0;
-    run.radius = 0.2;
-    FilterElementsParallel(run, threads);
-    PickCandidatesParallel(run, threads);
-    picks = run.picks.GetCount();
-    ReleasePickBuffers(run);
-  }
+  const auto run = [&](double* phase) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    PickRun r;
+    r.model = s.model.get();
+    r.event = &s.event;
+    r.kinds = 0x1c00 | 0xe0;
+    r.radius = 0.2;
+    FilterElementsParallel(r, threads);
+    const auto t1 = Clock::now();
+    PickCandidatesParallel(r, threads);
+    const auto t2 = Clock::now();
+    const std::int64_t count = r.picks.GetCount();
+    ReleasePickBuffers(r);
+    const auto t3 = Clock::now();
+    if (phase != nullptr) {
+      phase[0] += std::chrono::duration<double, std::milli>(t1 - t0).count();
+      phase[1] += std::chrono::duration<double, std::milli>(t2 - t1).count();
+      phase[2] += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    return count;
+  };
+  // The first run builds the elements' edge caches; a snap buffer's world
+  // model keeps them from one hover to the next.
+  std::int64_t picks = run(nullptr);
+  const std::uint64_t calls = AllocCalls();
+  run(nullptr);
+  const auto heapCalls = static_cast<double>(AllocCalls() - calls);
+  double phase[3] = {0, 0, 0};
+  for (auto _ : state) picks = run(phase);
+  const double iters = static_cast<double>(state.iterations());
+  state.counters["stage1_ms"] = phase[0] / iters;
+  state.counters["stage2_ms"] = phase[1] / iters;
+  state.counters["release_ms"] = phase[2] / iters;
+  state.counters["heap/run"] = heapCalls;
+  state.counters["heap/pick"] = picks > 0 ? heapCalls / static_cast<double>(picks) : 0;
   state.counters["picks"] = static_cast<double>(picks);
   state.counters["elements/s"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
