@@ -18,7 +18,7 @@ namespace {
 // too large for a block) and its size; 16 bytes keep the items aligned as
 // the heap's own.
 constexpr std::size_t kStoreHeader = 16;
-constexpr std::size_t kStoreBlockBytes = 16384;
+constexpr std::size_t kStoreBlockBytes = 65536;
 constexpr std::size_t kStoreLargest = 1024;
 
 struct StoreBlock {

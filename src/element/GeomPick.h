@@ -22,7 +22,7 @@ class DynamicString;
 // many small blocks (above all on freeing them) than the picking itself:
 // each thread carves them from blocks of its own, and a block goes back to
 // the heap when its last item is deleted, on whatever thread. An item that
-// outlives the rest of its block keeps the block (16 KB) alive.
+// outlives the rest of its block keeps the block (64 KB) alive.
 void* PickStoreAlloc(std::size_t bytes);
 void PickStoreFree(void* p);
 
