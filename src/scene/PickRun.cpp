@@ -127,20 +127,25 @@ void MergePicks(PickRun& run, Container<Container<EventPick>>& parts, std::int32
 
 // Where a region pick takes a point: the rectangle (bounds included), or the
 // lasso strictly inside.
+// The event's rectangle and lasso are read once, not for every point.
 struct Region {
-  const BEvent& event;
-  bool lasso;
+  Region(const BEvent& event, bool lasso)
+      : event(event), lasso(lasso), rect(event.GetRegionRect()), polygon(event.GetLassoPoints()) {}
 
   bool Takes(const Vec3<double>& p) const {
     Vec2<double> s{0, 0};
     ProjectToScreen(event, s, p);
     if (lasso) {
       std::int32_t edge = -1;
-      return LassoTest(s, event.GetLassoPoints(), 0, edge) == 0;
+      return LassoTest(s, polygon, 0, edge) == 0;
     }
-    const Box2<double> r = event.GetRegionRect();
-    return s.x >= r.min.x && s.x <= r.max.x && s.y >= r.min.y && s.y <= r.max.y;
+    return s.x >= rect.min.x && s.x <= rect.max.x && s.y >= rect.min.y && s.y <= rect.max.y;
   }
+
+  const BEvent& event;
+  bool lasso;
+  Box2<double> rect;
+  const DynamicArray<Vec2<double>>& polygon;
 };
 
 // The record kinds of an element's family: point, edge, element bit, and
@@ -245,14 +250,14 @@ void PickCandidatesParallel(PickRun& run, std::int32_t threads) {
 void PickElementInRect(const Element& e, Container<EventPick>& list, const BEvent& event,
                        std::uint32_t* kinds, std::int32_t elemI) {
   if (kinds == nullptr || !event.GetRegionRect().IsValid()) return;
-  PickElementInRegion(e, list, Region{event, false}, *kinds, elemI);
+  PickElementInRegion(e, list, Region(event, false), *kinds, elemI);
 }
 
 void PickElementInLasso(const Element& e, Container<EventPick>& list, const BEvent& event,
                         std::uint32_t* kinds, std::int32_t elemI) {
   if (kinds == nullptr || !event.GetRegionRect().IsValid() || event.GetLassoPoints().GetCount() <= 2)
     return;
-  PickElementInRegion(e, list, Region{event, true}, *kinds, elemI);
+  PickElementInRegion(e, list, Region(event, true), *kinds, elemI);
 }
 
 void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list,
@@ -263,7 +268,7 @@ void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list
   const bool region = mode == 1 || mode == 2;
   if (region && !event.GetRegionRect().IsValid()) return;
   if (mode == 2 && event.GetLassoPoints().GetCount() <= 2) return;
-  const Region inside{event, mode == 2};
+  const Region inside(event, mode == 2);
   const Vpt<double>* vpt = event.GetViewport();
   const double radius = vpt != nullptr ? vpt->GetSnapRadius() : event.SnapRadius();
   const Vec2<double> cursor = event.GetPlanePos();
