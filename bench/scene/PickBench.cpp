@@ -16,6 +16,7 @@
 #include "element/Quad.h"
 #include "geom/LSeg3.h"
 #include "scene/PickRun.h"
+#include "scene/PickThreads.h"
 #include "support/TestEvent.h"
 #include "../system/AllocCounter.h"
 
@@ -151,6 +152,14 @@ void BM_BoxLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// What a threaded stage costs before any work: starting and joining one
+// thread per chunk, each with an empty chunk.
+void BM_ThreadStart(benchmark::State& state) {
+  const auto threads = static_cast<std::int32_t>(state.range(0));
+  const PickChunkFn nothing = [](void*, std::int32_t, std::int32_t, std::int32_t) {};
+  for (auto _ : state) benchmark::DoNotOptimize(RunPickChunks(threads, threads, nothing, nullptr));
+}
+
 void PickArgs(benchmark::internal::Benchmark* b) {
   for (std::int64_t n : {100000, 1000000})
     for (std::int64_t kind : {0, 1})
@@ -161,7 +170,18 @@ void PickArgs(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// Where the threaded stages stop gaining: explicit counts on the largest
+// line model in the front view.
+void ScalingArgs(benchmark::internal::Benchmark* b) {
+  for (std::int64_t pick : {0, 1})
+    for (std::int64_t threads : {2, 4, 8, 16}) b->Args({1000000, 0, 0, pick, threads});
+  b->ArgNames({"n", "quads", "persp", "rect", "threads"});
+  b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_Pick)->Apply(PickArgs)->UseRealTime();
+BENCHMARK(BM_Pick)->Name("BM_PickScaling")->Apply(ScalingArgs)->UseRealTime();
+BENCHMARK(BM_ThreadStart)->Arg(2)->Arg(8)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoxLoop)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->ArgNames({"n", "quads"})
