@@ -3,7 +3,15 @@
 #include <atomic>
 #include <new>
 
+// GCC names the address sanitizer with a macro, Clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define VALDO_STORE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALDO_STORE_ASAN 1
+#endif
+#endif
+#if defined(VALDO_STORE_ASAN)
 #include <sanitizer/asan_interface.h>
 #define VALDO_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define VALDO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
@@ -15,15 +23,16 @@
 namespace {
 
 // Every item is preceded by a header naming its block (null for an item
-// too large for a block) and its size; 16 bytes keep the items aligned as
-// the heap's own.
+// with storage of its own: too large for a block, or made while its thread
+// ends) and its size; 16 bytes keep the items aligned as the heap's own.
 constexpr std::size_t kStoreHeader = 16;
 constexpr std::size_t kStoreBlockBytes = 65536;
 constexpr std::size_t kStoreLargest = 1024;
 
 struct StoreBlock {
-  // Items deleted minus items made, until the making thread leaves the
-  // block and adds what it made: the last delete then sees 1.
+  // Minus the items deleted so far, until the making thread leaves the
+  // block and adds the count it made; the delete that takes it from 1 to 0
+  // (or the leaving, when all are gone by then) frees the block.
   std::atomic<std::int64_t> live{0};
 };
 static_assert(sizeof(StoreBlock) <= kStoreHeader);

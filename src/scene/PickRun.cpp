@@ -126,8 +126,8 @@ void MergePicks(PickRun& run, Container<Container<EventPick>>& parts, std::int32
 }
 
 // Where a region pick takes a point: the rectangle (bounds included), or the
-// lasso strictly inside.
-// The event's rectangle and lasso are read once, not for every point.
+// lasso strictly inside. The event's rectangle and lasso are read once per
+// element, not for every point.
 struct Region {
   Region(const BEvent& event, bool lasso)
       : event(event), lasso(lasso), rect(event.GetRegionRect()), polygon(event.GetLassoPoints()) {}
