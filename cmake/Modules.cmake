@@ -39,7 +39,7 @@ endfunction()
 # these (every test of scene_tests), under the label "threads".
 set(VALDO_THREAD_TESTS_base "DecimalPoint.ThreadsFormatTogether:SMBuffTest.ManyThreadsEndingTogetherDestroyTheirOwnBuffers")
 set(VALDO_THREAD_TESTS_geom "SegFootPoints.ThreadsMatchSingleThreadRuns:BSeg3.ElevationOnManyThreadsAtOnce:LenArc.TablesBuildOnManyThreadsAtOnce:SegDraw.TessellateOnThreads")
-set(VALDO_THREAD_TESTS_element "CurvePick.FourThreadsGiveTheRecordsOfOne")
+set(VALDO_THREAD_TESTS_element "CurvePick.FourThreadsGiveTheRecordsOfOne:PickStore.*")
 set(VALDO_THREAD_TESTS_surface "RationalEval.ThreadsEvaluatingOneSurfaceAgreeBitForBit:RationalConstructions.TwoThreadsGiveTheSingleThreadResults")
 set(VALDO_THREAD_TESTS_model "NurbsCacheIds.CachesMadeOnSeveralThreadsNeverShareAnId:FreezeDriver.TwoThreadsGiveTheResultsOfOneAfterTheOther:TopoScratch.ComesEmptyKeepsStorageAndIsPerThread")
 set(VALDO_THREAD_TESTS_options "ToolEnums.CreateModeTableIsOneTableForEveryThread")

@@ -1,9 +1,12 @@
 // Two-stage picking on one thread against all: a point pick (stage 1 over
 // every element, few candidates) and a rectangle over about half the model
 // (stage 2 on about n/2 candidates), in the front and the perspective view.
-// The baseline is a plain loop over the same boxes in a std::vector.
+// The baseline is a plain loop over the same boxes in a std::vector. Each
+// pick reports its phases (stage 1, stage 2, the release of the picks) and
+// the heap calls per pick of an untimed run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,7 +16,9 @@
 #include "element/Quad.h"
 #include "geom/LSeg3.h"
 #include "scene/PickRun.h"
+#include "scene/PickThreads.h"
 #include "support/TestEvent.h"
+#include "../system/AllocCounter.h"
 
 namespace {
 
@@ -85,18 +90,42 @@ void BM_Pick(benchmark::State& state) {
   } else {
     at(3, 250.1, rows / 2 + 0.01, 0);
   }
-  std::int64_t picks = 0;
-  for (auto _ : state) {
-    PickRun run;
-    run.model = s.model.get();
-    run.event = &s.event;
-    run.kinds = 0x1c00 | 0xe0;
-    run.radius = 0.2;
-    FilterElementsParallel(run, threads);
-    PickCandidatesParallel(run, threads);
-    picks = run.picks.GetCount();
-    ReleasePickBuffers(run);
-  }
+  const auto run = [&](double* phase) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    PickRun r;
+    r.model = s.model.get();
+    r.event = &s.event;
+    r.kinds = 0x1c00 | 0xe0;
+    r.radius = 0.2;
+    FilterElementsParallel(r, threads);
+    const auto t1 = Clock::now();
+    PickCandidatesParallel(r, threads);
+    const auto t2 = Clock::now();
+    const std::int64_t count = r.picks.GetCount();
+    ReleasePickBuffers(r);
+    const auto t3 = Clock::now();
+    if (phase != nullptr) {
+      phase[0] += std::chrono::duration<double, std::milli>(t1 - t0).count();
+      phase[1] += std::chrono::duration<double, std::milli>(t2 - t1).count();
+      phase[2] += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    return count;
+  };
+  // The first run builds the elements' edge caches; a snap buffer's world
+  // model keeps them from one hover to the next.
+  std::int64_t picks = run(nullptr);
+  const std::uint64_t calls = AllocCalls();
+  run(nullptr);
+  const auto heapCalls = static_cast<double>(AllocCalls() - calls);
+  double phase[3] = {0, 0, 0};
+  for (auto _ : state) picks = run(phase);
+  const double iters = static_cast<double>(state.iterations());
+  state.counters["stage1_ms"] = phase[0] / iters;
+  state.counters["stage2_ms"] = phase[1] / iters;
+  state.counters["release_ms"] = phase[2] / iters;
+  state.counters["heap/run"] = heapCalls;
+  state.counters["heap/pick"] = picks > 0 ? heapCalls / static_cast<double>(picks) : 0;
   state.counters["picks"] = static_cast<double>(picks);
   state.counters["elements/s"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
@@ -123,6 +152,14 @@ void BM_BoxLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// What a threaded stage costs before any work: starting and joining one
+// thread per chunk, each with an empty chunk.
+void BM_ThreadStart(benchmark::State& state) {
+  const auto threads = static_cast<std::int32_t>(state.range(0));
+  const PickChunkFn nothing = [](void*, std::int32_t, std::int32_t, std::int32_t) {};
+  for (auto _ : state) benchmark::DoNotOptimize(RunPickChunks(threads, threads, nothing, nullptr));
+}
+
 void PickArgs(benchmark::internal::Benchmark* b) {
   for (std::int64_t n : {100000, 1000000})
     for (std::int64_t kind : {0, 1})
@@ -133,7 +170,18 @@ void PickArgs(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// Where the threaded stages stop gaining: explicit counts on the largest
+// line model in the front view.
+void ScalingArgs(benchmark::internal::Benchmark* b) {
+  for (std::int64_t pick : {0, 1})
+    for (std::int64_t threads : {2, 4, 8, 16}) b->Args({1000000, 0, 0, pick, threads});
+  b->ArgNames({"n", "quads", "persp", "rect", "threads"});
+  b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_Pick)->Apply(PickArgs)->UseRealTime();
+BENCHMARK(BM_Pick)->Name("BM_PickScaling")->Apply(ScalingArgs)->UseRealTime();
+BENCHMARK(BM_ThreadStart)->Arg(2)->Arg(8)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoxLoop)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->ArgNames({"n", "quads"})

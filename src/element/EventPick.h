@@ -8,6 +8,7 @@
 // event's result lists, which own them; snapping compares and draws them
 // after picking has finished. Others hold weak links on a pick's self link,
 // which read empty once the pick is gone.
+#include <cstddef>
 #include <cstdint>
 
 #include "base/SMaster.h"
@@ -30,8 +31,26 @@ class Wrap;
 using WrapLink = SSlave<Wrap<double>, Cell>;
 using NurbsLink = SSlave<Nurbs, Cell>;
 
+class EventPick;
+// A pick's self-link block, as every self-owned one, but from the pick store
+// like the pick: a region selection makes one per pick.
+template <>
+class ThisRefCounter<EventPick> : public SRefCounter<EventPick> {
+ public:
+  static void* operator new(std::size_t bytes) { return PickStoreAlloc(bytes); }
+  static void operator delete(void* p) { PickStoreFree(p); }
+
+  explicit ThisRefCounter(EventPick* self) : SRefCounter<EventPick>(self) {}
+
+  bool IsThis() const override { return true; }
+};
+
 class EventPick {
  public:
+  // From the pick store (GeomPick.h), as the records.
+  static void* operator new(std::size_t bytes) { return PickStoreAlloc(bytes); }
+  static void operator delete(void* p) { PickStoreFree(p); }
+
   EventPick() : master(SelfOwned, this) {}
   EventPick(std::int32_t flags, const Vec3<double>& pos, const Vec3<double>& normal, double scrDist,
             double depth)

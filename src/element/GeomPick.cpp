@@ -1,5 +1,128 @@
 #include "element/GeomPick.h"
 
+#include <atomic>
+#include <new>
+
+// GCC names the address sanitizer with a macro, Clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define VALDO_STORE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALDO_STORE_ASAN 1
+#endif
+#endif
+#if defined(VALDO_STORE_ASAN)
+#include <sanitizer/asan_interface.h>
+#define VALDO_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VALDO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VALDO_POISON(p, n) ((void)(p), (void)(n))
+#define VALDO_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Every item is preceded by a header naming its block (null for an item
+// with storage of its own: too large for a block, or made while its thread
+// ends) and its size; 16 bytes keep the items aligned as the heap's own.
+constexpr std::size_t kStoreHeader = 16;
+constexpr std::size_t kStoreBlockBytes = 65536;
+constexpr std::size_t kStoreLargest = 1024;
+
+struct StoreBlock {
+  // Minus the items deleted so far, until the making thread leaves the
+  // block and adds the count it made; the delete that takes it from 1 to 0
+  // (or the leaving, when all are gone by then) frees the block.
+  std::atomic<std::int64_t> live{0};
+};
+static_assert(sizeof(StoreBlock) <= kStoreHeader);
+
+struct StoreHeader {
+  StoreBlock* block;
+  std::size_t bytes;
+};
+static_assert(sizeof(StoreHeader) <= kStoreHeader);
+
+void FreeBlock(StoreBlock* b) {
+  VALDO_UNPOISON(b, kStoreBlockBytes);
+  b->~StoreBlock();
+  ::operator delete(b);
+}
+
+// The block a thread carves from; trivially destructible, so that it can
+// still be read while the thread's other objects are destroyed.
+struct StoreCursor {
+  StoreBlock* block;
+  char* next;
+  char* end;
+  std::int64_t made;
+  // The thread is ending: items come from the heap from here on.
+  bool closed;
+};
+thread_local StoreCursor cursor{nullptr, nullptr, nullptr, 0, false};
+
+void Retire(StoreCursor& c) {
+  StoreBlock* b = c.block;
+  if (b == nullptr) return;
+  const std::int64_t made = c.made;
+  c.block = nullptr;
+  c.next = c.end = nullptr;
+  c.made = 0;
+  if (b->live.fetch_add(made, std::memory_order_acq_rel) + made == 0) FreeBlock(b);
+}
+
+// Leaves the thread's block when the thread ends.
+struct StoreRetirer {
+  bool armed = false;
+  ~StoreRetirer() {
+    Retire(cursor);
+    cursor.closed = true;
+  }
+};
+thread_local StoreRetirer retirer;
+
+void* Stamp(char* at, StoreBlock* b, std::size_t bytes) {
+  VALDO_UNPOISON(at, kStoreHeader + bytes);
+  auto* h = reinterpret_cast<StoreHeader*>(at);
+  h->block = b;
+  h->bytes = bytes;
+  return at + kStoreHeader;
+}
+
+}  // namespace
+
+void* PickStoreAlloc(std::size_t bytes) {
+  const std::size_t n = (bytes + kStoreHeader - 1) / kStoreHeader * kStoreHeader;
+  StoreCursor& c = cursor;
+  if (n > kStoreLargest || c.closed)
+    return Stamp(static_cast<char*>(::operator new(kStoreHeader + n)), nullptr, n);
+  if (c.block == nullptr || static_cast<std::size_t>(c.end - c.next) < kStoreHeader + n) {
+    Retire(c);
+    retirer.armed = true;
+    char* raw = static_cast<char*>(::operator new(kStoreBlockBytes));
+    c.block = new (raw) StoreBlock;
+    c.next = raw + kStoreHeader;
+    c.end = raw + kStoreBlockBytes;
+    VALDO_POISON(c.next, kStoreBlockBytes - kStoreHeader);
+  }
+  char* at = c.next;
+  c.next += kStoreHeader + n;
+  ++c.made;
+  return Stamp(at, c.block, n);
+}
+
+void PickStoreFree(void* p) {
+  if (p == nullptr) return;
+  char* at = static_cast<char*>(p) - kStoreHeader;
+  const StoreHeader h = *reinterpret_cast<const StoreHeader*>(at);
+  if (h.block == nullptr) {
+    ::operator delete(at);
+    return;
+  }
+  VALDO_POISON(at, kStoreHeader + h.bytes);
+  if (h.block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(h.block);
+}
+
 void GeomPick::SetParam(double) {}
 void GeomPick::SetEdgePoint(std::int32_t) {}
 bool GeomPick::IsElementPick() const {

@@ -9,6 +9,7 @@
 // x is the largest double. Questions that do not apply to a kind answer
 // false, 0, -1 or the largest double.
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/Vec3.h"
@@ -16,8 +17,20 @@
 template <class C>
 class DynamicString;
 
+// Storage of picks and their records. A rectangle selection makes millions
+// of them on the picking workers, and the C heap spends more time on that
+// many small blocks (above all on freeing them) than the picking itself:
+// each thread carves them from blocks of its own, and a block goes back to
+// the heap when its last item is deleted, on whatever thread. An item that
+// outlives the rest of its block keeps the block (64 KB) alive.
+void* PickStoreAlloc(std::size_t bytes);
+void PickStoreFree(void* p);
+
 class GeomPick {
  public:
+  static void* operator new(std::size_t bytes) { return PickStoreAlloc(bytes); }
+  static void operator delete(void* p) { PickStoreFree(p); }
+
   GeomPick() = default;
   GeomPick(const GeomPick&) = default;
   GeomPick& operator=(const GeomPick&) = default;

@@ -1,6 +1,8 @@
 #include "scene/PickRun.h"
 
 #include <cfloat>
+#include <climits>
+#include <cstring>
 
 #include "element/Element.h"
 #include "element/GeomPick.h"
@@ -65,11 +67,17 @@ void PickRange(void* context, std::int32_t, std::int32_t start, std::int32_t cou
   }
 }
 
+// A worker's list on cache lines of its own: the lists are made one after
+// the other, and each append writes its count.
+template <class List>
+struct alignas(64) OwnLine : List {};
+
 // Runs one stage over n items; the per-thread lists are made, then merged
 // in chunk order, only on two or more threads.
 template <class List>
 void RunStage(PickRun& run, std::int32_t threads, std::int32_t n, std::int32_t inlineLimit,
-              PickChunkFn worker, Container<List>& perThread, bool (*merge)(PickRun&, List&)) {
+              PickChunkFn worker, Container<List>& perThread,
+              void (*merge)(PickRun&, Container<List>&, std::int32_t)) {
   std::int32_t t = threads;
   if (t == -1) {
     if (n <= inlineLimit) {
@@ -82,47 +90,62 @@ void RunStage(PickRun& run, std::int32_t threads, std::int32_t n, std::int32_t i
   PickThreadCount = t;
   perThread.Clear();
   bool lists = t >= 2;
-  for (std::int32_t k = 0; lists && k < t; ++k) lists = perThread.Append(new List);
+  for (std::int32_t k = 0; lists && k < t; ++k) lists = perThread.Append(new OwnLine<List>);
   if (!lists) {
     // A hardware count below 2, or no storage for the lists.
     perThread.Clear();
     worker(&run, -1, 0, n);
     return;
   }
-  const std::int32_t chunks = RunPickChunks(t, n, worker, &run);
-  for (std::int32_t k = 0; k < chunks; ++k)
-    if (!merge(run, *perThread[k])) break;
+  merge(run, perThread, RunPickChunks(t, n, worker, &run));
   perThread.Clear();
 }
 
-bool MergeCandidates(PickRun& run, DynamicArray<std::int32_t>& part) {
-  const std::int32_t have = run.candidates.GetCount(), n = part.GetCount();
-  if (n == 0) return true;
-  if (!run.candidates.SetCount(have + n)) return false;
-  for (std::int32_t j = 0; j < n; ++j) run.candidates[have + j] = part[j];
-  return true;
+// The candidate table grows once, to the sum of the chunks' lists; without
+// storage for all, chunk by chunk as far as it goes.
+void MergeCandidates(PickRun& run, Container<DynamicArray<std::int32_t>>& parts,
+                     std::int32_t chunks) {
+  DynamicArray<std::int32_t>& out = run.candidates;
+  std::int32_t at = out.GetCount();
+  std::int64_t total = at;
+  for (std::int32_t k = 0; k < chunks; ++k) total += parts[k]->GetCount();
+  const bool once = total <= INT32_MAX && out.SetCount(static_cast<std::int32_t>(total));
+  for (std::int32_t k = 0; k < chunks; ++k) {
+    const DynamicArray<std::int32_t>& part = *parts[k];
+    const std::int32_t n = part.GetCount();
+    if (n == 0) continue;
+    if (!once && !out.SetCount(at + n)) return;
+    std::memcpy(out.GetItems() + at, part.GetItems(), sizeof(std::int32_t) * n);
+    at += n;
+  }
 }
 
-bool MergePicks(PickRun& run, Container<EventPick>& part) {
-  return MergePickLists(run.picks, part);
+void MergePicks(PickRun& run, Container<Container<EventPick>>& parts, std::int32_t chunks) {
+  for (std::int32_t k = 0; k < chunks; ++k)
+    if (!MergePickLists(run.picks, *parts[k])) return;
 }
 
 // Where a region pick takes a point: the rectangle (bounds included), or the
-// lasso strictly inside.
+// lasso strictly inside. The event's rectangle and lasso are read once per
+// element, not for every point.
 struct Region {
-  const BEvent& event;
-  bool lasso;
+  Region(const BEvent& event, bool lasso)
+      : event(event), lasso(lasso), rect(event.GetRegionRect()), polygon(event.GetLassoPoints()) {}
 
   bool Takes(const Vec3<double>& p) const {
     Vec2<double> s{0, 0};
     ProjectToScreen(event, s, p);
     if (lasso) {
       std::int32_t edge = -1;
-      return LassoTest(s, event.GetLassoPoints(), 0, edge) == 0;
+      return LassoTest(s, polygon, 0, edge) == 0;
     }
-    const Box2<double> r = event.GetRegionRect();
-    return s.x >= r.min.x && s.x <= r.max.x && s.y >= r.min.y && s.y <= r.max.y;
+    return s.x >= rect.min.x && s.x <= rect.max.x && s.y >= rect.min.y && s.y <= rect.max.y;
   }
+
+  const BEvent& event;
+  bool lasso;
+  Box2<double> rect;
+  const DynamicArray<Vec2<double>>& polygon;
 };
 
 // The record kinds of an element's family: point, edge, element bit, and
@@ -227,14 +250,14 @@ void PickCandidatesParallel(PickRun& run, std::int32_t threads) {
 void PickElementInRect(const Element& e, Container<EventPick>& list, const BEvent& event,
                        std::uint32_t* kinds, std::int32_t elemI) {
   if (kinds == nullptr || !event.GetRegionRect().IsValid()) return;
-  PickElementInRegion(e, list, Region{event, false}, *kinds, elemI);
+  PickElementInRegion(e, list, Region(event, false), *kinds, elemI);
 }
 
 void PickElementInLasso(const Element& e, Container<EventPick>& list, const BEvent& event,
                         std::uint32_t* kinds, std::int32_t elemI) {
   if (kinds == nullptr || !event.GetRegionRect().IsValid() || event.GetLassoPoints().GetCount() <= 2)
     return;
-  PickElementInRegion(e, list, Region{event, true}, *kinds, elemI);
+  PickElementInRegion(e, list, Region(event, true), *kinds, elemI);
 }
 
 void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list,
@@ -245,7 +268,7 @@ void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list
   const bool region = mode == 1 || mode == 2;
   if (region && !event.GetRegionRect().IsValid()) return;
   if (mode == 2 && event.GetLassoPoints().GetCount() <= 2) return;
-  const Region inside{event, mode == 2};
+  const Region inside(event, mode == 2);
   const Vpt<double>* vpt = event.GetViewport();
   const double radius = vpt != nullptr ? vpt->GetSnapRadius() : event.SnapRadius();
   const Vec2<double> cursor = event.GetPlanePos();
