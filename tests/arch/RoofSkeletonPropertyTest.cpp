@@ -94,9 +94,11 @@ TEST(RoofSkeletonSweep, DISABLED_LargerFamiliesGiveSoundSkeletons) {
          return roofol::Orthogonal(seed + 2000, roofol::Int(r, 10, 100), false);
        },
        true},
+      // Past about 110 spikes, edges of different spikes fall within the
+      // 1 degree join of outer planes and are roofed as one face (README).
       {"random stars", 1, 20,
        [](std::uint32_t seed, roofol::Lcg& r) {
-         return roofol::Star(seed + 3000, roofol::Int(r, 20, 200), 4, 9, false);
+         return roofol::Star(seed + 3000, roofol::Int(r, 20, 100), 4, 9, false);
        }},
       {"points on sides at reals", 1, 30,
        [](std::uint32_t seed, roofol::Lcg& r) {
