@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "cell/GridPntTopo.h"
 #include "element/CurveFixture.h"
 #include "element/Elements.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "element/PolygonIsland.h"
 #include "element/QuadFixture.h"
+#include "element/Surface.h"
 
 namespace {
 
@@ -66,6 +69,70 @@ TEST(RenumberNewPoints, CompactsTemporariesInFirstAppearance) {
   EXPECT_EQ(Elements::RenumberNewPoints(list, 1, 0), 1);
   EXPECT_EQ(d->segments[0]->GetPointRef(0)->index, 0);
   EXPECT_EQ(c->segments[0]->GetPointRef(1)->index, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The surfaces move in order behind what the target holds, nulls are passed
+// over, and the source is left empty with nothing deleted twice.
+TEST(MoveSurfacesInto, MovesInOrderAndEmptiesTheSource) {
+  auto m = curvefix::Model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  Container<Element> target;
+  target.Append(quadfix::MakeQuad(*m, 0, 1, 2, 3).release());
+  Container<Surface> from;
+  Surface* a = quadfix::MakeQuad(*m, 3, 2, 1, 0).release();
+  Surface* b = quadfix::MakeQuad(*m, 0, 1, 2, 3).release();
+  from.Append(a);
+  from.Append(nullptr);
+  from.Append(b);
+  Nurbs::MoveSurfacesInto(target, from);
+  ASSERT_EQ(target.GetCount(), 3);
+  EXPECT_EQ(target[1], a);
+  EXPECT_EQ(target[2], b);
+  EXPECT_EQ(from.GetCount(), 0);
+  Nurbs::MoveSurfacesInto(target, from);
+  EXPECT_EQ(target.GetCount(), 3);
+}
+
+// Five corners in order; the turning sign in their plane, whichever way
+// the plane faces.
+TEST(FromFivePoints, OneLoopWithItsTurnSign) {
+  Nurbs m;
+  const Vec3<double> ccw[5] = {{0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 2, 1}, {0, 1, 1}};
+  for (bool reversed : {false, true}) {
+    PntPos<double> p[5];
+    for (int i = 0; i < 5; ++i) {
+      p[i].SetPos(ccw[reversed ? 4 - i : i]);
+      p[i].kind = 3;
+      p[i].index = 10 + i;
+    }
+    const PntPos<double>* corners[5] = {&p[0], &p[1], &p[2], &p[3], &p[4]};
+    std::unique_ptr<PolygonIsland> island(PolygonIsland::FromFivePoints(&m, corners));
+    ASSERT_NE(island, nullptr);
+    EXPECT_EQ(island->nurbs, &m);
+    EXPECT_EQ(island->matI, -1);
+    ASSERT_EQ(island->PointCount(), 5);
+    const std::vector<Vec3<double>> pts = [&] {
+      std::vector<Vec3<double>> out;
+      GridPntTopo at;
+      do {
+        if (const PRef<double>* r = island->GetPointRef(at)) {
+          out.push_back(r->Pos());
+          EXPECT_EQ(r->index, 10 + static_cast<std::int32_t>(out.size()) - 1);
+        }
+      } while (island->NextPoint(at));
+      return out;
+    }();
+    ASSERT_EQ(pts.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pts[i], ccw[reversed ? 4 - i : i]);
+    // Counter-clockwise about the plane's own normal either way round: the
+    // island's plane follows its corners.
+    EXPECT_NE(island->GetWinding(), -1);
+    EXPECT_EQ(island->box.min.z, 1);
+    EXPECT_EQ(island->box.max.x, 2);
+  }
 }
 
 }  // namespace
