@@ -144,7 +144,8 @@ TEST(StairsProperties, EveryStepRisesAlikeAndFlightsClimbTheirHeight) {
                   }
                 } while (e->NextPoint(at));
               }
-              EXPECT_EQ(type == 2, s.elements.GetCount() == 0) << what;
+              // Floating steps without stringers are their treads only.
+              EXPECT_EQ(type == 2 && !treads, s.elements.GetCount() == 0) << what;
             }
 }
 

@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "arch/StairsNurbs.h"
+#include "cell/DistCell.h"
+#include "cell/GridPntTopo.h"
+#include "cell/IntCell.h"
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "geom/GeomConst.h"
 #include "model/EdgeKeys.h"
 #include "options/CacheParams.h"
+#include "options/ObjectEnums.h"
 #include "options/ParamVals.h"
 
 namespace stairsol {
@@ -131,6 +135,34 @@ inline Built Build(const std::vector<Outline>& outlines, std::int32_t axis, doub
         out.param->entries.Add(IdEtp{el, 0, k, o[static_cast<std::size_t>(k)].level});
     }
   }
+  return out;
+}
+
+// Stairs options for a test: Axis 2, the type, "Steps Count" mode with the
+// count, treads on or off; setters for the other members.
+struct TestOptions : StairsNurbsOpt {
+  TestOptions(std::int32_t type, std::int32_t count, bool treads) {
+    MemberValue<IntCell>(kAxis)->value = 2;
+    *MemberValue<ec_Stairs>(kType)->ValuePtr() = type;
+    *MemberValue<ec_StepDeptMode>(kStepDepthMode)->ValuePtr() = 0;
+    MemberValue<IntCell>(kStepCount)->value = count;
+    MemberValue<IntCell>(kTreads)->value = treads ? 1 : 0;
+  }
+  void Set(std::int32_t member, double v) { MemberValue<DistCell>(member)->value = v; }
+  void SetInt(std::int32_t member, std::int32_t v) { MemberValue<IntCell>(member)->value = v; }
+  void HeightMode(std::int32_t m) {
+    *MemberValue<ec_StepHeightMode>(kStepHeightMode)->ValuePtr() = m;
+  }
+  void RiserType(std::int32_t t) { *MemberValue<ec_RiserType>(kRiserType)->ValuePtr() = t; }
+};
+
+// Every point position of the element, in its own walk order.
+inline std::vector<V3> ElementPoints(const Element& e) {
+  std::vector<V3> out;
+  GridPntTopo at;
+  do {
+    if (const PRef<double>* p = e.GetPointRef(at)) out.push_back(p->Pos());
+  } while (e.NextPoint(at));
   return out;
 }
 
