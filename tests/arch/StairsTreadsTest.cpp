@@ -336,3 +336,48 @@ TEST(StairsStringers, PiecesUnderTheSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+std::unique_ptr<BaseCurve> LineCurve(Nurbs& m, const V3& a, const V3& b) {
+  VectorArray<V3> pts;
+  pts.Add(a);
+  pts.Add(b);
+  auto* c = new NurbsCurve(&m);
+  c->SetPolyline(pts, false);
+  return std::unique_ptr<BaseCurve>(c);
+}
+
+// A later step whose raised front line has no length gives no corners for
+// its notch: no piece, and the stringer's corners stay as they were.
+TEST(StairsStringers, NoPieceOnAZeroLengthFront) {
+  Options opt(2, 3, true);
+  opt.SetInt(StairsNurbsOpt::kOpenStringers, 1);
+  opt.Set(StairsNurbsOpt::kOpenStrThick, 0.05);
+  Nurbs m;
+  StairsStep s;
+  s.options = &opt;
+  s.stepIndex = 1;
+  s.stepCount = 3;
+  s.underBack = LineCurve(m, {0, 0.6, 0.2}, {2, 0.6, 0.2});
+  s.topBack = LineCurve(m, {0, 0.6, 0.35}, {2, 0.6, 0.35});
+  StringerState state;
+  state.s0.SetPos({7, 7, 7});
+  NewPntCnt counter;
+  for (bool zero : {true, false}) {
+    s.topFront = zero ? LineCurve(m, {1, 0.3, 0.35}, {1, 0.3, 0.35})
+                      : LineCurve(m, {0, 0.3, 0.35}, {2, 0.3, 0.35});
+    std::unique_ptr<Container<Element>> piece(s.BuildStringerPiece(&m, counter, state, false, 0));
+    if (zero) {
+      EXPECT_EQ(piece, nullptr);
+      EXPECT_EQ(state.s0.Pos(), (V3{7, 7, 7}));
+    } else {
+      ASSERT_NE(piece, nullptr);
+      // Pentagon profile, top, end-side pentagon, bottom and riser.
+      EXPECT_EQ(piece->GetCount(), 5);
+      EXPECT_EQ(state.s0.Pos(), (V3{0.95, 0.6, 0.2}));
+    }
+  }
+}
+
+}  // namespace
