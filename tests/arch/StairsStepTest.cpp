@@ -149,22 +149,9 @@ TEST(StairsSteps, OutlinesOnTheBuilder) {
 TEST(StairsSteps, RingStepHasNoSides) {
   Options opt(1, 2, false);
   opt.Set(StairsNurbsOpt::kStepHeight, 0.2);
-  Nurbs m;
-  const auto square = [&](double r) {
-    VectorArray<V3> pts;
-    for (const V3& p : {V3{-r, -r, 0}, V3{-r, r, 0}, V3{r, r, 0}, V3{r, -r, 0}}) pts.Add(p);
-    auto* curve = new NurbsCurve(&m);
-    curve->SetPolyline(pts, true);
-    return std::unique_ptr<NurbsCurve>(curve);
-  };
-  auto front = square(2), back = square(1);
-  StairsStep s;
-  s.options = &opt;
-  s.stepCount = 2;
-  s.frame = CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
-  s.frontLine = front.get();
-  s.backLine = back.get();
-  s.ringWinding = PlanarCurveWinding(*front, s.frame);
+  stairsol::RingStep ring(opt);
+  Nurbs& m = ring.model;
+  StairsStep& s = ring.step;
   EXPECT_EQ(s.ringWinding, 0);
   NewPntCnt counter;
   s.Build(&m, counter, true);

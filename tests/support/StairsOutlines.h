@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "arch/StairsFlightOps.h"
 #include "arch/StairsNurbs.h"
 #include "cell/DistCell.h"
 #include "cell/GridPntTopo.h"
@@ -154,6 +155,31 @@ struct TestOptions : StairsNurbsOpt {
     *MemberValue<ec_StepHeightMode>(kStepHeightMode)->ValuePtr() = m;
   }
   void RiserType(std::int32_t t) { *MemberValue<ec_RiserType>(kRiserType)->ValuePtr() = t; }
+};
+
+// A ring step of a model: its front line the square of half-side 2 round
+// the origin and its back line that of half-side 1, drawn clockwise about
+// +z, in the world frame.
+struct RingStep {
+  Nurbs model;
+  std::unique_ptr<NurbsCurve> front = Square(2), back = Square(1);
+  StairsStep step;
+
+  explicit RingStep(const StairsNurbsOpt& opt) {
+    step.options = &opt;
+    step.stepCount = 2;
+    step.frame = CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
+    step.frontLine = front.get();
+    step.backLine = back.get();
+    step.ringWinding = PlanarCurveWinding(*front, step.frame);
+  }
+  std::unique_ptr<NurbsCurve> Square(double r) {
+    VectorArray<V3> pts;
+    for (const V3& p : {V3{-r, -r, 0}, V3{-r, r, 0}, V3{r, r, 0}, V3{r, -r, 0}}) pts.Add(p);
+    auto* curve = new NurbsCurve(&model);
+    curve->SetPolyline(pts, true);
+    return std::unique_ptr<NurbsCurve>(curve);
+  }
 };
 
 // Every point position of the element, in its own walk order.
