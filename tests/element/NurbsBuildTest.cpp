@@ -96,11 +96,14 @@ TEST(MoveSurfacesInto, MovesInOrderAndEmptiesTheSource) {
   EXPECT_EQ(target.GetCount(), 3);
 }
 
-// Five corners in order; the turning sign in their plane, whichever way
-// the plane faces.
+// Five corners in order, copied with their numbers; the turning sign read
+// in the island's own plane frame, which follows the corners, so that
+// either order of one outline reads alike; five points on a line have no
+// sign.
 TEST(FromFivePoints, OneLoopWithItsTurnSign) {
   Nurbs m;
   const Vec3<double> ccw[5] = {{0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 2, 1}, {0, 1, 1}};
+  std::int32_t winding[2] = {-1, -1};
   for (bool reversed : {false, true}) {
     PntPos<double> p[5];
     for (int i = 0; i < 5; ++i) {
@@ -114,25 +117,28 @@ TEST(FromFivePoints, OneLoopWithItsTurnSign) {
     EXPECT_EQ(island->nurbs, &m);
     EXPECT_EQ(island->matI, -1);
     ASSERT_EQ(island->PointCount(), 5);
-    const std::vector<Vec3<double>> pts = [&] {
-      std::vector<Vec3<double>> out;
-      GridPntTopo at;
-      do {
-        if (const PRef<double>* r = island->GetPointRef(at)) {
-          out.push_back(r->Pos());
-          EXPECT_EQ(r->index, 10 + static_cast<std::int32_t>(out.size()) - 1);
-        }
-      } while (island->NextPoint(at));
-      return out;
-    }();
+    std::vector<Vec3<double>> pts;
+    GridPntTopo at;
+    do {
+      if (const PRef<double>* r = island->GetPointRef(at)) {
+        EXPECT_EQ(r->index, 10 + static_cast<std::int32_t>(pts.size()));
+        EXPECT_EQ(r->kind, 3);
+        pts.push_back(r->Pos());
+      }
+    } while (island->NextPoint(at));
     ASSERT_EQ(pts.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(pts[i], ccw[reversed ? 4 - i : i]);
-    // Counter-clockwise about the plane's own normal either way round: the
-    // island's plane follows its corners.
-    EXPECT_NE(island->GetWinding(), -1);
+    winding[reversed ? 1 : 0] = island->GetWinding();
     EXPECT_EQ(island->box.min.z, 1);
     EXPECT_EQ(island->box.max.x, 2);
   }
+  EXPECT_NE(winding[0], -1);
+  EXPECT_EQ(winding[0], winding[1]);
+  PntPos<double> q[5];
+  for (int i = 0; i < 5; ++i) q[i].SetPos({static_cast<double>(i), 0, 0});
+  const PntPos<double>* line[5] = {&q[0], &q[1], &q[2], &q[3], &q[4]};
+  std::unique_ptr<PolygonIsland> flat(PolygonIsland::FromFivePoints(&m, line));
+  EXPECT_EQ(flat->GetWinding(), -1);
 }
 
 }  // namespace
