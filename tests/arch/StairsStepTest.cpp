@@ -27,16 +27,7 @@ using stairsol::P2;
 
 using Options = stairsol::TestOptions;
 
-struct Stairs {
-  stairsol::Built built;
-  std::unique_ptr<StairsNurbs> s = std::make_unique<StairsNurbs>();
-
-  Stairs(const std::vector<stairsol::Outline>& outlines, StairsNurbsOpt& opt)
-      : built(stairsol::Build(outlines, 2)) {
-    stairsol::Rebuild(*s, built, &opt);
-  }
-  const StairsStep& Step(std::int32_t f, std::int32_t k) const { return *s->flights[f]->steps[k]; }
-};
+using Stairs = stairsol::BuiltStairs;
 
 std::vector<V3> Points(const Element& e) {
   return stairsol::ElementPoints(e);

@@ -58,14 +58,7 @@ std::vector<Box> Boxes(const std::vector<const Element*>& els, std::size_t per) 
   return out;
 }
 
-struct Stairs {
-  stairsol::Built built;
-  std::unique_ptr<StairsNurbs> s = std::make_unique<StairsNurbs>();
-  Stairs(const std::vector<stairsol::Outline>& outlines, StairsNurbsOpt& opt)
-      : built(stairsol::Build(outlines, 2)) {
-    stairsol::Rebuild(*s, built, &opt);
-  }
-};
+using Stairs = stairsol::BuiltStairs;
 
 // A 2 x 0.9 flight of three steps of 0.2 from the ground; treads 0.05.
 struct FlightOptions : Options {

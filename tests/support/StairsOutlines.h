@@ -202,4 +202,16 @@ inline void Rebuild(StairsNurbs& s, Built& b, StairsNurbsOpt* opt, bool withPara
   s.Rebuild();
 }
 
+// The outlines drawn for Axis 2 and built once with the options.
+struct BuiltStairs {
+  Built built;
+  std::unique_ptr<StairsNurbs> s = std::make_unique<StairsNurbs>();
+
+  BuiltStairs(const std::vector<Outline>& outlines, StairsNurbsOpt& opt)
+      : built(Build(outlines, 2)) {
+    Rebuild(*s, built, &opt);
+  }
+  const StairsStep& Step(std::int32_t f, std::int32_t k) const { return *s->flights[f]->steps[k]; }
+};
+
 }  // namespace stairsol
