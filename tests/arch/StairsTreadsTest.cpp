@@ -361,3 +361,29 @@ TEST(StairsStringers, NoPieceOnAZeroLengthFront) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ring's riser: a ruled face per front segment, or a band on the front
+// line's outward side (here outside the outer ring).
+TEST(StairsTreads, RingRisers) {
+  for (double thick : {0.0, 0.02}) {
+    FlightOptions opt(1);
+    opt.SetInt(StairsNurbsOpt::kRisers, 1);
+    opt.RiserType(0);
+    opt.Set(StairsNurbsOpt::kRiserThick, thick);
+    stairsol::RingStep ring(opt);
+    NewPntCnt counter;
+    Container<Surface> out;
+    ring.step.BuildRiser(out, &ring.model, counter);
+    // Four ruled faces; or a two-loop band's caps and its eight walls.
+    EXPECT_EQ(out.GetCount(), thick > 0 ? 10 : 4) << thick;
+    std::set<double> rings;
+    for (const Surface* f : out)
+      for (const V3& p : stairsol::ElementPoints(*f))
+        rings.insert(std::round(std::max(std::fabs(p.x), std::fabs(p.y)) * 1e6) / 1e6);
+    EXPECT_EQ(rings, thick > 0 ? (std::set<double>{2, 2.02}) : (std::set<double>{2})) << thick;
+  }
+}
+
+}  // namespace
