@@ -2,6 +2,10 @@
 // - StairsFlight: StairsNurbs::Rebuild over one straight 2 x (0.3 n)
 //   rectangle flight of n steps (loop search, sides cut, step lines);
 // - StairsCurvedFlight: the same with a cubic top edge (blended lines);
+// - StairsBodies/SolidSlab, /FloatingSteps: the flight with treads and
+//   risers, as "Solid Slab" and as "Floating Steps" on 4 stringers;
+// - StairsSwitchback: f flights of 5 steps, each followed by a landing a
+//   level up (counter: time per flight);
 // - PlainStepBoxes: the baseline, a std::vector pass that writes, for the
 //   same n step lines, each step's raw box (8 corners, 6 quads) and a tread
 //   box;
@@ -75,6 +79,57 @@ void BM_StairsCurvedFlight(benchmark::State& state) {
   PerStep(state, state.range(0));
 }
 BENCHMARK(BM_StairsCurvedFlight)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void SetBodies(StairsNurbsOpt& opt, std::int32_t type, std::int32_t stringers) {
+  *opt.MemberValue<ec_Stairs>(StairsNurbsOpt::kType)->ValuePtr() = type;
+  opt.MemberValue<IntCell>(StairsNurbsOpt::kTreads)->value = 1;
+  opt.MemberValue<IntCell>(StairsNurbsOpt::kRisers)->value = 1;
+  opt.MemberValue<IntCell>(StairsNurbsOpt::kOpenStringers)->value = stringers > 0 ? 1 : 0;
+  opt.MemberValue<IntCell>(StairsNurbsOpt::kOpenStrCnt)->value = stringers;
+}
+
+void BM_StairsBodies(benchmark::State& state, std::int32_t type, std::int32_t stringers) {
+  OneFlight f(state.range(0), 0);
+  SetBodies(f.opt, type, stringers);
+  if (f.Rebuild() != state.range(0)) state.SkipWithError("wrong step count");
+  for (auto _ : state) benchmark::DoNotOptimize(f.Rebuild());
+  PerStep(state, state.range(0));
+}
+BENCHMARK_CAPTURE(BM_StairsBodies, SolidSlab, 1, 0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StairsBodies, FloatingSteps, 2, 4)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Flight i climbs from level i to i + 1; its landing lies apart beyond it.
+void BM_StairsSwitchback(benchmark::State& state) {
+  const std::int64_t flights = state.range(0);
+  std::vector<stairsol::Outline> outlines;
+  for (std::int64_t i = 0; i < flights; ++i) {
+    const double v = 5.0 * static_cast<double>(i);
+    const auto lo = static_cast<std::int32_t>(i);
+    outlines.push_back(stairsol::Flight(0, v, 2, 1.5, lo, lo + 1));
+    outlines.push_back(stairsol::Landing(0, v + 2, 5, 2, lo + 1));
+  }
+  OneFlight f(1, 0);
+  f.built = stairsol::Build(outlines, 2);
+  SetBodies(f.opt, 1, 0);
+  f.opt.MemberValue<IntCell>(StairsNurbsOpt::kStepCount)->value = 5;
+  const auto count = [&] {
+    StairsNurbs s;
+    stairsol::Rebuild(s, f.built, &f.opt);
+    return s.flights.GetCount();
+  };
+  if (count() != 2 * flights) state.SkipWithError("wrong flight count");
+  for (auto _ : state) benchmark::DoNotOptimize(count());
+  PerStep(state, flights);
+}
+BENCHMARK(BM_StairsSwitchback)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Each step's box between its two lines and a tread box above it: corners
 // and quads written into plain vectors.

@@ -80,8 +80,8 @@ void StairsNurbs::Build() {
     if (f == nullptr) continue;
     for (std::int32_t k = 0; k < f->steps.GetCount(); ++k)
       if (StairsStep* step = f->steps[k]) step->Build(this, counter, k + 1 == f->steps.GetCount());
-    // The landing slabs and the open stringers of a flight come from their
-    // own builders, numbering their points from the same counter.
+    f->BuildLanding(this, counter);
+    f->BuildStringers(this, counter);
   }
   RemapFromSource(2);
 }
@@ -105,7 +105,8 @@ std::int64_t StairsNurbs::ElementEstimate(const Container<StairsPlatf>& all) {
   for (const StairsPlatf* f : all) {
     if (f == nullptr) continue;
     if (f->landingOutline != nullptr) {
-      sum += std::int64_t{f->landingOutline->segments.GetCount()} + 2;
+      // Body, tread and the floating steps' slab: a prism each.
+      sum += 3 * (std::int64_t{f->landingOutline->segments.GetCount()} + 2);
       continue;
     }
     for (const StairsStep* step : f->steps)

@@ -1,14 +1,18 @@
 #include "arch/StairsPlatf.h"
 
 #include <cmath>
+#include <memory>
 
 #include "arch/CondEqual.h"
 #include "arch/StairsFlightOps.h"
 #include "arch/StairsFrame.h"
+#include "arch/StairsStepOps.h"
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
+#include "element/Nurbs.h"
 #include "element/Surface.h"
 #include "model/CutCurve.h"
+#include "ops/OffsetSegmentChain.h"
 #include "options/ObjectEnums.h"
 #include "surface/PatchBuilder.h"
 
@@ -365,4 +369,107 @@ void StairsPlatf::Destroy() {
   topEdge.reset();
   endSide.reset();
   startSide.reset();
+}
+
+namespace {
+
+// The landing offsets and their joins: as the treads' (model units).
+constexpr double kLandingTol = 1e-10;
+// The engine moves the landing's clockwise outline outward for a positive
+// distance, as the stairs read it.
+constexpr double kLandingOutward = 1.0;
+
+// The landing outline moved by d on its free edges (outward for d > 0;
+// attached edges stay), or a copy of it for d == 0; null when the offset
+// fails.
+NurbsCurve* FreeEdgeOffset(const NurbsCurve& outline, double d, Nurbs* model, NewPntCnt& counter,
+                           const CSys<double>& frame) {
+  if (d == 0) return static_cast<NurbsCurve*>(outline.Clone(model));
+  DynamicArray<double> dist;
+  for (const Seg3<double>* s : outline.segments)
+    dist.Add(s != nullptr && (s->tag0 & kTagStairsAttached) != 0 ? 0.0 : d * kLandingOutward);
+  return OffsetSegmentChainEach(model, counter, outline.segments, true, dist, frame, 0,
+                                kLandingTol);
+}
+
+// A copy of the outline lifted by lift, extruded by depth and added to the
+// model under name.
+void AddSlab(const StairsNurbsOpt* options, Nurbs* model, NewPntCnt& counter,
+             const NurbsCurve& outline, const CSys<double>& frame, double lift, double depth,
+             const char* name) {
+  auto* copy = static_cast<NurbsCurve*>(outline.Clone(model));
+  if (copy == nullptr) return;
+  ForEachPointRefOnce(*copy, [&](PRef<double>& r) { r.SetPos(r.Pos() + frame.zAxis * lift); });
+  copy->Update();
+  const std::int32_t first = model->elements.GetCount();
+  model->AddSurfaces(ExtrudeClosedCurve(model, counter, frame.zAxis, copy, depth), nullptr, 1);
+  StairsStep::NameFrom(options, model, first, name);
+}
+
+}  // namespace
+
+void StairsPlatf::BuildLanding(Nurbs* model, NewPntCnt& counter) const {
+  if (model == nullptr || options == nullptr || landingOutline == nullptr || landingWinding != 0)
+    return;
+  const bool treads = options->IntValue(StairsNurbsOpt::kTreads) != 0;
+  const double base = StairsStep::LevelBase(options, minLevel);
+  const double t = treads ? options->RealValue(StairsNurbsOpt::kTreadThick) : 0;
+  const std::int32_t type = options->IntValue(StairsNurbsOpt::kType);
+  double depth = 0;
+  if (type == 0) depth = std::fabs(base - t);
+  if (type == 1) depth = options->RealValue(StairsNurbsOpt::kStepHeight) - t;
+  // No frame (an Axis without an up direction) lifts nothing: no box.
+  if (depth > 0 && !(frame.zAxis == Vec3<double>{0, 0, 0}))
+    AddSlab(options, model, counter, *landingOutline, frame, base - t, -depth, "Stairs");
+  if (!treads) return;
+  const double e = options->RealValue(StairsNurbsOpt::kTreadExtendSide);
+  std::unique_ptr<NurbsCurve> tread(
+      FreeEdgeOffset(*landingOutline, e > 0 ? e : 0, model, counter, frame));
+  if (tread != nullptr) AddSlab(options, model, counter, *tread, frame, base - t, t, "Treads");
+}
+
+void StairsPlatf::BuildStringers(Nurbs* model, NewPntCnt& counter) const {
+  if (model == nullptr || options == nullptr ||
+      options->IntValue(StairsNurbsOpt::kOpenStringers) == 0 ||
+      options->IntValue(StairsNurbsOpt::kType) != 2)
+    return;
+  double w = 0;
+  for (const StairsStep* s : steps) {
+    if (s == nullptr) continue;
+    for (const BaseCurve* c : {s->topFront.get(), s->topBack.get()}) {
+      double l = 0;
+      if (c != nullptr)
+        for (const Seg3<double>* g : const_cast<BaseCurve*>(c)->EditSegments())
+          if (g != nullptr) l += g->Length();
+      if (l > w) w = l;
+    }
+  }
+  std::int64_t n = options->IntValue(StairsNurbsOpt::kOpenStrCnt);
+  if (n > kMaxOpenStringers) n = kMaxOpenStringers;
+  const double t = options->RealValue(StairsNurbsOpt::kOpenStrThick);
+  const double o = options->RealValue(StairsNurbsOpt::kOpenStrSideOffset);
+  if (steps.GetCount() > 0 && n > 0 && 2 * o + static_cast<double>(n) * t < w) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      StringerState state;
+      for (std::int32_t k = 0; k < steps.GetCount(); ++k) {
+        const StairsStep* s = steps[k];
+        if (s == nullptr) continue;
+        const std::int32_t first = model->elements.GetCount();
+        model->AddSurfaces(
+            s->BuildStringerPiece(model, counter, state, k + 1 == steps.GetCount(), i), nullptr, 1);
+        StairsStep::NameFrom(options, model, first, "Stringers");
+      }
+    }
+  }
+  if (landingOutline == nullptr || landingWinding != 0) return;
+  const bool treads = options->IntValue(StairsNurbsOpt::kTreads) != 0;
+  const double tt = treads ? options->RealValue(StairsNurbsOpt::kTreadThick) : 0;
+  // The slab hangs from under the landing's tread to one step below its
+  // level, set back from the free edges by the side offset.
+  std::unique_ptr<NurbsCurve> slab(
+      FreeEdgeOffset(*landingOutline, o > 0 ? -o : 0, model, counter, frame));
+  if (slab == nullptr) return;
+  const double base = StairsStep::LevelBase(options, minLevel);
+  AddSlab(options, model, counter, *slab, frame, base - tt,
+          tt - options->RealValue(StairsNurbsOpt::kStepHeight), "Treads");
 }

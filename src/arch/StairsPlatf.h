@@ -61,6 +61,13 @@ class StairsPlatf {
   // One step per pair of consecutive step lines, from the bottom up.
   void CreateSteps();
 
+  // The landing's body ("Stairs") and tread ("Treads"), lifted to its
+  // level; nothing for a flight.
+  void BuildLanding(Nurbs* model, NewPntCnt& counter) const;
+  // The open stringers under the steps ("Stringers"), then the landing's
+  // slab; only for "Floating Steps" with OpenStringers on.
+  void BuildStringers(Nurbs* model, NewPntCnt& counter) const;
+
   bool IsLanding() const { return landingOutline != nullptr; }
   // The steps of the flight: step lines less one, 0 without lines.
   std::int32_t StepCount() const { return stepLines.GetCount() > 0 ? stepLines.GetCount() - 1 : 0; }

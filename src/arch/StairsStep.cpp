@@ -1,6 +1,7 @@
 #include "arch/StairsStep.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "arch/StairsFlightOps.h"
 #include "arch/StairsStepOps.h"
@@ -77,12 +78,16 @@ std::int32_t StairsStep::Type() const {
   return options != nullptr ? options->IntValue(StairsNurbsOpt::kType) : -1;
 }
 
-double StairsStep::BaseHeight() const {
+double StairsStep::LevelBase(const StairsNurbsOpt* options, std::int32_t level) {
   if (options == nullptr) return 0;
   if (options->IntValue(StairsNurbsOpt::kStepHeightMode) == StairsNurbsOpt::kHeightModeLevels)
-    return options->LevelHeight(minLevel);
-  return static_cast<double>(options->LevelStepCount(minLevel)) *
+    return options->LevelHeight(level);
+  return static_cast<double>(options->LevelStepCount(level)) *
          options->RealValue(StairsNurbsOpt::kStepHeight);
+}
+
+double StairsStep::BaseHeight() const {
+  return LevelBase(options, minLevel);
 }
 
 double StairsStep::RiserHeight() const {
@@ -197,29 +202,42 @@ std::int64_t StairsStep::CountElements() const {
   return (treads ? riser + body : riser) + stringer + (type < 2 ? body : 0);
 }
 
+void StairsStep::NameFrom(const StairsNurbsOpt* options, Nurbs* model, std::int32_t first,
+                          const char* name) {
+  if (options == nullptr || model == nullptr || model->elements.GetCount() <= first) return;
+  // "Stringers" is named whatever Materials says.
+  if (options->IntValue(StairsNurbsOpt::kMaterials) == 0 && std::string_view(name) != "Stringers")
+    return;
+  const std::int32_t index = model->ElementNameIndex(name, 5);
+  for (std::int32_t i = first; i < model->elements.GetCount(); ++i)
+    if (model->elements[i] != nullptr) model->elements[i]->matI = index;
+}
+
 void StairsStep::Build(Nurbs* model, NewPntCnt& counter, bool isLast) {
   if (model == nullptr) return;
   BuildTopOutline(model, counter);
   BuildUnderOutline(model, counter);
   const std::int32_t type = Type();
-  if (type != 0 && type != 1) return;
-  const std::int32_t first = model->elements.GetCount();
+  if (type == 0 || type == 1) {
+    const std::int32_t first = model->elements.GetCount();
+    Container<Surface> faces;
+    if (CurSurface* top = BuildTopFace(model)) faces.Add(top, 8);
+    BuildBottomFace(model, faces);
+    BuildFrontFaces(model, faces);
+    BuildStartSideFaces(model, faces);
+    BuildEndSideFaces(model, faces);
+    if (isLast) BuildBackFaces(model, faces);
+    Nurbs::MoveSurfacesInto(model->elements, faces);
+    NameFrom(options, model, first, "Stairs");
+  }
+  if (options == nullptr || options->IntValue(StairsNurbsOpt::kTreads) == 0) return;
+  const std::int32_t treads = model->elements.GetCount();
   Container<Surface> faces;
-  if (CurSurface* top = BuildTopFace(model)) faces.Add(top, 8);
-  BuildBottomFace(model, faces);
-  BuildFrontFaces(model, faces);
-  BuildStartSideFaces(model, faces);
-  BuildEndSideFaces(model, faces);
-  if (isLast) BuildBackFaces(model, faces);
-  for (std::int32_t i = 0; i < faces.GetCount(); ++i) {
-    Surface* f = faces.Take(i);
-    if (f != nullptr && !model->elements.Add(f, 8)) delete f;
-  }
-  if (options != nullptr && options->IntValue(StairsNurbsOpt::kMaterials) != 0 &&
-      model->elements.GetCount() > first) {
-    const std::int32_t name = model->ElementNameIndex("Stairs", 5);
-    for (std::int32_t i = first; i < model->elements.GetCount(); ++i)
-      model->elements[i]->matI = name;
-  }
-  // The treads and risers of the step come from their own builders.
+  BuildTread(faces, model, counter);
+  Nurbs::MoveSurfacesInto(model->elements, faces);
+  NameFrom(options, model, treads, "Treads");
+  const std::int32_t risers = model->elements.GetCount();
+  BuildRiser(faces, model, counter);
+  Nurbs::MoveSurfacesInto(model->elements, faces);
+  NameFrom(options, model, risers, "Risers");
 }

@@ -24,6 +24,7 @@
 #include "geom/Points.h"
 
 class PolygonIsland;
+class Surface;
 template <class T>
 class CSys;
 class VaultObj;
@@ -209,6 +210,10 @@ class Nurbs : public BaseNurbs {
   // count (1 when empty) but at least the container's count; then deletes
   // the container. Nothing for a null container.
   void AddSurfaces(Container<Element>* surfaces, const char* name, std::int32_t step);
+  // Moves the non-null surfaces of from to the end of target in order,
+  // target growing once to take them all; from keeps its storage and is
+  // left empty.
+  static void MoveSurfacesInto(Container<Element>& target, Container<Surface>& from);
   // Copies of the curves whose first segment's flag word shares a bit with
   // flagMask (every element for mask 0) onto out's points, model-point
   // references made plain, renumbered into out; with renumber the
@@ -255,10 +260,9 @@ Box3<double> BuildElemTreeNode(BBtree<double>& node, const Container<Element>& e
 // Appends to target one curve per listed edge of source, in list order: a
 // copy of the edge's segment alone, closed when the segment is closed or
 // periodic, material -1, attribute (the source element's + 1102) mod 1102,
-// its model points made target points at the references' own positions (mapped from the transform's frame into the
-// world when one is given). Edges the source does not hold add nothing.
-// Without UV map names of its own the target takes the source's, which the
-// copied points' UV entries name. Answers the first new index and the number
-// appended.
+// its model points made target points at the references' own positions (mapped from the transform's
+// frame into the world when one is given). Edges the source does not hold add nothing. Without UV
+// map names of its own the target takes the source's, which the copied points' UV entries name.
+// Answers the first new index and the number appended.
 Interval ExtractEdgeCurves(Nurbs& target, const Nurbs& source, const DynamicArray<EdgTopo>& edges,
                            const CSys<double>* transform);

@@ -5,9 +5,27 @@
 #include "element/BaseCurve.h"
 #include "element/Elements.h"
 #include "element/Nurbs.h"
+#include "element/Surface.h"
 #include "geom/PRef.h"
 #include "geom/Remap.h"
 #include "geom/Seg3.h"
+
+namespace {
+
+// The one move loop of the builders: each non-null item of from goes to
+// the end of to (given the name index as id when it is set), or is deleted
+// when to cannot grow; from keeps nulls.
+template <class T>
+void MoveEach(Container<Element>& to, Container<T>& from, std::int32_t growth, std::int32_t nameI) {
+  for (std::int32_t i = 0; i < from.GetCount(); ++i) {
+    T* s = from.Take(i);
+    if (s == nullptr) continue;
+    if (nameI >= 0) s->id = nameI;
+    if (!to.Add(s, growth)) delete s;
+  }
+}
+
+}  // namespace
 
 void Nurbs::AddSurfaces(Container<Element>* surfaces, const char* name, std::int32_t step) {
   if (surfaces == nullptr) return;
@@ -15,14 +33,15 @@ void Nurbs::AddSurfaces(Container<Element>* surfaces, const char* name, std::int
   const std::int32_t growth = std::max(have > 0 ? 2 * have : 1, surfaces->GetCount());
   const std::int32_t nameI =
       name != nullptr && name[0] != '\0' ? ElementNameIndex(name, std::max(step, 1)) : -1;
-  for (std::int32_t i = 0; i < surfaces->GetCount(); ++i) {
-    Element* s = surfaces->Take(i);
-    if (s == nullptr) continue;
-    if (nameI >= 0) s->id = nameI;
-    if (!elements.Add(s, growth)) delete s;
-  }
+  MoveEach(elements, *surfaces, growth, nameI);
   delete surfaces;
   DropElemTree();
+}
+
+void Nurbs::MoveSurfacesInto(Container<Element>& target, Container<Surface>& from) {
+  target.Reserve(std::int64_t{target.GetCount()} + from.GetCount());
+  MoveEach(target, from, 1, -1);
+  from.Clear();
 }
 
 void Nurbs::CopyTaggedElements(Nurbs& out, bool renumber, std::int32_t flagMask) const {

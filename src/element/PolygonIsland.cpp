@@ -14,13 +14,13 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PickFlags.h"
-#include "geom/Polygon2D.h"
 #include "element/ScreenPick.h"
 #include "geom/CSys.h"
 #include "geom/EdgeRay.h"
 #include "geom/GeomConst.h"
 #include "geom/LSeg3.h"
 #include "geom/NewPntCnt.h"
+#include "geom/Polygon2D.h"
 #include "geom/Remap.h"
 #include "geom/SegChain.h"
 #include "geom/Solvers.h"
@@ -875,4 +875,17 @@ void PolygonIsland::InitFromPoints(Nurbs* owner, const ObjectArray<PntPos<double
     winding = PolygonTurnSign2d(q.GetItems(), q.GetCount(), kTurnTol);
   }
   Update();
+}
+
+PolygonIsland* PolygonIsland::FromFivePoints(Nurbs* owner,
+                                             const PntPos<double>* const (&corners)[5]) {
+  ObjectArray<PntPos<double>> pts;
+  pts.Reserve(5);
+  for (const PntPos<double>* c : corners) {
+    const PntPos<double> none;
+    pts.Append(c != nullptr ? c : &none, 1);
+  }
+  auto* island = new PolygonIsland(owner);
+  island->InitFromPoints(owner, pts);
+  return island;
 }

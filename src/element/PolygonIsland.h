@@ -46,6 +46,9 @@ class PolygonIsland : public LinearSurface {
   // points' turning in the island's plane gives (1 counter-clockwise, 0
   // clockwise, -1 undecided or no plane), the bounds refreshed.
   void InitFromPoints(Nurbs* owner, const ObjectArray<PntPos<double>>& points);
+  // A new island of owner set up by InitFromPoints on the five corners in
+  // order (a null corner reads as a free point at the origin).
+  static PolygonIsland* FromFivePoints(Nurbs* owner, const PntPos<double>* const (&corners)[5]);
 
   // The least bytes a stored loop and a stored reference take.
   static constexpr std::uint64_t kLoopBytes = 8;

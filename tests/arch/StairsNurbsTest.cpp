@@ -216,14 +216,15 @@ TEST(StairsBuilder, ElementEstimateReservesOnlyInRange) {
     else
       EXPECT_EQ(s.elements.GetCapacity(), before) << r.estimate;
   }
-  // A landing of four edges counts six; each of the flight's three
+  // A landing of four edges counts three prisms of six (body, tread, slab);
+  // each of the flight's three
   // "Solid Slab" steps with treads (one segment per line and piece) a body
   // of 3 + 1 + 1 + 1, twice.
   auto b =
       stairsol::Build({stairsol::Landing(0, 0, 2, 2, 1), stairsol::Flight(5, 0, 2, 2, 0, 1)}, 2);
   Options opt(2);
   auto built = BuildStairs(b, &opt);
-  EXPECT_EQ(StairsNurbs::ElementEstimate(built->flights), 6 + 3 * 12);
+  EXPECT_EQ(StairsNurbs::ElementEstimate(built->flights), 3 * 6 + 3 * 12);
 }
 
 TEST(StairsBuilder, VaultHoldsClonesOfOptionsAndParameters) {

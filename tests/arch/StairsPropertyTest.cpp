@@ -144,7 +144,8 @@ TEST(StairsProperties, EveryStepRisesAlikeAndFlightsClimbTheirHeight) {
                   }
                 } while (e->NextPoint(at));
               }
-              EXPECT_EQ(type == 2, s.elements.GetCount() == 0) << what;
+              // Floating steps without stringers are their treads only.
+              EXPECT_EQ(type == 2 && !treads, s.elements.GetCount() == 0) << what;
             }
 }
 
@@ -187,6 +188,175 @@ TEST(StairsProperties, TwoThreadsBuildAsOneDoes) {
   tb.join();
   EXPECT_EQ(gotA, wantA);
   EXPECT_EQ(gotB, wantB);
+}
+
+}  // namespace
+
+namespace {
+
+// The plan area of an outline drawn of lines only (-1 with a curved edge).
+double PlanArea(const Outline& o) {
+  double a = 0;
+  for (std::size_t i = 0; i < o.size(); ++i) {
+    if (o[i].pts.size() != 2) return -1;
+    const stairsol::P2 p = o[i].pts[0], q = o[(i + 1) % o.size()].pts[0];
+    a += p.u * q.v - q.u * p.v;
+  }
+  return std::fabs(a) / 2;
+}
+
+bool IsLandingOutline(const Outline& o) {
+  for (const auto& e : o)
+    if (e.level != o[0].level) return false;
+  return o[0].level > 0;
+}
+
+struct Span {
+  double lo = 1e300, hi = -1e300;
+};
+
+// Heights of every point of the surfaces along the axis's up direction;
+// with top, the plan area of the faces lying wholly at the highest one.
+Span Heights(const Container<Surface>& faces, std::int32_t axis, double* topArea = nullptr) {
+  Span s;
+  for (const Surface* f : faces)
+    for (const V3& p : stairsol::ElementPoints(*f)) {
+      s.lo = std::min(s.lo, Height(p, axis));
+      s.hi = std::max(s.hi, Height(p, axis));
+    }
+  if (topArea == nullptr) return s;
+  *topArea = 0;
+  const V3* rows = stairsol::kFrameRows[axis];
+  for (const Surface* f : faces) {
+    const std::vector<V3> pts = stairsol::ElementPoints(*f);
+    bool top = !pts.empty();
+    for (const V3& p : pts) top = top && std::fabs(Height(p, axis) - s.hi) < 1e-9;
+    if (!top) continue;
+    double a = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      const V3 &p = pts[i], &q = pts[(i + 1) % pts.size()];
+      a += Dot(p, rows[0]) * Dot(q, rows[1]) - Dot(q, rows[0]) * Dot(p, rows[1]);
+    }
+    *topArea += std::fabs(a) / 2;
+  }
+  return s;
+}
+
+// Treads, landings and stringers over the outline families: each tread's
+// top at its step's rise and TreadThick below it, consecutive treads apart
+// in height and (without extensions) covering the flight's plan; landings
+// flat at their level, where the flights ending and starting there meet
+// them; stringers between the ground (or a flat flight's lowest tread)
+// and the highest tread.
+TEST(StairsProperties, TreadsLandingsAndStringers) {
+  const double stepHeight = 0.17, treadThick = 0.04;
+  for (const Family& fam : Families())
+    for (std::int32_t axis = 0; axis < 6; ++axis)
+      for (std::int32_t kind = 0; kind < 4; ++kind)
+        for (std::int32_t heightMode : {0, 1}) {
+          // Both depth modes, on alternate planes (the run time stays modest).
+          const std::int32_t depthMode = (axis + heightMode) % 2;
+          {
+            const std::int32_t type = kind < 3 ? kind : 2;
+            const bool stringers = kind == 3;
+            const std::string what = std::string(fam.name) + " n" + std::to_string(fam.count) +
+                                     " axis " + std::to_string(axis) + " type " +
+                                     std::to_string(type) + (stringers ? " stringers" : "") +
+                                     " heights " + std::to_string(heightMode) + " depth " +
+                                     std::to_string(depthMode);
+            stairsol::TestOptions opt(type, fam.count, true);
+            opt.SetInt(StairsNurbsOpt::kAxis, axis);
+            *opt.MemberValue<ec_StepDeptMode>(StairsNurbsOpt::kStepDepthMode)->ValuePtr() =
+                depthMode;
+            opt.HeightMode(heightMode);
+            opt.SetInt(StairsNurbsOpt::kRisers, 1);
+            opt.SetInt(StairsNurbsOpt::kOpenStringers, stringers ? 1 : 0);
+            opt.SetInt(StairsNurbsOpt::kOpenStrCnt, 2);
+            opt.Set(StairsNurbsOpt::kOpenStrSideOffset, 0.1);
+            opt.Set(StairsNurbsOpt::kStepHeight, stepHeight);
+            opt.Set(StairsNurbsOpt::kTreadThick, treadThick);
+            for (std::int32_t m :
+                 {StairsNurbsOpt::kTreadExtendFront, StairsNurbsOpt::kTreadExtendBack,
+                  StairsNurbsOpt::kTreadExtendSide})
+              opt.Set(m, 0);
+            auto built = stairsol::Build(fam.outlines, axis);
+            StairsNurbs s;
+            stairsol::Rebuild(s, built, &opt);
+            const std::vector<std::int64_t> below = StepsBelow(s);
+            const auto levelBase = [&](std::int32_t level) {
+              return heightMode == 1 ? 1.3 * level : static_cast<double>(below[level]) * stepHeight;
+            };
+            double planArea = 0, treadArea = 0, highest = 0, lowest = 0;
+            bool straight = true;
+            for (const Outline& o : fam.outlines) {
+              if (IsLandingOutline(o)) continue;
+              const double a = PlanArea(o);
+              straight = straight && a >= 0;
+              planArea += a;
+            }
+            // The top of the flights ending at each level.
+            std::vector<std::vector<double>> ends(10), starts(10);
+            for (const StairsPlatf* f : s.flights) {
+              if (f->IsLanding()) continue;
+              const std::int32_t n = f->StepCount();
+              ASSERT_GT(n, 0) << what;
+              const double base = levelBase(f->minLevel);
+              const double riser =
+                  heightMode == 1 ? 1.3 * (f->maxLevel - f->minLevel) / n : stepHeight;
+              Span previous;
+              for (std::int32_t k = 0; k < n; ++k) {
+                Nurbs tmp;
+                NewPntCnt counter;
+                Container<Surface> tread;
+                f->steps[k]->BuildTread(tread, &tmp, counter);
+                ASSERT_GT(tread.GetCount(), 0) << what << " step " << k;
+                double area = 0;
+                const Span h = Heights(tread, axis, &area);
+                treadArea += area;
+                EXPECT_NEAR(h.hi, base + riser * (k + 1), 1e-9) << what << " step " << k;
+                EXPECT_NEAR(h.lo, h.hi - treadThick, 1e-9) << what << " step " << k;
+                if (k > 0 && riser > treadThick) {
+                  EXPECT_GT(h.lo, previous.hi) << what << " " << k;
+                }
+                lowest = std::min(lowest, h.lo);
+                previous = h;
+              }
+              highest = std::max(highest, previous.hi);
+              if (f->maxLevel < 10) ends[f->maxLevel].push_back(previous.hi);
+              if (f->minLevel < 10) starts[f->minLevel].push_back(base);
+            }
+            if (straight) {
+              EXPECT_NEAR(treadArea, planArea, 1e-9) << what;
+            }
+            for (const StairsPlatf* f : s.flights) {
+              if (!f->IsLanding()) continue;
+              Nurbs tmp;
+              NewPntCnt counter;
+              f->BuildLanding(&tmp, counter);
+              Container<Surface> faces;
+              for (std::int32_t i = 0; i < tmp.elements.GetCount(); ++i)
+                faces.Add(static_cast<Surface*>(tmp.elements.Take(i)), 8);
+              double top = 0;
+              const Span h = Heights(faces, axis, &top);
+              const double base = levelBase(f->minLevel);
+              EXPECT_NEAR(h.hi, base, 1e-9) << what << " landing";
+              EXPECT_GT(top, 0) << what << " landing";
+              for (double e : ends[f->minLevel]) EXPECT_NEAR(e, base, 1e-9) << what << " ends";
+              for (double b : starts[f->minLevel]) EXPECT_NEAR(b, base, 1e-9) << what << " starts";
+            }
+            std::int32_t stringerFaces = 0;
+            const std::int32_t name = s.ElementNameIndex("Stringers", 5);
+            for (const Element* e : s.elements) {
+              if (e->matI != name) continue;
+              ++stringerFaces;
+              for (const V3& p : stairsol::ElementPoints(*e)) {
+                EXPECT_GE(Height(p, axis), lowest - 1e-9) << what;
+                EXPECT_LE(Height(p, axis), highest + 1e-9) << what;
+              }
+            }
+            EXPECT_EQ(stringers, stringerFaces > 0) << what;
+          }
+        }
 }
 
 }  // namespace

@@ -25,39 +25,12 @@ using V3 = Vec3<double>;
 using Seg = Seg3<double>;
 using stairsol::P2;
 
-struct Options : StairsNurbsOpt {
-  Options(std::int32_t type, std::int32_t count, bool treads) {
-    MemberValue<IntCell>(kAxis)->value = 2;
-    *MemberValue<ec_Stairs>(kType)->ValuePtr() = type;
-    *MemberValue<ec_StepDeptMode>(kStepDepthMode)->ValuePtr() = 0;
-    MemberValue<IntCell>(kStepCount)->value = count;
-    MemberValue<IntCell>(kTreads)->value = treads ? 1 : 0;
-  }
-  void Set(std::int32_t member, double v) { MemberValue<DistCell>(member)->value = v; }
-  void SetInt(std::int32_t member, std::int32_t v) { MemberValue<IntCell>(member)->value = v; }
-  void HeightMode(std::int32_t m) {
-    *MemberValue<ec_StepHeightMode>(kStepHeightMode)->ValuePtr() = m;
-  }
-};
+using Options = stairsol::TestOptions;
 
-struct Stairs {
-  stairsol::Built built;
-  std::unique_ptr<StairsNurbs> s = std::make_unique<StairsNurbs>();
-
-  Stairs(const std::vector<stairsol::Outline>& outlines, StairsNurbsOpt& opt)
-      : built(stairsol::Build(outlines, 2)) {
-    stairsol::Rebuild(*s, built, &opt);
-  }
-  const StairsStep& Step(std::int32_t f, std::int32_t k) const { return *s->flights[f]->steps[k]; }
-};
+using Stairs = stairsol::BuiltStairs;
 
 std::vector<V3> Points(const Element& e) {
-  std::vector<V3> out;
-  GridPntTopo at;
-  do {
-    if (const PRef<double>* p = e.GetPointRef(at)) out.push_back(p->Pos());
-  } while (e.NextPoint(at));
-  return out;
+  return stairsol::ElementPoints(e);
 }
 
 // Heights (z) of every control point of a curve, as a set.
@@ -124,7 +97,8 @@ TEST(StairsSteps, HeightRules) {
 }
 
 TEST(StairsSteps, OutlinesOnTheBuilder) {
-  // "Floating Steps" without stringers: no outline at all.
+  // "Floating Steps" without stringers: no outline at all, only the treads
+  // (prisms of the four-sided footprint).
   {
     Options opt(2, 3, true);
     Stairs st({stairsol::Flight(0, 0, 2, 0.9, 0, 1)}, opt);
@@ -133,7 +107,7 @@ TEST(StairsSteps, OutlinesOnTheBuilder) {
       for (const auto* c : {&s->topFront, &s->topBack, &s->topStartSide, &s->topEndSide,
                             &s->underFront, &s->underBack, &s->underStartSide, &s->underEndSide})
         EXPECT_EQ(c->get(), nullptr);
-    EXPECT_EQ(st.s->elements.GetCount(), 0);
+    EXPECT_EQ(st.s->elements.GetCount(), 3 * 6);
   }
   // "Solid Slab" from the ground, treads off: tops at full riser heights,
   // the first step's underside at the base, the second's front edge too.
@@ -166,22 +140,9 @@ TEST(StairsSteps, OutlinesOnTheBuilder) {
 TEST(StairsSteps, RingStepHasNoSides) {
   Options opt(1, 2, false);
   opt.Set(StairsNurbsOpt::kStepHeight, 0.2);
-  Nurbs m;
-  const auto square = [&](double r) {
-    VectorArray<V3> pts;
-    for (const V3& p : {V3{-r, -r, 0}, V3{-r, r, 0}, V3{r, r, 0}, V3{r, -r, 0}}) pts.Add(p);
-    auto* curve = new NurbsCurve(&m);
-    curve->SetPolyline(pts, true);
-    return std::unique_ptr<NurbsCurve>(curve);
-  };
-  auto front = square(2), back = square(1);
-  StairsStep s;
-  s.options = &opt;
-  s.stepCount = 2;
-  s.frame = CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
-  s.frontLine = front.get();
-  s.backLine = back.get();
-  s.ringWinding = PlanarCurveWinding(*front, s.frame);
+  stairsol::RingStep ring(opt);
+  Nurbs& m = ring.model;
+  StairsStep& s = ring.step;
   EXPECT_EQ(s.ringWinding, 0);
   NewPntCnt counter;
   s.Build(&m, counter, true);

@@ -13,13 +13,18 @@
 #include <memory>
 #include <vector>
 
+#include "arch/StairsFlightOps.h"
 #include "arch/StairsNurbs.h"
+#include "cell/DistCell.h"
+#include "cell/GridPntTopo.h"
+#include "cell/IntCell.h"
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "geom/GeomConst.h"
 #include "model/EdgeKeys.h"
 #include "options/CacheParams.h"
+#include "options/ObjectEnums.h"
 #include "options/ParamVals.h"
 
 namespace stairsol {
@@ -134,6 +139,59 @@ inline Built Build(const std::vector<Outline>& outlines, std::int32_t axis, doub
   return out;
 }
 
+// Stairs options for a test: Axis 2, the type, "Steps Count" mode with the
+// count, treads on or off; setters for the other members.
+struct TestOptions : StairsNurbsOpt {
+  TestOptions(std::int32_t type, std::int32_t count, bool treads) {
+    MemberValue<IntCell>(kAxis)->value = 2;
+    *MemberValue<ec_Stairs>(kType)->ValuePtr() = type;
+    *MemberValue<ec_StepDeptMode>(kStepDepthMode)->ValuePtr() = 0;
+    MemberValue<IntCell>(kStepCount)->value = count;
+    MemberValue<IntCell>(kTreads)->value = treads ? 1 : 0;
+  }
+  void Set(std::int32_t member, double v) { MemberValue<DistCell>(member)->value = v; }
+  void SetInt(std::int32_t member, std::int32_t v) { MemberValue<IntCell>(member)->value = v; }
+  void HeightMode(std::int32_t m) {
+    *MemberValue<ec_StepHeightMode>(kStepHeightMode)->ValuePtr() = m;
+  }
+  void RiserType(std::int32_t t) { *MemberValue<ec_RiserType>(kRiserType)->ValuePtr() = t; }
+};
+
+// A ring step of a model: its front line the square of half-side 2 round
+// the origin and its back line that of half-side 1, drawn clockwise about
+// +z, in the world frame.
+struct RingStep {
+  Nurbs model;
+  std::unique_ptr<NurbsCurve> front = Square(2), back = Square(1);
+  StairsStep step;
+
+  explicit RingStep(const StairsNurbsOpt& opt) {
+    step.options = &opt;
+    step.stepCount = 2;
+    step.frame = CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
+    step.frontLine = front.get();
+    step.backLine = back.get();
+    step.ringWinding = PlanarCurveWinding(*front, step.frame);
+  }
+  std::unique_ptr<NurbsCurve> Square(double r) {
+    VectorArray<V3> pts;
+    for (const V3& p : {V3{-r, -r, 0}, V3{-r, r, 0}, V3{r, r, 0}, V3{r, -r, 0}}) pts.Add(p);
+    auto* curve = new NurbsCurve(&model);
+    curve->SetPolyline(pts, true);
+    return std::unique_ptr<NurbsCurve>(curve);
+  }
+};
+
+// Every point position of the element, in its own walk order.
+inline std::vector<V3> ElementPoints(const Element& e) {
+  std::vector<V3> out;
+  GridPntTopo at;
+  do {
+    if (const PRef<double>* p = e.GetPointRef(at)) out.push_back(p->Pos());
+  } while (e.NextPoint(at));
+  return out;
+}
+
 // Feeds the builder as the stairs object does (options, outline, then the
 // parameter list; each when given) and rebuilds it once.
 inline void Rebuild(StairsNurbs& s, Built& b, StairsNurbsOpt* opt, bool withParam = true) {
@@ -143,5 +201,17 @@ inline void Rebuild(StairsNurbs& s, Built& b, StairsNurbsOpt* opt, bool withPara
   if (withParam) s.ProcessObj(b.param.get());
   s.Rebuild();
 }
+
+// The outlines drawn for Axis 2 and built once with the options.
+struct BuiltStairs {
+  Built built;
+  std::unique_ptr<StairsNurbs> s = std::make_unique<StairsNurbs>();
+
+  BuiltStairs(const std::vector<Outline>& outlines, StairsNurbsOpt& opt)
+      : built(Build(outlines, 2)) {
+    Rebuild(*s, built, &opt);
+  }
+  const StairsStep& Step(std::int32_t f, std::int32_t k) const { return *s->flights[f]->steps[k]; }
+};
 
 }  // namespace stairsol
