@@ -226,7 +226,31 @@ void TreeBuild(benchmark::State& state) {
     calls = static_cast<double>(AllocCalls() - mallocs) +
             static_cast<double>(OperatorNewCalls() - news);
     state.ResumeTiming();
-    patches = t->patches.GetCount();
+    patches = t->PatchCount();
+  }
+  state.counters["patches"] = patches;
+  state.counters["heap/build"] = calls;
+}
+
+// A build with every span made at once, as a walk over the whole surface
+// makes them (a query makes only the spans it reaches).
+void TreeMakeAll(benchmark::State& state) {
+  Setup s(static_cast<int>(state.range(0)));
+  int patches = 0;
+  double calls = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.surf.Update();
+    const std::int64_t news = OperatorNewCalls();
+    const std::uint64_t mallocs = AllocCalls();
+    state.ResumeTiming();
+    const SurTree* t = GetSurSpace(s.surf);
+    t->MakeAll();
+    state.PauseTiming();
+    calls = static_cast<double>(AllocCalls() - mallocs) +
+            static_cast<double>(OperatorNewCalls() - news);
+    state.ResumeTiming();
+    patches = t->PatchCount();
   }
   state.counters["patches"] = patches;
   state.counters["heap/build"] = calls;
@@ -268,3 +292,4 @@ BENCHMARK(RayWarm)->Apply(Sizes);
 BENCHMARK(RayScan)->Apply(Sizes);
 BENCHMARK(TreeBuild)->Apply(BuildSizes);
 BENCHMARK(TreeBuildFirst)->Apply(BuildSizes);
+BENCHMARK(TreeMakeAll)->Apply(BuildSizes);

@@ -105,7 +105,7 @@ bool NearestFirst::Next(IdT<double>& out) {
 // only when no unopened node can hold a nearer or equal one; leaves by id.
 static bool LaterEntry(const PatchWalkEntry& a, const PatchWalkEntry& b) {
   if (a.key != b.key) return a.key > b.key;
-  const bool leafA = a.node->IsLeaf(), leafB = b.node->IsLeaf();
+  const bool leafA = SurTree::IsPatchLeaf(*a.node), leafB = SurTree::IsPatchLeaf(*b.node);
   if (leafA != leafB) return leafA;
   return leafA && a.node->index > b.node->index;
 }
@@ -120,10 +120,10 @@ static double BoxDist2(const Box3<double>& b, const V3& p) {
   return d2;
 }
 
-NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
-                             const V3& p, double radius, double leafRadius)
-    : list(heap), point(p), maxDist(radius), leafReach(leafRadius) {
-  Push(root);
+NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree& t, const V3& p,
+                             double radius, double leafRadius)
+    : list(heap), tree(t), point(p), maxDist(radius), leafReach(leafRadius) {
+  Push(t.root);
 }
 
 // A node's sphere bounds the corners of the patches below it; the surface
@@ -149,7 +149,8 @@ void NearestLeaves::Push(const SurTree::Node& n) {
   // A leaf keyed by its centre, a node by its box, which holds every centre
   // below it.
   if (!Within(n)) return;
-  const double key = n.IsLeaf() ? Length2(n.bubble.centre - point) : BoxDist2(n.box, point);
+  const double key =
+      SurTree::IsPatchLeaf(n) ? Length2(n.bubble.centre - point) : BoxDist2(n.box, point);
   if (!list.Add(PatchWalkEntry{key, &n})) return;
   std::push_heap(list.begin(), list.end(), LaterEntry);
 }
@@ -170,11 +171,11 @@ bool NearestLeaves::Next(IdT<double>& out) {
       }
     }
     if (shrunk && !Within(*top.node)) continue;
-    if (top.node->IsLeaf()) {
+    if (SurTree::IsPatchLeaf(*top.node)) {
       out = {top.node->index, top.key};
       return true;
     }
-    for (const SurTree::Node* c : top.node->children) Push(*c);
+    tree.ForChildren(*top.node, [this](const SurTree::Node& c) { Push(c); });
   }
   return false;
 }
@@ -459,7 +460,7 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   // patch whose oriented box lies farther is not searched. The first foot
   // is not always the nearest: another patch may fold nearer.
   SSlave<PatchWalk> hold = TakePatchWalk();
-  NearestLeaves order(hold->buffer, tree->root, q.point, q.maxDist, tree->leafRadius);
+  NearestLeaves order(hold->buffer, *tree, q.point, q.maxDist, tree->leafRadius);
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
   double best = q.maxDist;
@@ -469,8 +470,9 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   for (std::int32_t i = 0; order.Next(next); ++i) {
     if (single && debug->singleBBTreeId != -1 && i != debug->singleBBTreeId) continue;
     const std::int32_t id = next.id;
-    if (id < 0 || id >= tree->patches.GetCount()) continue;
-    const SurSpace& patch = tree->patches[id];
+    const SurSpace* at = tree->Patch(id);
+    if (at == nullptr) continue;
+    const SurSpace& patch = *at;
     // Once a foot is known, a patch whose box lies no nearer cannot beat it
     // (which also keeps it within best on every axis).
     const GSurObb3 obb = tree->PatchObb(id);

@@ -59,8 +59,8 @@ class NearestLeaves {
   // leafRadius, when not negative, bounds every leaf's sphere radius: once
   // the radius is lowered, the walk ends where the nearest entry left lies
   // beyond every leaf the radius could still let through.
-  NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
-                const Vec3<double>& p, double radius, double leafRadius = -1);
+  NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree& tree, const Vec3<double>& p,
+                double radius, double leafRadius = -1);
   bool Next(IdT<double>& out);
   // Lowers the radius for the rest of the walk (a larger one is ignored):
   // nodes whose sphere, widened by the patches' bulge, lies beyond it are
@@ -72,6 +72,7 @@ class NearestLeaves {
   bool Within(const SurTree::Node& n) const;
 
   DynamicArray<PatchWalkEntry>& list;
+  const SurTree& tree;
   Vec3<double> point;
   double maxDist;
   double leafReach;
