@@ -121,8 +121,8 @@ static double BoxDist2(const Box3<double>& b, const V3& p) {
 }
 
 NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree& t, const V3& p,
-                             double radius, double leafRadius)
-    : list(heap), tree(t), point(p), maxDist(radius), leafReach(leafRadius) {
+                             double radius, bool earlyEnd)
+    : list(heap), tree(t), point(p), maxDist(radius), early(earlyEnd) {
   Push(t.root);
 }
 
@@ -145,13 +145,15 @@ void NearestLeaves::Shrink(double radius) {
   shrunk = true;
 }
 
-void NearestLeaves::Push(const SurTree::Node& n) {
+void NearestLeaves::Push(const SurTree::Node& node) {
   // A leaf keyed by its centre, a node by its box, which holds every centre
-  // below it.
+  // below it; a span made is taken by its own bounds.
+  const SurTree::Node& n = *tree.Made(node);
   if (!Within(n)) return;
   const double key =
       SurTree::IsPatchLeaf(n) ? Length2(n.bubble.centre - point) : BoxDist2(n.box, point);
   if (!list.Add(PatchWalkEntry{key, &n})) return;
+  if (tree.IsUpper(&n)) ++upper;
   std::push_heap(list.begin(), list.end(), LaterEntry);
 }
 
@@ -160,14 +162,27 @@ bool NearestLeaves::Next(IdT<double>& out) {
     std::pop_heap(list.begin(), list.end(), LaterEntry);
     const PatchWalkEntry top = list[list.GetCount() - 1];
     list.SetCount(list.GetCount() - 1);
+    const bool above = tree.IsUpper(top.node);
+    if (above) --upper;
     // Keys bound the distance to every leaf centre below their entries, so
-    // past maxDist and the widened largest leaf sphere no entry left can
-    // hold a leaf within the radius.
-    if (shrunk && leafReach >= 0) {
-      const double reach = maxDist + kSphereBulge * leafReach;
+    // past maxDist and the widened largest leaf sphere of the spans made no
+    // entry of a span made can hold a leaf within the radius: those go, and
+    // the walk ends once no node above the spans is left.
+    if (shrunk && early) {
+      const double reach = maxDist + kSphereBulge * tree.MadeLeafRadius();
       if (top.key > reach * reach) {
-        list.SetCount(0);
-        return false;
+        if (upper == 0 && !above) {
+          list.SetCount(0);
+          return false;
+        }
+        if (!above) {
+          std::int32_t kept = 0;
+          for (std::int32_t i = 0; i < list.GetCount(); ++i)
+            if (tree.IsUpper(list[i].node)) list[kept++] = list[i];
+          list.SetCount(kept);
+          std::make_heap(list.begin(), list.end(), LaterEntry);
+          continue;
+        }
       }
     }
     if (shrunk && !Within(*top.node)) continue;
@@ -175,7 +190,11 @@ bool NearestLeaves::Next(IdT<double>& out) {
       out = {top.node->index, top.key};
       return true;
     }
-    tree.ForChildren(*top.node, [this](const SurTree::Node& c) { Push(c); });
+    if (SurTree::IsSpan(*top.node)) {
+      Push(tree.Open(*top.node));
+      continue;
+    }
+    for (const SurTree::Node* c : top.node->children) Push(*c);
   }
   return false;
 }
@@ -460,7 +479,7 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   // patch whose oriented box lies farther is not searched. The first foot
   // is not always the nearest: another patch may fold nearer.
   SSlave<PatchWalk> hold = TakePatchWalk();
-  NearestLeaves order(hold->buffer, *tree, q.point, q.maxDist, tree->leafRadius);
+  NearestLeaves order(hold->buffer, *tree, q.point, q.maxDist, true);
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
   double best = q.maxDist;

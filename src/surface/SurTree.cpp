@@ -228,23 +228,80 @@ class PointCellPoints {
   const DynamicArray<CellRange>& vs_;
 };
 
+constexpr int kCellsPerSpan = 16;
+
+// The control index range (first, last) along one direction that the
+// points of span sp read: those of every cell parameter of the span and of
+// the last one before it; every parameter between them lies in a knot span
+// between theirs.
+void ControlRange(const DynamicArray<SurfBasisDir>& basis, std::int32_t sp, std::int32_t& first,
+                  std::int32_t& last) {
+  const std::int32_t from = sp > 0 ? 3 * (4 * sp - 1) + kHi : 12 * sp;
+  std::int32_t lo = basis[from].span, hi = lo;
+  for (std::int32_t i = 12 * sp; i < 12 * sp + 12; ++i) {
+    lo = std::min(lo, basis[i].span);
+    hi = std::max(hi, basis[i].span);
+  }
+  first = lo - basis[from].degree;
+  last = hi;
+}
+
+// The points of one span (su, sv): each control row's sum across V at each
+// V parameter of the span's cells (and the top of the cell row below) is
+// made once, then each point sums those rows across U.
 template <class S>
 class GridCellPoints {
  public:
+  using Form = typename S::Form;
+  using H = typename Form::V;
+
   GridCellPoints(const S& s, const DynamicArray<SurfBasisDir>& ub,
-                 const DynamicArray<SurfBasisDir>& vb)
-      : grid_(s.grid), ub_(ub), vb_(vb) {}
+                 const DynamicArray<SurfBasisDir>& vb, std::int32_t su, std::int32_t sv)
+      : grid_(s.grid), ub_(ub), vb_(vb), row0_(4 * sv) {
+    std::int32_t last = 0;
+    ControlRange(ub, su, first_, last);
+    rows_ = last - first_ + 1;
+    if (rows_ > kRows) return;
+    for (int k = 0; k < kParams; ++k) {
+      if (k == kParams - 1 && sv == 0) break;
+      const SurfBasisDir& b = k == kParams - 1 ? vb_[3 * (row0_ - 1) + kHi] : vb_[3 * row0_ + k];
+      const int c0 = b.span - b.degree;
+      for (int r = 0; r < rows_; ++r) {
+        const typename S::Entry* entries = grid_.GetRow(first_ + r) + c0;
+        H line = Form::Zero();
+        for (int c = 0; c <= b.degree; ++c) line += b.basis[c] * Form::Get(entries[c]);
+        lines_[r][k] = line;
+      }
+    }
+  }
+
   V3 At(std::int32_t col, CellAt cu, std::int32_t row, CellAt cv) const {
-    SurfBasis b;
-    b.u = ub_[3 * col + cu];
-    b.v = vb_[3 * row + cv];
-    return S::Form::Cart(SurfPoint(grid_, b));
+    const SurfBasisDir& bu = ub_[3 * col + cu];
+    if (rows_ > kRows) {
+      SurfBasis b;
+      b.u = bu;
+      b.v = vb_[3 * row + cv];
+      return Form::Cart(SurfPoint(grid_, b));
+    }
+    const int k = row < row0_ ? kParams - 1 : 3 * (row - row0_) + cv;
+    const int r0 = bu.span - bu.degree - first_;
+    H sum = Form::Zero();
+    for (int a = 0; a <= bu.degree; ++a) sum += bu.basis[a] * lines_[r0 + a][k];
+    return Form::Cart(sum);
   }
 
  private:
+  // Control rows a span's points read at most (more: each point summed
+  // whole), and V parameters: three per cell row, then the row below's top.
+  static constexpr int kRows = 12;
+  static constexpr int kParams = 13;
   const typename S::Grid& grid_;
   const DynamicArray<SurfBasisDir>& ub_;
   const DynamicArray<SurfBasisDir>& vb_;
+  std::int32_t row0_;
+  std::int32_t first_ = 0;
+  std::int32_t rows_ = 0;
+  H lines_[kRows][kParams];
 };
 
 // Basis records at every cell's ends and middle: entry 3 i + at.
@@ -256,7 +313,6 @@ bool FillCellBasis(DynamicArray<SurfBasisDir>& out, const BKnot<double>& knots,
   return true;
 }
 
-constexpr int kCellsPerSpan = 16;
 
 // The 16 grid patches of span (su, sv) row by row, with each one's first
 // split and, for those that split, their edge midpoints. Corners are those
@@ -492,7 +548,7 @@ void FillNodes(const SurTree::Drafts& drafts, SurTree::Node& top, SurTree::Node*
     SetSphere(node);
     if (d.count > 0)
       node.children.Lend(kids, d.count, nullptr);
-    else
+    else if (node.children.GetCount() > 0)
       node.children.Clear();
   }
 }
@@ -502,21 +558,17 @@ void FillNodes(const SurTree::Drafts& drafts, SurTree::Node& top, SurTree::Node*
 // box (a few dozen rounding errors at most).
 constexpr double kHullRounding = 1e-12;
 
-// The control index range (first, last) along one direction that the
-// points of span sp read: those of every cell parameter of the span and of
-// the last one before it; every parameter between them lies in a knot span
-// between theirs.
-void ControlRange(const DynamicArray<SurfBasisDir>& basis, std::int32_t sp, std::int32_t& first,
-                  std::int32_t& last) {
-  const std::int32_t from = sp > 0 ? 3 * (4 * sp - 1) + kHi : 12 * sp;
-  std::int32_t lo = basis[from].span, hi = lo;
-  for (std::int32_t i = 12 * sp; i < 12 * sp + 12; ++i) {
-    lo = std::min(lo, basis[i].span);
-    hi = std::max(hi, basis[i].span);
-  }
-  first = lo - basis[from].degree;
-  last = hi;
-}
+
+// How the points of one span along one direction are bounded: by the
+// Bezier points of the span (row k of m gives the k-th from the controls
+// first .. first + degree), or, for a span of zero length or one whose first
+// corners are taken at the end of the span before it (rounded short of the
+// span's start), by the controls first .. last that its points read.
+struct SpanBound {
+  bool bezier;
+  std::int32_t first, last;
+  double m[4][4];
+};
 
 }  // namespace
 
@@ -530,7 +582,8 @@ struct SurTree::Layout {
   DynamicArray<SurfBasisDir> ub, vb;
   // Build scratch: the control points in space, the spans' boxes and the
   // drafts of the tree over the spans.
-  DynamicArray<V3> controls;
+  DynamicArray<V3> rowLo, rowHi;
+  DynamicArray<SpanBound> boundU, boundV;
   DynamicArray<Box3<double>> spanBoxes;
   Drafts drafts;
 };
@@ -539,14 +592,18 @@ struct SurTree::Layout {
 // the children of its node.
 struct SurTree::SpanSlot {
   std::atomic<std::uint32_t> stamp{0};
+  // The span's own root: the box of its patches, its children in nodes.
+  Node top;
   Node* nodes = nullptr;
   std::int32_t nodeRoom = 0;
   SurSpace* patches = nullptr;
   std::int32_t patchRoom = 0;
+  // The split patches in patches, and the grid patches made (16, or 0
+  // without room).
   std::int32_t patchCount = 0;
-  const Node* first = nullptr;
-  std::int32_t count = 0;
+  std::int32_t cells = 0;
   ~SpanSlot() {
+    top.children.Clear();
     MemFree(nodes);
     MemFree(patches);
   }
@@ -554,42 +611,136 @@ struct SurTree::SpanSlot {
 
 namespace {
 
-// The box of the control points of every span of a plain or weighted grid
-// surface s, each grown by the rounding of a sum; false when a weight is not
+
+// The bounds of every span of one direction.
+bool FillSpanBounds(DynamicArray<SpanBound>& out, const BKnot<double>& k,
+                    const DynamicArray<SurfBasisDir>& basis, const DynamicArray<CellRange>& cells,
+                    std::int32_t spans) {
+  if (!out.SetCount(spans)) return false;
+  const int p = k.degree;
+  for (std::int32_t sp = 0; sp < spans; ++sp) {
+    SpanBound& b = out[sp];
+    ControlRange(basis, sp, b.first, b.last);
+    const int s = p + sp;
+    const double lo = k[s], hi = k[s + 1];
+    b.bezier = lo < hi && (sp == 0 || SameBits(cells[4 * sp - 1].hi, lo));
+    if (!b.bezier) continue;
+    // Row r: the blossom at lo (degree - r times) and hi (r times), by de
+    // Boor's steps on the coefficients of the controls.
+    for (int r = 0; r <= p; ++r) {
+      double d[4][4] = {};
+      for (int j = 0; j <= p; ++j) d[j][j] = 1;
+      for (int level = 1; level <= p; ++level) {
+        const double t = level <= p - r ? lo : hi;
+        for (int j = p; j >= level; --j) {
+          const int i = s - p + j;
+          const double alpha = (t - k[i]) / (k[i + p + 1 - level] - k[i]);
+          for (int c = 0; c <= p; ++c) d[j][c] = (1 - alpha) * d[j - 1][c] + alpha * d[j][c];
+        }
+      }
+      for (int c = 0; c <= p; ++c) {
+        b.m[r][c] = d[p][c];
+        if (!(d[p][c] >= 0 && d[p][c] <= 1)) b.bezier = false;
+      }
+    }
+    if (b.bezier) b.first = s - p;
+  }
+  return true;
+}
+
+V3 Low(const V3& a, const V3& b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+V3 High(const V3& a, const V3& b) {
+  return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+// The box of every span of a plain or weighted grid surface s from its
+// control points, grown by the rounding of a sum: per control row and span
+// along V the box of the row's curve over the span (its Bezier points, or
+// its controls), then per span the box of those rows' combinations (plain
+// grid, Bezier in U) or of the rows themselves. False when a weight is not
 // above 0 or a point is not finite (the sums then leave the box).
 template <class S>
-bool HullBoxes(const S& s, SurTree::Layout& l, std::int32_t spansU, std::int32_t spansV) {
+bool HullBoxes(const S& s, SurTree::Layout& l, const BKnot<double>& ku, const BKnot<double>& kv,
+               std::int32_t spansU, std::int32_t spansV) {
   using Form = typename S::Form;
+  using H = typename Form::V;
   const std::int32_t rows = s.grid.GetRowCount(), cols = s.grid.GetColumnCount();
-  if (!l.controls.SetCount(rows * cols) || !l.spanBoxes.SetCount(spansU * spansV)) return false;
+  if (!l.spanBoxes.SetCount(spansU * spansV) || !l.rowLo.SetCount(rows * spansV) ||
+      !l.rowHi.SetCount(rows * spansV) || !FillSpanBounds(l.boundU, ku, l.ub, l.us, spansU) ||
+      !FillSpanBounds(l.boundV, kv, l.vb, l.vs, spansV))
+    return false;
   for (std::int32_t r = 0; r < rows; ++r) {
-    const typename S::Entry* entries = s.grid.GetRow(r);
+    const typename S::Entry* row = s.grid.GetRow(r);
     for (std::int32_t c = 0; c < cols; ++c) {
-      const auto h = Form::Get(entries[c]);
+      const H h = Form::Get(row[c]);
       if constexpr (Form::kWeighted) {
         if (!(h.w > 0) || !std::isfinite(h.w)) return false;
       }
-      const V3 p = Form::Cart(h);
-      if (!Finite(p)) return false;
-      l.controls[r * cols + c] = p;
+      if (!Finite(Form::Cart(h))) return false;
+    }
+  }
+  for (std::int32_t i = 0; i < spansU; ++i)
+    if (l.boundU[i].first < 0 || l.boundU[i].last >= rows) return false;
+  for (std::int32_t i = 0; i < spansV; ++i)
+    if (l.boundV[i].first < 0 || l.boundV[i].last >= cols) return false;
+  const int p = ku.degree, q = kv.degree;
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const typename S::Entry* row = s.grid.GetRow(r);
+    for (std::int32_t sv = 0; sv < spansV; ++sv) {
+      const SpanBound& b = l.boundV[sv];
+      V3 lo{0, 0, 0}, hi{0, 0, 0};
+      const int n = b.bezier ? q + 1 : b.last - b.first + 1;
+      for (int k = 0; k < n; ++k) {
+        V3 at{0, 0, 0};
+        if (b.bezier) {
+          H sum = Form::Zero();
+          for (int j = 0; j <= q; ++j) sum += b.m[k][j] * Form::Get(row[b.first + j]);
+          at = Form::Cart(sum);
+        } else {
+          at = Form::Cart(Form::Get(row[b.first + k]));
+        }
+        lo = k == 0 ? at : Low(lo, at);
+        hi = k == 0 ? at : High(hi, at);
+      }
+      l.rowLo[r * spansV + sv] = lo;
+      l.rowHi[r * spansV + sv] = hi;
     }
   }
   for (std::int32_t sv = 0; sv < spansV; ++sv) {
-    std::int32_t c0 = 0, c1 = 0;
-    ControlRange(l.vb, sv, c0, c1);
     for (std::int32_t su = 0; su < spansU; ++su) {
-      std::int32_t r0 = 0, r1 = 0;
-      ControlRange(l.ub, su, r0, r1);
-      if (r0 < 0 || c0 < 0 || r1 >= rows || c1 >= cols) return false;
+      const SpanBound& b = l.boundU[su];
+      const V3* rowLo = &l.rowLo[sv];
+      const V3* rowHi = &l.rowHi[sv];
+      V3 lo{0, 0, 0}, hi{0, 0, 0};
+      if (b.bezier && !Form::kWeighted) {
+        // A Bezier point is a combination of the rows with weights not below
+        // 0 that sum to 1.
+        for (int k = 0; k <= p; ++k) {
+          V3 kl{0, 0, 0}, kh{0, 0, 0};
+          for (int i = 0; i <= p; ++i) {
+            kl += b.m[k][i] * rowLo[(b.first + i) * spansV];
+            kh += b.m[k][i] * rowHi[(b.first + i) * spansV];
+          }
+          lo = k == 0 ? kl : Low(lo, kl);
+          hi = k == 0 ? kh : High(hi, kh);
+        }
+      } else {
+        const std::int32_t last = b.bezier ? b.first + p : b.last;
+        lo = rowLo[b.first * spansV];
+        hi = rowHi[b.first * spansV];
+        for (std::int32_t r = b.first + 1; r <= last; ++r) {
+          lo = Low(lo, rowLo[r * spansV]);
+          hi = High(hi, rowHi[r * spansV]);
+        }
+      }
+      const double m = std::max(Largest(lo), Largest(hi)) * kHullRounding;
       // The array hands out raw storage: the record is made in place first.
-      Box3<double>& b = *new (&l.spanBoxes[sv * spansU + su]) Box3<double>();
-      StartBox(b, l.controls[r0 * cols + c0]);
-      for (std::int32_t r = r0; r <= r1; ++r)
-        for (std::int32_t c = c0; c <= c1; ++c) Grow(b, l.controls[r * cols + c]);
-      const double m = std::max(Largest(b.min), Largest(b.max));
-      const V3 pad{m * kHullRounding, m * kHullRounding, m * kHullRounding};
-      b.min -= pad;
-      b.max += pad;
+      Box3<double>& box = *new (&l.spanBoxes[sv * spansU + su]) Box3<double>();
+      box.min = lo - V3{m, m, m};
+      box.max = hi + V3{m, m, m};
+      box.valid = 1;
     }
   }
   return true;
@@ -703,6 +854,8 @@ SurTree::~SurTree() {
   delete[] block_;
   delete[] slots_;
   delete layout_;
+  MemFree(cells_);
+  MemFree(cellStamps_);
   MemFree(obbs_);
   MemFree(obbStamps_);
 }
@@ -712,6 +865,7 @@ bool SurTree::ReserveSlots() {
   // the count would run out the stamps start again.
   if (build_ >= 0x7ffffff0u) {
     for (std::int32_t i = 0; i < obbCount_; ++i) obbStamps_[i].store(0, std::memory_order_relaxed);
+    for (std::int32_t i = 0; i < cellRoom_; ++i) cellStamps_[i].store(0, std::memory_order_relaxed);
     for (std::int32_t i = 0; i < slotCount_; ++i) slots_[i].stamp.store(0, std::memory_order_relaxed);
     build_ = 0;
   }
@@ -723,6 +877,23 @@ bool SurTree::ReserveSlots() {
     if (slots_ == nullptr) return false;
   }
   const std::int32_t n = cellCount_;
+  if (n > cellRoom_) {
+    MemFree(cells_);
+    MemFree(cellStamps_);
+    cellRoom_ = 0;
+    cells_ = static_cast<SurSpace*>(MemAlloc(sizeof(SurSpace) * static_cast<std::size_t>(n)));
+    cellStamps_ = static_cast<std::atomic<std::uint32_t>*>(
+        MemAlloc(sizeof(std::atomic<std::uint32_t>) * static_cast<std::size_t>(n)));
+    if (cells_ == nullptr || cellStamps_ == nullptr) {
+      MemFree(cells_);
+      MemFree(cellStamps_);
+      cells_ = nullptr;
+      cellStamps_ = nullptr;
+      return false;
+    }
+    for (std::int32_t i = 0; i < n; ++i) new (&cellStamps_[i]) std::atomic<std::uint32_t>(0);
+    cellRoom_ = n;
+  }
   if (n <= obbCount_) return true;
   MemFree(obbs_);
   MemFree(obbStamps_);
@@ -745,17 +916,12 @@ bool SurTree::ReserveSlots() {
 
 const SurSpace* SurTree::Patch(std::int32_t id) const {
   if (id < 0) return nullptr;
-  std::int32_t sp = 0, k = 0;
-  if (id < cellCount_) {
-    const std::int32_t col = id % columns_, row = id / columns_;
-    sp = (row >> 2) * spansU_ + (col >> 2);
-    k = (row & 3) * 4 + (col & 3);
-  } else {
-    const std::int32_t rel = id - cellCount_;
-    sp = rel >> splitBits_;
-    k = kCellsPerSpan + (rel & ((std::int32_t{1} << splitBits_) - 1));
-    if (sp >= spanCount_) return nullptr;
-  }
+  if (id < cellCount_)
+    return cellStamps_[id].load(std::memory_order_acquire) == 2 * build_ ? &cells_[id] : nullptr;
+  const std::int32_t rel = id - cellCount_;
+  const std::int32_t sp = rel >> splitBits_;
+  const std::int32_t k = rel & ((std::int32_t{1} << splitBits_) - 1);
+  if (sp >= spanCount_) return nullptr;
   const SpanSlot& slot = slots_[sp];
   if (slot.stamp.load(std::memory_order_acquire) != 2 * build_ || k >= slot.patchCount)
     return nullptr;
@@ -765,31 +931,32 @@ const SurSpace* SurTree::Patch(std::int32_t id) const {
 std::int32_t SurTree::SplitPatchCount(std::int32_t sp) const {
   const SpanSlot& slot = slots_[sp];
   if (slot.stamp.load(std::memory_order_acquire) != 2 * build_) return 0;
-  return std::max(0, slot.patchCount - kCellsPerSpan);
+  return slot.patchCount;
 }
 
 std::int32_t SurTree::PatchCount() const {
   std::int32_t n = 0;
   for (std::int32_t sp = 0; sp < spanCount_; ++sp)
-    if (slots_[sp].stamp.load(std::memory_order_acquire) == 2 * build_) n += slots_[sp].patchCount;
+    if (slots_[sp].stamp.load(std::memory_order_acquire) == 2 * build_)
+      n += slots_[sp].cells + slots_[sp].patchCount;
   return n;
 }
 
 void SurTree::MakeAll() const {
-  for (std::int32_t sp = 0; sp < spanCount_; ++sp) {
-    std::int32_t count = 0;
-    SpanChildren(sp, count);
-  }
+  for (std::int32_t sp = 0; sp < spanCount_; ++sp) OpenSpan(sp);
 }
 
 GSurObb3 SurTree::PatchObb(std::int32_t i) const {
-  const SurSpace* patch = Patch(i);
-  if (patch == nullptr) return GSurObb3();
-  if (i >= obbCount_) return patch->Obb();
+  if (i < 0 || i >= obbCount_) {
+    const SurSpace* patch = Patch(i);
+    return patch != nullptr ? patch->Obb() : GSurObb3();
+  }
   const std::uint32_t ready = 2 * build_, busy = ready - 1;
   std::atomic<std::uint32_t>& stamp = obbStamps_[i];
   std::uint32_t seen = stamp.load(std::memory_order_acquire);
   if (seen == ready) return obbs_[i];
+  const SurSpace* patch = Patch(i);
+  if (patch == nullptr) return GSurObb3();
   if (seen != busy && stamp.compare_exchange_strong(seen, busy, std::memory_order_acquire)) {
     const GSurObb3* made = new (&obbs_[i]) GSurObb3(patch->Obb());
     stamp.store(ready, std::memory_order_release);
@@ -798,9 +965,20 @@ GSurObb3 SurTree::PatchObb(std::int32_t i) const {
   return patch->Obb();
 }
 
-const SurTree::Node* SurTree::SpanChildren(std::int32_t sp, std::int32_t& count) const {
-  count = 0;
-  if (sp < 0 || sp >= spanCount_) return nullptr;
+const SurTree::Node* SurTree::Made(const Node& n) const {
+  if (!IsSpan(n)) return &n;
+  const std::int32_t sp = kSpanMark - n.index;
+  if (sp >= spanCount_ || slots_[sp].stamp.load(std::memory_order_acquire) != 2 * build_)
+    return &n;
+  return &slots_[sp].top;
+}
+
+const SurTree::Node& SurTree::Open(const Node& n) const {
+  if (!IsSpan(n) || kSpanMark - n.index >= spanCount_) return n;
+  return OpenSpan(kSpanMark - n.index);
+}
+
+const SurTree::Node& SurTree::OpenSpan(std::int32_t sp) const {
   SpanSlot& slot = slots_[sp];
   const std::uint32_t ready = 2 * build_, busy = ready - 1;
   std::uint32_t seen = slot.stamp.load(std::memory_order_acquire);
@@ -815,15 +993,25 @@ const SurTree::Node* SurTree::SpanChildren(std::int32_t sp, std::int32_t& count)
       break;
     }
   }
-  count = slot.count;
-  return slot.first;
+  return slot.top;
+}
+
+double SurTree::MadeLeafRadius() const {
+  return std::bit_cast<double>(madeLeafRadius_.load(std::memory_order_relaxed));
+}
+
+bool SurTree::IsUpper(const Node* n) const {
+  return n == &root || (n >= block_ && n < block_ + blockCount_);
 }
 
 Box3<double> SurTree::MakeSpan(std::int32_t sp) const {
   SpanSlot& slot = slots_[sp];
   slot.patchCount = 0;
-  slot.first = nullptr;
-  slot.count = 0;
+  slot.cells = 0;
+  slot.top.children.Clear();
+  slot.top.index = -1;
+  slot.top.box = Box3<double>();
+  slot.top.bubble = Bubble3<double>();
   static thread_local SpanScratch scratch;
   DynamicArray<SurSpace>& patches = scratch.patches;
   Drafts& drafts = scratch.drafts;
@@ -837,10 +1025,10 @@ Box3<double> SurTree::MakeSpan(std::int32_t sp) const {
     return Box3<double>();
   const GSur& s = *surface_;
   if (l.kind == Layout::kBezier)
-    FillSpanCells(GridCellPoints<BezierSurface>(static_cast<const BezierSurface&>(s), l.ub, l.vb),
+    FillSpanCells(GridCellPoints<BezierSurface>(static_cast<const BezierSurface&>(s), l.ub, l.vb, su, sv),
                   l.us, l.vs, su, sv, &patches[0], splits, mids);
   else if (l.kind == Layout::kNurbs)
-    FillSpanCells(GridCellPoints<NurbsSurface>(static_cast<const NurbsSurface&>(s), l.ub, l.vb),
+    FillSpanCells(GridCellPoints<NurbsSurface>(static_cast<const NurbsSurface&>(s), l.ub, l.vb, su, sv),
                   l.us, l.vs, su, sv, &patches[0], splits, mids);
   else
     FillSpanCells(PointCellPoints(s, l.us, l.vs), l.us, l.vs, su, sv, &patches[0], splits, mids);
@@ -855,13 +1043,16 @@ Box3<double> SurTree::MakeSpan(std::int32_t sp) const {
   cells.Add({3, 3});
   DraftCells(drafts, 0, cells, leaf);
   // The nodes below the span's own and the patches, in the slot's storage
-  // when it is large enough. The nodes own nothing (their lists are lent),
-  // so storage of an earlier build is made again in place.
-  const std::int32_t nodeCount = drafts.GetCount() - 1, patchCount = patches.GetCount();
+  // when it is large enough (an earlier build's nodes are filled again).
+  // The nodes own nothing (their lists are lent), so the storage goes back
+  // without their ends.
+  const std::int32_t nodeCount = drafts.GetCount() - 1;
+  const std::int32_t patchCount = patches.GetCount() - kCellsPerSpan;
   if (nodeCount > slot.nodeRoom) {
     MemFree(slot.nodes);
     slot.nodes = static_cast<Node*>(MemAlloc(sizeof(Node) * static_cast<std::size_t>(nodeCount)));
     slot.nodeRoom = slot.nodes != nullptr ? nodeCount : 0;
+    for (std::int32_t i = 0; i < slot.nodeRoom; ++i) new (&slot.nodes[i]) Node();
   }
   if (patchCount > slot.patchRoom) {
     MemFree(slot.patches);
@@ -869,11 +1060,19 @@ Box3<double> SurTree::MakeSpan(std::int32_t sp) const {
         static_cast<SurSpace*>(MemAlloc(sizeof(SurSpace) * static_cast<std::size_t>(patchCount)));
     slot.patchRoom = slot.patches != nullptr ? patchCount : 0;
   }
-  if (slot.nodes == nullptr || slot.patches == nullptr) return Box3<double>();
-  for (std::int32_t i = 0; i < nodeCount; ++i) new (&slot.nodes[i]) Node();
-  std::memcpy(static_cast<void*>(slot.patches), &patches[0],
-              sizeof(SurSpace) * static_cast<std::size_t>(patchCount));
+  if (slot.nodes == nullptr || (patchCount > 0 && slot.patches == nullptr)) return Box3<double>();
+  // The grid patches by number, the split ones in the slot.
+  if (patchCount > 0)
+    std::memcpy(static_cast<void*>(slot.patches), &patches[kCellsPerSpan],
+                sizeof(SurSpace) * static_cast<std::size_t>(patchCount));
   const std::int32_t rowBase = 4 * sv, colBase = 4 * su;
+  const std::uint32_t ready = 2 * build_;
+  for (int a = 0; a < kCellsPerSpan; ++a) {
+    const std::int32_t id = (rowBase + a / 4) * columns_ + colBase + a % 4;
+    std::memcpy(static_cast<void*>(&cells_[id]), &patches[a], sizeof(SurSpace));
+    cellStamps_[id].store(ready, std::memory_order_release);
+  }
+  slot.cells = kCellsPerSpan;
   const std::int32_t splitBase = cellCount_ + (sp << splitBits_) - kCellsPerSpan;
   const auto leafOf = [&](const Draft& d, Node& node) {
     const std::int32_t a = d.index;
@@ -881,13 +1080,18 @@ Box3<double> SurTree::MakeSpan(std::int32_t sp) const {
     node.box = patches[a].box;
   };
   const auto splitBox = [&](std::int32_t a) { return patches[a].box; };
-  Node top;
-  FillNodes(drafts, top, slot.nodes, leafOf, splitBox);
-  top.children.Clear();
+  FillNodes(drafts, slot.top, slot.nodes, leafOf, splitBox);
   slot.patchCount = patchCount;
-  slot.first = drafts[0].count > 0 ? slot.nodes + (drafts[0].first - 1) : nullptr;
-  slot.count = drafts[0].count;
-  return top.box;
+  // The largest leaf sphere of the spans made, raised before the span is
+  // published: the bits of doubles not below 0 order as the doubles.
+  double largest = 0;
+  for (std::int32_t i = 0; i < nodeCount; ++i)
+    if (slot.nodes[i].index >= 0) largest = std::max(largest, slot.nodes[i].bubble.radius);
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(largest);
+  std::uint64_t seen = madeLeafRadius_.load(std::memory_order_relaxed);
+  while (seen < bits && !madeLeafRadius_.compare_exchange_weak(seen, bits, std::memory_order_relaxed)) {
+  }
+  return slot.top.box;
 }
 
 void SurTree::Reset() {
@@ -896,6 +1100,7 @@ void SurTree::Reset() {
   root.box = Box3<double>();
   root.bubble = Bubble3<double>();
   leafRadius = 0;
+  madeLeafRadius_.store(0, std::memory_order_relaxed);
   surface_ = nullptr;
   columns_ = spansU_ = spanCount_ = cellCount_ = splitBits_ = 0;
 }
@@ -966,9 +1171,9 @@ SurTree* SurTree::Build(const GSur& s) {
   l->kind = Layout::kPoints;
   bool hull = false;
   if (gridKind(static_cast<BezierSurface*>(nullptr), Layout::kBezier))
-    hull = HullBoxes(static_cast<const BezierSurface&>(s), *l, spansU, spansV);
+    hull = HullBoxes(static_cast<const BezierSurface&>(s), *l, ku, kv, spansU, spansV);
   else if (gridKind(static_cast<NurbsSurface*>(nullptr), Layout::kNurbs))
-    hull = HullBoxes(static_cast<const NurbsSurface&>(s), *l, spansU, spansV);
+    hull = HullBoxes(static_cast<const NurbsSurface&>(s), *l, ku, kv, spansU, spansV);
   const std::int32_t spans = tree->spanCount_;
   if (!hull) {
     if (!l->spanBoxes.SetCount(spans)) {
@@ -1029,16 +1234,26 @@ void SurTree::CollectBoxHits(DynamicArray<IdT<double>>& out, const Box3<double>&
 
 void SurTree::CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
                              const Box3<double>& box, double tol) const {
-  const Box3<double>& b = node.box;
-  if (!b.IsValid()) return;
-  for (int i = 0; i < 3; ++i)
-    if (b.min[i] - tol > box.max[i] || box.min[i] - tol > b.max[i]) return;
-  if (!IsPatchLeaf(node) || node.index == -1) {
-    ForChildren(node, [&](const Node& child) { CollectBoxHits(child, out, box, tol); });
+  const auto meets = [&](const Box3<double>& b) {
+    if (!b.IsValid()) return false;
+    for (int i = 0; i < 3; ++i)
+      if (b.min[i] - tol > box.max[i] || box.min[i] - tol > b.max[i]) return false;
+    return true;
+  };
+  // A span is tried by its control points' box, then, made, by its own.
+  const Node* at = Made(node);
+  if (!meets(at->box)) return;
+  if (IsSpan(*at)) {
+    at = &Open(*at);
+    if (!meets(at->box)) return;
+  }
+  const Box3<double>& b = at->box;
+  if (!IsPatchLeaf(*at) || at->index == -1) {
+    for (const Node* child : at->children) CollectBoxHits(*child, out, box, tol);
     return;
   }
   const V3 c = (b.min + b.max) / 2.0 - (box.min + box.max) / 2.0;
-  out.Add(IdT<double>{node.index, Length2(c)});
+  out.Add(IdT<double>{at->index, Length2(c)});
 }
 
 int SurTree::CollectPairs(DynamicArray<BBpair>& pairs, const Node& other, double tol) const {
@@ -1048,15 +1263,24 @@ int SurTree::CollectPairs(DynamicArray<BBpair>& pairs, const Node& other, double
 
 void SurTree::CollectPairs(DynamicArray<BBpair>& pairs, const Node& a, const Node& b,
                            double tol) const {
-  if (!(a.bubble.radius + b.bubble.radius + tol >= Length(a.bubble.centre - b.bubble.centre)))
-    return;
-  const bool aLeaf = IsPatchLeaf(a);
-  if (!aLeaf && (a.bubble.radius > b.bubble.radius || b.IsLeaf()))
-    ForChildren(a, [&](const Node& child) { CollectPairs(pairs, child, b, tol); });
-  else if (aLeaf && b.IsLeaf())
-    pairs.Add(BBpair{a.index, b.index});
-  else
-    for (const Node* child : b.children) CollectPairs(pairs, a, *child, tol);
+  const auto near = [&](const Node& n) {
+    return n.bubble.radius + b.bubble.radius + tol >= Length(n.bubble.centre - b.bubble.centre);
+  };
+  // A span is tried by its control points' sphere, then, opened, by its own.
+  const Node* at = Made(a);
+  if (!near(*at)) return;
+  const bool aLeaf = IsPatchLeaf(*at);
+  if (!aLeaf && (at->bubble.radius > b.bubble.radius || b.IsLeaf())) {
+    if (IsSpan(*at)) {
+      at = &Open(*at);
+      if (!near(*at)) return;
+    }
+    for (const Node* child : at->children) CollectPairs(pairs, *child, b, tol);
+  } else if (aLeaf && b.IsLeaf()) {
+    pairs.Add(BBpair{at->index, b.index});
+  } else {
+    for (const Node* child : b.children) CollectPairs(pairs, *at, *child, tol);
+  }
 }
 
 const SurTree* GetSurSpace(const GSur& s) {

@@ -128,20 +128,25 @@ class SurTree {
   // A leaf that names a patch (or the root of a tree without patches).
   static bool IsPatchLeaf(const Node& n) { return n.IsLeaf() && n.index > kSpanMark; }
 
-  // Calls f(child) for every child of n: its own, or for a span node those
-  // of the span, whose patches are made on the first call. Safe while
-  // queries run on several threads: the thread that claims a span makes
-  // it, one that finds it claimed waits until it is made.
+  // For a span node, the span's own root, made on the first call: an inner
+  // node bounded by the span's patches, whose children are the span's.
+  // Any other node is its own. Safe while queries run on several threads:
+  // the thread that claims a span makes it, one that finds it claimed waits
+  // until it is made.
+  const Node& Open(const Node& n) const;
+  // Open(n) for a span node already made, else n itself: the tighter
+  // bounds where they are known.
+  const Node* Made(const Node& n) const;
+  // Calls f(child) for every child of Open(n).
   template <class F>
   void ForChildren(const Node& n, F&& f) const {
-    if (IsSpan(n)) {
-      std::int32_t count = 0;
-      const Node* first = SpanChildren(kSpanMark - n.index, count);
-      for (std::int32_t i = 0; i < count; ++i) f(first[i]);
-      return;
-    }
-    for (const Node* c : n.children) f(*c);
+    for (const Node* c : Open(n).children) f(*c);
   }
+  // Whether n is the root or a node of the tree over the spans (made at
+  // build), not one of a span's.
+  bool IsUpper(const Node* n) const;
+  // Bounds the sphere radius of every patch leaf of the spans made so far.
+  double MadeLeafRadius() const;
 
   // The patch a leaf names: grid patches are numbered row by row (four
   // columns per span along U), the patches of the splits after them, span
@@ -185,7 +190,8 @@ class SurTree {
 
   Node root;
   // Bounds the sphere radius of every patch leaf (0 without leaves): the
-  // largest sphere of a span node.
+  // largest sphere of a span node (its box from the control points, or
+  // from its patches).
   double leafRadius = 0;
 
   // The per-span state, public for the build's helpers in the source.
@@ -195,8 +201,8 @@ class SurTree {
  private:
   // Back to a tree without patches, its storage kept.
   void Reset();
-  // The children of span sp's node, made on the first call.
-  const Node* SpanChildren(std::int32_t sp, std::int32_t& count) const;
+  // The root of span sp, made on the first call.
+  const Node& OpenSpan(std::int32_t sp) const;
   // Makes span sp's patches and nodes in its slot; answers its box.
   Box3<double> MakeSpan(std::int32_t sp) const;
   std::int32_t SplitPatchCount(std::int32_t sp) const;
@@ -224,12 +230,19 @@ class SurTree {
   std::int32_t blockCount_ = 0;
   SpanSlot* slots_ = nullptr;
   std::int32_t slotCount_ = 0;
+  // The grid patches by number, and per patch the stamp of the build that
+  // made it (as the oriented boxes').
+  SurSpace* cells_ = nullptr;
+  std::atomic<std::uint32_t>* cellStamps_ = nullptr;
+  std::int32_t cellRoom_ = 0;
   // The kept oriented boxes of the grid patches and, per entry, its stamp:
   // 2 * build made, one less while it is being made, anything else stale
   // (span slots are stamped alike).
   GSurObb3* obbs_ = nullptr;
   std::atomic<std::uint32_t>* obbStamps_ = nullptr;
   std::int32_t obbCount_ = 0;
+  // MadeLeafRadius's bits.
+  mutable std::atomic<std::uint64_t> madeLeafRadius_{0};
   // Counts the builds in this storage, from 1 (stamps start at 0).
   std::uint32_t build_ = 0;
 };
