@@ -209,8 +209,10 @@ void RayScan(benchmark::State& state) {
 // --- tree build
 
 // Heap calls (malloc family and operator new) of one build, counted like
-// the allocations per query.
-void TreeBuild(benchmark::State& state) {
+// the allocations per query. With all, every span is made at once, as a walk
+// over the whole surface makes them (a query makes only the spans it
+// reaches).
+void Build(benchmark::State& state, bool all) {
   Setup s(static_cast<int>(state.range(0)));
   int patches = 0;
   double calls = 0;
@@ -221,6 +223,7 @@ void TreeBuild(benchmark::State& state) {
     const std::uint64_t mallocs = AllocCalls();
     state.ResumeTiming();
     const SurTree* t = GetSurSpace(s.surf);
+    if (all) t->MakeAll();
     benchmark::DoNotOptimize(t);
     state.PauseTiming();
     calls = static_cast<double>(AllocCalls() - mallocs) +
@@ -232,28 +235,12 @@ void TreeBuild(benchmark::State& state) {
   state.counters["heap/build"] = calls;
 }
 
-// A build with every span made at once, as a walk over the whole surface
-// makes them (a query makes only the spans it reaches).
+void TreeBuild(benchmark::State& state) {
+  Build(state, false);
+}
+
 void TreeMakeAll(benchmark::State& state) {
-  Setup s(static_cast<int>(state.range(0)));
-  int patches = 0;
-  double calls = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.surf.Update();
-    const std::int64_t news = OperatorNewCalls();
-    const std::uint64_t mallocs = AllocCalls();
-    state.ResumeTiming();
-    const SurTree* t = GetSurSpace(s.surf);
-    t->MakeAll();
-    state.PauseTiming();
-    calls = static_cast<double>(AllocCalls() - mallocs) +
-            static_cast<double>(OperatorNewCalls() - news);
-    state.ResumeTiming();
-    patches = t->PatchCount();
-  }
-  state.counters["patches"] = patches;
-  state.counters["heap/build"] = calls;
+  Build(state, true);
 }
 
 // The same build in new storage: a dropped tree's storage serves the next

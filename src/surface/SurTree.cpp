@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "base/Heap.h"
+#include "base/ThreadLocal.h"
 #include "surface/BezierSurface.h"
 #include "surface/GSur.h"
 #include "surface/NurbsSurface.h"
@@ -860,6 +861,33 @@ SurTree::~SurTree() {
   MemFree(obbStamps_);
 }
 
+namespace {
+
+// Raw room for n records and a stamp each (at 0) in place of the old room;
+// false, with no room, when storage runs out.
+template <class T>
+bool StampedRoom(T*& items, std::atomic<std::uint32_t>*& stamps, std::int32_t& room,
+                 std::int32_t n) {
+  MemFree(items);
+  MemFree(stamps);
+  room = 0;
+  items = static_cast<T*>(MemAlloc(sizeof(T) * static_cast<std::size_t>(n)));
+  stamps = static_cast<std::atomic<std::uint32_t>*>(
+      MemAlloc(sizeof(std::atomic<std::uint32_t>) * static_cast<std::size_t>(n)));
+  if (items == nullptr || stamps == nullptr) {
+    MemFree(items);
+    MemFree(stamps);
+    items = nullptr;
+    stamps = nullptr;
+    return false;
+  }
+  for (std::int32_t i = 0; i < n; ++i) new (&stamps[i]) std::atomic<std::uint32_t>(0);
+  room = n;
+  return true;
+}
+
+}  // namespace
+
 bool SurTree::ReserveSlots() {
   // Every stamp of an earlier build is below the ones of this build; when
   // the count would run out the stamps start again.
@@ -876,41 +904,11 @@ bool SurTree::ReserveSlots() {
     slotCount_ = slots_ != nullptr ? spanCount_ : 0;
     if (slots_ == nullptr) return false;
   }
+  // Without room for the grid patches the build gives an empty tree;
+  // without room for the oriented boxes every read makes its box.
   const std::int32_t n = cellCount_;
-  if (n > cellRoom_) {
-    MemFree(cells_);
-    MemFree(cellStamps_);
-    cellRoom_ = 0;
-    cells_ = static_cast<SurSpace*>(MemAlloc(sizeof(SurSpace) * static_cast<std::size_t>(n)));
-    cellStamps_ = static_cast<std::atomic<std::uint32_t>*>(
-        MemAlloc(sizeof(std::atomic<std::uint32_t>) * static_cast<std::size_t>(n)));
-    if (cells_ == nullptr || cellStamps_ == nullptr) {
-      MemFree(cells_);
-      MemFree(cellStamps_);
-      cells_ = nullptr;
-      cellStamps_ = nullptr;
-      return false;
-    }
-    for (std::int32_t i = 0; i < n; ++i) new (&cellStamps_[i]) std::atomic<std::uint32_t>(0);
-    cellRoom_ = n;
-  }
-  if (n <= obbCount_) return true;
-  MemFree(obbs_);
-  MemFree(obbStamps_);
-  obbCount_ = 0;
-  obbs_ = static_cast<GSurObb3*>(MemAlloc(sizeof(GSurObb3) * static_cast<std::size_t>(n)));
-  obbStamps_ = static_cast<std::atomic<std::uint32_t>*>(
-      MemAlloc(sizeof(std::atomic<std::uint32_t>) * static_cast<std::size_t>(n)));
-  if (obbs_ == nullptr || obbStamps_ == nullptr) {
-    // Without the room every read makes its box.
-    MemFree(obbs_);
-    MemFree(obbStamps_);
-    obbs_ = nullptr;
-    obbStamps_ = nullptr;
-    return true;
-  }
-  for (std::int32_t i = 0; i < n; ++i) new (&obbStamps_[i]) std::atomic<std::uint32_t>(0);
-  obbCount_ = n;
+  if (n > cellRoom_ && !StampedRoom(cells_, cellStamps_, cellRoom_, n)) return false;
+  if (n > obbCount_) StampedRoom(obbs_, obbStamps_, obbCount_, n);
   return true;
 }
 
@@ -947,7 +945,7 @@ void SurTree::MakeAll() const {
 }
 
 GSurObb3 SurTree::PatchObb(std::int32_t i) const {
-  if (i < 0 || i >= obbCount_) {
+  if (i < 0 || i >= obbCount_ || i >= cellCount_) {
     const SurSpace* patch = Patch(i);
     return patch != nullptr ? patch->Obb() : GSurObb3();
   }
@@ -1012,9 +1010,10 @@ Box3<double> SurTree::MakeSpan(std::int32_t sp) const {
   slot.top.index = -1;
   slot.top.box = Box3<double>();
   slot.top.bubble = Bubble3<double>();
-  static thread_local SpanScratch scratch;
-  DynamicArray<SurSpace>& patches = scratch.patches;
-  Drafts& drafts = scratch.drafts;
+  // One per thread; a span is never made while its thread makes another.
+  static thread_local ThreadLocal<SpanScratch> scratch;
+  DynamicArray<SurSpace>& patches = scratch->patches;
+  Drafts& drafts = scratch->drafts;
   const Layout& l = *layout_;
   const std::int32_t su = sp % spansU_, sv = sp / spansU_;
   std::uint8_t splits[kCellsPerSpan];
