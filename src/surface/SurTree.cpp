@@ -617,8 +617,8 @@ namespace {
 bool FillSpanBounds(DynamicArray<SpanBound>& out, const BKnot<double>& k,
                     const DynamicArray<SurfBasisDir>& basis, const DynamicArray<CellRange>& cells,
                     std::int32_t spans) {
-  if (!out.SetCount(spans)) return false;
   const int p = k.degree;
+  if (p > 3 || !out.SetCount(spans)) return false;
   for (std::int32_t sp = 0; sp < spans; ++sp) {
     SpanBound& b = out[sp];
     ControlRange(basis, sp, b.first, b.last);

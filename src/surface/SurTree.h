@@ -3,8 +3,9 @@
 // spans whose leaves stand for spans, and below each span a tree over its
 // grid cells (four per knot span and direction), split until no boundary
 // edge of a leaf turns by more than 5 degrees at its parametric midpoint.
-// A span node of a plain or weighted grid surface is bounded by its control
-// points, so its cells are made only when a walk first opens it. The
+// A span node of a plain or weighted grid surface is bounded from its control
+// points (by the span's Bezier points), so its cells are made only when a
+// walk first opens it. The
 // queries build the tree on first use (GetSurSpace); the surface drops it
 // whenever its grid or knots change (Update, Reverse). A surface without a
 // knot span in either direction gets a tree without patches: a root without
@@ -114,7 +115,7 @@ class SurTree {
   // The tree of s, built from its current geometry, in the storage of the
   // last dropped tree when there is one. The tree over the knot spans is
   // made here; a span's patches and the nodes below it are made the first
-  // time a walk opens its node (ForChildren), or here for a surface whose
+  // time a walk opens its node (Open), or here for a surface whose
   // spans cannot be bounded from its control points. The tree reads s until
   // it is dropped.
   static SurTree* Build(const GSur& s);
@@ -191,7 +192,7 @@ class SurTree {
   Node root;
   // Bounds the sphere radius of every patch leaf (0 without leaves): the
   // largest sphere of a span node (its box from the control points, or
-  // from its patches).
+  // from its patches where those do not bound it).
   double leafRadius = 0;
 
   // The per-span state, public for the build's helpers in the source.
@@ -209,8 +210,8 @@ class SurTree {
   void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out, const Box3<double>& box,
                       double tol) const;
   void CollectPairs(DynamicArray<BBpair>& pairs, const Node& a, const Node& b, double tol) const;
-  // Room for a slot per span and an oriented box per grid patch, kept
-  // across builds; false without it.
+  // Room for a slot per span, the grid patches and an oriented box per grid
+  // patch, kept across builds; false without the first two.
   bool ReserveSlots();
 
   const GSur* surface_ = nullptr;
