@@ -426,6 +426,7 @@ TEST(SurTreeTest, CellPointsAreThePointsOfPointAt) {
     const SurTree* t = treewalk::MadeTree(*fx.surf);
     ASSERT_GT(t->PatchCount(), 24 * 16);  // the grid and splits
     ExpectSameTree(*t, *GetSurSpace(slow), false);
+    CheckNode(*t, t->root);  // the span bounds hold the patches
     EXPECT_GT(slow.calls, 0);
   }
   {
@@ -436,6 +437,7 @@ TEST(SurTreeTest, CellPointsAreThePointsOfPointAt) {
     const SurTree* t = treewalk::MadeTree(*fx.surf);
     ASSERT_GT(t->PatchCount(), 24 * 16);
     ExpectSameTree(*t, *GetSurSpace(slow), false);
+    CheckNode(*t, t->root);
   }
 }
 
