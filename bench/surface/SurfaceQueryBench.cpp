@@ -248,14 +248,22 @@ void TreeMakeAll(benchmark::State& state) {
 void TreeBuildFirst(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)));
   Setup other(4);
+  double calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     other.surf.Update();
     s.surf.Update();
     benchmark::DoNotOptimize(GetSurSpace(other.surf));
+    const std::int64_t news = OperatorNewCalls();
+    const std::uint64_t mallocs = AllocCalls();
     state.ResumeTiming();
     benchmark::DoNotOptimize(GetSurSpace(s.surf));
+    state.PauseTiming();
+    calls = static_cast<double>(AllocCalls() - mallocs) +
+            static_cast<double>(OperatorNewCalls() - news);
+    state.ResumeTiming();
   }
+  state.counters["heap/build"] = calls;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -166,20 +166,25 @@ bool NearestLeaves::Next(IdT<double>& out) {
     if (above) --upper;
     // Keys bound the distance to every leaf centre below their entries, so
     // past maxDist and the widened largest leaf sphere of the spans made no
-    // entry of a span made can hold a leaf within the radius: those go, and
-    // the walk ends once no node above the spans is left.
+    // entry of a span made can hold a leaf within the radius, nor a node
+    // above the spans past that and its own bound: those go, and the walk
+    // ends once nothing is left.
     if (shrunk && early) {
-      const double reach = maxDist + kSphereBulge * tree.MadeLeafRadius();
+      const double made = tree.MadeLeafRadius();
+      const double reach = maxDist + kSphereBulge * made;
       if (top.key > reach * reach) {
-        if (upper == 0 && !above) {
-          list.SetCount(0);
-          return false;
-        }
-        if (!above) {
+        const auto keep = [&](const PatchWalkEntry& e) {
+          if (!tree.IsUpper(e.node)) return false;
+          const double r = maxDist + kSphereBulge * std::max(made, tree.UpperLeafBound(e.node));
+          return e.key <= r * r;
+        };
+        if (!above || !keep(top)) {
           std::int32_t kept = 0;
           for (std::int32_t i = 0; i < list.GetCount(); ++i)
-            if (tree.IsUpper(list[i].node)) list[kept++] = list[i];
+            if (keep(list[i])) list[kept++] = list[i];
           list.SetCount(kept);
+          upper = kept;
+          if (kept == 0) return false;
           std::make_heap(list.begin(), list.end(), LaterEntry);
           continue;
         }

@@ -585,6 +585,8 @@ struct SurTree::Layout {
   // drafts of the tree over the spans.
   DynamicArray<V3> rowLo, rowHi;
   DynamicArray<SpanBound> boundU, boundV;
+  // UpperLeafBound's values by draft.
+  DynamicArray<double> leafBounds;
   DynamicArray<Box3<double>> spanBoxes;
   Drafts drafts;
 };
@@ -599,6 +601,10 @@ struct SurTree::SpanSlot {
   std::int32_t nodeRoom = 0;
   SurSpace* patches = nullptr;
   std::int32_t patchRoom = 0;
+  // The kept oriented boxes of the split patches and their stamps, in the
+  // same block as the patches.
+  GSurObb3* obbs = nullptr;
+  std::atomic<std::uint32_t>* obbStamps = nullptr;
   // The split patches in patches, and the grid patches made (16, or 0
   // without room).
   std::int32_t patchCount = 0;
@@ -894,7 +900,11 @@ bool SurTree::ReserveSlots() {
   if (build_ >= 0x7ffffff0u) {
     for (std::int32_t i = 0; i < obbCount_; ++i) obbStamps_[i].store(0, std::memory_order_relaxed);
     for (std::int32_t i = 0; i < cellRoom_; ++i) cellStamps_[i].store(0, std::memory_order_relaxed);
-    for (std::int32_t i = 0; i < slotCount_; ++i) slots_[i].stamp.store(0, std::memory_order_relaxed);
+    for (std::int32_t i = 0; i < slotCount_; ++i) {
+      slots_[i].stamp.store(0, std::memory_order_relaxed);
+      for (std::int32_t k = 0; k < slots_[i].patchRoom; ++k)
+        slots_[i].obbStamps[k].store(0, std::memory_order_relaxed);
+    }
     build_ = 0;
   }
   ++build_;
@@ -944,27 +954,45 @@ void SurTree::MakeAll() const {
   for (std::int32_t sp = 0; sp < spanCount_; ++sp) OpenSpan(sp);
 }
 
-GSurObb3 SurTree::PatchObb(std::int32_t i) const {
-  if (i < 0 || i >= obbCount_ || i >= cellCount_) {
-    const SurSpace* patch = Patch(i);
-    return patch != nullptr ? patch->Obb() : GSurObb3();
-  }
-  const std::uint32_t ready = 2 * build_, busy = ready - 1;
-  std::atomic<std::uint32_t>& stamp = obbStamps_[i];
+namespace {
+
+// The kept box of patch in entry i of obbs, made by the thread that claims
+// the entry; one that finds it claimed but not yet made makes its own copy.
+GSurObb3 KeptObb(GSurObb3* obbs, std::atomic<std::uint32_t>* stamps, std::int32_t i,
+                 const SurSpace& patch, std::uint32_t ready) {
+  const std::uint32_t busy = ready - 1;
+  std::atomic<std::uint32_t>& stamp = stamps[i];
   std::uint32_t seen = stamp.load(std::memory_order_acquire);
-  if (seen == ready) return obbs_[i];
-  const SurSpace* patch = Patch(i);
-  if (patch == nullptr) return GSurObb3();
+  if (seen == ready) return obbs[i];
   if (seen != busy && stamp.compare_exchange_strong(seen, busy, std::memory_order_acquire)) {
-    const GSurObb3* made = new (&obbs_[i]) GSurObb3(patch->Obb());
+    const GSurObb3* made = new (&obbs[i]) GSurObb3(patch.Obb());
     stamp.store(ready, std::memory_order_release);
     return *made;
   }
-  return patch->Obb();
+  return patch.Obb();
 }
 
-const SurTree::Node* SurTree::Made(const Node& n) const {
-  if (!IsSpan(n)) return &n;
+}  // namespace
+
+GSurObb3 SurTree::PatchObb(std::int32_t i) const {
+  const std::uint32_t ready = 2 * build_;
+  if (i >= 0 && i < cellCount_ && i < obbCount_) {
+    // A box kept for this build belongs to a patch made in it.
+    if (obbStamps_[i].load(std::memory_order_acquire) == ready) return obbs_[i];
+    const SurSpace* patch = Patch(i);
+    return patch != nullptr ? KeptObb(obbs_, obbStamps_, i, *patch, ready) : GSurObb3();
+  }
+  const SurSpace* patch = Patch(i);
+  if (patch == nullptr) return GSurObb3();
+  if (i < cellCount_) return patch->Obb();
+  // A split patch: Patch found its span made and the entry in it.
+  const std::int32_t rel = i - cellCount_;
+  const SpanSlot& slot = slots_[rel >> splitBits_];
+  return KeptObb(slot.obbs, slot.obbStamps, rel & ((std::int32_t{1} << splitBits_) - 1), *patch,
+                 ready);
+}
+
+const SurTree::Node* SurTree::MadeSpan(const Node& n) const {
   const std::int32_t sp = kSpanMark - n.index;
   if (sp >= spanCount_ || slots_[sp].stamp.load(std::memory_order_acquire) != 2 * build_)
     return &n;
@@ -994,13 +1022,6 @@ const SurTree::Node& SurTree::OpenSpan(std::int32_t sp) const {
   return slot.top;
 }
 
-double SurTree::MadeLeafRadius() const {
-  return std::bit_cast<double>(madeLeafRadius_.load(std::memory_order_relaxed));
-}
-
-bool SurTree::IsUpper(const Node* n) const {
-  return n == &root || (n >= block_ && n < block_ + blockCount_);
-}
 
 Box3<double> SurTree::MakeSpan(std::int32_t sp) const {
   SpanSlot& slot = slots_[sp];
@@ -1054,10 +1075,18 @@ Box3<double> SurTree::MakeSpan(std::int32_t sp) const {
     for (std::int32_t i = 0; i < slot.nodeRoom; ++i) new (&slot.nodes[i]) Node();
   }
   if (patchCount > slot.patchRoom) {
+    // One block: the patches, their oriented boxes, the boxes' stamps.
     MemFree(slot.patches);
-    slot.patches =
-        static_cast<SurSpace*>(MemAlloc(sizeof(SurSpace) * static_cast<std::size_t>(patchCount)));
-    slot.patchRoom = slot.patches != nullptr ? patchCount : 0;
+    const std::size_t n = static_cast<std::size_t>(patchCount);
+    void* block = MemAlloc((sizeof(SurSpace) + sizeof(GSurObb3) + sizeof(std::uint32_t)) * n);
+    slot.patches = static_cast<SurSpace*>(block);
+    slot.obbs = block != nullptr ? reinterpret_cast<GSurObb3*>(slot.patches + n) : nullptr;
+    slot.obbStamps = block != nullptr
+                         ? reinterpret_cast<std::atomic<std::uint32_t>*>(slot.obbs + n)
+                         : nullptr;
+    for (std::int32_t k = 0; block != nullptr && k < patchCount; ++k)
+      new (&slot.obbStamps[k]) std::atomic<std::uint32_t>(0);
+    slot.patchRoom = block != nullptr ? patchCount : 0;
   }
   if (slot.nodes == nullptr || (patchCount > 0 && slot.patches == nullptr)) return Box3<double>();
   // The grid patches by number, the split ones in the slot.
@@ -1100,6 +1129,7 @@ void SurTree::Reset() {
   root.bubble = Bubble3<double>();
   leafRadius = 0;
   madeLeafRadius_.store(0, std::memory_order_relaxed);
+  boundCount_ = 0;
   surface_ = nullptr;
   columns_ = spansU_ = spanCount_ = cellCount_ = splitBits_ = 0;
 }
@@ -1223,7 +1253,24 @@ SurTree* SurTree::Build(const GSur& s) {
   const auto noSplit = [](std::int32_t) { return Box3<double>(); };
   FillNodes(drafts, tree->root, tree->block_, leafOf, noSplit);
   tree->leafRadius = largest;
+  // Per draft the largest span sphere below it, children after parents.
+  if (l->leafBounds.SetCount(n)) {
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+      const Draft& d = drafts[i];
+      const Node& node = i == 0 ? tree->root : tree->block_[i - 1];
+      double bound = d.index != -1 ? node.bubble.radius : 0;
+      for (std::int32_t k = 0; k < d.count; ++k)
+        bound = std::max(bound, l->leafBounds[d.first + k]);
+      l->leafBounds[i] = bound;
+    }
+    tree->boundCount_ = n;
+  }
   return tree;
+}
+
+double SurTree::UpperLeafBound(const Node* n) const {
+  const std::int32_t i = n == &root ? 0 : static_cast<std::int32_t>(n - block_) + 1;
+  return i >= 0 && i < boundCount_ ? layout_->leafBounds[i] : leafRadius;
 }
 
 void SurTree::CollectBoxHits(DynamicArray<IdT<double>>& out, const Box3<double>& box,

@@ -11,6 +11,7 @@
 // knot span in either direction gets a tree without patches: a root without
 // children and with an invalid box, which every walk passes over.
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "base/DynamicArray.h"
@@ -137,7 +138,7 @@ class SurTree {
   const Node& Open(const Node& n) const;
   // Open(n) for a span node already made, else n itself: the tighter
   // bounds where they are known.
-  const Node* Made(const Node& n) const;
+  const Node* Made(const Node& n) const { return IsSpan(n) ? MadeSpan(n) : &n; }
   // Calls f(child) for every child of Open(n).
   template <class F>
   void ForChildren(const Node& n, F&& f) const {
@@ -145,9 +146,18 @@ class SurTree {
   }
   // Whether n is the root or a node of the tree over the spans (made at
   // build), not one of a span's.
-  bool IsUpper(const Node* n) const;
+  bool IsUpper(const Node* n) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(n);
+    const auto first = reinterpret_cast<std::uintptr_t>(block_);
+    return n == &root || (at >= first && at < first + sizeof(Node) * blockCount_);
+  }
+  // For a node of IsUpper, a bound on the sphere radius of every patch leaf
+  // below it: the largest sphere of a span node below.
+  double UpperLeafBound(const Node* n) const;
   // Bounds the sphere radius of every patch leaf of the spans made so far.
-  double MadeLeafRadius() const;
+  double MadeLeafRadius() const {
+    return std::bit_cast<double>(madeLeafRadius_.load(std::memory_order_relaxed));
+  }
 
   // The patch a leaf names: grid patches are numbered row by row (four
   // columns per span along U), the patches of the splits after them, span
@@ -202,6 +212,8 @@ class SurTree {
  private:
   // Back to a tree without patches, its storage kept.
   void Reset();
+  // Made(n) for a span node.
+  const Node* MadeSpan(const Node& n) const;
   // The root of span sp, made on the first call.
   const Node& OpenSpan(std::int32_t sp) const;
   // Makes span sp's patches and nodes in its slot; answers its box.
@@ -242,6 +254,8 @@ class SurTree {
   GSurObb3* obbs_ = nullptr;
   std::atomic<std::uint32_t>* obbStamps_ = nullptr;
   std::int32_t obbCount_ = 0;
+  // The drafts of the tree over the spans with an UpperLeafBound.
+  std::int32_t boundCount_ = 0;
   // MadeLeafRadius's bits.
   mutable std::atomic<std::uint64_t> madeLeafRadius_{0};
   // Counts the builds in this storage, from 1 (stamps start at 0).
