@@ -209,8 +209,10 @@ void RayScan(benchmark::State& state) {
 // --- tree build
 
 // Heap calls (malloc family and operator new) of one build, counted like
-// the allocations per query.
-void TreeBuild(benchmark::State& state) {
+// the allocations per query. With all, every span is made at once, as a walk
+// over the whole surface makes them (a query makes only the spans it
+// reaches).
+void Build(benchmark::State& state, bool all) {
   Setup s(static_cast<int>(state.range(0)));
   int patches = 0;
   double calls = 0;
@@ -221,15 +223,24 @@ void TreeBuild(benchmark::State& state) {
     const std::uint64_t mallocs = AllocCalls();
     state.ResumeTiming();
     const SurTree* t = GetSurSpace(s.surf);
+    if (all) t->MakeAll();
     benchmark::DoNotOptimize(t);
     state.PauseTiming();
     calls = static_cast<double>(AllocCalls() - mallocs) +
             static_cast<double>(OperatorNewCalls() - news);
     state.ResumeTiming();
-    patches = t->patches.GetCount();
+    patches = t->PatchCount();
   }
   state.counters["patches"] = patches;
   state.counters["heap/build"] = calls;
+}
+
+void TreeBuild(benchmark::State& state) {
+  Build(state, false);
+}
+
+void TreeMakeAll(benchmark::State& state) {
+  Build(state, true);
 }
 
 // The same build in new storage: a dropped tree's storage serves the next
@@ -237,14 +248,22 @@ void TreeBuild(benchmark::State& state) {
 void TreeBuildFirst(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)));
   Setup other(4);
+  double calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     other.surf.Update();
     s.surf.Update();
     benchmark::DoNotOptimize(GetSurSpace(other.surf));
+    const std::int64_t news = OperatorNewCalls();
+    const std::uint64_t mallocs = AllocCalls();
     state.ResumeTiming();
     benchmark::DoNotOptimize(GetSurSpace(s.surf));
+    state.PauseTiming();
+    calls = static_cast<double>(AllocCalls() - mallocs) +
+            static_cast<double>(OperatorNewCalls() - news);
+    state.ResumeTiming();
   }
+  state.counters["heap/build"] = calls;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -268,3 +287,4 @@ BENCHMARK(RayWarm)->Apply(Sizes);
 BENCHMARK(RayScan)->Apply(Sizes);
 BENCHMARK(TreeBuild)->Apply(BuildSizes);
 BENCHMARK(TreeBuildFirst)->Apply(BuildSizes);
+BENCHMARK(TreeMakeAll)->Apply(BuildSizes);

@@ -220,15 +220,14 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
   reach.Add(p1);
   SSlave<PatchCandidates> hold = TakePatchCandidates();
   DynamicArray<IdT<double>>& list = hold->buffer;
-  SurTree::CollectBoxHits(tree->root, list, reach, tol);
+  tree->CollectBoxHits(list, reach, tol);
   // Patches in the order the line enters their boxes: once the best hit
   // lies before the next patch's entry, no later patch can beat it.
   const Vec dir = p1 - p0;
   const double dir2 = Dot(dir, dir);
   for (IdT<double>& c : list) {
     double lo = 0, hi = 0;
-    c.value = c.id >= 0 && c.id < tree->patches.GetCount() &&
-                      ClipToBox(tree->PatchObb(c.id), p0, dir, tol, lo, hi)
+    c.value = tree->Patch(c.id) != nullptr && ClipToBox(tree->PatchObb(c.id), p0, dir, tol, lo, hi)
                   ? lo
                   : DBL_MAX;
   }
@@ -248,7 +247,9 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
   double bestS = DBL_MAX;
   IdT<double> next{-1, 0};
   while (order.Next(next) && next.value < bestS) {
-    const SurSpace& patch = tree->patches[next.id];
+    const SurSpace* at = tree->Patch(next.id);
+    if (at == nullptr) continue;
+    const SurSpace& patch = *at;
     double lo = 0, hi = 0;
     if (!ClipToBox(tree->PatchObb(next.id), p0, dir, tol, lo, hi)) continue;
     double end = std::min(hi, bestS);

@@ -195,13 +195,12 @@ void CurveCrossings(IntSurApprox<double>& q, const GSur& s, const Seg3<double>& 
   if (tree == nullptr || !tree->root.box.IsValid()) return;
   SSlave<SMBuff<DynamicArray<BBpair>>> hold = PairScratch().Take();
   DynamicArray<BBpair>& pairs = hold->buffer;
-  BBtree<double>::CollectPairs(pairs, tree->root, segTree.root, q.tol);
+  tree->CollectPairs(pairs, segTree.root, q.tol);
   for (std::int32_t i = 0; i < pairs.GetCount(); ++i) {
     const BBpair pair = pairs[i];
-    if (pair.first < 0 || pair.first >= tree->patches.GetCount() || pair.second < 0 ||
-        pair.second >= segTree.ranges.GetCount())
-      continue;
-    const SurSpace& patch = tree->patches[pair.first];
+    const SurSpace* at = tree->Patch(pair.first);
+    if (at == nullptr || pair.second < 0 || pair.second >= segTree.ranges.GetCount()) continue;
+    const SurSpace& patch = *at;
     const SegRange<double>& range = segTree.ranges[pair.second];
     if (!SphereNearObb(range.bubble, tree->PatchObb(pair.first), q.tol)) continue;
     if (Skipped(&IterDebugCtx::singleBBTreeId, debug, i)) continue;
@@ -543,20 +542,6 @@ void SurCurveCut::DrawPatch(const IterDebugCtx& debug, const SurSpace& patch) {
   DrawPatchDebug(*debug.vpt, debug, patch, debug.singleShowOBB != 0);
 }
 
-void SurTree::CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
-                             const Box3<double>& box, double tol) {
-  const Box3<double>& b = node.box;
-  if (!b.IsValid()) return;
-  for (int i = 0; i < 3; ++i)
-    if (b.min[i] - tol > box.max[i] || box.min[i] - tol > b.max[i]) return;
-  if (node.index == -1) {
-    for (const Node* child : node.children) CollectBoxHits(*child, out, box, tol);
-    return;
-  }
-  const V3 c = (b.min + b.max) / 2.0 - (box.min + box.max) / 2.0;
-  out.Add(IdT<double>{node.index, Length2(c)});
-}
-
 bool SurCurveCut::RefinePair(IntSurApprox<double>& q, SurFootPnt& surfaceOut, SurSpaceSearch& patch,
                              Foot& segmentOut, SegRefine<double>& seg, const IterDebugCtx* debug) {
   double last = DBL_MAX;
@@ -681,7 +666,7 @@ void SurCurveCut::LineCrossings(IntSurApprox<double>& q, const GSur& s, const Se
   box.Add(p1);
   SSlave<PatchCandidates> hold = TakePatchCandidates();
   DynamicArray<IdT<double>>& list = hold->buffer;
-  SurTree::CollectBoxHits(tree->root, list, box, q.tol);
+  tree->CollectBoxHits(list, box, q.tol);
   NearestFirst order(list);
   const bool single = debug != nullptr && debug->single != 0;
   const double t0 = seg.StartParam(), t1 = seg.EndParam();
@@ -691,8 +676,9 @@ void SurCurveCut::LineCrossings(IntSurApprox<double>& q, const GSur& s, const Se
   IdT<double> next{-1, 0};
   for (std::int32_t i = 0; order.Next(next); ++i) {
     const std::int32_t id = next.id;
-    if (id < 0 || id >= tree->patches.GetCount()) continue;
-    const SurSpace& patch = tree->patches[id];
+    const SurSpace* at = tree->Patch(id);
+    if (at == nullptr) continue;
+    const SurSpace& patch = *at;
     // The search starts on the stretch of the line inside the patch's box:
     // from the whole line, a small patch of a long line lets it stall.
     double clip[2];

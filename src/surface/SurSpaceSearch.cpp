@@ -105,7 +105,7 @@ bool NearestFirst::Next(IdT<double>& out) {
 // only when no unopened node can hold a nearer or equal one; leaves by id.
 static bool LaterEntry(const PatchWalkEntry& a, const PatchWalkEntry& b) {
   if (a.key != b.key) return a.key > b.key;
-  const bool leafA = a.node->IsLeaf(), leafB = b.node->IsLeaf();
+  const bool leafA = SurTree::IsPatchLeaf(*a.node), leafB = SurTree::IsPatchLeaf(*b.node);
   if (leafA != leafB) return leafA;
   return leafA && a.node->index > b.node->index;
 }
@@ -120,10 +120,10 @@ static double BoxDist2(const Box3<double>& b, const V3& p) {
   return d2;
 }
 
-NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
-                             const V3& p, double radius, double leafRadius)
-    : list(heap), point(p), maxDist(radius), leafReach(leafRadius) {
-  Push(root);
+NearestLeaves::NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree& t, const V3& p,
+                             double radius, bool earlyEnd)
+    : list(heap), tree(t), point(p), maxDist(radius), early(earlyEnd) {
+  Push(t.root);
 }
 
 // A node's sphere bounds the corners of the patches below it; the surface
@@ -145,12 +145,15 @@ void NearestLeaves::Shrink(double radius) {
   shrunk = true;
 }
 
-void NearestLeaves::Push(const SurTree::Node& n) {
+void NearestLeaves::Push(const SurTree::Node& node) {
   // A leaf keyed by its centre, a node by its box, which holds every centre
-  // below it.
+  // below it; a span made is taken by its own bounds.
+  const SurTree::Node& n = *tree.Made(node);
   if (!Within(n)) return;
-  const double key = n.IsLeaf() ? Length2(n.bubble.centre - point) : BoxDist2(n.box, point);
+  const double key =
+      SurTree::IsPatchLeaf(n) ? Length2(n.bubble.centre - point) : BoxDist2(n.box, point);
   if (!list.Add(PatchWalkEntry{key, &n})) return;
+  if (tree.IsUpper(&n)) ++upper;
   std::push_heap(list.begin(), list.end(), LaterEntry);
 }
 
@@ -159,20 +162,42 @@ bool NearestLeaves::Next(IdT<double>& out) {
     std::pop_heap(list.begin(), list.end(), LaterEntry);
     const PatchWalkEntry top = list[list.GetCount() - 1];
     list.SetCount(list.GetCount() - 1);
+    const bool above = tree.IsUpper(top.node);
+    if (above) --upper;
     // Keys bound the distance to every leaf centre below their entries, so
-    // past maxDist and the widened largest leaf sphere no entry left can
-    // hold a leaf within the radius.
-    if (shrunk && leafReach >= 0) {
-      const double reach = maxDist + kSphereBulge * leafReach;
+    // past maxDist and the widened largest leaf sphere of the spans made no
+    // entry of a span made can hold a leaf within the radius, nor a node
+    // above the spans past that and its own bound: those go, and the walk
+    // ends once nothing is left.
+    if (shrunk && early) {
+      const double made = tree.MadeLeafRadius();
+      const double reach = maxDist + kSphereBulge * made;
       if (top.key > reach * reach) {
-        list.SetCount(0);
-        return false;
+        const auto keep = [&](const PatchWalkEntry& e) {
+          if (!tree.IsUpper(e.node)) return false;
+          const double r = maxDist + kSphereBulge * std::max(made, tree.UpperLeafBound(e.node));
+          return e.key <= r * r;
+        };
+        if (!above || !keep(top)) {
+          std::int32_t kept = 0;
+          for (std::int32_t i = 0; i < list.GetCount(); ++i)
+            if (keep(list[i])) list[kept++] = list[i];
+          list.SetCount(kept);
+          upper = kept;
+          if (kept == 0) return false;
+          std::make_heap(list.begin(), list.end(), LaterEntry);
+          continue;
+        }
       }
     }
     if (shrunk && !Within(*top.node)) continue;
-    if (top.node->IsLeaf()) {
+    if (SurTree::IsPatchLeaf(*top.node)) {
       out = {top.node->index, top.key};
       return true;
+    }
+    if (SurTree::IsSpan(*top.node)) {
+      Push(tree.Open(*top.node));
+      continue;
     }
     for (const SurTree::Node* c : top.node->children) Push(*c);
   }
@@ -459,7 +484,7 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   // patch whose oriented box lies farther is not searched. The first foot
   // is not always the nearest: another patch may fold nearer.
   SSlave<PatchWalk> hold = TakePatchWalk();
-  NearestLeaves order(hold->buffer, tree->root, q.point, q.maxDist, tree->leafRadius);
+  NearestLeaves order(hold->buffer, *tree, q.point, q.maxDist, true);
   const bool single = debug != nullptr && debug->single != 0;
   bool any = false;
   double best = q.maxDist;
@@ -469,8 +494,9 @@ bool FindClosestFoot(SurFootPnt& out, VecApprox<double, V3>& q, const GSur& s,
   for (std::int32_t i = 0; order.Next(next); ++i) {
     if (single && debug->singleBBTreeId != -1 && i != debug->singleBBTreeId) continue;
     const std::int32_t id = next.id;
-    if (id < 0 || id >= tree->patches.GetCount()) continue;
-    const SurSpace& patch = tree->patches[id];
+    const SurSpace* at = tree->Patch(id);
+    if (at == nullptr) continue;
+    const SurSpace& patch = *at;
     // Once a foot is known, a patch whose box lies no nearer cannot beat it
     // (which also keeps it within best on every axis).
     const GSurObb3 obb = tree->PatchObb(id);

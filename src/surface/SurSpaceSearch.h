@@ -56,11 +56,12 @@ SSlave<PatchWalk> TakePatchWalk();
 // next leaf. heap is the walk's storage.
 class NearestLeaves {
  public:
-  // leafRadius, when not negative, bounds every leaf's sphere radius: once
-  // the radius is lowered, the walk ends where the nearest entry left lies
-  // beyond every leaf the radius could still let through.
-  NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree::Node& root,
-                const Vec3<double>& p, double radius, double leafRadius = -1);
+  // With early, once the radius is lowered, the walk ends where the nearest
+  // entry left lies beyond every leaf of the spans made that the radius
+  // could still let through and no node above the spans is left (the spans
+  // not made yet have no known leaf radius).
+  NearestLeaves(DynamicArray<PatchWalkEntry>& heap, const SurTree& tree, const Vec3<double>& p,
+                double radius, bool early = false);
   bool Next(IdT<double>& out);
   // Lowers the radius for the rest of the walk (a larger one is ignored):
   // nodes whose sphere, widened by the patches' bulge, lies beyond it are
@@ -72,10 +73,13 @@ class NearestLeaves {
   bool Within(const SurTree::Node& n) const;
 
   DynamicArray<PatchWalkEntry>& list;
+  const SurTree& tree;
   Vec3<double> point;
   double maxDist;
-  double leafReach;
+  bool early;
   bool shrunk = false;
+  // Entries of nodes above the spans in the list.
+  std::int32_t upper = 0;
 };
 
 // The edge that a foot stands on: element, loop, edge, parameter.

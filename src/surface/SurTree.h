@@ -1,13 +1,17 @@
 #pragma once
-// The patch tree of a freeform surface: a flat array of patches and a
-// bounding-volume tree whose leaves name patches of that array. Grid cells
-// (four per knot span and direction) are split until no boundary edge of a
-// leaf turns by more than 5 degrees at its parametric midpoint. The queries
-// build it on first use (GetSurSpace); the surface drops it whenever its grid
-// or knots change (Update, Reverse). A surface without a knot span in either
-// direction gets a tree without patches: a root without children and with
-// an invalid box, which every walk passes over.
+// The patch tree of a freeform surface: a bounding-volume tree over the knot
+// spans whose leaves stand for spans, and below each span a tree over its
+// grid cells (four per knot span and direction), split until no boundary
+// edge of a leaf turns by more than 5 degrees at its parametric midpoint.
+// A span node of a plain or weighted grid surface is bounded from its control
+// points (by the span's Bezier points), so its cells are made only when a
+// walk first opens it. The
+// queries build the tree on first use (GetSurSpace); the surface drops it
+// whenever its grid or knots change (Update, Reverse). A surface without a
+// knot span in either direction gets a tree without patches: a root without
+// children and with an invalid box, which every walk passes over.
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "base/DynamicArray.h"
@@ -90,10 +94,10 @@ class SurTree {
   SurTree& operator=(const SurTree&) = delete;
   virtual ~SurTree();
 
-  // One node while the tree is built: its leaf patch (-1 for an inner
-  // node), the patch it splits (-1 above the grid and for a leaf) and its
-  // children, consecutive records from first on, all later than it. The
-  // nodes and their boxes are made from these at the end, in one block.
+  // One node while a tree is built: its leaf (a patch, or for the tree over
+  // the spans the mark of a span, -1 for an inner node), the patch it splits
+  // (-1 above the grid and for a leaf) and its children, consecutive records
+  // from first on, all later than it.
   struct Draft {
     std::int32_t index;
     std::int32_t split;
@@ -108,82 +112,152 @@ class SurTree {
     Vec3<double> at[4];
     std::uint8_t known = 0;
   };
-  // The edge midpoints of a grid patch that splits, as the grid took them.
-  struct GridMids {
-    std::int32_t cell;
-    EdgeMids mids;
-  };
 
   // The tree of s, built from its current geometry, in the storage of the
-  // last dropped tree when there is one.
+  // last dropped tree when there is one. The tree over the knot spans is
+  // made here; a span's patches and the nodes below it are made the first
+  // time a walk opens its node (Open), or here for a surface whose
+  // spans cannot be bounded from its control points. The tree reads s until
+  // it is dropped.
   static SurTree* Build(const GSur& s);
   // Keeps t's storage for the next build (one tree for the whole process,
   // the one dropped last; the one kept before is deleted). Null is ignored.
   static void Drop(SurTree* t);
-  // The grid patches, four per span and direction; columns run along U.
-  // splits gets each grid patch's first split (1 across U, 2 across V, 3
-  // both, 0 none; row-major as the patches): the edge midpoints it takes
-  // are shared with the neighbouring patches, and kept (gridMids_, by cell)
-  // for the patches that split.
-  static void BuildGrid(SurTree& tree, const GSur& s, std::int32_t& columns, std::int32_t& rows,
-                        DynamicArray<std::uint8_t>& splits);
-  // The subtree of draft at over the cells [cells.min.x, cells.max.x] x
-  // [cells.min.y, cells.max.y]; splits as BuildGrid gives them.
-  static void BuildNode(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t columns,
-                        const Box2<int>& cells, const GSur& s, const std::uint8_t* splits);
-  // Splits patch a (depth levels below its grid patch) below draft at until
-  // every edge keeps within the turn. Splitting stops at a corner or edge
-  // midpoint that is not finite, across a width below kPatchParamFloor, and
-  // at kPatchMaxDepth. decided, when not negative, is the patch's first
-  // split as BuildGrid gives it, already measured. mids holds the edge
-  // midpoints already taken and gets all four when the patch is measured:
-  // children share those of the edges between them.
-  static void Subdivide(Drafts& drafts, std::int32_t at, SurTree& tree, std::int32_t a,
-                        const GSur& s, EdgeMids& mids, int depth = 0, int decided = -1);
-  // Makes the root and the nodes below it from the drafts (draft 0 is the
-  // root), the boxes from the patches up; the nodes below come in one block
-  // that the tree owns and keeps for its next build. Answers the largest
-  // sphere radius of a leaf.
-  static double MakeNodes(SurTree& tree, const Drafts& drafts);
+
+  // A node that stands for a knot span: its leaf mark is kSpanMark - span.
+  static constexpr std::int32_t kSpanMark = -2;
+  static bool IsSpan(const Node& n) { return n.index <= kSpanMark; }
+  // A leaf that names a patch (or the root of a tree without patches).
+  static bool IsPatchLeaf(const Node& n) { return n.IsLeaf() && n.index > kSpanMark; }
+
+  // For a span node, the span's own root, made on the first call: an inner
+  // node bounded by the span's patches, whose children are the span's.
+  // Any other node is its own. Safe while queries run on several threads:
+  // the thread that claims a span makes it, one that finds it claimed waits
+  // until it is made.
+  const Node& Open(const Node& n) const;
+  // Open(n) for a span node already made, else n itself: the tighter
+  // bounds where they are known.
+  const Node* Made(const Node& n) const { return IsSpan(n) ? MadeSpan(n) : &n; }
+  // Calls f(child) for every child of Open(n).
+  template <class F>
+  void ForChildren(const Node& n, F&& f) const {
+    for (const Node* c : Open(n).children) f(*c);
+  }
+  // Whether n is the root or a node of the tree over the spans (made at
+  // build), not one of a span's.
+  bool IsUpper(const Node* n) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(n);
+    const auto first = reinterpret_cast<std::uintptr_t>(block_);
+    return n == &root || (at >= first && at < first + sizeof(Node) * blockCount_);
+  }
+  // For a node of IsUpper, a bound on the sphere radius of every patch leaf
+  // below it: the largest sphere of a span node below.
+  double UpperLeafBound(const Node* n) const;
+  // Bounds the sphere radius of every patch leaf of the spans made so far.
+  double MadeLeafRadius() const {
+    return std::bit_cast<double>(madeLeafRadius_.load(std::memory_order_relaxed));
+  }
+
+  // The patch a leaf names: grid patches are numbered row by row (four
+  // columns per span along U), the patches of the splits after them, span
+  // by span. Null for a number that names no patch, or one of a span not
+  // made yet.
+  const SurSpace* Patch(std::int32_t id) const;
+  // The oriented box of Patch(id) (as its Obb; an invalid one without the
+  // patch), for grid patches made on first read and kept for this build: a
+  // query reads those of a few patches, a build would make hundreds of
+  // thousands, and kept in the patch they would double its record. Safe
+  // while queries run on several threads: the thread that claims an entry
+  // makes it, one that finds it claimed but not yet made makes its own
+  // copy.
+  GSurObb3 PatchObb(std::int32_t id) const;
+
+  // Makes every span not made yet.
+  void MakeAll() const;
+  // The patches of the spans made so far.
+  std::int32_t PatchCount() const;
+  // Calls f(id, patch) for the patches of the spans made so far: the grid
+  // patches by number, then those of the splits span by span.
+  template <class F>
+  void ForEachPatch(F&& f) const {
+    for (std::int32_t id = 0; id < cellCount_; ++id)
+      if (const SurSpace* p = Patch(id)) f(id, *p);
+    for (std::int32_t sp = 0; sp < spanCount_; ++sp) {
+      const std::int32_t n = SplitPatchCount(sp);
+      for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t id = cellCount_ + (sp << splitBits_) + k;
+        if (const SurSpace* p = Patch(id)) f(id, *p);
+      }
+    }
+  }
+
   // Leaves whose box comes within tol of box on every axis, keyed by the
   // squared distance between the box centres.
-  static void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out,
-                             const Box3<double>& box, double tol);
+  void CollectBoxHits(DynamicArray<IdT<double>>& out, const Box3<double>& box, double tol) const;
+  // Every pair of a patch leaf and a leaf of other whose spheres come within
+  // tol, as BBtree::CollectPairs pairs two trees. Returns the count.
+  int CollectPairs(DynamicArray<BBpair>& pairs, const Node& other, double tol) const;
 
-  // The oriented box of patches[i] (as its Obb), made on first read and kept
-  // for this build: a query reads those of a few patches, a build would make
-  // hundreds of thousands, and kept in the patch they would double its
-  // record. Safe while queries run on several threads: the thread that
-  // claims an entry makes it, one that finds it claimed but not yet made
-  // makes its own copy.
-  GSurObb3 PatchObb(std::int32_t i) const;
-
-  // Every patch made: the grid first, then the children of every split.
-  DynamicArray<SurSpace> patches;
   Node root;
-  // The largest sphere radius of a leaf (0 without leaves).
+  // Bounds the sphere radius of every patch leaf (0 without leaves): the
+  // largest sphere of a span node (its box from the control points, or
+  // from its patches where those do not bound it).
   double leafRadius = 0;
+
+  // The per-span state, public for the build's helpers in the source.
+  struct SpanSlot;
+  struct Layout;
 
  private:
   // Back to a tree without patches, its storage kept.
   void Reset();
+  // Made(n) for a span node.
+  const Node* MadeSpan(const Node& n) const;
+  // The root of span sp, made on the first call.
+  const Node& OpenSpan(std::int32_t sp) const;
+  // Makes span sp's patches and nodes in its slot; answers its box.
+  Box3<double> MakeSpan(std::int32_t sp) const;
+  std::int32_t SplitPatchCount(std::int32_t sp) const;
+  void CollectBoxHits(const Node& node, DynamicArray<IdT<double>>& out, const Box3<double>& box,
+                      double tol) const;
+  void CollectPairs(DynamicArray<BBpair>& pairs, const Node& a, const Node& b, double tol) const;
+  // Room for a slot per span, the grid patches and an oriented box per grid
+  // patch, kept across builds; false without the first two.
+  bool ReserveSlots();
 
-  // The edge midpoints of the grid patches that split, by cell, kept for
-  // the next build.
-  DynamicArray<GridMids> gridMids_;
+  const GSur* surface_ = nullptr;
+  // Cells per row (four per span along U), spans along U, spans in all,
+  // grid patches in all, and the bits of a split patch's number within its
+  // span.
+  std::int32_t columns_ = 0;
+  std::int32_t spansU_ = 0;
+  std::int32_t spanCount_ = 0;
+  std::int32_t cellCount_ = 0;
+  std::int32_t splitBits_ = 0;
+  // How the grid points are taken, and what they are taken from.
+  Layout* layout_ = nullptr;
 
-  // Room for an oriented box per patch, kept across builds; raw storage,
-  // written only where a query claims an entry.
-  void ReserveObbs();
-
-  // The nodes below the root, lent to their parents' child lists.
+  // The nodes of the tree over the spans, lent to their parents' lists.
   Node* block_ = nullptr;
   std::int32_t blockCount_ = 0;
-  // The kept oriented boxes and, per entry, its stamp: 2 * build made, one
-  // less while it is being made, anything else stale.
+  SpanSlot* slots_ = nullptr;
+  std::int32_t slotCount_ = 0;
+  // The grid patches by number, and per patch the stamp of the build that
+  // made it (as the oriented boxes').
+  SurSpace* cells_ = nullptr;
+  std::atomic<std::uint32_t>* cellStamps_ = nullptr;
+  std::int32_t cellRoom_ = 0;
+  // The kept oriented boxes of the grid patches and, per entry, its stamp:
+  // 2 * build made, one less while it is being made, anything else stale
+  // (span slots are stamped alike).
   GSurObb3* obbs_ = nullptr;
   std::atomic<std::uint32_t>* obbStamps_ = nullptr;
   std::int32_t obbCount_ = 0;
+  // The drafts of the tree over the spans with an UpperLeafBound.
+  std::int32_t boundCount_ = 0;
+  // MadeLeafRadius's bits.
+  mutable std::atomic<std::uint64_t> madeLeafRadius_{0};
   // Counts the builds in this storage, from 1 (stamps start at 0).
   std::uint32_t build_ = 0;
 };

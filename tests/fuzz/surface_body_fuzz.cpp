@@ -56,7 +56,7 @@ void Exercise(S& s) {
   Evaluate(s);
   // The patch tree of whatever reads: its splitting must stop.
   const SurTree* tree = GetSurSpace(s);
-  Check(tree != nullptr && tree->patches.GetCount() >= 0);
+  Check(tree != nullptr && tree->PatchCount() >= 0);
   std::unique_ptr<Element> copy(s.Clone(s.nurbs));
   Check(copy->IsEqual(s) == s.IsEqual(s));
   auto& t = static_cast<S&>(*copy);

@@ -295,7 +295,7 @@ TEST(SurCurveCutTest, StraightSegmentIsRefinedOncePerCandidatePatch) {
   EXPECT_EQ(b.cuts.GetCount(), 0);
   // The candidates: leaf boxes within tol of the line's box, nearest first.
   DynamicArray<IdT<double>> hits;
-  SurTree::CollectBoxHits(GetSurSpace(*fx.surf)->root, hits, line.box, tol);
+  GetSurSpace(*fx.surf)->CollectBoxHits(hits, line.box, tol);
   EXPECT_EQ(hits.GetCount(), 4);
   // Per candidate: its outline (four lines of colour 12), the patch
   // search's corner letters, and the segment search's bracket, from the
@@ -481,7 +481,7 @@ TEST(SurCurveCutTest, PairsOutsideThePatchBoxAreNeverRefined) {
   BSeg3<double> arc;
   Arc(arc, P3(0.2, 0.3, 0.1), P3(0.5, 0.7, 0.1), P3(0.8, 0.3, 0.1));
   DynamicArray<BBpair> pairs;
-  BBtree<double>::CollectPairs(pairs, GetSurSpace(*fx.surf)->root, arc.GetSegBB()->root, tol);
+  GetSurSpace(*fx.surf)->CollectPairs(pairs, arc.GetSegBB()->root, tol);
   ASSERT_GT(pairs.GetCount(), 0);
   // Every pair that got past the box would be drawn and searched.
   RecordingVpt vpt;

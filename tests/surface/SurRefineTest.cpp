@@ -8,6 +8,7 @@
 
 #include "element/QuadFixture.h"
 #include "geom/LSeg3.h"
+#include "support/SurTreeWalk.h"
 #include "surface/SurCurveCut.h"
 #include "surface/SurfaceFixture.h"
 
@@ -23,15 +24,11 @@ V3 Flat(int i, int j) {
 // The index of the leaf patch whose rectangle holds (u, v).
 int PatchAt(const SurTree& t, double u, double v) {
   int found = -1;
-  auto walk = [&](auto&& self, const SurTree::Node& n) -> void {
-    if (n.IsLeaf()) {
-      const SurSpace& p = t.patches[n.index];
-      if (p.u0 <= u && u <= p.u1 && p.v0 <= v && v <= p.v1 && found < 0) found = n.index;
-      return;
-    }
-    for (const SurTree::Node* c : n.children) self(self, *c);
-  };
-  walk(walk, t.root);
+  treewalk::ForEachNode(t, t.root, [&](const SurTree::Node& n, int) {
+    const SurSpace* p = SurTree::IsPatchLeaf(n) ? t.Patch(n.index) : nullptr;
+    if (p != nullptr && p->u0 <= u && u <= p->u1 && p->v0 <= v && v <= p->v1 && found < 0)
+      found = n.index;
+  });
   return found;
 }
 
@@ -47,7 +44,7 @@ PairResult Pair(const GSur& s, const LSeg3<double>& seg, double u, double v, dou
   const int id = PatchAt(*t, u, v);
   if (id < 0) return r;
   SurSpaceSearch x;
-  SurSpaceSearch::Init(x, s, t->patches[id]);
+  SurSpaceSearch::Init(x, s, *t->Patch(id));
   SegRefine<double> sr;
   const double seed[2] = {0, 1};
   SegRefine<double>::Init(sr, &seg, nullptr, seed);

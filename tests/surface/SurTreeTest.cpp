@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/MemBudget.h"
+#include "support/SurTreeWalk.h"
 #include "surface/SurSpaceSearch.h"
 #include "surface/SurTree.h"
 #include "surface/SurfaceFixture.h"
@@ -55,14 +56,12 @@ std::unique_ptr<ProbeSurface> Probe(std::function<V3(double, double)> f) {
   return s;
 }
 
-void CountNodes(const SurTree::Node& n, int& inner, int& leaves, int& depthMax, int depth = 0) {
-  if (depth > depthMax) depthMax = depth;
-  if (n.IsLeaf()) {
-    ++leaves;
-    return;
-  }
-  ++inner;
-  for (const SurTree::Node* c : n.children) CountNodes(*c, inner, leaves, depthMax, depth + 1);
+// Span nodes count as inner nodes (their patches are made by the walk).
+void CountNodes(const SurTree& t, const SurTree::Node& n, int& inner, int& leaves, int& depthMax) {
+  treewalk::ForEachNode(t, n, [&](const SurTree::Node& m, int depth) {
+    if (depth > depthMax) depthMax = depth;
+    ++(SurTree::IsPatchLeaf(m) ? leaves : inner);
+  });
 }
 
 // Checks the node invariants: leaf box = its patch's corner box, inner box
@@ -71,38 +70,40 @@ void CheckNode(const SurTree& t, const SurTree::Node& n) {
   ASSERT_TRUE(n.box.IsValid());
   EXPECT_EQ(n.bubble.kind, 6);
   EXPECT_EQ(n.bubble.centre, (n.box.min + n.box.max) / 2.0);
-  if (n.IsLeaf()) {
+  if (SurTree::IsPatchLeaf(n)) {
     ASSERT_GE(n.index, 0);
-    ASSERT_LT(n.index, t.patches.GetCount());
-    EXPECT_EQ(n.box.min, t.patches[n.index].box.min);
-    EXPECT_EQ(n.box.max, t.patches[n.index].box.max);
+    ASSERT_NE(t.Patch(n.index), nullptr);
+    EXPECT_EQ(n.box.min, t.Patch(n.index)->box.min);
+    EXPECT_EQ(n.box.max, t.Patch(n.index)->box.max);
     return;
   }
-  EXPECT_EQ(n.index, -1);
-  for (const SurTree::Node* c : n.children) {
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_LE(n.box.min[i], c->box.min[i]);
-      EXPECT_GE(n.box.max[i], c->box.max[i]);
-    }
-    CheckNode(t, *c);
+  if (!SurTree::IsSpan(n)) {
+    EXPECT_EQ(n.index, -1);
   }
+  t.ForChildren(n, [&](const SurTree::Node& c) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_LE(n.box.min[i], c.box.min[i]);
+      EXPECT_GE(n.box.max[i], c.box.max[i]);
+    }
+    CheckNode(t, c);
+  });
 }
 
 TEST(SurTreeTest, FlatBilinearGivesSixteenLeavesUnderFifteenInnerNodes) {
   Fixture fx(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), Flat);
-  const SurTree* t = GetSurSpace(*fx.surf);
+  const SurTree* t = treewalk::MadeTree(*fx.surf);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(GetSurSpace(*fx.surf), t);  // kept
-  ASSERT_EQ(t->patches.GetCount(), 16);
+  ASSERT_EQ(t->PatchCount(), 16);
   int inner = 0, leaves = 0, depth = 0;
-  CountNodes(t->root, inner, leaves, depth);
+  CountNodes(*t, t->root, inner, leaves, depth);
   EXPECT_EQ(inner, 15);
   EXPECT_EQ(leaves, 16);
   EXPECT_EQ(depth, 4);
   CheckNode(*t, t->root);
   // Patch (column 1, row 2): index 2 * 4 + 1, u over [0.25, 0.5], v over
   // [0.5, 0.75], corners counter-clockwise.
-  const SurSpace& p = t->patches[9];
+  const SurSpace& p = *t->Patch(9);
   EXPECT_EQ(p.made, 1);
   EXPECT_EQ(std::make_tuple(p.u0, p.u1, p.v0, p.v1), std::make_tuple(0.25, 0.5, 0.5, 0.75));
   EXPECT_EQ(p.c0, P3(0.25, 0.5, 0));
@@ -125,29 +126,30 @@ TEST(SurTreeTest, ZeroLengthSpanGivesFourColumnsThatNeverSplitInU) {
   // Degree 2 in U with the interior knot 0.5 doubled: three spans, the
   // middle one of zero length; a wavy V so that cells do split.
   Fixture fx(Knots(2, {0, 0, 0, 0.5, 0.5, 1, 1, 1}), Knots(3, {0, 0, 0, 0, 1, 1, 1, 1}), Wave);
-  const SurTree* t = GetSurSpace(*fx.surf);
+  const SurTree* t = treewalk::MadeTree(*fx.surf);
   ASSERT_NE(t, nullptr);
   int zeroGrid = 0;
   for (int k = 0; k < 12 * 4; ++k)
-    if (t->patches[k].u0 == t->patches[k].u1) {
+    if (t->Patch(k)->u0 == t->Patch(k)->u1) {
       ++zeroGrid;
-      EXPECT_EQ(t->patches[k].u0, 0.5);
+      EXPECT_EQ(t->Patch(k)->u0, 0.5);
     }
   EXPECT_EQ(zeroGrid, 4 * 4);
-  EXPECT_GT(t->patches.GetCount(), 48);  // the wave splits somewhere
+  EXPECT_GT(t->PatchCount(), 48);  // the wave splits somewhere
   // A U split of a zero-width patch would give two split children with
   // one rectangle.
   int splitZero = 0;
   std::function<void(const SurTree::Node&)> walk = [&](const SurTree::Node& n) {
     std::set<std::tuple<double, double, double, double>> seen;
-    for (const SurTree::Node* c : n.children) {
+    t->ForChildren(n, [&](const SurTree::Node& child) {
+      const SurTree::Node* c = &child;
       walk(*c);
-      if (!c->IsLeaf() || c->index < 48) continue;
-      const SurSpace& p = t->patches[c->index];
-      if (p.u0 != p.u1) continue;
+      if (!SurTree::IsPatchLeaf(*c) || c->index < 48) return;
+      const SurSpace& p = *t->Patch(c->index);
+      if (p.u0 != p.u1) return;
       ++splitZero;
       EXPECT_TRUE(seen.insert({p.u0, p.u1, p.v0, p.v1}).second) << p.v0 << " " << p.v1;
-    }
+    });
   };
   walk(t->root);
   EXPECT_GT(splitZero, 0);
@@ -189,7 +191,7 @@ struct TreeShape {
 
 TreeShape ShapeOf(const SurTree& t) {
   TreeShape shape;
-  CountNodes(t.root, shape.inner, shape.leaves, shape.depth);
+  CountNodes(t, t.root, shape.inner, shape.leaves, shape.depth);
   return shape;
 }
 
@@ -203,8 +205,8 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
     return V3{std::cos(1.5 * u), std::sin(1.5 * u), v};
   };
   auto plain = Probe(curved);
-  const TreeShape reference = ShapeOf(*GetSurSpace(*plain));
-  const std::int32_t referencePatches = GetSurSpace(*plain)->patches.GetCount();
+  const TreeShape reference = ShapeOf(*treewalk::MadeTree(*plain));
+  const std::int32_t referencePatches = GetSurSpace(*plain)->PatchCount();
   ASSERT_GT(referencePatches, 16);
 
   const double big = std::ldexp(1.0, 700);
@@ -239,9 +241,9 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
     const SurTree* t = nullptr;
     {
       ScopedMemBudget cap(std::size_t{256} << 10);
-      t = GetSurSpace(*s);
+      t = treewalk::MadeTree(*s);
       ASSERT_NE(t, nullptr);
-      patches = t->patches.GetCount();
+      patches = t->PatchCount();
       shape = ShapeOf(*t);
       EXPECT_EQ(cap.Refused(), 0u);
     }
@@ -254,9 +256,9 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
       EXPECT_EQ(shape.depth, reference.depth);
       // The oriented boxes keep their axes too.
       const SurTree& near = *GetSurSpace(*plain);
-      for (std::int32_t i = 0; i < patches && i < near.patches.GetCount(); ++i) {
-        ASSERT_EQ(t->patches[i].Obb().x, near.patches[i].Obb().x) << i;
-        ASSERT_EQ(t->patches[i].Obb().z, near.patches[i].Obb().z) << i;
+      for (std::int32_t i = 0; i < patches && i < near.PatchCount(); ++i) {
+        ASSERT_EQ(t->Patch(i)->Obb().x, near.Patch(i)->Obb().x) << i;
+        ASSERT_EQ(t->Patch(i)->Obb().z, near.Patch(i)->Obb().z) << i;
       }
     }
   }
@@ -269,8 +271,8 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
   TreeShape shape;
   {
     ScopedMemBudget cap(std::size_t{256} << 10);
-    const SurTree* t = GetSurSpace(*cusp);
-    patches = t->patches.GetCount();
+    const SurTree* t = treewalk::MadeTree(*cusp);
+    patches = t->PatchCount();
     shape = ShapeOf(*t);
     EXPECT_EQ(cap.Refused(), 0u);
   }
@@ -342,18 +344,19 @@ TEST(SurTreeTest, SplitsOnlyAboveFiveDegreesAndSharesTheGridsEdgeMidpoints) {
   for (const Case& c : cases) {
     auto s = Probe(Bent(c.slope, c.bendLeft));
     s->calls = 0;
-    const SurTree* t = GetSurSpace(*s);
+    const SurTree* t = treewalk::MadeTree(*s);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->patches.GetCount(), c.patches) << c.slope << " " << c.bendLeft;
+    EXPECT_EQ(t->PatchCount(), c.patches) << c.slope << " " << c.bendLeft;
     EXPECT_EQ(s->calls, c.calls) << c.slope << " " << c.bendLeft;
     CheckNode(*t, t->root);
   }
   // The U split of the first cell: [0, 0.125] then [0.125, 0.25], corners
   // taken from the parent and the edge midpoints.
   auto s = Probe(Bent(more, false));
-  const SurTree* t = GetSurSpace(*s);
-  const SurSpace& a = t->patches[16];
-  const SurSpace& b = t->patches[17];
+  const SurTree* t = treewalk::MadeTree(*s);
+  ASSERT_NE(t->Patch(17), nullptr);
+  const SurSpace& a = *t->Patch(16);
+  const SurSpace& b = *t->Patch(17);
   EXPECT_EQ(std::make_tuple(a.u0, a.u1, a.v0, a.v1), std::make_tuple(0.0, 0.125, 0.0, 0.25));
   EXPECT_EQ(std::make_tuple(b.u0, b.u1, b.v0, b.v1), std::make_tuple(0.125, 0.25, 0.0, 0.25));
   EXPECT_EQ(a.c1, b.c0);
@@ -373,12 +376,19 @@ class PointByPoint : public S {
   mutable int calls = 0;
 };
 
-// The patches, their boxes and the tree's shape, compared bit for bit.
-void ExpectSameTree(const SurTree& a, const SurTree& b) {
-  ASSERT_EQ(a.patches.GetCount(), b.patches.GetCount());
-  for (std::int32_t i = 0; i < a.patches.GetCount(); ++i) {
-    const SurSpace& p = a.patches[i];
-    const SurSpace& q = b.patches[i];
+// The patches (every span made), their boxes and the tree's shape, compared
+// bit for bit; the leaf radius bound too when both bound their spans alike.
+void ExpectSameTree(const SurTree& a, const SurTree& b, bool sameBound = true) {
+  a.MakeAll();
+  b.MakeAll();
+  ASSERT_EQ(a.PatchCount(), b.PatchCount());
+  std::vector<std::int32_t> ids;
+  a.ForEachPatch([&](std::int32_t id, const SurSpace&) { ids.push_back(id); });
+  ASSERT_EQ(static_cast<std::int32_t>(ids.size()), a.PatchCount());
+  for (std::int32_t i : ids) {
+    ASSERT_NE(b.Patch(i), nullptr) << i;
+    const SurSpace& p = *a.Patch(i);
+    const SurSpace& q = *b.Patch(i);
     ASSERT_EQ(std::make_tuple(p.u0, p.u1, p.v0, p.v1), std::make_tuple(q.u0, q.u1, q.v0, q.v1))
         << i;
     ASSERT_EQ(p.c0, q.c0) << i;
@@ -391,7 +401,9 @@ void ExpectSameTree(const SurTree& a, const SurTree& b) {
   const TreeShape sa = ShapeOf(a), sb = ShapeOf(b);
   EXPECT_EQ(std::make_tuple(sa.inner, sa.leaves, sa.depth),
             std::make_tuple(sb.inner, sb.leaves, sb.depth));
-  EXPECT_EQ(a.leafRadius, b.leafRadius);
+  if (sameBound) {
+    EXPECT_EQ(a.leafRadius, b.leafRadius);
+  }
 }
 
 double Weight(int i, int j) {
@@ -410,9 +422,11 @@ TEST(SurTreeTest, CellPointsAreThePointsOfPointAt) {
     PointByPoint<BezierSurface> slow(fx.model.get());
     slow.CopyFrom(*fx.surf);
     slow.UpdateBox();
-    const SurTree* t = GetSurSpace(*fx.surf);
-    ASSERT_GT(t->patches.GetCount(), 24 * 16);  // the grid and splits
-    ExpectSameTree(*t, *GetSurSpace(slow));
+    // The control points bound this surface's spans, not the other's.
+    const SurTree* t = treewalk::MadeTree(*fx.surf);
+    ASSERT_GT(t->PatchCount(), 24 * 16);  // the grid and splits
+    ExpectSameTree(*t, *GetSurSpace(slow), false);
+    CheckNode(*t, t->root);  // the span bounds hold the patches
     EXPECT_GT(slow.calls, 0);
   }
   {
@@ -420,9 +434,10 @@ TEST(SurTreeTest, CellPointsAreThePointsOfPointAt) {
     PointByPoint<NurbsSurface> slow(fx.model.get());
     slow.CopyFrom(*fx.surf);
     slow.UpdateBox();
-    const SurTree* t = GetSurSpace(*fx.surf);
-    ASSERT_GT(t->patches.GetCount(), 24 * 16);
-    ExpectSameTree(*t, *GetSurSpace(slow));
+    const SurTree* t = treewalk::MadeTree(*fx.surf);
+    ASSERT_GT(t->PatchCount(), 24 * 16);
+    ExpectSameTree(*t, *GetSurSpace(slow), false);
+    CheckNode(*t, t->root);
   }
 }
 
@@ -447,7 +462,8 @@ TEST(SurTreeTest, TreesBuiltInADroppedTreesStorageAreTheSame) {
   empty.surf->knotV = Knots(1, {0, 0});
   empty.surf->Update();
   const SurTree* t = build(empty);
-  EXPECT_EQ(t->patches.GetCount(), 0);
+  t->MakeAll();
+  EXPECT_EQ(t->PatchCount(), 0);
   EXPECT_TRUE(t->root.IsLeaf());
   EXPECT_FALSE(t->root.box.IsValid());
   EXPECT_EQ(t->leafRadius, 0);
@@ -457,13 +473,14 @@ TEST(SurTreeTest, TreesBuiltInADroppedTreesStorageAreTheSame) {
 // from the patches' corners.
 int KeptObbMismatches(const SurTree& t) {
   int bad = 0;
-  for (std::int32_t i = 0; i < t.patches.GetCount(); ++i) {
-    const GSurObb3 kept = t.PatchObb(i), made = t.patches[i].Obb();
+  t.MakeAll();
+  t.ForEachPatch([&](std::int32_t i, const SurSpace& p) {
+    const GSurObb3 kept = t.PatchObb(i), made = p.Obb();
     if (!(kept.valid == made.valid && kept.origin == made.origin && kept.x == made.x &&
           kept.y == made.y && kept.z == made.z && kept.local.min == made.local.min &&
           kept.local.max == made.local.max))
       ++bad;
-  }
+  });
   return bad;
 }
 
@@ -482,7 +499,7 @@ TEST(SurTreeTest, KeptOrientedBoxesAreThoseOfTheCurrentBuild) {
   EXPECT_EQ(b, a);  // the same storage
   EXPECT_EQ(KeptObbMismatches(*b), 0);
   EXPECT_EQ(b->PatchObb(-1).valid, 0);
-  EXPECT_EQ(b->PatchObb(b->patches.GetCount()).valid, 0);
+  EXPECT_EQ(b->PatchObb(INT32_MAX).valid, 0);
 
   reused.surf->Update();
   const SurTree* c = GetSurSpace(*dropped.surf);
@@ -493,13 +510,52 @@ TEST(SurTreeTest, KeptOrientedBoxesAreThoseOfTheCurrentBuild) {
   for (int k = 0; k < 8; ++k) EXPECT_EQ(bad[k], 0) << k;
 }
 
+// A span's patches are made by the first query that reaches it: queries on
+// several threads at once over one new tree make each span once, and give
+// the feet and the tree that one thread gives.
+TEST(SurTreeTest, SpansMadeByQueriesOnSeveralThreadsAreThoseOfOneThread) {
+  const BKnot<double> k = UniformCubic(12);
+  Fixture shared(k, k), alone(k, k);
+  std::vector<V3> points;
+  for (int i = 0; i < 24; ++i)
+    points.push_back(P3(0.37 * i, 0.29 * ((i * 7) % 24), 0.4 * std::sin(0.9 * i)));
+  const SurTree* t = GetSurSpace(*shared.surf);
+  ASSERT_NE(t, nullptr);
+  EXPECT_LT(t->PatchCount(), 16);  // no span made before a query reaches it
+  constexpr int kThreads = 8;
+  std::vector<std::vector<SurFootPnt>> feet(kThreads, std::vector<SurFootPnt>(points.size()));
+  std::vector<int> missed(kThreads, 0);
+  std::vector<std::thread> readers;
+  for (int n = 0; n < kThreads; ++n)
+    readers.emplace_back([&, n] {
+      // Each thread in its own order, the last two walking every span.
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::size_t at = (i + 3 * n) % points.size();
+        if (!shared.surf->ClosestPoint(feet[n][at], points[at], 100)) ++missed[n];
+      }
+      if (n >= kThreads - 2) missed[n] += KeptObbMismatches(*t);
+    });
+  for (std::thread& r : readers) r.join();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    SurFootPnt one;
+    ASSERT_TRUE(alone.surf->ClosestPoint(one, points[i], 100)) << i;
+    for (int n = 0; n < kThreads; ++n) {
+      EXPECT_EQ(feet[n][i].uv, one.uv) << n << " " << i;
+      EXPECT_EQ(feet[n][i].pos, one.pos) << n << " " << i;
+    }
+  }
+  for (int n = 0; n < kThreads; ++n) EXPECT_EQ(missed[n], 0) << n;
+  ExpectSameTree(*t, *treewalk::MadeTree(*alone.surf));
+}
+
 TEST(SurTreeTest, NoSpanGivesAnEmptyTreeAndNoFoot) {
   Fixture fx(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 1}), Flat);
   fx.surf->knotV = Knots(1, {0, 0});
   fx.surf->Update();
   const SurTree* t = GetSurSpace(*fx.surf);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->patches.GetCount(), 0);
+  t->MakeAll();
+  EXPECT_EQ(t->PatchCount(), 0);
   EXPECT_TRUE(t->root.IsLeaf());
   EXPECT_FALSE(t->root.box.IsValid());
   SurFootPnt r;

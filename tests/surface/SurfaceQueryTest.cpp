@@ -11,6 +11,7 @@
 #include <string>
 
 #include "geom/RecordingVpt.h"
+#include "support/SurTreeWalk.h"
 #include "surface/SampledSurfaceRef.h"
 #include "surface/SurSpaceSearch.h"
 #include "surface/SurfaceFixture.h"
@@ -52,10 +53,11 @@ TEST(ClosestPointTest, PointOnAFlatPartIsItsOwnFoot) {
 
 TEST(ClosestPointTest, TheEstimateStaysInThePatch) {
   Fixture fx(Cubic8(), Cubic8());
-  const SurTree* t = GetSurSpace(*fx.surf);
+  const SurTree* t = treewalk::MadeTree(*fx.surf);
   ASSERT_NE(t, nullptr);
   // A query far beyond the patch in every direction.
-  const SurSpace& p = t->patches[t->patches.GetCount() / 3];
+  ASSERT_NE(t->Patch(t->PatchCount() / 3), nullptr);
+  const SurSpace& p = *t->Patch(t->PatchCount() / 3);
   VecApprox<double, V3> q(p.c2 + P3(5, 7, 3), 100);
   SurSpaceSearch x;
   SurSpaceSearch::Init(x, *fx.surf, p);
@@ -164,9 +166,9 @@ TEST(ClosestPointTest, TheWalkGivesTheLeavesInKeyOrder) {
     for (double r : {0.3, 2.0, 100.0}) {
       VecApprox<double, V3> query(q, r);
       DynamicArray<IdT<double>> sorted;
-      query.CollectLeaves(sorted, t->root);
+      treewalk::NearLeaves(*t, q, r, sorted);
       DynamicArray<PatchWalkEntry> heap;
-      NearestLeaves walk(heap, t->root, q, r);
+      NearestLeaves walk(heap, *t, q, r);
       IdT<double> next{-1, 0};
       int n = 0;
       for (; walk.Next(next); ++n) {
@@ -189,7 +191,7 @@ TEST(ClosestPointTest, BeyondTheRadiusOfEveryBoxGivesNone) {
   const V3 q = P3(0.375, 0.375, 0.25);
   VecApprox<double, V3> query(q, 0.2);
   DynamicArray<IdT<double>> leaves;
-  query.CollectLeaves(leaves, GetSurSpace(*fx.surf)->root);
+  treewalk::NearLeaves(*GetSurSpace(*fx.surf), q, query.maxDist, leaves);
   EXPECT_GT(leaves.GetCount(), 0);
   DynamicArray<SurFootPnt> out;
   FindClosestPoint(query, out, *fx.surf, nullptr);
@@ -207,9 +209,10 @@ TEST(ClosestPointTest, DebugContextPicksOneCandidateAndCapsTheSteps) {
   const V3 q = P3(0.3, 0.32, 0);
   VecApprox<double, V3> query(q, 0.3);
   DynamicArray<IdT<double>> leaves;
-  query.CollectLeaves(leaves, GetSurSpace(*fx.surf)->root);
+  treewalk::NearLeaves(*GetSurSpace(*fx.surf), q, query.maxDist, leaves);
   ASSERT_GE(leaves.GetCount(), 3);
-  const SurSpace& third = GetSurSpace(*fx.surf)->patches[leaves[2].id];
+  ASSERT_NE(GetSurSpace(*fx.surf)->Patch(leaves[2].id), nullptr);
+  const SurSpace& third = *GetSurSpace(*fx.surf)->Patch(leaves[2].id);
 
   RecordingVpt vpt;
   IterDebugCtx debug;
