@@ -1057,16 +1057,22 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (at == head) break;
   }
   const std::int32_t m = static_cast<std::int32_t>(edges.size());
-  // Splits of the edges: the edge, the parameter and the point there, in
-  // the order found.
+  // Splits of the edges, in the order found: the edge, the point there
+  // (a crossing's index, or -1 - (2 k + end) for an end of edge k) and the
+  // parameter. Small, as a deep inward offset makes millions.
   struct Split {
-    std::int32_t edge;
+    std::int32_t edge, at;
     double u;
-    V3 p;
   };
   std::vector<Split> found;
-  std::size_t crossings = 0;
-  const auto onInside = [&](const V3& p, std::int32_t i) {
+  std::vector<V3> crossings;
+  const auto pointOf = [&](const Split& sp) -> const V3& {
+    if (sp.at >= 0) return crossings[static_cast<std::size_t>(sp.at)];
+    const RawEdge& e = edges[static_cast<std::size_t>((-1 - sp.at) / 2)];
+    return (-1 - sp.at) % 2 == 0 ? e.a : e.b;
+  };
+  const auto onInside = [&](std::int32_t k, int end, std::int32_t i) {
+    const V3& p = end == 0 ? edges[static_cast<std::size_t>(k)].a : edges[static_cast<std::size_t>(k)].b;
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const V3 d = e.b - e.a;
     const double l2 = d.x * d.x + d.y * d.y;
@@ -1078,23 +1084,24 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (!(u > 0 && u < 1)) return;
     if (std::fabs(Cross2(d, p - e.a)) > tol * std::sqrt(l2)) return;
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
-    found.push_back({i, u, p});
+    found.push_back({i, -1 - (2 * k + end), u});
   };
   // A little more than tol, against rounding (as in LinePairs).
   const double apart = 2 * tol + 1e-12 * extent;
   const std::vector<std::uint64_t> pairs = LinePairs(edges, tol);
   // Room that is never touched costs nothing; growing by copies does.
   found.reserve(2 * pairs.size() + 4 * edges.size());
+  crossings.reserve(pairs.size());
   for (const std::uint64_t pair : pairs) {
     const std::int32_t i = static_cast<std::int32_t>(pair / static_cast<std::uint64_t>(m));
     const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const RawEdge& f = edges[static_cast<std::size_t>(j)];
     if (Apart(e, f, apart) || Apart(f, e, apart)) continue;
-    onInside(f.a, i);
-    onInside(f.b, i);
-    onInside(e.a, j);
-    onInside(e.b, j);
+    onInside(j, 0, i);
+    onInside(j, 1, i);
+    onInside(i, 0, j);
+    onInside(i, 1, j);
     const V3 d1 = e.b - e.a, d2 = f.b - f.a;
     const double z = Cross2(d1, d2);
     if (z == 0) continue;
@@ -1105,9 +1112,10 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (Length(x - e.a) <= tol || Length(x - e.b) <= tol || Length(x - f.a) <= tol ||
         Length(x - f.b) <= tol)
       continue;
-    found.push_back({i, s, x});
-    found.push_back({j, t, x});
-    ++crossings;
+    const std::int32_t at = static_cast<std::int32_t>(crossings.size());
+    crossings.push_back(x);
+    found.push_back({i, at, s});
+    found.push_back({j, at, t});
   }
   // By edge, each edge's splits in the order found (a counting sort).
   std::vector<std::int32_t> splitStart(edges.size() + 1, 0);
@@ -1122,7 +1130,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   std::vector<Split>().swap(found);
   // The pieces between consecutive points of each edge.
   // A crossing is one point for its two splits.
-  PointIds ids(extent, tol, edges.size() + splits.size() - crossings, 2 * edges.size());
+  PointIds ids(extent, tol, edges.size() + splits.size() - crossings.size(), 2 * edges.size());
   // A piece runs from point a to point b, over [ua, ub] of its raw edge.
   struct Piece {
     std::int32_t edge, a, b;
@@ -1140,8 +1148,14 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     std::int32_t prev = ids.Of(e.a, FirstRef(off));
     double prevU = 0;
     const std::int32_t first = prev;
+    // A split at the very place of the one before is its point again (the
+    // ends of consecutive edges on this one, a fan of crossings): the grid
+    // would answer the same.
+    const V3* last = &e.a;
     for (const Split* sp = at0; sp != at1; ++sp) {
-      const std::int32_t id = ids.Of(sp->p, nullptr);
+      const V3& p = pointOf(*sp);
+      const std::int32_t id = p.x == last->x && p.y == last->y ? prev : ids.Of(p, nullptr);
+      last = &p;
       if (id != prev) pieces.push_back({i, prev, id, prevU, sp->u});
       prev = id;
       prevU = sp->u;
@@ -1386,16 +1400,14 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   const auto has = [&kept](std::int32_t a, std::int32_t b) {
     return std::binary_search(kept.begin(), kept.end(), std::make_pair(a, b));
   };
-  std::vector<std::pair<std::int32_t, std::int32_t>> taken;
+  FlatIds taken;
+  taken.Reserve(kept.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     if (!keep[k]) continue;
     const Piece& pc = pieces[k];
-    const auto key = std::make_pair(pc.a, pc.b);
-    if (has(pc.b, pc.a) || std::binary_search(taken.begin(), taken.end(), key)) {
-      keep[k] = 0;
-      continue;
-    }
-    taken.insert(std::lower_bound(taken.begin(), taken.end(), key), key);
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pc.a)) << 32 |
+                              static_cast<std::uint32_t>(pc.b);
+    if (has(pc.b, pc.a) || !taken.Emplace(key, 0).second) keep[k] = 0;
   }
   // An end of an offset that runs past a crossing lies on the result only
   // within the tolerance, as a point of no corner: the two kept pieces
