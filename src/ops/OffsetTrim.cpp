@@ -818,7 +818,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(at), lengths.end());
   x0 -= 2 * tol, y0 -= 2 * tol;
   const double extent = std::fmax(x1 - x0, y1 - y0) + 4 * tol;
-  const double spacing = std::sqrt((x1 - x0 + 4 * tol) * (y1 - y0 + 4 * tol) / static_cast<double>(m));
+  const double spacing =
+      std::sqrt((x1 - x0 + 4 * tol) * (y1 - y0 + 4 * tol) / static_cast<double>(m));
   double cell = std::fmax(std::fmin(4 * lengths[at], 2 * spacing), extent / 4096);
   if (!(cell > 0)) cell = 1;
   const auto cellOf = [&](double v, double v0) {
@@ -863,9 +864,11 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     std::vector<std::size_t> count(8193);
     for (const int shift : {32, 45}) {
       std::fill(count.begin(), count.end(), 0);
-      for (const std::uint64_t f : filed) ++count[static_cast<std::size_t>((f >> shift) & 8191) + 1];
+      for (const std::uint64_t f : filed)
+        ++count[static_cast<std::size_t>((f >> shift) & 8191) + 1];
       for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
-      for (const std::uint64_t f : filed) to[count[static_cast<std::size_t>((f >> shift) & 8191)]++] = f;
+      for (const std::uint64_t f : filed)
+        to[count[static_cast<std::size_t>((f >> shift) & 8191)]++] = f;
       filed.swap(to);
     }
   }
@@ -1072,7 +1075,8 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     return (-1 - sp.at) % 2 == 0 ? e.a : e.b;
   };
   const auto onInside = [&](std::int32_t k, int end, std::int32_t i) {
-    const V3& p = end == 0 ? edges[static_cast<std::size_t>(k)].a : edges[static_cast<std::size_t>(k)].b;
+    const V3& p =
+        end == 0 ? edges[static_cast<std::size_t>(k)].a : edges[static_cast<std::size_t>(k)].b;
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const V3 d = e.b - e.a;
     const double l2 = d.x * d.x + d.y * d.y;
