@@ -432,38 +432,40 @@ class FlatIds {
   }
   std::int32_t Find(std::uint64_t key) const {
     for (std::size_t i = Slot(key);; i = (i + 1) & mask_) {
-      if (vals_[i] < 0) return -1;
-      if (keys_[i] == key) return vals_[i];
+      const Entry& at = slots_[i];
+      if (at.val < 0) return -1;
+      if (at.key == key) return at.val;
     }
   }
   // The slot of key, added with val when absent; whether it was added.
   std::pair<std::int32_t*, bool> Emplace(std::uint64_t key, std::int32_t val) {
-    if (2 * (count_ + 1) > vals_.size()) Rehash(vals_.size() * 2);
+    if (2 * (count_ + 1) > slots_.size()) Rehash(slots_.size() * 2);
     std::size_t i = Slot(key);
-    for (; vals_[i] >= 0; i = (i + 1) & mask_)
-      if (keys_[i] == key) return {&vals_[i], false};
-    keys_[i] = key;
-    vals_[i] = val;
+    for (; slots_[i].val >= 0; i = (i + 1) & mask_)
+      if (slots_[i].key == key) return {&slots_[i].val, false};
+    slots_[i] = {key, val};
     ++count_;
-    return {&vals_[i], true};
+    return {&slots_[i].val, true};
   }
 
  private:
+  // Key and value side by side: a probe reads one cache line.
+  struct Entry {
+    std::uint64_t key;
+    std::int32_t val;
+  };
   std::size_t Slot(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & mask_;
   }
   void Rehash(std::size_t size) {
-    std::vector<std::uint64_t> keys(size);
-    std::vector<std::int32_t> vals(size, -1);
-    keys_.swap(keys);
-    vals_.swap(vals);
+    std::vector<Entry> slots(size, Entry{0, -1});
+    slots_.swap(slots);
     mask_ = size - 1;
     count_ = 0;
-    for (std::size_t i = 0; i < vals.size(); ++i)
-      if (vals[i] >= 0) Emplace(keys[i], vals[i]);
+    for (const Entry& e : slots)
+      if (e.val >= 0) Emplace(e.key, e.val);
   }
-  std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(16);
-  std::vector<std::int32_t> vals_ = std::vector<std::int32_t>(16, -1);
+  std::vector<Entry> slots_ = std::vector<Entry>(16, Entry{0, -1});
   std::size_t mask_ = 15, count_ = 0;
 };
 
@@ -471,12 +473,17 @@ class FlatIds {
 // one (a crossing, a vertex, and the ends that meet there).
 class PointIds {
  public:
-  PointIds(double extent, double tol, std::size_t expected)
+  // Room for about expected points, of which at most named carry a model
+  // point: every slot of a table is written when it is made, so its size
+  // is time.
+  PointIds(double extent, double tol, std::size_t expected, std::size_t named)
       : tol_(tol),
         cell_(std::fmax(tol, extent / 1099511627776.0)),
         rounding_(1e-13 * (1 + extent)) {
     grid_.Reserve(expected);
-    named_.Reserve(expected);
+    named_.Reserve(named);
+    while ((std::size_t{1} << filledLog_) < 16 * expected) ++filledLog_;
+    filled_.assign((std::size_t{1} << filledLog_) / 64, 0);
     pos.reserve(expected);
     refs.reserve(expected);
     rough.reserve(expected);
@@ -488,7 +495,9 @@ class PointIds {
     const std::int64_t iy = static_cast<std::int64_t>(std::floor(p.y / cell_));
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        for (std::int32_t id = grid_.Find(Key(ix + dx, iy + dy)); id >= 0;
+        const std::uint64_t cell = Key(ix + dx, iy + dy);
+        if (!Filled(cell)) continue;
+        for (std::int32_t id = grid_.Find(cell); id >= 0;
              id = chain_[static_cast<std::size_t>(id)]) {
           const V3& q = pos[static_cast<std::size_t>(id)];
           if (std::fabs(q.x - p.x) <= tol_ && std::fabs(q.y - p.y) <= tol_) {
@@ -505,7 +514,10 @@ class PointIds {
     rough.push_back(0);
     Adopt(id, ref);
     // Each cell holds a chain of its points, the newest first.
-    auto [head, added] = grid_.Emplace(Key(ix, iy), id);
+    const std::uint64_t cell = Key(ix, iy);
+    auto [head, added] = grid_.Emplace(cell, id);
+    const std::uint64_t bit = FilledBit(cell);
+    filled_[bit / 64] |= std::uint64_t{1} << (bit % 64);
     chain_.push_back(added ? -1 : *head);
     *head = id;
     return id;
@@ -534,7 +546,20 @@ class PointIds {
     r.CopyIds(*ref);
   }
 
+  // One bit per hashed cell, set for every cell that holds a point: most
+  // of the nine cells a point looks in are empty, and the bits say so
+  // without a probe of the grid's far larger table.
+  std::size_t FilledBit(std::uint64_t cell) const {
+    return static_cast<std::size_t>((cell * 0x9FB21C651E98DF25ull) >> (64 - filledLog_));
+  }
+  bool Filled(std::uint64_t cell) const {
+    const std::size_t bit = FilledBit(cell);
+    return (filled_[bit / 64] >> (bit % 64) & 1) != 0;
+  }
+
   double tol_, cell_, rounding_;
+  int filledLog_ = 6;
+  std::vector<std::uint64_t> filled_;
   FlatIds grid_;
   std::vector<std::int32_t> chain_;
   FlatIds named_;
@@ -786,19 +811,30 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   std::vector<std::uint64_t> pairs;
   if (m < 2) return pairs;
   // Most edges of an inward offset are closures, about as long as the
-  // distance; the offsets proper are among the shorter ones.
+  // distance; the offsets proper are among the shorter ones. Where even
+  // those are long against the spacing of the edges (a deep inward offset,
+  // all closures), cells about twice that spacing keep a cell's edges few.
   const std::size_t at = m / 8;
   std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(at), lengths.end());
   x0 -= 2 * tol, y0 -= 2 * tol;
   const double extent = std::fmax(x1 - x0, y1 - y0) + 4 * tol;
-  double cell = std::fmax(4 * lengths[at], extent / 4096);
+  const double spacing =
+      std::sqrt((x1 - x0 + 4 * tol) * (y1 - y0 + 4 * tol) / static_cast<double>(m));
+  double cell = std::fmax(std::fmin(4 * lengths[at], 2 * spacing), extent / 4096);
   if (!(cell > 0)) cell = 1;
   const auto cellOf = [&](double v, double v0) {
     const double c = std::floor((v - v0) / cell);
     return !(c >= 0) ? std::int64_t{0}
                      : (!(c <= 4096) ? std::int64_t{4096} : static_cast<std::int64_t>(c));
   };
-  std::vector<std::pair<std::int64_t, std::int32_t>> filed;
+  // Each entry is the cell (below 2^25) above the edge's index.
+  std::vector<std::uint64_t> filed;
+  {
+    std::size_t expect = 0;
+    for (std::size_t i = 0; i < m; ++i)
+      expect += 2 * (1 + static_cast<std::size_t>(std::fmin(1e6, lengths[i] / cell)));
+    filed.reserve(expect);
+  }
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
     // Steps of at most a cell; each step files the cells its box,
@@ -816,40 +852,46 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
         for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
           const std::int64_t key = ix * 4097 + iy;
           if (key == last) continue;
-          filed.emplace_back(key, static_cast<std::int32_t>(i));
+          filed.push_back(static_cast<std::uint64_t>(key) << 32 | i);
           last = key;
         }
     }
   }
   // By cell, each cell's edges ascending as filed: a stable radix sort on
-  // the cell (below 2^26) in two passes of 13 bits.
+  // the cell in two passes of 13 bits.
   {
-    std::vector<std::pair<std::int64_t, std::int32_t>> to(filed.size());
+    std::vector<std::uint64_t> to(filed.size());
     std::vector<std::size_t> count(8193);
-    for (const int shift : {0, 13}) {
+    for (const int shift : {32, 45}) {
       std::fill(count.begin(), count.end(), 0);
-      for (const auto& f : filed) ++count[static_cast<std::size_t>((f.first >> shift) & 8191) + 1];
+      for (const std::uint64_t f : filed)
+        ++count[static_cast<std::size_t>((f >> shift) & 8191) + 1];
       for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
-      for (const auto& f : filed) to[count[static_cast<std::size_t>((f.first >> shift) & 8191)]++] = f;
+      for (const std::uint64_t f : filed)
+        to[count[static_cast<std::size_t>((f >> shift) & 8191)]++] = f;
       filed.swap(to);
     }
   }
   filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  const auto cellAt = [&filed](std::size_t a) { return filed[a] >> 32; };
+  const auto edgeAt = [&filed](std::size_t a) {
+    return static_cast<std::int32_t>(filed[a] & 0xffffffffu);
+  };
   // Where each cell's run ends, and the entries of each edge: the edges
   // after an entry in its run are the edge's partners there.
   std::vector<std::int32_t> runEnd(filed.size()), cellsStart(m + 1, 0);
   for (std::size_t a = filed.size(); a-- > 0;) {
-    runEnd[a] = a + 1 < filed.size() && filed[a + 1].first == filed[a].first
+    runEnd[a] = a + 1 < filed.size() && cellAt(a + 1) == cellAt(a)
                     ? runEnd[a + 1]
                     : static_cast<std::int32_t>(a + 1);
-    ++cellsStart[static_cast<std::size_t>(filed[a].second) + 1];
+    ++cellsStart[static_cast<std::size_t>(edgeAt(a)) + 1];
   }
   for (std::size_t i = 0; i < m; ++i) cellsStart[i + 1] += cellsStart[i];
   std::vector<std::int32_t> cells(filed.size());
   {
     std::vector<std::int32_t> at(cellsStart.begin(), cellsStart.end() - 1);
     for (std::size_t a = 0; a < filed.size(); ++a)
-      cells[static_cast<std::size_t>(at[static_cast<std::size_t>(filed[a].second)]++)] =
+      cells[static_cast<std::size_t>(at[static_cast<std::size_t>(edgeAt(a))]++)] =
           static_cast<std::int32_t>(a);
   }
   // Boxes widened by a little more than tol, against the rounding of the
@@ -873,7 +915,7 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     for (std::int32_t c = cellsStart[i]; c < cellsStart[i + 1]; ++c) {
       const std::int32_t own = cells[static_cast<std::size_t>(c)];
       for (std::int32_t a = own + 1; a < runEnd[static_cast<std::size_t>(own)]; ++a) {
-        const std::int32_t j = filed[static_cast<std::size_t>(a)].second;
+        const std::int32_t j = edgeAt(static_cast<std::size_t>(a));
         if (seen[static_cast<std::size_t>(j)] == std::int32_t(i)) continue;
         seen[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(i);
         const Box2& bj = boxes[static_cast<std::size_t>(j)];
@@ -1018,13 +1060,23 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (at == head) break;
   }
   const std::int32_t m = static_cast<std::int32_t>(edges.size());
-  // Splits per edge: the parameter and the point there.
+  // Splits of the edges, in the order found: the edge, the point there
+  // (a crossing's index, or -1 - (2 k + end) for an end of edge k) and the
+  // parameter. Small, as a deep inward offset makes millions.
   struct Split {
+    std::int32_t edge, at;
     double u;
-    V3 p;
   };
-  std::vector<std::vector<Split>> splits(edges.size());
-  const auto onInside = [&](const V3& p, std::int32_t i) {
+  std::vector<Split> found;
+  std::vector<V3> crossings;
+  const auto pointOf = [&](const Split& sp) -> const V3& {
+    if (sp.at >= 0) return crossings[static_cast<std::size_t>(sp.at)];
+    const RawEdge& e = edges[static_cast<std::size_t>((-1 - sp.at) / 2)];
+    return (-1 - sp.at) % 2 == 0 ? e.a : e.b;
+  };
+  const auto onInside = [&](std::int32_t k, int end, std::int32_t i) {
+    const V3& p =
+        end == 0 ? edges[static_cast<std::size_t>(k)].a : edges[static_cast<std::size_t>(k)].b;
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const V3 d = e.b - e.a;
     const double l2 = d.x * d.x + d.y * d.y;
@@ -1036,20 +1088,24 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (!(u > 0 && u < 1)) return;
     if (std::fabs(Cross2(d, p - e.a)) > tol * std::sqrt(l2)) return;
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
-    splits[static_cast<std::size_t>(i)].push_back({u, p});
+    found.push_back({i, -1 - (2 * k + end), u});
   };
   // A little more than tol, against rounding (as in LinePairs).
   const double apart = 2 * tol + 1e-12 * extent;
-  for (const std::uint64_t pair : LinePairs(edges, tol)) {
+  const std::vector<std::uint64_t> pairs = LinePairs(edges, tol);
+  // Room that is never touched costs nothing; growing by copies does.
+  found.reserve(2 * pairs.size() + 4 * edges.size());
+  crossings.reserve(pairs.size());
+  for (const std::uint64_t pair : pairs) {
     const std::int32_t i = static_cast<std::int32_t>(pair / static_cast<std::uint64_t>(m));
     const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const RawEdge& f = edges[static_cast<std::size_t>(j)];
     if (Apart(e, f, apart) || Apart(f, e, apart)) continue;
-    onInside(f.a, i);
-    onInside(f.b, i);
-    onInside(e.a, j);
-    onInside(e.b, j);
+    onInside(j, 0, i);
+    onInside(j, 1, i);
+    onInside(i, 0, j);
+    onInside(i, 1, j);
     const V3 d1 = e.b - e.a, d2 = f.b - f.a;
     const double z = Cross2(d1, d2);
     if (z == 0) continue;
@@ -1060,33 +1116,53 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (Length(x - e.a) <= tol || Length(x - e.b) <= tol || Length(x - f.a) <= tol ||
         Length(x - f.b) <= tol)
       continue;
-    splits[static_cast<std::size_t>(i)].push_back({s, x});
-    splits[static_cast<std::size_t>(j)].push_back({t, x});
+    const std::int32_t at = static_cast<std::int32_t>(crossings.size());
+    crossings.push_back(x);
+    found.push_back({i, at, s});
+    found.push_back({j, at, t});
   }
+  // By edge, each edge's splits in the order found (a counting sort).
+  std::vector<std::int32_t> splitStart(edges.size() + 1, 0);
+  for (const Split& sp : found) ++splitStart[static_cast<std::size_t>(sp.edge) + 1];
+  for (std::size_t i = 0; i < edges.size(); ++i) splitStart[i + 1] += splitStart[i];
+  std::vector<Split> splits(found.size());
+  {
+    std::vector<std::int32_t> at(splitStart.begin(), splitStart.end() - 1);
+    for (const Split& sp : found)
+      splits[static_cast<std::size_t>(at[static_cast<std::size_t>(sp.edge)]++)] = sp;
+  }
+  std::vector<Split>().swap(found);
   // The pieces between consecutive points of each edge.
-  std::size_t splitCount = 0;
-  for (const auto& at : splits) splitCount += at.size();
-  PointIds ids(extent, tol, edges.size() + splitCount);
+  // A crossing is one point for its two splits.
+  PointIds ids(extent, tol, edges.size() + splits.size() - crossings.size(), 2 * edges.size());
   // A piece runs from point a to point b, over [ua, ub] of its raw edge.
   struct Piece {
     std::int32_t edge, a, b;
     double ua, ub;
   };
   std::vector<Piece> pieces;
+  pieces.reserve(edges.size() + splits.size());
   std::vector<std::int32_t> loose;
   for (std::int32_t i = 0; i < m; ++i) {
     RawEdge& e = edges[static_cast<std::size_t>(i)];
     const Seg& off = *e.owner->offset.Get();
-    auto& at = splits[static_cast<std::size_t>(i)];
-    std::sort(at.begin(), at.end(), [](const Split& l, const Split& r) { return l.u < r.u; });
+    Split* const at0 = splits.data() + splitStart[static_cast<std::size_t>(i)];
+    Split* const at1 = splits.data() + splitStart[static_cast<std::size_t>(i) + 1];
+    std::sort(at0, at1, [](const Split& l, const Split& r) { return l.u < r.u; });
     std::int32_t prev = ids.Of(e.a, FirstRef(off));
     double prevU = 0;
     const std::int32_t first = prev;
-    for (const Split& sp : at) {
-      const std::int32_t id = ids.Of(sp.p, nullptr);
-      if (id != prev) pieces.push_back({i, prev, id, prevU, sp.u});
+    // A split at the very place of the one before is its point again (the
+    // ends of consecutive edges on this one, a fan of crossings): the grid
+    // would answer the same.
+    const V3* last = &e.a;
+    for (const Split* sp = at0; sp != at1; ++sp) {
+      const V3& p = pointOf(*sp);
+      const std::int32_t id = p.x == last->x && p.y == last->y ? prev : ids.Of(p, nullptr);
+      last = &p;
+      if (id != prev) pieces.push_back({i, prev, id, prevU, sp->u});
       prev = id;
-      prevU = sp.u;
+      prevU = sp->u;
     }
     const std::int32_t id = ids.Of(e.b, LastRef(off));
     if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
@@ -1328,16 +1404,14 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   const auto has = [&kept](std::int32_t a, std::int32_t b) {
     return std::binary_search(kept.begin(), kept.end(), std::make_pair(a, b));
   };
-  std::vector<std::pair<std::int32_t, std::int32_t>> taken;
+  FlatIds taken;
+  taken.Reserve(kept.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     if (!keep[k]) continue;
     const Piece& pc = pieces[k];
-    const auto key = std::make_pair(pc.a, pc.b);
-    if (has(pc.b, pc.a) || std::binary_search(taken.begin(), taken.end(), key)) {
-      keep[k] = 0;
-      continue;
-    }
-    taken.insert(std::lower_bound(taken.begin(), taken.end(), key), key);
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pc.a)) << 32 |
+                              static_cast<std::uint32_t>(pc.b);
+    if (has(pc.b, pc.a) || !taken.Emplace(key, 0).second) keep[k] = 0;
   }
   // An end of an offset that runs past a crossing lies on the result only
   // within the tolerance, as a point of no corner: the two kept pieces

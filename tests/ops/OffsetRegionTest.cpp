@@ -72,16 +72,25 @@ TEST(OffsetRegion, ZeroLengthEdgeOffsetsToNothing) {
   }
 }
 
-// Offsets that meet exactly: the walls of a notch exactly 2d wide, and two
-// bumps exactly 2d apart, offset outwards by d.
+// Offsets that meet exactly: the walls of a notch exactly 2d wide, two
+// bumps exactly 2d apart, and two such bumps of unequal height, where the
+// lower one's corner ends exactly on the taller one's wall, offset outwards
+// by d.
 TEST(OffsetRegion, ExactContactClosesTheLoop) {
   const std::vector<V3> notch = {{0, 0, 0},  {4, 0, 0},  {4, 3, 0},   {6, 3, 0},
                                  {6, 0, 0},  {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   const std::vector<V3> bumps = {{0, 0, 0},  {10, 0, 0}, {10, 10, 0}, {7, 10, 0},
                                  {7, 13, 0}, {6, 13, 0}, {6, 10, 0},  {4, 10, 0},
                                  {4, 13, 0}, {3, 13, 0}, {3, 10, 0},  {0, 10, 0}};
+  const std::vector<V3> steps = {{0, 0, 0},   {14, 0, 0}, {14, 10, 0}, {12, 10, 0},
+                                 {12, 16, 0}, {9, 16, 0}, {9, 10, 0},  {7, 10, 0},
+                                 {7, 13, 0},  {4, 13, 0}, {4, 10, 0},  {0, 10, 0}};
   for (const double d : {1.0, 0.99, 1.01}) {
     SCOPED_TRACE(d);
+    {
+      SCOPED_TRACE("steps");
+      ExpectLikeClipper(steps, d);
+    }
     {
       SCOPED_TRACE("notch");
       ExpectLikeClipper(notch, d);
