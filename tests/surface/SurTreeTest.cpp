@@ -266,7 +266,14 @@ TEST(SurTreeTest, SplittingStopsAtNonFinitePointsOverflowAndTheFloor) {
   // A cusp along u = 1/3 turns at every scale: only the patches near it
   // split, down to the parameter floor and never past the depth bound (four
   // levels of grid nodes above each grid patch).
-  auto cusp = Probe([](double u, double v) { return V3{u, v, std::sqrt(std::fabs(u - 1.0 / 3))}; });
+  const auto cuspAt = [](double u, double v) { return V3{u, v, std::sqrt(std::fabs(u - 1.0 / 3))}; };
+  // The budget is for the splitting: the storage a first tree of its size
+  // takes (kept for the next build) and the scratch are made before it.
+  {
+    auto warm = Probe(cuspAt);
+    treewalk::MadeTree(*warm);
+  }
+  auto cusp = Probe(cuspAt);
   std::int32_t patches = 0;
   TreeShape shape;
   {
