@@ -578,8 +578,10 @@ void AddSubNurbs<Plane>::CombineCurves() {
   }
   curvesCombined = true;
 
+  // A's pieces hold A's uncut segments lent until they are decided: most
+  // segments of the pieces left out are never copied.
   Container<BaseCurve> pa, pb;
-  SplitCutCurves(sourceCurves, pa, true);
+  SplitCutCurves(sourceCurves, pa, true, true);
   // Every curve of B: its pieces where it was cut, else the whole curve
   // (the records follow B's element order).
   std::int32_t next = 0;
@@ -611,10 +613,21 @@ void AddSubNurbs<Plane>::CombineCurves() {
     if (at == At::kOn) at = CurveAt(other, c, pl, tol, true);
     return at == At::kOn ? NearCurveAt(other, c, pl, tol) : at;
   };
-  DeleteWhere(pa, [&](const BaseCurve* c) {
+  DeleteWhere(pa, [&](BaseCurve* c) {
     const At at = where(sideB, *c);
-    return at == At::kIn || (at == At::kOn && !Bounds(sideA, sideB, *c, pl, tol, add));
+    const bool out = at == At::kIn || (at == At::kOn && !Bounds(sideA, sideB, *c, pl, tol, add));
+    if (out) SettleLent(*c, false);
+    return out;
   });
+  bool owned = true;
+  for (BaseCurve* c : pa)
+    if (c != nullptr) owned = SettleLent(*c, owned) && owned;
+  if (!owned) {
+    SetStatus(EditStatus::kFailed);
+    curvesCombined = false;
+    sourceElements.Clear();
+    return;
+  }
   DeleteWhere(pb, [&](const BaseCurve* c) {
     const At at = where(sideA, *c);
     return at == At::kOn || (add ? at == At::kIn : at == At::kOut);

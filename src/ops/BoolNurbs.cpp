@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -467,9 +468,18 @@ bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
 }
 
 void BoolNurbs::SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve>& out,
-                               bool sideA) {
+                               bool sideA, bool lend) {
   // B's curves are this operation's own copies: their uncut segments move.
-  const std::int32_t every = kSplitAtEveryCut | (sideA ? 0 : kSplitTakeUncut);
+  const std::int32_t every =
+      kSplitAtEveryCut | (sideA ? (lend ? kSplitLendUncut : 0) : kSplitTakeUncut);
+  if (lend) {
+    lendable.clear();
+    for (const CutCurve* rec : records)
+      if (rec != nullptr && rec->curve != nullptr && HasCut(*rec))
+        for (const Seg3<double>* s : rec->curve->GetSegments())
+          if (s != nullptr) lendable.push_back(s);
+    std::sort(lendable.begin(), lendable.end(), std::less<const Seg3<double>*>());
+  }
   for (CutCurve* rec : records) {
     if (rec == nullptr || !HasCut(*rec)) continue;
     const std::int32_t before = out.GetCount();
@@ -480,6 +490,20 @@ void BoolNurbs::SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve
         if (a->elements[i] == rec->curve) Replace(i);
     }
   }
+}
+
+bool BoolNurbs::SettleLent(BaseCurve& piece, bool own) {
+  Container<Seg3<double>>& segs = piece.EditSegments();
+  bool ok = true;
+  for (std::int32_t i = 0; i < segs.GetCount(); ++i) {
+    if (segs[i] == nullptr || !std::binary_search(lendable.begin(), lendable.end(), segs[i],
+                                                 std::less<const Seg3<double>*>()))
+      continue;
+    if (own && ok && CutCurve::OwnLent(piece, i, this, GetSource())) continue;
+    ok = ok && !own;
+    segs.Take(i);
+  }
+  return ok;
 }
 
 void BoolNurbs::RebuildCutFaces(Container<CutSurface>& records, Container<Element>& out,
