@@ -214,3 +214,63 @@ TEST(CutCurve, TakeUncutMovesSegments) {
     for (const Seg3<double>* s : copied->GetSegments()) EXPECT_NE(s, nullptr);
   }
 }
+
+// With kSplitLendUncut the pieces hold the source's uncut segments
+// themselves, the source untouched (a junction that renumbers a piece's end
+// copies that segment first, as at the cut on segment 0's end); once the
+// lent segments are copied (OwnLent), the pieces equal a copying split's,
+// also for another owner, whose pieces refer to the source's points.
+TEST(CutCurve, LendUncutLeavesTheSourceAlone) {
+  for (std::int32_t every : {0, 1}) {
+    for (bool otherOwner : {false, true}) {
+      SCOPED_TRACE(std::to_string(every) + (otherOwner ? " other owner" : ""));
+      auto m = Corners();
+      Nurbs other;
+      Nurbs* owner = otherOwner ? &other : m.get();
+      auto build = [&] {
+        return curvefix::Curve(
+            *m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 3), Line(*m, 3, 0)}, true);
+      };
+      std::unique_ptr<NurbsCurve> copied = build(), lent = build();
+      CutCurve a, b;
+      a.curve = copied.get();
+      b.curve = lent.get();
+      for (CutCurve* rec : {&a, &b}) {
+        AddCut(*rec, 0, 1, 9);
+        AddCut(*rec, 3, 0.25, 6);
+      }
+      // A view of the source for Describe; it owns nothing.
+      Container<BaseCurve> source;
+      source.Append(lent.get());
+      struct Unowned {
+        Container<BaseCurve>& list;
+        ~Unowned() { list.Take(0); }
+      } view{source};
+      const std::string before = Describe(source);
+      Container<BaseCurve> outA, outB;
+      const std::int32_t flags = every | kSplitLendUncut;
+      ASSERT_TRUE(CutCurve::SplitAtCuts(a, owner, outA, &every, 1e-9));
+      ASSERT_TRUE(CutCurve::SplitAtCuts(b, owner, outB, &flags, 1e-9));
+      EXPECT_EQ(Describe(source), before);
+      ASSERT_EQ(lent->GetSegmentCount(), 4);
+      // Segment 1 starts at the renumbered junction: copied; 2 is lent.
+      auto holds = [&](const Seg3<double>* s) {
+        for (const BaseCurve* c : outB)
+          for (const Seg3<double>* t : c->GetSegments())
+            if (t == s) return true;
+        return false;
+      };
+      EXPECT_EQ(holds(lent->segments[1]), every == 0);
+      EXPECT_TRUE(holds(lent->segments[2]));
+      for (BaseCurve* c : outB)
+        for (std::int32_t i = 0; i < c->GetSegmentCount(); ++i)
+          for (const Seg3<double>* s : lent->GetSegments())
+            if (c->GetSegments()[i] == s) {
+              EXPECT_TRUE(CutCurve::OwnLent(*c, i, owner, m.get()));
+            }
+      for (const Seg3<double>* s : lent->GetSegments()) EXPECT_FALSE(holds(s));
+      EXPECT_EQ(Describe(outB), Describe(outA));
+      EXPECT_EQ(Describe(source), before);
+    }
+  }
+}
