@@ -299,7 +299,11 @@ void SetIndexedRefKinds(Element& e, std::int32_t kind, std::int32_t shift, bool 
     }
   };
   if (IsCurve(&e)) {
-    ForEachPointRefOnce(e, [&](PRef<double>& r) { set(&r); });
+    // A curve's references are its segments' own, walked straight (the
+    // element's point cursor meets the same ones, a call per step).
+    for (Seg3<double>* s : static_cast<BaseCurve&>(e).EditSegments())
+      if (s != nullptr)
+        for (std::int32_t p = 0; p < s->GetPointCount(); ++p) set(s->GetPointRef(p));
     return;
   }
   do {
