@@ -25,11 +25,14 @@ bool Curved(const Seg3<double>& s) {
   return s.GetPointCount() > 2 && !s.IsLine();
 }
 
-double ChordGap(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
+// The square of p's distance from the chord's line (from a, for a chord
+// without length): the chords compare it with squared errors, no roots.
+double ChordGap2(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a, w = p - a;
   const double l2 = d.x * d.x + d.y * d.y;
-  if (!(l2 > 0)) return std::sqrt(w.x * w.x + w.y * w.y);
-  return std::fabs(d.x * w.y - d.y * w.x) / std::sqrt(l2);
+  if (!(l2 > 0)) return w.x * w.x + w.y * w.y;
+  const double c = d.x * w.y - d.y * w.x;
+  return c * c / l2;
 }
 
 // A single conic span: three control points of degree 2.
@@ -90,8 +93,8 @@ void Bisect(const SegPoints& seg, const Plane* plane, double a, const Vec2<doubl
             DynamicArray<Vec2<double>>& out) {
   const double m = (a + b) / 2;
   const Vec2<double> pm = PlanePointOf(plane, seg.At(m));
-  const double gap = depth >= 2 ? ChordGap(pm, pa, pb) : 0;
-  if (depth >= 20 || (depth >= 3 && gap <= err)) {
+  const double gap2 = depth >= 2 ? ChordGap2(pm, pa, pb) : 0;
+  if (depth >= 20 || (depth >= 3 && gap2 <= err * err)) {
     out.Add(pa);
     return;
   }
@@ -99,7 +102,7 @@ void Bisect(const SegPoints& seg, const Plane* plane, double a, const Vec2<doubl
   // quarter as far as the whole (under a third for any circular arc), so
   // the halves of a chord within 2 err stop at once, as their middles
   // would tell.
-  if (conic && depth >= 2 && gap <= 2 * err) {
+  if (conic && depth >= 2 && gap2 <= 4 * err * err) {
     out.Add(pa);
     out.Add(pm);
     return;
@@ -111,13 +114,12 @@ void Bisect(const SegPoints& seg, const Plane* plane, double a, const Vec2<doubl
 // The segment's points in the plane as AppendSegmentPoints2D gives them,
 // walked backwards when reversed, curved ones (ends p0, p1) dense enough
 // that a point on the curve lies within err of the polygon. scratch holds
-// a reversed segment's points.
+// a reversed segment's points; at gives the segment's points.
 template <class Plane>
-void AppendDense(const Seg3<double>& seg, bool reversed, const Plane* plane, double err,
-                 const Vec2<double>& p0, const Vec2<double>& p1, DynamicArray<Vec2<double>>& out,
-                 DynamicArray<Vec2<double>>& scratch) {
+void AppendDense(const Seg3<double>& seg, const SegPoints& at, bool reversed, const Plane* plane,
+                 double err, const Vec2<double>& p0, const Vec2<double>& p1,
+                 DynamicArray<Vec2<double>>& out, DynamicArray<Vec2<double>>& scratch) {
   const double t0 = seg.StartParam(), t1 = seg.EndParam();
-  const SegPoints at(seg);
   if (!reversed) {
     Bisect(at, plane, t0, p0, t1, p1, err, Conic(seg), 0, out);
     return;
@@ -350,13 +352,12 @@ struct Side {
         AppendSegmentPoints2D(sg, poly.own, reversed, plane);
         return;
       }
-      Vec3<double> q0{0, 0, 0}, q1{0, 0, 0};
-      sg.PointAt(q0, sg.StartParam());
-      sg.PointAt(q1, sg.EndParam());
+      const SegPoints at(sg);
+      const Vec3<double> q0 = at.At(sg.StartParam()), q1 = at.At(sg.EndParam());
       const Vec2<double> p0 = PlanePointOf(plane, q0), p1 = PlanePointOf(plane, q1);
       const double e = err >= 0 ? err : std::max(tol / 4, 0.002 * std::sqrt(Dot(q1 - q0, q1 - q0)));
       poly.err = std::max(poly.err, e);
-      AppendDense(sg, reversed, plane, e, p0, p1, poly.own, scratch);
+      AppendDense(sg, at, reversed, plane, e, p0, p1, poly.own, scratch);
     });
     poly.pts = poly.own.begin();
     poly.count = poly.own.GetCount();
