@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,27 @@ std::string Describe(const Container<BaseCurve>& out) {
 std::unique_ptr<Nurbs> Corners() {
   return curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
 }
+
+// Two closed squares 0>1>2>3>0 on m's corners with the same cuts (segment,
+// parameter, point number): one split by copying, one by the split under
+// test.
+struct SquarePair {
+  struct At {
+    std::int32_t seg;
+    double t;
+    std::int32_t index;
+  };
+  SquarePair(Nurbs& m, std::initializer_list<At> cuts) {
+    for (std::unique_ptr<NurbsCurve>* c : {&copied, &tried})
+      *c = curvefix::Curve(m, {Line(m, 0, 1), Line(m, 1, 2), Line(m, 2, 3), Line(m, 3, 0)}, true);
+    a.curve = copied.get();
+    b.curve = tried.get();
+    for (CutCurve* rec : {&a, &b})
+      for (const At& c : cuts) AddCut(*rec, c.seg, c.t, c.index);
+  }
+  std::unique_ptr<NurbsCurve> copied, tried;
+  CutCurve a, b;
+};
 
 }  // namespace
 
@@ -180,18 +202,10 @@ TEST(CutCurve, TakeUncutMovesSegments) {
   for (std::int32_t every : {0, 1}) {
     SCOPED_TRACE(every);
     auto m = Corners();
-    auto build = [&] {
-      return curvefix::Curve(*m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 3), Line(*m, 3, 0)},
-                             true);
-    };
-    std::unique_ptr<NurbsCurve> copied = build(), taken = build();
-    CutCurve a, b;
-    a.curve = copied.get();
-    b.curve = taken.get();
-    for (CutCurve* rec : {&a, &b}) {
-      AddCut(*rec, 1, 0.5, 5);
-      AddCut(*rec, 3, 0.25, 6);
-    }
+    SquarePair pair(*m, {{1, 0.5, 5}, {3, 0.25, 6}});
+    CutCurve &a = pair.a, &b = pair.b;
+    NurbsCurve* copied = pair.copied.get();
+    NurbsCurve* taken = pair.tried.get();
     const Seg3<double>* uncut[] = {taken->segments[0], taken->segments[2]};
     Container<BaseCurve> outA, outB;
     const std::int32_t flags = every | kSplitTakeUncut;
@@ -227,21 +241,12 @@ TEST(CutCurve, LendUncutLeavesTheSourceAlone) {
       auto m = Corners();
       Nurbs other;
       Nurbs* owner = otherOwner ? &other : m.get();
-      auto build = [&] {
-        return curvefix::Curve(
-            *m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 3), Line(*m, 3, 0)}, true);
-      };
-      std::unique_ptr<NurbsCurve> copied = build(), lent = build();
-      CutCurve a, b;
-      a.curve = copied.get();
-      b.curve = lent.get();
-      for (CutCurve* rec : {&a, &b}) {
-        AddCut(*rec, 0, 1, 9);
-        AddCut(*rec, 3, 0.25, 6);
-      }
+      SquarePair pair(*m, {{0, 1, 9}, {3, 0.25, 6}});
+      CutCurve &a = pair.a, &b = pair.b;
+      NurbsCurve* lent = pair.tried.get();
       // A view of the source for Describe; it owns nothing.
       Container<BaseCurve> source;
-      source.Append(lent.get());
+      source.Append(lent);
       struct Unowned {
         Container<BaseCurve>& list;
         ~Unowned() { list.Take(0); }
