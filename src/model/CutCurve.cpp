@@ -43,6 +43,13 @@ void AdoptRefs(Seg& piece, const Nurbs* owner, const Nurbs* source) {
   }
 }
 
+// a widened by a valid b, as appending a segment widens its curve.
+void Widen(Box3<double>& a, const Box3<double>& b) {
+  if (!b.IsValid()) return;
+  a.Add(b.min);
+  a.Add(b.max);
+}
+
 bool FirstCutAt(const SegCutEdg<double>* e, double t) {
   return e != nullptr && e->cuts.GetCount() > 0 && e->cuts[0].param == t;
 }
@@ -119,10 +126,7 @@ bool CutCurve::SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& ou
       if (lentHere) {
         // Appended by hand: a failed append must not delete the curve's own.
         appended = current->EditSegments().Add(piece, 0);
-        if (appended && piece->box.IsValid()) {
-          current->box.Add(piece->box.min);
-          current->box.Add(piece->box.max);
-        }
+        if (appended) Widen(current->box, piece->box);
       } else {
         AdoptRefs(*piece, owner, rec.curve->nurbs);
         appended = current->AppendSegment(piece, 0) >= 0;
@@ -153,14 +157,16 @@ bool CutCurve::SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& ou
   for (std::int32_t j = first; j + 1 < out.GetCount(); ++j) share(j, j + 1);
   if (closed && made > 1) share(out.GetCount() - 1, first);
   if (closed && !cutAtSeam && made > 1) {
-    // The wrap-around piece: the first curve's segments continue the last.
+    // The wrap-around piece: the first curve's segments continue the last,
+    // moved all at once or not at all (a lent segment is never let go).
     BaseCurve* head = out[first];
-    BaseCurve* tail = out.Take(out.GetCount() - 1);
-    Container<Seg>& moved = head->EditSegments();
-    for (std::int32_t i = 0; i < moved.GetCount(); ++i) tail->AppendSegment(moved.Take(i), 0);
-    delete head;
-    out[first] = tail;
-    out.Remove(out.GetCount() - 1);
+    BaseCurve* tail = out[out.GetCount() - 1];
+    if (tail->EditSegments().MoveAppendAll(head->EditSegments())) {
+      Widen(tail->box, head->box);
+      delete head;
+      out[first] = out.Take(out.GetCount() - 1);
+      out.Remove(out.GetCount() - 1);
+    }
   }
   if (closed && out.GetCount() - first == 1) out[first]->UpdateFlags();
   return true;
