@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -262,6 +262,39 @@ void Compact(Container<R>& list) {
 
 }  // namespace
 
+void SegAddressSet::Reset(std::size_t expected) {
+  std::size_t size = 16;
+  while (size < 2 * expected) size *= 2;
+  slots.assign(size, nullptr);
+  mask = size - 1;
+}
+
+std::size_t SegAddressSet::Slot(const Seg3<double>* s) const {
+  // Fibonacci hashing of the address: heap blocks share their low bits.
+  const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s)) *
+                          0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h >> 32) & mask;
+}
+
+void SegAddressSet::Insert(const Seg3<double>* s) {
+  if (s == nullptr || slots.empty()) return;
+  for (std::size_t i = Slot(s);; i = (i + 1) & mask) {
+    if (slots[i] == s) return;
+    if (slots[i] == nullptr) {
+      slots[i] = s;
+      return;
+    }
+  }
+}
+
+bool SegAddressSet::Holds(const Seg3<double>* s) const {
+  if (s == nullptr || slots.empty()) return false;
+  for (std::size_t i = Slot(s);; i = (i + 1) & mask) {
+    if (slots[i] == s) return true;
+    if (slots[i] == nullptr) return false;
+  }
+}
+
 void NearSegments::AddCurve(const BaseCurve& c) {
   for (const Seg3<double>* s : c.GetSegments())
     if (s != nullptr) segs.Add(s);
@@ -477,12 +510,14 @@ void BoolNurbs::SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve
   const std::int32_t every =
       kSplitAtEveryCut | (sideA ? (lend ? kSplitLendUncut : 0) : kSplitTakeUncut);
   if (lend) {
-    lendable.clear();
+    std::size_t count = 0;
     for (const CutCurve* rec : records)
       if (rec != nullptr && rec->curve != nullptr && HasCut(*rec))
-        for (const Seg3<double>* s : rec->curve->GetSegments())
-          if (s != nullptr) lendable.push_back(s);
-    std::sort(lendable.begin(), lendable.end(), std::less<const Seg3<double>*>());
+        count += static_cast<std::size_t>(rec->curve->GetSegmentCount());
+    lendable.Reset(count);
+    for (const CutCurve* rec : records)
+      if (rec != nullptr && rec->curve != nullptr && HasCut(*rec))
+        for (const Seg3<double>* s : rec->curve->GetSegments()) lendable.Insert(s);
   }
   for (CutCurve* rec : records) {
     if (rec == nullptr || !HasCut(*rec)) continue;
@@ -500,9 +535,7 @@ bool BoolNurbs::SettleLent(BaseCurve& piece, bool own) {
   Container<Seg3<double>>& segs = piece.EditSegments();
   bool ok = true;
   for (std::int32_t i = 0; i < segs.GetCount(); ++i) {
-    if (segs[i] == nullptr || !std::binary_search(lendable.begin(), lendable.end(), segs[i],
-                                                 std::less<const Seg3<double>*>()))
-      continue;
+    if (segs[i] == nullptr || !lendable.Holds(segs[i])) continue;
     if (own && ok && CutCurve::OwnLent(piece, i, this, GetSource())) continue;
     ok = ok && !own;
     segs.Take(i);

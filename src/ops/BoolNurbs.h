@@ -5,6 +5,7 @@
 // of either side that meets the other. The subclasses decide which pieces
 // reach the result; the result model that the user sees is A without the
 // replaced elements, plus the result's elements.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,21 @@ struct NearSegments {
   DynamicArray<const Seg3<double>*> segs;
   BoxBands bands;
   bool banded = false;
+};
+
+// Addresses of segments, for "is this one of them": open addressing in a
+// table kept at most half full.
+class SegAddressSet {
+ public:
+  // Empty, with room for expected addresses.
+  void Reset(std::size_t expected);
+  void Insert(const Seg3<double>* s);
+  bool Holds(const Seg3<double>* s) const;
+
+ private:
+  std::size_t Slot(const Seg3<double>* s) const;
+  std::vector<const Seg3<double>*> slots;
+  std::size_t mask = 0;
 };
 
 class BoolNurbs : public EditNurbs {
@@ -86,9 +102,9 @@ class BoolNurbs : public EditNurbs {
   Container<Element> operandCopies;
   Container<CutCurve> operandCurves;
   Container<CutCurve> sourceCurves;
-  // The segments of A's records after a lent split, sorted: the lent ones
-  // are among them.
-  std::vector<const Seg3<double>*> lendable;
+  // The segments of A's records after a lent split: the lent ones are
+  // among them.
+  SegAddressSet lendable;
   Container<CutSurface> operandFaces;
   Container<CutSurface> sourceFaces;
   DynamicArray<std::int32_t> operandUntouched;
