@@ -90,17 +90,18 @@ bool CutCurve::SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& ou
   for (std::int32_t k = 0; k < s; ++k) {
     Seg* seg = segs[k];
     if (seg == nullptr) continue;
-    if (rec.edges[k] == nullptr) rec.edges[k] = new SegCutEdg<double>(seg);
-    const SegCutEdg<double>& edge = *rec.edges[k];
+    // A segment without an entry has no cuts: no empty entry is made.
+    const SegCutEdg<double>* edge = rec.edges[k];
+    const bool cut = edge != nullptr && edge->cuts.GetCount() > 0;
     bool due = current == nullptr;
     if (everyCut && k > 0 && !due) {
       const Seg* prev = segs[k - 1];
-      due = FirstCutAt(&edge, seg->StartParam()) ||
+      due = FirstCutAt(edge, seg->StartParam()) ||
             (prev != nullptr && LastCutAt(rec.edges[k - 1], prev->EndParam()));
     }
     pieces.Clear();
-    if (edge.cuts.GetCount() > 0)
-      Seg::CutAtParams(pieces, *seg, edge.cuts, 0, tol);
+    if (cut)
+      Seg::CutAtParams(pieces, *seg, edge->cuts, 0, tol);
     else if (Seg* whole = lent ? seg : (take ? segs.Take(k) : seg->Clone());
              whole != nullptr && !pieces.Append(whole) && !lent)
       delete whole;
@@ -115,13 +116,13 @@ bool CutCurve::SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& ou
         auto* made = static_cast<BaseCurve*>(rec.curve->NewCopy(owner));
         if (made == nullptr || !out.Append(made)) {
           delete made;
-          if (!(lent && edge.cuts.GetCount() == 0)) delete piece;
+          if (!(lent && !cut)) delete piece;
           continue;
         }
         lentEnds.push_back(0);
         current = made;
       }
-      const bool lentHere = lent && edge.cuts.GetCount() == 0;
+      const bool lentHere = lent && !cut;
       bool appended = false;
       if (lentHere) {
         // Appended by hand: a failed append must not delete the curve's own.

@@ -35,8 +35,9 @@ struct CutCurve {
   // appended to out: one per stretch between cuts with flag bit 0, else one
   // per run of segments. Cut points stay shared between neighbouring
   // pieces; a closed curve not cut at its seam joins its wrap-around piece.
-  // Missing cut edges are created (empty), also for segments past the
-  // record's entries. False, nothing appended, when the record holds no cut
+  // A segment without a cut edge, or past the record's entries, has no
+  // cuts; the record gets a (null) entry for each segment, and no empty cut
+  // edge is made. False, nothing appended, when the record holds no cut
   // edge at all.
   static bool SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& out,
                           const std::int32_t* flags, double tol);

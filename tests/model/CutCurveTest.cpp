@@ -130,10 +130,15 @@ TEST(CutCurve, SplitAtCuts) {
     Container<BaseCurve> out;
     ASSERT_TRUE(CutCurve::SplitAtCuts(rec, m.get(), out, &row.flags, 1e-9));
     EXPECT_EQ(Describe(out), row.expect);
-    // Every segment has its own entry now, the source is untouched, and the
-    // new curves keep the source's id.
-    EXPECT_EQ(rec.edges.GetCount(), curve->GetSegmentCount());
-    for (const SegCutEdg<double>* e : rec.edges) EXPECT_NE(e, nullptr);
+    // Every segment has an entry now, null where it has no cuts (no empty
+    // cut edge is made), the source is untouched, and the new curves keep
+    // the source's id.
+    ASSERT_EQ(rec.edges.GetCount(), curve->GetSegmentCount());
+    for (std::int32_t k = 0; k < rec.edges.GetCount(); ++k) {
+      bool listed = false;
+      for (const Cuts& c : row.cuts) listed = listed || c.seg == k;
+      EXPECT_EQ(rec.edges[k] != nullptr, listed) << k;
+    }
     EXPECT_EQ(curve->GetSegmentCount(), row.closed ? 4 : 2);
     for (const BaseCurve* c : out) {
       EXPECT_EQ(c->id, 42);
