@@ -18,6 +18,11 @@ inline constexpr std::int32_t kSplitTagSource = 2;
 // (their slots become null) instead of being copied: for a curve that the
 // caller owns and needs no more.
 inline constexpr std::int32_t kSplitTakeUncut = 4;
+// Segments without cuts go into the pieces as the record curve's own,
+// lent: still the curve's, their references untouched, so that a caller
+// that drops most pieces copies only the segments of those it keeps
+// (OwnLent). A lent piece end that a junction renumbers is copied at once.
+inline constexpr std::int32_t kSplitLendUncut = 8;
 // Tag bits of a piece that records its source segment index.
 inline constexpr std::int32_t kSegTagDivSource = 0x400;
 
@@ -30,11 +35,16 @@ struct CutCurve {
   // appended to out: one per stretch between cuts with flag bit 0, else one
   // per run of segments. Cut points stay shared between neighbouring
   // pieces; a closed curve not cut at its seam joins its wrap-around piece.
-  // Missing cut edges are created (empty), also for segments past the
-  // record's entries. False, nothing appended, when the record holds no cut
+  // A segment without a cut edge, or past the record's entries, has no
+  // cuts; the record gets a (null) entry for each segment, and no empty cut
+  // edge is made. False, nothing appended, when the record holds no cut
   // edge at all.
   static bool SplitAtCuts(CutCurve& rec, Nurbs* owner, Container<BaseCurve>& out,
                           const std::int32_t* flags, double tol);
+
+  // A copy of segment i of piece in place of the lent one, its references
+  // made the owner's as the split makes them; false when no copy was made.
+  static bool OwnLent(BaseCurve& piece, std::int32_t i, const Nurbs* owner, const Nurbs* source);
 
   // Borrowed.
   BaseCurve* curve = nullptr;

@@ -25,26 +25,76 @@ bool Curved(const Seg3<double>& s) {
   return s.GetPointCount() > 2 && !s.IsLine();
 }
 
-double ChordGap(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
+// The square of p's distance from the chord's line (from a, for a chord
+// without length): the chords compare it with squared errors, no roots.
+double ChordGap2(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a, w = p - a;
   const double l2 = d.x * d.x + d.y * d.y;
-  if (!(l2 > 0)) return std::sqrt(w.x * w.x + w.y * w.y);
-  return std::fabs(d.x * w.y - d.y * w.x) / std::sqrt(l2);
+  if (!(l2 > 0)) return w.x * w.x + w.y * w.y;
+  const double c = d.x * w.y - d.y * w.x;
+  return c * c / l2;
 }
+
+// A single conic span: three control points of degree 2.
+bool Conic(const Seg3<double>& seg) {
+  return seg.GetPointCount() == 3 && seg.GetDegree() == 2;
+}
+
+// A segment's points for the chords: where it is one clamped conic span, in
+// closed form as the rational quadratic Bezier of its control points (the
+// general evaluation finds the span and its basis at every point, and the
+// chords of a curved outline ask for many); else by its own evaluation.
+class SegPoints {
+ public:
+  explicit SegPoints(const Seg3<double>& s) : seg(&s) {
+    const BKnot<double>* k = s.GetKnots();
+    if (!Conic(s) || k == nullptr || k->GetCount() != 6) return;
+    // Degree 2 over one span reads the knots beside it only.
+    const double t0 = (*k)[2], t1 = (*k)[3];
+    if (!((*k)[1] == t0 && (*k)[4] == t1 && t0 < t1)) return;
+    for (int i = 0; i < 3; ++i) {
+      s.GetControlPointW(w[i], i);
+      if (!(w[i].w > 0)) return;
+    }
+    start = t0;
+    scale = 1 / (t1 - t0);
+    bezier = true;
+  }
+
+  Vec3<double> At(double t) const {
+    if (!bezier) {
+      Vec3<double> p{0, 0, 0};
+      seg->PointAt(p, t);
+      return p;
+    }
+    const double u = (t - start) * scale, v = 1 - u;
+    const double b0 = v * v, b1 = 2 * u * v, b2 = u * u;
+    const double x = b0 * w[0].x + b1 * w[1].x + b2 * w[2].x;
+    const double y = b0 * w[0].y + b1 * w[1].y + b2 * w[2].y;
+    const double z = b0 * w[0].z + b1 * w[1].z + b2 * w[2].z;
+    const double h = b0 * w[0].w + b1 * w[1].w + b2 * w[2].w;
+    return {x / h, y / h, z / h};
+  }
+
+ private:
+  const Seg3<double>* seg;
+  bool bezier = false;
+  double start = 0, scale = 0;
+  // Homogeneous control points (weighted position, weight).
+  Vec4<double> w[3];
+};
 
 // Plane points of seg between parameters a and b, halved until each chord
 // strays at most err from the curve (at least eight, at most 2^20 chords);
 // the start of every chord, not the end of the last.
 template <class Plane>
-void Bisect(const Seg3<double>& seg, const Plane* plane, double a, const Vec2<double>& pa,
+void Bisect(const SegPoints& seg, const Plane* plane, double a, const Vec2<double>& pa,
             double b, const Vec2<double>& pb, double err, bool conic, int depth,
             DynamicArray<Vec2<double>>& out) {
   const double m = (a + b) / 2;
-  Vec3<double> p{0, 0, 0};
-  seg.PointAt(p, m);
-  const Vec2<double> pm = PlanePointOf(plane, p);
-  const double gap = depth >= 2 ? ChordGap(pm, pa, pb) : 0;
-  if (depth >= 20 || (depth >= 3 && gap <= err)) {
+  const Vec2<double> pm = PlanePointOf(plane, seg.At(m));
+  const double gap2 = depth >= 2 ? ChordGap2(pm, pa, pb) : 0;
+  if (depth >= 20 || (depth >= 3 && gap2 <= err * err)) {
     out.Add(pa);
     return;
   }
@@ -52,7 +102,7 @@ void Bisect(const Seg3<double>& seg, const Plane* plane, double a, const Vec2<do
   // quarter as far as the whole (under a third for any circular arc), so
   // the halves of a chord within 2 err stop at once, as their middles
   // would tell.
-  if (conic && depth >= 2 && gap <= 2 * err) {
+  if (conic && depth >= 2 && gap2 <= 4 * err * err) {
     out.Add(pa);
     out.Add(pm);
     return;
@@ -61,26 +111,21 @@ void Bisect(const Seg3<double>& seg, const Plane* plane, double a, const Vec2<do
   Bisect(seg, plane, m, pm, b, pb, err, conic, depth + 1, out);
 }
 
-// A single conic span: three control points of degree 2.
-bool Conic(const Seg3<double>& seg) {
-  return seg.GetPointCount() == 3 && seg.GetDegree() == 2;
-}
-
 // The segment's points in the plane as AppendSegmentPoints2D gives them,
 // walked backwards when reversed, curved ones (ends p0, p1) dense enough
 // that a point on the curve lies within err of the polygon. scratch holds
-// a reversed segment's points.
+// a reversed segment's points; at gives the segment's points.
 template <class Plane>
-void AppendDense(const Seg3<double>& seg, bool reversed, const Plane* plane, double err,
-                 const Vec2<double>& p0, const Vec2<double>& p1, DynamicArray<Vec2<double>>& out,
-                 DynamicArray<Vec2<double>>& scratch) {
+void AppendDense(const Seg3<double>& seg, const SegPoints& at, bool reversed, const Plane* plane,
+                 double err, const Vec2<double>& p0, const Vec2<double>& p1,
+                 DynamicArray<Vec2<double>>& out, DynamicArray<Vec2<double>>& scratch) {
   const double t0 = seg.StartParam(), t1 = seg.EndParam();
   if (!reversed) {
-    Bisect(seg, plane, t0, p0, t1, p1, err, Conic(seg), 0, out);
+    Bisect(at, plane, t0, p0, t1, p1, err, Conic(seg), 0, out);
     return;
   }
   scratch.SetCount(0);
-  Bisect(seg, plane, t0, p0, t1, p1, err, Conic(seg), 0, scratch);
+  Bisect(at, plane, t0, p0, t1, p1, err, Conic(seg), 0, scratch);
   out.Add(p1);
   for (std::int32_t i = scratch.GetCount() - 1; i >= 1; --i) out.Add(scratch[i]);
 }
@@ -307,13 +352,12 @@ struct Side {
         AppendSegmentPoints2D(sg, poly.own, reversed, plane);
         return;
       }
-      Vec3<double> q0{0, 0, 0}, q1{0, 0, 0};
-      sg.PointAt(q0, sg.StartParam());
-      sg.PointAt(q1, sg.EndParam());
+      const SegPoints at(sg);
+      const Vec3<double> q0 = at.At(sg.StartParam()), q1 = at.At(sg.EndParam());
       const Vec2<double> p0 = PlanePointOf(plane, q0), p1 = PlanePointOf(plane, q1);
       const double e = err >= 0 ? err : std::max(tol / 4, 0.002 * std::sqrt(Dot(q1 - q0, q1 - q0)));
       poly.err = std::max(poly.err, e);
-      AppendDense(sg, reversed, plane, e, p0, p1, poly.own, scratch);
+      AppendDense(sg, at, reversed, plane, e, p0, p1, poly.own, scratch);
     });
     poly.pts = poly.own.begin();
     poly.count = poly.own.GetCount();
@@ -535,8 +579,10 @@ void AddSubNurbs<Plane>::CombineCurves() {
   }
   curvesCombined = true;
 
+  // A's pieces hold A's uncut segments lent until they are decided: most
+  // segments of the pieces left out are never copied.
   Container<BaseCurve> pa, pb;
-  SplitCutCurves(sourceCurves, pa, true);
+  SplitCutCurves(sourceCurves, pa, true, true);
   // Every curve of B: its pieces where it was cut, else the whole curve
   // (the records follow B's element order).
   std::int32_t next = 0;
@@ -568,10 +614,21 @@ void AddSubNurbs<Plane>::CombineCurves() {
     if (at == At::kOn) at = CurveAt(other, c, pl, tol, true);
     return at == At::kOn ? NearCurveAt(other, c, pl, tol) : at;
   };
-  DeleteWhere(pa, [&](const BaseCurve* c) {
+  DeleteWhere(pa, [&](BaseCurve* c) {
     const At at = where(sideB, *c);
-    return at == At::kIn || (at == At::kOn && !Bounds(sideA, sideB, *c, pl, tol, add));
+    const bool out = at == At::kIn || (at == At::kOn && !Bounds(sideA, sideB, *c, pl, tol, add));
+    if (out) SettleLent(*c, false);
+    return out;
   });
+  bool owned = true;
+  for (BaseCurve* c : pa)
+    if (c != nullptr) owned = SettleLent(*c, owned) && owned;
+  if (!owned) {
+    SetStatus(EditStatus::kFailed);
+    curvesCombined = false;
+    sourceElements.Clear();
+    return;
+  }
   DeleteWhere(pb, [&](const BaseCurve* c) {
     const At at = where(sideA, *c);
     return at == At::kOn || (add ? at == At::kIn : at == At::kOut);

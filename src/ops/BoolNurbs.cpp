@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -261,6 +262,39 @@ void Compact(Container<R>& list) {
 
 }  // namespace
 
+void SegAddressSet::Reset(std::size_t expected) {
+  std::size_t size = 16;
+  while (size < 2 * expected) size *= 2;
+  slots.assign(size, nullptr);
+  mask = size - 1;
+}
+
+std::size_t SegAddressSet::Slot(const Seg3<double>* s) const {
+  // Fibonacci hashing of the address: heap blocks share their low bits.
+  const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s)) *
+                          0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h >> 32) & mask;
+}
+
+void SegAddressSet::Insert(const Seg3<double>* s) {
+  if (s == nullptr || slots.empty()) return;
+  for (std::size_t i = Slot(s);; i = (i + 1) & mask) {
+    if (slots[i] == s) return;
+    if (slots[i] == nullptr) {
+      slots[i] = s;
+      return;
+    }
+  }
+}
+
+bool SegAddressSet::Holds(const Seg3<double>* s) const {
+  if (s == nullptr || slots.empty()) return false;
+  for (std::size_t i = Slot(s);; i = (i + 1) & mask) {
+    if (slots[i] == s) return true;
+    if (slots[i] == nullptr) return false;
+  }
+}
+
 void NearSegments::AddCurve(const BaseCurve& c) {
   for (const Seg3<double>* s : c.GetSegments())
     if (s != nullptr) segs.Add(s);
@@ -298,7 +332,11 @@ void SetIndexedRefKinds(Element& e, std::int32_t kind, std::int32_t shift, bool 
     }
   };
   if (IsCurve(&e)) {
-    ForEachPointRefOnce(e, [&](PRef<double>& r) { set(&r); });
+    // A curve's references are its segments' own, walked straight (the
+    // element's point cursor meets the same ones, a call per step).
+    for (Seg3<double>* s : static_cast<BaseCurve&>(e).EditSegments())
+      if (s != nullptr)
+        for (std::int32_t p = 0; p < s->GetPointCount(); ++p) set(s->GetPointRef(p));
     return;
   }
   do {
@@ -467,9 +505,20 @@ bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
 }
 
 void BoolNurbs::SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve>& out,
-                               bool sideA) {
+                               bool sideA, bool lend) {
   // B's curves are this operation's own copies: their uncut segments move.
-  const std::int32_t every = kSplitAtEveryCut | (sideA ? 0 : kSplitTakeUncut);
+  const std::int32_t every =
+      kSplitAtEveryCut | (sideA ? (lend ? kSplitLendUncut : 0) : kSplitTakeUncut);
+  if (lend) {
+    std::size_t count = 0;
+    for (const CutCurve* rec : records)
+      if (rec != nullptr && rec->curve != nullptr && HasCut(*rec))
+        count += static_cast<std::size_t>(rec->curve->GetSegmentCount());
+    lendable.Reset(count);
+    for (const CutCurve* rec : records)
+      if (rec != nullptr && rec->curve != nullptr && HasCut(*rec))
+        for (const Seg3<double>* s : rec->curve->GetSegments()) lendable.Insert(s);
+  }
   for (CutCurve* rec : records) {
     if (rec == nullptr || !HasCut(*rec)) continue;
     const std::int32_t before = out.GetCount();
@@ -480,6 +529,18 @@ void BoolNurbs::SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve
         if (a->elements[i] == rec->curve) Replace(i);
     }
   }
+}
+
+bool BoolNurbs::SettleLent(BaseCurve& piece, bool own) {
+  Container<Seg3<double>>& segs = piece.EditSegments();
+  bool ok = true;
+  for (std::int32_t i = 0; i < segs.GetCount(); ++i) {
+    if (segs[i] == nullptr || !lendable.Holds(segs[i])) continue;
+    if (own && ok && CutCurve::OwnLent(piece, i, this, GetSource())) continue;
+    ok = ok && !own;
+    segs.Take(i);
+  }
+  return ok;
 }
 
 void BoolNurbs::RebuildCutFaces(Container<CutSurface>& records, Container<Element>& out,

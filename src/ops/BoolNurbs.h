@@ -5,7 +5,9 @@
 // of either side that meets the other. The subclasses decide which pieces
 // reach the result; the result model that the user sees is A without the
 // replaced elements, plus the result's elements.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
@@ -29,6 +31,21 @@ struct NearSegments {
   bool banded = false;
 };
 
+// Addresses of segments, for "is this one of them": open addressing in a
+// table kept at most half full.
+class SegAddressSet {
+ public:
+  // Empty, with room for expected addresses.
+  void Reset(std::size_t expected);
+  void Insert(const Seg3<double>* s);
+  bool Holds(const Seg3<double>* s) const;
+
+ private:
+  std::size_t Slot(const Seg3<double>* s) const;
+  std::vector<const Seg3<double>*> slots;
+  std::size_t mask = 0;
+};
+
 class BoolNurbs : public EditNurbs {
  public:
   // Over source a with operand b (its incidence built when it has none).
@@ -50,7 +67,15 @@ class BoolNurbs : public EditNurbs {
   // Splits each record that holds a cut at its cuts into out; on the A side
   // an element that yields pieces is replaced. On the B side the copies'
   // uncut segments move into the pieces: a split copy is used no more.
-  void SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve>& out, bool sideA);
+  // With lend (A's side), the uncut segments are lent (kSplitLendUncut):
+  // every piece must then pass through SettleLent before it is kept or
+  // deleted.
+  void SplitCutCurves(Container<CutCurve>& records, Container<BaseCurve>& out, bool sideA,
+                      bool lend = false);
+  // The lent segments of a piece of A's lent split become its own copies
+  // (own) or leave it (its slots null, before it is deleted). False when a
+  // copy failed; the lent segments left are then out of the piece.
+  bool SettleLent(BaseCurve& piece, bool own);
   // Rebuilds each cut face into out; faces without pieces go to the side's
   // untouched list, A's faces with pieces are replaced.
   void RebuildCutFaces(Container<CutSurface>& records, Container<Element>& out, bool sideA);
@@ -77,6 +102,9 @@ class BoolNurbs : public EditNurbs {
   Container<Element> operandCopies;
   Container<CutCurve> operandCurves;
   Container<CutCurve> sourceCurves;
+  // The segments of A's records after a lent split: the lent ones are
+  // among them.
+  SegAddressSet lendable;
   Container<CutSurface> operandFaces;
   Container<CutSurface> sourceFaces;
   DynamicArray<std::int32_t> operandUntouched;

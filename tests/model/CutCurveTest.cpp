@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,27 @@ std::unique_ptr<Nurbs> Corners() {
   return curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
 }
 
+// Two closed squares 0>1>2>3>0 on m's corners with the same cuts (segment,
+// parameter, point number): one split by copying, one by the split under
+// test.
+struct SquarePair {
+  struct At {
+    std::int32_t seg;
+    double t;
+    std::int32_t index;
+  };
+  SquarePair(Nurbs& m, std::initializer_list<At> cuts) {
+    for (std::unique_ptr<NurbsCurve>* c : {&copied, &tried})
+      *c = curvefix::Curve(m, {Line(m, 0, 1), Line(m, 1, 2), Line(m, 2, 3), Line(m, 3, 0)}, true);
+    a.curve = copied.get();
+    b.curve = tried.get();
+    for (CutCurve* rec : {&a, &b})
+      for (const At& c : cuts) AddCut(*rec, c.seg, c.t, c.index);
+  }
+  std::unique_ptr<NurbsCurve> copied, tried;
+  CutCurve a, b;
+};
+
 }  // namespace
 
 TEST(CutCurve, SplitAtCuts) {
@@ -108,10 +130,15 @@ TEST(CutCurve, SplitAtCuts) {
     Container<BaseCurve> out;
     ASSERT_TRUE(CutCurve::SplitAtCuts(rec, m.get(), out, &row.flags, 1e-9));
     EXPECT_EQ(Describe(out), row.expect);
-    // Every segment has its own entry now, the source is untouched, and the
-    // new curves keep the source's id.
-    EXPECT_EQ(rec.edges.GetCount(), curve->GetSegmentCount());
-    for (const SegCutEdg<double>* e : rec.edges) EXPECT_NE(e, nullptr);
+    // Every segment has an entry now, null where it has no cuts (no empty
+    // cut edge is made), the source is untouched, and the new curves keep
+    // the source's id.
+    ASSERT_EQ(rec.edges.GetCount(), curve->GetSegmentCount());
+    for (std::int32_t k = 0; k < rec.edges.GetCount(); ++k) {
+      bool listed = false;
+      for (const Cuts& c : row.cuts) listed = listed || c.seg == k;
+      EXPECT_EQ(rec.edges[k] != nullptr, listed) << k;
+    }
     EXPECT_EQ(curve->GetSegmentCount(), row.closed ? 4 : 2);
     for (const BaseCurve* c : out) {
       EXPECT_EQ(c->id, 42);
@@ -180,18 +207,10 @@ TEST(CutCurve, TakeUncutMovesSegments) {
   for (std::int32_t every : {0, 1}) {
     SCOPED_TRACE(every);
     auto m = Corners();
-    auto build = [&] {
-      return curvefix::Curve(*m, {Line(*m, 0, 1), Line(*m, 1, 2), Line(*m, 2, 3), Line(*m, 3, 0)},
-                             true);
-    };
-    std::unique_ptr<NurbsCurve> copied = build(), taken = build();
-    CutCurve a, b;
-    a.curve = copied.get();
-    b.curve = taken.get();
-    for (CutCurve* rec : {&a, &b}) {
-      AddCut(*rec, 1, 0.5, 5);
-      AddCut(*rec, 3, 0.25, 6);
-    }
+    SquarePair pair(*m, {{1, 0.5, 5}, {3, 0.25, 6}});
+    CutCurve &a = pair.a, &b = pair.b;
+    NurbsCurve* copied = pair.copied.get();
+    NurbsCurve* taken = pair.tried.get();
     const Seg3<double>* uncut[] = {taken->segments[0], taken->segments[2]};
     Container<BaseCurve> outA, outB;
     const std::int32_t flags = every | kSplitTakeUncut;
@@ -212,5 +231,56 @@ TEST(CutCurve, TakeUncutMovesSegments) {
       EXPECT_TRUE(found);
     }
     for (const Seg3<double>* s : copied->GetSegments()) EXPECT_NE(s, nullptr);
+  }
+}
+
+// With kSplitLendUncut the pieces hold the source's uncut segments
+// themselves, the source untouched (a junction that renumbers a piece's end
+// copies that segment first, as at the cut on segment 0's end); once the
+// lent segments are copied (OwnLent), the pieces equal a copying split's,
+// also for another owner, whose pieces refer to the source's points.
+TEST(CutCurve, LendUncutLeavesTheSourceAlone) {
+  for (std::int32_t every : {0, 1}) {
+    for (bool otherOwner : {false, true}) {
+      SCOPED_TRACE(std::to_string(every) + (otherOwner ? " other owner" : ""));
+      auto m = Corners();
+      Nurbs other;
+      Nurbs* owner = otherOwner ? &other : m.get();
+      SquarePair pair(*m, {{0, 1, 9}, {3, 0.25, 6}});
+      CutCurve &a = pair.a, &b = pair.b;
+      NurbsCurve* lent = pair.tried.get();
+      // A view of the source for Describe; it owns nothing.
+      Container<BaseCurve> source;
+      source.Append(lent);
+      struct Unowned {
+        Container<BaseCurve>& list;
+        ~Unowned() { list.Take(0); }
+      } view{source};
+      const std::string before = Describe(source);
+      Container<BaseCurve> outA, outB;
+      const std::int32_t flags = every | kSplitLendUncut;
+      ASSERT_TRUE(CutCurve::SplitAtCuts(a, owner, outA, &every, 1e-9));
+      ASSERT_TRUE(CutCurve::SplitAtCuts(b, owner, outB, &flags, 1e-9));
+      EXPECT_EQ(Describe(source), before);
+      ASSERT_EQ(lent->GetSegmentCount(), 4);
+      // Segment 1 starts at the renumbered junction: copied; 2 is lent.
+      auto holds = [&](const Seg3<double>* s) {
+        for (const BaseCurve* c : outB)
+          for (const Seg3<double>* t : c->GetSegments())
+            if (t == s) return true;
+        return false;
+      };
+      EXPECT_EQ(holds(lent->segments[1]), every == 0);
+      EXPECT_TRUE(holds(lent->segments[2]));
+      for (BaseCurve* c : outB)
+        for (std::int32_t i = 0; i < c->GetSegmentCount(); ++i)
+          for (const Seg3<double>* s : lent->GetSegments())
+            if (c->GetSegments()[i] == s) {
+              EXPECT_TRUE(CutCurve::OwnLent(*c, i, owner, m.get()));
+            }
+      for (const Seg3<double>* s : lent->GetSegments()) EXPECT_FALSE(holds(s));
+      EXPECT_EQ(Describe(outB), Describe(outA));
+      EXPECT_EQ(Describe(source), before);
+    }
   }
 }
