@@ -81,8 +81,7 @@ RoofSurf::RoofSurf(const Container<RoofEdge>& edges, std::int32_t i, const Shape
     JoinRecordedGroups(*s);
   }
   curved = profile != nullptr && profile->straight != 1 ? 1 : 0;
-  for (const Seg3<double>* s : segments)
-    if (s != nullptr && IsCurvedSeg(*s)) curved = 1;
+  if (HasCurvedSegment()) curved = 1;
   ChainSegments(segments);
 }
 
@@ -107,6 +106,23 @@ bool RoofSurf::ChainSegments(Container<Seg3<double>>& list) {
     std::swap(list[i + 1], list[taken]);
   }
   return SamePoint(list[0]->GetPoint(0), LastRef(*list[n - 1]));
+}
+
+std::int32_t RoofSurf::EaveRuns() const {
+  const std::int32_t n = segments.GetCount();
+  const auto eave = [&](std::int32_t i) {
+    const Seg3<double>* s = segments[i];
+    return s != nullptr && (s->tag0 & kRoofEaveBit) != 0;
+  };
+  std::int32_t runs = 0;
+  for (std::int32_t i = 0; i < n; ++i) runs += eave(i) && !eave((i + n - 1) % n) ? 1 : 0;
+  return runs;
+}
+
+bool RoofSurf::HasCurvedSegment() const {
+  for (const Seg3<double>* s : segments)
+    if (s != nullptr && IsCurvedSeg(*s)) return true;
+  return false;
 }
 
 void RoofSurf::CollectSides(const Container<RoofSlope>& slopes) {
@@ -200,6 +216,16 @@ void RoofSurf::PrepareCurved(Container<RoofSurf>& faces, NewPntCnt* counter) {
 Element* RoofSurf::ToSurface(RoofSurf& face, Nurbs* owner) {
   Container<Seg3<double>>& segs = face.segments;
   const std::int32_t n = segs.GetCount();
+  // A face joined across the roof (its coplanar edges apart) has two eave
+  // runs and no four-sided patch; with straight sides it becomes the flat
+  // face the straight profile gives, so the roof stays closed in plan.
+  if (face.curved == 1 && face.EaveRuns() > 1 && !face.HasCurvedSegment()) {
+    face.bottom.Clear();
+    face.top.Clear();
+    face.left.Clear();
+    face.right.Clear();
+    face.curved = 0;
+  }
   if (face.curved == 1 && face.bottom.Get() != nullptr && face.top.Get() != nullptr)
     return BuildPatch(face, owner);
   if (face.curved != 0 || n < 3) return nullptr;

@@ -102,6 +102,11 @@ class RoofSurf {
   // The patch bounded by the four curves (moved out of the face and
   // deleted); null when one is missing or the patch fails.
   static GSur* BuildPatch(RoofSurf& face, Nurbs* model);
+  // The circular runs of eave segments in the chain: more than one where
+  // the face joins coplanar edges that do not follow one another.
+  std::int32_t EaveRuns() const;
+  // Any segment of a degree above 1.
+  bool HasCurvedSegment() const;
   // Height of p above the frame's base.
   double HeightOf(const Vec3<double>& p) const;
 

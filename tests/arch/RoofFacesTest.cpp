@@ -747,26 +747,15 @@ TEST(RoofCurvedFaces, EavesMergeOnlyWhereOneRunsOnFromTheOther) {
 
 namespace {
 
-// Runs of eave segments in a face's closed chain.
-int EaveRuns(const RoofSurf& f) {
-  const std::int32_t n = f.segments.GetCount();
-  int runs = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const bool here = (f.segments[i]->tag0 & kRoofEaveBit) != 0;
-    const bool before = (f.segments[(i + n - 1) % n]->tag0 & kRoofEaveBit) != 0;
-    runs += here && !before ? 1 : 0;
-  }
-  return runs;
-}
-
 // Under a curved profile every face of a seeded outline whose eaves follow
 // one another becomes a patch, its top running through every inner node
 // of its upper boundary (the two side walks can hand a ridge back and
 // forth). A face joined across the roof (two coplanar edges apart) has two
-// eave runs and no four-sided patch: it is left out.
+// eave runs and no four-sided patch: it becomes a flat face.
 TEST(RoofCurvedFaces, SeededOutlinesGiveAPatchPerFace) {
   BentProfile bent;
   int patches = 0;
+  int joinedFlat = 0;
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     const roofol::Loop2 outline = roofol::Orthogonal(seed, 2 + int(seed % 3), seed % 2 == 0);
     std::vector<V3> corners;
@@ -776,7 +765,14 @@ TEST(RoofCurvedFaces, SeededOutlinesGiveAPatchPerFace) {
     for (RoofSurf* f : rf.faces) {
       if (f->segments.GetCount() == 0) continue;
       ASSERT_TRUE(RoofSurf::ChainSegments(f->segments));
-      if (EaveRuns(*f) != 1) continue;
+      if (f->EaveRuns() != 1) {
+        Nurbs owner;
+        std::unique_ptr<Element> flat(RoofSurf::ToSurface(*f, &owner));
+        ASSERT_NE(flat, nullptr);
+        EXPECT_TRUE(IsFlatType(flat->GetTypeId()));
+        ++joinedFlat;
+        continue;
+      }
       const std::int32_t sides = f->segments.GetCount() - 1;
       EXPECT_EQ(f->topPoints.GetCount(), sides - 1);
       Nurbs owner;
@@ -786,6 +782,7 @@ TEST(RoofCurvedFaces, SeededOutlinesGiveAPatchPerFace) {
     }
   }
   EXPECT_GT(patches, 100);
+  EXPECT_GT(joinedFlat, 0);
 }
 
 }  // namespace
@@ -829,6 +826,55 @@ TEST(RoofCurvedFaces, PatchesSpanFromTheEaveToTheRidgeAndBendWithTheProfile) {
       }
     EXPECT_GT(off, 0.1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The 10 x 4 rectangle with a bump on its bottom side: the sides on either
+// side of the bump lie on one line.
+const std::vector<V3> kBumpedTenByFour = {V3{0, 0, 0},  V3{4, 0, 0},  V3{4, -1, 0}, V3{6, -1, 0},
+                                           V3{6, 0, 0},  V3{10, 0, 0}, V3{10, 4, 0}, V3{0, 4, 0}};
+
+TEST(RoofCurvedFaces, JoinedFaceWithTwoEaveRunsKeepsThePlanCovered) {
+  // The bump's faces close below the ridge and the two bottom edges on
+  // either side of it meet again in one plane: their face has two eave runs
+  // with the bump's lines between them. Under the arc profile the roof must
+  // still cover the plan once, that face flat on its plane z = y.
+  BentProfile bent;
+  {
+    RingFaces rf(kBumpedTenByFour, &bent.shape);
+    int twoRuns = 0;
+    for (const RoofSurf* f : rf.faces) twoRuns += f->EaveRuns() == 2 ? 1 : 0;
+    ASSERT_EQ(twoRuns, 1);
+  }
+  std::vector<testref::P2> plan;
+  for (const V3& c : kBumpedTenByFour) plan.push_back(testref::P2{c.x, c.y});
+  const double want = std::fabs(testref::SignedArea(plan));
+  ASSERT_NEAR(want, 42.0, 1e-12);
+  RoofNurbsOpt opt;
+  auto r = RoofOver(kBumpedTenByFour, opt, &bent.shape);
+  // Eight edges, two of them in one face.
+  EXPECT_EQ(r->elements.GetCount(), 7);
+  double area = 0;
+  int joined = 0;
+  for (const Element* e : r->elements) {
+    area += archcheck::XyArea(*e);
+    if (ShapeOf(*e).eaves != 2) continue;
+    ++joined;
+    EXPECT_TRUE(IsFlatType(e->GetTypeId()));
+    EXPECT_GT(archcheck::Normal(*e).z, 0.5);
+    for (std::int32_t l = 0; l < e->LoopCount(); ++l)
+      for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
+        const Seg3<double>* s = e->GetEdgeSeg(EdgTopo{0, l, k});
+        ASSERT_NE(s, nullptr);
+        for (int i = 0; i < s->GetPointCount(); ++i)
+          EXPECT_NEAR(s->GetPoint(i)->Pos().z, s->GetPoint(i)->Pos().y, 1e-9);
+      }
+  }
+  EXPECT_EQ(joined, 1);
+  EXPECT_NEAR(area, want, 1e-6 * want);
 }
 
 }  // namespace
