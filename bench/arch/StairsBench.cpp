@@ -4,6 +4,7 @@
 // - StairsCurvedFlight: the same with a cubic top edge (blended lines);
 // - StairsBodies/SolidSlab, /FloatingSteps: the flight with treads and
 //   risers, as "Solid Slab" and as "Floating Steps" on 4 stringers;
+//   /CurvedSolidSlab, /CurvedFloatingSteps: the same on the curved flight;
 // - StairsSwitchback: f flights of 5 steps, each followed by a landing a
 //   level up (counter: time per flight);
 // - PlainStepBoxes: the baseline, a std::vector pass that writes, for the
@@ -12,7 +13,10 @@
 // - SideCutOneWalk / SideCutRestartWalk: cutting a side of 1,000 segments
 //   into 1,000 equal pieces, with the one walk of the flights against the
 //   walk that starts again at the first segment for every cut.
-// Counter: time per step (per cut for the side cutting).
+// Counter: time per step (per cut for the side cutting). The 10,000-step
+// rows (together about 2 s) are left out of `./dev test`'s one short run by
+// its filter; run them by hand with
+// --benchmark_filter='BM_Stairs(Flight|Bodies)/.*10000'.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -70,7 +74,7 @@ void BM_StairsFlight(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(f.Rebuild());
   PerStep(state, state.range(0));
 }
-BENCHMARK(BM_StairsFlight)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StairsFlight)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_StairsCurvedFlight(benchmark::State& state) {
   OneFlight f(state.range(0), 0.5);
@@ -88,19 +92,32 @@ void SetBodies(StairsNurbsOpt& opt, std::int32_t type, std::int32_t stringers) {
   opt.MemberValue<IntCell>(StairsNurbsOpt::kOpenStrCnt)->value = stringers;
 }
 
-void BM_StairsBodies(benchmark::State& state, std::int32_t type, std::int32_t stringers) {
-  OneFlight f(state.range(0), 0);
+void BM_StairsBodies(benchmark::State& state, std::int32_t type, std::int32_t stringers,
+                     double bulge) {
+  OneFlight f(state.range(0), bulge);
   SetBodies(f.opt, type, stringers);
   if (f.Rebuild() != state.range(0)) state.SkipWithError("wrong step count");
   for (auto _ : state) benchmark::DoNotOptimize(f.Rebuild());
   PerStep(state, state.range(0));
 }
-BENCHMARK_CAPTURE(BM_StairsBodies, SolidSlab, 1, 0)
+BENCHMARK_CAPTURE(BM_StairsBodies, SolidSlab, 1, 0, 0.0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StairsBodies, FloatingSteps, 2, 4, 0.0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StairsBodies, CurvedSolidSlab, 1, 0, 0.5)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_StairsBodies, FloatingSteps, 2, 4)
+BENCHMARK_CAPTURE(BM_StairsBodies, CurvedFloatingSteps, 2, 4, 0.5)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)

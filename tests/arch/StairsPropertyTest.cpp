@@ -242,6 +242,58 @@ Span Heights(const Container<Surface>& faces, std::int32_t axis, double* topArea
   return s;
 }
 
+// The plan (x, y of the stairs frame) of every point of the faces lying
+// wholly at height h.
+std::vector<stairsol::P2> PlanAt(const Container<Surface>& faces, std::int32_t axis, double h) {
+  const V3* rows = stairsol::kFrameRows[axis];
+  std::vector<stairsol::P2> out;
+  for (const Surface* f : faces) {
+    const std::vector<V3> pts = stairsol::ElementPoints(*f);
+    bool at = !pts.empty();
+    for (const V3& p : pts) at = at && std::fabs(Height(p, axis) - h) < 1e-9;
+    if (!at) continue;
+    for (const V3& p : pts) out.push_back({Dot(p, rows[0]), Dot(p, rows[1])});
+  }
+  return out;
+}
+
+// Two footprints of straight edges on either side of the line from a to b,
+// each reaching it along the whole of a to b: their interiors are disjoint
+// and they meet only along that line. Empty when so, else what is wrong.
+std::string MeetOnlyAlong(const std::vector<stairsol::P2>& below,
+                          const std::vector<stairsol::P2>& above, stairsol::P2 a, stairsol::P2 b) {
+  const double du = b.u - a.u, dv = b.v - a.v, len = std::hypot(du, dv);
+  if (len < 1e-9) return {};
+  const double tol = 1e-9;
+  // Offset from the line (left positive) and position along it.
+  const auto off = [&](stairsol::P2 p) { return (du * (p.v - a.v) - dv * (p.u - a.u)) / len; };
+  const auto along = [&](stairsol::P2 p) { return (du * (p.u - a.u) + dv * (p.v - a.v)) / len; };
+  double side = 0;
+  for (const stairsol::P2& p : below)
+    if (std::fabs(off(p)) > std::fabs(side)) side = off(p);
+  if (std::fabs(side) <= tol) return "lower footprint has no area beside its back line";
+  const double sign = side > 0 ? 1 : -1;
+  const auto check = [&](const std::vector<stairsol::P2>& pts, double want,
+                         const char* which) -> std::string {
+    double lo = 1e300, hi = -1e300, far = 0;
+    for (const stairsol::P2& p : pts) {
+      const double o = want * off(p);
+      if (o < -tol) return std::string(which) + " footprint crosses the step line";
+      far = std::max(far, o);
+      if (o <= tol) {
+        lo = std::min(lo, along(p));
+        hi = std::max(hi, along(p));
+      }
+    }
+    if (far <= tol) return std::string(which) + " footprint has no area";
+    if (std::fabs(lo) > tol || std::fabs(hi - len) > tol)
+      return std::string(which) + " footprint does not reach along the whole step line";
+    return {};
+  };
+  std::string r = check(below, sign, "lower");
+  return r.empty() ? check(above, -sign, "upper") : r;
+}
+
 // Treads, landings and stringers over the outline families: each tread's
 // top at its step's rise and TreadThick below it, consecutive treads apart
 // in height and (without extensions) covering the flight's plan; landings
@@ -304,6 +356,8 @@ TEST(StairsProperties, TreadsLandingsAndStringers) {
               const double riser =
                   heightMode == 1 ? 1.3 * (f->maxLevel - f->minLevel) / n : stepHeight;
               Span previous;
+              std::vector<stairsol::P2> previousPlan;
+              const V3* rows = stairsol::kFrameRows[axis];
               for (std::int32_t k = 0; k < n; ++k) {
                 Nurbs tmp;
                 NewPntCnt counter;
@@ -318,6 +372,19 @@ TEST(StairsProperties, TreadsLandingsAndStringers) {
                 if (k > 0 && riser > treadThick) {
                   EXPECT_GT(h.lo, previous.hi) << what << " " << k;
                 }
+                // Without extensions consecutive treads meet only along
+                // their step line (the lines of straight flights are
+                // straight).
+                const std::vector<stairsol::P2> plan = PlanAt(tread, axis, h.hi);
+                if (k > 0 && straight) {
+                  const std::vector<V3> line = stairsol::ElementPoints(*f->steps[k]->frontLine);
+                  ASSERT_GE(line.size(), 2u) << what;
+                  const stairsol::P2 a{Dot(line.front(), rows[0]), Dot(line.front(), rows[1])};
+                  const stairsol::P2 b{Dot(line.back(), rows[0]), Dot(line.back(), rows[1])};
+                  EXPECT_EQ(MeetOnlyAlong(previousPlan, plan, a, b), "")
+                      << what << " steps " << k - 1 << ", " << k;
+                }
+                previousPlan = plan;
                 lowest = std::min(lowest, h.lo);
                 previous = h;
               }

@@ -387,3 +387,77 @@ TEST(StairsTreads, RingRisers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The position of p along a square of half-side r round the origin, drawn
+// clockwise about +z from (-r, -r) as the test squares are, as a fraction
+// of its perimeter; -1 off the square.
+double SquareFraction(const V3& p, double r) {
+  if (std::fabs(std::max(std::fabs(p.x), std::fabs(p.y)) - r) > kEps) return -1;
+  double s = 0;
+  if (std::fabs(p.x + r) <= kEps && p.y < r - kEps) s = p.y + r;  // up the left side
+  else if (std::fabs(p.y - r) <= kEps && p.x < r - kEps) s = 2 * r + (p.x + r);
+  else if (std::fabs(p.x - r) <= kEps && p.y > -r + kEps) s = 4 * r + (r - p.y);
+  else s = 6 * r + (r - p.x);
+  return s / (8 * r);
+}
+
+// Stringers under a built ring flight of two floating steps (square step
+// lines of half-side 3, 2 and 1, the outer one the front): on every step
+// line stringer i starts at i/n of the line's length and is t long.
+TEST(StairsStringers, RingSpreadsThemEvenly) {
+  for (std::int32_t n : {4, 6}) {
+    const double t = 0.05;
+    Options opt(2, 2, true);
+    opt.SetInt(StairsNurbsOpt::kOpenStringers, 1);
+    opt.SetInt(StairsNurbsOpt::kOpenStrCnt, n);
+    opt.Set(StairsNurbsOpt::kOpenStrThick, t);
+    opt.Set(StairsNurbsOpt::kOpenStrSideOffset, 0.1);
+    opt.Set(StairsNurbsOpt::kStepHeight, 0.2);
+    stairsol::RingStep ring(opt);
+    Nurbs& m = ring.model;
+    NewPntCnt counter;
+    Container<Seg3<double>> none;
+    StairsPlatf flight(&opt, &m, counter, none, {});
+    ASSERT_EQ(flight.StepCount(), 0);
+    const double radii[] = {3, 2, 1};
+    for (double r : radii) {
+      NurbsCurve* line = ring.Square(r).release();
+      line->NumberPoints(counter);
+      ASSERT_TRUE(flight.stepLines.Add(line, 3));
+    }
+    flight.CreateSteps();
+    ASSERT_EQ(flight.steps.GetCount(), 2);
+    for (std::int32_t k = 0; k < 2; ++k) {
+      ASSERT_TRUE(flight.steps[k]->IsRing());
+      flight.steps[k]->Build(&m, counter, k == 1);
+    }
+    const std::int32_t first = m.elements.GetCount();
+    flight.BuildStringers(&m, counter);
+    const std::vector<const Element*> all = Named(m, "Stringers");
+    ASSERT_EQ(static_cast<std::int32_t>(all.size()), m.elements.GetCount() - first) << n;
+    ASSERT_EQ(all.size() % n, 0u) << n;
+    const std::size_t per = all.size() / n;
+    ASSERT_GT(per, 0u) << n;
+    for (std::int32_t i = 0; i < n; ++i) {
+      for (double r : radii) {
+        double lo = 2, hi = -2;
+        for (std::size_t j = per * i; j < per * (i + 1); ++j)
+          for (const V3& p : stairsol::ElementPoints(*all[j])) {
+            const double f = SquareFraction(p, r);
+            if (f < 0) continue;
+            lo = std::min(lo, f);
+            hi = std::max(hi, f);
+          }
+        const std::string what =
+            "n " + std::to_string(n) + " stringer " + std::to_string(i) + " r " + std::to_string(r);
+        ASSERT_LE(lo, hi) << what << ": no point on this line";
+        EXPECT_NEAR(lo, static_cast<double>(i) / n, kEps) << what;
+        EXPECT_NEAR(hi - lo, t / (8 * r), kEps) << what;
+      }
+    }
+  }
+}
+
+}  // namespace
