@@ -225,11 +225,12 @@ bool GSur::IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& 
   // lies before the next patch's entry, no later patch can beat it.
   const Vec dir = p1 - p0;
   const double dir2 = Dot(dir, dir);
+  // PatchObb answers an invalid box for an id without a patch (a made
+  // patch's box is always valid), so the patch is not looked up twice.
   for (IdT<double>& c : list) {
     double lo = 0, hi = 0;
-    c.value = tree->Patch(c.id) != nullptr && ClipToBox(tree->PatchObb(c.id), p0, dir, tol, lo, hi)
-                  ? lo
-                  : DBL_MAX;
+    const GSurObb3 obb = tree->PatchObb(c.id);
+    c.value = obb.valid != 0 && ClipToBox(obb, p0, dir, tol, lo, hi) ? lo : DBL_MAX;
   }
   NearestFirst order(list);
   // A patch gives one crossing of a stretch of the line, so a patch crossed

@@ -153,7 +153,6 @@ void NearestLeaves::Push(const SurTree::Node& node) {
   const double key =
       SurTree::IsPatchLeaf(n) ? Length2(n.bubble.centre - point) : BoxDist2(n.box, point);
   if (!list.Add(PatchWalkEntry{key, &n})) return;
-  if (tree.IsUpper(&n)) ++upper;
   std::push_heap(list.begin(), list.end(), LaterEntry);
 }
 
@@ -162,8 +161,6 @@ bool NearestLeaves::Next(IdT<double>& out) {
     std::pop_heap(list.begin(), list.end(), LaterEntry);
     const PatchWalkEntry top = list[list.GetCount() - 1];
     list.SetCount(list.GetCount() - 1);
-    const bool above = tree.IsUpper(top.node);
-    if (above) --upper;
     // Keys bound the distance to every leaf centre below their entries, so
     // past maxDist and the widened largest leaf sphere of the spans made no
     // entry of a span made can hold a leaf within the radius, nor a node
@@ -178,12 +175,11 @@ bool NearestLeaves::Next(IdT<double>& out) {
           const double r = maxDist + kSphereBulge * std::max(made, tree.UpperLeafBound(e.node));
           return e.key <= r * r;
         };
-        if (!above || !keep(top)) {
+        if (!keep(top)) {
           std::int32_t kept = 0;
           for (std::int32_t i = 0; i < list.GetCount(); ++i)
             if (keep(list[i])) list[kept++] = list[i];
           list.SetCount(kept);
-          upper = kept;
           if (kept == 0) return false;
           std::make_heap(list.begin(), list.end(), LaterEntry);
           continue;

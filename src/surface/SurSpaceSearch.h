@@ -78,8 +78,6 @@ class NearestLeaves {
   double maxDist;
   bool early;
   bool shrunk = false;
-  // Entries of nodes above the spans in the list.
-  std::int32_t upper = 0;
 };
 
 // The edge that a foot stands on: element, loop, edge, parameter.
