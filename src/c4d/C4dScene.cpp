@@ -7,6 +7,7 @@
 #include "c4d/C4dEvent.h"
 #include "c4d/C4dViewport.h"
 #include "c4d/HostVec.h"
+#include "c4d/NurbsData.h"
 #include "cell/ClassId.h"
 #include "cinema/Document.h"
 #include "cinema/DocumentLink.h"
@@ -26,8 +27,6 @@ namespace cinema {
 
 namespace {
 
-// Host ids the scene uses beyond the stand-in's named ones.
-constexpr std::int32_t kPlainNurbsObject = 1060016;
 // The host bit that marks an object selected in the object tree.
 constexpr std::int32_t kBitSelected = 2;
 // The node call that makes a newly selected object the one the managers show.
@@ -41,7 +40,7 @@ struct ClassToHost {
 };
 
 constexpr ClassToHost kCreatable[] = {
-    {ClassIdOf("NObj"), kPlainNurbsObject},   {ClassIdOf("ProfileNObj"), 1059950},
+    {ClassIdOf("NObj"), kPlainNurbsType},   {ClassIdOf("ProfileNObj"), 1059950},
     {ClassIdOf("FlatPatchNObj"), 1061133},    {ClassIdOf("WallsNObj"), 1060424},
     {ClassIdOf("WindowsNObj"), 1060425},      {ClassIdOf("FloorNObj"), 1060426},
     {ClassIdOf("RoofNObj"), 1060427},         {ClassIdOf("StairsNObj"), 1060430},
@@ -273,7 +272,7 @@ bool C4dScene::DeleteWrap(const WrapLink& link, bool record) {
 bool C4dScene::IsActiveNurbs() {
   Document* doc = GetDocument();
   const HostObject* active = doc != nullptr ? doc->GetActiveObject() : nullptr;
-  return active != nullptr && active->GetType() == kPlainNurbsObject;
+  return active != nullptr && active->GetType() == kPlainNurbsType;
 }
 
 bool C4dScene::IsActivePolygon() {

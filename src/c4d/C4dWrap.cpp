@@ -1,10 +1,12 @@
 #include "c4d/C4dWrap.h"
 
 #include <new>
+#include <utility>
 
 #include "c4d/C4dNurbs.h"
 #include "c4d/C4dScene.h"
 #include "c4d/EditNurbsData.h"
+#include "c4d/HostVec.h"
 #include "c4d/NurbsToHost.h"
 #include "cell/ClassRegistry.h"
 #include "cell/DArElemICell.h"
@@ -32,14 +34,6 @@ namespace {
 constexpr std::int32_t kWrapCommand = 1025539;
 // The host's integer parameter data type.
 constexpr std::int32_t kDataTypeLong = 15;
-
-Vec3<double> V(const maxon::HVec3& v) {
-  return {v.x, v.y, v.z};
-}
-
-maxon::HVec3 H(const Vec3<double>& v) {
-  return {v.x, v.y, v.z};
-}
 
 // The host name as 8-bit text; false when it has no 8-bit form.
 bool NameText(const HostObject& object, std::string& out) {
@@ -185,8 +179,8 @@ bool C4dWrap::GetWorldBox(Box3<double>& box) {
   object->GetBoundingBox(&centre, &radius);
   if (radius.x == 0.0 && radius.y == 0.0 && radius.z == 0.0) return false;
   const CSys<double> frame = GetCSys();
-  const Vec3<double> c = V(centre);
-  const Vec3<double> r = V(radius);
+  const Vec3<double> c = FromHost(centre);
+  const Vec3<double> r = FromHost(radius);
   for (int i = 0; i < 8; ++i) {
     const Vec3<double> corner{c.x + ((i & 1) != 0 ? r.x : -r.x), c.y + ((i & 2) != 0 ? r.y : -r.y),
                               c.z + ((i & 4) != 0 ? r.z : -r.z)};
@@ -339,25 +333,22 @@ CSys<double> C4dWrap::GetCSys() const {
   const HostObject* object = Resolve();
   if (object == nullptr) return CSys<double>();
   const maxon::HMatrix m = object->GetMg();
-  return CSys<double>(V(m.v1), V(m.v2), V(m.v3), V(m.off));
+  return FromHost(m);
 }
 
 CSys<double> C4dWrap::GetCSysSwapYZ() const {
   const HostObject* object = Resolve();
   if (object == nullptr) return CSys<double>({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0});
   const maxon::HMatrix m = object->GetMg();
-  return CSys<double>(V(m.v1), V(m.v3), V(m.v2), V(m.off));
+  return CSys<double>(FromHost(m.v1), FromHost(m.v3), FromHost(m.v2), FromHost(m.off));
 }
 
 void C4dWrap::SetFrame(const CSys<double>& frame, bool undo, bool swapYZ) {
   HostObject* object = Resolve();
   if (object == nullptr) return;
   if (undo && scene != nullptr && scene->InCommand()) scene->UndoFullChange(*this);
-  maxon::HMatrix m;
-  m.off = H(frame.origin);
-  m.v1 = H(frame.xAxis);
-  m.v2 = H(swapYZ ? frame.zAxis : frame.yAxis);
-  m.v3 = H(swapYZ ? frame.yAxis : frame.zAxis);
+  maxon::HMatrix m = ToHost(frame);
+  if (swapYZ) std::swap(m.v2, m.v3);
   object->SetMg(m);
 }
 
