@@ -1,0 +1,6 @@
+#include "tools/RegisterToolsClasses.h"
+
+bool RegisterToolsClasses() {
+  bool ok = true;
+  return ok;
+}
