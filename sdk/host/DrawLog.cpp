@@ -37,7 +37,7 @@ std::uint32_t DrawLog::Slot(const std::string& view) {
   for (std::size_t i = 0; i < views_.size(); ++i) {
     if (views_[i].name == view) return static_cast<std::uint32_t>(i);
   }
-  views_.push_back({view, {}, {}, {}, {}, {}, 0});
+  views_.push_back({view, {}, {}, {}, {}, {}});
   return static_cast<std::uint32_t>(views_.size() - 1);
 }
 
@@ -47,14 +47,10 @@ void DrawLog::Clear(ViewRecord& v) {
   v.texts.clear();
   v.quads.clear();
   v.pixels.clear();
-  v.passPixels = 0;
 }
 
 void DrawLog::BeginPass(std::uint32_t slot) {
-  ViewRecord& v = views_[slot];
-  if (mode_ == DrawLogMode::kLast) Clear(v);
-  // A bitmap may change between passes under one serial.
-  v.passPixels = v.pixels.size();
+  if (mode_ == DrawLogMode::kLast) Clear(views_[slot]);
 }
 
 void DrawLog::StartRun(std::uint32_t slot) {
@@ -75,7 +71,12 @@ void DrawLog::AddQuad(std::uint32_t slot, const DrawQuad& quad, const cinema::Ho
   ViewRecord& v = views_[slot];
   Add(slot, DrawKind::kQuad).ints[0] = static_cast<std::int32_t>(v.quads.size());
   DrawQuad& q = v.quads.emplace_back(quad);
-  std::size_t kept = v.passPixels;
+  // Only a single kept pass is ever pictured: under "all" the pixels would
+  // pile up unused. A bitmap may change between passes under one serial, so
+  // each pass keeps its own copy.
+  q.pixels = UINT32_MAX;
+  if (mode_ != DrawLogMode::kLast) return;
+  std::size_t kept = 0;
   while (kept < v.pixels.size() && v.pixels[kept].serial != quad.serial) ++kept;
   q.pixels = static_cast<std::uint32_t>(kept);
   if (kept < v.pixels.size()) return;

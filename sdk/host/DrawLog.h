@@ -59,7 +59,7 @@ struct DrawQuad {
   std::int32_t alpha = 0;
   std::int32_t flags = 0;
   std::uint64_t serial = 0;  // the bitmap
-  std::uint32_t pixels = 0;  // the index of its kept pixels in the view's record
+  std::uint32_t pixels = 0;  // its kept pixels in the view's record; UINT32_MAX for none
   maxon::HVec3 points[4];
   double uv[4][2] = {};
 };
@@ -88,8 +88,7 @@ class DrawLog {
     std::vector<Run> runs;
     std::vector<std::string> texts;
     std::vector<DrawQuad> quads;
-    std::vector<DrawPixels> pixels;
-    std::size_t passPixels = 0;  // the first pixels of the current pass
+    std::vector<DrawPixels> pixels;  // under "last" only
   };
 
   bool IsOn() const { return mode_ != DrawLogMode::kOff; }
@@ -109,7 +108,7 @@ class DrawLog {
     return r;
   }
   void AddText(std::uint32_t slot, std::string text);
-  // Keeps the bitmap's pixels once per serial in the view's pass.
+  // Under "last" keeps the bitmap's pixels once per serial in the view's pass.
   void AddQuad(std::uint32_t slot, const DrawQuad& quad, const cinema::HostBitmap& bitmap);
   // The lines of one view (every view for an empty name, in call order);
   // under "all" they are taken out, under "last" they stay until the view's

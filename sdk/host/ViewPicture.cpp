@@ -22,7 +22,7 @@ std::uint8_t Channel(double c) {
 
 class Canvas {
  public:
-  Canvas(const ViewProjection& projection) : projection_(projection) {
+  explicit Canvas(const ViewProjection& projection) : projection_(projection) {
     picture_.width = projection.width;
     picture_.height = projection.height;
     const std::size_t n =

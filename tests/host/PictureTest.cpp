@@ -151,6 +151,31 @@ TEST(ViewPicture, LinesMarkersAndBitmapsGiveTheTypedPixels) {
   blank[0][0] = 'B';
   EXPECT_EQ(Letters(picture, colours), blank);
 
+  // A bitmap drawn four times in a pass is kept once; under "all" not at all.
+  struct Keep {
+    headless::DrawLogMode mode;
+    std::size_t least;
+    std::size_t most;
+  };
+  const std::size_t bitmapBytes = 64 * 64 * 4;
+  for (const Keep& k : {Keep{headless::DrawLogMode::kLast, bitmapBytes, 2 * bitmapBytes},
+                        Keep{headless::DrawLogMode::kAll, 0, bitmapBytes}}) {
+    f.host.SetDrawLogMode(k.mode);
+    f.host.DrawViews();
+    f.host.TakeDrawLog("");
+    const std::size_t before = f.host.DrawLogBytes();
+    cinema::HostBitmap* big = cinema::AllocBitmap(64, 64, 32, 1);
+    ASSERT_NE(big, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      top->DrawTexture(big, corner, nullptr, nullptr, uv, 4, cinema::kAlphaModeBlend,
+                       cinema::kTextureScreen);
+    }
+    cinema::FreeBitmap(big);
+    const std::size_t grown = f.host.DrawLogBytes() - before;
+    EXPECT_GE(grown, k.least);
+    EXPECT_LT(grown, k.most);
+  }
+
   // Other modes keep no single pass to show.
   for (headless::DrawLogMode mode : {headless::DrawLogMode::kAll, headless::DrawLogMode::kOff}) {
     f.host.SetDrawLogMode(mode);
