@@ -40,12 +40,14 @@ struct PictureHost {
     for (int i = 0; i < 200; ++i) {
       const double t = i * 0.0314159;
       view->SetPen({0.5 + 0.5 * std::sin(t), 0.5, 0.5 + 0.5 * std::cos(t)}, 0);
-      view->DrawLine2D({400.0, 300.0, 0.0}, {400.0 + 390.0 * std::cos(t), 300.0 + 290.0 * std::sin(t), 0.0});
+      view->DrawLine2D({400.0, 300.0, 0.0},
+                       {400.0 + 390.0 * std::cos(t), 300.0 + 290.0 * std::sin(t), 0.0});
       view->DrawMarker2D({400.0 + 200.0 * std::cos(t), 300.0 + 150.0 * std::sin(t), 0.0}, i % 4);
     }
     for (int i = 0; i < 20; ++i) {
       const double x = 20.0 + 36.0 * i;
-      const maxon::HVec3 box[4] = {{x, 500.0, 0}, {x + 56.0, 500.0, 0}, {x + 56.0, 511.0, 0}, {x, 511.0, 0}};
+      const maxon::HVec3 box[4] = {
+          {x, 500.0, 0}, {x + 56.0, 500.0, 0}, {x + 56.0, 511.0, 0}, {x, 511.0, 0}};
       view->DrawTexture(label, box, nullptr, nullptr, uv, 4, cinema::kAlphaModeBlend,
                         cinema::kTextureScreen);
     }
@@ -61,7 +63,8 @@ struct PictureHost {
 
 void BM_CheckPng800x600(benchmark::State& state) {
   PictureHost h;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "host_picture_bench";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "host_picture_bench";
   std::filesystem::create_directories(folder);
   std::ostringstream out;
   std::ostringstream err;

@@ -42,8 +42,7 @@ bool EncodePng(const Picture& picture, std::vector<std::uint8_t>* png, std::stri
     return Failed(image, error);
   }
   png->resize(size);
-  if (!png_image_write_to_memory(&image, png->data(), &size, 0, picture.rgba.data(), 0,
-                                 nullptr)) {
+  if (!png_image_write_to_memory(&image, png->data(), &size, 0, picture.rgba.data(), 0, nullptr)) {
     return Failed(image, error);
   }
   png->resize(size);

@@ -20,6 +20,12 @@ std::uint8_t Channel(double c) {
   return static_cast<std::uint8_t>(std::lround(255.0 * c));
 }
 
+// The first byte of pixel (x, y) in RGBA rows of the width; both inside.
+std::size_t Offset(std::int64_t x, std::int64_t y, std::int32_t width) {
+  const auto row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  return 4 * (row + static_cast<std::size_t>(x));
+}
+
 class Canvas {
  public:
   explicit Canvas(const ViewProjection& projection) : projection_(projection) {
@@ -123,9 +129,7 @@ class Canvas {
       const std::int64_t ty = ((2 * (py - y0) + 1) * bitmap.height) / (2 * h);
       for (std::int64_t px = left; px < right; ++px) {
         const std::int64_t tx = ((2 * (px - x0) + 1) * bitmap.width) / (2 * w);
-        const std::uint8_t* src =
-            &bitmap.rgba[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(bitmap.width) +
-                          static_cast<std::size_t>(tx)) * 4];
+        const std::uint8_t* src = &bitmap.rgba[Offset(tx, ty, bitmap.width)];
         std::uint8_t* dst = At(px, py);
         const unsigned a = src[3];
         for (int c = 0; c < 3; ++c) {
@@ -139,8 +143,7 @@ class Canvas {
 
  private:
   std::uint8_t* At(std::int64_t x, std::int64_t y) {
-    return &picture_.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.width) +
-                           static_cast<std::size_t>(x)) * 4];
+    return &picture_.rgba[Offset(x, y, picture_.width)];
   }
 
   const ViewProjection& projection_;

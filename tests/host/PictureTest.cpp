@@ -6,12 +6,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <limits>
-#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,14 +76,14 @@ TEST(ViewPicture, LinesMarkersAndBitmapsGiveTheTypedPixels) {
   f.host.DrawViews();  // a new, empty pass
 
   top->SetPen({1.0, 0.0, 0.0}, 0);
-  top->DrawLine2D({-1.0e6, 9.0, 0.0}, {1.0e6, 9.0, 0.0});  // far ends: the whole row
-  top->DrawLine2D({1.4, 1.0, 0.0}, {6.6, 3.0, 0.0});       // ends (1, 1) and (7, 3)
-  top->DrawLine2D({14.0, -3.0, 0.0}, {14.0, 4.0, 0.0});    // leaves the frame at the top
+  top->DrawLine2D({-1.0e6, 9.0, 0.0}, {1.0e6, 9.0, 0.0});      // far ends: the whole row
+  top->DrawLine2D({1.4, 1.0, 0.0}, {6.6, 3.0, 0.0});           // ends (1, 1) and (7, 3)
+  top->DrawLine2D({14.0, -3.0, 0.0}, {14.0, 4.0, 0.0});        // leaves the frame at the top
   top->DrawLine2D({std::nan(""), 1.0, 0.0}, {3.0, 3.0, 0.0});  // nothing
-  top->SetPen({0.0, 0.5, 0.0}, 0);                          // 127.5 rounds to 128
-  top->DrawMarker2D({10.4, 2.6, 0.0}, 1);                   // 3 x 3 at (10, 3)
-  top->DrawMarker2D({15.0, 0.0, 0.0}, 1);                   // over the red line's end
-  top->DrawMarker2D({0.2, 5.5, 0.0}, 0);                    // (0, 6)
+  top->SetPen({0.0, 0.5, 0.0}, 0);                             // 127.5 rounds to 128
+  top->DrawMarker2D({10.4, 2.6, 0.0}, 1);                      // 3 x 3 at (10, 3)
+  top->DrawMarker2D({15.0, 0.0, 0.0}, 1);                      // over the red line's end
+  top->DrawMarker2D({0.2, 5.5, 0.0}, 0);                       // (0, 6)
 
   // A 2 x 2 label into the box (2, 5)-(5, 8): columns and rows 0, 1, 1.
   cinema::HostBitmap* label = cinema::AllocBitmap(2, 2, 32, 1);
@@ -115,9 +114,9 @@ TEST(ViewPicture, LinesMarkersAndBitmapsGiveTheTypedPixels) {
   top->SetScreenSpace();
 
   // 200 * 128 + 48 * 127 over 255, and so on, rounded: (124, 74, 24).
-  const std::map<char, Rgba> colours = {{'.', kBackground},         {'R', {255, 0, 0, 255}},
-                                        {'G', {0, 128, 0, 255}},    {'Y', {255, 255, 0, 255}},
-                                        {'B', {0, 0, 255, 255}},    {'o', {124, 74, 24, 255}},
+  const std::map<char, Rgba> colours = {{'.', kBackground},        {'R', {255, 0, 0, 255}},
+                                        {'G', {0, 128, 0, 255}},   {'Y', {255, 255, 0, 255}},
+                                        {'B', {0, 0, 255, 255}},   {'o', {124, 74, 24, 255}},
                                         {'W', {51, 102, 153, 255}}};
   const std::vector<std::string> expected = {
       "..............GG",  //
@@ -193,10 +192,14 @@ TEST(PngFile, RoundTripsRgbaAndRefusesDamagedFiles) {
   std::string error;
   ASSERT_TRUE(headless::EncodePng(p, &png, &error)) << error;
   // The signature, then the header chunk: 3 x 2, 8 bits, colour type 6 (RGBA).
-  const std::vector<std::uint8_t> head = {0x89, 'P',  'N',  'G',  0x0D, 0x0A, 0x1A, 0x0A,
-                                          0,    0,    0,    13,   'I',  'H',  'D',  'R',
-                                          0,    0,    0,    3,    0,    0,    0,    2,
-                                          8,    6};
+  // clang-format off
+  const std::vector<std::uint8_t> head = {
+      0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,  // signature
+      0, 0, 0, 13, 'I', 'H', 'D', 'R',              // chunk length and type
+      0, 0, 0, 3,                                   // width
+      0, 0, 0, 2,                                   // height
+      8, 6};                                        // bit depth, colour type
+  // clang-format on
   ASSERT_GT(png.size(), head.size());
   EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + head.size()), head);
   headless::Picture back;
@@ -259,7 +262,9 @@ class PictureScenario : public ::testing::Test {
     }
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved) SetVariable(name.c_str(), value ? value->c_str() : nullptr);
+    for (const auto& [name, value] : saved) {
+      SetVariable(name.c_str(), value ? value->c_str() : nullptr);
+    }
     std::filesystem::current_path(previous);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -269,15 +274,14 @@ class PictureScenario : public ::testing::Test {
   int Run(const std::string& script) {
     HostFixture f;
     Plugin().start = [] {
-      return cinema::RegisterObjectPlugin(kPictureDrawer, "Picture Drawer", 0,
-                                          &AllocPictureDrawer, "", nullptr, 0);
+      return cinema::RegisterObjectPlugin(kPictureDrawer, "Picture Drawer", 0, &AllocPictureDrawer,
+                                          "", nullptr, 0);
     };
     out.str("");
     err.str("");
     headless::ScenarioRunner runner(f.host, out, err);
-    return runner.RunText(
-        "new d\nview P top size 4 3\nadd \"Picture Drawer\" as o\n" + script, "s.scn",
-        headless::PathToUtf8(folder));
+    return runner.RunText("new d\nview P top size 4 3\nadd \"Picture Drawer\" as o\n" + script,
+                          "s.scn", headless::PathToUtf8(folder));
   }
 
   void WritePng(const std::string& name, const headless::Picture& p) {
