@@ -95,10 +95,16 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
        "print the tree, the host's call log, the undo list, the dialogs shown, the views or the "
        "plug-in's console (calls and console are cleared; console full adds flags and source)",
        "print tree"},
-      {"dump", "drawlog [<view>]",
+      {"dump", "drawlog [<view>] | png <view> <file>",
        "print the drawing record: under log draw last each view's last pass (kept), under all "
-       "every pass since the last dump (cleared)",
+       "every pass since the last dump (cleared); png: write the view's last pass as a "
+       "picture (needs log draw last)",
        "dump drawlog Top"},
+      {"check", "png <view> <baseline>",
+       "compare the view's picture with a PNG file, pixel by pixel; prints same, the count of "
+       "pixels that differ or size differs, writing <name>.actual.png into the working folder; "
+       "HEADLESS_UPDATE_PICTURES=1 (ignored when CI is set) rewrites the baseline instead",
+       "check png Top top.png"},
       // Host settings.
       {"unit", "km|m|cm|mm|um|nm|mi|yd|ft|in <scale>",
        "the unit of new documents; before the plug-in starts", "unit mm 10"},
@@ -180,7 +186,12 @@ std::string ScenarioHelpText() {
       "    the scenario.\n"
       "  - Script names are the names given with add, clone and find (or the objects'\n"
       "    names after open); a name deleted or in another document is unknown.\n"
-      "  - open, mesh and the scenario itself read regular files of at most 256 MiB.\n";
+      "  - open, mesh and the scenario itself read regular files of at most 256 MiB.\n"
+      "  - A picture is the view's frame over a grey background (48 48 48) with the\n"
+      "    last pass drawn in record order: lines, markers (squares of side\n"
+      "    2 size + 1) and screen-space bitmaps as drawn, world-space bitmaps as\n"
+      "    outlines in the pen's colour, no text records. Pictures are written\n"
+      "    whole or not at all.\n";
   return text;
 }
 

@@ -347,7 +347,8 @@ bool ScenarioRunner::CmdAnswer(const Words& w) {
 }
 
 bool ScenarioRunner::CmdDump(const Words& w) {
-  // dump drawlog [<view>]
+  // dump drawlog [<view>] | dump png <view> <file>
+  if (w.size() >= 2 && w[1].text == "png" && !w[1].quoted) return DumpPng(w);
   if (!Arity(w, 1, 2)) return false;
   if (w[1].text != "drawlog") return Fail("unknown dump \"" + w[1].text + "\"");
   if (w.size() == 3 && (!EnsureDocument() || !View(w[2]))) return false;

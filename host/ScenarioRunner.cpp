@@ -70,6 +70,7 @@ ScenarioRunner::ScenarioRunner(Host& host, std::ostream& out, std::ostream& err)
       {"key", &ScenarioRunner::CmdKey},
       {"answer", &ScenarioRunner::CmdAnswer},
       {"dump", &ScenarioRunner::CmdDump},
+      {"check", &ScenarioRunner::CmdCheck},
       // The object tree's edits.
       {"find", &ScenarioRunner::CmdFind},
       {"rename", &ScenarioRunner::CmdRename},

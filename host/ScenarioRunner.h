@@ -98,6 +98,14 @@ class ScenarioRunner {
   bool CmdKey(const Words& w);
   bool CmdAnswer(const Words& w);
   bool CmdDump(const Words& w);
+  // Pictures of views: dump png and check png.
+  bool DumpPng(const Words& w);
+  bool CmdCheck(const Words& w);
+  // The view's picture; fails the line without one.
+  bool Picture(const ScenarioWord& view, headless::Picture* picture);
+  // PNG into path, whole or not at all; name is the script's word for it.
+  bool WritePicture(const headless::Picture& picture, const std::string& path,
+                    const std::string& name);
   // The object tree's edits.
   bool CmdFind(const Words& w);
   bool CmdRename(const Words& w);

@@ -28,6 +28,7 @@ void DrawLog::SetMode(DrawLogMode mode) {
       v.runs.shrink_to_fit();
       v.texts.shrink_to_fit();
       v.quads.shrink_to_fit();
+      v.pixels.shrink_to_fit();
     }
   }
 }
@@ -36,7 +37,7 @@ std::uint32_t DrawLog::Slot(const std::string& view) {
   for (std::size_t i = 0; i < views_.size(); ++i) {
     if (views_[i].name == view) return static_cast<std::uint32_t>(i);
   }
-  views_.push_back({view, {}, {}, {}, {}});
+  views_.push_back({view, {}, {}, {}, {}, {}});
   return static_cast<std::uint32_t>(views_.size() - 1);
 }
 
@@ -45,6 +46,7 @@ void DrawLog::Clear(ViewRecord& v) {
   v.runs.clear();
   v.texts.clear();
   v.quads.clear();
+  v.pixels.clear();
 }
 
 void DrawLog::BeginPass(std::uint32_t slot) {
@@ -64,11 +66,41 @@ void DrawLog::AddText(std::uint32_t slot, std::string text) {
   v.texts.push_back(std::move(text));
 }
 
-void DrawLog::AddQuad(std::uint32_t slot, const DrawQuad& quad) {
+void DrawLog::AddQuad(std::uint32_t slot, const DrawQuad& quad, const cinema::HostBitmap& bitmap) {
   if (mode_ == DrawLogMode::kOff) return;
   ViewRecord& v = views_[slot];
   Add(slot, DrawKind::kQuad).ints[0] = static_cast<std::int32_t>(v.quads.size());
-  v.quads.push_back(quad);
+  DrawQuad& q = v.quads.emplace_back(quad);
+  // Only a single kept pass is ever pictured: under "all" the pixels would
+  // pile up unused. A bitmap may change between passes under one serial, so
+  // each pass keeps its own copy.
+  q.pixels = UINT32_MAX;
+  if (mode_ != DrawLogMode::kLast) return;
+  std::size_t kept = 0;
+  while (kept < v.pixels.size() && v.pixels[kept].serial != quad.serial) ++kept;
+  q.pixels = static_cast<std::uint32_t>(kept);
+  if (kept < v.pixels.size()) return;
+  DrawPixels& p = v.pixels.emplace_back();
+  p.serial = quad.serial;
+  p.width = bitmap.GetWidth();
+  p.height = bitmap.GetHeight();
+  p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+  const bool alpha = bitmap.HasAlpha();
+  std::uint8_t* out = p.rgba.data();
+  for (std::int32_t y = 0; y < p.height; ++y) {
+    for (std::int32_t x = 0; x < p.width; ++x, out += 4) {
+      bitmap.GetPixel(x, y, &out[0], &out[1], &out[2]);
+      out[3] = 255;
+      if (alpha) bitmap.GetAlpha(x, y, &out[3]);
+    }
+  }
+}
+
+const DrawLog::ViewRecord* DrawLog::Find(const std::string& view) const {
+  for (const ViewRecord& v : views_) {
+    if (v.name == view) return &v;
+  }
+  return nullptr;
 }
 
 std::uint32_t DrawLog::InternName(const maxon::HString& name) {
@@ -164,7 +196,8 @@ std::size_t DrawLog::Bytes() const {
   std::size_t bytes = 0;
   for (const ViewRecord& v : views_) {
     bytes += v.records.capacity() * sizeof(DrawRecord) + v.runs.capacity() * sizeof(Run) +
-             v.quads.capacity() * sizeof(DrawQuad);
+             v.quads.capacity() * sizeof(DrawQuad) + v.pixels.capacity() * sizeof(DrawPixels);
+    for (const DrawPixels& p : v.pixels) bytes += p.rgba.capacity();
     for (const std::string& t : v.texts) bytes += sizeof(std::string) + t.capacity();
   }
   for (std::size_t i = 0; i < shared_.size(); ++i) {

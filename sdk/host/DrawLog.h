@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cinema/HostBitmap.h"
 #include "headless/Host.h"
 #include "maxon/HString.h"
 #include "maxon/HVec3.h"
@@ -58,12 +59,38 @@ struct DrawQuad {
   std::int32_t alpha = 0;
   std::int32_t flags = 0;
   std::uint64_t serial = 0;  // the bitmap
+  std::uint32_t pixels = 0;  // its kept pixels in the view's record; UINT32_MAX for none
   maxon::HVec3 points[4];
   double uv[4][2] = {};
 };
 
+// A drawn bitmap's pixels as they were when drawn: the plug-in may free or
+// change it right after the call. 8-bit RGBA rows, top first.
+struct DrawPixels {
+  std::uint64_t serial = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
 class DrawLog {
  public:
+  // Records written one after another into one view, from the call order
+  // counter's value at the first of them.
+  struct Run {
+    std::size_t begin = 0;
+    std::uint64_t sequence = 0;
+  };
+  // One view's records and the texts, quads and pixels they point at.
+  struct ViewRecord {
+    std::string name;
+    std::vector<DrawRecord> records;
+    std::vector<Run> runs;
+    std::vector<std::string> texts;
+    std::vector<DrawQuad> quads;
+    std::vector<DrawPixels> pixels;  // under "last" only
+  };
+
   bool IsOn() const { return mode_ != DrawLogMode::kOff; }
   DrawLogMode Mode() const { return mode_; }
   // Off drops what is kept.
@@ -81,7 +108,8 @@ class DrawLog {
     return r;
   }
   void AddText(std::uint32_t slot, std::string text);
-  void AddQuad(std::uint32_t slot, const DrawQuad& quad);
+  // Under "last" keeps the bitmap's pixels once per serial in the view's pass.
+  void AddQuad(std::uint32_t slot, const DrawQuad& quad, const cinema::HostBitmap& bitmap);
   // The lines of one view (every view for an empty name, in call order);
   // under "all" they are taken out, under "last" they stay until the view's
   // next pass.
@@ -92,22 +120,10 @@ class DrawLog {
   std::uint32_t InternName(const maxon::HString& name);
   // Bytes held by the kept records and texts.
   std::size_t Bytes() const;
+  // What a view name keeps; null for a name that never drew.
+  const ViewRecord* Find(const std::string& view) const;
 
  private:
-  // Records written one after another into one view, from the call order
-  // counter's value at the first of them.
-  struct Run {
-    std::size_t begin = 0;
-    std::uint64_t sequence = 0;
-  };
-  // One view's records and the texts and quads they point at.
-  struct ViewRecord {
-    std::string name;
-    std::vector<DrawRecord> records;
-    std::vector<Run> runs;
-    std::vector<std::string> texts;
-    std::vector<DrawQuad> quads;
-  };
   void StartRun(std::uint32_t slot);
   void Clear(ViewRecord& view);
   std::string Format(const ViewRecord& view, const DrawRecord& record) const;

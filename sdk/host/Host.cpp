@@ -13,6 +13,7 @@
 #include "HostHeap.h"
 #include "NgonBuilder.h"
 #include "ObjFile.h"
+#include "ViewPicture.h"
 #include "ViewWindowImpl.h"
 #include "cinema/CommandData.h"
 #include "cinema/HostIds.h"
@@ -645,6 +646,25 @@ DrawLogMode Host::GetDrawLogMode() const {
 
 std::size_t Host::DrawLogBytes() const {
   return context_->drawLog.Bytes();
+}
+
+bool Host::RenderView(cinema::View* view, Picture* picture, std::string* error) const {
+  const ViewNode* v = AnyView(*context_, view);
+  if (!v) {
+    *error = "no such view";
+    return false;
+  }
+  // Under "all" the record holds many passes, under "off" none.
+  if (context_->drawLog.Mode() != DrawLogMode::kLast) {
+    *error = "pictures need log draw last";
+    return false;
+  }
+  if (std::int64_t{v->projection.width} * v->projection.height > kMaxPicturePixels) {
+    *error = "the view is too large for a picture";
+    return false;
+  }
+  *picture = headless::RenderView(context_->drawLog.Find(v->name), v->projection);
+  return true;
 }
 
 GestureResult Host::Press(cinema::View* view, const MouseGesture& gesture) {

@@ -142,7 +142,7 @@ void ViewNode::DrawTexture(const cinema::HostBitmap* bitmap, const maxon::HVec3*
     q.uv[i][0] = uvw[i].x;
     q.uv[i][1] = uvw[i].y;
   }
-  drawLog.AddQuad(drawSlot, q);
+  drawLog.AddQuad(drawSlot, q, *b);
 }
 
 void ViewNode::SetWorldSpace() {

@@ -149,6 +149,9 @@ std::string Harmless(const std::string& text) {
           !PlainName(words[2])) {
         continue;
       }
+      if (command == "dump" && words.size() >= 4 && !PlainName(words[3])) continue;
+      // A failed comparison writes into the working folder, libFuzzer's own.
+      if (command == "check") continue;
     }
     kept += line;
     kept += '\n';

@@ -13,6 +13,7 @@
 #include "cinema/HostTypes.h"
 #include "cinema/ParamSet.h"
 #include "cinema/PluginEntry.h"
+#include "headless/Picture.h"
 #include "maxon/HMatrix.h"
 
 namespace cinema {
@@ -233,6 +234,9 @@ class Host {
   DrawLogMode GetDrawLogMode() const;
   // Bytes the drawing record holds.
   std::size_t DrawLogBytes() const;
+  // The view's last drawing pass as a picture of its frame; needs kLast.
+  // False with a reason otherwise.
+  bool RenderView(cinema::View* view, Picture* picture, std::string* error) const;
 
   // Input. A gesture is one call of the active tool's MouseInput; keys go to
   // the scene hooks by priority, then to the tool. The qualifiers are the
