@@ -335,28 +335,25 @@ bool ButGroup<double>::CursorBox(const Event<double>& event, std::int32_t pitch,
   return c.x >= box.min.x && c.x <= box.max.x && c.y >= box.min.y && c.y <= box.max.y;
 }
 
-bool ButGroup<double>::HoverHit(const Event<double>& event, std::int32_t pitch) {
+bool ButGroup<double>::FirstHit(const Event<double>& event, std::int32_t pitch, ButHit hit,
+                                std::uint8_t& flag) {
   Box2<double> box;
   if (!CursorBox(event, pitch, box)) return false;
   for (But<double>* b : *this) {
-    if (b != nullptr && b->HoverHit(event, box, pitch)) {
-      hovered = 1;
+    if (b != nullptr && (b->*hit)(event, box, pitch)) {
+      flag = 1;
       return true;
     }
   }
   return false;
 }
 
+bool ButGroup<double>::HoverHit(const Event<double>& event, std::int32_t pitch) {
+  return FirstHit(event, pitch, &But<double>::HoverHit, hovered);
+}
+
 bool ButGroup<double>::PressHit(const Event<double>& event, std::int32_t pitch) {
-  Box2<double> box;
-  if (!CursorBox(event, pitch, box)) return false;
-  for (But<double>* b : *this) {
-    if (b != nullptr && b->PressHit(event, box, pitch)) {
-      pressed = 1;
-      return true;
-    }
-  }
-  return false;
+  return FirstHit(event, pitch, &But<double>::PressHit, pressed);
 }
 
 // ---- Buttons ----

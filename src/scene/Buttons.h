@@ -132,8 +132,11 @@ class ButGroup<double> : public Container<But<double>> {
   bool Allows(std::int32_t least) const;
 
  private:
+  using ButHit = bool (But<double>::*)(const Event<double>&, const Box2<double>&, std::int32_t);
   // The box when the group takes events and the cursor lies in it.
   bool CursorBox(const Event<double>& event, std::int32_t pitch, Box2<double>& box);
+  // The first button in order that hit takes; raises flag.
+  bool FirstHit(const Event<double>& event, std::int32_t pitch, ButHit hit, std::uint8_t& flag);
 
   SMaster<ButGroup> master{SelfOwned, this};
 
