@@ -123,6 +123,10 @@ Tag* HCell::AddMember(Tag*& field, const char* name, Cell* value) {
   return tag;
 }
 
+void HCell::AddMemberEntry(BTag* entry) {
+  if (entry != nullptr) members.Add(entry, members.GetCount() + 1);
+}
+
 Tag* HCell::GetPersistentMember(std::int32_t i) const {
   BTag* member = members[i];
   return member != nullptr && member->IsPersistent() ? static_cast<Tag*>(member) : nullptr;

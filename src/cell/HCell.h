@@ -57,6 +57,10 @@ class HCell : public Cell {
   // stored in the subclass's field, with a structured value linked back to
   // its tag. Every class builds its members with it.
   Tag* AddMember(Tag*& field, const char* name, Cell* value);
+  // Appends a member entry of the caller's making whose owner is this cell
+  // (one that owns no value, such as a tag standing for another); owned from
+  // now on.
+  void AddMemberEntry(BTag* entry);
 
   std::int32_t GetMemberCount() const { return members.GetCount(); }
   BTag* GetMember(std::int32_t i) const { return members[i]; }

@@ -1,6 +1,10 @@
 #include "tools/RegisterToolsClasses.h"
 
+#include "tools/ExTag.h"
+
 bool RegisterToolsClasses() {
   bool ok = true;
+  // Never made by id: a linked member exists only within its owner.
+  ok = ExTag::Register() && ok;
   return ok;
 }

@@ -61,7 +61,7 @@ class TestViewport : public DrawRecorder<Viewport> {
   Box2<double> GetScreenBox() const override {
     Box2<double> b;
     b.SetPoint({0, 0});
-    b.Add({800, 600});
+    b.Add({screenWidth, screenHeight});
     return b;
   }
   Box2<double> GetPlaneBox() const override {
@@ -83,6 +83,8 @@ class TestViewport : public DrawRecorder<Viewport> {
   }
 
   double pixelScale = 0;
+  // The screen's size in pixels; the plane box keeps the 800 x 600 one.
+  double screenWidth = 800, screenHeight = 600;
   // Where GetPixelScaleAt was last asked.
   mutable V3 scaleAskedAt{0, 0, 0};
 };
