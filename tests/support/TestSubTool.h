@@ -85,6 +85,16 @@ class TestSubTool : public BTool {
     leg.valueLink = TagLink(*value->GetMaster());
     if (typed) leg.valueTypeLink = TagLink(*vType->GetMaster());
   }
+  // A leg bound to "Value", holding start, and to "VType" of the type and
+  // range, its drag started.
+  HndLeg& AddValueLeg(std::int32_t type, std::int32_t range, double start) {
+    HndLeg& leg = Add(std::make_unique<HndLeg>());
+    Bind(leg, true);
+    SetVType(type, range);
+    SetNumber(start);
+    leg.StartDrag();
+    return leg;
+  }
   double GetNumber() const { return static_cast<const DblCell*>(value->GetValue())->value; }
   // Stored without a changed mark, as a plain write.
   void SetNumber(double v) { static_cast<DblCell*>(value->GetValue())->value = v; }

@@ -130,11 +130,7 @@ TEST(HndLeg, DragValueHoldsTheRange) {
   SnapStore store;
   TestViewport vpt;
   TestSubTool t;
-  HndLeg& leg = t.Add(std::make_unique<HndLeg>());
-  t.Bind(leg, true);
-  t.SetVType(0, 1);
-  t.SetNumber(0.005);
-  leg.StartDrag();
+  HndLeg& leg = t.AddValueLeg(0, 1, 0.005);
   TestEvent e;
   PressThenDrag(e, vpt, {0, 0, 0}, vpt.viewPlane.xAxis * -0.1);
   ASSERT_TRUE(leg.DragValue(e));
@@ -159,22 +155,14 @@ TEST(HndLeg, DragValueWithoutSensitivityWritesNothingWeighted) {
     PressThenDrag(e, vpt, {0, 0, 0}, vpt.viewPlane.xAxis * 0.1);
     for (const std::int32_t type : {0, 2}) {
       TestSubTool t;
-      HndLeg& leg = t.Add(std::make_unique<HndLeg>());
-      t.Bind(leg, true);
-      t.SetVType(type, 0);
-      t.SetNumber(1);
-      leg.StartDrag();
+      HndLeg& leg = t.AddValueLeg(type, 0, 1);
       t.value->ClearChangedRec();
       EXPECT_FALSE(leg.DragValue(e)) << "sens " << sens << " type " << type;
       EXPECT_EQ(t.GetNumber(), 1);
       EXPECT_FALSE(t.value->IsChanged());
     }
     TestSubTool t;
-    HndLeg& leg = t.Add(std::make_unique<HndLeg>());
-    t.Bind(leg, true);
-    t.SetVType(1, 0);
-    t.SetNumber(1.03);
-    leg.StartDrag();
+    HndLeg& leg = t.AddValueLeg(1, 0, 1.03);
     EXPECT_TRUE(leg.DragValue(e));
     EXPECT_DOUBLE_EQ(t.GetNumber(), 1.13);
   }
@@ -188,11 +176,7 @@ TEST(HndLeg, DragValueClampsThePrecisions) {
   TestEvent e;
   PressThenDrag(e, vpt, {0, 0, 0}, vpt.viewPlane.xAxis * 0.1);
   TestSubTool t;
-  HndLeg& leg = t.Add(std::make_unique<HndLeg>());
-  t.Bind(leg, true);
-  t.SetVType(0, 0);
-  t.SetNumber(2.4);
-  leg.StartDrag();
+  HndLeg& leg = t.AddValueLeg(0, 0, 2.4);
   ASSERT_TRUE(leg.DragValue(e));
   EXPECT_EQ(t.GetNumber(), 3);  // precision 0: whole units, not thousands
 }
