@@ -2,10 +2,9 @@
 
 #include "cell/IntCell.h"
 
-BTool::~BTool() {
-  hot.Release();
-  wraps.Release();
-}
+// The members go in reverse order of declaration: the button set, the hot
+// handle link, the wraps link.
+BTool::~BTool() = default;
 
 void BTool::BuildMembers() {
   if (GetMemberCount() == 0) AddMember(fix, "Fix", new IntCell(0));

@@ -56,8 +56,12 @@ class BTool : public Tool<double> {
   Tag* FixTag() const { return fix; }
   std::int32_t GetFix() const;
 
+  // The wraps the sub-tool works on: set by the selection tools when they
+  // bind it; never stored.
   WrapsLink wraps;
+  // The leg under the cursor or being dragged; the kinds set and empty it.
   HndLegLink hot;
+  // Owned, with its groups and pressed flag; never stored.
   BarButtons buttons;
 
  private:
