@@ -268,6 +268,22 @@ TEST(HndLeg, PickInRadiusPrefersPriorityThenOrder) {
   }
 }
 
+// The radius' edge: an axis view takes a leg exactly at it (a closed box),
+// the perspective view only legs strictly inside.
+TEST(HndLeg, PickInRadiusEdgeIsClosedOnlyInAxisViews) {
+  SnapStore store;
+  for (const bool perspective : {false, true}) {
+    TestViewport vpt;
+    if (perspective) vpt.SetPerspective();
+    TestSubTool t;
+    TestLeg& edge = t.Add(std::make_unique<TestLeg>(V3{1, 0, 5}));
+    TestEvent e;
+    e.At(3, vpt, {0, 0, perspective ? -10.0 : -100.0}, perspective ? V3{0, 0, 1} : vpt.viewDir);
+    ASSERT_EQ(vpt.GetGripRadius(), 1);
+    EXPECT_EQ(HndLeg::PickInRadius(t, e, 1).Get(), perspective ? nullptr : &edge);
+  }
+}
+
 // Outside the radius the nearest eligible leg wins however far; distances
 // within 1e-5 (single precision) of each other go to the higher priority.
 TEST(HndLeg, PickNearestTakesTheNearestWithNearTiesToPriority) {
