@@ -106,13 +106,13 @@ std::int32_t DragHnd<double>::MostMovedPoint(const Seg3<double>& seg, double t) 
   BKnot<double> knots;
   seg.GetKnotVector(knots);
   const int d = knots.degree;
-  if (d < 0 || knots.GetCount() < 2 * d + 2) return -1;
+  // The basis routine knows degrees up to 3.
+  if (d < 0 || d > 3 || knots.GetCount() < 2 * d + 2) return -1;
   const int span = knots.FindSpan(t);
   double n[4] = {0, 0, 0, 0};
   BKnot<double>::BasisFuns(n, span, knots, t);
   double r[4] = {0, 0, 0, 0}, sum = 0;
-  const int m = d < 3 ? d : 3;
-  for (int j = 0; j <= m; ++j) {
+  for (int j = 0; j <= d; ++j) {
     r[j] = n[j] * seg.GetWeight(span - d + j);
     sum += r[j];
   }

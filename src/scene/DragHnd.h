@@ -32,7 +32,7 @@ class DragHnd<double> : public PosHnd<double> {
 
   // The control point of a segment that a drag at t moves most: the
   // weighted basis of t's span decides between its neighbours. -1 for a
-  // segment without knots.
+  // segment without knots or of a degree above 3.
   static std::int32_t MostMovedPoint(const Seg3<double>& seg, double t);
 
   SSlave<EventPick> grab;

@@ -118,17 +118,19 @@ TEST(DragHnd, PointModeKeepsTheModelPointOverTheOnEdgePick) {
 
 // The control point a drag at t moves most. A cubic at t = 0.5 weighs its
 // two inner points equally and takes span - 1; a quadratic always takes its
-// middle point.
+// middle point; a line the end with the larger weight, the second on a tie.
 TEST(DragHnd, MostMovedPointFollowsTheWeightedBasis) {
   auto m = curvefix::Model({{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}});
   std::unique_ptr<Seg3<double>> cubic(curvefix::Cubic(*m, 0, 1, 2, 3));
   std::unique_ptr<Seg3<double>> quad(curvefix::Spline(*m, 2, {0, 1, 2}, {0, 0, 0, 1, 1, 1}));
+  std::unique_ptr<Seg3<double>> line(curvefix::Spline(*m, 1, {0, 1}, {0, 0, 1, 1}));
   const struct {
     const Seg3<double>* seg;
     double t;
     std::int32_t point;
   } rows[] = {{cubic.get(), 0.5, 2}, {cubic.get(), 0.2, 1}, {cubic.get(), 0.8, 2},
-              {quad.get(), 0.1, 1},  {quad.get(), 0.9, 1}};
+              {quad.get(), 0.1, 1},  {quad.get(), 0.9, 1},  {line.get(), 0.3, 0},
+              {line.get(), 0.5, 1},  {line.get(), 0.7, 1}};
   for (const auto& r : rows) EXPECT_EQ(DragHnd<double>::MostMovedPoint(*r.seg, r.t), r.point) << r.t;
 }
 
