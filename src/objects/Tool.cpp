@@ -1,5 +1,25 @@
 #include "objects/Tool.h"
 
+bool Tool<double>::Activate(const SSlave<BasePattern<double>>&) {
+  return false;
+}
+void Tool<double>::Deactivate() {}
+bool Tool<double>::PickAt(Box2<double>&, Vpt<double>&) {
+  return false;
+}
+Cell* Tool<double>::GetPickedSelection(Wrap<double>&) {
+  return nullptr;
+}
+bool Tool<double>::GetFrame(CSys<double>&) const {
+  return false;
+}
+bool Tool<double>::HasContent() const {
+  return false;
+}
+bool Tool<double>::IsConstruction() const {
+  return false;
+}
+
 void Tool<double>::Draw(Vpt<double>&, std::int32_t) {}
 
 std::int32_t Tool<double>::OnPress(Event<double>&, Scene<double>&) {

@@ -21,7 +21,9 @@ class SnapOpt : public OptionBlock<SnapOpt, 38> {
   static constexpr std::int32_t kSnapPix = 0;
   static constexpr std::int32_t kGripPix = 1;
   static constexpr std::int32_t kSelPix = 2;
+  static constexpr std::int32_t kDeltaSens = 3;
   static constexpr std::int32_t kDeltaWeightPrec = 4;
+  static constexpr std::int32_t kDeltaAnglePrec = 5;
   static constexpr std::int32_t kHover = 6;
   static constexpr std::int32_t kMode = 7;
   static constexpr std::int32_t kAutoCorner = 8;

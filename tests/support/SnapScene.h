@@ -50,6 +50,7 @@ class TestHnd : public Hnd<double> {
  public:
   explicit TestHnd(bool point = false) : point(point) {}
   bool IsPoint() const override { return point; }
+  Vec3<double> GetPos() const override { return {0, 0, 0}; }
   bool point;
 };
 
