@@ -147,6 +147,11 @@ TEST_F(NurbsToolDataTest, EndReleasesAndUnbinds) {
   EXPECT_TRUE(tool->InitTool(host->doc, settings, nullptr));
   EXPECT_EQ(Core().GetScene(), scene);
   EXPECT_EQ(Core().activations, 2);
+  // A live choice without a bar class stays as it is.
+  scene->focus.activeClassId = 0;
+  tool->FreeTool(host->doc, settings);
+  EXPECT_EQ(Core().deactivations, 1);
+  EXPECT_EQ(scene->focus.GetActiveChoice(), &Core());
 }
 
 // A drag refreshes the sub-tool after the press and after every dispatched
