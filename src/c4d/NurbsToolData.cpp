@@ -78,8 +78,7 @@ void NurbsToolData::FreeTool(Document* document, ParamSet&) {
 
 void NurbsToolData::DragLoop(C4dScene& scene, View* view, ViewWindow* window,
                              std::int32_t qualifier, std::int32_t button, std::int32_t channel,
-                             std::int32_t releaseChannel, double x, double y,
-                             bool clearAfterStep) {
+                             std::int32_t releaseChannel, double x, double y, bool clearAfterStep) {
   if (window != nullptr) {
     StartMouseDrag(window, button, x, y, kDragFlagsDefault);
     double dx = 0.0;

@@ -44,8 +44,8 @@ class NurbsToolData : public ToolData {
   // movement is dispatched as a drag on channel and followed by
   // afterStep; then the release on releaseChannel at the last position.
   void DragLoop(C4dScene& scene, View* view, ViewWindow* window, std::int32_t qualifier,
-                std::int32_t button, std::int32_t channel, std::int32_t releaseChannel,
-                double x, double y, bool clearAfterStep);
+                std::int32_t button, std::int32_t channel, std::int32_t releaseChannel, double x,
+                double y, bool clearAfterStep);
 };
 
 }  // namespace cinema

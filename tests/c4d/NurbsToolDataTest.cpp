@@ -13,6 +13,7 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/QuarnHookData.h"
 #include "c4d/plugin/TestTools.h"
+#include "cell/ClassRegistry.h"
 #include "cinema/Document.h"
 #include "cinema/HostIds.h"
 #include "cinema/KeyboardState.h"
@@ -112,6 +113,25 @@ TEST(HostPlacementTest, BuildsInClearedHostMemoryOrGivesNull) {
   FreePlaced(nurbs);
 }
 
+// The stand-ins sit under their real parents and are made by no id.
+TEST(ToolStandInsTest, RealParentsNoFactory) {
+  c4dplug::RegisterTestToolClasses();
+  const char* rows[][2] = {
+      {"NTool", "Choice"},          {"CreateNTool", "NTool"},     {"SelNTool", "NTool"},
+      {"EditNTool", "NTool"},       {"ModifyNTool", "NTool"},     {"PointNTool", "CreateNTool"},
+      {"LineNTool", "CreateNTool"}, {"RectNTool", "CreateNTool"}, {"CircleNTool", "CreateNTool"},
+      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"}};
+  for (const auto& row : rows) {
+    const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
+    ASSERT_NE(entry, nullptr) << row[0];
+    EXPECT_EQ(entry->parentId, ClassIdOf(row[1])) << row[0];
+    EXPECT_STREQ(entry->name(), row[0]);
+    const std::unique_ptr<Cell> made(ClassRegistry::Create(entry->classId));
+    EXPECT_EQ(made, nullptr) << row[0];
+  }
+  EXPECT_TRUE(ClassRegistry::IsKindOf(ClassIdOf("TestSubTool"), Tool<double>::kBToolId));
+}
+
 // The tool start binds the tool, sets the bar class and makes only
 // selection, edit and drag tools the active choice at once.
 TEST_F(NurbsToolDataTest, StartActivatesOnlySelectionEditAndDragKinds) {
@@ -160,9 +180,8 @@ TEST_F(NurbsToolDataTest, EndReleasesAndUnbinds) {
 TEST_F(NurbsToolDataTest, DragLoopRefreshesAfterPressAndEveryStep) {
   Start("RectNTool");
   if (HasFatalFailure()) return;
-  const headless::GestureResult r =
-      Press(100, 100, {{10, 0}, {0, 0}, {5, 5}, {0, 0}}, cinema::kChannelLeft,
-            cinema::kQualifierShift);
+  const headless::GestureResult r = Press(100, 100, {{10, 0}, {0, 0}, {5, 5}, {0, 0}},
+                                          cinema::kChannelLeft, cinema::kQualifierShift);
   EXPECT_TRUE(r.answer);
   EXPECT_EQ(scene->focus.GetActiveChoice(), &Core());
   EXPECT_EQ(Core().activations, 1);

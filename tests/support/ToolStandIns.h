@@ -31,21 +31,18 @@ struct StandIn {
 };
 
 // Names as functions, as the registry keeps them.
-#define VALDO_STANDIN(text, parent) \
-  StandIn { +[]() -> const char* { return text; }, parent }
+#define VALDO_STANDIN(text, parent)               \
+  StandIn {                                       \
+    +[]() -> const char* { return text; }, parent \
+  }
 
 inline const StandIn* StandIns(int& count) {
   static const StandIn table[] = {
-      VALDO_STANDIN("NTool", Choice::kClassId),
-      VALDO_STANDIN("CreateNTool", kNTool),
-      VALDO_STANDIN("SelNTool", kNTool),
-      VALDO_STANDIN("EditNTool", kNTool),
-      VALDO_STANDIN("ModifyNTool", kNTool),
-      VALDO_STANDIN("PointNTool", kCreateNTool),
-      VALDO_STANDIN("LineNTool", kCreateNTool),
-      VALDO_STANDIN("RectNTool", kCreateNTool),
-      VALDO_STANDIN("CircleNTool", kCreateNTool),
-      VALDO_STANDIN("ArcNTool", kCreateNTool),
+      VALDO_STANDIN("NTool", Choice::kClassId),   VALDO_STANDIN("CreateNTool", kNTool),
+      VALDO_STANDIN("SelNTool", kNTool),          VALDO_STANDIN("EditNTool", kNTool),
+      VALDO_STANDIN("ModifyNTool", kNTool),       VALDO_STANDIN("PointNTool", kCreateNTool),
+      VALDO_STANDIN("LineNTool", kCreateNTool),   VALDO_STANDIN("RectNTool", kCreateNTool),
+      VALDO_STANDIN("CircleNTool", kCreateNTool), VALDO_STANDIN("ArcNTool", kCreateNTool),
       VALDO_STANDIN("DragNTool", kModifyNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));

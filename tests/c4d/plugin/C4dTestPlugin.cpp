@@ -40,9 +40,8 @@ class RectCurvesCommand final : public cinema::CommandData {
  public:
   bool Execute(cinema::Document* document, cinema::GeModalDialog*) override {
     cinema::HostObject* object = document != nullptr ? document->GetActiveObject() : nullptr;
-    auto* data = object != nullptr
-                     ? dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData())
-                     : nullptr;
+    auto* data =
+        object != nullptr ? dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData()) : nullptr;
     if (data == nullptr) {
       Say("Test Rect Curves: no plain NURBS object active");
       return false;
