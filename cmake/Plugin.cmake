@@ -4,11 +4,13 @@
 # quarn2020 preset builds the same library against the older one under the
 # name quarn2020.
 function(valdo_plugin name)
-  set(stub ${CMAKE_BINARY_DIR}/plugin_${name}.cpp)
-  if(NOT EXISTS ${stub})
-    file(WRITE ${stub} "// generated: the plug-in is made of its modules\n")
-  endif()
-  add_library(${name} SHARED ${stub})
+  valdo_plugin_library(${name} ${PROJECT_SOURCE_DIR}/src/c4d/PluginStart.cpp)
+endfunction()
+
+# A plug-in library of every module, whole, beside its own start (and any
+# further sources of its own).
+function(valdo_plugin_library name)
+  add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
   # The entry lives in sdk_plugin, which the host layer links; keep it.

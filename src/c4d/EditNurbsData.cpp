@@ -4,6 +4,7 @@
 
 #include "base/MemBlock.h"
 #include "c4d/HostCompat.h"
+#include "c4d/HostPlacement.h"
 #include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
 #include "cell/DArPntICell.h"
@@ -18,7 +19,7 @@
 namespace cinema {
 
 NodeData* EditNurbsData::Alloc() {
-  return HostNew<EditNurbsData>();
+  return PlaceInHost<EditNurbsData>();
 }
 
 bool EditNurbsData::Init(HostNode* node) {

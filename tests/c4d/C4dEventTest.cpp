@@ -22,6 +22,7 @@
 #include "options/Opt.h"
 #include "support/SnapStore.h"
 #include "support/TextLines.h"
+#include "support/ToolStandIns.h"
 
 namespace {
 
@@ -52,10 +53,12 @@ class CurveNToolStandIn : public Cell {
   static Cell* New() { return new CurveNToolStandIn; }
 };
 
+// The shared stand-ins first, so that "SelNTool" has its real parent
+// whichever test registers first.
 void RegisterToolStandIns() {
-  static const bool once = SelNToolStandIn::Register() && PntSelNToolStandIn::Register() &&
-                           RectSelNToolStandIn::Register() && LassoSelNToolStandIn::Register() &&
-                           CurveNToolStandIn::Register();
+  static const bool once = standins::RegisterToolStandIns() && SelNToolStandIn::Register() &&
+                           PntSelNToolStandIn::Register() && RectSelNToolStandIn::Register() &&
+                           LassoSelNToolStandIn::Register() && CurveNToolStandIn::Register();
   ASSERT_TRUE(once);
 }
 

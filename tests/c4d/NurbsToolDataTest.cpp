@@ -1,0 +1,289 @@
+// The host tool plug-in base and the scene hook's drawing, in process: test
+// core tools under the stand-in ids, driven through the stand-in host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c4d/C4dScene.h"
+#include "c4d/C4dTestHost.h"
+#include "c4d/EditNurbsData.h"
+#include "c4d/HostPlacement.h"
+#include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestTools.h"
+#include "cell/ClassRegistry.h"
+#include "cinema/Document.h"
+#include "cinema/HostIds.h"
+#include "cinema/KeyboardState.h"
+#include "cinema/ParamValue.h"
+#include "cinema/Registration.h"
+#include "maxon/HostHeap.h"
+#include "support/ToolStandIns.h"
+#include "system/SysIO.h"
+
+namespace {
+
+using c4dplug::TestToolData;
+using cinema::C4dScene;
+
+constexpr std::int32_t kToolId = 1039700;
+
+// The host frees plug-in objects it owns; a test frees what it placed.
+template <class T>
+void FreePlaced(T* object) {
+  if (object == nullptr) return;
+  object->~T();
+  maxon::HostFree(object);
+}
+
+struct Counted {
+  explicit Counted(int v) : value(v) {}
+  int value;
+  int untouched;  // left to the cleared memory
+};
+
+class NurbsToolDataTest : public ::testing::Test {
+ protected:
+  // A host whose one plug-in tool embeds a core tool under standIn, made
+  // the document's active tool (its start runs).
+  void Start(const char* standIn) {
+    host.reset();
+    host = std::make_unique<c4dtest::TestHost>([this, standIn] {
+      c4dplug::RegisterTestToolClasses();
+      SysIO::SetKeyStateSource(&cinema::IsKeyDown);
+      tool = cinema::PlaceInHost<TestToolData>(standIn);
+      return cinema::RegisterToolPlugin(kToolId, "Test Tool", 0, nullptr, "", tool);
+    });
+    ASSERT_TRUE(host->started);
+    ASSERT_NE(tool, nullptr);
+    scene = cinema::GetScene(host->doc);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(host->doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                                        cinema::ParamValue::Int32(kToolId)));
+    view = host->doc->GetActiveView();
+    ASSERT_NE(view, nullptr);
+  }
+  ~NurbsToolDataTest() override { SysIO::SetKeyStateSource(nullptr); }
+
+  c4dplug::TestNTool& Core() { return tool->core; }
+  c4dplug::TestSubTool& Sub() { return tool->core.sub; }
+  headless::GestureResult Press(double x, double y, std::vector<std::pair<double, double>> steps,
+                                std::int32_t channel = cinema::kChannelLeft,
+                                std::int32_t qualifier = 0) {
+    headless::MouseGesture g;
+    g.x = x;
+    g.y = y;
+    g.channel = channel;
+    g.qualifier = qualifier;
+    g.steps = std::move(steps);
+    return host->host.Press(view, g);
+  }
+  bool Logged(const std::string& line) const {
+    const auto& log = host->host.CallLog();
+    return std::find(log.begin(), log.end(), line) != log.end();
+  }
+
+  std::unique_ptr<c4dtest::TestHost> host;
+  TestToolData* tool = nullptr;
+  C4dScene* scene = nullptr;
+  cinema::View* view = nullptr;
+};
+
+TEST(HostPlacementTest, BuildsInClearedHostMemoryOrGivesNull) {
+  c4dtest::TestHost t;
+  Counted* c = cinema::PlaceInHost<Counted>(7);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->value, 7);
+  EXPECT_EQ(c->untouched, 0);
+  FreePlaced(c);
+  // Each allocation function refuses with the host's memory.
+  t.host.FailAllocAfter(0);
+  EXPECT_EQ(cinema::PlaceInHost<Counted>(1), nullptr);
+  t.host.FailAllocAfter(0);
+  EXPECT_EQ(cinema::QuarnHookData::Alloc(), nullptr);
+  t.host.FailAllocAfter(0);
+  EXPECT_EQ(cinema::EditNurbsData::Alloc(), nullptr);
+  cinema::NodeData* hook = cinema::QuarnHookData::Alloc();
+  EXPECT_NE(dynamic_cast<cinema::QuarnHookData*>(hook), nullptr);
+  FreePlaced(hook);
+  cinema::NodeData* nurbs = cinema::EditNurbsData::Alloc();
+  EXPECT_NE(dynamic_cast<cinema::EditNurbsData*>(nurbs), nullptr);
+  FreePlaced(nurbs);
+}
+
+// The stand-ins sit under their real parents and are made by no id.
+TEST(ToolStandInsTest, RealParentsNoFactory) {
+  c4dplug::RegisterTestToolClasses();
+  const char* rows[][2] = {
+      {"NTool", "Choice"},          {"CreateNTool", "NTool"},     {"SelNTool", "NTool"},
+      {"EditNTool", "NTool"},       {"ModifyNTool", "NTool"},     {"PointNTool", "CreateNTool"},
+      {"LineNTool", "CreateNTool"}, {"RectNTool", "CreateNTool"}, {"CircleNTool", "CreateNTool"},
+      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"}};
+  for (const auto& row : rows) {
+    const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
+    ASSERT_NE(entry, nullptr) << row[0];
+    EXPECT_EQ(entry->parentId, ClassIdOf(row[1])) << row[0];
+    EXPECT_STREQ(entry->name(), row[0]);
+    const std::unique_ptr<Cell> made(ClassRegistry::Create(entry->classId));
+    EXPECT_EQ(made, nullptr) << row[0];
+  }
+  EXPECT_TRUE(ClassRegistry::IsKindOf(ClassIdOf("TestSubTool"), Tool<double>::kBToolId));
+}
+
+// The tool start binds the tool, sets the bar class and makes only
+// selection, edit and drag tools the active choice at once.
+TEST_F(NurbsToolDataTest, StartActivatesOnlySelectionEditAndDragKinds) {
+  const struct {
+    const char* standIn;
+    bool active;
+  } rows[] = {{"PointNTool", false}, {"RectNTool", false}, {"NTool", false},
+              {"SelNTool", true},    {"EditNTool", true},  {"DragNTool", true}};
+  for (const auto& row : rows) {
+    Start(row.standIn);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Core().GetScene(), scene) << row.standIn;
+    EXPECT_EQ(scene->GetActiveToolId(), ClassIdOf(row.standIn)) << row.standIn;
+    EXPECT_EQ(scene->focus.GetActiveChoice() == &Core(), row.active) << row.standIn;
+    EXPECT_EQ(Core().activations, row.active ? 1 : 0) << row.standIn;
+  }
+}
+
+// The end deactivates the active choice once, clears the class and drops
+// the scene link; a second start binds again and reactivates.
+TEST_F(NurbsToolDataTest, EndReleasesAndUnbinds) {
+  Start("DragNTool");
+  if (HasFatalFailure()) return;
+  cinema::ParamSet settings;
+  tool->FreeTool(host->doc, settings);
+  EXPECT_EQ(Core().deactivations, 1);
+  EXPECT_EQ(scene->GetActiveToolId(), 0u);
+  EXPECT_EQ(scene->focus.GetActiveChoice(), nullptr);
+  EXPECT_EQ(Core().GetScene(), nullptr);
+  // Without a bar class nothing is released again.
+  tool->FreeTool(host->doc, settings);
+  EXPECT_EQ(Core().deactivations, 1);
+  EXPECT_TRUE(tool->InitTool(host->doc, settings, nullptr));
+  EXPECT_EQ(Core().GetScene(), scene);
+  EXPECT_EQ(Core().activations, 2);
+  // A live choice without a bar class stays as it is.
+  scene->focus.activeClassId = 0;
+  tool->FreeTool(host->doc, settings);
+  EXPECT_EQ(Core().deactivations, 1);
+  EXPECT_EQ(scene->focus.GetActiveChoice(), &Core());
+}
+
+// A drag refreshes the sub-tool after the press and after every dispatched
+// step, so no step meets a stale tool; zero steps dispatch nothing and the
+// release comes at the summed position.
+TEST_F(NurbsToolDataTest, DragLoopRefreshesAfterPressAndEveryStep) {
+  Start("RectNTool");
+  if (HasFatalFailure()) return;
+  const headless::GestureResult r = Press(100, 100, {{10, 0}, {0, 0}, {5, 5}, {0, 0}},
+                                          cinema::kChannelLeft, cinema::kQualifierShift);
+  EXPECT_TRUE(r.answer);
+  EXPECT_EQ(scene->focus.GetActiveChoice(), &Core());
+  EXPECT_EQ(Core().activations, 1);
+  EXPECT_EQ(Sub().presses, 1);
+  EXPECT_EQ(Sub().drags, 2);
+  EXPECT_EQ(Sub().releases, 1);
+  EXPECT_EQ(Sub().refreshes, 3);
+  EXPECT_EQ(Sub().stale, 0);
+  EXPECT_EQ(Sub().qualifier, 1);
+  EXPECT_TRUE(Logged("drag start 0xf000 100.000 100.000 flags 3"));
+  // The plane moves with the cursor: the release is 15 px right, 5 px down.
+  const double px = (Sub().releaseAt.x - Sub().pressAt.x) / 15;
+  EXPECT_GT(px, 0);
+  EXPECT_DOUBLE_EQ(Sub().releaseAt.y - Sub().pressAt.y, -5 * px);
+  // The next press finds the tool active: no second activation.
+  Press(0, 0, {});
+  EXPECT_EQ(Core().activations, 1);
+  EXPECT_EQ(Sub().presses, 2);
+  EXPECT_EQ(Sub().releases, 2);
+}
+
+TEST_F(NurbsToolDataTest, RightButtonDragsOnItsOwnCodeOtherChannelsAreRefused) {
+  Start("RectNTool");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Press(20, 30, {{1, 1}}, cinema::kChannelRight).answer);
+  EXPECT_TRUE(Logged("drag start 0xf001 20.000 30.000 flags 3"));
+  EXPECT_EQ(Sub().presses, 1);
+  EXPECT_EQ(Sub().releases, 1);
+  EXPECT_FALSE(Press(20, 30, {}, 3).answer);
+  EXPECT_EQ(Sub().presses, 1);
+}
+
+// An activation that takes the press ends the call; a press that switches
+// the host tool runs no drag and no release.
+TEST_F(NurbsToolDataTest, ActivationOrToolSwitchEndsThePress) {
+  Start("RectNTool");
+  if (HasFatalFailure()) return;
+  Core().activateResult = 1;
+  EXPECT_TRUE(Press(10, 10, {{3, 0}}).answer);
+  EXPECT_EQ(Core().activations, 1);
+  EXPECT_EQ(Sub().presses, 0);
+  EXPECT_EQ(Sub().drags, 0);
+  Sub().onPress = [this] {
+    host->doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                            cinema::ParamValue::Int32(cinema::kHostToolDefault));
+  };
+  host->host.ClearCallLog();
+  EXPECT_TRUE(Press(10, 10, {{3, 0}}).answer);
+  EXPECT_EQ(Sub().presses, 1);
+  EXPECT_EQ(Sub().drags, 0);
+  EXPECT_EQ(Sub().releases, 0);
+  EXPECT_FALSE(Logged("drag start 0xf000 10.000 10.000 flags 3"));
+}
+
+// Hover reads the keyboard through the installed key source: Control wins
+// over Shift; leaving the view dispatches nothing.
+TEST_F(NurbsToolDataTest, HoverCarriesControlOrElseShift) {
+  Start("DragNTool");
+  if (HasFatalFailure()) return;
+  const std::int32_t shift = cinema::kQualifierShift;
+  const std::int32_t ctrl = cinema::kQualifierControl;
+  const std::int32_t rows[][2] = {{0, 0}, {shift, 1}, {ctrl, 2}, {shift | ctrl, 2}};
+  for (const auto& row : rows) {
+    bool answer = false;
+    ASSERT_TRUE(host->host.Hover(view, 40, 50, row[0], false, &answer));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(Sub().moveQualifier, row[1]) << row[0];
+  }
+  const std::int32_t moves = Sub().moves;
+  bool answer = false;
+  ASSERT_TRUE(host->host.Hover(view, 40, 50, 0, true, &answer));
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(Sub().moves, moves);
+  // Without the key source the keys read as up.
+  SysIO::SetKeyStateSource(nullptr);
+  host->host.Hover(view, 41, 50, ctrl, false, &answer);
+  EXPECT_EQ(Sub().moveQualifier, 0);
+}
+
+// The hook draws the active choice in the overlay pass only, and only
+// while the scene has a tool class.
+TEST_F(NurbsToolDataTest, HookDrawsTheActiveChoiceInTheOverlayPass) {
+  Start("DragNTool");
+  if (HasFatalFailure()) return;
+  cinema::NodeData* data = cinema::QuarnHookData::Alloc();
+  auto* hook = dynamic_cast<cinema::QuarnHookData*>(data);
+  ASSERT_NE(hook, nullptr);
+  const struct {
+    std::int32_t flags;
+    bool drawn;
+  } rows[] = {{4, true}, {5, false}, {0, false}, {2, false}};
+  for (const auto& row : rows) {
+    const std::int32_t before = Sub().draws;
+    EXPECT_TRUE(hook->Draw(nullptr, host->doc, view, nullptr, nullptr, row.flags));
+    EXPECT_EQ(Sub().draws - before, row.drawn ? 1 : 0) << row.flags;
+  }
+  scene->focus.ClearChoice();
+  scene->focus.SetChoice(&Core());
+  const std::int32_t before = Sub().draws;
+  EXPECT_TRUE(hook->Draw(nullptr, host->doc, view, nullptr, nullptr, 4));
+  EXPECT_EQ(Sub().draws, before);
+  FreePlaced(data);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The test plug-in library: every module whole, with this start in place
+// of the product's. It registers the plain NURBS object, the scene hook, a
+// tool plug-in per test core tool and the fixture commands, and lets hover
+// read the host's keyboard.
+#include <cstdint>
+#include <vector>
+
+#include "c4d/EditNurbsData.h"
+#include "c4d/HostPlacement.h"
+#include "c4d/NurbsData.h"
+#include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestTools.h"
+#include "cinema/CommandData.h"
+#include "cinema/Document.h"
+#include "cinema/HostEvents.h"
+#include "cinema/HostObject.h"
+#include "cinema/KeyboardState.h"
+#include "cinema/PluginEntry.h"
+#include "cinema/Registration.h"
+#include "element/Nurbs.h"
+#include "model/NurbsCache.h"
+#include "support/ProfileRails.h"
+#include "system/SysIO.h"
+
+namespace c4dplug {
+namespace {
+
+constexpr std::int32_t kHookId = 1057872;
+constexpr std::int32_t kHookPriority = 1000;
+// Test plug-in ids of our own.
+constexpr std::int32_t kRectToolId = 1039600;
+constexpr std::int32_t kDragToolId = 1039601;
+constexpr std::int32_t kRectCurvesId = 1039610;
+
+using V3 = Vec3<double>;
+
+// Two closed four-line rectangles on the ground plane, written into the
+// active plain NURBS object's model.
+class RectCurvesCommand final : public cinema::CommandData {
+ public:
+  bool Execute(cinema::Document* document, cinema::GeModalDialog*) override {
+    cinema::HostObject* object = document != nullptr ? document->GetActiveObject() : nullptr;
+    auto* data =
+        object != nullptr ? dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData()) : nullptr;
+    if (data == nullptr) {
+      Say("Test Rect Curves: no plain NURBS object active");
+      return false;
+    }
+    auto* model = new Nurbs;
+    railfix::AddPolyline(*model, {V3{0, 0, 0}, V3{4, 0, 0}, V3{4, 0, 2}, V3{0, 0, 2}}, true);
+    railfix::AddPolyline(*model, {V3{6, 0, 0}, V3{8, 0, 0}, V3{8, 0, 3}, V3{6, 0, 3}}, true);
+    NurbsCache& cache = data->core.cache;
+    cache.SetModel(model, cache.changeCounter + 1, nullptr, nullptr, nullptr, 0, nullptr);
+    data->WriteCache(object);
+    cinema::EventAdd(0);
+    Say("Test Rect Curves: " + std::to_string(model->elements.GetCount()) + " curves");
+    return true;
+  }
+};
+
+}  // namespace
+}  // namespace c4dplug
+
+bool PluginStart() {
+  using namespace c4dplug;
+  SysIO::SetKeyStateSource(&cinema::IsKeyDown);
+  bool ok = RegisterTestToolClasses();
+  ok = cinema::RegisterObjectPlugin(cinema::kPlainNurbsType, "#$00 Nurbs", 0,
+                                    &cinema::EditNurbsData::Alloc, "", nullptr, 0) &&
+       ok;
+  ok = cinema::RegisterSceneHookPlugin(kHookId, "QuarnSceneHook", 0, &cinema::QuarnHookData::Alloc,
+                                       kHookPriority, 0) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kRectToolId, "Test Rect Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestToolData>("RectNTool")) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kDragToolId, "Test Drag Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestToolData>("DragNTool")) &&
+       ok;
+  ok = cinema::RegisterCommandPlugin(kRectCurvesId, "Test Rect Curves", 0, nullptr, "",
+                                     cinema::PlaceInHost<RectCurvesCommand>()) &&
+       ok;
+  return ok;
+}

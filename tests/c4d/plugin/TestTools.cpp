@@ -1,0 +1,104 @@
+#include "c4d/plugin/TestTools.h"
+
+#include <charconv>
+
+#include "cell/ClassRegistry.h"
+#include "cell/RegisterCellClasses.h"
+#include "maxon/Console.h"
+#include "maxon/HString.h"
+#include "model/RegisterModelClasses.h"
+#include "objects/RegisterObjectsClasses.h"
+#include "options/RegisterOptionsClasses.h"
+#include "scene/RegisterSceneClasses.h"
+#include "support/ToolStandIns.h"
+#include "system/RegisterSystemClasses.h"
+#include "tools/RegisterToolsClasses.h"
+
+namespace c4dplug {
+
+void Say(const std::string& text) {
+  maxon::ConsoleOutput(maxon::HString(text.c_str()), 0, "TestTools.cpp", 0);
+}
+
+std::string Num(double v) {
+  char text[64];
+  const auto r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
+
+std::int32_t TestSubTool::OnPress(Event<double>& event, Scene<double>&) {
+  ++presses;
+  qualifier = event.qualifiers;
+  pressAt = event.GetPlanePos();
+  if (onPress) onPress();
+  return 1;
+}
+
+std::int32_t TestSubTool::OnDrag(Event<double>&, Scene<double>&) {
+  if (!Refreshed()) ++stale;
+  ++drags;
+  return 1;
+}
+
+std::int32_t TestSubTool::OnRelease(Event<double>& event, Scene<double>&) {
+  if (!Refreshed()) ++stale;
+  ++releases;
+  releaseAt = event.GetPlanePos();
+  Say(State());
+  return 1;
+}
+
+std::int32_t TestSubTool::OnMove(Event<double>& event, Scene<double>&) {
+  ++moves;
+  moveQualifier = event.qualifiers;
+  return 0;
+}
+
+void TestSubTool::Draw(Vpt<double>&, std::int32_t flags) {
+  ++draws;
+  drawFlags = flags;
+}
+
+void TestSubTool::ClearChangedRec() {
+  ++refreshes;
+  Tool<double>::ClearChangedRec();
+}
+
+std::string TestSubTool::State() const {
+  return std::string(owner) + ": press " + Num(pressAt.x) + " " + Num(pressAt.y) + ", drags " +
+         std::to_string(drags) + ", release " + Num(releaseAt.x) + " " + Num(releaseAt.y) +
+         ", refreshes " + std::to_string(refreshes) + ", stale " + std::to_string(stale) +
+         ", qualifier " + std::to_string(qualifier);
+}
+
+TestNTool::TestNTool(const char* standInName)
+    : name(standInName), id(ClassIdOf(standInName)), sub(standInName) {}
+
+std::uint64_t TestNTool::ParentClassId() const {
+  const ClassEntry* entry = ClassRegistry::Find(id);
+  return entry != nullptr ? entry->parentId : Choice::kClassId;
+}
+
+std::int32_t TestNTool::Activate() {
+  ++activations;
+  return activateResult;
+}
+
+void TestNTool::Deactivate() {
+  ++deactivations;
+}
+
+bool RegisterTestToolClasses() {
+  bool ok = RegisterCellClasses();
+  ok = RegisterSystemClasses() && ok;
+  ok = RegisterModelClasses() && ok;
+  ok = RegisterOptionsClasses() && ok;
+  ok = RegisterObjectsClasses() && ok;
+  ok = RegisterSceneClasses() && ok;
+  ok = RegisterToolsClasses() && ok;
+  ok = standins::RegisterToolStandIns() && ok;
+  ok = TestSubTool::Register() && ok;
+  return ok;
+}
+
+}  // namespace c4dplug

@@ -1,0 +1,101 @@
+#pragma once
+// Test core tools for the host tool plug-in base: a choice under a stand-in
+// tool id whose attached sub-tool counts what reaches it and writes its
+// state to the host console after each gesture. Kept small so that the
+// sub-tool can later stand on the real sub-tool base.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/Vec2.h"
+#include "c4d/NurbsToolData.h"
+#include "objects/Choice.h"
+#include "objects/Tool.h"
+
+namespace c4dplug {
+
+// A line on the host console.
+void Say(const std::string& text);
+// Shortest round-trip text of v.
+std::string Num(double v);
+
+class TestSubTool : public Tool<double> {
+  CELL_CLASS_NAMED(TestSubTool, "TestSubTool", Tool<double>::kBToolId)
+  static Cell* New() { return HCell::New(); }
+
+  explicit TestSubTool(const char* owner = "") : owner(owner) {}
+
+  std::int32_t OnPress(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnDrag(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnRelease(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnMove(Event<double>& event, Scene<double>& scene) override;
+  void Draw(Vpt<double>& vpt, std::int32_t flags) override;
+  // What the views show is refreshed here, as for every sub-tool.
+  void ClearChangedRec() override;
+
+  // "<owner>: press x y, drags n, release x y, refreshes n, stale n, qualifier q"
+  std::string State() const;
+
+  const char* owner;
+  std::int32_t presses = 0;
+  std::int32_t drags = 0;
+  std::int32_t releases = 0;
+  std::int32_t moves = 0;
+  std::int32_t refreshes = 0;
+  // Drags and releases that came while the previous event was not yet
+  // refreshed: each one a drag the view showed out of date.
+  std::int32_t stale = 0;
+  std::int32_t qualifier = 0;
+  std::int32_t moveQualifier = -1;
+  std::int32_t draws = 0;
+  std::int32_t drawFlags = 0;
+  Vec2<double> pressAt{0, 0};
+  Vec2<double> releaseAt{0, 0};
+  // Run at each press, when set.
+  std::function<void()> onPress;
+
+ private:
+  // Every event so far has been refreshed.
+  bool Refreshed() const { return refreshes >= presses + drags; }
+};
+
+// A core tool answering the stand-in id of its name ("RectNTool", ...).
+class TestNTool : public Choice {
+ public:
+  explicit TestNTool(const char* standInName);
+
+  std::uint64_t ClassId() const override { return id; }
+  std::uint64_t ParentClassId() const override;
+  const char* ClassName() const override { return name; }
+
+  // Takes no press itself: the press reaches the sub-tool.
+  std::int32_t Activate() override;
+  void Deactivate() override;
+  bool HasTool() const override { return true; }
+  const Tool<double>* GetTool() const override { return &sub; }
+  Tool<double>* GetToolForEdit() override { return &sub; }
+  const char* GetDisplayName() const override { return name; }
+
+  const char* name;
+  std::uint64_t id;
+  // What Activate answers (1: the activation took the press).
+  std::int32_t activateResult = 0;
+  std::int32_t activations = 0;
+  std::int32_t deactivations = 0;
+  TestSubTool sub;
+};
+
+// The tool plug-in of one test core tool.
+class TestToolData : public cinema::NurbsToolData {
+ public:
+  explicit TestToolData(const char* standInName) : core(standInName) {}
+  const Choice& ToolForRead() const override { return core; }
+  Choice& ToolForEdit() override { return core; }
+  TestNTool core;
+};
+
+// Every class the test tools need: the modules', the stand-ins', the
+// sub-tool's.
+bool RegisterTestToolClasses();
+
+}  // namespace c4dplug

@@ -1,0 +1,65 @@
+#pragma once
+// Registry stand-ins for the host-facing tool classes until the real tools
+// exist: the tool root "NTool", its four bases, the five creation tools and
+// the drag tool, each under its real name and parent and made by no id.
+// Test core tools answer these ids, so kind tests (creation tool, selection
+// tool, ...) see them as the real kinds.
+#include <cstdint>
+
+#include "cell/Cell.h"
+#include "cell/ClassId.h"
+#include "cell/ClassRegistry.h"
+#include "objects/Choice.h"
+
+namespace standins {
+
+inline constexpr std::uint64_t kNTool = ClassIdOf("NTool");
+inline constexpr std::uint64_t kCreateNTool = ClassIdOf("CreateNTool");
+inline constexpr std::uint64_t kSelNTool = ClassIdOf("SelNTool");
+inline constexpr std::uint64_t kEditNTool = ClassIdOf("EditNTool");
+inline constexpr std::uint64_t kModifyNTool = ClassIdOf("ModifyNTool");
+inline constexpr std::uint64_t kPointNTool = ClassIdOf("PointNTool");
+inline constexpr std::uint64_t kLineNTool = ClassIdOf("LineNTool");
+inline constexpr std::uint64_t kRectNTool = ClassIdOf("RectNTool");
+inline constexpr std::uint64_t kCircleNTool = ClassIdOf("CircleNTool");
+inline constexpr std::uint64_t kArcNTool = ClassIdOf("ArcNTool");
+inline constexpr std::uint64_t kDragNTool = ClassIdOf("DragNTool");
+
+struct StandIn {
+  const char* (*name)();
+  std::uint64_t parent;
+};
+
+// Names as functions, as the registry keeps them.
+#define VALDO_STANDIN(text, parent)               \
+  StandIn {                                       \
+    +[]() -> const char* { return text; }, parent \
+  }
+
+inline const StandIn* StandIns(int& count) {
+  static const StandIn table[] = {
+      VALDO_STANDIN("NTool", Choice::kClassId),   VALDO_STANDIN("CreateNTool", kNTool),
+      VALDO_STANDIN("SelNTool", kNTool),          VALDO_STANDIN("EditNTool", kNTool),
+      VALDO_STANDIN("ModifyNTool", kNTool),       VALDO_STANDIN("PointNTool", kCreateNTool),
+      VALDO_STANDIN("LineNTool", kCreateNTool),   VALDO_STANDIN("RectNTool", kCreateNTool),
+      VALDO_STANDIN("CircleNTool", kCreateNTool), VALDO_STANDIN("ArcNTool", kCreateNTool),
+      VALDO_STANDIN("DragNTool", kModifyNTool),
+  };
+  count = static_cast<int>(sizeof(table) / sizeof(table[0]));
+  return table;
+}
+#undef VALDO_STANDIN
+
+// Enters every stand-in not yet registered (the first registration wins).
+inline bool RegisterToolStandIns() {
+  int count = 0;
+  const StandIn* table = StandIns(count);
+  for (int i = 0; i < count; ++i) {
+    const char* name = table[i].name();
+    ClassRegistry::Insert(ClassEntry{+[]() -> Cell* { return nullptr; }, table[i].name,
+                                     table[i].parent, ClassIdOf(name)});
+  }
+  return true;
+}
+
+}  // namespace standins
