@@ -38,7 +38,7 @@ bool TruncToInt(double x, std::int32_t& out) {
 }
 
 // The item count's remainder of v, never negative; count > 0.
-std::int32_t Wrap(std::int64_t v, std::int32_t count) {
+std::int32_t WrapToCount(std::int64_t v, std::int32_t count) {
   const std::int64_t r = v % count;
   return static_cast<std::int32_t>(r < 0 ? r + count : r);
 }
@@ -67,7 +67,7 @@ void ChoiceMenuBut<double>::Press() {
   if (option == nullptr || !option->HasValue() || count <= 0) return;
   const std::int32_t v = GetTagInt(*option);
   const std::int32_t next =
-      InRange(v) ? first + Wrap(std::int64_t{v} - first + 1, count) : first;
+      InRange(v) ? first + WrapToCount(std::int64_t{v} - first + 1, count) : first;
   WriteAndNotify(*option, next);
 }
 
@@ -95,7 +95,7 @@ void PopChoiceBut<double>::Press() {
   if (!IsEnum(value)) return;
   const std::int32_t count = static_cast<const EnumICell*>(value)->ItemCount();
   if (count <= 0) return;
-  WriteAndNotify(*tag, Wrap(std::int64_t{GetTagInt(*tag)} + 1, count));
+  WriteAndNotify(*tag, WrapToCount(std::int64_t{GetTagInt(*tag)} + 1, count));
 }
 
 const char* PopChoiceBut<double>::Label() const {

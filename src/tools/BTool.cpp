@@ -27,6 +27,8 @@ std::int32_t BTool::GetFix() const {
 }
 
 void BTool::Draw(Vpt<double>& vpt, std::int32_t flags) {
+  // Buttons only in the view under the cursor; the set applies the view-size gate.
+  if ((flags & 4) != 0) buttons.Draw(vpt);
   if ((flags & 1) == 0 || !HasContent()) return;
   HndLegLink link;
   PickState state{};
@@ -36,18 +38,16 @@ void BTool::Draw(Vpt<double>& vpt, std::int32_t flags) {
   if (HndLeg* h = hot.Get()) h->Draw(vpt, h->pick.Get() != nullptr ? kHotSnappedStyle : kHotStyle);
 }
 
-std::int32_t BTool::OnMove(Event<double>&, Scene<double>&) {
-  return 0;
+std::int32_t BTool::OnMove(Event<double>& event, Scene<double>&) {
+  return buttons.OnMove(event);
 }
-std::int32_t BTool::OnPress(Event<double>&, Scene<double>&) {
-  return 0;
+std::int32_t BTool::OnPress(Event<double>& event, Scene<double>&) {
+  return buttons.OnPress(event);
 }
-std::int32_t BTool::OnDrag(Event<double>&, Scene<double>&) {
-  return 0;
+std::int32_t BTool::OnDrag(Event<double>& event, Scene<double>&) {
+  return buttons.OnDrag(event);
 }
 
 std::int32_t BTool::OnRelease(Event<double>&, Scene<double>&) {
-  if (buttons.pressed == 0) return 0;
-  buttons.pressed = 0;
-  return 2;
+  return buttons.OnRelease();
 }

@@ -64,9 +64,16 @@ TEST(BTool, ReleaseAnswersTwoOnlyAfterAButtonPress) {
   RecordingScene scene;
   e.At(1, vpt, {0, 0, 50}, vpt.viewDir);
   EXPECT_EQ(t.OnRelease(e, scene), 0);
+  ButGroup<double>* group = t.buttons.AddGroup(TagLink());
+  auto* button = new But<double>();
+  group->AddButton(button);
   t.buttons.pressed = 1;
+  group->pressed = 1;
+  button->held = 1;
   EXPECT_EQ(t.OnRelease(e, scene), 2);
   EXPECT_EQ(t.buttons.pressed, 0);
+  EXPECT_EQ(group->pressed, 0);
+  EXPECT_EQ(button->held, 0);
   EXPECT_EQ(t.OnRelease(e, scene), 0);
 }
 
