@@ -1,8 +1,12 @@
 #pragma once
 // The picking workers: the only threads the plug-in starts. A stage splits
-// n items into contiguous chunks, one per thread, and joins them all before
-// it returns; a chunk whose thread cannot be started runs on the calling
-// thread after the others are joined, so the result does not change.
+// n items into contiguous chunks, one per worker, and waits for them all
+// before it returns; a chunk whose worker cannot be started runs on the
+// calling thread after the others have ended, so the result does not
+// change. The workers are started once and kept asleep between stages; they
+// are joined when the library's statics are destroyed. A stage started while
+// another holds them (from another thread, or from inside a chunk) starts a
+// thread per chunk instead.
 #include <cstdint>
 
 // The chunk number of the running worker, -1 on every other thread and on
