@@ -28,13 +28,29 @@ Container<EventPick>& PickOut(PickRun& run) {
   return PickThreadIndex < 0 ? run.picks : *run.threadPicks[PickThreadIndex];
 }
 
+constexpr std::int32_t kFilterAhead = 8;
+
+void Prefetch(const Element* e) {
+#if defined(__GNUC__)
+  if (e != nullptr) __builtin_prefetch(&e->box);
+#else
+  (void)e;
+#endif
+}
+
 void FilterRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
   PickRun& run = *static_cast<PickRun*>(context);
   DynamicArray<std::int32_t>& out = CandidateOut(run);
   const BEvent& event = *run.event;
   const Container<Element>& elements = run.model->elements;
   const std::int32_t view = event.viewType;
-  for (std::int32_t i = start; i < start + count; ++i) {
+  const std::int32_t end = start + count;
+  const bool axis = view >= 0 && view <= 5;
+  for (std::int32_t i = start; i < end; ++i) {
+    // Each element is a heap block of its own: in the axis views, whose box
+    // test is short, the box is asked for a few elements ahead so that the
+    // test does not wait on memory (the sphere test gains nothing).
+    if (axis && i + kFilterAhead < end) Prefetch(elements[i + kFilterAhead]);
     const Element* e = elements[i];
     if (e == nullptr) continue;
     bool hit = false;
