@@ -148,6 +148,22 @@ void GiveLists(Container<List>& perThread, bool holds) {
   kept.held.store(false, std::memory_order_release);
 }
 
+// Runs worker over [0, n) in t chunks, each into its own list of perThread,
+// and merges the lists in chunk order; on the calling thread into the
+// result (index -1) when t is below 2 or the lists have no storage.
+template <class List, class Merge>
+void RunOnLists(std::int32_t t, std::int32_t n, PickChunkFn worker, void* context,
+                Container<List>& perThread, Merge merge) {
+  bool holds = false;
+  if (t < 2 || !TakeLists(perThread, t, holds)) {
+    GiveLists(perThread, holds);
+    worker(context, -1, 0, n);
+    return;
+  }
+  merge(RunPickChunks(t, n, worker, context));
+  GiveLists(perThread, holds);
+}
+
 // Runs one stage over n items; the per-thread lists are taken, then merged
 // in chunk order, only on two or more threads.
 template <class List>
@@ -164,15 +180,8 @@ void RunStage(PickRun& run, std::int32_t threads, std::int32_t n, std::int32_t i
     t = PickHardwareThreads();
   }
   PickThreadCount = t;
-  bool holds = false;
-  if (t < 2 || !TakeLists(perThread, t, holds)) {
-    // A hardware count below 2, or no storage for the lists.
-    GiveLists(perThread, holds);
-    worker(&run, -1, 0, n);
-    return;
-  }
-  merge(run, perThread, RunPickChunks(t, n, worker, &run));
-  GiveLists(perThread, holds);
+  RunOnLists(t, n, worker, &run, perThread,
+             [&](std::int32_t chunks) { merge(run, perThread, chunks); });
 }
 
 // The candidate table grows once, to the sum of the chunks' lists; without
@@ -409,14 +418,8 @@ void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list
   // As a stage 1 pass over the points: inline up to the same count, else
   // one list per chunk merged in chunk order, the order of an inline pass.
   const std::int32_t t = n > kPickInlineElements ? PickHardwareThreads() : 1;
-  bool holds = false;
-  if (t < 2 || !TakeLists(parts, t, holds)) {
-    GiveLists(parts, holds);
-    PointRange(&test, -1, 0, n);
-    return;
-  }
-  MergePickParts(list, parts, RunPickChunks(t, n, PointRange, &test));
-  GiveLists(parts, holds);
+  RunOnLists(t, n, PointRange, &test, parts,
+             [&](std::int32_t chunks) { MergePickParts(list, parts, chunks); });
 }
 
 void ReleasePickBuffers(PickRun& run) {
