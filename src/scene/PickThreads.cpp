@@ -73,20 +73,20 @@ class PickPool {
   bool Claim() { return !busy.exchange(true, std::memory_order_acquire); }
   void Free() { busy.store(false, std::memory_order_release); }
 
-  // Starts workers up to w; false when worker w is not running.
+  // Starts workers up to w; false when worker w is not running (a start
+  // that failed is tried again by the next stage).
   bool Ensure(std::int32_t w) {
     if (w >= kMaxWorkers) return false;
-    while (started <= w && !failed) {
+    while (started <= w) {
       Slot& s = slots[started];
       try {
         s.thread = std::thread(&PickPool::Loop, this, started);
-        ++started;
       } catch (const std::system_error&) {
-        // Not retried on later stages: their chunks run on the caller.
-        failed = true;
+        return false;
       }
+      ++started;
     }
-    return w < started;
+    return true;
   }
 
   // Before Wait: the chunk goes to worker c.k.
@@ -130,7 +130,6 @@ class PickPool {
 
   Slot slots[kMaxWorkers];
   std::int32_t started = 0;
-  bool failed = false;
   std::atomic<std::int32_t> pending{0};
   std::atomic<bool> busy{false};
 };
