@@ -59,13 +59,20 @@ class PickPool {
   PickPool(const PickPool&) = delete;
   PickPool& operator=(const PickPool&) = delete;
 
-  ~PickPool() {
+  ~PickPool() { Stop(); }
+
+  // Wakes and joins every worker; the next stage starts them again. Called
+  // only between stages, on the thread that runs them.
+  void Stop() {
     for (std::int32_t w = 0; w < started; ++w) {
       slots[w].state.store(kStop, std::memory_order_release);
       slots[w].state.notify_one();
     }
-    for (std::int32_t w = 0; w < started; ++w)
+    for (std::int32_t w = 0; w < started; ++w) {
       if (slots[w].thread.joinable()) slots[w].thread.join();
+      slots[w].state.store(kIdle, std::memory_order_relaxed);
+    }
+    started = 0;
   }
 
   // One stage at a time: false while another thread's stage, or a stage
@@ -162,6 +169,13 @@ void StartThreads(std::int32_t chunks, const Chunk* chunk, bool* onCaller) {
 }
 
 }  // namespace
+
+void StopPickWorkers() {
+  PickPool& pool = Pool();
+  if (!pool.Claim()) return;
+  pool.Stop();
+  pool.Free();
+}
 
 std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, void* context) {
   if (threads < 1 || n <= 0) return 0;

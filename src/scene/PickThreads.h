@@ -24,6 +24,12 @@ using PickChunkFn = void (*)(void* context, std::int32_t k, std::int32_t start,
 // The standard library's hardware thread count (0 when it cannot tell).
 std::int32_t PickHardwareThreads();
 
+// Joins the sleeping workers now rather than when the statics go: a host
+// that unloads the library (a Windows DLL unloads under the loader's lock,
+// where a worker cannot end) calls it from the plug-in's end. A later stage
+// starts them again.
+void StopPickWorkers();
+
 // Splits [0, n) into chunks of ceil(n / threads), runs chunk k on thread k
 // (threads >= 2) and joins them in start order. Returns the number of
 // chunks.

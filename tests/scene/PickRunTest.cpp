@@ -334,6 +334,11 @@ TEST(PickRun, WorkersAreKeptFromOneStageToTheNext) {
   // Chunk k runs on the thread that ran chunk k before, never the caller.
   for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(seen[k], first[k] + 1) << k;
   EXPECT_EQ(chunksOnThisThread, 0);
+  // Stopped, as the plug-in's end does: the next stage runs on new workers.
+  StopPickWorkers();
+  ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(seen[k], 1) << k;
+  EXPECT_EQ(chunksOnThisThread, 0);
 }
 
 // A stage started while the workers are held, from inside a chunk or from
