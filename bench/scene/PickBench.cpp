@@ -152,8 +152,8 @@ void BM_BoxLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// What a threaded stage costs before any work: starting and joining one
-// thread per chunk, each with an empty chunk.
+// What a threaded stage costs before any work: handing every kept worker an
+// empty chunk and waiting for them all (the first run starts the workers).
 void BM_ThreadStart(benchmark::State& state) {
   const auto threads = static_cast<std::int32_t>(state.range(0));
   const PickChunkFn nothing = [](void*, std::int32_t, std::int32_t, std::int32_t) {};

@@ -1,5 +1,6 @@
 #include "scene/PickRun.h"
 
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -27,13 +28,29 @@ Container<EventPick>& PickOut(PickRun& run) {
   return PickThreadIndex < 0 ? run.picks : *run.threadPicks[PickThreadIndex];
 }
 
+constexpr std::int32_t kFilterAhead = 8;
+
+void Prefetch(const Element* e) {
+#if defined(__GNUC__)
+  if (e != nullptr) __builtin_prefetch(&e->box);
+#else
+  (void)e;
+#endif
+}
+
 void FilterRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
   PickRun& run = *static_cast<PickRun*>(context);
   DynamicArray<std::int32_t>& out = CandidateOut(run);
   const BEvent& event = *run.event;
   const Container<Element>& elements = run.model->elements;
   const std::int32_t view = event.viewType;
-  for (std::int32_t i = start; i < start + count; ++i) {
+  const std::int32_t end = start + count;
+  const bool axis = view >= 0 && view <= 5;
+  for (std::int32_t i = start; i < end; ++i) {
+    // Each element is a heap block of its own: in the axis views, whose box
+    // test is short, the box is asked for a few elements ahead so that the
+    // test does not wait on memory (the sphere test gains nothing).
+    if (axis && i + kFilterAhead < end) Prefetch(elements[i + kFilterAhead]);
     const Element* e = elements[i];
     if (e == nullptr) continue;
     bool hit = false;
@@ -72,7 +89,82 @@ void PickRange(void* context, std::int32_t, std::int32_t start, std::int32_t cou
 template <class List>
 struct alignas(64) OwnLine : List {};
 
-// Runs one stage over n items; the per-thread lists are made, then merged
+// Per-thread lists kept from one threaded stage to the next with their
+// storage: made new on every run, their pages were faulted in again each
+// time. A stage takes them all, or makes its own while another stage holds
+// them.
+template <class List>
+struct KeptLists {
+  std::atomic<bool> held{false};
+  Container<List> lists;
+};
+
+template <class List>
+KeptLists<List>& Kept() {
+  static KeptLists<List> kept;
+  return kept;
+}
+
+// t empty lists into perThread, the kept ones first; false without storage.
+template <class List>
+bool TakeLists(Container<List>& perThread, std::int32_t t, bool& holds) {
+  perThread.Clear();
+  if (!perThread.Reserve(t)) return false;
+  KeptLists<List>& kept = Kept<List>();
+  holds = !kept.held.exchange(true, std::memory_order_acquire);
+  if (holds) {
+    const std::int32_t n = kept.lists.GetCount();
+    for (std::int32_t k = 0; k < n && k < t; ++k) perThread.Append(kept.lists.Take(k));
+    kept.lists.Clear();
+  }
+  while (perThread.GetCount() < t) {
+    List* list = new OwnLine<List>;
+    if (list == nullptr || !perThread.Append(list)) {
+      delete list;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The lists go back emptied (storage kept) when this stage holds the kept
+// ones, else they are deleted.
+template <class List>
+void GiveLists(Container<List>& perThread, bool holds) {
+  if (!holds) {
+    perThread.Clear();
+    return;
+  }
+  KeptLists<List>& kept = Kept<List>();
+  const std::int32_t n = perThread.GetCount();
+  if (kept.lists.Reserve(n)) {
+    for (std::int32_t k = 0; k < n; ++k) {
+      List* list = perThread.Take(k);
+      list->Clear();
+      kept.lists.Append(list);
+    }
+  }
+  perThread.Clear();
+  kept.held.store(false, std::memory_order_release);
+}
+
+// Runs worker over [0, n) in t chunks, each into its own list of perThread,
+// and merges the lists in chunk order; on the calling thread into the
+// result (index -1) when t is below 2 or the lists have no storage.
+template <class List, class Merge>
+void RunOnLists(std::int32_t t, std::int32_t n, PickChunkFn worker, void* context,
+                Container<List>& perThread, Merge merge) {
+  bool holds = false;
+  if (t < 2 || !TakeLists(perThread, t, holds)) {
+    GiveLists(perThread, holds);
+    worker(context, -1, 0, n);
+    return;
+  }
+  merge(RunPickChunks(t, n, worker, context));
+  GiveLists(perThread, holds);
+}
+
+// Runs one stage over n items; the per-thread lists are taken, then merged
 // in chunk order, only on two or more threads.
 template <class List>
 void RunStage(PickRun& run, std::int32_t threads, std::int32_t n, std::int32_t inlineLimit,
@@ -88,17 +180,8 @@ void RunStage(PickRun& run, std::int32_t threads, std::int32_t n, std::int32_t i
     t = PickHardwareThreads();
   }
   PickThreadCount = t;
-  perThread.Clear();
-  bool lists = t >= 2;
-  for (std::int32_t k = 0; lists && k < t; ++k) lists = perThread.Append(new OwnLine<List>);
-  if (!lists) {
-    // A hardware count below 2, or no storage for the lists.
-    perThread.Clear();
-    worker(&run, -1, 0, n);
-    return;
-  }
-  merge(run, perThread, RunPickChunks(t, n, worker, &run));
-  perThread.Clear();
+  RunOnLists(t, n, worker, &run, perThread,
+             [&](std::int32_t chunks) { merge(run, perThread, chunks); });
 }
 
 // The candidate table grows once, to the sum of the chunks' lists; without
@@ -120,9 +203,19 @@ void MergeCandidates(PickRun& run, Container<DynamicArray<std::int32_t>>& parts,
   }
 }
 
-void MergePicks(PickRun& run, Container<Container<EventPick>>& parts, std::int32_t chunks) {
+// Whole lists in chunk order; the result grows once to their sum (a list
+// that does not fit is left in place, deleted with the lists).
+void MergePickParts(Container<EventPick>& out, Container<Container<EventPick>>& parts,
+                    std::int32_t chunks) {
+  std::int64_t total = out.GetCount();
+  for (std::int32_t k = 0; k < chunks; ++k) total += parts[k]->GetCount();
+  out.Reserve(total);
   for (std::int32_t k = 0; k < chunks; ++k)
-    if (!MergePickLists(run.picks, *parts[k])) return;
+    if (!MergePickLists(out, *parts[k])) return;
+}
+
+void MergePicks(PickRun& run, Container<Container<EventPick>>& parts, std::int32_t chunks) {
+  MergePickParts(run.picks, parts, chunks);
 }
 
 // Where a region pick takes a point: the rectangle (bounds included), or the
@@ -260,6 +353,54 @@ void PickElementInLasso(const Element& e, Container<EventPick>& list, const BEve
   PickElementInRegion(e, list, Region(event, true), *kinds, elemI);
 }
 
+namespace {
+
+// What a model-point pick reads of the event, taken once.
+struct PointTest {
+  const Points<double>* points;
+  const BEvent* event;
+  const Region* inside;
+  bool region;
+  double radius;
+  Vec2<double> cursor;
+  Container<EventPick>* list;
+  Container<Container<EventPick>>* parts;
+};
+
+void PointRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
+  const PointTest& t = *static_cast<const PointTest*>(context);
+  Container<EventPick>& out = PickThreadIndex < 0 ? *t.list : *(*t.parts)[PickThreadIndex];
+  const BEvent& event = *t.event;
+  for (std::int32_t i = start; i < start + count; ++i) {
+    const Pnt<double>& q = t.points->points[i];
+    const Vec3<double> p{q.x, q.y, q.z};
+    bool taken;
+    if (t.region) {
+      taken = t.inside->Takes(p);
+    } else {
+      Vec2<double> s{0, 0};
+      ProjectToScreen(event, s, p);
+      const double dx = s.x - t.cursor.x, dy = s.y - t.cursor.y;
+      taken = dx * dx + dy * dy <= t.radius * t.radius;
+    }
+    if (taken) Add(out, event, new PntPick(i), kPickModelPoint, p);
+  }
+}
+
+// Deletes picks start … start + count - 1 of the run's result. The run's
+// own picks hold no links to other objects (a caller links a pick only
+// after taking it out), so picks of different chunks share nothing.
+void ReleaseRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
+  Container<EventPick>& picks = *static_cast<Container<EventPick>*>(context);
+  for (std::int32_t i = start; i < start + count; ++i) delete picks.Take(i);
+}
+
+// Above this many the picks are deleted on every worker: each costs its
+// record, its link block and itself to the store.
+constexpr std::int32_t kReleaseInlinePicks = 16383;
+
+}  // namespace
+
 void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list,
                         const BEvent& event) {
   const std::int32_t mode = event.selectMode.Get();
@@ -270,25 +411,22 @@ void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list
   if (mode == 2 && event.GetLassoPoints().GetCount() <= 2) return;
   const Region inside(event, mode == 2);
   const Vpt<double>* vpt = event.GetViewport();
-  const double radius = vpt != nullptr ? vpt->GetSnapRadius() : event.SnapRadius();
-  const Vec2<double> cursor = event.GetPlanePos();
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Pnt<double>& q = points.points[i];
-    const Vec3<double> p{q.x, q.y, q.z};
-    bool taken;
-    if (region) {
-      taken = inside.Takes(p);
-    } else {
-      Vec2<double> s{0, 0};
-      ProjectToScreen(event, s, p);
-      const double dx = s.x - cursor.x, dy = s.y - cursor.y;
-      taken = dx * dx + dy * dy <= radius * radius;
-    }
-    if (taken) Add(list, event, new PntPick(i), kPickModelPoint, p);
-  }
+  Container<Container<EventPick>> parts;
+  PointTest test{&points, &event, &inside, region,
+                 vpt != nullptr ? vpt->GetSnapRadius() : event.SnapRadius(),
+                 event.GetPlanePos(), &list, &parts};
+  // As a stage 1 pass over the points: inline up to the same count, else
+  // one list per chunk merged in chunk order, the order of an inline pass.
+  const std::int32_t t = n > kPickInlineElements ? PickHardwareThreads() : 1;
+  RunOnLists(t, n, PointRange, &test, parts,
+             [&](std::int32_t chunks) { MergePickParts(list, parts, chunks); });
 }
 
 void ReleasePickBuffers(PickRun& run) {
+  const std::int32_t n = run.picks.GetCount();
+  // On as many threads as the stages chose.
+  const std::int32_t t = n > kReleaseInlinePicks ? PickThreadCount : 1;
+  if (t >= 2) RunPickChunks(t, n, ReleaseRange, &run.picks);
   run.picks.Clear();
   run.threadPicks.Clear();
   run.candidates.Clear();

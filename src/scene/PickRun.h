@@ -53,7 +53,10 @@ void PickCandidatesParallel(PickRun& run, std::int32_t threads);
 // the rectangle or the lasso in the region modes.
 void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list,
                         const BEvent& event);
-// Deletes the picks left in the run and every list of the stages.
+// Deletes the picks left in the run and every list of the stages; many
+// picks are deleted on the threads the stages used. The run's picks link to
+// nothing: a caller that links a pick to a wrap or a model takes it out
+// first.
 void ReleasePickBuffers(PickRun& run);
 
 // The rectangle and lasso selections of one element: its point references

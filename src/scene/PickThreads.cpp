@@ -3,6 +3,7 @@
 // here; nothing leaves this file by an exception.
 #include "scene/PickThreads.h"
 
+#include <atomic>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -26,23 +27,155 @@ std::int32_t PickHardwareThreads() {
 
 namespace {
 
-void RunChunk(PickChunkFn fn, void* context, std::int32_t k, std::int32_t start,
-              std::int32_t count) {
-  PickThreadIndex = k;
-  fn(context, k, start, count);
+struct Chunk {
+  PickChunkFn fn = nullptr;
+  void* context = nullptr;
+  std::int32_t k = 0, start = 0, count = 0;
+};
+
+void RunChunk(const Chunk& c) {
+  PickThreadIndex = c.k;
+  c.fn(c.context, c.k, c.start, c.count);
   PickThreadIndex = -1;
 }
 
-void StartChunk(std::thread& slot, PickChunkFn fn, void* context, std::int32_t k,
-                std::int32_t start, std::int32_t count) {
+// Whether chunk k's thread is to fail to start (tests only).
+bool SeamFails(std::int32_t k) {
   const PickThreadSeam& seam = PickThreadSeamRef();
-  if (k < 64 && ((seam.failStart >> k) & 1u) != 0)
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
-                            "thread constructor failed");
-  slot = std::thread(RunChunk, fn, context, k, start, count);
+  return k < 64 && ((seam.failStart >> k) & 1u) != 0;
+}
+
+// Workers started by the first threaded stage that needs them and kept for
+// the later ones: a thread start costs far more than a stage's wake-up.
+// Worker w runs chunk w of a stage; each sleeps on its own word until the
+// calling thread hands it a chunk, and the stage waits for every handed
+// chunk before it returns, so nothing runs between stages. The workers are
+// woken and joined when the library's statics are destroyed.
+class PickPool {
+ public:
+  static constexpr std::int32_t kMaxWorkers = 1024;
+
+  PickPool() = default;
+  PickPool(const PickPool&) = delete;
+  PickPool& operator=(const PickPool&) = delete;
+
+  ~PickPool() { Stop(); }
+
+  // Wakes and joins every worker; the next stage starts them again. Called
+  // only between stages, on the thread that runs them.
+  void Stop() {
+    for (std::int32_t w = 0; w < started; ++w) {
+      slots[w].state.store(kStop, std::memory_order_release);
+      slots[w].state.notify_one();
+    }
+    for (std::int32_t w = 0; w < started; ++w) {
+      if (slots[w].thread.joinable()) slots[w].thread.join();
+      slots[w].state.store(kIdle, std::memory_order_relaxed);
+    }
+    started = 0;
+  }
+
+  // One stage at a time: false while another thread's stage, or a stage
+  // started from inside a chunk, holds the pool.
+  bool Claim() { return !busy.exchange(true, std::memory_order_acquire); }
+  void Free() { busy.store(false, std::memory_order_release); }
+
+  // Starts workers up to w; false when worker w is not running (a start
+  // that failed is tried again by the next stage).
+  bool Ensure(std::int32_t w) {
+    if (w >= kMaxWorkers) return false;
+    while (started <= w) {
+      Slot& s = slots[started];
+      try {
+        s.thread = std::thread(&PickPool::Loop, this, started);
+      } catch (const std::system_error&) {
+        return false;
+      }
+      ++started;
+    }
+    return true;
+  }
+
+  // Before Wait: the chunk goes to worker c.k.
+  void Hand(const Chunk& c) {
+    Slot& s = slots[c.k];
+    s.chunk = c;
+    pending.fetch_add(1, std::memory_order_relaxed);
+    s.state.store(kWork, std::memory_order_release);
+    s.state.notify_one();
+  }
+
+  // Until every handed chunk has run.
+  void Wait() {
+    for (std::int32_t p = pending.load(std::memory_order_acquire); p != 0;
+         p = pending.load(std::memory_order_acquire))
+      pending.wait(p, std::memory_order_acquire);
+  }
+
+ private:
+  static constexpr std::int32_t kIdle = 0, kWork = 1, kStop = 2;
+
+  // Each on lines of its own: the caller writes one slot per worker.
+  struct alignas(64) Slot {
+    std::atomic<std::int32_t> state{kIdle};
+    Chunk chunk;
+    std::thread thread;
+  };
+
+  void Loop(std::int32_t w) {
+    Slot& s = slots[w];
+    for (;;) {
+      s.state.wait(kIdle, std::memory_order_acquire);
+      if (s.state.load(std::memory_order_acquire) == kStop) return;
+      RunChunk(s.chunk);
+      // Idle again before the count falls: the next hand-over comes only
+      // after the caller has seen the count reach 0.
+      s.state.store(kIdle, std::memory_order_relaxed);
+      if (pending.fetch_sub(1, std::memory_order_acq_rel) == 1) pending.notify_one();
+    }
+  }
+
+  Slot slots[kMaxWorkers];
+  std::int32_t started = 0;
+  std::atomic<std::int32_t> pending{0};
+  std::atomic<bool> busy{false};
+};
+
+PickPool& Pool() {
+  static PickPool pool;
+  return pool;
+}
+
+// The old way, for a stage that finds the pool held: a thread per chunk,
+// joined in start order; a chunk whose thread cannot start is marked for
+// the caller.
+void StartThreads(std::int32_t chunks, const Chunk* chunk, bool* onCaller) {
+  std::thread* threads = new (std::nothrow) std::thread[static_cast<std::size_t>(chunks)];
+  for (std::int32_t k = 0; k < chunks; ++k) {
+    if (onCaller[k]) continue;
+    if (threads == nullptr) {
+      onCaller[k] = true;
+      continue;
+    }
+    try {
+      threads[k] = std::thread(RunChunk, chunk[k]);
+    } catch (const std::system_error&) {
+      onCaller[k] = true;
+    }
+  }
+  for (std::int32_t k = 0; threads != nullptr && k < chunks; ++k)
+    if (threads[k].joinable()) threads[k].join();
+  delete[] threads;
 }
 
 }  // namespace
+
+void StopPickWorkers() {
+  PickPool& pool = Pool();
+  if (!pool.Claim()) return;
+  pool.Stop();
+  pool.Free();
+}
 
 std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, void* context) {
   if (threads < 1 || n <= 0) return 0;
@@ -50,35 +183,51 @@ std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn,
   const PickThreadSeam& seam = PickThreadSeamRef();
   std::int32_t chunks = 0;
   while (chunks < threads && chunks * c < n) ++chunks;
-  // Default-constructed threads do not throw. Without storage every chunk
-  // runs on this thread.
-  std::thread* pool = new (std::nothrow) std::thread[static_cast<std::size_t>(chunks)];
-  bool* started = new (std::nothrow) bool[static_cast<std::size_t>(chunks)]();
-  const auto range = [&](std::int32_t k, std::int32_t& start, std::int32_t& count) {
-    start = static_cast<std::int32_t>(k * c);
-    count = static_cast<std::int32_t>(n - k * c < c ? n - k * c : c);
+  Chunk* chunk = new (std::nothrow) Chunk[static_cast<std::size_t>(chunks)];
+  bool* onCaller = new (std::nothrow) bool[static_cast<std::size_t>(chunks)]();
+  const auto make = [&](std::int32_t k) {
+    Chunk one;
+    one.fn = fn;
+    one.context = context;
+    one.k = k;
+    one.start = static_cast<std::int32_t>(k * c);
+    one.count = static_cast<std::int32_t>(n - k * c < c ? n - k * c : c);
+    return one;
   };
-  for (std::int32_t k = 0; k < chunks; ++k) {
-    std::int32_t start, count;
-    range(k, start, count);
-    if (seam.onChunk != nullptr) seam.onChunk(seam.context, k, start, count);
-    if (pool == nullptr || started == nullptr) continue;
-    try {
-      StartChunk(pool[k], fn, context, k, start, count);
-      started[k] = true;
-    } catch (const std::system_error&) {
-      // Left for this thread, after the others are joined.
+  if (chunk == nullptr || onCaller == nullptr) {
+    // Without storage every chunk runs on this thread.
+    for (std::int32_t k = 0; k < chunks; ++k) {
+      const Chunk one = make(k);
+      if (seam.onChunk != nullptr) seam.onChunk(seam.context, k, one.start, one.count);
+      RunChunk(one);
     }
+    delete[] onCaller;
+    delete[] chunk;
+    return chunks;
   }
-  for (std::int32_t k = 0; k < chunks; ++k)
-    if (started != nullptr && started[k]) pool[k].join();
   for (std::int32_t k = 0; k < chunks; ++k) {
-    if (started != nullptr && started[k]) continue;
-    std::int32_t start, count;
-    range(k, start, count);
-    RunChunk(fn, context, k, start, count);
+    chunk[k] = make(k);
+    if (seam.onChunk != nullptr) seam.onChunk(seam.context, k, chunk[k].start, chunk[k].count);
+    onCaller[k] = SeamFails(k);
   }
-  delete[] started;
-  delete[] pool;
+  PickPool& pool = Pool();
+  if (pool.Claim()) {
+    for (std::int32_t k = 0; k < chunks; ++k) {
+      if (onCaller[k]) continue;
+      if (pool.Ensure(k))
+        pool.Hand(chunk[k]);
+      else
+        onCaller[k] = true;
+    }
+    pool.Wait();
+    pool.Free();
+  } else {
+    StartThreads(chunks, chunk, onCaller);
+  }
+  // Chunks without a thread, after the others have ended.
+  for (std::int32_t k = 0; k < chunks; ++k)
+    if (onCaller[k]) RunChunk(chunk[k]);
+  delete[] onCaller;
+  delete[] chunk;
   return chunks;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The picking workers: the only threads the plug-in starts. A stage splits
-// n items into contiguous chunks, one per thread, and joins them all before
-// it returns; a chunk whose thread cannot be started runs on the calling
-// thread after the others are joined, so the result does not change.
+// n items into contiguous chunks, one per worker, and waits for them all
+// before it returns; a chunk whose worker cannot be started runs on the
+// calling thread after the others have ended, so the result does not
+// change. The workers are started once and kept asleep between stages; they
+// are joined when the library's statics are destroyed. A stage started while
+// another holds them (from another thread, or from inside a chunk) starts a
+// thread per chunk instead.
 #include <cstdint>
 
 // The chunk number of the running worker, -1 on every other thread and on
@@ -19,6 +23,12 @@ using PickChunkFn = void (*)(void* context, std::int32_t k, std::int32_t start,
 
 // The standard library's hardware thread count (0 when it cannot tell).
 std::int32_t PickHardwareThreads();
+
+// Joins the sleeping workers now rather than when the statics go: a host
+// that unloads the library (a Windows DLL unloads under the loader's lock,
+// where a worker cannot end) calls it from the plug-in's end. A later stage
+// starts them again.
+void StopPickWorkers();
 
 // Splits [0, n) into chunks of ceil(n / threads), runs chunk k on thread k
 // (threads >= 2) and joins them in start order. Returns the number of

@@ -59,15 +59,18 @@ PickHandle Measured(const BEvent& e, P* pick) {
   return EventSnaps<double>::Hold(pick);
 }
 
-bool InRadius(const BEvent& e, const V3& p) {
+// The event's snap radius from the settings the sources were given: read
+// from the store at every crossing, the options cost more than the test.
+bool InRadius(const BEvent& e, const SnapSettings& o, const V3& p) {
   V2 s{0, 0};
   ProjectToScreen(e, s, p);
-  return CheckPickRadius(e, p, s, e.SnapRadius());
+  return CheckPickRadius(e, p, s, e.GetPixelSize() * o.snapPix);
 }
 
 // A candidate within the radius, else a guide.
-void AddByRadius(EventSnaps<double>& snaps, const BEvent& e, const PickHandle& h) {
-  if (InRadius(e, h.Get()->pos))
+void AddByRadius(EventSnaps<double>& snaps, const BEvent& e, const SnapSettings& o,
+                 const PickHandle& h) {
+  if (InRadius(e, o, h.Get()->pos))
     snaps.AddCandidate(h);
   else
     snaps.AddGuide(h);
@@ -209,11 +212,11 @@ void SnapAngleSource(BEvent& e, const SnapSettings& o) {
   if (snaps == nullptr || constr == nullptr) return;
   if ((e.IsShift() ? 1 : 0) == o.angleCtrl) return;
   if (EventPick* base = constr->PickAngle(e))
-    AddByRadius(*snaps, e, EventSnaps<double>::Hold(base));
+    AddByRadius(*snaps, e, o, EventSnaps<double>::Hold(base));
   RayConstrEventPick* ray = constr->PickAngleRay(e);
   if (ray == nullptr) return;
   const PickHandle held = EventSnaps<double>::Hold(ray);
-  if (!InRadius(e, ray->pos)) {
+  if (!InRadius(e, o, ray->pos)) {
     snaps->AddGuide(held);
     return;
   }
@@ -227,7 +230,7 @@ void SnapAngleSource(BEvent& e, const SnapSettings& o) {
     pick->crossedKind = crossed->flags;
     pick->pos = PlaneAt(snaps->plane, uv);
     const PickHandle h = Measured(e, pick);
-    if (InRadius(e, pick->pos)) snaps->AddCandidate(h);
+    if (InRadius(e, o, pick->pos)) snaps->AddCandidate(h);
   }
   if (const GridConstrEventPick<double>* grid = RecordedGrid(*snaps)) {
     V2 uv{0, 0};
@@ -251,7 +254,8 @@ bool DirectionOn(const SnapSettings& o, int k) {
 
 // One projection line near the cursor: its crossings with the curves, the
 // angle ray and the grid, then the line itself among the projection lines.
-void ProjLineCrossings(BEvent& e, EventSnaps<double>& snaps, const PickHandle& line) {
+void ProjLineCrossings(BEvent& e, const SnapSettings& settings, EventSnaps<double>& snaps,
+                       const PickHandle& line) {
   const auto& p = *static_cast<const ProjEventPick*>(line.Get());
   const V2 o = snaps.plane.PlanePoint(p.origin);
   const V2 d = snaps.plane.PlaneDir(p.dir);
@@ -264,7 +268,7 @@ void ProjLineCrossings(BEvent& e, EventSnaps<double>& snaps, const PickHandle& l
     pick->flags = kProjPickKind | crossed->flags;
     pick->pos = PlaneAt(snaps.plane, uv);
     const PickHandle h = Measured(e, pick);
-    if (InRadius(e, pick->pos)) snaps.AddCandidate(h);
+    if (InRadius(e, settings, pick->pos)) snaps.AddCandidate(h);
   }
   if (const RayConstrEventPick* ray = RecordedRay(snaps)) {
     V3 q = ray->rayOrigin;
@@ -312,7 +316,7 @@ void SnapProjSource(BEvent& e, const SnapSettings& o) {
       pick->dir = *dir;
       const PickHandle h = Measured(e, pick);
       snaps->AddGuide(Measured(e, pick->Clone()));
-      if (InRadius(e, q)) ProjLineCrossings(e, *snaps, h);
+      if (InRadius(e, o, q)) ProjLineCrossings(e, o, *snaps, h);
     }
   }
 }
@@ -351,7 +355,7 @@ void SnapPerpTanSource(BEvent& e, const SnapSettings& o) {
           new PerpEventPick(kPerpOnProjKind, PerpFootOnLine(*line, b, snaps->viewType), n, 0, 0);
       foot->base = b;
       foot->proj = SSlave<EventPick>(h->Get()->GetLink());
-      AddByRadius(*snaps, e, Measured(e, foot));
+      AddByRadius(*snaps, e, o, Measured(e, foot));
     }
   }
   // The construction list may not grow while it is read: the picks made
@@ -371,7 +375,7 @@ void SnapPerpTanSource(BEvent& e, const SnapSettings& o) {
       const V3 at = b - pick->normal * (Dot(b - pick->pos, pick->normal) / nn);
       auto* foot = new PerpEventPick(pick->flags | kPickPerpendicular, at, n, 0, 0);
       foot->base = b;
-      AddByRadius(*snaps, e, Measured(e, foot));
+      AddByRadius(*snaps, e, o, Measured(e, foot));
       continue;
     }
     Seg3<double>::FootList feet;
@@ -379,7 +383,7 @@ void SnapPerpTanSource(BEvent& e, const SnapSettings& o) {
       for (const auto& f : feet) {
         auto* foot = new PerpEventPick(pick->flags | kPickPerpendicular, f.point, n, 0, 0);
         foot->base = b;
-        AddByRadius(*snaps, e, Measured(e, foot));
+        AddByRadius(*snaps, e, o, Measured(e, foot));
       }
     }
     feet.Clear();
@@ -387,7 +391,7 @@ void SnapPerpTanSource(BEvent& e, const SnapSettings& o) {
       for (const auto& f : feet) {
         auto* tan = new TanEventPick(pick->flags | kPickTangent, f.point, n, 0, 0);
         tan->base = b;
-        AddByRadius(*snaps, e, Measured(e, tan));
+        AddByRadius(*snaps, e, o, Measured(e, tan));
       }
     }
   }
@@ -502,7 +506,7 @@ void SnapIntSource(BEvent& e, const SnapSettings& o) {
   }
   SelfCrossings(*snaps, unnumbered);
   auto place = [&](EventPick* pick) {
-    if (pick != nullptr) AddByRadius(*snaps, e, Measured(e, pick));
+    if (pick != nullptr) AddByRadius(*snaps, e, o, Measured(e, pick));
   };
   for (EventPick* p : byNumber) place(p);
   for (std::int32_t i = 0; i < unnumbered.GetCount(); ++i) place(unnumbered.Take(i));
@@ -516,7 +520,7 @@ void SnapIntSource(BEvent& e, const SnapSettings& o) {
       V3 q = a->origin;
       if (!LineLineClosest(BRay3<double>{a->origin, a->dir}, q, BRay3<double>{b->origin, b->dir},
                            kMeetTol) ||
-          !InRadius(e, q))
+          !InRadius(e, o, q))
         continue;
       auto* pick = new IntEventPick(kProjIntKind, q, {0, 0, 0}, 0, 0);
       if (!pick->crossed.Add(a) || !pick->crossed.Add(b)) {

@@ -318,6 +318,94 @@ TEST(PickRun, AFailedStartRunsTheChunkOnTheCallingThread) {
   EXPECT_EQ(PickThreadIndex, -1);
 }
 
+// The chunks each thread has run so far, counted on that thread.
+thread_local std::int32_t chunksOnThisThread = 0;
+
+TEST(PickRun, WorkersAreKeptFromOneStageToTheNext) {
+  SeamGuard seam(4);
+  static std::vector<std::int32_t> seen;
+  const PickChunkFn count = [](void*, std::int32_t k, std::int32_t, std::int32_t) {
+    seen[static_cast<std::size_t>(k)] = ++chunksOnThisThread;
+  };
+  seen.assign(4, 0);
+  ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
+  const std::vector<std::int32_t> first = seen;
+  ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
+  // Chunk k runs on the thread that ran chunk k before, never the caller.
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(seen[k], first[k] + 1) << k;
+  EXPECT_EQ(chunksOnThisThread, 0);
+  // Stopped, as the plug-in's end does: the next stage runs on new workers.
+  StopPickWorkers();
+  ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(seen[k], 1) << k;
+  EXPECT_EQ(chunksOnThisThread, 0);
+}
+
+// A stage started while the workers are held, from inside a chunk or from
+// another thread at the same time, runs to the end with every chunk.
+TEST(PickRun, AStageWhileAnotherHoldsTheWorkersStillRunsEveryChunk) {
+  struct Sums {
+    std::int64_t items[4] = {0, 0, 0, 0};
+  };
+  const PickChunkFn add = [](void* context, std::int32_t k, std::int32_t start, std::int32_t n) {
+    static_cast<Sums*>(context)->items[k] += std::int64_t{start} * 1000 + n;
+  };
+  struct Outer {
+    PickChunkFn add;
+    Sums inner[4];
+  };
+  const PickChunkFn nested = [](void* context, std::int32_t k, std::int32_t, std::int32_t) {
+    auto& o = *static_cast<Outer*>(context);
+    RunPickChunks(4, 10, o.add, &o.inner[k]);
+  };
+  const Sums expected{{3, 3003, 6003, 9001}};
+  Outer outer{add, {}};
+  std::thread other([&] {
+    for (int i = 0; i < 50; ++i) {
+      Sums s;
+      RunPickChunks(4, 10, add, &s);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(s.items[k], expected.items[k]);
+    }
+  });
+  for (int i = 0; i < 50; ++i) RunPickChunks(4, 4, nested, &outer);
+  other.join();
+  for (const Sums& s : outer.inner)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(s.items[k], 50 * expected.items[k]);
+}
+
+// Over a large table the model points are taken on the workers; the picks
+// are those of a plain pass, in table order, and their threaded release
+// leaves nothing behind (the sanitizers check).
+TEST(PickRun, ModelPointsOfALargeTableInTableOrder) {
+  TestViewport vpt;
+  TestEvent e;
+  e.At(0, vpt, {-0.5, -0.5, -100}, {0, 0, 1}, 1);
+  e.At(2, vpt, {700.25, 0.5, -100}, {0, 0, 1}, 1);
+  Points<double> points;
+  const std::int32_t n = 150001;
+  for (std::int32_t i = 0; i < n; ++i)
+    points.points.Add(Pnt<double>::New((i * 7919) % 1000 + 0.5 * (i % 2), 0, 0));
+  std::vector<std::int32_t> expected;
+  for (std::int32_t i = 0; i < n; ++i)
+    if (points.points[i].x <= 700.25) expected.push_back(i);
+  SeamGuard seam(8);
+  Nurbs empty;
+  PickRun run;
+  run.model = &empty;
+  run.event = &e;
+  FilterElementsParallel(run, 8);  // no elements: only the stages' thread count
+  PickPointsInRegion(points, run.picks, e);
+  EXPECT_EQ(seam.log.chunks.size(), 8u);
+  std::vector<std::int32_t> got;
+  for (const EventPick* p : run.picks) {
+    EXPECT_EQ(p->flags, 0x40000);
+    got.push_back(p->GetGeomPick()->GetElementIndex());
+  }
+  EXPECT_EQ(got, expected);
+  ReleasePickBuffers(run);
+  EXPECT_EQ(run.picks.GetCount(), 0);
+}
+
 // A rectangle in the front view around parts of one curve of two segments
 // (0,0)-(2,0)-(2,2) at z = 0.
 struct RectCase {
