@@ -74,8 +74,14 @@ SegBB<T, V, R, B, S, O>* SegBB<T, V, R, B, S, O>::Build(const Seg& seg, SegBB* r
 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::BuildRoot() {
-  root.children.Clear();
   const int last = ranges.GetCount() - 1;
+  // The split depends on the count alone: the same count keeps every link.
+  if (last == linkedLast) {
+    Refit(root, ranges, 0, last);
+    return;
+  }
+  linkedLast = -2;
+  root.children.Clear();
   // A balanced tree over n leaves has 2n - 2 nodes below its root.
   const int need = last > 0 ? 2 * last : 0;
   if (need > nodeBlockSize) {
@@ -86,6 +92,7 @@ void SegBB<T, V, R, B, S, O>::BuildRoot() {
   int used = 0;
   FillNode(root, nodeBlock, used, ranges, 0, last);
   if (need > 0) root.children.Lend(nodeBlock, 2, nullptr);
+  linkedLast = last;
 }
 
 template <class T, class V, class R, class B, class S, class O>
@@ -241,13 +248,31 @@ const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, c
     node.bubble = FillNode(pair[0], block, used, ranges, first, mid);
     Space::Enclose(node.bubble, FillNode(pair[1], block, used, ranges, mid + 1, last));
   }
+  BoxSphere(node);
+  return node.bubble;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+const S& SegBB<T, V, R, B, S, O>::Refit(Node& node, const Ranges& ranges, int first, int last) {
+  if (first == last) {
+    node.bubble = ranges.Peek(first).bubble;
+  } else {
+    const int mid = first + (last - first) / 2;
+    node.bubble = Refit(*node.children[0], ranges, first, mid);
+    Space::Enclose(node.bubble, Refit(*node.children[1], ranges, mid + 1, last));
+  }
+  BoxSphere(node);
+  return node.bubble;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::BoxSphere(Node& node) {
   const S& bb = node.bubble;
   for (int i = 0; i < Space::kDim; ++i) {
     node.box.min[i] = bb.centre[i] - bb.radius;
     node.box.max[i] = bb.centre[i] + bb.radius;
   }
   node.box.valid = 1;
-  return node.bubble;
 }
 
 template class SegBB<double>;

@@ -123,10 +123,17 @@ class SegBB {
   // One node of the split; the children take the next two nodes of block.
   static const S& FillNode(Node& node, Node* block, int& used, const Ranges& ranges, int first,
                            int last);
+  // The spheres and boxes of a tree FillNode linked over as many ranges.
+  static const S& Refit(Node& node, const Ranges& ranges, int first, int last);
+  // node's box around its sphere.
+  static void BoxSphere(Node& node);
 
   // The nodes below root, owned here so that a rebuild keeps them.
   Node* nodeBlock = nullptr;
   std::int32_t nodeBlockSize = 0;
+  // The last index of the ranges the links below root were made for; -2
+  // while they are to be made.
+  std::int32_t linkedLast = -2;
 };
 
 template <class T>

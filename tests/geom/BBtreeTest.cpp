@@ -343,7 +343,9 @@ void ExpectSameTree(const SegBB<double>& a, const SegBB<double>& b) {
 
 // A changed segment builds its tree again in the storage of the one it
 // released: shrinking, growing and reshaping give exactly a fresh build,
-// whatever kind of node (leaf or inner) each kept node was before.
+// whatever kind of node (leaf or inner) each kept node was before, and a
+// mirrored shape (the same count of ranges, so the same links) gets its own
+// spheres.
 TEST(SegBB, RebuildInKeptStorageMatchesAFreshBuild) {
   BSeg3<double> kept;
   Zigzag(kept, 24, 1);
@@ -352,7 +354,7 @@ TEST(SegBB, RebuildInKeptStorageMatchesAFreshBuild) {
   const struct {
     int n;
     double h;
-  } shapes[] = {{7, 1}, {5, 0.3}, {30, 2}, {24, 1}, {4, 0}};
+  } shapes[] = {{7, 1}, {5, 0.3}, {30, 2}, {24, 1}, {24, -1}, {4, 0}};  // 24, -1: the count kept
   for (const auto& shape : shapes) {
     Zigzag(kept, shape.n, shape.h);
     EXPECT_EQ(kept.tree.Get(), nullptr);
