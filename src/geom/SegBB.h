@@ -115,9 +115,10 @@ class SegBB {
   // degrees in one sense.
   static void SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e, T t0,
                          T t1);
-  // The same with the unit tangents us and ue of s and e already at hand.
+  // The same with the unit tangents us and ue of s and e already at hand,
+  // and the knot span the piece lies in (-1: not known).
   static void SplitUnits(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e,
-                         const V& us, const V& ue, T t0, T t1);
+                         const V& us, const V& ue, T t0, T t1, int span);
   // A range per piece, in storage grown once.
   static void AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list);
   // One node of the split; the children take the next two nodes of block.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geom/BBtree.h"
 #include "geom/BSeg3.h"
 #include "geom/SegBB.h"
+#include "geom/SplineFixture.h"
 #include "geom/TestCurve.h"
 
 using V3 = Vec3<double>;
@@ -387,4 +389,31 @@ TEST(SegBB, OrientedBoxesAreMadeWhenFirstRead) {
   expectMade(bb.ranges[3]);
   EXPECT_EQ(bb.ranges.Peek(4).obbLater, 1);  // only the range read
   for (const Range& r : bb.ranges) expectMade(r);
+}
+
+// Every range's end rays are the segment's own point and derivative at its
+// parameters, bit for bit: across a repeated knot the derivative is the next
+// span's, as a plain evaluation gives it; rational kinds too.
+TEST(SegBB, RangeRaysAreTheSegmentsOwnEvaluation) {
+  for (const Spline& fixture : ClampedFixtures()) {
+    const std::unique_ptr<BSeg3<double>> b = MakeBSeg(fixture);
+    std::unique_ptr<Seg3<double>> n(Seg3<double>::CopyAsKind(*b, 2, 0));
+    n->SetPointWeight(1, 0.5);
+    n->UpdateBounds();
+    const Seg3<double>* segs[] = {b.get(), n.get()};
+    for (const Seg3<double>* seg : segs) {
+      const SegBB<double>* bb = seg->GetSegBB();
+      ASSERT_NE(bb, nullptr) << fixture.name;
+      for (int i = 0; i < bb->ranges.GetCount(); ++i) {
+        const Range& r = bb->ranges.Peek(i);
+        PntVec<double> s, e;
+        seg->PointDerivAt(s, r.t0);
+        seg->PointDerivAt(e, r.t1);
+        EXPECT_EQ(r.startRay.origin, s.p) << fixture.name << " " << i;
+        EXPECT_EQ(r.startRay.direction, s.v) << fixture.name << " " << i;
+        EXPECT_EQ(r.endRay.origin, e.p) << fixture.name << " " << i;
+        EXPECT_EQ(r.endRay.direction, e.v) << fixture.name << " " << i;
+      }
+    }
+  }
 }
