@@ -103,6 +103,14 @@ class BKnot : public DynamicArray<T> {
   // (the range starts or ends on a repeated knot) gives way to the nearest
   // non-empty one inside the range. Needs count >= 2 * degree + 2.
   int FindSpan(T u) const;
+  // FindSpan(u), taken as span when u lies in that non-empty span inside
+  // the range (then the two agree): for callers that walk a span's
+  // parameters.
+  int FindSpan(T u, int span) const {
+    const bool in = span >= degree && span <= this->count - degree - 2 &&
+                    this->items[span] <= u && u < this->items[span + 1];
+    return in ? span : FindSpan(u);
+  }
   // The degree + 1 basis values of span i at u (degree 3 at most; a higher
   // degree gives the four cubic values).
   static void BasisFuns(T n[4], int i, const BKnot& knots, T u);

@@ -41,6 +41,9 @@ class Seg2 : public VSeg<T> {
   virtual void TangentAt(Vec2<T>& out, T t) const = 0;
   virtual void PointTangentAt(PntVec2<T>& out, T t) const = 0;
   virtual void PointDerivAt(PntVec2<T>& out, T t) const = 0;
+  // The same, t in knot span `span` (see BKnot::FindSpan) as far as the
+  // caller knows: a walk along one span spares the search.
+  virtual void PointDerivInSpan(PntVec2<T>& out, T t, int /*span*/) const { PointDerivAt(out, t); }
   // Nearest point (lines only; the other kinds find nothing).
   virtual bool FootPoint(Foot&, const Vec2<T>&, T) const { return false; }
   virtual int GrevilleIntervalCount() const { return this->GrevilleIntervals(); }

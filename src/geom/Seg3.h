@@ -128,6 +128,9 @@ class Seg3 : public VSeg<T> {
   virtual void TangentAt(Vec3<T>& out, T t) const = 0;
   virtual void PointTangentAt(PntVec<T>& out, T t) const = 0;
   virtual void PointDerivAt(PntVec<T>& out, T t) const = 0;
+  // The same, t in knot span `span` (see BKnot::FindSpan) as far as the
+  // caller knows: a walk along one span spares the search.
+  virtual void PointDerivInSpan(PntVec<T>& out, T t, int /*span*/) const { PointDerivAt(out, t); }
   virtual void PointDeriv2At(PntVec<T>& out, T t) const = 0;
   virtual void Derivs2At(Derivs2&, T) const {}
   virtual void UnitDerivs2At(Derivs2& out, T t) const;

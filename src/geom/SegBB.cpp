@@ -13,10 +13,11 @@ namespace {
 constexpr double kTurnLimit = 0.08726646259971647;    // 5 degrees
 constexpr double kCosTurnLimit = 0.9961946980917455;  // its cosine
 
+// The point and derivative at t, in knot span `span` where known (-1 not).
 template <class R, class Seg, class T>
-R RayAt(const Seg& seg, T t) {
+R RayAt(const Seg& seg, T t, int span = -1) {
   typename SegSpace<std::remove_cvref_t<decltype(R::origin)>>::PV pv;
-  seg.PointDerivAt(pv, t);
+  seg.PointDerivInSpan(pv, t, span);
   return {pv.p, pv.v};
 }
 
@@ -74,8 +75,14 @@ SegBB<T, V, R, B, S, O>* SegBB<T, V, R, B, S, O>::Build(const Seg& seg, SegBB* r
 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::BuildRoot() {
-  root.children.Clear();
   const int last = ranges.GetCount() - 1;
+  // The split depends on the count alone: the same count keeps every link.
+  if (last == linkedLast) {
+    Refit(root, ranges, 0, last);
+    return;
+  }
+  linkedLast = -2;
+  root.children.Clear();
   // A balanced tree over n leaves has 2n - 2 nodes below its root.
   const int need = last > 0 ? 2 * last : 0;
   if (need > nodeBlockSize) {
@@ -86,6 +93,7 @@ void SegBB<T, V, R, B, S, O>::BuildRoot() {
   int used = 0;
   FillNode(root, nodeBlock, used, ranges, 0, last);
   if (need > 0) root.children.Lend(nodeBlock, 2, nullptr);
+  linkedLast = last;
 }
 
 template <class T, class V, class R, class B, class S, class O>
@@ -124,9 +132,10 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg& seg) {
       const T t0 = a + (i - 1) * h;
       T t1 = a + i * h;
       if (t1 > b) t1 = b;
-      const R e = RayAt<R>(seg, t1);
+      // The span's end lies in the next span: FindSpan decides that one.
+      const R e = RayAt<R>(seg, t1, j + p);
       const V ue = Space::Dir(e.direction);
-      SplitUnits(list, seg, s, e, us, ue, t0, t1);
+      SplitUnits(list, seg, s, e, us, ue, t0, t1, j + p);
       s = e;
       us = ue;
     }
@@ -170,12 +179,13 @@ void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg& seg, const R& 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s,
                                          const R& e, T t0, T t1) {
-  SplitUnits(list, seg, s, e, Space::Dir(s.direction), Space::Dir(e.direction), t0, t1);
+  SplitUnits(list, seg, s, e, Space::Dir(s.direction), Space::Dir(e.direction), t0, t1, -1);
 }
 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::SplitUnits(DynamicArray<Piece>& list, const Seg& seg, const R& s,
-                                         const R& e, const V& us, const V& ue, T t0, T t1) {
+                                         const R& e, const V& us, const V& ue, T t0, T t1,
+                                         int span) {
   if (Length2(s.origin - e.origin) > 1e-10) {
     // Not clamped: a cosine just beyond 1 gives NaN, which keeps the piece.
     // The angle itself is taken only near the limit.
@@ -184,11 +194,11 @@ void SegBB<T, V, R, B, S, O>::SplitUnits(DynamicArray<Piece>& list, const Seg& s
                        (!(cosine > kCosTurnLimit + 1e-12) && std::acos(cosine) > kTurnLimit);
     if (turns) {
       const T tm = (t0 + t1) / 2;
-      const R m = RayAt<R>(seg, tm);
+      const R m = RayAt<R>(seg, tm, span);
       const V um = Space::Dir(m.direction);
       if (OneSense(cosine, Dot(us, um), Dot(um, ue))) {
-        SplitUnits(list, seg, s, m, us, um, t0, tm);
-        SplitUnits(list, seg, m, e, um, ue, tm, t1);
+        SplitUnits(list, seg, s, m, us, um, t0, tm, span);
+        SplitUnits(list, seg, m, e, um, ue, tm, t1, span);
         return;
       }
     }
@@ -241,13 +251,31 @@ const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, c
     node.bubble = FillNode(pair[0], block, used, ranges, first, mid);
     Space::Enclose(node.bubble, FillNode(pair[1], block, used, ranges, mid + 1, last));
   }
+  BoxSphere(node);
+  return node.bubble;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+const S& SegBB<T, V, R, B, S, O>::Refit(Node& node, const Ranges& ranges, int first, int last) {
+  if (first == last) {
+    node.bubble = ranges.Peek(first).bubble;
+  } else {
+    const int mid = first + (last - first) / 2;
+    node.bubble = Refit(*node.children[0], ranges, first, mid);
+    Space::Enclose(node.bubble, Refit(*node.children[1], ranges, mid + 1, last));
+  }
+  BoxSphere(node);
+  return node.bubble;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::BoxSphere(Node& node) {
   const S& bb = node.bubble;
   for (int i = 0; i < Space::kDim; ++i) {
     node.box.min[i] = bb.centre[i] - bb.radius;
     node.box.max[i] = bb.centre[i] + bb.radius;
   }
   node.box.valid = 1;
-  return node.bubble;
 }
 
 template class SegBB<double>;

@@ -115,18 +115,26 @@ class SegBB {
   // degrees in one sense.
   static void SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e, T t0,
                          T t1);
-  // The same with the unit tangents us and ue of s and e already at hand.
+  // The same with the unit tangents us and ue of s and e already at hand,
+  // and the knot span the piece lies in (-1: not known).
   static void SplitUnits(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e,
-                         const V& us, const V& ue, T t0, T t1);
+                         const V& us, const V& ue, T t0, T t1, int span);
   // A range per piece, in storage grown once.
   static void AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list);
   // One node of the split; the children take the next two nodes of block.
   static const S& FillNode(Node& node, Node* block, int& used, const Ranges& ranges, int first,
                            int last);
+  // The spheres and boxes of a tree FillNode linked over as many ranges.
+  static const S& Refit(Node& node, const Ranges& ranges, int first, int last);
+  // node's box around its sphere.
+  static void BoxSphere(Node& node);
 
   // The nodes below root, owned here so that a rebuild keeps them.
   Node* nodeBlock = nullptr;
   std::int32_t nodeBlockSize = 0;
+  // The last index of the ranges the links below root were made for; -2
+  // while they are to be made.
+  std::int32_t linkedLast = -2;
 };
 
 template <class T>

@@ -7,9 +7,11 @@
 
 template <class T>
 void SegObb2<T>::Set(const BRay2<T>& s, const BRay2<T>& e) {
+  // Every path sets every member, so that a box made again in storage of
+  // an earlier one equals a fresh one.
+  *this = SegObb2();
   a = s.origin;
   b = e.origin;
-  valid = 0;
   T u[2];
   if (!LineClosestParams(s, e, u)) return;
   // Nearly parallel tangents: the apex parameter overflows.

@@ -4,17 +4,22 @@
 
 template <class T>
 void SegObb3<T>::Set(const BRay3<T>& s, const BRay3<T>& e) {
-  start = s.origin;
-  end = e.origin;
+  // Every path sets every member, so that a box made again in storage of
+  // an earlier one equals a fresh one.
   T u[2];
   if (!LineClosestParams(s, e, u)) {
-    valid = 0;
+    *this = SegObb3();
+    start = s.origin;
+    end = e.origin;
     return;
   }
+  start = s.origin;
+  end = e.origin;
   footStart = start + u[0] * s.direction;
   footEnd = end + u[1] * e.direction;
   apex = (footStart + footEnd) / T(2);
   if (!CSys<T>::FromTriangle(frame, start, end, apex)) {
+    box = Box3<T>();
     valid = 0;
     return;
   }

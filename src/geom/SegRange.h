@@ -21,10 +21,10 @@ struct SegRange {
   R endRay{};
   // Centre the chord's midpoint, radius half the chord.
   S bubble;
-  O obb;
   // 1 while obb is still to be made from the two rays (SegRanges makes it
-  // on first access).
+  // on first access). Before the box, beside the members a build writes.
   std::uint8_t obbLater = 0;
+  O obb;
 
   // Debug drawing: the oriented box's triangle and feet, or the chord
   // without one, as dotted screen lines in the given colour.
@@ -50,6 +50,10 @@ struct SegRange {
 // other curve, and the box is made from the two end rays the first time the
 // range is read here, so every reader sees it made. Reading therefore writes;
 // like the tree, the array serves one thread at a time.
+//
+// Clear keeps the records made: a segment's tree is built again after every
+// change, and filling the records of the last build in place spares making
+// each record (hundreds of bytes, most of them the box) anew.
 template <class X>
 class SegRanges {
  public:
@@ -57,13 +61,28 @@ class SegRanges {
   SegRanges(const SegRanges&) = delete;
   SegRanges& operator=(const SegRanges&) = delete;
 
-  void Clear() { records.Clear(); }
+  void Clear() { used = 0; }
   bool Reserve(std::int32_t n) { return records.Reserve(n); }
-  bool Add(const X& record, std::int32_t step = 0) { return records.Add(record, step); }
-  // See RecordArray::AddInPlace.
-  X* AddInPlace() { return records.AddInPlace(); }
+  bool Add(const X& record, std::int32_t step = 0) {
+    if (used < records.GetCount()) {
+      records[used++] = record;
+      return true;
+    }
+    if (!records.Add(record, step)) return false;
+    ++used;
+    return true;
+  }
+  // A record to fill where it stays, null when the reserved room is full:
+  // a default-made one (see RecordArray::AddInPlace) or one of an earlier
+  // build, whose every member the caller sets or marks for remaking.
+  X* AddInPlace() {
+    if (used < records.GetCount()) return &records[used++];
+    X* r = records.AddInPlace();
+    if (r != nullptr) ++used;
+    return r;
+  }
 
-  std::int32_t GetCount() const { return records.GetCount(); }
+  std::int32_t GetCount() const { return used; }
   std::int32_t GetCapacity() const { return records.GetCapacity(); }
   X& operator[](std::int32_t i) { return Ready(i); }
   const X& operator[](std::int32_t i) const { return Ready(i); }
@@ -86,4 +105,6 @@ class SegRanges {
   }
 
   mutable RecordArray<X> records;
+  // The ranges of the current build: records[0 .. used - 1].
+  std::int32_t used = 0;
 };

@@ -40,13 +40,14 @@ SMBuff<ObjectArray<R>>& OtherPoints() {
 // then for weighted points the quotient rule
 // C(r) = (A(r) - sum over i = 1..r of binom(r, i) w(i) C(r - i)) / w.
 template <class T, class R, int N>
-void Derivs(const BKnot<T>& knots, const ObjectArray<R>& points, SegDerivs<T, N>& out, T t) {
+void Derivs(const BKnot<T>& knots, const ObjectArray<R>& points, SegDerivs<T, N>& out, T t,
+            int span = -1) {
   out.rows = N;
   if (!knots.Fits(points.GetCount())) {
     for (Vec3<T>& row : out.row) row = {0, 0, 0};
     return;
   }
-  const int k = knots.FindSpan(t);
+  const int k = knots.FindSpan(t, span);
   BasisDerivTable<T, N> table;
   table.Prepare(knots.degree, k);
   BKnot<T>::template BasisDerivs<N>(k, N - 1, knots, table, t);
@@ -458,8 +459,13 @@ void SplineSeg3<T, R, D>::PointTangentAt(PntVec<T>& out, T t) const {
 
 template <class T, class R, class D>
 void SplineSeg3<T, R, D>::PointDerivAt(PntVec<T>& out, T t) const {
+  SplineSeg3::PointDerivInSpan(out, t, -1);
+}
+
+template <class T, class R, class D>
+void SplineSeg3<T, R, D>::PointDerivInSpan(PntVec<T>& out, T t, int span) const {
   SegDerivs<T, 2> d;
-  Derivs(knots, points, d, t);
+  Derivs(knots, points, d, t, span);
   out = {d.row[0], d.row[1]};
 }
 

@@ -74,6 +74,7 @@ class SplineSeg3 : public Seg3<T> {
   void TangentAt(Vec3<T>& out, T t) const override;
   void PointTangentAt(PntVec<T>& out, T t) const override;
   void PointDerivAt(PntVec<T>& out, T t) const override;
+  void PointDerivInSpan(PntVec<T>& out, T t, int span) const override;
   void PointDeriv2At(PntVec<T>& out, T t) const override;
   void Derivs2At(Derivs2& out, T t) const override;
   void Derivs3At(Derivs3& out, T t) const override;

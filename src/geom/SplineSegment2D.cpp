@@ -42,10 +42,10 @@ Vec2<T>* SplineSegment2D<T, P, D>::PointAt(Vec2<T>& out, T t) const {
 }
 
 template <class T, class P, class D>
-void SplineSegment2D<T, P, D>::PointDerivAt(PntVec2<T>& out, T t) const {
+void SplineSegment2D<T, P, D>::PointDerivInSpan(PntVec2<T>& out, T t, int span) const {
   out = {{0, 0}, {0, 0}};
   if (!knots.Fits(points.GetCount())) return;
-  const int p = knots.degree, k = knots.FindSpan(t);
+  const int p = knots.degree, k = knots.FindSpan(t, span);
   BasisDerivTable<T, 2> table;
   table.Prepare(p, k);
   BKnot<T>::template BasisDerivs<2>(k, 1, knots, table, t);

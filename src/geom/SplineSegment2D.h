@@ -64,7 +64,10 @@ class SplineSegment2D : public Seg2<T> {
     PointDerivAt(out, t);
     out.v = Unit(out.v);
   }
-  void PointDerivAt(PntVec2<T>& out, T t) const override;
+  void PointDerivAt(PntVec2<T>& out, T t) const override {
+    SplineSegment2D::PointDerivInSpan(out, t, -1);
+  }
+  void PointDerivInSpan(PntVec2<T>& out, T t, int span) const override;
   int GetPointIndex(int i) const override { return Has(i) ? points[i].index : -1; }
 
   ObjectArray<P> points;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geom/BBtree.h"
 #include "geom/BSeg3.h"
 #include "geom/SegBB.h"
+#include "geom/SplineFixture.h"
 #include "geom/TestCurve.h"
 
 using V3 = Vec3<double>;
@@ -343,7 +345,9 @@ void ExpectSameTree(const SegBB<double>& a, const SegBB<double>& b) {
 
 // A changed segment builds its tree again in the storage of the one it
 // released: shrinking, growing and reshaping give exactly a fresh build,
-// whatever kind of node (leaf or inner) each kept node was before.
+// whatever kind of node (leaf or inner) each kept node was before, and a
+// mirrored shape (the same count of ranges, so the same links) gets its own
+// spheres.
 TEST(SegBB, RebuildInKeptStorageMatchesAFreshBuild) {
   BSeg3<double> kept;
   Zigzag(kept, 24, 1);
@@ -352,7 +356,7 @@ TEST(SegBB, RebuildInKeptStorageMatchesAFreshBuild) {
   const struct {
     int n;
     double h;
-  } shapes[] = {{7, 1}, {5, 0.3}, {30, 2}, {24, 1}, {4, 0}};
+  } shapes[] = {{7, 1}, {5, 0.3}, {30, 2}, {24, 1}, {24, -1}, {4, 0}};  // 24, -1: the count kept
   for (const auto& shape : shapes) {
     Zigzag(kept, shape.n, shape.h);
     EXPECT_EQ(kept.tree.Get(), nullptr);
@@ -385,4 +389,31 @@ TEST(SegBB, OrientedBoxesAreMadeWhenFirstRead) {
   expectMade(bb.ranges[3]);
   EXPECT_EQ(bb.ranges.Peek(4).obbLater, 1);  // only the range read
   for (const Range& r : bb.ranges) expectMade(r);
+}
+
+// Every range's end rays are the segment's own point and derivative at its
+// parameters, bit for bit: across a repeated knot the derivative is the next
+// span's, as a plain evaluation gives it; rational kinds too.
+TEST(SegBB, RangeRaysAreTheSegmentsOwnEvaluation) {
+  for (const Spline& fixture : ClampedFixtures()) {
+    const std::unique_ptr<BSeg3<double>> b = MakeBSeg(fixture);
+    std::unique_ptr<Seg3<double>> n(Seg3<double>::CopyAsKind(*b, 2, 0));
+    n->SetPointWeight(1, 0.5);
+    n->UpdateBounds();
+    const Seg3<double>* segs[] = {b.get(), n.get()};
+    for (const Seg3<double>* seg : segs) {
+      const SegBB<double>* bb = seg->GetSegBB();
+      ASSERT_NE(bb, nullptr) << fixture.name;
+      for (int i = 0; i < bb->ranges.GetCount(); ++i) {
+        const Range& r = bb->ranges.Peek(i);
+        PntVec<double> s, e;
+        seg->PointDerivAt(s, r.t0);
+        seg->PointDerivAt(e, r.t1);
+        EXPECT_EQ(r.startRay.origin, s.p) << fixture.name << " " << i;
+        EXPECT_EQ(r.startRay.direction, s.v) << fixture.name << " " << i;
+        EXPECT_EQ(r.endRay.origin, e.p) << fixture.name << " " << i;
+        EXPECT_EQ(r.endRay.direction, e.v) << fixture.name << " " << i;
+      }
+    }
+  }
 }

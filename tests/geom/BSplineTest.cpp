@@ -52,6 +52,26 @@ TEST(BSpline, FindSpanAndEndPoints) {
   EXPECT_LE(k, 5);
 }
 
+// A hinted search takes the hint only where it is the span the search
+// itself gives: at knots (a repeated knot starts the next non-empty span),
+// at and beyond the ends, for NaN, and for hints outside the vector.
+TEST(BSpline, FindSpanWithAHintAgreesWithTheSearch) {
+  std::vector<Spline> fixtures = ClampedFixtures();
+  for (const Spline& s : PeriodicFixtures()) fixtures.push_back(s);
+  for (const Spline& s : fixtures) {
+    const BKnot<double>& k = s.knots;
+    std::vector<double> us{s.Start() - 1, s.End() + 1, std::nan("")};
+    for (int i = 0; i + 1 < k.GetCount(); ++i) {
+      us.push_back(k[i]);
+      us.push_back((k[i] + k[i + 1]) / 2);
+      us.push_back(std::nextafter(k[i + 1], k[i]));
+    }
+    for (double u : us)
+      for (int hint = -2; hint <= k.GetCount() + 1; ++hint)
+        EXPECT_EQ(k.FindSpan(u, hint), k.FindSpan(u)) << s.name << " u " << u << " hint " << hint;
+  }
+}
+
 TEST(BSpline, BasisValues) {
   const Spline s = ClampedFixtures()[3];
   for (int i = 4; i <= 6; ++i) {
