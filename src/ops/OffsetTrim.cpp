@@ -822,12 +822,21 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
       std::sqrt((x1 - x0 + 4 * tol) * (y1 - y0 + 4 * tol) / static_cast<double>(m));
   double cell = std::fmax(std::fmin(4 * lengths[at], 2 * spacing), extent / 4096);
   if (!(cell > 0)) cell = 1;
+  // By the inverse: a cell's bounds move by rounding only, which the reach
+  // below covers.
+  const double perCell = 1 / cell;
   const auto cellOf = [&](double v, double v0) {
-    const double c = std::floor((v - v0) / cell);
+    const double c = std::floor((v - v0) * perCell);
     return !(c >= 0) ? std::int64_t{0}
                      : (!(c <= 4096) ? std::int64_t{4096} : static_cast<std::int64_t>(c));
   };
-  // Each entry is the cell (below 2^25) above the edge's index.
+  // Each entry is the cell (below 2^25) above the edge's index. An edge is
+  // filed column by column in the cells within reach of its stretch there:
+  // every cell within reach of it once, about two per cell length of a
+  // diagonal. The reach is tol and a little more, against the rounding of
+  // the cells' bounds.
+  const double reach = tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
+                                               std::fmax(std::fabs(x1), std::fabs(y1)));
   std::vector<std::uint64_t> filed;
   {
     std::size_t expect = 0;
@@ -837,24 +846,26 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   }
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
-    // Steps of at most a cell; each step files the cells its box,
-    // widened by tol, covers.
-    const int steps = 1 + static_cast<int>(std::fmin(1e6, Length(e.b - e.a) / cell));
-    std::int64_t last = -1;
-    for (int k = 0; k < steps; ++k) {
-      const V3 p = e.a + (e.b - e.a) * (double(k) / steps);
-      const V3 q = e.a + (e.b - e.a) * (double(k + 1) / steps);
-      const std::int64_t ix0 = cellOf(std::fmin(p.x, q.x) - tol, x0);
-      const std::int64_t ix1 = cellOf(std::fmax(p.x, q.x) + tol, x0);
-      const std::int64_t iy0 = cellOf(std::fmin(p.y, q.y) - tol, y0);
-      const std::int64_t iy1 = cellOf(std::fmax(p.y, q.y) + tol, y0);
-      for (std::int64_t ix = ix0; ix <= ix1; ++ix)
-        for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
-          const std::int64_t key = ix * 4097 + iy;
-          if (key == last) continue;
-          filed.push_back(static_cast<std::uint64_t>(key) << 32 | i);
-          last = key;
+    const double lx = std::fmin(e.a.x, e.b.x), hx = std::fmax(e.a.x, e.b.x);
+    const double ly = std::fmin(e.a.y, e.b.y), hy = std::fmax(e.a.y, e.b.y);
+    const double dx = e.b.x - e.a.x, slope = (e.b.y - e.a.y) / dx;
+    const std::int64_t ix0 = cellOf(lx - reach, x0), ix1 = cellOf(hx + reach, x0);
+    for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
+      // The heights of the edge over the column widened by the reach; a
+      // vertical edge, or one whose heights do not come out, its whole.
+      double lo = ly, hi = hy;
+      if (ix1 > ix0 && dx != 0) {
+        const double c0 = std::fmax(lx, x0 + double(ix) * cell - reach);
+        const double c1 = std::fmin(hx, x0 + double(ix + 1) * cell + reach);
+        const double ya = e.a.y + (c0 - e.a.x) * slope, yb = e.a.y + (c1 - e.a.x) * slope;
+        if (c0 <= c1 && std::isfinite(ya) && std::isfinite(yb)) {
+          lo = std::fmax(ly, std::fmin(ya, yb));
+          hi = std::fmin(hy, std::fmax(ya, yb));
         }
+      }
+      const std::int64_t iy0 = cellOf(lo - reach, y0), iy1 = cellOf(hi + reach, y0);
+      for (std::int64_t iy = iy0; iy <= iy1; ++iy)
+        filed.push_back(static_cast<std::uint64_t>(ix * 4097 + iy) << 32 | i);
     }
   }
   // By cell, each cell's edges ascending as filed: a stable radix sort on
@@ -872,7 +883,6 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
       filed.swap(to);
     }
   }
-  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
   const auto cellAt = [&filed](std::size_t a) { return filed[a] >> 32; };
   const auto edgeAt = [&filed](std::size_t a) {
     return static_cast<std::int32_t>(filed[a] & 0xffffffffu);
