@@ -1011,63 +1011,57 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (at == head) break;
   }
   if (links.size() < 2) return false;
-  std::vector<const OSeg*> connectors;
-  // Close the gaps: through the source corner, as the fold there is wound
-  // against the source and trimmed away.
+  // The raw outline: each offset, then the lines that close the gap after
+  // it through the source corner, as the fold there is wound against the
+  // source and trimmed away. A closing line becomes a bridge of the ring
+  // only where a piece of it is kept (few are: most close a fold).
+  struct Closing {
+    PntPos<double> from, to;
+    // The tags of the offset before the gap, which the trim may remove.
+    std::int32_t tag0, tag1;
+  };
+  std::vector<Closing> closings;
+  std::vector<RawEdge> edges;
+  // Per edge, its closing line, or -1 for an offset.
+  std::vector<std::int32_t> closingOf;
+  edges.reserve(3 * links.size());
+  closingOf.reserve(3 * links.size());
+  double extent = 0;
+  const auto addEdge = [&](OSeg* owner, const V3& a, const V3& b, std::int32_t closing) {
+    edges.push_back({owner, a, b});
+    closingOf.push_back(closing);
+    extent = std::fmax(extent, std::fmax(std::fmax(std::fabs(a.x), std::fabs(a.y)),
+                                         std::fmax(std::fabs(b.x), std::fabs(b.y))));
+  };
   for (std::size_t i = 0; i < links.size(); ++i) {
     OSeg* cur = links[i].Get();
     const OSeg* nxt = links[(i + 1) % links.size()].Get();
-    const Seg& off = *cur->offset.Get();
+    Seg& off = *cur->offset.Get();
+    off.UpdateBounds();
+    addEdge(cur, FirstRef(off)->Pos(), LastRef(off)->Pos(), -1);
     const PRef<double>& end = *LastRef(off);
     const PRef<double>& start = *FirstRef(*nxt->offset.Get());
     const V3 p = end.Pos(), q = start.Pos();
     // By position: a weld of nearly parallel offsets shares the point
     // reference of ends that lie apart.
     if (std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol) continue;
-    std::vector<PntPos<double>> via;
-    PntPos<double> first;
-    first.CopyIds(end);
-    first.SetPosAlso(p);
-    via.push_back(first);
+    PntPos<double> via[3];
+    std::size_t count = 0;
+    via[count].CopyIds(end);
+    via[count++].SetPosAlso(p);
     const Seg* src = cur->source.Get() != nullptr ? cur->source.Get() : nxt->source.Get();
     if (src != nullptr) {
       const V3 v = cur->source.Get() != nullptr ? PointOf(*src, src->EndParam())
                                                  : PointOf(*src, src->StartParam());
-      if (Length(v - p) > tol && Length(v - q) > tol) {
-        PntPos<double> corner;
-        corner.SetPosAlso(v);
-        via.push_back(corner);
-      }
+      if (Length(v - p) > tol && Length(v - q) > tol) via[count++].SetPosAlso(v);
     }
-    PntPos<double> last;
-    last.CopyIds(start);
-    last.SetPosAlso(q);
-    via.push_back(last);
-    OSeg::Link after = links[i];
-    for (std::size_t k = 0; k + 1 < via.size(); ++k) {
-      Seg* line = NewLine(via[k], via[k + 1], off);
-      line->tag0 &= ~kTagBranch;
-      line->Id = -1;
-      OSeg* bridge = new OSeg;
-      bridge->offset.Set(line);
-      bridge->offsetKind = OSeg::kBridge;
-      after = OSeg::InsertAfter(after, bridge);
-      connectors.push_back(bridge);
+    via[count].CopyIds(start);
+    via[count++].SetPosAlso(q);
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+      closings.push_back({via[k], via[k + 1], off.tag0 & ~kTagBranch, off.tag1});
+      addEdge(nullptr, via[k].Pos(), via[k + 1].Pos(),
+              static_cast<std::int32_t>(closings.size() - 1));
     }
-  }
-  std::sort(connectors.begin(), connectors.end());
-  std::vector<RawEdge> edges;
-  double extent = 0;
-  for (OSeg::Link at = head; OSeg* s = at.Get();) {
-    if (Seg* off = s->offset.Get()) {
-      off->UpdateBounds();
-      const V3 a = FirstRef(*off)->Pos(), b = LastRef(*off)->Pos();
-      edges.push_back({s, a, b});
-      extent = std::fmax(extent, std::fmax(std::fmax(std::fabs(a.x), std::fabs(a.y)),
-                                           std::fmax(std::fabs(b.x), std::fabs(b.y))));
-    }
-    at = s->next;
-    if (at == head) break;
   }
   const std::int32_t m = static_cast<std::int32_t>(edges.size());
   // Splits of the edges, in the order found: the edge, the point there
@@ -1155,11 +1149,15 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   std::vector<std::int32_t> loose;
   for (std::int32_t i = 0; i < m; ++i) {
     RawEdge& e = edges[static_cast<std::size_t>(i)];
-    const Seg& off = *e.owner->offset.Get();
+    const std::int32_t closing = closingOf[static_cast<std::size_t>(i)];
+    const PRef<double>* from =
+        closing >= 0 ? &closings[static_cast<std::size_t>(closing)].from : FirstRef(*e.owner->offset.Get());
+    const PRef<double>* to =
+        closing >= 0 ? &closings[static_cast<std::size_t>(closing)].to : LastRef(*e.owner->offset.Get());
     Split* const at0 = splits.data() + splitStart[static_cast<std::size_t>(i)];
     Split* const at1 = splits.data() + splitStart[static_cast<std::size_t>(i) + 1];
     std::sort(at0, at1, [](const Split& l, const Split& r) { return l.u < r.u; });
-    std::int32_t prev = ids.Of(e.a, FirstRef(off));
+    std::int32_t prev = ids.Of(e.a, from);
     double prevU = 0;
     const std::int32_t first = prev;
     // A split at the very place of the one before is its point again (the
@@ -1174,9 +1172,9 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       prev = id;
       prevU = sp->u;
     }
-    const std::int32_t id = ids.Of(e.b, LastRef(off));
+    const std::int32_t id = ids.Of(e.b, to);
     if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
-    if (std::binary_search(connectors.begin(), connectors.end(), e.owner)) {
+    if (closing >= 0) {
       loose.push_back(first);
       loose.push_back(id);
     }
@@ -1456,11 +1454,17 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   copyFlags.Clear();
   vanished = true;
   std::size_t k = 0;
+  // Where the next bridge goes: after the last offset or bridge.
+  OSeg::Link after;
+  std::size_t offsets = 0;
   for (std::int32_t i = 0; i < m; ++i) {
     OSeg* owner = edges[static_cast<std::size_t>(i)].owner;
-    owner->pieces.Clear();
-    owner->cutEdge.Clear();
-    Seg& off = *owner->offset.Get();
+    const std::int32_t closing = closingOf[static_cast<std::size_t>(i)];
+    if (owner != nullptr) {
+      after = links[offsets++];
+      owner->pieces.Clear();
+      owner->cutEdge.Clear();
+    }
     const std::size_t from = k;
     std::int32_t count = 0;
     for (; k < pieces.size() && pieces[k].edge == i; ++k) {
@@ -1476,9 +1480,22 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       }
     }
     if (count == 0) {
-      owner->offset.Clear();
+      if (owner != nullptr) owner->offset.Clear();
       continue;
     }
+    if (owner == nullptr) {
+      const Closing& c = closings[static_cast<std::size_t>(closing)];
+      Seg* line = Seg::NewOfKind(0);
+      line->InitLine(c.from, c.to);
+      line->tag0 = c.tag0;
+      line->tag1 = c.tag1;
+      line->UpdateBounds();
+      owner = new OSeg;
+      owner->offset.Set(line);
+      owner->offsetKind = OSeg::kBridge;
+      after = OSeg::InsertAfter(after, owner);
+    }
+    Seg& off = *owner->offset.Get();
     for (std::size_t q = from; q < k; ++q) {
       if (!keep[q]) continue;
       const PntPos<double>& a = ids.refs[static_cast<std::size_t>(pieces[q].a)];
