@@ -1136,9 +1136,10 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       splits[static_cast<std::size_t>(at[static_cast<std::size_t>(sp.edge)]++)] = sp;
   }
   std::vector<Split>().swap(found);
-  // The pieces between consecutive points of each edge.
-  // A crossing is one point for its two splits.
-  PointIds ids(extent, tol, edges.size() + splits.size() - crossings.size(), 2 * edges.size());
+  // The pieces between consecutive points of each edge. Every point is an
+  // end of an edge or a crossing: runs of collinear offsets give millions
+  // of splits at a few thousand ends.
+  PointIds ids(extent, tol, 2 * edges.size() + crossings.size(), 2 * edges.size());
   // A piece runs from point a to point b, over [ua, ub] of its raw edge.
   struct Piece {
     std::int32_t edge, a, b;
