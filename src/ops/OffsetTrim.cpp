@@ -491,8 +491,7 @@ class PointIds {
   }
 
   std::int32_t Of(const V3& p, const PRef<double>* ref) {
-    const std::int64_t ix = static_cast<std::int64_t>(std::floor(p.x / cell_));
-    const std::int64_t iy = static_cast<std::int64_t>(std::floor(p.y / cell_));
+    const std::int64_t ix = Floor(p.x / cell_), iy = Floor(p.y / cell_);
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
         const std::uint64_t cell = Key(ix + dx, iy + dy);
@@ -531,6 +530,12 @@ class PointIds {
   std::vector<char> rough;
 
  private:
+  // The floor of v, whose size the cells keep below 2^41 (std::floor is
+  // a library call on the baseline instruction set).
+  static std::int64_t Floor(double v) {
+    const std::int64_t t = static_cast<std::int64_t>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
+  }
   static std::uint64_t Key(std::int64_t x, std::int64_t y) {
     return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
   }
@@ -585,8 +590,8 @@ class WindingIndex {
     y0_ = 1e300;
     double y1 = -1e300;
     for (const RawEdge& e : edges) {
-      y0_ = std::fmin(y0_, std::fmin(e.a.y, e.b.y));
-      y1 = std::fmax(y1, std::fmax(e.a.y, e.b.y));
+      y0_ = std::min(y0_, std::min(e.a.y, e.b.y));
+      y1 = std::max(y1, std::max(e.a.y, e.b.y));
     }
     // A strip for every eight edges: the edges of a strip are kept by reach,
     // so a ray reads few of them, and tall edges are filed in few strips.
@@ -618,7 +623,7 @@ class WindingIndex {
     const auto file = [&](std::vector<Item>& items, bool east) {
       for (std::size_t i = 0; i < m; ++i) {
         const RawEdge& e = edges[i];
-        order[i] = {east ? -std::fmax(e.a.x, e.b.x) : std::fmin(e.a.x, e.b.x),
+        order[i] = {east ? -std::max(e.a.x, e.b.x) : std::min(e.a.x, e.b.x),
                     static_cast<std::int32_t>(i)};
       }
       std::sort(order.begin(), order.end());
@@ -683,11 +688,12 @@ class WindingIndex {
   }
 
   std::int64_t Strip(double y) const {
-    const double c = std::floor((y - y0_) / height_);
+    // Truncation is the floor wherever it is used.
+    const double c = (y - y0_) / height_;
     return !(c >= 0) ? 0 : (!(c < double(strips_)) ? strips_ - 1 : static_cast<std::int64_t>(c));
   }
-  std::int64_t First(const RawEdge& e) const { return Strip(std::fmin(e.a.y, e.b.y)); }
-  std::int64_t Last(const RawEdge& e) const { return Strip(std::fmax(e.a.y, e.b.y)); }
+  std::int64_t First(const RawEdge& e) const { return Strip(std::min(e.a.y, e.b.y)); }
+  std::int64_t Last(const RawEdge& e) const { return Strip(std::max(e.a.y, e.b.y)); }
 
   const std::vector<RawEdge>& edges_;
   double y0_ = 0, height_ = 1;
@@ -765,7 +771,7 @@ class Winding {
   Ray RayOf(const V3& p) const {
     const double east = box_.max.x - p.x, west = p.x - box_.min.x;
     const double north = box_.max.y - p.y, south = p.y - box_.min.y;
-    if (std::fmin(east, west) <= std::fmin(north, south)) return {true, east <= west ? 1 : -1};
+    if (std::min(east, west) <= std::min(north, south)) return {true, east <= west ? 1 : -1};
     return {false, north <= south ? 1 : -1};
   }
   std::int32_t Filed(const V3& p, const Ray& r) const {
@@ -777,7 +783,7 @@ class Winding {
     std::int32_t w = 0;
     for (const RawEdge& e : edges_) {
       const V3 a = r.rows ? e.a : Turned(e.a), b = r.rows ? e.b : Turned(e.b);
-      if (r.dir > 0 ? std::fmax(a.x, b.x) < t.x : std::fmin(a.x, b.x) > t.x) continue;
+      if (r.dir > 0 ? std::max(a.x, b.x) < t.x : std::min(a.x, b.x) > t.x) continue;
       w += RayCrossing(a, b, t, r.dir);
     }
     return w;
@@ -805,8 +811,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const RawEdge& e : edges) {
     lengths.push_back(Length(e.b - e.a));
-    x0 = std::fmin(x0, std::fmin(e.a.x, e.b.x)), y0 = std::fmin(y0, std::fmin(e.a.y, e.b.y));
-    x1 = std::fmax(x1, std::fmax(e.a.x, e.b.x)), y1 = std::fmax(y1, std::fmax(e.a.y, e.b.y));
+    x0 = std::min(x0, std::min(e.a.x, e.b.x)), y0 = std::min(y0, std::min(e.a.y, e.b.y));
+    x1 = std::max(x1, std::max(e.a.x, e.b.x)), y1 = std::max(y1, std::max(e.a.y, e.b.y));
   }
   std::vector<std::uint64_t> pairs;
   if (m < 2) return pairs;
@@ -826,7 +832,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   // below covers.
   const double perCell = 1 / cell;
   const auto cellOf = [&](double v, double v0) {
-    const double c = std::floor((v - v0) * perCell);
+    // Truncation is the floor wherever it is used.
+    const double c = (v - v0) * perCell;
     return !(c >= 0) ? std::int64_t{0}
                      : (!(c <= 4096) ? std::int64_t{4096} : static_cast<std::int64_t>(c));
   };
@@ -846,8 +853,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   }
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
-    const double lx = std::fmin(e.a.x, e.b.x), hx = std::fmax(e.a.x, e.b.x);
-    const double ly = std::fmin(e.a.y, e.b.y), hy = std::fmax(e.a.y, e.b.y);
+    const double lx = std::min(e.a.x, e.b.x), hx = std::max(e.a.x, e.b.x);
+    const double ly = std::min(e.a.y, e.b.y), hy = std::max(e.a.y, e.b.y);
     const double dx = e.b.x - e.a.x, slope = (e.b.y - e.a.y) / dx;
     const std::int64_t ix0 = cellOf(lx - reach, x0), ix1 = cellOf(hx + reach, x0);
     for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
@@ -855,12 +862,12 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
       // vertical edge, or one whose heights do not come out, its whole.
       double lo = ly, hi = hy;
       if (ix1 > ix0 && dx != 0) {
-        const double c0 = std::fmax(lx, x0 + double(ix) * cell - reach);
-        const double c1 = std::fmin(hx, x0 + double(ix + 1) * cell + reach);
+        const double c0 = std::max(lx, x0 + double(ix) * cell - reach);
+        const double c1 = std::min(hx, x0 + double(ix + 1) * cell + reach);
         const double ya = e.a.y + (c0 - e.a.x) * slope, yb = e.a.y + (c1 - e.a.x) * slope;
         if (c0 <= c1 && std::isfinite(ya) && std::isfinite(yb)) {
-          lo = std::fmax(ly, std::fmin(ya, yb));
-          hi = std::fmin(hy, std::fmax(ya, yb));
+          lo = std::max(ly, std::min(ya, yb));
+          hi = std::min(hy, std::max(ya, yb));
         }
       }
       const std::int64_t iy0 = cellOf(lo - reach, y0), iy1 = cellOf(hi + reach, y0);
@@ -898,12 +905,17 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   }
   for (std::size_t i = 0; i < m; ++i) cellsStart[i + 1] += cellsStart[i];
   std::vector<std::int32_t> cells(filed.size());
+  // The entries' edges alone, half the reads of the scan below.
+  std::vector<std::int32_t> edgeOf(filed.size());
   {
     std::vector<std::int32_t> at(cellsStart.begin(), cellsStart.end() - 1);
-    for (std::size_t a = 0; a < filed.size(); ++a)
+    for (std::size_t a = 0; a < filed.size(); ++a) {
+      edgeOf[a] = edgeAt(a);
       cells[static_cast<std::size_t>(at[static_cast<std::size_t>(edgeAt(a))]++)] =
           static_cast<std::int32_t>(a);
+    }
   }
+  std::vector<std::uint64_t>().swap(filed);
   // Boxes widened by a little more than tol, against the rounding of the
   // tests that follow: a pair whose boxes part yields no point.
   const double margin = 2 * tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
@@ -914,8 +926,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   std::vector<Box2> boxes(m);
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
-    boxes[i] = {std::fmin(e.a.x, e.b.x) - margin, std::fmin(e.a.y, e.b.y) - margin,
-                std::fmax(e.a.x, e.b.x), std::fmax(e.a.y, e.b.y)};
+    boxes[i] = {std::min(e.a.x, e.b.x) - margin, std::min(e.a.y, e.b.y) - margin,
+                std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y)};
   }
   // Each i's partners j > i once, by a stamp per edge, ascending.
   std::vector<std::int32_t> seen(m, -1), mine;
@@ -924,8 +936,9 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     const Box2& bi = boxes[i];
     for (std::int32_t c = cellsStart[i]; c < cellsStart[i + 1]; ++c) {
       const std::int32_t own = cells[static_cast<std::size_t>(c)];
-      for (std::int32_t a = own + 1; a < runEnd[static_cast<std::size_t>(own)]; ++a) {
-        const std::int32_t j = edgeAt(static_cast<std::size_t>(a));
+      const std::int32_t end = runEnd[static_cast<std::size_t>(own)];
+      for (std::int32_t a = own + 1; a < end; ++a) {
+        const std::int32_t j = edgeOf[static_cast<std::size_t>(a)];
         if (seen[static_cast<std::size_t>(j)] == std::int32_t(i)) continue;
         seen[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(i);
         const Box2& bj = boxes[static_cast<std::size_t>(j)];
@@ -1030,8 +1043,8 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   const auto addEdge = [&](OSeg* owner, const V3& a, const V3& b, std::int32_t closing) {
     edges.push_back({owner, a, b});
     closingOf.push_back(closing);
-    extent = std::fmax(extent, std::fmax(std::fmax(std::fabs(a.x), std::fabs(a.y)),
-                                         std::fmax(std::fabs(b.x), std::fabs(b.y))));
+    extent = std::max(extent, std::max(std::max(std::fabs(a.x), std::fabs(a.y)),
+                                         std::max(std::fabs(b.x), std::fabs(b.y))));
   };
   for (std::size_t i = 0; i < links.size(); ++i) {
     OSeg* cur = links[i].Get();
