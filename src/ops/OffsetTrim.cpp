@@ -1044,7 +1044,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     edges.push_back({owner, a, b});
     closingOf.push_back(closing);
     extent = std::max(extent, std::max(std::max(std::fabs(a.x), std::fabs(a.y)),
-                                         std::max(std::fabs(b.x), std::fabs(b.y))));
+                                       std::max(std::fabs(b.x), std::fabs(b.y))));
   };
   for (std::size_t i = 0; i < links.size(); ++i) {
     OSeg* cur = links[i].Get();
@@ -1065,7 +1065,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const Seg* src = cur->source.Get() != nullptr ? cur->source.Get() : nxt->source.Get();
     if (src != nullptr) {
       const V3 v = cur->source.Get() != nullptr ? PointOf(*src, src->EndParam())
-                                                 : PointOf(*src, src->StartParam());
+                                                : PointOf(*src, src->StartParam());
       if (Length(v - p) > tol && Length(v - q) > tol) via[count++].SetPosAlso(v);
     }
     via[count].CopyIds(start);
@@ -1164,10 +1164,10 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   for (std::int32_t i = 0; i < m; ++i) {
     RawEdge& e = edges[static_cast<std::size_t>(i)];
     const std::int32_t closing = closingOf[static_cast<std::size_t>(i)];
-    const PRef<double>* from =
-        closing >= 0 ? &closings[static_cast<std::size_t>(closing)].from : FirstRef(*e.owner->offset.Get());
-    const PRef<double>* to =
-        closing >= 0 ? &closings[static_cast<std::size_t>(closing)].to : LastRef(*e.owner->offset.Get());
+    const PRef<double>* from = closing >= 0 ? &closings[static_cast<std::size_t>(closing)].from
+                                            : FirstRef(*e.owner->offset.Get());
+    const PRef<double>* to = closing >= 0 ? &closings[static_cast<std::size_t>(closing)].to
+                                          : LastRef(*e.owner->offset.Get());
     Split* const at0 = splits.data() + splitStart[static_cast<std::size_t>(i)];
     Split* const at1 = splits.data() + splitStart[static_cast<std::size_t>(i) + 1];
     std::sort(at0, at1, [](const Split& l, const Split& r) { return l.u < r.u; });
@@ -1354,7 +1354,13 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     return true;
   };
   std::vector<char> keep(pieces.size(), 0);
-  std::vector<std::pair<std::int32_t, std::int32_t>> kept;
+  // The kept pieces' ends, as a key per direction.
+  const auto pairKey = [](std::int32_t a, std::int32_t b) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 |
+           static_cast<std::uint32_t>(b);
+  };
+  FlatIds kept;
+  kept.Reserve(pieces.size() / 4);
   // Pieces along one another between the same two points have the same
   // sides: the first one walked, with no partner, answers for the rest
   // (runs of collinear offsets put many of them between two points).
@@ -1417,23 +1423,18 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const bool inRight = sense * wr > 0;
     if (sense > 0 ? (inLeft && !inRight) : (inRight && !inLeft)) {
       keep[k] = 1;
-      kept.emplace_back(pc.a, pc.b);
+      kept.Emplace(pairKey(pc.a, pc.b), 0);
     }
   }
   // Two kept pieces along one line the same way are one; opposite ways,
   // they cancel.
-  std::sort(kept.begin(), kept.end());
-  const auto has = [&kept](std::int32_t a, std::int32_t b) {
-    return std::binary_search(kept.begin(), kept.end(), std::make_pair(a, b));
-  };
   FlatIds taken;
-  taken.Reserve(kept.size());
+  taken.Reserve(pieces.size() / 4);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     if (!keep[k]) continue;
     const Piece& pc = pieces[k];
-    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pc.a)) << 32 |
-                              static_cast<std::uint32_t>(pc.b);
-    if (has(pc.b, pc.a) || !taken.Emplace(key, 0).second) keep[k] = 0;
+    if (kept.Find(pairKey(pc.b, pc.a)) >= 0 || !taken.Emplace(pairKey(pc.a, pc.b), 0).second)
+      keep[k] = 0;
   }
   // An end of an offset that runs past a crossing lies on the result only
   // within the tolerance, as a point of no corner: the two kept pieces
