@@ -522,6 +522,21 @@ class PointIds {
     return id;
   }
 
+  // Of for a place asked again, remembered in slot (-1 at first): a point
+  // made at exactly that place, or met there, stays the answer, as no point
+  // is made within tol of it later and none found before it then can be
+  // found before it now.
+  std::int32_t OfAgain(std::int32_t& slot, const V3& p, const PRef<double>* ref) {
+    if (slot >= 0) {
+      Adopt(slot, ref);
+      return slot;
+    }
+    const std::int32_t id = Of(p, ref);
+    const V3& q = pos[static_cast<std::size_t>(id)];
+    if (q.x == p.x && q.y == p.y) slot = id;
+    return id;
+  }
+
   std::vector<V3> pos;
   std::vector<PntPos<double>> refs;
   // 1 where the point stands for places apart by more than rounding (within
@@ -955,11 +970,16 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   return pairs;
 }
 
-// Whether f lies wholly on one side of e's line, farther than by from it:
-// then they neither cross nor touch within tol (by < tol plus rounding).
-bool Apart(const RawEdge& e, const RawEdge& f, double by) {
+inline double PlaneLength(const RawEdge& e) {
   const V3 d = e.b - e.a;
-  const double reach = by * std::sqrt(d.x * d.x + d.y * d.y);
+  return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+// Whether f lies wholly on one side of e's line, farther than reach over
+// e's plane length from it: then they neither cross nor touch within tol
+// (reach is by times that length, by < tol plus rounding).
+inline bool Apart(const RawEdge& e, const RawEdge& f, double reach) {
+  const V3 d = e.b - e.a;
   const double ca = Cross2(d, f.a - e.a), cb = Cross2(d, f.b - e.a);
   return (ca > reach && cb > reach) || (ca < -reach && cb < -reach);
 }
@@ -1110,6 +1130,8 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   // A little more than tol, against rounding (as in LinePairs).
   const double apart = 2 * tol + 1e-12 * extent;
   const std::vector<std::uint64_t> pairs = LinePairs(edges, tol);
+  std::vector<double> lengths(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) lengths[i] = PlaneLength(edges[i]);
   // Room that is never touched costs nothing; growing by copies does.
   found.reserve(2 * pairs.size() + 4 * edges.size());
   crossings.reserve(pairs.size());
@@ -1118,7 +1140,9 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const RawEdge& f = edges[static_cast<std::size_t>(j)];
-    if (Apart(e, f, apart) || Apart(f, e, apart)) continue;
+    if (Apart(e, f, apart * lengths[static_cast<std::size_t>(i)]) ||
+        Apart(f, e, apart * lengths[static_cast<std::size_t>(j)]))
+      continue;
     onInside(j, 0, i);
     onInside(j, 1, i);
     onInside(i, 0, j);
@@ -1161,6 +1185,13 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   std::vector<Piece> pieces;
   pieces.reserve(edges.size() + splits.size());
   std::vector<std::int32_t> loose;
+  // The point of each crossing and edge end once known for good: the ends
+  // of runs of collinear offsets are met by many splits.
+  std::vector<std::int32_t> again(crossings.size() + 2 * edges.size(), -1);
+  const auto slotOf = [&](const Split& sp) {
+    return sp.at >= 0 ? static_cast<std::size_t>(sp.at)
+                      : crossings.size() + static_cast<std::size_t>(-1 - sp.at);
+  };
   for (std::int32_t i = 0; i < m; ++i) {
     RawEdge& e = edges[static_cast<std::size_t>(i)];
     const std::int32_t closing = closingOf[static_cast<std::size_t>(i)];
@@ -1171,7 +1202,8 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     Split* const at0 = splits.data() + splitStart[static_cast<std::size_t>(i)];
     Split* const at1 = splits.data() + splitStart[static_cast<std::size_t>(i) + 1];
     std::sort(at0, at1, [](const Split& l, const Split& r) { return l.u < r.u; });
-    std::int32_t prev = ids.Of(e.a, from);
+    std::int32_t prev =
+        ids.OfAgain(again[crossings.size() + 2 * static_cast<std::size_t>(i)], e.a, from);
     double prevU = 0;
     const std::int32_t first = prev;
     // A split at the very place of the one before is its point again (the
@@ -1180,13 +1212,15 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const V3* last = &e.a;
     for (const Split* sp = at0; sp != at1; ++sp) {
       const V3& p = pointOf(*sp);
-      const std::int32_t id = p.x == last->x && p.y == last->y ? prev : ids.Of(p, nullptr);
+      const std::int32_t id =
+          p.x == last->x && p.y == last->y ? prev : ids.OfAgain(again[slotOf(*sp)], p, nullptr);
       last = &p;
       if (id != prev) pieces.push_back({i, prev, id, prevU, sp->u});
       prev = id;
       prevU = sp->u;
     }
-    const std::int32_t id = ids.Of(e.b, to);
+    const std::int32_t id =
+        ids.OfAgain(again[crossings.size() + 2 * static_cast<std::size_t>(i) + 1], e.b, to);
     if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
     if (closing >= 0) {
       loose.push_back(first);
