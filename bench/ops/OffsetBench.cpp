@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "Outlines.h"
@@ -63,6 +65,30 @@ double RunOnce(const Prepared& p, Container<Element>& curves, Nurbs& out) {
   return area;
 }
 
+// A hash of the result's segments in order (each end's coordinates bit for
+// bit and its point identity), to tell whether a change to the engine kept
+// exactly the same pieces; 48 bits, so that the counter's double holds it.
+double PiecesHash(const Container<Element>& curves) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](std::uint64_t v) {
+    for (int k = 0; k < 8; ++k, v >>= 8) h = (h ^ (v & 0xff)) * 1099511628211ull;
+  };
+  for (const Element* e : curves)
+    for (const Seg3<double>* s : static_cast<const NurbsCurve*>(e)->segments)
+      for (std::int32_t k = 0; k < s->GetPointCount(); ++k) {
+        const PRef<double>* r = s->GetPoint(k);
+        const V3 q = r->Pos();
+        for (const double c : {q.x, q.y, q.z}) {
+          std::uint64_t bits = 0;
+          std::memcpy(&bits, &c, sizeof bits);
+          mix(bits);
+        }
+        mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r->kind)) << 32 |
+            static_cast<std::uint32_t>(r->index));
+      }
+  return static_cast<double>(h >> 16);
+}
+
 void OursLoopOffset(benchmark::State& state, int kind, double d) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<V3> outline = LoopOutline(kind, n);
@@ -80,6 +106,7 @@ void OursLoopOffset(benchmark::State& state, int kind, double d) {
       return;
     }
     state.counters["area"] = ours;
+    state.counters["hash"] = PiecesHash(curves);
     state.counters["corners"] = static_cast<double>(outline.size());
   }
   for (auto _ : state) {

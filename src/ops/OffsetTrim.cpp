@@ -491,8 +491,7 @@ class PointIds {
   }
 
   std::int32_t Of(const V3& p, const PRef<double>* ref) {
-    const std::int64_t ix = static_cast<std::int64_t>(std::floor(p.x / cell_));
-    const std::int64_t iy = static_cast<std::int64_t>(std::floor(p.y / cell_));
+    const std::int64_t ix = Floor(p.x / cell_), iy = Floor(p.y / cell_);
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
         const std::uint64_t cell = Key(ix + dx, iy + dy);
@@ -523,6 +522,21 @@ class PointIds {
     return id;
   }
 
+  // Of for a place asked again, remembered in slot (-1 at first): a point
+  // made at exactly that place, or met there, stays the answer, as no point
+  // is made within tol of it later and none found before it then can be
+  // found before it now.
+  std::int32_t OfAgain(std::int32_t& slot, const V3& p, const PRef<double>* ref) {
+    if (slot >= 0) {
+      Adopt(slot, ref);
+      return slot;
+    }
+    const std::int32_t id = Of(p, ref);
+    const V3& q = pos[static_cast<std::size_t>(id)];
+    if (q.x == p.x && q.y == p.y) slot = id;
+    return id;
+  }
+
   std::vector<V3> pos;
   std::vector<PntPos<double>> refs;
   // 1 where the point stands for places apart by more than rounding (within
@@ -531,6 +545,12 @@ class PointIds {
   std::vector<char> rough;
 
  private:
+  // The floor of v, whose size the cells keep below 2^41 (std::floor is
+  // a library call on the baseline instruction set).
+  static std::int64_t Floor(double v) {
+    const std::int64_t t = static_cast<std::int64_t>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
+  }
   static std::uint64_t Key(std::int64_t x, std::int64_t y) {
     return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
   }
@@ -585,8 +605,8 @@ class WindingIndex {
     y0_ = 1e300;
     double y1 = -1e300;
     for (const RawEdge& e : edges) {
-      y0_ = std::fmin(y0_, std::fmin(e.a.y, e.b.y));
-      y1 = std::fmax(y1, std::fmax(e.a.y, e.b.y));
+      y0_ = std::min(y0_, std::min(e.a.y, e.b.y));
+      y1 = std::max(y1, std::max(e.a.y, e.b.y));
     }
     // A strip for every eight edges: the edges of a strip are kept by reach,
     // so a ray reads few of them, and tall edges are filed in few strips.
@@ -618,7 +638,7 @@ class WindingIndex {
     const auto file = [&](std::vector<Item>& items, bool east) {
       for (std::size_t i = 0; i < m; ++i) {
         const RawEdge& e = edges[i];
-        order[i] = {east ? -std::fmax(e.a.x, e.b.x) : std::fmin(e.a.x, e.b.x),
+        order[i] = {east ? -std::max(e.a.x, e.b.x) : std::min(e.a.x, e.b.x),
                     static_cast<std::int32_t>(i)};
       }
       std::sort(order.begin(), order.end());
@@ -683,11 +703,12 @@ class WindingIndex {
   }
 
   std::int64_t Strip(double y) const {
-    const double c = std::floor((y - y0_) / height_);
+    // Truncation is the floor wherever it is used.
+    const double c = (y - y0_) / height_;
     return !(c >= 0) ? 0 : (!(c < double(strips_)) ? strips_ - 1 : static_cast<std::int64_t>(c));
   }
-  std::int64_t First(const RawEdge& e) const { return Strip(std::fmin(e.a.y, e.b.y)); }
-  std::int64_t Last(const RawEdge& e) const { return Strip(std::fmax(e.a.y, e.b.y)); }
+  std::int64_t First(const RawEdge& e) const { return Strip(std::min(e.a.y, e.b.y)); }
+  std::int64_t Last(const RawEdge& e) const { return Strip(std::max(e.a.y, e.b.y)); }
 
   const std::vector<RawEdge>& edges_;
   double y0_ = 0, height_ = 1;
@@ -765,7 +786,7 @@ class Winding {
   Ray RayOf(const V3& p) const {
     const double east = box_.max.x - p.x, west = p.x - box_.min.x;
     const double north = box_.max.y - p.y, south = p.y - box_.min.y;
-    if (std::fmin(east, west) <= std::fmin(north, south)) return {true, east <= west ? 1 : -1};
+    if (std::min(east, west) <= std::min(north, south)) return {true, east <= west ? 1 : -1};
     return {false, north <= south ? 1 : -1};
   }
   std::int32_t Filed(const V3& p, const Ray& r) const {
@@ -777,7 +798,7 @@ class Winding {
     std::int32_t w = 0;
     for (const RawEdge& e : edges_) {
       const V3 a = r.rows ? e.a : Turned(e.a), b = r.rows ? e.b : Turned(e.b);
-      if (r.dir > 0 ? std::fmax(a.x, b.x) < t.x : std::fmin(a.x, b.x) > t.x) continue;
+      if (r.dir > 0 ? std::max(a.x, b.x) < t.x : std::min(a.x, b.x) > t.x) continue;
       w += RayCrossing(a, b, t, r.dir);
     }
     return w;
@@ -805,8 +826,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const RawEdge& e : edges) {
     lengths.push_back(Length(e.b - e.a));
-    x0 = std::fmin(x0, std::fmin(e.a.x, e.b.x)), y0 = std::fmin(y0, std::fmin(e.a.y, e.b.y));
-    x1 = std::fmax(x1, std::fmax(e.a.x, e.b.x)), y1 = std::fmax(y1, std::fmax(e.a.y, e.b.y));
+    x0 = std::min(x0, std::min(e.a.x, e.b.x)), y0 = std::min(y0, std::min(e.a.y, e.b.y));
+    x1 = std::max(x1, std::max(e.a.x, e.b.x)), y1 = std::max(y1, std::max(e.a.y, e.b.y));
   }
   std::vector<std::uint64_t> pairs;
   if (m < 2) return pairs;
@@ -822,12 +843,22 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
       std::sqrt((x1 - x0 + 4 * tol) * (y1 - y0 + 4 * tol) / static_cast<double>(m));
   double cell = std::fmax(std::fmin(4 * lengths[at], 2 * spacing), extent / 4096);
   if (!(cell > 0)) cell = 1;
+  // By the inverse: a cell's bounds move by rounding only, which the reach
+  // below covers.
+  const double perCell = 1 / cell;
   const auto cellOf = [&](double v, double v0) {
-    const double c = std::floor((v - v0) / cell);
+    // Truncation is the floor wherever it is used.
+    const double c = (v - v0) * perCell;
     return !(c >= 0) ? std::int64_t{0}
                      : (!(c <= 4096) ? std::int64_t{4096} : static_cast<std::int64_t>(c));
   };
-  // Each entry is the cell (below 2^25) above the edge's index.
+  // Each entry is the cell (below 2^25) above the edge's index. An edge is
+  // filed column by column in the cells within reach of its stretch there:
+  // every cell within reach of it once, about two per cell length of a
+  // diagonal. The reach is tol and a little more, against the rounding of
+  // the cells' bounds.
+  const double reach = tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
+                                               std::fmax(std::fabs(x1), std::fabs(y1)));
   std::vector<std::uint64_t> filed;
   {
     std::size_t expect = 0;
@@ -837,24 +868,26 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   }
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
-    // Steps of at most a cell; each step files the cells its box,
-    // widened by tol, covers.
-    const int steps = 1 + static_cast<int>(std::fmin(1e6, Length(e.b - e.a) / cell));
-    std::int64_t last = -1;
-    for (int k = 0; k < steps; ++k) {
-      const V3 p = e.a + (e.b - e.a) * (double(k) / steps);
-      const V3 q = e.a + (e.b - e.a) * (double(k + 1) / steps);
-      const std::int64_t ix0 = cellOf(std::fmin(p.x, q.x) - tol, x0);
-      const std::int64_t ix1 = cellOf(std::fmax(p.x, q.x) + tol, x0);
-      const std::int64_t iy0 = cellOf(std::fmin(p.y, q.y) - tol, y0);
-      const std::int64_t iy1 = cellOf(std::fmax(p.y, q.y) + tol, y0);
-      for (std::int64_t ix = ix0; ix <= ix1; ++ix)
-        for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
-          const std::int64_t key = ix * 4097 + iy;
-          if (key == last) continue;
-          filed.push_back(static_cast<std::uint64_t>(key) << 32 | i);
-          last = key;
+    const double lx = std::min(e.a.x, e.b.x), hx = std::max(e.a.x, e.b.x);
+    const double ly = std::min(e.a.y, e.b.y), hy = std::max(e.a.y, e.b.y);
+    const double dx = e.b.x - e.a.x, slope = (e.b.y - e.a.y) / dx;
+    const std::int64_t ix0 = cellOf(lx - reach, x0), ix1 = cellOf(hx + reach, x0);
+    for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
+      // The heights of the edge over the column widened by the reach; a
+      // vertical edge, or one whose heights do not come out, its whole.
+      double lo = ly, hi = hy;
+      if (ix1 > ix0 && dx != 0) {
+        const double c0 = std::max(lx, x0 + double(ix) * cell - reach);
+        const double c1 = std::min(hx, x0 + double(ix + 1) * cell + reach);
+        const double ya = e.a.y + (c0 - e.a.x) * slope, yb = e.a.y + (c1 - e.a.x) * slope;
+        if (c0 <= c1 && std::isfinite(ya) && std::isfinite(yb)) {
+          lo = std::max(ly, std::min(ya, yb));
+          hi = std::min(hy, std::max(ya, yb));
         }
+      }
+      const std::int64_t iy0 = cellOf(lo - reach, y0), iy1 = cellOf(hi + reach, y0);
+      for (std::int64_t iy = iy0; iy <= iy1; ++iy)
+        filed.push_back(static_cast<std::uint64_t>(ix * 4097 + iy) << 32 | i);
     }
   }
   // By cell, each cell's edges ascending as filed: a stable radix sort on
@@ -872,7 +905,6 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
       filed.swap(to);
     }
   }
-  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
   const auto cellAt = [&filed](std::size_t a) { return filed[a] >> 32; };
   const auto edgeAt = [&filed](std::size_t a) {
     return static_cast<std::int32_t>(filed[a] & 0xffffffffu);
@@ -888,12 +920,17 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   }
   for (std::size_t i = 0; i < m; ++i) cellsStart[i + 1] += cellsStart[i];
   std::vector<std::int32_t> cells(filed.size());
+  // The entries' edges alone, half the reads of the scan below.
+  std::vector<std::int32_t> edgeOf(filed.size());
   {
     std::vector<std::int32_t> at(cellsStart.begin(), cellsStart.end() - 1);
-    for (std::size_t a = 0; a < filed.size(); ++a)
+    for (std::size_t a = 0; a < filed.size(); ++a) {
+      edgeOf[a] = edgeAt(a);
       cells[static_cast<std::size_t>(at[static_cast<std::size_t>(edgeAt(a))]++)] =
           static_cast<std::int32_t>(a);
+    }
   }
+  std::vector<std::uint64_t>().swap(filed);
   // Boxes widened by a little more than tol, against the rounding of the
   // tests that follow: a pair whose boxes part yields no point.
   const double margin = 2 * tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
@@ -904,8 +941,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   std::vector<Box2> boxes(m);
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
-    boxes[i] = {std::fmin(e.a.x, e.b.x) - margin, std::fmin(e.a.y, e.b.y) - margin,
-                std::fmax(e.a.x, e.b.x), std::fmax(e.a.y, e.b.y)};
+    boxes[i] = {std::min(e.a.x, e.b.x) - margin, std::min(e.a.y, e.b.y) - margin,
+                std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y)};
   }
   // Each i's partners j > i once, by a stamp per edge, ascending.
   std::vector<std::int32_t> seen(m, -1), mine;
@@ -914,8 +951,9 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     const Box2& bi = boxes[i];
     for (std::int32_t c = cellsStart[i]; c < cellsStart[i + 1]; ++c) {
       const std::int32_t own = cells[static_cast<std::size_t>(c)];
-      for (std::int32_t a = own + 1; a < runEnd[static_cast<std::size_t>(own)]; ++a) {
-        const std::int32_t j = edgeAt(static_cast<std::size_t>(a));
+      const std::int32_t end = runEnd[static_cast<std::size_t>(own)];
+      for (std::int32_t a = own + 1; a < end; ++a) {
+        const std::int32_t j = edgeOf[static_cast<std::size_t>(a)];
         if (seen[static_cast<std::size_t>(j)] == std::int32_t(i)) continue;
         seen[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(i);
         const Box2& bj = boxes[static_cast<std::size_t>(j)];
@@ -932,11 +970,16 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   return pairs;
 }
 
-// Whether f lies wholly on one side of e's line, farther than by from it:
-// then they neither cross nor touch within tol (by < tol plus rounding).
-bool Apart(const RawEdge& e, const RawEdge& f, double by) {
+inline double PlaneLength(const RawEdge& e) {
   const V3 d = e.b - e.a;
-  const double reach = by * std::sqrt(d.x * d.x + d.y * d.y);
+  return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+// Whether f lies wholly on one side of e's line, farther than reach over
+// e's plane length from it: then they neither cross nor touch within tol
+// (reach is by times that length, by < tol plus rounding).
+inline bool Apart(const RawEdge& e, const RawEdge& f, double reach) {
+  const V3 d = e.b - e.a;
   const double ca = Cross2(d, f.a - e.a), cb = Cross2(d, f.b - e.a);
   return (ca > reach && cb > reach) || (ca < -reach && cb < -reach);
 }
@@ -1001,63 +1044,57 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     if (at == head) break;
   }
   if (links.size() < 2) return false;
-  std::vector<const OSeg*> connectors;
-  // Close the gaps: through the source corner, as the fold there is wound
-  // against the source and trimmed away.
+  // The raw outline: each offset, then the lines that close the gap after
+  // it through the source corner, as the fold there is wound against the
+  // source and trimmed away. A closing line becomes a bridge of the ring
+  // only where a piece of it is kept (few are: most close a fold).
+  struct Closing {
+    PntPos<double> from, to;
+    // The tags of the offset before the gap, which the trim may remove.
+    std::int32_t tag0, tag1;
+  };
+  std::vector<Closing> closings;
+  std::vector<RawEdge> edges;
+  // Per edge, its closing line, or -1 for an offset.
+  std::vector<std::int32_t> closingOf;
+  edges.reserve(3 * links.size());
+  closingOf.reserve(3 * links.size());
+  double extent = 0;
+  const auto addEdge = [&](OSeg* owner, const V3& a, const V3& b, std::int32_t closing) {
+    edges.push_back({owner, a, b});
+    closingOf.push_back(closing);
+    extent = std::max(extent, std::max(std::max(std::fabs(a.x), std::fabs(a.y)),
+                                       std::max(std::fabs(b.x), std::fabs(b.y))));
+  };
   for (std::size_t i = 0; i < links.size(); ++i) {
     OSeg* cur = links[i].Get();
     const OSeg* nxt = links[(i + 1) % links.size()].Get();
-    const Seg& off = *cur->offset.Get();
+    Seg& off = *cur->offset.Get();
+    off.UpdateBounds();
+    addEdge(cur, FirstRef(off)->Pos(), LastRef(off)->Pos(), -1);
     const PRef<double>& end = *LastRef(off);
     const PRef<double>& start = *FirstRef(*nxt->offset.Get());
     const V3 p = end.Pos(), q = start.Pos();
     // By position: a weld of nearly parallel offsets shares the point
     // reference of ends that lie apart.
     if (std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol) continue;
-    std::vector<PntPos<double>> via;
-    PntPos<double> first;
-    first.CopyIds(end);
-    first.SetPosAlso(p);
-    via.push_back(first);
+    PntPos<double> via[3];
+    std::size_t count = 0;
+    via[count].CopyIds(end);
+    via[count++].SetPosAlso(p);
     const Seg* src = cur->source.Get() != nullptr ? cur->source.Get() : nxt->source.Get();
     if (src != nullptr) {
       const V3 v = cur->source.Get() != nullptr ? PointOf(*src, src->EndParam())
-                                                 : PointOf(*src, src->StartParam());
-      if (Length(v - p) > tol && Length(v - q) > tol) {
-        PntPos<double> corner;
-        corner.SetPosAlso(v);
-        via.push_back(corner);
-      }
+                                                : PointOf(*src, src->StartParam());
+      if (Length(v - p) > tol && Length(v - q) > tol) via[count++].SetPosAlso(v);
     }
-    PntPos<double> last;
-    last.CopyIds(start);
-    last.SetPosAlso(q);
-    via.push_back(last);
-    OSeg::Link after = links[i];
-    for (std::size_t k = 0; k + 1 < via.size(); ++k) {
-      Seg* line = NewLine(via[k], via[k + 1], off);
-      line->tag0 &= ~kTagBranch;
-      line->Id = -1;
-      OSeg* bridge = new OSeg;
-      bridge->offset.Set(line);
-      bridge->offsetKind = OSeg::kBridge;
-      after = OSeg::InsertAfter(after, bridge);
-      connectors.push_back(bridge);
+    via[count].CopyIds(start);
+    via[count++].SetPosAlso(q);
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+      closings.push_back({via[k], via[k + 1], off.tag0 & ~kTagBranch, off.tag1});
+      addEdge(nullptr, via[k].Pos(), via[k + 1].Pos(),
+              static_cast<std::int32_t>(closings.size() - 1));
     }
-  }
-  std::sort(connectors.begin(), connectors.end());
-  std::vector<RawEdge> edges;
-  double extent = 0;
-  for (OSeg::Link at = head; OSeg* s = at.Get();) {
-    if (Seg* off = s->offset.Get()) {
-      off->UpdateBounds();
-      const V3 a = FirstRef(*off)->Pos(), b = LastRef(*off)->Pos();
-      edges.push_back({s, a, b});
-      extent = std::fmax(extent, std::fmax(std::fmax(std::fabs(a.x), std::fabs(a.y)),
-                                           std::fmax(std::fabs(b.x), std::fabs(b.y))));
-    }
-    at = s->next;
-    if (at == head) break;
   }
   const std::int32_t m = static_cast<std::int32_t>(edges.size());
   // Splits of the edges, in the order found: the edge, the point there
@@ -1093,6 +1130,8 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   // A little more than tol, against rounding (as in LinePairs).
   const double apart = 2 * tol + 1e-12 * extent;
   const std::vector<std::uint64_t> pairs = LinePairs(edges, tol);
+  std::vector<double> lengths(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) lengths[i] = PlaneLength(edges[i]);
   // Room that is never touched costs nothing; growing by copies does.
   found.reserve(2 * pairs.size() + 4 * edges.size());
   crossings.reserve(pairs.size());
@@ -1101,7 +1140,9 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const RawEdge& f = edges[static_cast<std::size_t>(j)];
-    if (Apart(e, f, apart) || Apart(f, e, apart)) continue;
+    if (Apart(e, f, apart * lengths[static_cast<std::size_t>(i)]) ||
+        Apart(f, e, apart * lengths[static_cast<std::size_t>(j)]))
+      continue;
     onInside(j, 0, i);
     onInside(j, 1, i);
     onInside(i, 0, j);
@@ -1132,9 +1173,10 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       splits[static_cast<std::size_t>(at[static_cast<std::size_t>(sp.edge)]++)] = sp;
   }
   std::vector<Split>().swap(found);
-  // The pieces between consecutive points of each edge.
-  // A crossing is one point for its two splits.
-  PointIds ids(extent, tol, edges.size() + splits.size() - crossings.size(), 2 * edges.size());
+  // The pieces between consecutive points of each edge. Every point is an
+  // end of an edge or a crossing: runs of collinear offsets give millions
+  // of splits at a few thousand ends.
+  PointIds ids(extent, tol, 2 * edges.size() + crossings.size(), 2 * edges.size());
   // A piece runs from point a to point b, over [ua, ub] of its raw edge.
   struct Piece {
     std::int32_t edge, a, b;
@@ -1143,13 +1185,25 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   std::vector<Piece> pieces;
   pieces.reserve(edges.size() + splits.size());
   std::vector<std::int32_t> loose;
+  // The point of each crossing and edge end once known for good: the ends
+  // of runs of collinear offsets are met by many splits.
+  std::vector<std::int32_t> again(crossings.size() + 2 * edges.size(), -1);
+  const auto slotOf = [&](const Split& sp) {
+    return sp.at >= 0 ? static_cast<std::size_t>(sp.at)
+                      : crossings.size() + static_cast<std::size_t>(-1 - sp.at);
+  };
   for (std::int32_t i = 0; i < m; ++i) {
     RawEdge& e = edges[static_cast<std::size_t>(i)];
-    const Seg& off = *e.owner->offset.Get();
+    const std::int32_t closing = closingOf[static_cast<std::size_t>(i)];
+    const PRef<double>* from = closing >= 0 ? &closings[static_cast<std::size_t>(closing)].from
+                                            : FirstRef(*e.owner->offset.Get());
+    const PRef<double>* to = closing >= 0 ? &closings[static_cast<std::size_t>(closing)].to
+                                          : LastRef(*e.owner->offset.Get());
     Split* const at0 = splits.data() + splitStart[static_cast<std::size_t>(i)];
     Split* const at1 = splits.data() + splitStart[static_cast<std::size_t>(i) + 1];
     std::sort(at0, at1, [](const Split& l, const Split& r) { return l.u < r.u; });
-    std::int32_t prev = ids.Of(e.a, FirstRef(off));
+    std::int32_t prev =
+        ids.OfAgain(again[crossings.size() + 2 * static_cast<std::size_t>(i)], e.a, from);
     double prevU = 0;
     const std::int32_t first = prev;
     // A split at the very place of the one before is its point again (the
@@ -1158,15 +1212,17 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const V3* last = &e.a;
     for (const Split* sp = at0; sp != at1; ++sp) {
       const V3& p = pointOf(*sp);
-      const std::int32_t id = p.x == last->x && p.y == last->y ? prev : ids.Of(p, nullptr);
+      const std::int32_t id =
+          p.x == last->x && p.y == last->y ? prev : ids.OfAgain(again[slotOf(*sp)], p, nullptr);
       last = &p;
       if (id != prev) pieces.push_back({i, prev, id, prevU, sp->u});
       prev = id;
       prevU = sp->u;
     }
-    const std::int32_t id = ids.Of(e.b, LastRef(off));
+    const std::int32_t id =
+        ids.OfAgain(again[crossings.size() + 2 * static_cast<std::size_t>(i) + 1], e.b, to);
     if (id != prev) pieces.push_back({i, prev, id, prevU, 1});
-    if (std::binary_search(connectors.begin(), connectors.end(), e.owner)) {
+    if (closing >= 0) {
       loose.push_back(first);
       loose.push_back(id);
     }
@@ -1332,7 +1388,13 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     return true;
   };
   std::vector<char> keep(pieces.size(), 0);
-  std::vector<std::pair<std::int32_t, std::int32_t>> kept;
+  // The kept pieces' ends, as a key per direction.
+  const auto pairKey = [](std::int32_t a, std::int32_t b) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 |
+           static_cast<std::uint32_t>(b);
+  };
+  FlatIds kept;
+  kept.Reserve(pieces.size() / 4);
   // Pieces along one another between the same two points have the same
   // sides: the first one walked, with no partner, answers for the rest
   // (runs of collinear offsets put many of them between two points).
@@ -1395,23 +1457,18 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const bool inRight = sense * wr > 0;
     if (sense > 0 ? (inLeft && !inRight) : (inRight && !inLeft)) {
       keep[k] = 1;
-      kept.emplace_back(pc.a, pc.b);
+      kept.Emplace(pairKey(pc.a, pc.b), 0);
     }
   }
   // Two kept pieces along one line the same way are one; opposite ways,
   // they cancel.
-  std::sort(kept.begin(), kept.end());
-  const auto has = [&kept](std::int32_t a, std::int32_t b) {
-    return std::binary_search(kept.begin(), kept.end(), std::make_pair(a, b));
-  };
   FlatIds taken;
-  taken.Reserve(kept.size());
+  taken.Reserve(pieces.size() / 4);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     if (!keep[k]) continue;
     const Piece& pc = pieces[k];
-    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pc.a)) << 32 |
-                              static_cast<std::uint32_t>(pc.b);
-    if (has(pc.b, pc.a) || !taken.Emplace(key, 0).second) keep[k] = 0;
+    if (kept.Find(pairKey(pc.b, pc.a)) >= 0 || !taken.Emplace(pairKey(pc.a, pc.b), 0).second)
+      keep[k] = 0;
   }
   // An end of an offset that runs past a crossing lies on the result only
   // within the tolerance, as a point of no corner: the two kept pieces
@@ -1446,11 +1503,17 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   copyFlags.Clear();
   vanished = true;
   std::size_t k = 0;
+  // Where the next bridge goes: after the last offset or bridge.
+  OSeg::Link after;
+  std::size_t offsets = 0;
   for (std::int32_t i = 0; i < m; ++i) {
     OSeg* owner = edges[static_cast<std::size_t>(i)].owner;
-    owner->pieces.Clear();
-    owner->cutEdge.Clear();
-    Seg& off = *owner->offset.Get();
+    const std::int32_t closing = closingOf[static_cast<std::size_t>(i)];
+    if (owner != nullptr) {
+      after = links[offsets++];
+      owner->pieces.Clear();
+      owner->cutEdge.Clear();
+    }
     const std::size_t from = k;
     std::int32_t count = 0;
     for (; k < pieces.size() && pieces[k].edge == i; ++k) {
@@ -1466,9 +1529,22 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
       }
     }
     if (count == 0) {
-      owner->offset.Clear();
+      if (owner != nullptr) owner->offset.Clear();
       continue;
     }
+    if (owner == nullptr) {
+      const Closing& c = closings[static_cast<std::size_t>(closing)];
+      Seg* line = Seg::NewOfKind(0);
+      line->InitLine(c.from, c.to);
+      line->tag0 = c.tag0;
+      line->tag1 = c.tag1;
+      line->UpdateBounds();
+      owner = new OSeg;
+      owner->offset.Set(line);
+      owner->offsetKind = OSeg::kBridge;
+      after = OSeg::InsertAfter(after, owner);
+    }
+    Seg& off = *owner->offset.Get();
     for (std::size_t q = from; q < k; ++q) {
       if (!keep[q]) continue;
       const PntPos<double>& a = ids.refs[static_cast<std::size_t>(pieces[q].a)];
