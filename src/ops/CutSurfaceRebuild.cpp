@@ -263,10 +263,13 @@ void BuildGraphModel(Nurbs& m, const Container<Branch>& branches,
     set(0, at[endVertex[2 * i]], endVertex[2 * i]);
     for (std::int32_t k = 0; k < b.mids.GetCount(); ++k) set(k + 1, b.mids[k], -1);
     set(n - 1, at[endVertex[2 * i + 1]], endVertex[2 * i + 1]);
+    // Knots 0, 0, 1, ..., n - 1, n - 1, sized once (each growth is a block).
     seg->knots.degree = 1;
-    seg->knots.Add(0, 0);
-    for (std::int32_t k = 0; k < n; ++k) seg->knots.Add(k, 0);
-    seg->knots.Add(n - 1, 0);
+    if (seg->knots.SetCount(n + 2)) {
+      seg->knots[0] = 0;
+      for (std::int32_t k = 0; k < n; ++k) seg->knots[k + 1] = k;
+      seg->knots[n + 1] = n - 1;
+    }
     seg->UpdateBounds();
     Container<Seg3<double>> segs;
     segs.Append(seg);
