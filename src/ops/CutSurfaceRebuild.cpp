@@ -12,6 +12,7 @@
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
 #include "geom/BSeg3.h"
+#include "geom/LSeg3.h"
 #include "geom/CSys.h"
 #include "geom/PRef.h"
 #include "geom/Polygon2D.h"
@@ -252,13 +253,26 @@ void BuildGraphModel(Nurbs& m, const Container<Branch>& branches,
   for (const V2& p : at) m.points.points.Add(Pnt<double>::New(p.x, p.y, 0));
   for (std::int32_t i = 0; i < branches.GetCount(); ++i) {
     const Branch& b = *branches[i];
+    auto setRef = [](PntPos<double>& r, const V2& p, std::int32_t index) {
+      r.SetAt(Vec3<double>{p.x, p.y, 0}, index);
+      if (index >= 0) r.kind = 0;
+    };
+    if (b.mids.GetCount() == 0) {
+      // A straight branch: a line, without the spline's point and knot blocks.
+      auto* line = new LSeg3<double>();
+      setRef(line->start, at[endVertex[2 * i]], endVertex[2 * i]);
+      setRef(line->end, at[endVertex[2 * i + 1]], endVertex[2 * i + 1]);
+      line->UpdateBounds();
+      Container<Seg3<double>> segs;
+      segs.Append(line);
+      m.elements.Append(new NurbsCurve(&m, segs, false));
+      continue;
+    }
     auto* seg = new BSeg3<double>();
     const std::int32_t n = 2 + b.mids.GetCount();
     seg->points.SetCount(n);
     auto set = [&](std::int32_t k, const V2& p, std::int32_t index) {
-      PntPos<double>& r = seg->points[k];
-      r.SetAt(Vec3<double>{p.x, p.y, 0}, index);
-      if (index >= 0) r.kind = 0;
+      setRef(seg->points[k], p, index);
     };
     set(0, at[endVertex[2 * i]], endVertex[2 * i]);
     for (std::int32_t k = 0; k < b.mids.GetCount(); ++k) set(k + 1, b.mids[k], -1);
