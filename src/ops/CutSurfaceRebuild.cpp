@@ -5,6 +5,7 @@
 // engine traces and nests.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/Container.h"
 #include "base/Sort.h"
@@ -418,10 +419,24 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     }
     faceLoops.Append(poly);
   }
+  // Many regions (crossing stars give thousands) each asking every loop:
+  // the loops in bands, which answer as the plain walk does.
+  constexpr std::int32_t kBandedRegions = 16;
+  std::vector<PolygonBands> banded;
+  if (set.regions.GetCount() > kBandedRegions) {
+    banded.resize(static_cast<std::size_t>(faceLoops.GetCount()));
+    for (std::int32_t l = 0; l < faceLoops.GetCount(); ++l)
+      banded[static_cast<std::size_t>(l)].Build(faceLoops[l]->begin(), faceLoops[l]->GetCount(), 0);
+  }
   auto insideFace = [&](const V2& p) {
     std::int32_t n = 0;
-    for (const DynamicArray<V2>* poly : faceLoops)
-      if (PointInPolygon2D(poly->begin(), poly->GetCount(), p, 0) == kLoopInside) ++n;
+    for (std::int32_t l = 0; l < faceLoops.GetCount(); ++l) {
+      const DynamicArray<V2>& poly = *faceLoops[l];
+      const std::int32_t side =
+          banded.empty() ? PointInPolygon2D(poly.begin(), poly.GetCount(), p, 0)
+                         : banded[static_cast<std::size_t>(l)].Classify(p, 0);
+      if (side == kLoopInside) ++n;
+    }
     return (n & 1) != 0;
   };
   auto innerPoint = [&](const Loop& w) {
