@@ -5,16 +5,65 @@
 #include "cell/GridPntTopo.h"
 #include "element/Element.h"
 #include "element/Elements.h"
+#include "element/NurbsCurve.h"
 #include "element/TopoScratch.h"
 #include "geom/PRef.h"
 #include "geom/Remap.h"
 
 namespace {
 
+// A curve whose references its segments hold plainly, each shared end
+// stored twice (a closed single periodic segment wraps its own points).
+Container<Seg3<double>>* PlainChain(Element& e) {
+  if (e.GetTypeId() != kTypeNurbsCurve) return nullptr;
+  auto& c = static_cast<NurbsCurve&>(e);
+  Container<Seg3<double>>& segs = c.EditSegments();
+  if (c.IsClosed() && segs.GetCount() == 1 && segs[0] != nullptr && segs[0]->IsPeriodic())
+    return nullptr;
+  return &segs;
+}
+
+// Calls visit(cursor, reference, twin) for every point reference of a plain
+// chain, segment by segment: the references and order of the curve's own
+// cursor, the twin as it pairs them, without a virtual call per step.
+template <class Visit>
+void ForEachChainRef(Container<Seg3<double>>& segs, bool closed, std::int32_t elemI,
+                     Visit visit) {
+  GridPntTopo at;
+  at.elemI = elemI;
+  const std::int32_t n = segs.GetCount();
+  for (std::int32_t i = 0; i < n; ++i) {
+    Seg3<double>* s = segs[i];
+    if (s == nullptr) continue;
+    at.edgI = i;
+    const std::int32_t count = s->GetPointCount();
+    for (std::int32_t k = 0; k < count; ++k) {
+      PRef<double>* r = s->GetPointRef(k);
+      if (r == nullptr) continue;
+      PRef<double>* twin = nullptr;
+      if (k == 0 && (i > 0 || closed)) {
+        Seg3<double>* prev = segs[(i + n - 1) % n];
+        if (prev != nullptr && prev->GetPointCount() > 0)
+          twin = prev->GetPointRef(prev->GetPointCount() - 1);
+      } else if (k == count - 1 && (i + 1 < n || closed)) {
+        Seg3<double>* next = segs[(i + 1) % n];
+        if (next != nullptr && next->GetPointCount() > 0) twin = next->GetPointRef(0);
+      }
+      at.pntI = k;
+      visit(static_cast<const PntTopo&>(at), *r, twin);
+    }
+  }
+}
+
 // Calls visit(cursor, reference) for every point reference of the element,
 // its whole control grid for the freeform kinds.
 template <class Visit>
 void ForEachRef(Element& e, std::int32_t elemI, Visit visit) {
+  if (Container<Seg3<double>>* segs = PlainChain(e)) {
+    ForEachChainRef(*segs, e.IsClosed(), elemI,
+                    [&](const PntTopo& at, PRef<double>& r, PRef<double>*) { visit(at, r); });
+    return;
+  }
   GridPntTopo at;
   at.elemI = elemI;
   do {
@@ -134,7 +183,11 @@ void Remap::Apply(Container<Element>& elements, std::int32_t first,
   for (std::int32_t i = from; i < end; ++i) {
     Element* e = elements[i];
     if (e == nullptr) continue;
-    ForEachRef(*e, i, [&](const PntTopo& at, PRef<double>&) { MapRef(*e, at); });
+    if (Container<Seg3<double>>* segs = PlainChain(*e))
+      ForEachChainRef(*segs, e->IsClosed(), i, [&](const PntTopo& at, PRef<double>& r,
+                                                   PRef<double>* twin) { MapRefs(*e, at, r, twin); });
+    else
+      ForEachRef(*e, i, [&](const PntTopo& at, PRef<double>&) { MapRef(*e, at); });
     e->UpdateFlags();
     e->srcI = i;
   }
@@ -144,9 +197,12 @@ void Remap::Apply(Container<Element>& elements, std::int32_t first,
 
 void Remap::MapRef(Element& element, const PntTopo& at) {
   PRefPair<PRef<double>> pair = element.GetPointRefsMut(at);
-  if (pair.ref == nullptr || target == nullptr) return;
-  PRef<double>& r = *pair.ref;
-  PRef<double>* twin = pair.twin != pair.ref ? pair.twin : nullptr;
+  if (pair.ref != nullptr) MapRefs(element, at, *pair.ref, pair.twin);
+}
+
+void Remap::MapRefs(Element& element, const PntTopo& at, PRef<double>& r, PRef<double>* twin) {
+  if (target == nullptr) return;
+  if (twin == &r) twin = nullptr;
   const Interval own{r.uvFirst, r.uvCount};
 
   auto finish = [&](std::int32_t index, Interval uv) {

@@ -16,6 +16,8 @@
 
 class Element;
 struct PntTopo;
+template <class T>
+class PRef;
 
 // Clusters of source points that merge into one: per source point its
 // cluster (-1 not merged), the clusters as runs of members, the members.
@@ -66,6 +68,8 @@ class Remap {
              std::int32_t uvMaps, int flags);
   // Maps the reference at the cursor (and its twin) into the target.
   void MapRef(Element& element, const PntTopo& at);
+  // The same for a reference and twin (or null) already looked up.
+  void MapRefs(Element& element, const PntTopo& at, PRef<double>& r, PRef<double>* twin);
 
   // The target point of source point s, made at pos (or the source point's
   // position) when the map holds -1. kNotReferenced for a point that was not

@@ -5,6 +5,7 @@
 // engine traces and nests.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/Container.h"
 #include "base/Sort.h"
@@ -12,6 +13,7 @@
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
 #include "geom/BSeg3.h"
+#include "geom/LSeg3.h"
 #include "geom/CSys.h"
 #include "geom/PRef.h"
 #include "geom/Polygon2D.h"
@@ -252,21 +254,37 @@ void BuildGraphModel(Nurbs& m, const Container<Branch>& branches,
   for (const V2& p : at) m.points.points.Add(Pnt<double>::New(p.x, p.y, 0));
   for (std::int32_t i = 0; i < branches.GetCount(); ++i) {
     const Branch& b = *branches[i];
+    auto setRef = [](PntPos<double>& r, const V2& p, std::int32_t index) {
+      r.SetAt(Vec3<double>{p.x, p.y, 0}, index);
+      if (index >= 0) r.kind = 0;
+    };
+    if (b.mids.GetCount() == 0) {
+      // A straight branch: a line, without the spline's point and knot blocks.
+      auto* line = new LSeg3<double>();
+      setRef(line->start, at[endVertex[2 * i]], endVertex[2 * i]);
+      setRef(line->end, at[endVertex[2 * i + 1]], endVertex[2 * i + 1]);
+      line->UpdateBounds();
+      Container<Seg3<double>> segs;
+      segs.Append(line);
+      m.elements.Append(new NurbsCurve(&m, segs, false));
+      continue;
+    }
     auto* seg = new BSeg3<double>();
     const std::int32_t n = 2 + b.mids.GetCount();
     seg->points.SetCount(n);
     auto set = [&](std::int32_t k, const V2& p, std::int32_t index) {
-      PntPos<double>& r = seg->points[k];
-      r.SetAt(Vec3<double>{p.x, p.y, 0}, index);
-      if (index >= 0) r.kind = 0;
+      setRef(seg->points[k], p, index);
     };
     set(0, at[endVertex[2 * i]], endVertex[2 * i]);
     for (std::int32_t k = 0; k < b.mids.GetCount(); ++k) set(k + 1, b.mids[k], -1);
     set(n - 1, at[endVertex[2 * i + 1]], endVertex[2 * i + 1]);
+    // Knots 0, 0, 1, ..., n - 1, n - 1, sized once (each growth is a block).
     seg->knots.degree = 1;
-    seg->knots.Add(0, 0);
-    for (std::int32_t k = 0; k < n; ++k) seg->knots.Add(k, 0);
-    seg->knots.Add(n - 1, 0);
+    if (seg->knots.SetCount(n + 2)) {
+      seg->knots[0] = 0;
+      for (std::int32_t k = 0; k < n; ++k) seg->knots[k + 1] = k;
+      seg->knots[n + 1] = n - 1;
+    }
     seg->UpdateBounds();
     Container<Seg3<double>> segs;
     segs.Append(seg);
@@ -401,10 +419,24 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     }
     faceLoops.Append(poly);
   }
+  // Many regions (crossing stars give thousands) each asking every loop:
+  // the loops in bands, which answer as the plain walk does.
+  constexpr std::int32_t kBandedRegions = 16;
+  std::vector<PolygonBands> banded;
+  if (set.regions.GetCount() > kBandedRegions) {
+    banded.resize(static_cast<std::size_t>(faceLoops.GetCount()));
+    for (std::int32_t l = 0; l < faceLoops.GetCount(); ++l)
+      banded[static_cast<std::size_t>(l)].Build(faceLoops[l]->begin(), faceLoops[l]->GetCount(), 0);
+  }
   auto insideFace = [&](const V2& p) {
     std::int32_t n = 0;
-    for (const DynamicArray<V2>* poly : faceLoops)
-      if (PointInPolygon2D(poly->begin(), poly->GetCount(), p, 0) == kLoopInside) ++n;
+    for (std::int32_t l = 0; l < faceLoops.GetCount(); ++l) {
+      const DynamicArray<V2>& poly = *faceLoops[l];
+      const std::int32_t side =
+          banded.empty() ? PointInPolygon2D(poly.begin(), poly.GetCount(), p, 0)
+                         : banded[static_cast<std::size_t>(l)].Classify(p, 0);
+      if (side == kLoopInside) ++n;
+    }
     return (n & 1) != 0;
   };
   auto innerPoint = [&](const Loop& w) {

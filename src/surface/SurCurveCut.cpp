@@ -344,9 +344,19 @@ void SurCurveCut::IntersectSeg(IntSurApprox<double>& q, NewPntCnt& counter, NewP
       Box3<double> at;
       at.SetPoint(ends[k]);
       if (!NearBox(s.box, at, d)) continue;
-      SurFootPnt r;
-      if (s.ClosestPoint(r, ends[k], d) && r.kind == 0)
-        AddCut(q, counter, lists[1], cut, seg, r, params[k], ends[k]);
+      CutSurface::EndQuery& last = cut.lastEnd;
+      const V3& e = ends[k];
+      if (!(last.held && last.d == d && last.at.x == e.x && last.at.y == e.y && last.at.z == e.z)) {
+        last.foot = SurFootPnt();
+        last.found = s.ClosestPoint(last.foot, e, d);
+        last.at = e;
+        last.d = d;
+        last.held = true;
+      }
+      if (last.found && last.foot.kind == 0) {
+        const SurFootPnt r = last.foot;
+        AddCut(q, counter, lists[1], cut, seg, r, params[k], e);
+      }
     }
     return;
   }
@@ -421,9 +431,16 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
     if (!cut.interior.Add(r, cut.interior.GetCount() == 0 ? 1 : 2 * cut.interior.GetCount()))
       return;
     found = cut.interior.GetCount() - 1;
-    // Filed in x order.
-    std::int32_t at = byX.GetCount();
-    while (at > 0 && byX[at - 1].value > r.pos.x) --at;
+    // Filed in x order, after the entries of equal x: a binary search, as
+    // a face's vertices come in loop order, not by x.
+    std::int32_t at = 0;
+    for (std::int32_t hi = byX.GetCount(); at < hi;) {
+      const std::int32_t mid = at + (hi - at) / 2;
+      if (byX[mid].value > r.pos.x)
+        hi = mid;
+      else
+        at = mid + 1;
+    }
     if (!byX.InsertAt(IdT<double>{found, r.pos.x}, at)) byX.Clear();
   }
   SurFootPnt& p = cut.interior[found];

@@ -186,6 +186,16 @@ struct CutSurface {
   // on first use by the straight-segment cut of a long boundary.
   DynamicArray<EdgTopo> edgeAt;
   BoxBands edgeBands;
+  // The last end point the straight-segment cut asked this surface about
+  // (within d) and the answer: a boundary's consecutive edges share an end,
+  // so each of its points is asked once. Cleared with each intersection.
+  struct EndQuery {
+    bool held = false;
+    Vec3<double> at{0, 0, 0};
+    double d = 0;
+    bool found = false;
+    SurFootPnt foot;
+  } lastEnd;
 };
 
 // Both surfaces' edges cut against the other surface, then the new points

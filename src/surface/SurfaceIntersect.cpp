@@ -260,6 +260,7 @@ void IntersectSurfacesApprox(NewPntCnt& counter, CutSurface& a, CutSurface& b,
   IntSurApprox<double> q({{0, 0, 0}, {0, 0, 0}}, tol);
   auto hold = TakeScratch<ListsTag, PointLists>();
   NewPntLists& lists = hold->buffer.lists;
+  a.lastEnd.held = b.lastEnd.held = false;
   CutEdges(q, counter, lists, a, b);
   CutEdges(q, counter, lists, b, a);
   const bool flatA = IsFlat(*a.surface), flatB = IsFlat(*b.surface);
