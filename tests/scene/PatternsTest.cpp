@@ -127,9 +127,10 @@ struct PatternRig {
 
 const std::uint64_t kSquareNTool = ClassIdOf("SquareNTool");
 
-// A class derived from the rectangle tool: a kind of it, not it.
+// A class derived from the rectangle tool: a kind of it, not it. (The
+// shared stand-ins are not entered here: this suite's UCS tests register a
+// drag tool of their own under another parent.)
 void RegisterSquareTool() {
-  standins::RegisterToolStandIns();
   ClassRegistry::Insert(ClassEntry{+[]() -> Cell* { return nullptr; },
                                    +[]() -> const char* { return "SquareNTool"; },
                                    standins::kRectNTool, kSquareNTool});
