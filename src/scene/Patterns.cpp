@@ -24,9 +24,9 @@ constexpr double kMinRectCorner = 1.5533430342749532;
 constexpr double kMaxRectCorner = 1.5882496193148399;
 constexpr double kPi = 3.14159265358979323846;
 
-// What every recogniser gets: the model, the plane and its frame.
+// What every recogniser gets: the model's and the plane's links, the plane
+// and its frame, the tolerance.
 struct Scan {
-  Nurbs& model;
   const PatternModelLink& modelLink;
   const BUcs& ucs;
   const PatternPlaneLink& planeLink;
@@ -61,12 +61,12 @@ bool InPlane(const Container<Seg>& segs, const Scan& scan) {
   return true;
 }
 
-// Counts of the curve's segments: all, straight ones; false when one is
-// missing.
+// The straight segments of the curve; false when a segment is missing or
+// has no two control points to start and end with.
 bool CountSegments(const Container<Seg>& segs, std::int32_t& straight) {
   straight = 0;
   for (const Seg* s : segs) {
-    if (s == nullptr) return false;
+    if (s == nullptr || s->GetPointCount() < 2) return false;
     if (IsStraight(*s)) ++straight;
   }
   return true;
@@ -250,7 +250,7 @@ WrapLink BuildPatterns(PatternList& patterns, BScene& scene, double tolerance) {
   if (model == nullptr) return wrap;
   const BUcs& ucs = scene.focus.ucs;
   const PatternPlaneLink planeLink(*scene.focus.ucs.GetMaster());
-  const Scan scan{*model, modelLink, ucs, planeLink, ucs.GetCSys(), tolerance};
+  const Scan scan{modelLink, ucs, planeLink, ucs.GetCSys(), tolerance};
   const Container<Element>& elements = model->elements;
   for (std::int32_t i = 0; i < elements.GetCount(); ++i) {
     const Element* e = elements[i];
