@@ -197,14 +197,6 @@ Recogniser RecogniserFor(std::uint64_t barClass) {
   return nullptr;
 }
 
-// The active wrap's world model when the wrap lives; null otherwise.
-Nurbs* ActiveWorldModel(BScene& scene, WrapLink& wrap, PatternModelLink& model) {
-  wrap = scene.GetActiveWrap();
-  Wrap<double>* w = wrap.Get();
-  if (w == nullptr) return nullptr;
-  return w->GetWorldNurbs(model).Get();
-}
-
 }  // namespace
 
 BasePattern<double>::BasePattern(const PatternModelLink& model, const PatternPlaneLink& plane,
@@ -238,6 +230,14 @@ double PlaneOffset(const Vec3<double>& p, const Vec3<double>& origin, const Vec3
   return nn == 0 ? 0 : std::fabs(Dot(n, p - origin)) / nn;
 }
 
+NurbsLink PatternModel(BScene& scene) {
+  NurbsLink link;
+  WrapLink wrap = scene.GetActiveWrap();
+  Wrap<double>* w = wrap.Get();
+  if (w != nullptr && w->IsAlive()) w->GetWorldNurbs(link);
+  return link;
+}
+
 WrapLink BuildPatterns(PatternList& patterns, BScene& scene, double tolerance) {
   patterns.Clear();
   WrapLink wrap = scene.GetActiveWrap();
@@ -264,10 +264,8 @@ void PickPattern(SSlave<BasePattern<double>>& current, PatternList& patterns, BS
   current = SSlave<BasePattern<double>>();
   for (BasePattern<double>* p : patterns)
     if (p != nullptr) p->style = BasePattern<double>::kPreviewStyle;
-  WrapLink wrap;
-  PatternModelLink modelLink;
-  Nurbs* model = ActiveWorldModel(scene, wrap, modelLink);
-  if (wrap.Get() == nullptr) return;
+  const PatternModelLink modelLink = PatternModel(scene);
+  Nurbs* model = modelLink.Get();
   // Element indices address the model a pattern was found in: once an edit
   // has replaced the world copy, they may name unrelated curves.
   for (std::int32_t i = patterns.GetCount() - 1; i >= 0; --i)

@@ -24,12 +24,18 @@ inline constexpr double kPatternTolerance = 9.999999747378752e-6;
 WrapLink BuildPatterns(Container<BasePattern<double>>& patterns, BScene& scene, double tolerance);
 
 // Empties current and sets every pattern to the preview style; patterns of
-// a model that is no longer the active wrap's world model are deleted.
+// a model that is no longer the live active wrap's world model are deleted.
 // Then current links the first pattern holding the element of the event's
 // best snap pick (else of its first candidate) on that model, in the
 // current style.
 void PickPattern(SSlave<BasePattern<double>>& current, Container<BasePattern<double>>& patterns,
                  BScene& scene);
+
+// The model BuildPatterns scans and PickPattern matches: the active wrap's
+// world model, empty without a live one. An edit replaces that copy (the old link
+// reads empty), so a caller that keeps this link beside its patterns sees
+// when they must be built again, also when none were found.
+NurbsLink PatternModel(BScene& scene);
 
 // Every pattern's elements, in its style.
 void DrawPatterns(const Container<BasePattern<double>>& patterns, Vpt<double>& vpt);

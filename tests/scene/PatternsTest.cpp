@@ -350,12 +350,13 @@ TEST(Patterns, AMoveMarksThePatternUnderTheCursor) {
   r.PickAt(3, 3);
   EXPECT_EQ(r.current.Get(), nullptr);
   EXPECT_EQ(r.Styles(), (std::vector<std::int32_t>{10, 10}));
-  // Without an active object nothing is picked.
+  // Once the object dies nothing is picked, and its patterns go.
   r.PickAt(5, 0);
-  r.rig.scene.active = nullptr;
+  ASSERT_NE(r.current.Get(), nullptr);
+  r.wrap->alive = false;
   PickPattern(r.current, r.patterns, r.rig.scene);
   EXPECT_EQ(r.current.Get(), nullptr);
-  EXPECT_EQ(r.Styles(), (std::vector<std::int32_t>{10, 10}));
+  EXPECT_EQ(r.patterns.GetCount(), 0);
 }
 
 TEST(Patterns, ThePickIsTheBestElementPickOnTheModelElseTheFirstCandidate) {
@@ -410,6 +411,8 @@ TEST(Patterns, AModelEditRetiresThePatternsOfTheOldWorldCopy) {
   PatternRig r(b.Take());
   r.Build();
   ASSERT_EQ(r.patterns.GetCount(), 1);
+  const NurbsLink builtFor = PatternModel(r.rig.scene);
+  ASSERT_EQ(builtFor.Get(), r.patterns[0]->model.Get());
   r.PickAt(1, 0);
   ASSERT_EQ(r.current.Get(), r.patterns[0]);
   // The edit puts another curve at element 0 under the cursor: the old
@@ -417,6 +420,12 @@ TEST(Patterns, AModelEditRetiresThePatternsOfTheOldWorldCopy) {
   ModelBuilder edited;
   edited.Polygon({{0, 0}, {2, 0}, {1, 2}}, true);
   r.Edit(edited.Take());
+  // The link kept from the build tells that the copy changed (the copy is
+  // refreshed when asked for).
+  const NurbsLink now = PatternModel(r.rig.scene);
+  EXPECT_NE(now.Get(), nullptr);
+  EXPECT_FALSE(now == builtFor);
+  EXPECT_EQ(builtFor.Get(), nullptr);
   r.PickAt(1, 0);
   EXPECT_EQ(r.current.Get(), nullptr);
   EXPECT_EQ(r.patterns.GetCount(), 0);
