@@ -33,8 +33,8 @@ class ChoiceOffBut<double> : public ChoiceBut<double> {
 template <>
 class OnOffMenuBut<double> : public But<double> {
  public:
-  OnOffMenuBut(const char* label, std::int32_t x, std::int32_t y, BTag* option,
-               std::int32_t first, std::int32_t count, std::int32_t off = 0)
+  OnOffMenuBut(const char* label, std::int32_t x, std::int32_t y, BTag* option, std::int32_t first,
+               std::int32_t count, std::int32_t off = 0)
       : But(label, x, y), option(option), first(first), count(count), off(off) {}
 
   void Press() override;

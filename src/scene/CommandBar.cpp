@@ -204,8 +204,8 @@ void BuildSnapMenu(BarButtons& bar, BarBuilder& b) {
 
 // A menu head of modes, opening whenever hovered.
 OnOffMenuBut<double>* MenuHead(ButGroup<double>& g, BarBuilder& b, const char* label,
-                               std::int32_t y, Tag* option, std::int32_t first,
-                               std::int32_t count, std::uint64_t visible) {
+                               std::int32_t y, Tag* option, std::int32_t first, std::int32_t count,
+                               std::uint64_t visible) {
   auto* head = b.Add(g, new OnOffMenuBut<double>(label, 0, y, option, first, count));
   head->openRule = 0;
   b.AskScene(*head, visible);
@@ -223,7 +223,8 @@ void BuildCreateMenu(std::uint64_t classId, BarButtons& bar, BarBuilder& b) {
   }
   b.Bool(g, new BoolBut<double>("Reco", 0, 3), b.Create(CreateNToolOpt::kRecognize));
   Tag* cur = b.Create(CreateNToolOpt::kCurBoolMode);
-  But<double>* curHead = MenuHead(g, b, "Bool", 0, cur, 1, 4, Scene_IsCreatingCurParamObj::kClassId);
+  But<double>* curHead =
+      MenuHead(g, b, "Bool", 0, cur, 1, 4, Scene_IsCreatingCurParamObj::kClassId);
   const char* curLabels[] = {"Add", "Sub", "Int", "Cut"};
   for (std::int32_t i = 0; i < 4; ++i) b.ChoiceOff(g, curLabels[i], i - 4, 0, cur, i + 1, curHead);
   Tag* sur = b.Create(CreateNToolOpt::kSurBoolMode);
@@ -249,8 +250,9 @@ void BuildCreateMenu(std::uint64_t classId, BarButtons& bar, BarBuilder& b) {
     const char* label;
     std::int32_t x, y, value;
   };
-  static constexpr Item kParam[] = {{"Wall", -4, 1, 4},  {"Floor", -3, 1, 5},  {"Roof", -2, 1, 6},
-                                    {"Stairs", -1, 1, 7}, {"Patch", -4, 0, 2}, {"Profile", -3, 0, 3}};
+  static constexpr Item kParam[] = {{"Wall", -4, 1, 4},  {"Floor", -3, 1, 5},
+                                    {"Roof", -2, 1, 6},  {"Stairs", -1, 1, 7},
+                                    {"Patch", -4, 0, 2}, {"Profile", -3, 0, 3}};
   for (const Item& it : kParam) b.Choice(g, it.label, it.x, it.y, mode, it.value, param);
   auto* win = b.Add(g, new ChoiceMenuBut<double>("Win", 0, 1));
   win->option = mode;

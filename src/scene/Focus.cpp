@@ -1,9 +1,8 @@
 #include "scene/Focus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-
-#include <algorithm>
 
 #include "cell/ClassRegistry.h"
 #include "cell/FocusMessages.h"
@@ -16,8 +15,8 @@
 #include "element/Ucs.h"
 #include "geom/Seg3.h"
 #include "objects/Choice.h"
-#include "options/Opt.h"
 #include "options/CreateNToolOpt.h"
+#include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "scene/BScene.h"
 #include "scene/Patterns.h"
@@ -205,9 +204,8 @@ void Focus::Preview() {
   const bool recognize = CreateInt(CreateNToolOpt::kRecognize) != 0;
   if (BarIsKindOf(kModifyNToolId) || BarIsKindOf(kCreateNToolId)) scene.Snap(nullptr, recognize);
   const CSys<double>& f = ucs.frame;
-  const double now[12] = {f.xAxis.x,  f.xAxis.y,  f.xAxis.z,  f.yAxis.x,
-                          f.yAxis.y,  f.yAxis.z,  f.zAxis.x,  f.zAxis.y,
-                          f.zAxis.z,  f.origin.x, f.origin.y, f.origin.z};
+  const double now[12] = {f.xAxis.x, f.xAxis.y, f.xAxis.z, f.yAxis.x,  f.yAxis.y,  f.yAxis.z,
+                          f.zAxis.x, f.zAxis.y, f.zAxis.z, f.origin.x, f.origin.y, f.origin.z};
   const WrapLink active = scene.GetActiveWrap();
   const bool sameFrame = std::equal(now, now + 12, frameCache);
   if (!recognize || !sameFrame || active.Get() != seenActiveWrap.Get()) {

@@ -40,7 +40,8 @@ std::vector<Strings> Layout(const BarButtons& bar) {
     for (const But<double>* b : *g) {
       std::string s = std::string(b->label.GetText() != nullptr ? b->label.GetText() : "") + "@" +
                       std::to_string(b->cells.min.x) + "," + std::to_string(b->cells.min.y);
-      if (b->cells.max.x - b->cells.min.x != 1) s += "x" + std::to_string(b->cells.max.x - b->cells.min.x);
+      if (b->cells.max.x - b->cells.min.x != 1)
+        s += "x" + std::to_string(b->cells.max.x - b->cells.min.x);
       if (const But<double>* p = b->parent.Get()) s += "<" + std::string(p->label.GetText());
       lines.push_back(s);
     }
@@ -51,18 +52,18 @@ std::vector<Strings> Layout(const BarButtons& bar) {
 
 const Strings kPlaneGroup = {"Off@0,0", "Auto@1,0", "Fix@2,0"};
 const Strings kSnapMenu = {
-    "Grid@0,0",      "Fixed@0,1<Grid",  "@1,1x2<Fixed", "Auto@0,2<Grid",  "Rul@1,0",
-    "Div@1,1<Rul",   "@2,1x2<Div",      "Dist@1,2<Rul", "Ang@2,0",        "Surf@3,0",
-    "90@2,3<Ang",    "45@2,2<Ang",      "User@2,1<Ang", "@3,1x2<User",    "Edg@4,0",
-    "Pnt@5,0",       "Perp@6,0",        "Tan@7,0",      "Int@8,0",        "Piv@9,0",
-    "Proj@10,0",     "Ortho@10,3<Proj", "Perp@10,2<Proj", "Tan@10,1<Proj", "Clr@10,4<Proj"};
-const Strings kBoolMenus = {"Reco@0,3",      "Bool@0,0",     "Add@-4,0<Bool", "Sub@-3,0<Bool",
-                            "Int@-2,0<Bool", "Cut@-1,0<Bool", "Bool@0,0",     "Add@-2,0<Bool",
-                            "Sub@-1,0<Bool"};
-const Strings kModeMenus = {"Prim@0,2",        "Curve@-4,2x2<Prim", "Surface@-2,2x2<Prim",
-                            "Param@0,1",       "Wall@-4,1<Param",   "Floor@-3,1<Param",
-                            "Roof@-2,1<Param", "Stairs@-1,1<Param", "Patch@-4,0<Param",
-                            "Profile@-3,0<Param", "Win@0,1",        "Lines@-2,1<Win",
+    "Grid@0,0",    "Fixed@0,1<Grid",  "@1,1x2<Fixed",   "Auto@0,2<Grid", "Rul@1,0",
+    "Div@1,1<Rul", "@2,1x2<Div",      "Dist@1,2<Rul",   "Ang@2,0",       "Surf@3,0",
+    "90@2,3<Ang",  "45@2,2<Ang",      "User@2,1<Ang",   "@3,1x2<User",   "Edg@4,0",
+    "Pnt@5,0",     "Perp@6,0",        "Tan@7,0",        "Int@8,0",       "Piv@9,0",
+    "Proj@10,0",   "Ortho@10,3<Proj", "Perp@10,2<Proj", "Tan@10,1<Proj", "Clr@10,4<Proj"};
+const Strings kBoolMenus = {"Reco@0,3",      "Bool@0,0",      "Add@-4,0<Bool",
+                            "Sub@-3,0<Bool", "Int@-2,0<Bool", "Cut@-1,0<Bool",
+                            "Bool@0,0",      "Add@-2,0<Bool", "Sub@-1,0<Bool"};
+const Strings kModeMenus = {"Prim@0,2",           "Curve@-4,2x2<Prim", "Surface@-2,2x2<Prim",
+                            "Param@0,1",          "Wall@-4,1<Param",   "Floor@-3,1<Param",
+                            "Roof@-2,1<Param",    "Stairs@-1,1<Param", "Patch@-4,0<Param",
+                            "Profile@-3,0<Param", "Win@0,1",           "Lines@-2,1<Win",
                             "Frame@-1,1<Win"};
 
 Strings Join(Strings a, const Strings& b) {
@@ -75,8 +76,8 @@ TEST(CommandBar, EachToolKindGetsItsGroupsAndButtons) {
     std::uint64_t id;
     std::vector<Strings> groups;
   };
-  const Strings edit = {"Connect@0,5x2", "Separate@0,4x2", "Divide@0,3x2",
-                        "Minimize@0,2x2", "Offset@0,1x2", "Round@0,0x2"};
+  const Strings edit = {"Connect@0,5x2",  "Separate@0,4x2", "Divide@0,3x2",
+                        "Minimize@0,2x2", "Offset@0,1x2",   "Round@0,0x2"};
   const Case cases[] = {
       {standins::kRectNTool, {kPlaneGroup, kSnapMenu, Join(kBoolMenus, kModeMenus)}},
       {standins::kArcNTool, {kPlaneGroup, kSnapMenu, Join(kBoolMenus, kModeMenus)}},
@@ -144,8 +145,8 @@ TEST(CommandBar, GroupsSitWhereTheyShouldAndAskTheirTargets) {
   EXPECT_EQ(angle->maximum, 180);
   // The focus listens to the modes it shows, once however often it builds.
   s.focus.BuildCommandBar(standins::kRectNTool);
-  for (std::int32_t pos : {CreateNToolOpt::kCurBoolMode, CreateNToolOpt::kSurBoolMode,
-                           CreateNToolOpt::kCreateMode}) {
+  for (std::int32_t pos :
+       {CreateNToolOpt::kCurBoolMode, CreateNToolOpt::kSurBoolMode, CreateNToolOpt::kCreateMode}) {
     const Synapser* l = CreateTag(pos)->GetListeners();
     ASSERT_NE(l, nullptr) << pos;
     int seen = 0;
@@ -280,8 +281,8 @@ TEST(StatusLine, TheAutomaticStepFollowsTheScaleOneTwoFive) {
   struct Case {
     double scale;
     const char* text;
-  } const cases[] = {{0.37, "Grid Snap: 10"}, {0.07, "Grid Snap: 50"}, {1.6, "Grid Snap: 2"},
-                     {0, "Grid Snap: 0"}};
+  } const cases[] = {
+      {0.37, "Grid Snap: 10"}, {0.07, "Grid Snap: 50"}, {1.6, "Grid Snap: 2"}, {0, "Grid Snap: 0"}};
   for (const Case& c : cases) {
     SnapStore store;
     CountingFocusScene s;
@@ -320,8 +321,9 @@ TEST(StatusLine, TheStepTextNamesGridRulerOrValueSnap) {
     SetSnap(SnapOpt::kGridMode, 1);
     static_cast<DblCell*>(SnapTag(SnapOpt::kGridFixDist)->GetValue())->value = 0.25;
     const Strings expected =
-        c.text != nullptr ? Strings{CallLine(std::string("Text2D ") + c.text + "0.25", {400, 590}, {8, 0, 4})}
-                          : Strings{};
+        c.text != nullptr
+            ? Strings{CallLine(std::string("Text2D ") + c.text + "0.25", {400, 590}, {8, 0, 4})}
+            : Strings{};
     EXPECT_EQ(Texts(s), expected) << ClassRegistry::GetName(c.tool) << " " << c.grid << c.rul
                                   << c.rulMode << c.show;
   }
@@ -389,7 +391,8 @@ TEST(StatusLine, DrawnOnlyInTheEventsView) {
   Best(s, {1, 2, 3});
   const auto texts = [](const TestViewport& v) {
     int n = 0;
-    for (const std::string& c : v.calls) n += c.compare(0, 6, "Text2D") == 0 && c.find("Snap") != std::string::npos;
+    for (const std::string& c : v.calls)
+      n += c.compare(0, 6, "Text2D") == 0 && c.find("Snap") != std::string::npos;
     return n;
   };
   s.focus.Draw(*s.vpt);

@@ -83,8 +83,11 @@ TEST(FocusRouting, WithoutAChoiceOnlyAMoveRunsThePreview) {
   EXPECT_TRUE(s.snaps[0]);
   EXPECT_NE(s.focus.patterns.Get(), nullptr);
 
-  OptHolder().Get()->MemberValue<CreateNToolOpt>(Opt::kCreateOpt)
-      ->MemberValue<IntCell>(CreateNToolOpt::kRecognize)->value = 0;
+  OptHolder()
+      .Get()
+      ->MemberValue<CreateNToolOpt>(Opt::kCreateOpt)
+      ->MemberValue<IntCell>(CreateNToolOpt::kRecognize)
+      ->value = 0;
   EXPECT_EQ(s.Send(3), 0);
   ASSERT_EQ(s.snaps.size(), 2u);
   EXPECT_FALSE(s.snaps[1]);
@@ -95,8 +98,8 @@ TEST(FocusRouting, SnappingRunsOnlyUnderACreationOrModifyingTool) {
   struct Case {
     std::uint64_t id;
     bool snaps;
-  } const cases[] = {{kRectNTool, true}, {kDragNTool, true}, {kSelNTool, false},
-                     {standins::kEditNTool, false}};
+  } const cases[] = {
+      {kRectNTool, true}, {kDragNTool, true}, {kSelNTool, false}, {standins::kEditNTool, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(ClassRegistry::GetName(c.id));
     SnapStore store;
