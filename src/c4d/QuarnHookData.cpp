@@ -21,9 +21,7 @@ bool QuarnHookData::Draw(HostNode*, Document* document, View* view, DrawHelp*, H
   C4dViewport viewport;
   viewport.Update(view, {0, 0, 0});
   view->Prepare();
-  // The focus's layer so far is its active choice's own drawing (which
-  // tells the event's view from the others itself).
-  if (Choice* choice = scene->focus.GetActiveChoice()) choice->Draw(viewport, 1);
+  scene->focus.Draw(viewport);
   view->SendMessage(kMsgUpdate, nullptr);
   return true;
 }

@@ -27,10 +27,14 @@ class SnapOpt : public OptionBlock<SnapOpt, 38> {
   static constexpr std::int32_t kHover = 6;
   static constexpr std::int32_t kMode = 7;
   static constexpr std::int32_t kAutoCorner = 8;
+  static constexpr std::int32_t kUcsHudPos = 9;
+  static constexpr std::int32_t kUcsHudMode = 10;
+  static constexpr std::int32_t kUcsButtons = 11;
   static constexpr std::int32_t kGrid = 13;
   static constexpr std::int32_t kGridMode = 14;
   static constexpr std::int32_t kGridAutoPix = 15;
   static constexpr std::int32_t kGridFixDist = 16;
+  static constexpr std::int32_t kShowGridHud = 17;
   static constexpr std::int32_t kSceneSnap = 12;
   static constexpr std::int32_t kRul = 18;
   static constexpr std::int32_t kRulMode = 19;
@@ -50,6 +54,8 @@ class SnapOpt : public OptionBlock<SnapOpt, 38> {
   static constexpr std::int32_t kProjOrtho = 33;
   static constexpr std::int32_t kProjPerp = 34;
   static constexpr std::int32_t kProjTan = 35;
+  static constexpr std::int32_t kSnapButtons = 36;
+  static constexpr std::int32_t kDebug = 37;
   // Items of "AngleMode".
   static constexpr std::int32_t kAngle90 = 0;
   static constexpr std::int32_t kAngle45 = 1;

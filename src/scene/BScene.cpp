@@ -98,12 +98,29 @@ constexpr ToolSwitch kToolSwitches[] = {
 // The drag tool's class: with it active the UCS follows the view and the
 // geometry, as it does when the active choice is gone.
 constexpr std::uint64_t kDragNToolId = ClassIdOf("DragNTool");
+constexpr std::uint64_t kCreateNToolId = ClassIdOf("CreateNTool");
 
 }  // namespace
 
-BScene::BScene() : focus(nullptr, nullptr) {}
+void BScene::ResetCommandBar(Choice* choice) {
+  const std::uint64_t id = focus.activeClassId;
+  if (choice == nullptr || id == 0 || choice->ClassId() != id) return;
+  focus.ReleaseChoice();
+  focus.ClearChoice();
+  focus.BuildCommandBar(id);
+  Refresh();
+  if (ClassRegistry::IsKindOf(id, kCreateNToolId)) return;
+  Refresh();
+  focus.SetChoice(choice);
+}
 
-BScene::BScene(Event<double>* event, Vpt<double>* viewport) : focus(event, viewport) {}
+BScene::BScene() : focus(nullptr, nullptr) {
+  focus.owner = this;
+}
+
+BScene::BScene(Event<double>* event, Vpt<double>* viewport) : focus(event, viewport) {
+  focus.owner = this;
+}
 
 BScene::~BScene() {
   wraps.Clear();

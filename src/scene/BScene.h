@@ -133,9 +133,10 @@ class BScene : public Scene<double>, public UcsScene {
   // The active object's wrap as a BWrap; empty here and without a document.
   virtual BWrapLink GetActiveBWrap() { return BWrapLink(); }
 
-  // Rebuilds the command bar for the choice when it is the active one;
-  // nothing until the scene has a command bar.
-  void ResetCommandBar(Choice* /*choice*/) {}
+  // For the core tool the bar was built for: releases and forgets it,
+  // rebuilds the bar for its class and refreshes; a tool that creates
+  // nothing becomes the active choice again. Nothing for any other choice.
+  void ResetCommandBar(Choice* choice);
 
   // Delete (0), copy (1), cut (2) or paste (3) of the selection of the
   // current edit mode through the scene's clipboard: 1 when something was

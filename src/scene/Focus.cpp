@@ -1,8 +1,10 @@
 #include "scene/Focus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
+#include "cell/ClassRegistry.h"
 #include "cell/FocusMessages.h"
 #include "cell/ProjPnt.h"
 #include "cell/Tag.h"
@@ -13,14 +15,26 @@
 #include "element/Ucs.h"
 #include "geom/Seg3.h"
 #include "objects/Choice.h"
+#include "options/CreateNToolOpt.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
+#include "scene/BScene.h"
+#include "scene/Patterns.h"
 
 namespace {
 
 // Positions in the "Snap" block of the members only the focus reads.
 constexpr std::int32_t kSnapRulMode = 19;
 constexpr std::int32_t kSnapProj = 32;
+
+// The construction sub-tool's working plane, "WorkUcs".
+constexpr std::int32_t kWorkUcsMember = 3;
+
+
+// The tool kinds the focus tells apart, by registry name.
+constexpr std::uint64_t kCreateNToolId = ClassIdOf("CreateNTool");
+constexpr std::uint64_t kModifyNToolId = ClassIdOf("ModifyNTool");
+constexpr std::uint64_t kDragNToolId = ClassIdOf("DragNTool");
 
 // Below this length a direction across the plane is no direction.
 constexpr double kDirectionTol = 1e-10;
@@ -37,6 +51,15 @@ void SetProj(std::int32_t v) {
   Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
   if (KindCast<IntCell>(value, IntCell::kClassId) == nullptr) return;
   static_cast<IntCell*>(tag->EditValue())->Set(v);
+}
+
+// A member of the creation options; without a store, its table default.
+std::int32_t CreateInt(std::int32_t pos) {
+  const Opt* store = OptHolder().Get();
+  const CreateNToolOpt* block =
+      store != nullptr ? store->MemberValue<CreateNToolOpt>(Opt::kCreateOpt) : nullptr;
+  if (block != nullptr) return block->IntValue(pos);
+  return static_cast<std::int32_t>(CreateNToolOpt::Members()[static_cast<std::size_t>(pos)].number);
 }
 
 Vec3<double>* NewDirection(const Vec3<double>& v) { return new Vec3<double>(v); }
@@ -120,25 +143,137 @@ void Focus::ForwardClearChanged() {
   if (Choice* choice = GetActiveChoice()) choice->ClearChangedRec();
 }
 
+bool Focus::BarIsKindOf(std::uint64_t classId) const {
+  return activeClassId != 0 && ClassRegistry::IsKindOf(activeClassId, classId);
+}
+
+BUcs* Focus::WorkUcs(Choice& choice, bool edit) {
+  Tool<double>* tool = choice.GetToolForEdit();
+  if (tool == nullptr || !tool->IsConstruction() || tool->GetMemberCount() <= kWorkUcsMember)
+    return nullptr;
+  BTag* member = tool->GetMember(kWorkUcsMember);
+  if (member == nullptr) return nullptr;
+  Cell* value = edit ? member->EditValue() : member->GetValue();
+  return const_cast<BUcs*>(KindCast<BUcs>(value, BUcs::kClassId));
+}
+
+void Focus::DropPatterns() {
+  activePattern = SSlave<BasePattern<double>>();
+  patterns.Clear();
+  seenActiveWrap = WrapLink();
+  seenModel = NurbsLink();
+}
+
 std::int32_t Focus::ProcessEvent() {
   lastResult = 0;
   if (activeClassId == 0) return 0;
+  Event<double>* e = event.Get();
+  if (e == nullptr) return 0;
+  switch (e->type) {
+    case 0:
+      lastResult = bar.OnPress(*e);
+      break;
+    case 1:
+      lastResult = bar.OnRelease();
+      break;
+    case 2:
+      lastResult = bar.OnDrag(*e);
+      break;
+    case 3:
+      lastResult = bar.OnMove(*e);
+      break;
+    default:
+      break;
+  }
+  if (lastResult == 1 || lastResult == 3) return lastResult;
   Choice* choice = GetActiveChoice();
-  if (choice == nullptr) return lastResult;
+  if (choice == nullptr) {
+    if (e->type == 3) Preview();
+    return lastResult;
+  }
   lastResult = choice->ProcessEvent();
-  patterns.Clear();
-  seenActiveWrap = WrapLink();
+  DropPatterns();
   return lastResult;
+}
+
+void Focus::Preview() {
+  if (owner == nullptr) return;
+  BScene& scene = *owner;
+  scene.UpdateUcs();
+  const bool recognize = CreateInt(CreateNToolOpt::kRecognize) != 0;
+  if (BarIsKindOf(kModifyNToolId) || BarIsKindOf(kCreateNToolId)) scene.Snap(nullptr, recognize);
+  const CSys<double>& f = ucs.frame;
+  const double now[12] = {f.xAxis.x, f.xAxis.y, f.xAxis.z, f.yAxis.x,  f.yAxis.y,  f.yAxis.z,
+                          f.zAxis.x, f.zAxis.y, f.zAxis.z, f.origin.x, f.origin.y, f.origin.z};
+  const WrapLink active = scene.GetActiveWrap();
+  const bool sameFrame = std::equal(now, now + 12, frameCache);
+  // An edit replaces the world copy: patterns of the old one would name
+  // elements of a model that is no longer there.
+  const NurbsLink model = PatternModel(scene);
+  if (!recognize || !sameFrame || active.Get() != seenActiveWrap.Get() ||
+      model.Get() != seenModel.Get()) {
+    DropPatterns();
+    std::copy(now, now + 12, frameCache);
+  }
+  // An empty container stays: a model where nothing fits is not rescanned.
+  if (recognize && patterns.Get() == nullptr) {
+    patterns.Set(new Container<BasePattern<double>>);
+    seenActiveWrap = BuildPatterns(*patterns.Get(), scene, kPatternTolerance);
+    seenModel = model;
+  }
+  if (patterns.Get() != nullptr) PickPattern(activePattern, *patterns.Get(), scene);
+}
+
+void Focus::Draw(Vpt<double>& view) {
+  Event<double>* e = event.Get();
+  if (activeClassId == 0 || e == nullptr || e->type == -1) return;
+  const bool own = e->IsSameView(view);
+  e->Draw(view);
+  DrawUcs(view);
+  if (own) DrawStatusLine(view);
+  if (Choice* choice = GetActiveChoice()) choice->Draw(view, 1);
+  if (own) bar.Draw(view);
+  if (GetActiveChoice() == nullptr && patterns.Get() != nullptr) DrawPatterns(*patterns.Get(), view);
+}
+
+void Focus::DrawUcs(Vpt<double>& view) {
+  const std::int32_t mode = SnapInt(SnapOpt::kMode);
+  if (mode != 1 && mode != 2) return;
+  Choice* choice = GetActiveChoice();
+  if (choice != nullptr) {
+    if (const BUcs* work = WorkUcs(*choice, false)) {
+      work->Draw(view);
+      return;
+    }
+  }
+  if (activeClassId == 0) return;
+  if (choice != nullptr && !ClassRegistry::IsKindOf(choice->ClassId(), kDragNToolId)) return;
+  ucs.Draw(view);
+}
+
+void Focus::UpdateUcs(UcsScene& scene) {
+  // The plane's own update tells a drag tool or no choice (follow the view)
+  // from the other tools (keep the frame).
+  ucs.Update(scene);
+  if (Choice* choice = GetActiveChoice()) {
+    if (BUcs* work = WorkUcs(*choice, true)) work->Update(scene);
+  }
 }
 
 std::int32_t Focus::SetChoice(Choice* choice) {
   activeChoice = choice != nullptr ? ChoiceLink(*choice->GetMaster()) : ChoiceLink();
-  return choice != nullptr ? choice->Activate() : 0;
+  if (choice == nullptr) return 0;
+  // In place: handle constraints keep plain pointers to the sub-tool's plane.
+  if (ucs.viewIndex != -1) {
+    if (BUcs* work = WorkUcs(*choice, true)) work->CopyFrom(ucs);
+  }
+  return choice->Activate();
 }
 
 void Focus::ReleaseChoice() {
   Choice* choice = GetActiveChoice();
   if (choice == nullptr) return;
+  if (const BUcs* work = WorkUcs(*choice, false)) ucs.CopyFrom(*work);
   choice->Deactivate();
   activeChoice = ChoiceLink();
 }
@@ -146,10 +281,6 @@ void Focus::ReleaseChoice() {
 void Focus::ClearChoice() {
   activeClassId = 0;
   activeChoice = ChoiceLink();
-}
-
-void Focus::BuildCommandBar(std::uint64_t classId) {
-  activeClassId = classId;
 }
 
 bool Focus::AddProjPnt(EventSnaps<double>& snaps, const Constr<double>* constraint) {

@@ -4,9 +4,12 @@
 // the last event, the user coordinate system, the command bar and two links
 // the bar uses. The focus answers the projection-point commands and the
 // snap-state questions itself and passes other questions and change
-// notifications on to a live active choice. Event routing keeps to its
-// least form: a choice gets the event only while a bar tool class is set.
-// Made by id, the class is a plain cell.
+// notifications on to a live active choice. Without a bar tool class the
+// focus is inert. The command bar takes every event first; while no choice
+// is live a move runs the hover preview (working plane, snapping, the
+// recognised shapes), otherwise the choice takes the event. The focus keeps
+// the working plane that drawing tools hand on to each other. Made by id,
+// the class is a plain cell.
 #include <cstdint>
 
 #include "base/Container.h"
@@ -23,6 +26,7 @@
 #include "scene/BasePattern.h"
 #include "scene/Buttons.h"
 
+class BScene;
 class BWrap;
 class Choice;
 
@@ -48,19 +52,33 @@ class Focus : public Cell {
 
   // The active choice while it lives, else null.
   Choice* GetActiveChoice() const;
-  // Without a bar tool class nothing sees the event (result 0); a live
-  // choice gets it, and the patterns go.
+  // Routes the current event: the bar first (1 and 3 consume it), then a
+  // live choice, else the hover preview on a move. Without a bar tool
+  // class nothing sees the event (result 0).
   std::int32_t ProcessEvent();
-  // Links the choice and activates it; its Activate result.
+  // The overlay layer of the view: snap markers, working plane, status
+  // line, the choice's drawing, the bar and the recognised shapes.
+  void Draw(Vpt<double>& view);
+  // Links the choice, hands the saved working plane to its construction
+  // sub-tool once the plane was set, and activates it: its Activate result.
   std::int32_t SetChoice(Choice* choice);
-  // A live choice is deactivated, then unlinked.
+  // A live choice hands its sub-tool's working plane back, is deactivated
+  // and unlinked. A dead link stays as it is.
   void ReleaseChoice();
   // Class 0 and no choice, without deactivating it.
   void ClearChoice();
-  // Only the bar tool class so far.
+  // The bar's buttons for a core tool class, which becomes the bar tool
+  // class; the recognised shapes go.
   void BuildCommandBar(std::uint64_t classId);
-  // The UCS refreshed from the scene that holds this focus.
-  void UpdateUcs(UcsScene& scene) { ucs.Update(scene); }
+  // The focus UCS and a live construction sub-tool's working plane,
+  // refreshed from the scene.
+  void UpdateUcs(UcsScene& scene);
+  // The coordinates of the best snap and the snap step, in the view.
+  void DrawStatusLine(Vpt<double>& view);
+
+  // The working plane of the choice's construction sub-tool (its member 3),
+  // for editing (marked changed) or reading; null when there is none.
+  static BUcs* WorkUcs(Choice& choice, bool edit);
 
   // Appends the best pick of snaps as a projection point: the constraint's
   // plane axes and the picked curve's directions under an active
@@ -78,6 +96,12 @@ class Focus : public Cell {
   // The best pick's flag word; false without a snap result or best pick.
   bool BestFlags(std::uint32_t& flags) const;
   void ForwardClearChanged();
+  // The hover preview of a move while no choice is live.
+  void Preview();
+  void DropPatterns();
+  // Whether the bar tool class is of the registry class (or below it).
+  bool BarIsKindOf(std::uint64_t classId) const;
+  void DrawUcs(Vpt<double>& view);
 
   SMaster<Cell> master{SelfOwned, this};
 
@@ -88,6 +112,8 @@ class Focus : public Cell {
   // Owned; empty until the patterns are built.
   SObject<Container<BasePattern<double>>> patterns;
   WrapLink seenActiveWrap;
+  // The world model the patterns were found in.
+  NurbsLink seenModel;
   SSlave<BasePattern<double>> activePattern;
   SObject<Event<double>> event;
   SObject<Vpt<double>> viewport;
@@ -97,4 +123,10 @@ class Focus : public Cell {
   BarButtons bar;
   SSlave<BWrap, Cell> barWrap;
   ButLink barButton;
+  // The focus UCS frame the patterns were built for (axes, origin): one per
+  // focus, so one scene's plane never stands for another's.
+  double frameCache[12] = {};
+  // The scene that embeds this focus (set by it); null for a focus alone,
+  // which then runs no preview, snapping or scene drawing.
+  BScene* owner = nullptr;
 };

@@ -269,6 +269,11 @@ TEST_F(NurbsToolDataTest, HookDrawsTheActiveChoiceInTheOverlayPass) {
   cinema::NodeData* data = cinema::QuarnHookData::Alloc();
   auto* hook = dynamic_cast<cinema::QuarnHookData*>(data);
   ASSERT_NE(hook, nullptr);
+  // The focus draws nothing before the scene's first event.
+  ASSERT_NE(scene->focus.event.Get(), nullptr);
+  EXPECT_TRUE(hook->Draw(nullptr, host->doc, view, nullptr, nullptr, 4));
+  EXPECT_EQ(Sub().draws, 0);
+  scene->focus.event.Get()->type = 3;
   const struct {
     std::int32_t flags;
     bool drawn;

@@ -211,6 +211,9 @@ TEST(SceneUcs, AutoTakesTheWorkplaneTheAxisViewOrTheGroundPlane) {
       active->wrap.alive = c.object != ObjCase::kDead;
       rig.scene.active = &active->wrap;
     }
+    // Elements mode: in objects mode the drag tool, a modifying tool, does
+    // not take the object's workplane.
+    rig.scene.editMode = 1;
     rig.event->snaps.Set(new EventSnaps<double>(CSys<double>(), *rig.event));
     rig.Refresh();
     EXPECT_EQ(rig.ucs().GetUcsType(), c.type) << c.what;

@@ -6,6 +6,7 @@
 #include "objects/RegisterObjectsClasses.h"
 #include "options/RegisterOptionsClasses.h"
 #include "support/SceneFixtures.h"
+#include "support/ToolStandIns.h"
 #include "system/RegisterSystemClasses.h"
 
 namespace {
@@ -22,6 +23,8 @@ class RegisterClasses : public ::testing::Environment {
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterSceneTestClasses();
+    // Tool kinds by their real parents, whichever test runs first.
+    standins::RegisterToolStandIns();
   }
 };
 

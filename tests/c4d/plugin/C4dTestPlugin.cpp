@@ -19,6 +19,7 @@
 #include "cinema/Registration.h"
 #include "element/Nurbs.h"
 #include "model/NurbsCache.h"
+#include "options/Opt.h"
 #include "support/ProfileRails.h"
 #include "system/SysIO.h"
 
@@ -64,6 +65,9 @@ class RectCurvesCommand final : public cinema::CommandData {
 bool PluginStart() {
   using namespace c4dplug;
   SysIO::SetKeyStateSource(&cinema::IsKeyDown);
+  // The option store at its defaults, as the product's start loads one:
+  // the command bar binds its buttons to it.
+  if (OptHolder().Get() == nullptr) OptHolder().Set(new Opt);
   bool ok = RegisterTestToolClasses();
   ok = cinema::RegisterObjectPlugin(cinema::kPlainNurbsType, "#$00 Nurbs", 0,
                                     &cinema::EditNurbsData::Alloc, "", nullptr, 0) &&

@@ -1,0 +1,114 @@
+#pragma once
+// A scene for the focus tests: the scene's own focus over a test event and
+// viewport (800 x 600, front view), a default option store and the tool
+// stand-ins registered; the scene counts its snapping and refreshes and
+// leaves the working plane to the test (its UCS update only counts). Core
+// tools answer a given tool class id and may carry a construction sub-tool
+// with its own working plane ("WorkUcs", member 3).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cell/IntCell.h"
+#include "objects/Choice.h"
+#include "objects/Tool.h"
+#include "scene/BUcs.h"
+#include "scene/Buttons.h"
+#include "support/SceneFixtures.h"
+#include "support/SnapStore.h"
+#include "support/TestEvent.h"
+#include "support/TestViewport.h"
+#include "support/ToolStandIns.h"
+
+// A construction sub-tool as the focus sees it: its fourth member holds
+// its working plane.
+class PlaneSubTool : public Tool<double> {
+  CELL_CLASS_NAMED(PlaneSubTool, "FocusPlaneSubTool", Tool<double>::kClassId)
+  static constexpr std::int32_t kWorkUcs = 3;
+
+  PlaneSubTool() { BuildMembers(); }
+  void BuildMembers() override {
+    Tool<double>::BuildMembers();
+    while (GetMemberCount() < kWorkUcs) AddMember(filler, "Filler", new IntCell(0));
+    if (GetMemberCount() == kWorkUcs) AddMember(work, "WorkUcs", new BUcs);
+  }
+  bool IsConstruction() const override { return construction; }
+  BUcs& Work() const { return *static_cast<BUcs*>(work->GetValue()); }
+
+  bool construction = true;
+  Tag* filler = nullptr;
+  Tag* work = nullptr;
+};
+
+// A core tool of the given class, logging what the focus asks of it.
+class CoreTool : public Choice {
+ public:
+  explicit CoreTool(std::uint64_t id, bool drawing = false) : id(id), drawing(drawing) {}
+  std::uint64_t ClassId() const override { return id; }
+  std::int32_t Activate() override {
+    log += 'A';
+    return activateResult;
+  }
+  void Deactivate() override { log += 'D'; }
+  const char* GetDisplayName() const override { return "core tool"; }
+  std::int32_t ProcessEvent() override {
+    log += 'E';
+    return eventResult;
+  }
+  void Draw(Vpt<double>&, std::int32_t context) override {
+    log += 'W';
+    drawContext = context;
+  }
+  bool HasTool() const override { return drawing; }
+  const Tool<double>* GetTool() const override { return drawing ? &sub : nullptr; }
+  Tool<double>* GetToolForEdit() override { return drawing ? &sub : nullptr; }
+
+  std::uint64_t id;
+  bool drawing;
+  PlaneSubTool sub;
+  std::int32_t activateResult = 0;
+  std::int32_t eventResult = 0;
+  std::int32_t drawContext = -1;
+  std::string log;
+};
+
+class CountingFocusScene : public FocusTestScene {
+ public:
+  CountingFocusScene() : event(new TestEvent), vpt(new TestViewport) {
+    static const bool registered = standins::RegisterToolStandIns();
+    (void)registered;
+    focus.event.Set(event);
+    focus.viewport.Set(vpt);
+    event->At(3, *vpt, {0, 0, 50}, {0, 0, -1}, 0, 0, 400, 300);
+  }
+  void UpdateUcs() override { ++ucsUpdates; }
+  void Snap(Hnd<double>*, bool recognise) override { snaps.push_back(recognise); }
+  void Refresh() override { ++refreshes; }
+
+  // An event of the type at screen pixel (sx, sy), its ray along -z.
+  Event<double>& At(std::int32_t type, double sx, double sy) {
+    event->At(type, *vpt, {0, 0, 50}, {0, 0, -1}, 0, 0, sx, sy);
+    return *event;
+  }
+  std::int32_t Send(std::int32_t type, double sx = 400, double sy = 300) {
+    At(type, sx, sy);
+    return focus.ProcessEvent();
+  }
+
+  TestEvent* event;   // owned by the focus
+  TestViewport* vpt;  // owned by the focus
+  int ucsUpdates = 0;
+  int refreshes = 0;
+  std::vector<bool> snaps;
+};
+
+// The first button of the bar whose label is text (in group order), or null.
+inline But<double>* FindBut(BarButtons& bar, const std::string& text, int nth = 0) {
+  for (ButGroup<double>* g : bar.groups) {
+    if (g == nullptr) continue;
+    for (But<double>* b : *g)
+      if (b != nullptr && b->label.GetText() != nullptr && text == b->label.GetText() && nth-- == 0)
+        return b;
+  }
+  return nullptr;
+}
