@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include "cell/BoolCell.h"
+#include "cell/ClassRegistry.h"
+#include "cell/RayDCell.h"
+#include "cell/TagInt.h"
+#include "element/ScreenPick.h"
+#include "support/TestCsTool.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+const CSys<double> kIdentity{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+
+void ExpectFrame(const CSys<double>& f, const CSys<double>& want) {
+  EXPECT_EQ(f.xAxis, want.xAxis);
+  EXPECT_EQ(f.yAxis, want.yAxis);
+  EXPECT_EQ(f.zAxis, want.zAxis);
+  EXPECT_EQ(f.origin, want.origin);
+}
+
+}  // namespace
+
+TEST(CsTool, RegistryEntersTheConstructionBaseUnderTheSubToolBase) {
+  // CRC-64/WE of "CsTool" and of "BTool".
+  EXPECT_EQ(CsTool::kClassId, 0xb7ac79c6e1e21463ull);
+  EXPECT_EQ(BTool::kClassId, 0x3e2c45808c5b18abull);
+  EXPECT_STREQ(ClassRegistry::GetName(CsTool::kClassId), "CsTool");
+  EXPECT_TRUE(ClassRegistry::IsKindOf(CsTool::kClassId, BTool::kClassId));
+  EXPECT_TRUE(ClassRegistry::IsKindOf(CsTool::kClassId, Tool<double>::kClassId));
+  Cell* made = ClassRegistry::Create(CsTool::kClassId);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->ClassId(), HCell::kClassId);
+  delete made;
+}
+
+TEST(CsTool, NewToolIsIdleWithItsMembersInOrder) {
+  TestCsTool t;
+  const char* names[] = {"Fix",       "Phase",     "Def",       "WorkUcs",  "ToolRayCs",
+                         "ToolRayBuff", "DepthType", "Depth",   "DepthButt", "ThickBool",
+                         "ThickSide", "ThickVal",  "OrientHV",  "VType"};
+  ASSERT_EQ(t.GetMemberCount(), 14);
+  for (std::int32_t i = 0; i < 14; ++i) EXPECT_STREQ(t.GetMember(i)->GetName().GetText(), names[i]);
+  // A second build adds nothing.
+  t.BuildMembers();
+  EXPECT_EQ(t.GetMemberCount(), 14);
+  for (std::int32_t i = CsTool::kThickBool; i <= CsTool::kOrientHV; ++i)
+    EXPECT_TRUE(t.GetMember(i)->IsAlias());
+  EXPECT_EQ(t.GetPhase(), 0);
+  EXPECT_EQ(t.GetDepthType(), -1);
+  EXPECT_EQ(t.Ray().origin, (V3{0, 0, 0}));
+  EXPECT_EQ(t.Ray().direction, (V3{1, 0, 0}));
+  EXPECT_TRUE(static_cast<const BoolCell*>(t.MemberTagAt(CsTool::kDepthButt)->GetValue())->value);
+  EXPECT_EQ(t.WorkUcs().GetViewIndex(), -1);
+  EXPECT_FALSE(t.HasContent());
+  EXPECT_TRUE(t.IsConstruction());
+  EXPECT_EQ(t.FrameNow(), nullptr);
+  EXPECT_EQ(t.GetOriginHandle(), nullptr);
+  CSys<double> f({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {1, 1, 1});
+  EXPECT_FALSE(t.GetFrame(f));
+  ExpectFrame(f, kIdentity);
+}
+
+TEST(CsTool, ResetDefaultsWorksOnThePlaneInPlace) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  BUcs* plane = &t.WorkUcs();
+  t.SetDepthType(1);
+  t.SetDepth(4);
+  t.SetFix(1);
+  t.Ray() = {{3, 4, 0}, {0, 1, 0}};
+  t.ClearChangedRec();
+  t.ResetDefaults();
+  EXPECT_EQ(&t.WorkUcs(), plane);
+  EXPECT_EQ(t.GetDepthType(), -1);
+  EXPECT_EQ(t.GetDepth(), 0);
+  EXPECT_EQ(t.GetFix(), 0);
+  EXPECT_EQ(t.Ray().origin, (V3{0, 0, 0}));
+  EXPECT_EQ(t.Ray().direction, (V3{1, 0, 0}));
+  for (std::int32_t i : {CsTool::kPhase, CsTool::kToolRayCs, CsTool::kDepthType, CsTool::kDepth,
+                         CsTool::kDepthButt})
+    EXPECT_TRUE(t.MemberTagAt(i)->IsChanged()) << i;
+  EXPECT_TRUE(t.IsChanged());
+}
+
+// An idle press begins at the snapped point: the top view's cursor over
+// (1, 0, 2) lies at plane (1, 2). "Fix" 0 turns the direction back to the
+// plane's X; "Fix" 1 keeps the one before.
+TEST(CsTool, IdlePressBeginsAtTheSnappedPointAndALaterPressGoesOn) {
+  struct Row {
+    std::int32_t fix;
+    V3 direction, worldX;
+  };
+  for (const Row& row : {Row{0, {1, 0, 0}, {1, 0, 0}}, Row{1, {0, 1, 0}, {0, 0, 1}}}) {
+    CsToolRig rig;
+    TestCsTool& t = rig.tool;
+    t.SetFix(row.fix);
+    t.Ray().direction = {0, 1, 0};
+    EXPECT_EQ(rig.Press({1, 0, 2}), 6);
+    EXPECT_EQ(t.Ray().origin, (V3{1, 2, 0}));
+    EXPECT_EQ(t.Ray().direction, row.direction);
+    CSys<double> f;
+    ASSERT_TRUE(t.GetFrame(f));
+    EXPECT_EQ(f.origin, (V3{1, 0, 2}));
+    EXPECT_EQ(f.xAxis, row.worldX);
+    EXPECT_EQ(f.zAxis, (V3{0, 1, 0}));
+    EXPECT_EQ(f.yAxis, Cross(f.xAxis, f.zAxis));
+    EXPECT_EQ(t.GetPhase(), 1);
+    ASSERT_NE(t.GetOriginHandle(), nullptr);
+    EXPECT_EQ(t.GetOriginHandle()->position, (V3{0, 0, 0}));
+    EXPECT_EQ(rig.Press({5, 0, 5}), 7);
+    // Going on moves no origin.
+    EXPECT_EQ(t.Ray().origin, (V3{1, 2, 0}));
+    rig.Aim({5, 0, 5}, 1);
+    EXPECT_EQ(t.OnRelease(*rig.event, rig.scene), 0);
+  }
+}
+
+// The view plane is y = 0 while the working plane lies at y = 3: the
+// snapped point is carried onto the working plane.
+TEST(CsTool, PressOffTheWorkingPlaneStoresTheOriginOnThePlane) {
+  CsToolRig rig;
+  rig.tool.WorkUcs().frame.origin = {0, 3, 0};
+  EXPECT_EQ(rig.Press({1, 0, 2}), 6);
+  EXPECT_EQ(rig.tool.Ray().origin, (V3{1, 2, 0}));
+  CSys<double> f;
+  ASSERT_TRUE(rig.tool.GetFrame(f));
+  EXPECT_EQ(f.origin, (V3{1, 3, 2}));
+}
+
+TEST(CsTool, OffPlaneOriginHoldsUntilTheNextFrameUpdate) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  t.SetOriginPoint({1, 5, 2});
+  ASSERT_NE(t.FrameNow(), nullptr);
+  EXPECT_EQ(t.FrameNow()->origin, (V3{1, 5, 2}));
+  EXPECT_EQ(t.Ray().origin, (V3{1, 2, 0}));
+  EXPECT_TRUE(t.MemberTagAt(CsTool::kToolRayCs)->IsChanged());
+  ASSERT_TRUE(t.UpdateFrame());
+  EXPECT_EQ(t.FrameNow()->origin, (V3{1, 0, 2}));
+}
+
+TEST(CsTool, DirectionsAreStoredInThePlaneAndNoneBecomesX) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  // Along the normal: nothing left in the plane.
+  t.SetDirection({0, 5, 0});
+  EXPECT_EQ(t.Ray().direction, (V3{0, 0, 0}));
+  ASSERT_TRUE(t.UpdateFrame());
+  EXPECT_EQ(t.Ray().direction, (V3{1, 0, 0}));
+  EXPECT_EQ(t.FrameNow()->xAxis, (V3{1, 0, 0}));
+  // World (3, 7, 4) is plane (3, 4) and normal 7: the unit in-plane part.
+  t.SetDirection({3, 7, 4});
+  EXPECT_EQ(t.Ray().direction, (V3{0.6, 0.8, 0}));
+  t.SetOriginAndTarget({1, 9, 1}, {1, 9, 3});
+  EXPECT_EQ(t.Ray().origin, (V3{1, 1, 0}));
+  EXPECT_EQ(t.Ray().direction, (V3{0, 1, 0}));
+  ASSERT_TRUE(t.UpdateFrame());
+  EXPECT_EQ(t.FrameNow()->origin, (V3{1, 0, 1}));
+  EXPECT_EQ(t.FrameNow()->xAxis, (V3{0, 0, 1}));
+  t.ShiftOrigin({0.5, -1});
+  EXPECT_EQ(t.Ray().origin, (V3{0.5, 2, 0}));
+}
+
+TEST(CsTool, UnsetPlaneChangesNothingAndAnswersTheIdentityFrame) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  t.WorkUcs().viewIndex = -1;
+  t.ClearChangedRec();
+  t.SetOriginPoint({1, 2, 3});
+  t.SetDirection({0, 0, 1});
+  t.SetOriginAndTarget({1, 2, 3}, {4, 5, 6});
+  EXPECT_EQ(t.Ray().origin, (V3{0, 0, 0}));
+  EXPECT_EQ(t.Ray().direction, (V3{1, 0, 0}));
+  EXPECT_FALSE(t.MemberTagAt(CsTool::kToolRayCs)->IsChanged());
+  CSys<double> f;
+  f.origin = {7, 7, 7};
+  EXPECT_FALSE(t.GetFrame(f));
+  ExpectFrame(f, kIdentity);
+  // A press still answers that it began, but sets no origin.
+  EXPECT_EQ(rig.Press({1, 0, 2}), 6);
+  EXPECT_EQ(t.Ray().origin, (V3{0, 0, 0}));
+  EXPECT_FALSE(t.HasContent());
+}
+
+TEST(CsTool, NextPickWithoutHandlesAnswersTwoEmptySlotsThenFalse) {
+  TestCsTool t;
+  HndLegLink link(t.AddPoint({1, 2, 3}, 0, 0).GetPickLink());
+  t.legs.clear();
+  PickState state{};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(t.NextPick(link, state, 0));
+    EXPECT_EQ(link.Get(), nullptr);
+  }
+  EXPECT_FALSE(t.NextPick(link, state, 0));
+  EXPECT_EQ(state[0], 2);
+}
+
+// The kind's point first, then the base's origin and depth handles.
+TEST(CsTool, NextPickForwardsPastTheKindsOwnLegs) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  t.SetDepthType(1);
+  ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+  ASSERT_NE(t.GetDepthHandle(), nullptr);
+  std::vector<const HndLeg*> seen;
+  HndLegLink link;
+  PickState state{};
+  while (t.NextPick(link, state, 0)) seen.push_back(link.Get());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], t.GetStartHandle());
+  EXPECT_EQ(seen[1], t.GetOriginHandle());
+  EXPECT_EQ(seen[2], t.GetDepthHandle());
+  EXPECT_EQ(state[0], 3);
+}
+
+// The front plane (normal (0, 0, -1)) seen in a parallel view turned 30
+// degrees: neither face-on nor edge-on. "Depth" 3 puts the depth handle at
+// the first point (1, 2, 0) plus 3 along the normal.
+TEST(CsTool, DepthTypeZeroHidesTheDepthHandleAndOneShowsIt) {
+  for (std::int32_t type : {0, 1}) {
+    CsToolRig rig;
+    TestCsTool& t = rig.tool;
+    rig.vpt->SetAxisView(5);
+    rig.SetPlane(AxisViewPlane(5), 5);
+    t.SetDepthType(type);
+    t.SetDepth(3);
+    ASSERT_EQ(rig.Press({1, 2, 0}), 6);
+    DepthHnd* d = t.GetDepthHandle();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->position, (V3{1, 2, -3}));
+    EXPECT_EQ(d->visible, type);
+    EXPECT_EQ(d->valueLink.Get(), t.MemberTagAt(CsTool::kDepth));
+    EXPECT_EQ(d->priority, 1);
+    rig.vpt->SetTiltedParallel(30);
+    rig.Aim(d->position, 3);
+    ASSERT_EQ(PlaneRelation(*rig.vpt, t.WorkUcs().GetCSys()), 2);
+    const HndLegLink picked = HndLeg::Pick(t, *rig.event, t.WorkUcs());
+    EXPECT_EQ(picked.Get() == d, type == 1);
+    RecordingVpt drawn;
+    drawn.viewType = 7;
+    drawn.viewPlane = rig.vpt->viewPlane;
+    EXPECT_EQ(d->Draw(drawn, 3), type == 1);
+  }
+}
+
+// A value leg whose "Adjust" is 1: a drag without Ctrl moves the leg, with
+// Ctrl it changes the number (a plain one: the travel itself, 2).
+TEST(CsTool, AdjustOneChangesTheValueOnlyWithCtrl) {
+  for (std::int32_t bits : {0, 2}) {
+    CsToolRig rig;
+    TestCsTool& t = rig.tool;
+    ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+    HndLeg& leg = t.AddDepthValueLeg({6, 0, 6}, 1, 1);
+    t.SetDepth(1);
+    ASSERT_EQ(rig.Press({6, 0, 6}, bits), 7);
+    ASSERT_EQ(t.hot.Get(), &leg);
+    EXPECT_EQ(rig.Drag({8, 0, 6}, bits), 0);
+    if (bits == 0) {
+      EXPECT_EQ(t.GetDepth(), 1);
+      EXPECT_EQ(leg.position, (V3{8, 0, 6}));
+    } else {
+      EXPECT_DOUBLE_EQ(t.GetDepth(), 3);
+      EXPECT_EQ(leg.position, (V3{6, 0, 6}));
+    }
+  }
+}
+
+TEST(CsTool, AfterDeactivateTheNextPressStartsAfresh) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  t.SetDepthType(1);
+  ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+  HndLegLink origin(t.GetOriginHandle()->GetPickLink());
+  HndLegLink depth(t.GetDepthHandle()->GetPickLink());
+  ASSERT_EQ(rig.Press({0, 0, 0}), 7);
+  ASSERT_NE(t.hot.Get(), nullptr);
+  t.Deactivate();
+  EXPECT_EQ(t.GetPhase(), 0);
+  EXPECT_FALSE(t.MemberTagAt(CsTool::kPhase)->IsChanged());
+  EXPECT_EQ(t.FrameNow(), nullptr);
+  EXPECT_EQ(origin.Get(), nullptr);
+  EXPECT_EQ(depth.Get(), nullptr);
+  EXPECT_EQ(t.hot.Get(), nullptr);
+  EXPECT_EQ(rig.Press({4, 0, 3}), 6);
+  CSys<double> f;
+  ASSERT_TRUE(t.GetFrame(f));
+  EXPECT_EQ(f.origin, (V3{4, 0, 3}));
+  ASSERT_NE(t.GetOriginHandle(), nullptr);
+  ASSERT_NE(t.GetDepthHandle(), nullptr);
+  EXPECT_EQ(t.GetDepthHandle()->position, (V3{4, 0, 3}));
+}
+
+// The origin point at (1, 0, 2) and a second point at (4, 0, 2); the
+// dragged point goes to the cursor. Moving all, every other leg follows by
+// the same offset and the construction origin follows the origin point.
+TEST(CsTool, MoveAllDragsEveryLegAndTheOriginFollowsItsPoint) {
+  struct Row {
+    std::int32_t fix;
+    V3 from, to;
+    V3 start, second, rayOrigin;
+  };
+  const Row rows[] = {
+      // "Fix" on: dragging the second point moves all.
+      {1, {4, 0, 2}, {5, 0, 3}, {2, 0, 3}, {5, 0, 3}, {2, 3, 0}},
+      // "Fix" off: the second point moves alone.
+      {0, {4, 0, 2}, {5, 0, 3}, {1, 0, 2}, {5, 0, 3}, {1, 2, 0}},
+      // "Fix" off, the origin point itself: all the same.
+      {0, {1, 0, 2}, {0, 0, 4}, {0, 0, 4}, {3, 0, 4}, {0, 4, 0}},
+  };
+  for (const Row& row : rows) {
+    CsToolRig rig;
+    TestCsTool& t = rig.tool;
+    ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+    CsHnd& second = t.AddPoint({4, 0, 2}, 0, TestCsTool::kStartRank);
+    const V3 plane0 = t.GetOriginHandle()->position;
+    t.SetFix(row.fix);
+    EXPECT_EQ(rig.Gesture({row.from, row.to}), (std::vector<std::int32_t>{7, 0, 0}));
+    EXPECT_EQ(t.GetStartHandle()->position, row.start);
+    EXPECT_EQ(second.position, row.second);
+    EXPECT_EQ(t.Ray().origin, row.rayOrigin);
+    const bool all = row.start != V3{1, 0, 2};
+    EXPECT_EQ(t.GetOriginHandle()->position, all ? plane0 + (row.to - row.from) : plane0);
+    CSys<double> f;
+    ASSERT_TRUE(t.GetFrame(f));
+    EXPECT_EQ(f.origin, row.start);
+  }
+}
+
+// Seen edge-on from the front, the top plane is dragged up by 1.5: the
+// legs go with it, the depth handle stays and "Depth" drops by 1.5.
+TEST(CsTool, PlaneDragMovesTheLegsAndLowersTheDepth) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  t.SetDepthType(1);
+  t.SetDepth(5);
+  ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+  ASSERT_EQ(t.GetDepthHandle()->position, (V3{1, 5, 2}));
+  rig.vpt->SetAxisView(5);
+  rig.Aim({0, 0, 0}, 3);
+  ASSERT_EQ(HndLeg::Pick(t, *rig.event, t.WorkUcs()).Get(), t.GetOriginHandle());
+  EXPECT_EQ(rig.Gesture({{0, 0, 0}, {0.2, 1.5, 0}}), (std::vector<std::int32_t>{7, 0, 0}));
+  EXPECT_EQ(t.WorkUcs().GetCSys().origin, (V3{0, 1.5, 0}));
+  EXPECT_EQ(t.GetStartHandle()->position, (V3{1, 1.5, 2}));
+  EXPECT_EQ(t.GetOriginHandle()->position, (V3{0, 1.5, 0}));
+  EXPECT_DOUBLE_EQ(t.GetDepth(), 3.5);
+  EXPECT_EQ(t.GetDepthHandle()->position, (V3{1, 5, 2}));
+  CSys<double> f;
+  ASSERT_TRUE(t.GetFrame(f));
+  EXPECT_EQ(f.origin, (V3{1, 1.5, 2}));
+}
