@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "cell/BoolCell.h"
 #include "cell/ClassRegistry.h"
 #include "cell/RayDCell.h"
 #include "cell/TagInt.h"
 #include "element/ScreenPick.h"
+#include "support/SnapScene.h"
 #include "support/TestCsTool.h"
 
 namespace {
@@ -349,4 +354,100 @@ TEST(CsTool, PlaneDragMovesTheLegsAndLowersTheDepth) {
   CSys<double> f;
   ASSERT_TRUE(t.GetFrame(f));
   EXPECT_EQ(f.origin, (V3{1, 1.5, 2}));
+}
+
+// The top plane's construction frame at (1, 0, 2): X (1, 0, 0), Y (0, 0, 1);
+// half a unit per pixel. The first glyph flag decides.
+TEST(CsHnd, GlyphOfTheFirstFlagScaledToThePixel) {
+  struct Row {
+    std::int32_t flags;
+    std::vector<std::string> calls;
+  };
+  const Row rows[] = {
+      {0x10 | 0x1, {"Line3D -3 0 2 5 0 2 | 7", "Line3D 1 0 -2 1 0 6 | 7"}},
+      {0x4 | 0x8, {"Line3D -3 0 2.75 5 0 2.75 | 7", "Line3D -3 0 1.25 5 0 1.25 | 7"}},
+      {0x8 | 0x1, {"Line3D 1.75 0 -2 1.75 0 6 | 7", "Line3D 0.25 0 -2 0.25 0 6 | 7"}},
+      {0x1 | 0x2, {"Line3D 1 0 -1 1 0 5 | 7"}},
+      {0x2, {"Line3D -2 0 2 4 0 2 | 7"}},
+      {CsHnd::kOrigin, {"Point3D 1 0 2 | 4 7"}},
+  };
+  for (const Row& row : rows) {
+    CsToolRig rig;
+    ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+    CsHnd leg(rig.tool, {1, 0, 2}, row.flags);
+    RecordingVpt vpt;
+    vpt.pixelSize = 0.5;
+    EXPECT_TRUE(leg.Draw(vpt, 7));
+    EXPECT_EQ(vpt.calls, row.calls) << row.flags;
+    vpt.calls.clear();
+    leg.visible = 0;
+    EXPECT_FALSE(leg.Draw(vpt, 7));
+    leg.visible = 1;
+    rig.tool.WorkUcs().viewIndex = -1;
+    EXPECT_FALSE(leg.Draw(vpt, 7));
+    EXPECT_TRUE(vpt.calls.empty());
+  }
+}
+
+// A single-point drag of a point carrying both direction bits turns the
+// construction direction from the point towards the first leg (the origin
+// point at (1, 0, 2)); one bit alone changes nothing.
+TEST(CsHnd, BothDirectionBitsTurnTheDirectionTowardsTheFirstLeg) {
+  const double h = std::sqrt(0.5);
+  struct Row {
+    std::int32_t flags;
+    V3 direction;
+  };
+  for (const Row& row : {Row{CsHnd::kDirA | CsHnd::kDirB, {-h, -h, 0}}, Row{CsHnd::kDirB, {1, 0, 0}}}) {
+    CsToolRig rig;
+    TestCsTool& t = rig.tool;
+    ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+    t.AddPoint({4, 0, 2}, row.flags, TestCsTool::kStartRank);
+    rig.Gesture({{4, 0, 2}, {4, 0, 5}});
+    EXPECT_NEAR(t.Ray().direction.x, row.direction.x, 1e-15);
+    EXPECT_NEAR(t.Ray().direction.y, row.direction.y, 1e-15);
+    EXPECT_EQ(t.Ray().direction.z, 0);
+    EXPECT_EQ(t.Ray().origin, (V3{1, 2, 0}));
+  }
+}
+
+// Seen face-on the plane cannot be dragged along its normal.
+TEST(OriginHnd, FaceOnViewRefusesThePlaneDrag) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+  OriginHnd* o = t.GetOriginHandle();
+  ASSERT_NE(o, nullptr);
+  rig.Aim({0, 3, 0}, 2);
+  o->DragTo(*rig.event);
+  EXPECT_EQ(t.WorkUcs().GetCSys().origin, (V3{0, 0, 0}));
+  EXPECT_EQ(o->position, (V3{0, 0, 0}));
+  EXPECT_EQ(t.GetStartHandle()->position, (V3{1, 0, 2}));
+}
+
+// A line model ending at (1.2, 0, 2): the press near it begins at its end,
+// a drag of the origin point near its other end lands there and records the
+// pick, and the release snaps nothing.
+TEST(CsTool, EveryPointTakenIsSnappedButNotTheRelease) {
+  CsToolRig rig;
+  auto* w = new SnapBWrap(&rig.scene, nullptr, CSys<double>());
+  w->kind = 3;
+  w->cache.model.Set(LineModel({1.2, 0, 2}, {4, 0, 2}));
+  rig.scene.wraps.Append(w);
+  TestCsTool& t = rig.tool;
+  EXPECT_EQ(rig.Press({1, 0, 2}), 6);
+  CSys<double> f;
+  ASSERT_TRUE(t.GetFrame(f));
+  EXPECT_EQ(f.origin, (V3{1.2, 0, 2}));
+  EXPECT_EQ(t.GetStartHandle()->position, (V3{1.2, 0, 2}));
+  EXPECT_EQ(rig.Press({1.2, 0, 2}), 7);
+  ASSERT_EQ(t.hot.Get(), t.GetStartHandle());
+  EXPECT_EQ(rig.Drag({3.9, 0, 2.1}), 0);
+  EXPECT_EQ(t.GetStartHandle()->position, (V3{4, 0, 2}));
+  EXPECT_NE(t.GetStartHandle()->pick.Get(), nullptr);
+  rig.Aim({3.9, 0, 2.1}, 1);
+  ASSERT_EQ(rig.event->snaps.Get(), nullptr);
+  EXPECT_EQ(t.OnRelease(*rig.event, rig.scene), 0);
+  EXPECT_EQ(rig.event->snaps.Get(), nullptr);
+  EXPECT_EQ(t.GetStartHandle()->position, (V3{4, 0, 2}));
 }
