@@ -451,3 +451,136 @@ TEST(CsTool, EveryPointTakenIsSnappedButNotTheRelease) {
   EXPECT_EQ(rig.event->snaps.Get(), nullptr);
   EXPECT_EQ(t.GetStartHandle()->position, (V3{4, 0, 2}));
 }
+
+// A new origin marks the listeners of "Depth" only while depth is in use.
+TEST(CsTool, NewOriginMarksTheDepthListenersOnlyWithDepthInUse) {
+  for (std::int32_t type : {-1, 0}) {
+    CsToolRig rig;
+    TestCsTool& t = rig.tool;
+    TestCsTool other;
+    Tag& follower = *other.MemberTagAt(CsTool::kDepth);
+    Tag::Link(follower, *t.MemberTagAt(CsTool::kDepth));
+    t.SetDepthType(type);
+    t.ClearChangedRec();
+    other.ClearChangedRec();
+    t.SetOriginPoint({1, 0, 2});
+    EXPECT_TRUE(t.MemberTagAt(CsTool::kToolRayCs)->IsChanged());
+    EXPECT_EQ(follower.IsChanged(), type != -1) << type;
+  }
+}
+
+// The toggle joins the tool's button row, made bound to the store's
+// "ToolButtons"; "Fix" takes the store's value and a press reaches both.
+TEST(CsTool, FixButtonLinksFixBothWaysAndJoinsTheButtonRow) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  Opt& store = *OptHolder().Get();
+  Tag& global = *store.MemberTag(Opt::kFix);
+  static_cast<IntCell*>(global.GetValue())->Set(1);
+  t.AddFixButton(global);
+  EXPECT_EQ(t.GetFix(), 1);
+  ButGroup<double>* row = t.buttons.groupLinks[BarButtons::kRowGroup].Get();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->visibility.Get(), store.MemberTag(Opt::kToolButtons));
+  ASSERT_EQ(row->GetCount(), 1);
+  ASSERT_EQ(t.fixButton.Get(), (*row)[0]);
+  EXPECT_STREQ(t.fixButton.Get()->Label(), "Fix");
+  t.ClearChangedRec();
+  global.ClearChangedRec();
+  t.fixButton.Get()->Press();
+  EXPECT_EQ(t.GetFix(), 0);
+  EXPECT_TRUE(global.IsChanged());
+  // Depth in use with "DepthButt" keeps this row: no second one.
+  t.SetDepthType(1);
+  ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+  EXPECT_EQ(t.buttons.groups.GetCount(), 1);
+}
+
+TEST(CsTool, DepthInUseMakesTheButtonRowOnlyWithDepthButt) {
+  for (bool butt : {false, true}) {
+    CsToolRig rig;
+    TestCsTool& t = rig.tool;
+    t.SetDepthType(0);
+    static_cast<BoolCell*>(t.MemberTagAt(CsTool::kDepthButt)->GetValue())->value = butt;
+    ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+    EXPECT_EQ(t.buttons.groupLinks[BarButtons::kRowGroup].Get() != nullptr, butt);
+  }
+}
+
+// Points (1, 0, 2) and (4, 0, 5) lie at plane (1, 2) and (4, 5): seen
+// edge-on from the front, the plane handle traces that box across the plane
+// and the depth handle the same raised by "Depth" 2; in an oblique view the
+// depth handle is a diamond of 10 pixels with a line down to the plane.
+TEST(CsTool, RefreshBoundsThePointsAndTheLegsTraceThem) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  t.SetDepthType(1);
+  t.SetDepth(2);
+  ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+  t.AddPoint({4, 0, 5}, 0, 0);
+  t.SetChanged();
+  t.ClearChangedRec();
+  ASSERT_TRUE(t.handleBox.valid);
+  EXPECT_EQ(t.handleBox.min, (Vec2<double>{1, 2}));
+  EXPECT_EQ(t.handleBox.max, (Vec2<double>{4, 5}));
+  RecordingVpt front;
+  front.viewType = 5;
+  front.viewPlane = AxisViewPlane(5);
+  front.pixelSize = 0.5;
+  EXPECT_TRUE(t.GetOriginHandle()->Draw(front, 3));
+  EXPECT_TRUE(t.GetDepthHandle()->Draw(front, 7));
+  EXPECT_EQ(front.calls,
+            (std::vector<std::string>{"Line3D 1 0 2 4 0 5 | 3", "Line3D 1 2 2 4 2 5 | 7"}));
+  RecordingVpt oblique;
+  oblique.viewType = 7;
+  oblique.viewPlane = CSys<double>({1, 0, 0}, {0, 0.8, -0.6}, {0, 0.6, 0.8}, {0, 0, 0});
+  oblique.pixelSize = 0.5;
+  EXPECT_FALSE(t.GetOriginHandle()->Draw(oblique, 3));
+  EXPECT_TRUE(t.GetDepthHandle()->Draw(oblique, 7));
+  EXPECT_EQ(oblique.calls, (std::vector<std::string>{
+                               "Line3D 6 2 2 1 2 7 | 7", "Line3D 1 2 7 -4 2 2 | 7",
+                               "Line3D -4 2 2 1 2 -3 | 7", "Line3D 1 2 -3 6 2 2 | 7",
+                               "Line3D 1 2 2 1 0 2 | 2"}));
+}
+
+// A move takes the leg under the cursor as the hot handle and snaps the
+// event for the preview.
+TEST(CsTool, MoveTakesTheLegUnderTheCursorAndSnaps) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+  CsHnd& second = t.AddPoint({4, 0, 2}, 0, 0);
+  rig.Aim({4.2, 0, 2}, 3);
+  rig.event->snaps.Clear();
+  EXPECT_EQ(t.OnMove(*rig.event, rig.scene), 0);
+  EXPECT_EQ(t.hot.Get(), &second);
+  EXPECT_NE(rig.event->snaps.Get(), nullptr);
+  EXPECT_EQ(second.position, (V3{4, 0, 2}));
+}
+
+// In perspective the scene snaps on its own plane (z = 0) while the tool's
+// lies at z = 3 (the front plane moved): a dragged point is carried onto it
+// along the normal.
+TEST(CsHnd, DraggedPointIsKeptOnTheToolsPlane) {
+  CsToolRig rig;
+  TestCsTool& t = rig.tool;
+  rig.vpt->SetPerspective();
+  rig.SetPlane(AxisViewPlane(5), 5);
+  t.WorkUcs().frame.origin = {0, 0, 3};
+  const V3 eye = rig.vpt->eyePoint;
+  auto at = [&](std::int32_t type, const V3& p) { rig.event->At(type, *rig.vpt, eye, Unit(p - eye)); };
+  at(0, {1, 1, 0});
+  ASSERT_EQ(t.OnPress(*rig.event, rig.scene), 6);
+  t.ClearChangedRec();
+  CsHnd& second = t.AddPoint({2, 2, 3}, 0, TestCsTool::kStartRank + 1);
+  at(0, {2, 2, 3});
+  ASSERT_EQ(t.OnPress(*rig.event, rig.scene), 7);
+  ASSERT_EQ(t.hot.Get(), &second);
+  t.ClearChangedRec();
+  at(2, {3, 2, 0});
+  EXPECT_EQ(t.OnDrag(*rig.event, rig.scene), 0);
+  // Through the eye's ray: exact only to rounding across the plane.
+  EXPECT_NEAR(second.position.x, 3, 1e-12);
+  EXPECT_NEAR(second.position.y, 2, 1e-12);
+  EXPECT_EQ(second.position.z, 3);
+}
