@@ -584,3 +584,42 @@ TEST(CsHnd, DraggedPointIsKeptOnTheToolsPlane) {
   EXPECT_NEAR(second.position.y, 2, 1e-12);
   EXPECT_EQ(second.position.z, 3);
 }
+
+// The top plane seen edge-on; the depth handle 2 above the first point
+// (1, 0, 2). Dragged up to 4.5 in the front view (the cursor's height), and
+// in perspective to 3, where the eye's ray crosses the line up from the
+// point.
+TEST(DepthHnd, DragSetsTheDepthAboveTheFirstPoint) {
+  struct Row {
+    bool perspective;
+    V3 to;
+    double depth;
+  };
+  for (const Row& row : {Row{false, {1, 4.5, 0}, 4.5}, Row{true, {1, 3, 2}, 3}}) {
+    CsToolRig rig;
+    TestCsTool& t = rig.tool;
+    t.SetDepthType(1);
+    t.SetDepth(2);
+    ASSERT_EQ(rig.Press({1, 0, 2}), 6);
+    DepthHnd* d = t.GetDepthHandle();
+    ASSERT_EQ(d->position, (V3{1, 2, 2}));
+    if (row.perspective) {
+      rig.vpt->SetPerspective();
+      const V3 eye = rig.vpt->eyePoint;
+      rig.event->At(0, *rig.vpt, eye, Unit(d->position - eye));
+      ASSERT_EQ(t.OnPress(*rig.event, rig.scene), 7);
+      t.ClearChangedRec();
+      rig.event->At(2, *rig.vpt, eye, Unit(row.to - eye));
+      EXPECT_EQ(t.OnDrag(*rig.event, rig.scene), 0);
+      t.ClearChangedRec();
+    } else {
+      rig.vpt->SetAxisView(5);
+      EXPECT_EQ(rig.Gesture({{1, 2, 0}, row.to}), (std::vector<std::int32_t>{7, 0, 0}));
+    }
+    ASSERT_EQ(t.hot.Get(), d);
+    EXPECT_NEAR(t.GetDepth(), row.depth, 1e-12);
+    EXPECT_NEAR(d->position.y, row.depth, 1e-12);
+    EXPECT_EQ(d->position.x, 1);
+    EXPECT_EQ(d->position.z, 2);
+  }
+}
