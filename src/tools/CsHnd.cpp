@@ -12,7 +12,9 @@
 
 namespace {
 
-bool IsAxisViewType(std::int32_t view) { return view >= 0 && view <= 5; }
+bool IsAxisViewType(std::int32_t view) {
+  return view >= 0 && view <= 5;
+}
 
 // The world size of one pixel: at p in the views that have a depth, the
 // view's own in the axis views and wherever the view answers none there.
@@ -47,7 +49,9 @@ bool DrawBoxTrace(const CsTool& tool, Vpt<double>& vpt, int style, double lift) 
 
 }  // namespace
 
-BUcs* CsHnd::GetUcs() const { return &tool->WorkUcs(); }
+BUcs* CsHnd::GetUcs() const {
+  return &tool->WorkUcs();
+}
 
 bool CsHnd::Draw(Vpt<double>& vpt, int style) {
   CSys<double> f;

@@ -59,12 +59,24 @@ void CsTool::BuildMembers() {
   if (next(kOrientHV)) orientHV = ExTag::Add(*this, "OrientHV", nullptr);
 }
 
-BUcs& CsTool::WorkUcs() const { return *static_cast<BUcs*>(workUcs->GetValue()); }
-BRay3<double>& CsTool::Ray() const { return static_cast<RayDCell*>(toolRayCs->GetValue())->value; }
-std::int32_t CsTool::GetPhase() const { return phase != nullptr ? GetTagInt(*phase) : 0; }
-std::int32_t CsTool::GetDepthType() const { return GetTagInt(*depthType); }
-double CsTool::GetDepth() const { return static_cast<const DblCell*>(depth->GetValue())->value; }
-Tag* CsTool::MemberTagAt(std::int32_t i) const { return GetPersistentMember(i); }
+BUcs& CsTool::WorkUcs() const {
+  return *static_cast<BUcs*>(workUcs->GetValue());
+}
+BRay3<double>& CsTool::Ray() const {
+  return static_cast<RayDCell*>(toolRayCs->GetValue())->value;
+}
+std::int32_t CsTool::GetPhase() const {
+  return phase != nullptr ? GetTagInt(*phase) : 0;
+}
+std::int32_t CsTool::GetDepthType() const {
+  return GetTagInt(*depthType);
+}
+double CsTool::GetDepth() const {
+  return static_cast<const DblCell*>(depth->GetValue())->value;
+}
+Tag* CsTool::MemberTagAt(std::int32_t i) const {
+  return GetPersistentMember(i);
+}
 
 void CsTool::ResetDefaults() {
   static_cast<BoolCell*>(depthButt->EditValue())->value = true;
@@ -114,7 +126,9 @@ bool CsTool::UpdateFrame() {
   return true;
 }
 
-Vec3<double> CsTool::PlaneCoords(const Vec3<double>& p) const { return WorkUcs().GetCSys().ToLocal(p); }
+Vec3<double> CsTool::PlaneCoords(const Vec3<double>& p) const {
+  return WorkUcs().GetCSys().ToLocal(p);
+}
 Vec3<double> CsTool::PlaneDir(const Vec3<double>& d) const {
   return WorkUcs().GetCSys().ToLocalDir(d);
 }
@@ -212,8 +226,7 @@ void CsTool::Refresh() {
       if (leg != nullptr && leg->IsPoint()) handleBox.Add(p.PlanePoint(leg->position));
     }
   }
-  if (originHandle.Get() == nullptr)
-    originHandle.Set(new OriginHnd(*this, plane.GetCSys().origin));
+  if (originHandle.Get() == nullptr) originHandle.Set(new OriginHnd(*this, plane.GetCSys().origin));
   if (GetDepthType() == kNoDepth) return;
   if (static_cast<const BoolCell*>(depthButt->GetValue())->value) ButtonRow();
   if (depthHandle.Get() == nullptr && frame.Get() != nullptr)

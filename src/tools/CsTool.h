@@ -112,6 +112,7 @@ class CsTool : public BTool {
   std::int32_t GetPhase() const;
   std::int32_t GetDepthType() const;
   double GetDepth() const;
+  // Member i as a tag; null for the linked entries, which are no tags.
   Tag* MemberTagAt(std::int32_t i) const;
   // The frame as it is now, without bringing it up to date; null when none.
   const CSys<double>* FrameNow() const { return frame.Get(); }

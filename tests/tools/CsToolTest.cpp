@@ -42,9 +42,9 @@ TEST(CsTool, RegistryEntersTheConstructionBaseUnderTheSubToolBase) {
 
 TEST(CsTool, NewToolIsIdleWithItsMembersInOrder) {
   TestCsTool t;
-  const char* names[] = {"Fix",       "Phase",     "Def",       "WorkUcs",  "ToolRayCs",
-                         "ToolRayBuff", "DepthType", "Depth",   "DepthButt", "ThickBool",
-                         "ThickSide", "ThickVal",  "OrientHV",  "VType"};
+  const char* names[] = {"Fix",         "Phase",     "Def",      "WorkUcs",   "ToolRayCs",
+                         "ToolRayBuff", "DepthType", "Depth",    "DepthButt", "ThickBool",
+                         "ThickSide",   "ThickVal",  "OrientHV", "VType"};
   ASSERT_EQ(t.GetMemberCount(), 14);
   for (std::int32_t i = 0; i < 14; ++i) EXPECT_STREQ(t.GetMember(i)->GetName().GetText(), names[i]);
   // A second build adds nothing.
@@ -83,8 +83,8 @@ TEST(CsTool, ResetDefaultsWorksOnThePlaneInPlace) {
   EXPECT_EQ(t.GetFix(), 0);
   EXPECT_EQ(t.Ray().origin, (V3{0, 0, 0}));
   EXPECT_EQ(t.Ray().direction, (V3{1, 0, 0}));
-  for (std::int32_t i : {CsTool::kPhase, CsTool::kToolRayCs, CsTool::kDepthType, CsTool::kDepth,
-                         CsTool::kDepthButt})
+  for (std::int32_t i :
+       {CsTool::kPhase, CsTool::kToolRayCs, CsTool::kDepthType, CsTool::kDepth, CsTool::kDepthButt})
     EXPECT_TRUE(t.MemberTagAt(i)->IsChanged()) << i;
   EXPECT_TRUE(t.IsChanged());
 }
@@ -398,7 +398,8 @@ TEST(CsHnd, BothDirectionBitsTurnTheDirectionTowardsTheFirstLeg) {
     std::int32_t flags;
     V3 direction;
   };
-  for (const Row& row : {Row{CsHnd::kDirA | CsHnd::kDirB, {-h, -h, 0}}, Row{CsHnd::kDirB, {1, 0, 0}}}) {
+  for (const Row& row :
+       {Row{CsHnd::kDirA | CsHnd::kDirB, {-h, -h, 0}}, Row{CsHnd::kDirB, {1, 0, 0}}}) {
     CsToolRig rig;
     TestCsTool& t = rig.tool;
     ASSERT_EQ(rig.Press({1, 0, 2}), 6);
@@ -537,10 +538,10 @@ TEST(CsTool, RefreshBoundsThePointsAndTheLegsTraceThem) {
   oblique.pixelSize = 0.5;
   EXPECT_FALSE(t.GetOriginHandle()->Draw(oblique, 3));
   EXPECT_TRUE(t.GetDepthHandle()->Draw(oblique, 7));
-  EXPECT_EQ(oblique.calls, (std::vector<std::string>{
-                               "Line3D 6 2 2 1 2 7 | 7", "Line3D 1 2 7 -4 2 2 | 7",
-                               "Line3D -4 2 2 1 2 -3 | 7", "Line3D 1 2 -3 6 2 2 | 7",
-                               "Line3D 1 2 2 1 0 2 | 2"}));
+  EXPECT_EQ(oblique.calls,
+            (std::vector<std::string>{"Line3D 6 2 2 1 2 7 | 7", "Line3D 1 2 7 -4 2 2 | 7",
+                                      "Line3D -4 2 2 1 2 -3 | 7", "Line3D 1 2 -3 6 2 2 | 7",
+                                      "Line3D 1 2 2 1 0 2 | 2"}));
 }
 
 // A move takes the leg under the cursor as the hot handle and snaps the
@@ -568,7 +569,9 @@ TEST(CsHnd, DraggedPointIsKeptOnTheToolsPlane) {
   rig.SetPlane(AxisViewPlane(5), 5);
   t.WorkUcs().frame.origin = {0, 0, 3};
   const V3 eye = rig.vpt->eyePoint;
-  auto at = [&](std::int32_t type, const V3& p) { rig.event->At(type, *rig.vpt, eye, Unit(p - eye)); };
+  auto at = [&](std::int32_t type, const V3& p) {
+    rig.event->At(type, *rig.vpt, eye, Unit(p - eye));
+  };
   at(0, {1, 1, 0});
   ASSERT_EQ(t.OnPress(*rig.event, rig.scene), 6);
   t.ClearChangedRec();
