@@ -266,10 +266,6 @@ void PickPattern(SSlave<BasePattern<double>>& current, PatternList& patterns, BS
     if (p != nullptr) p->style = BasePattern<double>::kPreviewStyle;
   const PatternModelLink modelLink = PatternModel(scene);
   Nurbs* model = modelLink.Get();
-  // Element indices address the model a pattern was found in: once an edit
-  // has replaced the world copy, they may name unrelated curves.
-  for (std::int32_t i = patterns.GetCount() - 1; i >= 0; --i)
-    if (patterns[i] != nullptr && !patterns[i]->IsOf(model)) patterns.Remove(i);
   if (model == nullptr) return;
   Event<double>* event = scene.GetEvent();
   EventSnaps<double>* snaps = event != nullptr ? event->snaps.Get() : nullptr;
@@ -290,8 +286,10 @@ void PickPattern(SSlave<BasePattern<double>>& current, PatternList& patterns, BS
   }
   if (chosen == nullptr) return;
   const std::int32_t element = chosen->GetGeomPick()->GetElementIndex();
+  // Element indices address the model a pattern was found in: once an edit
+  // has replaced the world copy, they may name unrelated curves.
   for (BasePattern<double>* p : patterns)
-    if (p != nullptr && p->HoldsElement(element)) {
+    if (p != nullptr && p->IsOf(model) && p->HoldsElement(element)) {
       current = SSlave<BasePattern<double>>(p->GetMaster());
       p->style = BasePattern<double>::kCurrentStyle;
       return;

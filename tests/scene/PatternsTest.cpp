@@ -350,13 +350,14 @@ TEST(Patterns, AMoveMarksThePatternUnderTheCursor) {
   r.PickAt(3, 3);
   EXPECT_EQ(r.current.Get(), nullptr);
   EXPECT_EQ(r.Styles(), (std::vector<std::int32_t>{10, 10}));
-  // Once the object dies nothing is picked, and its patterns go.
+  // Once the object dies nothing is picked; the focus drops the patterns
+  // when the active object changes.
   r.PickAt(5, 0);
   ASSERT_NE(r.current.Get(), nullptr);
   r.wrap->alive = false;
   PickPattern(r.current, r.patterns, r.rig.scene);
   EXPECT_EQ(r.current.Get(), nullptr);
-  EXPECT_EQ(r.patterns.GetCount(), 0);
+  EXPECT_EQ(r.Styles(), (std::vector<std::int32_t>{10, 10}));
 }
 
 TEST(Patterns, ThePickIsTheBestElementPickOnTheModelElseTheFirstCandidate) {
@@ -428,7 +429,8 @@ TEST(Patterns, AModelEditRetiresThePatternsOfTheOldWorldCopy) {
   EXPECT_EQ(builtFor.Get(), nullptr);
   r.PickAt(1, 0);
   EXPECT_EQ(r.current.Get(), nullptr);
-  EXPECT_EQ(r.patterns.GetCount(), 0);
+  ASSERT_EQ(r.patterns.GetCount(), 1);
+  EXPECT_EQ(r.patterns[0]->style, BasePattern<double>::kPreviewStyle);
   // A rebuild finds what the new copy holds.
   ModelBuilder again;
   again.Polygon({{0, 0}, {3, 0}, {3, 1}, {0, 1}}, true);
@@ -462,4 +464,26 @@ TEST(Patterns, DrawingDrawsEachElementInItsStyle) {
   Pattern orphan(NurbsLink(), PatternPlaneLink(), 0);
   orphan.Draw(none);
   EXPECT_TRUE(none.calls.empty());
+}
+
+// The focus side of the same rule: after the edit the next move rebuilds
+// from the new copy instead of keeping patterns that can no longer match.
+TEST(Patterns, TheFocusRebuildsThemWhenTheWorldCopyChanges) {
+  ModelBuilder b;
+  b.Polygon({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, true);
+  PatternRig r(b.Take());
+  Focus& focus = r.rig.scene.focus;
+  r.rig.Aim(At(1, 0));
+  focus.ProcessEvent();
+  ASSERT_NE(focus.patterns.Get(), nullptr);
+  ASSERT_EQ(focus.patterns.Get()->GetCount(), 1);
+  EXPECT_NE(focus.activePattern.Get(), nullptr);
+  ModelBuilder edited;
+  edited.Polygon({{0, 0}, {2, 0}, {1, 2}}, true);
+  r.Edit(edited.Take());
+  r.rig.Aim(At(1, 0));
+  focus.ProcessEvent();
+  ASSERT_NE(focus.patterns.Get(), nullptr);
+  EXPECT_EQ(focus.patterns.Get()->GetCount(), 0);
+  EXPECT_EQ(focus.activePattern.Get(), nullptr);
 }
