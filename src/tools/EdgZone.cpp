@@ -3,11 +3,8 @@
 #include "element/BaseCurve.h"
 #include "element/EventPick.h"
 #include "element/Nurbs.h"
-#include "model/NurbsCache.h"
 
 namespace {
-
-const SameEdge same;
 
 // The edges of a model numbered consecutively, element by element and loop
 // by loop; an element's edge count is the sum over its loops.
@@ -121,37 +118,11 @@ bool MarkNeighbours(const Nurbs& model, const EdgeNumbers& numbers,
 
 }  // namespace
 
-EdgZone::EdgZone(ZoneOwner* owner, std::uint32_t wrapIndex, bool load) : Zone(owner, wrapIndex) {
-  if (!load) return;
-  if (const NurbsCache* cache = StoredSelection()) edges.Set(cache->edgeSelection.array);
-}
-
-Zone* EdgZone::Clone() const {
-  auto* copy = new EdgZone(GetOwner(), GetWrapIndex(), false);
-  copy->edges.Set(edges.array);
-  return copy;
-}
-
-bool EdgZone::ItemOf(const EventPick& pick, EdgTopo& out) {
+bool EdgZone::ItemOf(const EventPick& pick, EdgTopo& out) const {
   const GeomPick* g = pick.GetGeomPick();
   if (g == nullptr || !g->IsEdge()) return false;
   out = EdgTopo{g->GetElementIndex(), g->IsCurPick() ? 0 : g->GetLoopIndex(), g->GetEdgeIndex()};
   return out.elemI >= 0 && out.loopI >= 0 && out.edgI >= 0;
-}
-
-std::int32_t EdgZone::Add(const EventPick& pick) {
-  EdgTopo edge{};
-  return ItemOf(pick, edge) ? AddOnce(edges.array, edge, same) : -1;
-}
-
-std::int32_t EdgZone::Remove(const EventPick& pick) {
-  EdgTopo edge{};
-  return ItemOf(pick, edge) ? RemoveSwap(edges.array, edge, same) : -1;
-}
-
-std::int32_t EdgZone::Contains(const EventPick& pick) const {
-  EdgTopo edge{};
-  return ItemOf(pick, edge) && Find(edges.array, edge, same) >= 0 ? 0 : 2;
 }
 
 void EdgZone::Invert() {
@@ -163,15 +134,15 @@ void EdgZone::Invert() {
   if (flags.GetCount() != numbers.Total()) return;
   for (std::uint8_t& f : flags) f = 0;
   std::int32_t held = 0;
-  for (const EdgTopo& edge : edges.array) {
+  for (const EdgTopo& edge : items.array) {
     const std::int32_t i = numbers.Of(edge);
     if (i >= 0 && flags[i] == 0) flags[i] = 1, ++held;
   }
-  edges.array.Clear();
-  if (!Reserve(edges.array, numbers.Total() - held)) return;
+  items.array.Clear();
+  if (!Reserve(items.array, numbers.Total() - held)) return;
   for (std::int32_t e = 0; e < model->elements.GetCount(); ++e)
     numbers.ForEachEdge(e, [&](const EdgTopo& edge, std::int32_t i) {
-      if (flags[i] == 0) edges.array.Add(edge);
+      if (flags[i] == 0) items.array.Add(edge);
     });
 }
 
@@ -184,7 +155,7 @@ void EdgZone::SelectConnected() {
   if (!numbers.IsOk() || touched.GetCount() != m) return;
   for (std::uint8_t& f : touched) f = 0;
   DynamicArray<EdgTopo> kept;
-  for (const EdgTopo& edge : edges.array) {
+  for (const EdgTopo& edge : items.array) {
     if (numbers.Of(edge) >= 0)
       touched[edge.elemI] = 1;
     else
@@ -199,21 +170,21 @@ void EdgZone::SelectConnected() {
   for (std::int32_t e = 0; e < m; ++e)
     if (touched[e] != 0)
       numbers.ForEachEdge(e, [&](const EdgTopo& edge, std::int32_t) { out.Add(edge); });
-  edges.array.Assign(out);
+  items.array.Assign(out);
 }
 
 void EdgZone::Grow() {
   const Nurbs* model = GetModel();
-  if (model == nullptr || edges.array.GetCount() == 0 || model->elements.GetCount() == 0) return;
+  if (model == nullptr || items.array.GetCount() == 0 || model->elements.GetCount() == 0) return;
   const EdgeNumbers numbers(*model);
   DynamicArray<ElemEdgBool> flags;
-  if (!MarkNeighbours(*model, numbers, edges.array, flags, false)) return;
+  if (!MarkNeighbours(*model, numbers, items.array, flags, false)) return;
   std::int64_t added = 0;
   for (const ElemEdgBool& f : flags) added += f.change;
-  if (!Reserve(edges.array, std::int64_t{edges.array.GetCount()} + added)) return;
+  if (!Reserve(items.array, std::int64_t{items.array.GetCount()} + added)) return;
   for (std::int32_t e = 0; e < model->elements.GetCount(); ++e)
     numbers.ForEachEdge(e, [&](const EdgTopo& edge, std::int32_t i) {
-      if (flags[i].change != 0) edges.array.Add(edge);
+      if (flags[i].change != 0) items.array.Add(edge);
     });
 }
 
@@ -222,8 +193,8 @@ void EdgZone::Shrink() {
   if (model == nullptr) return;
   const EdgeNumbers numbers(*model);
   DynamicArray<ElemEdgBool> flags;
-  if (!MarkNeighbours(*model, numbers, edges.array, flags, true)) return;
-  RemoveMarked(edges.array, [&](const EdgTopo& edge) {
+  if (!MarkNeighbours(*model, numbers, items.array, flags, true)) return;
+  RemoveMarked(items.array, [&](const EdgTopo& edge) {
     const std::int32_t i = numbers.Of(edge);
     return i >= 0 && flags[i].change != 0;
   });
@@ -236,10 +207,10 @@ bool EdgZone::CollectPoints(VectorArray<Vec3<double>>& out) const {
   const EdgeNumbers numbers(*model);
   if (!numbers.IsOk()) return false;
   std::int64_t count = out.GetCount();
-  for (const EdgTopo& edge : edges.array)
+  for (const EdgTopo& edge : items.array)
     if (numbers.Of(edge) >= 0) count += model->elements[edge.elemI]->EdgePointCount(edge);
   if (!Reserve(out, count)) return false;
-  for (const EdgTopo& edge : edges.array) {
+  for (const EdgTopo& edge : items.array) {
     if (numbers.Of(edge) < 0) continue;
     const Element* el = model->elements[edge.elemI];
     const std::int32_t n = el->EdgePointCount(edge);

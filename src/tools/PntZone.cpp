@@ -3,12 +3,10 @@
 #include "element/BaseCurve.h"
 #include "element/EventPick.h"
 #include "element/Nurbs.h"
-#include "model/NurbsCache.h"
 #include "geom/Seg3.h"
 
 namespace {
 
-const SameRecord same;
 constexpr std::uint8_t kListed = 1;
 constexpr std::uint8_t kMarked = 2;
 
@@ -29,69 +27,43 @@ bool InTable(std::int32_t i, std::int32_t n) {
 
 }  // namespace
 
-PntZone::PntZone(ZoneOwner* owner, std::uint32_t wrapIndex, bool load) : Zone(owner, wrapIndex) {
-  if (!load) return;
-  if (const NurbsCache* cache = StoredSelection()) points.Set(cache->pointSelection.array);
-}
-
-Zone* PntZone::Clone() const {
-  auto* copy = new PntZone(GetOwner(), GetWrapIndex(), false);
-  copy->points.Set(points.array);
-  return copy;
-}
-
-std::int32_t PntZone::ItemOf(const EventPick& pick) const {
+bool PntZone::ItemOf(const EventPick& pick, std::int32_t& out) const {
   const GeomPick* g = pick.GetGeomPick();
-  if (g == nullptr) return -1;
+  if (g == nullptr) return false;
   if (g->IsPntPick()) {
-    const std::int32_t i = static_cast<const PntPick*>(g)->pntI;
-    return i >= 0 ? i : -1;
+    out = static_cast<const PntPick*>(g)->pntI;
+    return out >= 0;
   }
-  if (!g->IsEdgePoint()) return -1;
+  if (!g->IsEdgePoint()) return false;
   const Nurbs* model = pick.GetNurbs().Get();
   if (model == nullptr) model = GetModel();
   const std::int32_t e = g->GetElementIndex();
-  if (model == nullptr || !InTable(e, model->elements.GetCount())) return -1;
+  if (model == nullptr || !InTable(e, model->elements.GetCount())) return false;
   const Element* element = model->elements[e];
-  if (element == nullptr) return -1;
+  if (element == nullptr) return false;
   PntTopo at;
   at.elemI = e;
   at.loopI = g->GetLoopIndex();
   at.edgI = g->GetEdgeIndex();
   at.pntI = g->GetEdgePointIndex();
-  const std::int32_t i = element->GetPointIndex(at);
-  return i >= 0 ? i : -1;
-}
-
-std::int32_t PntZone::Add(const EventPick& pick) {
-  const std::int32_t i = ItemOf(pick);
-  return i >= 0 ? AddOnce(points.array, i, same) : -1;
-}
-
-std::int32_t PntZone::Remove(const EventPick& pick) {
-  const std::int32_t i = ItemOf(pick);
-  return i >= 0 ? RemoveSwap(points.array, i, same) : -1;
-}
-
-std::int32_t PntZone::Contains(const EventPick& pick) const {
-  const std::int32_t i = ItemOf(pick);
-  return i >= 0 && Find(points.array, i, same) >= 0 ? 0 : 2;
+  out = element->GetPointIndex(at);
+  return out >= 0;
 }
 
 void PntZone::Invert() {
   const Nurbs* model = GetModel();
-  if (model != nullptr) InvertIndices(points.array, model->points.GetCount());
+  if (model != nullptr) InvertIndices(items.array, model->points.GetCount());
 }
 
 void PntZone::SelectConnected() {
   const Nurbs* model = GetModel();
   if (model == nullptr) return;
   const std::int32_t n = model->points.GetCount();
-  DynamicArray<std::uint8_t> flags = ListedFlags(points.array, n);
+  DynamicArray<std::uint8_t> flags = ListedFlags(items.array, n);
   if (flags.GetCount() != n || n == 0) return;
   std::int64_t unlisted = n;
   for (std::uint8_t f : flags) unlisted -= f;
-  if (!Reserve(points.array, std::int64_t{points.array.GetCount()} + unlisted)) return;
+  if (!Reserve(items.array, std::int64_t{items.array.GetCount()} + unlisted)) return;
   const std::int32_t m = model->elements.GetCount();
   for (std::int32_t e = 0; e < m; ++e) {
     const Element* element = model->elements[e];
@@ -110,14 +82,14 @@ void PntZone::SelectConnected() {
       const std::int32_t i = element->GetPointIndex(all);
       if (!InTable(i, n) || flags[i] != 0) continue;
       flags[i] = kListed;
-      points.array.Add(i);
+      items.array.Add(i);
     } while (element->NextPoint(all));
   }
 }
 
 DynamicArray<std::uint8_t> PntZone::MarkNeighbours(const Nurbs& model, bool shrink) const {
   const std::int32_t n = model.points.GetCount();
-  DynamicArray<std::uint8_t> flags = ListedFlags(points.array, n);
+  DynamicArray<std::uint8_t> flags = ListedFlags(items.array, n);
   if (flags.GetCount() != n) return flags;
   auto listed = [&](std::int32_t i) { return InTable(i, n) && (flags[i] & kListed) != 0; };
   auto mark = [&](std::int32_t i) {
@@ -168,9 +140,9 @@ void PntZone::Grow() {
   if (flags.GetCount() != n) return;
   std::int64_t added = 0;
   for (std::uint8_t f : flags) added += (f & kMarked) != 0;
-  if (!Reserve(points.array, std::int64_t{points.array.GetCount()} + added)) return;
+  if (!Reserve(items.array, std::int64_t{items.array.GetCount()} + added)) return;
   for (std::int32_t i = 0; i < n; ++i)
-    if ((flags[i] & kMarked) != 0) points.array.Add(i);
+    if ((flags[i] & kMarked) != 0) items.array.Add(i);
 }
 
 void PntZone::Shrink() {
@@ -179,5 +151,6 @@ void PntZone::Shrink() {
   const std::int32_t n = model->points.GetCount();
   const DynamicArray<std::uint8_t> flags = MarkNeighbours(*model, true);
   if (flags.GetCount() != n) return;
-  RemoveMarked(points.array, [&](std::int32_t i) { return InTable(i, n) && (flags[i] & kMarked) != 0; });
+  RemoveMarked(items.array,
+               [&](std::int32_t i) { return InTable(i, n) && (flags[i] & kMarked) != 0; });
 }

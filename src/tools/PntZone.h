@@ -2,18 +2,15 @@
 // The zone of points: indices into the wrap's model point table, without
 // repeats.
 #include "cell/DArPntICell.h"
-#include "tools/Zone.h"
+#include "tools/ZoneList.h"
 
-class PntZone : public Zone {
+class PntZone : public ZoneList<PntZone, DArPntICell, std::int32_t, SameRecord> {
   CELL_CLASS(PntZone, Zone)
   static Cell* New() { return HCell::New(); }
+  static constexpr DArPntICell NurbsCache::*kStored = &NurbsCache::pointSelection;
 
-  // With load, the list starts as the wrap's stored point selection.
-  PntZone(ZoneOwner* owner, std::uint32_t wrapIndex, bool load);
+  using ZoneList::ZoneList;
 
-  Zone* Clone() const override;
-  std::int32_t Add(const EventPick& pick) override;
-  std::int32_t Remove(const EventPick& pick) override;
   // Every point of the model's table the list did not hold, ascending.
   void Invert() override;
   // Elements in index order: one holding a listed point adds all its other
@@ -25,17 +22,11 @@ class PntZone : public Zone {
   // The selected points with an unselected neighbour, and the selected ends
   // of open curves, leave.
   void Shrink() override;
-  std::int32_t Contains(const EventPick& pick) const override;
-  bool CollectPoints(VectorArray<Vec3<double>>&) const override { return false; }
-  bool HasItems() const override { return points.array.GetCount() > 0; }
-  void DrawHandles(Vpt<double>&, std::int32_t, std::int32_t) override {}
 
-  // The point-table index a pick names, -1 for none: a model-point pick's
-  // index, or the point that an element's reference at the pick designates
-  // (looked up in the pick's model, else the zone's).
-  std::int32_t ItemOf(const EventPick& pick) const;
-
-  DArPntICell points;
+  // The point-table index a pick names; false for none. A model-point
+  // pick's index, or the point that an element's reference at the pick
+  // designates (looked up in the pick's model, else the zone's).
+  bool ItemOf(const EventPick& pick, std::int32_t& out) const;
 
  private:
   // Per point of the model: bit 1 listed, bit 2 marked by the pass; curves

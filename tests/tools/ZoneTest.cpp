@@ -110,16 +110,15 @@ Ints Cat(Ints a, const Ints& b) {
 }
 
 // An edge zone over a curve on the rig's first n + 1 points.
-Ints EdgeRun(std::int32_t segments, bool closed, const Ints& listed,
-             void (EdgZone::*op)()) {
+Ints EdgeRun(std::int32_t segments, bool closed, const Ints& listed, void (EdgZone::*op)()) {
   Rig r(segments + 1);
   Ints idx;
   for (std::int32_t i = 0; i < (closed ? segments : segments + 1); ++i) idx.push_back(i);
   r.Curve(idx, closed);
   EdgZone z(&r.owner, 0, false);
-  for (std::int32_t k : listed) z.edges.array.Add(EdgTopo{0, 0, k});
+  for (std::int32_t k : listed) z.items.array.Add(EdgTopo{0, 0, k});
   (z.*op)();
-  return Flat(z.edges.array);
+  return Flat(z.items.array);
 }
 
 TEST(Zone, CommandsOnSmallModels) {
@@ -132,33 +131,33 @@ TEST(Zone, CommandsOnSmallModels) {
       {"element already held: -1, list kept",
        [] {
          ElemZone z(nullptr, 0, false);
-         SetList(z.elements.array, {3, 7});
+         SetList(z.items.array, {3, 7});
          const std::int32_t got = z.Add(*ElemPick(7));
-         return Cat({got}, Flat(z.elements.array));
+         return Cat({got}, Flat(z.items.array));
        },
        {-1, 3, 7}},
       {"new element: its position",
        [] {
          ElemZone z(nullptr, 0, false);
-         SetList(z.elements.array, {3, 7});
+         SetList(z.items.array, {3, 7});
          const std::int32_t got = z.Add(*ElemPick(9));
-         return Cat({got}, Flat(z.elements.array));
+         return Cat({got}, Flat(z.items.array));
        },
        {2, 3, 7, 9}},
       {"remove: the last entry takes the place",
        [] {
          ElemZone z(nullptr, 0, false);
-         SetList(z.elements.array, {4, 7, 9});
+         SetList(z.items.array, {4, 7, 9});
          const std::int32_t got = z.Remove(*ElemPick(4));
-         return Cat({got}, Flat(z.elements.array));
+         return Cat({got}, Flat(z.items.array));
        },
        {2, 9, 7}},
       {"remove of an absent element",
        [] {
          ElemZone z(nullptr, 0, false);
-         SetList(z.elements.array, {4, 7, 9});
+         SetList(z.items.array, {4, 7, 9});
          const std::int32_t got = z.Remove(*ElemPick(5));
-         return Cat({got}, Flat(z.elements.array));
+         return Cat({got}, Flat(z.items.array));
        },
        {-1, 4, 7, 9}},
       {"a negative element and a point pick name no element",
@@ -172,7 +171,7 @@ TEST(Zone, CommandsOnSmallModels) {
        [] {
          EdgZone z(nullptr, 0, false);
          const std::int32_t at = z.Add(*SegPick(12, 3));
-         const Ints held = Flat(z.edges.array);
+         const Ints held = Flat(z.items.array);
          const Ints asks = {z.Contains(*SegPick(12, 3)), z.Contains(*SegPick(12, 4)),
                             z.Contains(*Pick(new PntPick(3))), z.Add(*SegPick(12, 3))};
          return Cat(Cat({at}, held), asks);
@@ -183,12 +182,14 @@ TEST(Zone, CommandsOnSmallModels) {
          EdgZone z(nullptr, 0, false);
          const std::int32_t edge = z.Add(*Pick(new PolPick(2, 1, 4, -1, DBL_MAX, {0, 0, 0})));
          const std::int32_t face = z.Add(*Pick(new PolPick(2, -1, -1, -1, DBL_MAX, {0, 0, 0})));
-         return Cat({edge, face}, Flat(z.edges.array));
+         return Cat({edge, face}, Flat(z.items.array));
        },
        {0, -1, 2, 1, 4}},
-      {"grow open 5 segments from 2", [] { return EdgeRun(5, false, {2}, &EdgZone::Grow); },
+      {"grow open 5 segments from 2",
+       [] { return EdgeRun(5, false, {2}, &EdgZone::Grow); },
        {2, 1, 3}},
-      {"grow closed 5 segments from 0", [] { return EdgeRun(5, true, {0}, &EdgZone::Grow); },
+      {"grow closed 5 segments from 0",
+       [] { return EdgeRun(5, true, {0}, &EdgZone::Grow); },
        {0, 1, 4}},
       {"grow one segment", [] { return EdgeRun(1, false, {0}, &EdgZone::Grow); }, {0}},
       {"grow surface edges",
@@ -196,18 +197,25 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(3);
          r.Triangle(0, 1, 2);
          EdgZone z(&r.owner, 0, false);
-         z.edges.array.Add(EdgTopo{0, 0, 1});
+         z.items.array.Add(EdgTopo{0, 0, 1});
          z.Grow();
-         return Flat(z.edges.array);
+         return Flat(z.items.array);
        },
        {1}},
-      {"shrink open 5 from 0, 1, 2", [] { return EdgeRun(5, false, {0, 1, 2}, &EdgZone::Shrink); },
+      {"shrink open 5 from 0, 1, 2",
+       [] {
+         return EdgeRun(5, false, {0, 1, 2}, &EdgZone::Shrink);
+       },
        {1}},
       {"shrink open 5, all: the ends go",
-       [] { return EdgeRun(5, false, {0, 1, 2, 3, 4}, &EdgZone::Shrink); },
+       [] {
+         return EdgeRun(5, false, {0, 1, 2, 3, 4}, &EdgZone::Shrink);
+       },
        {3, 1, 2}},
       {"shrink closed 5, all: nothing goes",
-       [] { return EdgeRun(5, true, {0, 1, 2, 3, 4}, &EdgZone::Shrink); },
+       [] {
+         return EdgeRun(5, true, {0, 1, 2, 3, 4}, &EdgZone::Shrink);
+       },
        {0, 1, 2, 3, 4}},
       {"shrink open one segment", [] { return EdgeRun(1, false, {0}, &EdgZone::Shrink); }, {0}},
       {"edge connected: every edge of the touched elements",
@@ -215,9 +223,9 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(4);
          r.Curve({0, 1}, false).Triangle(1, 2, 3);
          EdgZone z(&r.owner, 0, false);
-         z.edges.array.Add(EdgTopo{1, 0, 2});
+         z.items.array.Add(EdgTopo{1, 0, 2});
          z.SelectConnected();
-         return Flat(z.edges.array);
+         return Flat(z.items.array);
        },
        {1, 0, 0, 1, 0, 1, 1, 0, 2}},
       {"edge invert over a curve and a triangle",
@@ -225,9 +233,9 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(4);
          r.Curve({0, 1, 2}, false).Triangle(1, 2, 3);
          EdgZone z(&r.owner, 0, false);
-         SetEdges(z.edges.array, {{1, 0, 1}, {0, 0, 0}});
+         SetEdges(z.items.array, {{1, 0, 1}, {0, 0, 0}});
          z.Invert();
-         return Flat(z.edges.array);
+         return Flat(z.items.array);
        },
        {1, 1, 0, 0, 1, 0, 2}},
       {"point connected, A (0, 1, 2) before B (2, 3)",
@@ -235,9 +243,9 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(4);
          r.Curve({0, 1, 2}, false).Curve({2, 3}, false);
          PntZone z(&r.owner, 0, false);
-         z.points.array.Add(0);
+         z.items.array.Add(0);
          z.SelectConnected();
-         return Flat(z.points.array);
+         return Flat(z.items.array);
        },
        {0, 1, 2, 3}},
       {"point connected, B before A",
@@ -245,9 +253,9 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(4);
          r.Curve({2, 3}, false).Curve({0, 1, 2}, false);
          PntZone z(&r.owner, 0, false);
-         z.points.array.Add(0);
+         z.items.array.Add(0);
          z.SelectConnected();
-         return Flat(z.points.array);
+         return Flat(z.items.array);
        },
        {0, 1, 2}},
       {"point grow along a curve; surfaces never grow",
@@ -255,9 +263,9 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(7);
          r.Curve({0, 1, 2, 3, 4}, false).Triangle(4, 5, 6);
          PntZone z(&r.owner, 0, false);
-         SetList(z.points.array, {2, 5});
+         SetList(z.items.array, {2, 5});
          z.Grow();
-         return Flat(z.points.array);
+         return Flat(z.items.array);
        },
        {2, 5, 1, 3}},
       {"point shrink: a neighbour unselected, and the open start",
@@ -265,9 +273,9 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(5);
          r.Curve({0, 1, 2, 3, 4}, false);
          PntZone z(&r.owner, 0, false);
-         SetList(z.points.array, {0, 1, 2});
+         SetList(z.items.array, {0, 1, 2});
          z.Shrink();
-         return Flat(z.points.array);
+         return Flat(z.items.array);
        },
        {1}},
       {"point shrink on a closed curve, all selected: nothing goes",
@@ -275,9 +283,9 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(4);
          r.Curve({0, 1, 2, 3}, true);
          PntZone z(&r.owner, 0, false);
-         SetList(z.points.array, {0, 1, 2, 3});
+         SetList(z.items.array, {0, 1, 2, 3});
          z.Shrink();
-         return Flat(z.points.array);
+         return Flat(z.items.array);
        },
        {0, 1, 2, 3}},
       {"point pick on a curve's control point names its model point",
@@ -288,7 +296,7 @@ TEST(Zone, CommandsOnSmallModels) {
          const std::int32_t at = z.Add(*Pick(new CurPick(0, 1, 1, DBL_MAX), r.model.get()));
          const Ints asks = {at, z.Contains(*Pick(new PntPick(2))), z.Add(*Pick(new PntPick(-1))),
                             z.Add(*Pick(new CurPick(0, 1, -1, 0.5), r.model.get()))};
-         return Cat(asks, Flat(z.points.array));
+         return Cat(asks, Flat(z.items.array));
        },
        {0, 0, -1, -1, 2}},
       {"invert of an empty point zone on four points",
@@ -296,18 +304,18 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(4);
          PntZone z(&r.owner, 0, false);
          z.Invert();
-         return Flat(z.points.array);
+         return Flat(z.items.array);
        },
        {0, 1, 2, 3}},
       {"invert twice: the same set, ascending",
        [] {
          Rig r(4);
          PntZone z(&r.owner, 0, false);
-         SetList(z.points.array, {3, 1});
+         SetList(z.items.array, {3, 1});
          z.Invert();
-         const Ints once = Flat(z.points.array);
+         const Ints once = Flat(z.items.array);
          z.Invert();
-         return Cat(once, Flat(z.points.array));
+         return Cat(once, Flat(z.items.array));
        },
        {0, 2, 1, 3}},
       {"element invert",
@@ -315,9 +323,9 @@ TEST(Zone, CommandsOnSmallModels) {
          Rig r(4);
          r.Curve({0, 1}, false).Curve({1, 2}, false).Triangle(1, 2, 3);
          ElemZone z(&r.owner, 0, false);
-         z.elements.array.Add(1);
+         z.items.array.Add(1);
          z.Invert();
-         return Flat(z.elements.array);
+         return Flat(z.items.array);
        },
        {0, 2}},
       {"no wraps link, bound to a model: nothing changes",
@@ -329,16 +337,16 @@ TEST(Zone, CommandsOnSmallModels) {
          PntZone p(&r.owner, 0, false);
          EdgZone e(&r.owner, 0, false);
          ElemZone m(&r.owner, 0, false);
-         p.points.array.Add(2);
-         e.edges.array.Add(EdgTopo{0, 0, 2});
-         m.elements.array.Add(0);
+         p.items.array.Add(2);
+         e.items.array.Add(EdgTopo{0, 0, 2});
+         m.items.array.Add(0);
          for (Zone* z : std::vector<Zone*>{&p, &e, &m}) {
            z->Invert();
            z->SelectConnected();
            z->Grow();
            z->Shrink();
          }
-         return Cat(Flat(p.points.array), Cat(Flat(e.edges.array), Flat(m.elements.array)));
+         return Cat(Flat(p.items.array), Cat(Flat(e.items.array), Flat(m.items.array)));
        },
        {2, 2, 0}},
       {"object zone: holds every pick, removes to empty, adds nothing",
@@ -362,30 +370,30 @@ TEST(Zone, EntriesPastTheModelAreSkipped) {
   r.Curve({0, 1, 2, 3, 4}, false);
   {
     PntZone z(&r.owner, 0, false);
-    SetList(z.points.array, {2, 900, -4});
+    SetList(z.items.array, {2, 900, -4});
     z.Grow();
-    EXPECT_EQ(Flat(z.points.array), (Ints{2, 900, -4, 1, 3}));
+    EXPECT_EQ(Flat(z.items.array), (Ints{2, 900, -4, 1, 3}));
     z.Shrink();
-    EXPECT_EQ(Flat(z.points.array), (Ints{2, 900, -4}));
+    EXPECT_EQ(Flat(z.items.array), (Ints{2, 900, -4}));
     z.SelectConnected();
-    EXPECT_EQ(Flat(z.points.array), (Ints{2, 900, -4, 0, 1, 3, 4}));
-    SetList(z.points.array, {4, 5, 1 << 30});
+    EXPECT_EQ(Flat(z.items.array), (Ints{2, 900, -4, 0, 1, 3, 4}));
+    SetList(z.items.array, {4, 5, 1 << 30});
     z.Invert();
-    EXPECT_EQ(Flat(z.points.array), (Ints{0, 1, 2, 3}));
+    EXPECT_EQ(Flat(z.items.array), (Ints{0, 1, 2, 3}));
   }
   {
     EdgZone z(&r.owner, 0, false);
-    SetEdges(z.edges.array, {{0, 0, 1}, {0, 0, 4}, {0, 1, 0}, {7, 0, 0}, {-1, 0, 0}, {0, 0, -2}});
+    SetEdges(z.items.array, {{0, 0, 1}, {0, 0, 4}, {0, 1, 0}, {7, 0, 0}, {-1, 0, 0}, {0, 0, -2}});
     z.Grow();
-    EXPECT_EQ(Flat(z.edges.array), (Ints{1, 4, 0, 1, 0, 7, 0, 0, -1, 0, 0, -2, 0, 2}));
+    EXPECT_EQ(Flat(z.items.array), (Ints{1, 4, 0, 1, 0, 7, 0, 0, -1, 0, 0, -2, 0, 2}));
     z.Shrink();
     // 0 and 2 go (the open start, and 2 beside unselected 3); the strays stay.
-    EXPECT_EQ(Flat(z.edges.array), (Ints{1, 4, 0, 1, 0, 7, 0, 0, -1, 0, 0, -2}));
+    EXPECT_EQ(Flat(z.items.array), (Ints{1, 4, 0, 1, 0, 7, 0, 0, -1, 0, 0, -2}));
     z.SelectConnected();
-    EXPECT_EQ(Flat(z.edges.array), (Ints{4, 0, 1, 0, 7, 0, 0, -1, 0, 0, -2, 0, 1, 2, 3}));
+    EXPECT_EQ(Flat(z.items.array), (Ints{4, 0, 1, 0, 7, 0, 0, -1, 0, 0, -2, 0, 1, 2, 3}));
     z.Invert();
-    EXPECT_EQ(Flat(z.edges.array), (Ints{}));
-    SetEdges(z.edges.array, {{0, 0, 9}});
+    EXPECT_EQ(Flat(z.items.array), (Ints{}));
+    SetEdges(z.items.array, {{0, 0, 9}});
     VectorArray<Vec3<double>> out;
     r.owner.bound = r.model.get();
     EXPECT_TRUE(z.CollectPoints(out));
@@ -393,18 +401,18 @@ TEST(Zone, EntriesPastTheModelAreSkipped) {
   }
   {
     ElemZone z(&r.owner, 0, false);
-    SetList(z.elements.array, {3, 0, -1});
+    SetList(z.items.array, {3, 0, -1});
     z.Invert();
-    EXPECT_EQ(Flat(z.elements.array), (Ints{}));
-    SetList(z.elements.array, {3});
+    EXPECT_EQ(Flat(z.items.array), (Ints{}));
+    SetList(z.items.array, {3});
     z.Invert();
-    EXPECT_EQ(Flat(z.elements.array), (Ints{0}));
+    EXPECT_EQ(Flat(z.items.array), (Ints{0}));
   }
   // A zone whose wrap index lies past the list has no model: nothing runs.
   PntZone far(&r.owner, 3, false);
-  far.points.array.Add(1);
+  far.items.array.Add(1);
   far.Invert();
-  EXPECT_EQ(Flat(far.points.array), (Ints{1}));
+  EXPECT_EQ(Flat(far.items.array), (Ints{1}));
 }
 
 // Loading copies the wrap's stored selection of the zone's kind: a plain
@@ -427,17 +435,17 @@ TEST(Zone, LoadsStoredSelectionsAndClones) {
   TestOwner owner;
   owner.wraps = &list;
 
-  EXPECT_EQ(Flat(PntZone(&owner, 0, true).points.array), (Ints{4, 2}));
-  EXPECT_EQ(Flat(EdgZone(&owner, 0, true).edges.array), (Ints{1, 0, 3}));
-  EXPECT_EQ(Flat(ElemZone(&owner, 0, true).elements.array), (Ints{5}));
-  EXPECT_EQ(Flat(PntZone(&owner, 1, true).points.array), (Ints{8}));
-  EXPECT_EQ(Flat(PntZone(&owner, 0, false).points.array), (Ints{}));
-  EXPECT_EQ(Flat(PntZone(&owner, 2, true).points.array), (Ints{}));
+  EXPECT_EQ(Flat(PntZone(&owner, 0, true).items.array), (Ints{4, 2}));
+  EXPECT_EQ(Flat(EdgZone(&owner, 0, true).items.array), (Ints{1, 0, 3}));
+  EXPECT_EQ(Flat(ElemZone(&owner, 0, true).items.array), (Ints{5}));
+  EXPECT_EQ(Flat(PntZone(&owner, 1, true).items.array), (Ints{8}));
+  EXPECT_EQ(Flat(PntZone(&owner, 0, false).items.array), (Ints{}));
+  EXPECT_EQ(Flat(PntZone(&owner, 2, true).items.array), (Ints{}));
   owner.wraps = nullptr;
-  EXPECT_EQ(Flat(PntZone(&owner, 0, true).points.array), (Ints{}));
+  EXPECT_EQ(Flat(PntZone(&owner, 0, true).items.array), (Ints{}));
 
   PntZone z(&owner, 1, false);
-  SetList(z.points.array, {6, 1});
+  SetList(z.items.array, {6, 1});
   z.ClearChangedRec();
   std::unique_ptr<Zone> copy(z.Clone());
   ASSERT_NE(copy, nullptr);
@@ -446,7 +454,7 @@ TEST(Zone, LoadsStoredSelectionsAndClones) {
   EXPECT_EQ(copy->GetOwner(), &owner);
   EXPECT_TRUE(copy->IsChanged());
   EXPECT_FALSE(z.IsChanged());
-  EXPECT_EQ(Flat(static_cast<PntZone&>(*copy).points.array), (Ints{6, 1}));
+  EXPECT_EQ(Flat(static_cast<PntZone&>(*copy).items.array), (Ints{6, 1}));
 
   CurPick on(3, 1, -1, 0.25);
   ObjZone o(&owner, 0, &on);
@@ -465,7 +473,7 @@ TEST(Zone, EdgePointsOnlyFromABoundModel) {
   Rig r(4);
   r.Curve({0, 1, 2, 3}, false);
   EdgZone z(&r.owner, 0, false);
-  SetEdges(z.edges.array, {{0, 0, 2}, {0, 0, 0}});
+  SetEdges(z.items.array, {{0, 0, 2}, {0, 0, 0}});
   VectorArray<Vec3<double>> out;
   EXPECT_FALSE(z.CollectPoints(out));
   EXPECT_EQ(out.GetCount(), 0);
@@ -476,7 +484,7 @@ TEST(Zone, EdgePointsOnlyFromABoundModel) {
   EXPECT_EQ(xs, (std::vector<double>{2, 3, 0, 1}));
   // Other kinds supply none.
   PntZone p(&r.owner, 0, false);
-  p.points.array.Add(1);
+  p.items.array.Add(1);
   EXPECT_FALSE(p.CollectPoints(out));
 }
 
