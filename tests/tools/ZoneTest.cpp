@@ -17,6 +17,7 @@
 #include "element/TriangleFixture.h"
 #include "support/SceneFakes.h"
 #include "support/SceneFixtures.h"
+#include "support/TestSubTool.h"
 #include "tools/EdgZone.h"
 #include "tools/ElemZone.h"
 #include "tools/ObjZone.h"
@@ -513,6 +514,41 @@ TEST(Zone, RegistryEntries) {
   }
   EXPECT_EQ(EdgZone::kClassId, 0x800036217FADBC74ull);
   EXPECT_TRUE(ClassRegistry::IsKindOf(PntZone::kClassId, HCell::kClassId));
+}
+
+}  // namespace
+
+namespace {
+
+// The zone's value reaches every live leg with a value, held by the leg's
+// range; dead links and legs without a value are passed over.
+TEST(Zone, LegValuesClampedByEachLegsRange) {
+  TestSubTool t;
+  HndLeg& ranged = t.AddValueLeg(0, 1, 5);  // not below 0
+  HndLeg& bare = t.Add(std::make_unique<HndLeg>());
+  auto gone = std::make_unique<HndLeg>();
+  ElemZone z(nullptr, 0, false);
+  z.legs.Append(new HndLegLink(ranged.GetPickLink()));
+  z.legs.Append(new HndLegLink(bare.GetPickLink()));
+  z.legs.Append(new HndLegLink(gone->GetPickLink()));
+  z.legs.Append(nullptr);
+  gone.reset();
+  z.SetLegValues(-3);
+  EXPECT_EQ(t.GetNumber(), 0);
+  z.SetLegValues(2.5);
+  EXPECT_EQ(t.GetNumber(), 2.5);
+}
+
+// Single adds grow a list 256 entries at a time; a bulk pass in one step.
+TEST(Zone, ListsGrowInFixedStepsAndBulkPassesOnce) {
+  ElemZone z(nullptr, 0, false);
+  for (std::int32_t i = 0; i < 257; ++i) ASSERT_EQ(z.Add(*ElemPick(i)), i);
+  EXPECT_EQ(z.items.array.GetCapacity(), 512);
+  Rig r(1000);
+  PntZone p(&r.owner, 0, false);
+  p.Invert();
+  EXPECT_EQ(p.items.array.GetCount(), 1000);
+  EXPECT_EQ(p.items.array.GetCapacity(), 1000);
 }
 
 }  // namespace
