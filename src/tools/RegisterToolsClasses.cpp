@@ -2,7 +2,12 @@
 
 #include "tools/BTool.h"
 #include "tools/CsTool.h"
+#include "tools/EdgZone.h"
+#include "tools/ElemZone.h"
 #include "tools/ExTag.h"
+#include "tools/ObjZone.h"
+#include "tools/PntZone.h"
+#include "tools/Zone.h"
 
 bool RegisterToolsClasses() {
   bool ok = true;
@@ -10,5 +15,11 @@ bool RegisterToolsClasses() {
   ok = CsTool::Register() && ok;
   // Never made by id: a linked member exists only within its owner.
   ok = ExTag::Register() && ok;
+  // Selection zones: never made by id; the entries serve the kind tests.
+  ok = Zone::Register() && ok;
+  ok = ObjZone::Register() && ok;
+  ok = ElemZone::Register() && ok;
+  ok = EdgZone::Register() && ok;
+  ok = PntZone::Register() && ok;
   return ok;
 }

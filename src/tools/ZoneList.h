@@ -1,0 +1,47 @@
+#pragma once
+// The common body of the zones that keep a list of items in a selection
+// cell: the list loaded from the wrap's stored selection of its kind, add,
+// remove and test by the item a pick names, and the copy. Self names the
+// item of a pick (ItemOf) and the stored selection it loads (kStored).
+#include "element/EventPick.h"
+#include "model/NurbsCache.h"
+#include "tools/Zone.h"
+
+template <class Self, class ListCell, class T, class Same>
+class ZoneList : public Zone {
+ public:
+  // With load, the list starts as the wrap's stored selection of the kind.
+  ZoneList(ZoneOwner* owner, std::uint32_t wrapIndex, bool load) : Zone(owner, wrapIndex) {
+    if (!load) return;
+    if (const NurbsCache* cache = StoredSelection()) items.Set((cache->*Self::kStored).array);
+  }
+
+  Zone* Clone() const override {
+    auto* copy = new Self(GetOwner(), GetWrapIndex(), false);
+    copy->items.Set(items.array);
+    return copy;
+  }
+  std::int32_t Add(const EventPick& pick) override {
+    T item{};
+    return Item(pick, item) ? AddOnce(items.array, item, Same()) : -1;
+  }
+  std::int32_t Remove(const EventPick& pick) override {
+    T item{};
+    return Item(pick, item) ? RemoveSwap(items.array, item, Same()) : -1;
+  }
+  std::int32_t Contains(const EventPick& pick) const override {
+    T item{};
+    return Item(pick, item) && Find(items.array, item, Same()) >= 0 ? 0 : 2;
+  }
+  bool CollectPoints(VectorArray<Vec3<double>>&) const override { return false; }
+  bool HasItems() const override { return items.array.GetCount() > 0; }
+  void DrawHandles(Vpt<double>&, std::int32_t, std::int32_t) override {}
+
+  // The list, in the cell class of the wrap's stored selection.
+  ListCell items;
+
+ private:
+  bool Item(const EventPick& pick, T& out) const {
+    return static_cast<const Self*>(this)->ItemOf(pick, out);
+  }
+};
