@@ -65,7 +65,9 @@ Cell* KeptIfFilled(C* cell) {
 }  // namespace
 
 // The holder deletes the drag handle first; the handle link then reads empty.
-DragTool<double>::~DragTool() { dragHnd.Clear(); }
+DragTool<double>::~DragTool() {
+  dragHnd.Clear();
+}
 
 bool DragTool<double>::HasContent() const {
   const DragHnd<double>* h = dragHnd.Get();
@@ -77,8 +79,8 @@ bool DragTool<double>::Collects(std::int32_t editMode) const {
   const HCell* owner = tag != nullptr ? tag->GetOwner() : nullptr;
   if (owner == nullptr || owner->GetMemberCount() == 0) return false;
   const BTag* first = owner->GetMember(0);
-  const auto* block = KindCast<HCell>(first != nullptr ? first->GetValue() : nullptr,
-                                      HCell::kClassId);
+  const auto* block =
+      KindCast<HCell>(first != nullptr ? first->GetValue() : nullptr, HCell::kClassId);
   if (block == nullptr || block->GetMemberCount() == 0 || block->GetMember(0) == nullptr)
     return false;
   const bool touch = GetTagInt(*block->GetMember(0)) != 0;

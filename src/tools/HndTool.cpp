@@ -37,4 +37,6 @@ std::int32_t HndTool<double>::OnDrag(Scene<double>& scene) {
   return 0;
 }
 
-void HndTool<double>::GetHandles(HndList& list) { list.Clear(); }
+void HndTool<double>::GetHandles(HndList& list) {
+  list.Clear();
+}

@@ -69,7 +69,8 @@ struct HoverRig {
   SnapBWrap* line;
 };
 
-// A scene whose snapping leaves the event without a snap result.
+// A scene whose snapping leaves the event without a snap result, or with
+// an empty one.
 class NoSnapScene : public FocusTestScene {
  public:
   NoSnapScene() : event(new TestEvent), vpt(new TestViewport) {
@@ -78,11 +79,12 @@ class NoSnapScene : public FocusTestScene {
   }
   void Snap(Hnd<double>*, bool) override {
     ++snaps;
-    event->snaps.Clear();
+    event->snaps.Set(empty ? new EventSnaps<double>(CSys<double>(), *event) : nullptr);
   }
   TestEvent* event;   // owned by the focus
   TestViewport* vpt;  // owned by the focus
   int snaps = 0;
+  bool empty = false;
 };
 
 void ExpectNear(const V3& a, const V3& b) {
@@ -141,8 +143,10 @@ TEST(ScreenTools, HandleColourFollowsTheLastEvent) {
     std::int32_t last, flags;
     const char* first;
     bool buttons;
-  } rows[] = {{-1, 0, "Point3D 1 2 3 | 3 6", false}, {0, 0, "Point3D 1 2 3 | 3 7", false},
-              {2, 4, "Point3D 1 2 3 | 3 7", true},   {1, 4, "Point3D 1 2 3 | 3 6", true},
+  } rows[] = {{-1, 0, "Point3D 1 2 3 | 3 6", false},
+              {0, 0, "Point3D 1 2 3 | 3 7", false},
+              {2, 4, "Point3D 1 2 3 | 3 7", true},
+              {1, 4, "Point3D 1 2 3 | 3 6", true},
               {3, 1, "Point3D 1 2 3 | 3 6", false}};
   for (const auto& row : rows) {
     TestViewport vpt;
@@ -220,7 +224,9 @@ TEST(DragTool, HoverRemakesTheHandleOnlyWhereSomethingSnaps) {
   NoSnapScene none;
   none.event->At(3, *none.vpt, {2, 3, 100}, {0, 0, -1});
   EXPECT_EQ(t.OnMove(none), 0);
-  EXPECT_EQ(none.snaps, 1);
+  none.empty = true;
+  EXPECT_EQ(t.OnMove(none), 0);
+  EXPECT_EQ(none.snaps, 2);
   EXPECT_EQ(t.dragHnd.Get(), first);
   ExpectNear(first->position, {1, 0, 0});
 
@@ -247,9 +253,8 @@ TEST(DragTool, CollectsOnlyWithTouchOnAndNoSelectionInTheMode) {
     DragTool<double>* tool;
     std::int32_t mode;
     bool collects;
-  } rows[] = {{&on.Tool(), 0, true},        {&on.Tool(), 3, true},
-              {&off.Tool(), 1, false},      {&picked.Tool(), 2, false},
-              {&picked.Tool(), 1, true},    {&pickedOff.Tool(), 1, false}};
+  } rows[] = {{&on.Tool(), 0, true},      {&on.Tool(), 3, true},     {&off.Tool(), 1, false},
+              {&picked.Tool(), 2, false}, {&picked.Tool(), 1, true}, {&pickedOff.Tool(), 1, false}};
   for (const auto& row : rows) EXPECT_EQ(row.tool->Collects(row.mode), row.collects) << row.mode;
   // Through a hover in object mode: the line's wrap is gathered, or not.
   for (PlainOwner* owner : {static_cast<PlainOwner*>(&on), static_cast<PlainOwner*>(&picked)}) {
@@ -343,7 +348,8 @@ TEST(DragTool, PickedSelectionPerWrap) {
   EXPECT_EQ(t.GetPickedSelection(rig.a), nullptr);
 
   // Elements: sorted, each once; the other wrap has none.
-  for (std::int32_t cur : {3, 1, 3}) rig.Add(rig.a, 0x1000, {1, 1, 0}, new CurPick(cur, 0, -1, 0.5));
+  for (std::int32_t cur : {3, 1, 3})
+    rig.Add(rig.a, 0x1000, {1, 1, 0}, new CurPick(cur, 0, -1, 0.5));
   t.dragHnd.Set(new DragHnd<double>(rig.e, 1, true));
   std::unique_ptr<Cell> elems(t.GetPickedSelection(rig.a));
   ASSERT_NE(elems, nullptr);
@@ -387,7 +393,8 @@ TEST(DragTool, PickedPointsAndPointsOnEdges) {
     ASSERT_NE(pts, nullptr);
     ASSERT_EQ(pts->ClassId(), DArPntICell::kClassId);
     const auto& p = static_cast<DArPntICell&>(*pts).array;
-    EXPECT_EQ((std::vector<std::int32_t>(p.begin(), p.end())), (std::vector<std::int32_t>{0, 3, 5}));
+    EXPECT_EQ((std::vector<std::int32_t>(p.begin(), p.end())),
+              (std::vector<std::int32_t>{0, 3, 5}));
     // No focus model: nothing to name the points by.
     EXPECT_EQ(t.GetPickedSelection(rig.b), nullptr);
     t.dragHnd.Clear();
