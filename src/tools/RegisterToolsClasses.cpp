@@ -2,11 +2,14 @@
 
 #include "tools/BTool.h"
 #include "tools/CsTool.h"
+#include "tools/DragTool.h"
 #include "tools/EdgZone.h"
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
+#include "tools/HndTool.h"
 #include "tools/ObjZone.h"
 #include "tools/PntZone.h"
+#include "tools/ScreenTool.h"
 #include "tools/Zone.h"
 
 bool RegisterToolsClasses() {
@@ -21,5 +24,10 @@ bool RegisterToolsClasses() {
   ok = ElemZone::Register() && ok;
   ok = EdgZone::Register() && ok;
   ok = PntZone::Register() && ok;
+  // The screen tools: the family root (made by id only as a plain cell),
+  // the handle tool and the drag tool.
+  ok = ScreenTool<double>::Register() && ok;
+  ok = HndTool<double>::Register() && ok;
+  ok = DragTool<double>::Register() && ok;
   return ok;
 }
