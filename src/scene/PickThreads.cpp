@@ -4,6 +4,8 @@
 #include "scene/PickThreads.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -47,10 +49,11 @@ bool SeamFails(std::int32_t k) {
 
 // Workers started by the first threaded stage that needs them and kept for
 // the later ones: a thread start costs far more than a stage's wake-up.
-// Worker w runs chunk w of a stage; each sleeps on its own word until the
-// calling thread hands it a chunk, and the stage waits for every handed
-// chunk before it returns, so nothing runs between stages. The workers are
-// woken and joined when the library's statics are destroyed.
+// Worker w runs chunk w of a stage; each sleeps on its own condition until
+// the calling thread hands it a chunk, and the stage waits for every handed
+// chunk before it returns, so nothing runs between stages. A mutex and
+// condition variables rather than atomic waits: the Windows runtime's
+// atomic wait can lose a wake-up, which hangs the stage.
 class PickPool {
  public:
   static constexpr std::int32_t kMaxWorkers = 1024;
@@ -64,14 +67,15 @@ class PickPool {
   // Wakes and joins every worker; the next stage starts them again. Called
   // only between stages, on the thread that runs them.
   void Stop() {
-    for (std::int32_t w = 0; w < started; ++w) {
-      slots[w].state.store(kStop, std::memory_order_release);
-      slots[w].state.notify_one();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (std::int32_t w = 0; w < started; ++w) slots[w].state = kStop;
     }
-    for (std::int32_t w = 0; w < started; ++w) {
+    for (std::int32_t w = 0; w < started; ++w) slots[w].wake.notify_one();
+    for (std::int32_t w = 0; w < started; ++w)
       if (slots[w].thread.joinable()) slots[w].thread.join();
-      slots[w].state.store(kIdle, std::memory_order_relaxed);
-    }
+    std::lock_guard<std::mutex> lock(mutex);
+    for (std::int32_t w = 0; w < started; ++w) slots[w].state = kIdle;
     started = 0;
   }
 
@@ -99,17 +103,19 @@ class PickPool {
   // Before Wait: the chunk goes to worker c.k.
   void Hand(const Chunk& c) {
     Slot& s = slots[c.k];
-    s.chunk = c;
-    pending.fetch_add(1, std::memory_order_relaxed);
-    s.state.store(kWork, std::memory_order_release);
-    s.state.notify_one();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      s.chunk = c;
+      s.state = kWork;
+      ++pending;
+    }
+    s.wake.notify_one();
   }
 
   // Until every handed chunk has run.
   void Wait() {
-    for (std::int32_t p = pending.load(std::memory_order_acquire); p != 0;
-         p = pending.load(std::memory_order_acquire))
-      pending.wait(p, std::memory_order_acquire);
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [this] { return pending == 0; });
   }
 
  private:
@@ -117,27 +123,32 @@ class PickPool {
 
   // Each on lines of its own: the caller writes one slot per worker.
   struct alignas(64) Slot {
-    std::atomic<std::int32_t> state{kIdle};
+    std::int32_t state = kIdle;  // under the mutex
     Chunk chunk;
+    std::condition_variable wake;
     std::thread thread;
   };
 
   void Loop(std::int32_t w) {
     Slot& s = slots[w];
+    std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      s.state.wait(kIdle, std::memory_order_acquire);
-      if (s.state.load(std::memory_order_acquire) == kStop) return;
-      RunChunk(s.chunk);
-      // Idle again before the count falls: the next hand-over comes only
-      // after the caller has seen the count reach 0.
-      s.state.store(kIdle, std::memory_order_relaxed);
-      if (pending.fetch_sub(1, std::memory_order_acq_rel) == 1) pending.notify_one();
+      s.wake.wait(lock, [&s] { return s.state != kIdle; });
+      if (s.state == kStop) return;
+      const Chunk c = s.chunk;
+      lock.unlock();
+      RunChunk(c);
+      lock.lock();
+      s.state = kIdle;
+      if (--pending == 0) done.notify_one();
     }
   }
 
   Slot slots[kMaxWorkers];
   std::int32_t started = 0;
-  std::atomic<std::int32_t> pending{0};
+  std::mutex mutex;
+  std::condition_variable done;
+  std::int32_t pending = 0;  // under the mutex
   std::atomic<bool> busy{false};
 };
 
