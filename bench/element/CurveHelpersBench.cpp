@@ -37,34 +37,43 @@ void MakeRows(BandRows& rows, const CurvePoints& pts, bool closed) {
   rows.Prepare(m, 4);
   for (int i = 0; i < m; ++i) {
     const int s = k.FindSpan(t[i]);
-    double n[4];
+    double n[4] = {0, 0, 0, 0};
     BKnot<double>::BasisFuns(n, s, k, t[i]);
     rows.first[i] = (s - 3) % m;
     for (int q = 0; q < 4; ++q) rows.Row(i)[q] = n[q];
   }
 }
 
-void BM_BandSolve(benchmark::State& state) {
-  const int m = static_cast<int>(state.range(0));
-  const bool closed = state.range(1) != 0;
-  CurvePoints pts, x;
-  MakePoints(pts, m, closed);
+// The points and rows of one benchmark's arguments (m, closed).
+struct System {
+  int m;
+  bool closed;
+  CurvePoints pts;
   BandRows rows;
-  MakeRows(rows, pts, closed);
+
+  explicit System(const benchmark::State& state)
+      : m(static_cast<int>(state.range(0))), closed(state.range(1) != 0) {
+    MakePoints(pts, m, closed);
+    MakeRows(rows, pts, closed);
+  }
+};
+
+void BM_BandSolve(benchmark::State& state) {
+  System sys(state);
+  const int m = sys.m;
+  CurvePoints x;
   for (auto _ : state) {
-    SolveBandRows(rows, pts, x);
+    SolveBandRows(sys.rows, sys.pts, x);
     benchmark::DoNotOptimize(x.GetItems());
   }
   state.SetItemsProcessed(state.iterations() * m);
 }
 
 void BM_DenseSolve(benchmark::State& state) {
-  const int m = static_cast<int>(state.range(0));
-  const bool closed = state.range(1) != 0;
-  CurvePoints pts, x;
-  MakePoints(pts, m, closed);
-  BandRows rows;
-  MakeRows(rows, pts, closed);
+  System sys(state);
+  const int m = sys.m;
+  const BandRows& rows = sys.rows;
+  CurvePoints x;
   DynamicGrid<double> a;
   a.SetSize(m, m);
   for (auto _ : state) {
@@ -74,7 +83,7 @@ void BM_DenseSolve(benchmark::State& state) {
     for (int i = 0; i < m; ++i)
       for (int q = 0; q < 4; ++q) a(i, (rows.first[i] + q) % m) += rows.Row(i)[q];
     state.ResumeTiming();
-    SolveGridSystem(a, pts, x);
+    SolveGridSystem(a, sys.pts, x);
     benchmark::DoNotOptimize(x.GetItems());
   }
   state.SetItemsProcessed(state.iterations() * m);

@@ -204,7 +204,7 @@ bool InterpolateSegment(Seg3<double>& seg, const CurvePoints& points,
   if (!rows.Prepare(m, p + 1)) return false;
   for (std::int32_t i = 0; i < m; ++i) {
     const std::int32_t span = knots.FindSpan(params[i]);
-    double n[4];
+    double n[4] = {0, 0, 0, 0};
     BKnot<double>::BasisFuns(n, span, knots, params[i]);
     // Closed: the columns past the last point wrap onto the first.
     rows.first[i] = span - p >= m ? span - p - m : span - p;
@@ -332,7 +332,7 @@ bool FitCurveLeastSquares(const CurvePoints& points, int degree, int n, BKnot<do
       for (std::int32_t k = 0; k < m - 1; ++k) nt(i, k) = 0;
     for (std::int32_t k = 1; k < m; ++k) {
       const std::int32_t span = knots.FindSpan(params[k]);
-      double v[4];
+      double v[4] = {0, 0, 0, 0};
       BKnot<double>::BasisFuns(v, span, knots, params[k]);
       double n0 = 0, nn = 0;
       for (int q = 0; q <= p; ++q) {

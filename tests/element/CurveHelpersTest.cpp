@@ -10,6 +10,7 @@
 #include "element/NurbsCurve.h"
 #include "geom/BSeg3.h"
 #include "geom/CSys.h"
+#include "element/QuadFixture.h"
 
 namespace {
 
@@ -374,6 +375,27 @@ TEST(CurveHelpersElement, FromFrameEqualsTransformOnCurves) {
   NurbsCurve empty;
   empty.FromCSys(frame, true);
   EXPECT_FALSE(empty.box.IsValid());
+}
+
+TEST(CurveHelpersElement, FromFrameMapsEveryPointOfAFace) {
+  CSys<double> frame;
+  frame.xAxis = {0, 1, 0};
+  frame.yAxis = {-2, 0, 0};
+  frame.zAxis = {0, 0, 0.5};
+  frame.origin = {10, -3, 7};
+  std::unique_ptr<Quad> q = quadfix::FreeQuad(nullptr, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 2});
+  q->FromCSys(frame, true);
+  // By hand: origin + x · X + y · Y + z · Z.
+  const V3 want[4] = {{10, -3, 7}, {10, 1, 7}, {2, 1, 7}, {2, -3, 8}};
+  int i = 0;
+  ForEachPointRefOnce(*q, [&](PRef<double>& r) {
+    ASSERT_LT(i, 4);
+    ExpectNear(r.Pos(), want[i++], 0, "corner");
+  });
+  EXPECT_EQ(i, 4);
+  ASSERT_TRUE(q->box.IsValid());
+  ExpectNear(q->box.min, {2, -3, 7}, 0, "box");
+  ExpectNear(q->box.max, {10, 1, 8}, 0, "box");
 }
 
 TEST(CurveHelpersElement, CurveOnControlPointsByCountAndWeights) {

@@ -67,7 +67,7 @@ BandRows Collocation(std::mt19937& rng, int m, bool closed) {
   rows.Prepare(m, p + 1);
   for (int i = 0; i < m; ++i) {
     const int s = k.FindSpan(t[i]);
-    double n[4];
+    double n[4] = {0, 0, 0, 0};
     BKnot<double>::BasisFuns(n, s, k, t[i]);
     rows.first[i] = (s - p) % m;
     for (int q = 0; q <= p; ++q) rows.Row(i)[q] = n[q];
