@@ -2,11 +2,14 @@
 // banded collocation solve (cyclic for closed curves) against the dense
 // elimination of the same matrix in the same run, and the whole
 // BuildSplineCurve. Items are points, so time per point reads off the rate;
-// it should stay flat for the banded solve and grow with m² for the dense.
+// it should stay flat for the banded solve and grow with m for the dense
+// (whose elimination passes over the zeros of every row it updates).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "../geom/NewCount.h"
+#include "../system/AllocCounter.h"
 #include "element/CurveHelpers.h"
 #include "element/NurbsCurve.h"
 #include "geom/BKnot.h"
@@ -94,11 +97,22 @@ void BM_BuildSplineCurve(benchmark::State& state) {
   const bool closed = state.range(1) != 0;
   CurvePoints pts;
   MakePoints(pts, m, closed);
+  {
+    NurbsCurve first;  // the thread's scratch lists grow here, once
+    BuildSplineCurve(first, pts, closed, !closed);
+  }
+  const std::int64_t news = OperatorNewCalls();
+  const std::uint64_t mallocs = AllocCalls();
   for (auto _ : state) {
     NurbsCurve curve;
     BuildSplineCurve(curve, pts, closed, !closed);
     benchmark::DoNotOptimize(curve.GetSegmentCount());
   }
+  // Heap calls per build (both counts): the segment and the solve's lists,
+  // a fixed number whatever m; the parameters come from the thread's list.
+  const double calls = static_cast<double>(AllocCalls() - mallocs) +
+                       static_cast<double>(OperatorNewCalls() - news);
+  state.counters["heap_calls"] = calls / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * m);
 }
 

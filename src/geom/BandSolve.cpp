@@ -14,8 +14,18 @@ bool BandRows::Prepare(std::int32_t rows, std::int32_t runWidth) {
   return true;
 }
 
-void SolveBandInPlace(DynamicGrid<double>& band, std::int32_t n, std::int32_t kl, std::int32_t ku,
-                      DynamicGrid<double>& rhs) {
+bool BandGrid::SetSize(std::int32_t r, std::int32_t c) {
+  rows = 0;
+  columns = 0;
+  if (r < 0 || c < 0 || std::int64_t{r} * c > INT32_MAX || !values.SetCount(r * c)) return false;
+  for (double& v : values) v = 0;
+  rows = r;
+  columns = c;
+  return true;
+}
+
+void SolveBandInPlace(BandGrid& band, std::int32_t n, std::int32_t kl, std::int32_t ku,
+                      BandGrid& rhs) {
   const std::int32_t r = rhs.GetColumnCount();
   auto at = [&](std::int32_t i, std::int32_t j) -> double& { return band(i, j - i + kl); };
   for (std::int32_t k = 0; k < n; ++k) {
@@ -76,11 +86,9 @@ void BlockWidths(const BandRows& rows, std::int32_t h, std::int32_t b, std::int3
     }
 }
 
-bool FillBand(DynamicGrid<double>& band, const BandRows& rows, std::int32_t h, std::int32_t b,
+bool FillBand(BandGrid& band, const BandRows& rows, std::int32_t h, std::int32_t b,
               std::int32_t kl, std::int32_t ku) {
   if (!band.SetSize(b, 2 * kl + ku + 1)) return false;
-  for (std::int32_t i = 0; i < b; ++i)
-    for (std::int32_t j = 0; j < 2 * kl + ku + 1; ++j) band(i, j) = 0;
   for (std::int32_t i = 0; i < b; ++i) {
     const double* v = rows.Row(i);
     for (std::int32_t k = 0; k < rows.width; ++k) {
@@ -129,10 +137,10 @@ bool SolveBandRows(const BandRows& rows, const DynamicArray<Vec3<double>>& rhs,
   const std::int32_t e = n - b;
   std::int32_t kl = 0, ku = 0;
   BlockWidths(rows, h, b, kl, ku);
-  DynamicGrid<double> band;
+  BandGrid band;
   // Block right-hand sides: the border columns of the block rows, then the
   // three coordinates.
-  DynamicGrid<double> right;
+  BandGrid right;
   if (!FillBand(band, rows, h, b, kl, ku) || !right.SetSize(b > 0 ? b : 1, e + 3)) return false;
   for (std::int32_t i = 0; i < b; ++i) {
     for (std::int32_t c = 0; c < e; ++c) right(i, c) = 0;
@@ -152,10 +160,8 @@ bool SolveBandRows(const BandRows& rows, const DynamicArray<Vec3<double>>& rhs,
   if (e > 0) {
     // Schur complement of the block: s = A22 - A21 · Y, t = b2 - A21 · Z,
     // solved dense (as a full band), then x1 = Z - Y · x2.
-    DynamicGrid<double> s, t;
+    BandGrid s, t;
     if (!s.SetSize(e, 3 * e) || !t.SetSize(e, 3)) return false;
-    for (std::int32_t i = 0; i < e; ++i)
-      for (std::int32_t j = 0; j < 3 * e; ++j) s(i, j) = 0;
     const std::int32_t kls = e - 1;
     for (std::int32_t i = 0; i < e; ++i) {
       const std::int32_t row = b + i;

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "base/DynamicArray.h"
-#include "base/DynamicGrid.h"
 #include "base/Vec3.h"
 
 // n rows; row i holds width values for the columns first[i] ..
@@ -26,6 +25,21 @@ struct BandRows {
   const double* Row(std::int32_t i) const { return values.GetItems() + std::int64_t{i} * width; }
 };
 
+// A matrix in one block of storage, row after row (a DynamicGrid takes one
+// allocation per row).
+struct BandGrid {
+  DynamicArray<double> values;
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+
+  // r rows of c values, all 0; false when storage runs out.
+  bool SetSize(std::int32_t r, std::int32_t c);
+  std::int32_t GetColumnCount() const { return columns; }
+  double& operator()(std::int32_t i, std::int32_t j) {
+    return values.GetItems()[std::int64_t{i} * columns + j];
+  }
+};
+
 // Solves the system for n right-hand sides of 3 coordinates into x (sized to
 // n). Rows without wrapped columns take one banded elimination; wrapped rows
 // become a border of the last columns and rows, solved through the banded
@@ -38,5 +52,5 @@ bool SolveBandRows(const BandRows& rows, const DynamicArray<Vec3<double>>& rhs,
 // i + kl + ku at band(i, j - i + kl) (the upper kl places start 0 and take
 // the fill of the row exchanges); rhs has n rows of r values and receives
 // the solution.
-void SolveBandInPlace(DynamicGrid<double>& band, std::int32_t n, std::int32_t kl, std::int32_t ku,
-                      DynamicGrid<double>& rhs);
+void SolveBandInPlace(BandGrid& band, std::int32_t n, std::int32_t kl, std::int32_t ku,
+                      BandGrid& rhs);
