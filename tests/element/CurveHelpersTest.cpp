@@ -347,12 +347,18 @@ TEST(CurveHelpersFit, OutsideItsPreconditionsOutputsStayEmpty) {
 
 // --- elements and curves on control points
 
-TEST(CurveHelpersElement, FromFrameEqualsTransformOnCurves) {
+// Axes neither unit nor upright, and an origin off zero.
+CSys<double> SkewFrame() {
   CSys<double> frame;
   frame.xAxis = {0, 1, 0};
   frame.yAxis = {-2, 0, 0};
   frame.zAxis = {0, 0, 0.5};
   frame.origin = {10, -3, 7};
+  return frame;
+}
+
+TEST(CurveHelpersElement, FromFrameEqualsTransformOnCurves) {
+  const CSys<double> frame = SkewFrame();
   const CurvePoints pts = Points({{0, 0, 1}, {4, 0, 0}, {4, 1, 2}, {0, 3, 0}});
   for (bool closed : {false, true}) {
     NurbsCurve a, b;
@@ -378,11 +384,7 @@ TEST(CurveHelpersElement, FromFrameEqualsTransformOnCurves) {
 }
 
 TEST(CurveHelpersElement, FromFrameMapsEveryPointOfAFace) {
-  CSys<double> frame;
-  frame.xAxis = {0, 1, 0};
-  frame.yAxis = {-2, 0, 0};
-  frame.zAxis = {0, 0, 0.5};
-  frame.origin = {10, -3, 7};
+  const CSys<double> frame = SkewFrame();
   std::unique_ptr<Quad> q = quadfix::FreeQuad(nullptr, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 2});
   q->FromCSys(frame, true);
   // By hand: origin + x · X + y · Y + z · Z.
