@@ -18,12 +18,13 @@
 namespace {
 
 using V3 = Vec3<double>;
+constexpr double kPi = 3.141592653589793;
 
 // Unevenly spaced points on a wavy loop (closed) or run (open).
 void MakePoints(CurvePoints& pts, int m, bool closed) {
   pts.SetCount(m);
   for (int i = 0; i < m; ++i) {
-    const double a = 2 * M_PI * (i + 0.3 * std::sin(i * 0.7)) / m;
+    const double a = 2 * kPi * (i + 0.3 * std::sin(i * 0.7)) / m;
     const double r = 10 + std::sin(5 * a);
     pts[i] = closed ? V3{r * std::cos(a), r * std::sin(a), 0.1 * (i % 3)}
                     : V3{a * 10, r, 0.1 * (i % 3)};

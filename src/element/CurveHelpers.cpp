@@ -15,7 +15,8 @@ namespace {
 
 using V3 = Vec3<double>;
 
-constexpr double kQuarter = M_PI / 2;
+// A piece of an arc turns at most a quarter turn (radians).
+constexpr double kQuarter = 3.141592653589793 / 2;
 // A run of points is straight while no point turns further from the first
 // chord (radians).
 constexpr double kStraightTol = 0.001;

@@ -15,6 +15,7 @@
 namespace {
 
 using V3 = Vec3<double>;
+constexpr double kPi = 3.141592653589793;
 using Segs = Container<Seg3<double>>;
 
 V3 Ctrl(const Seg3<double>& s, int i) {
@@ -60,7 +61,7 @@ TEST(CurveHelpersCircle, CubicCircleStartsAtPlusXWithTheQuarterHandle) {
   AddCubicCircleSegs(segs, 1);
   ASSERT_EQ(segs.GetCount(), 4);
   const V3 starts[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
-  const double h = 4.0 / 3 * std::tan(M_PI / 8);  // 0.552285
+  const double h = 4.0 / 3 * std::tan(kPi / 8);  // 0.552285
   for (int k = 0; k < 4; ++k) {
     const Seg3<double>& s = *segs[k];
     ASSERT_EQ(s.GetKind(), 1);
@@ -108,8 +109,8 @@ TEST(CurveHelpersArc, PieceCountsAndDirectionsForEveryKind) {
     double sweep;
     int pieces;
   };
-  const Case cases[] = {{M_PI / 2, 1}, {M_PI / 2 + 1e-9, 2}, {-M_PI, 2}, {M_PI, 2},
-                        {2 * M_PI, 4}, {0, 0},               {nan, 0},   {1e300, 0}};
+  const Case cases[] = {{kPi / 2, 1}, {kPi / 2 + 1e-9, 2}, {-kPi, 2}, {kPi, 2},
+                        {2 * kPi, 4}, {0, 0},               {nan, 0},   {1e300, 0}};
   for (int kind = 0; kind <= 2; ++kind) {
     for (const Case& c : cases) {
       Segs segs;
@@ -145,7 +146,7 @@ TEST(CurveHelpersArc, PieceCountsAndDirectionsForEveryKind) {
 
 TEST(CurveHelpersArc, ChordsOfAFullTurnCloseASquare) {
   Segs segs;
-  AddArcSegs(segs, 0, 1, 2 * M_PI);
+  AddArcSegs(segs, 0, 1, 2 * kPi);
   ASSERT_EQ(segs.GetCount(), 4);
   const V3 corners[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
   for (int k = 0; k < 4; ++k) {
@@ -159,16 +160,16 @@ TEST(CurveHelpersArc, RationalQuarterHasTheTangentCornerAndCosineWeight) {
   for (int way = 0; way < 2; ++way) {
     Segs segs;
     if (way == 0)
-      AppendArcSegments(segs, 3, M_PI / 2);
+      AppendArcSegments(segs, 3, kPi / 2);
     else
-      AddArcSegs(segs, 2, 3, M_PI / 2);
+      AddArcSegs(segs, 2, 3, kPi / 2);
     ASSERT_EQ(segs.GetCount(), 1);
     const Seg3<double>& s = *segs[0];
     ASSERT_EQ(s.GetPointCount(), 3);
     ExpectNear(Ctrl(s, 0), {3, 0, 0}, 1e-15, "start");
     ExpectNear(Ctrl(s, 1), {3, 3, 0}, 1e-14, "corner");
     ExpectNear(Ctrl(s, 2), {0, 3, 0}, 1e-15, "end");
-    EXPECT_NEAR(Weight(s, 1), std::cos(M_PI / 4), 1e-15);
+    EXPECT_NEAR(Weight(s, 1), std::cos(kPi / 4), 1e-15);
     EXPECT_EQ(Weight(s, 0), 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.GetPoint(i)->index, -1);
     EXPECT_NEAR(Length(At(s, 0.41)), 3, 1e-13);
