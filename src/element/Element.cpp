@@ -39,6 +39,15 @@ void Element::SnapIsoToKnots() {}
 void Element::ToLocal(const Frame&) {}
 void Element::Transform(const Frame&) {}
 
+void Element::FromCSys(const Frame& frame, bool refresh) {
+  bool any = false;
+  ForEachPointRefOnce(*this, [&](Ref& r) {
+    r.SetPos(frame.ToGlobal(r.Pos()));
+    any = true;
+  });
+  if (any && refresh) Update();
+}
+
 bool Element::NextUniquePoint(PntTopo& at) const {
   return NextPoint(at);
 }

@@ -153,6 +153,11 @@ class Element {
   virtual void ToLocal(const Frame& frame);
   // Maps the control points by the 4x3 matrix, laid out as a frame.
   virtual void Transform(const Frame& matrix);
+  // Every point reference, walked once through the point cursor, replaced by
+  // its image out of the frame (origin + x · X + y · Y + z · Z); with refresh
+  // the element then recomputes its bounds. An element without points is
+  // left alone.
+  void FromCSys(const Frame& frame, bool refresh);
   virtual void NormalizeParams() = 0;
   virtual void NormalizeEdgeParams(const EdgTopo& edge) = 0;
 

@@ -1,6 +1,7 @@
 #include "surface/ChordParams.h"
 
 #include "base/SMBuff.h"
+#include "geom/ChordLength.h"
 
 namespace {
 
@@ -15,18 +16,8 @@ struct GridLine {
 
 template <class T, class P>
 bool LineChordParams(DynamicArray<T>& params, const GridLine<T, P>& line, bool closed) {
-  const int c = line.count;
-  const int n = closed ? c + 1 : c;
-  params.Clear();
-  if (c < 1 || !params.SetCount(n)) return false;
-  params[0] = 0;
-  for (int j = 1; j < n; ++j) params[j] = Length(line.At(j % c) - line.At(j - 1));
-  T total = 0;
-  for (int j = 1; j < n; ++j) total += params[j];
-  if (c < 2 || total == 0) return false;
-  for (int j = 1; j < n - 1; ++j) params[j] = params[j] / total + params[j - 1];
-  params[n - 1] = 1;
-  return true;
+  return SequenceChordParams(params, line.count, [&](int i) -> const P& { return line.At(i); },
+                             closed);
 }
 
 template <class T, class P>
