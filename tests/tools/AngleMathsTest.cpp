@@ -170,8 +170,8 @@ TEST(PivUcsConstr, RayAlongTheViewRayGivesNoPick) {
   for (const Row& r : rows) {
     rig.event->At(2, *rig.vpt, V3{0, 100, 0}, r.dir);
     const std::unique_ptr<RayConstrEventPick> pick(c.PickAngleRay(*rig.event));
-    ASSERT_EQ(pick != nullptr, r.pick) << r.dir.z;
-    if (!pick) continue;
+    EXPECT_EQ(pick != nullptr, r.pick) << r.dir.z;
+    if (!pick || !r.pick) continue;
     // The ray's origin lies on the line from the pivot along y: that is
     // where the two meet.
     EXPECT_NEAR(Length(pick->pos - V3{0, 100, 0}), 0, 1e-6);

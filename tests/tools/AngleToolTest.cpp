@@ -10,6 +10,8 @@
 #include "cell/IntCell.h"
 #include "cell/TagInt.h"
 #include "geom/ViewAxis.h"
+#include "options/OptionEnums.h"
+#include "scene/RayConstrEventPick.h"
 #include "support/TestCsTool.h"
 #include "tools/AngleTool.h"
 #include "tools/ExTag.h"
@@ -266,4 +268,25 @@ TEST(AngleTool, ResetDefaultsZeroesTheValuesMarked) {
     EXPECT_TRUE(rig.tool.MemberTagAt(m)->IsChanged()) << m;
   }
   EXPECT_EQ(GetTagInt(*rig.tool.MemberTagAt(AngleTool::kMode)), 0);
+}
+
+// The scene's angle snapping with Shift held: the drag snaps to the foot
+// on the ray from the pivot at the 45 degree step, and the angle handle
+// then sits on that ray at the radius.
+TEST(AngleTool, ShiftDragOfTheAngleHandleSnapsToTheStepRay) {
+  AngleRig rig;
+  rig.Place3();
+  *rig.store.Member<ec_SnapAngle>(SnapOpt::kAngleMode).ValuePtr() = 1;
+  const double at = 50 * kPi / 180;
+  rig.Press(Plane(1, 3), 1);
+  EXPECT_EQ(rig.Drag(Plane(1 + 2 * std::cos(at), 1 + 2 * std::sin(at)), 1), 8);
+  const double foot = 2 * std::cos(at - kPi / 4);
+  const EventPick* best = rig.event->snaps.Get()->Best().Get();
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->flags, kAngleRayKind);
+  EXPECT_NEAR(Length(best->pos - Plane(1 + foot * std::cos(kPi / 4), 1 + foot * std::sin(kPi / 4))),
+              0, 1e-12);
+  ExpectAt(rig.tool.Handle(AngleTool::kAngleHandle),
+           Plane(1 + 2 * std::cos(kPi / 4), 1 + 2 * std::sin(kPi / 4)));
+  EXPECT_NEAR(rig.Number(AngleTool::kAngle), kPi / 4, 1e-9);
 }
