@@ -263,8 +263,7 @@ void AngleTool::DrawDims(Viewport& vpt, bool showRadius, bool showAngle) {
   const Vec3<double> view = vpt.GetViewPlane().zAxis;
   const Vec3<double> normal = WorkUcs().GetCSys().zAxis;
   const double lens = Length(view) * Length(normal);
-  const double between =
-      lens > 0 ? std::acos(std::clamp(Dot(view, normal) / lens, -1.0, 1.0)) : 0;
+  const double between = lens > 0 ? std::acos(std::clamp(Dot(view, normal) / lens, -1.0, 1.0)) : 0;
   const bool edgeOn = between > std::numbers::pi / 2 - kEdgeOnAngle &&
                       between < std::numbers::pi / 2 + kEdgeOnAngle;
   if (!edgeOn && h0 != nullptr) {

@@ -23,7 +23,8 @@ double ContinuousAngle(double previous, const CSys<double>& frame, const Vec3<do
   if (!(std::fabs(turns) < kMaxHalfTurns)) return ContinuousAngle(0, frame, p);
   const auto k = static_cast<std::int64_t>(turns);
   const bool kEven = k % 2 == 0;
-  const bool positiveSide = k >= 1 || (k == 0 && previous > 0) || (k == 0 && previous == 0 && r > 0);
+  const bool positiveSide =
+      k >= 1 || (k == 0 && previous > 0) || (k == 0 && previous == 0 && r > 0);
   std::int64_t j = k;
   if (positiveSide) {
     if (r < 0) {
@@ -31,16 +32,22 @@ double ContinuousAngle(double previous, const CSys<double>& frame, const Vec3<do
       if (r > -pi / 2 && j % 2 == 0) j -= 1;
       return r + pi + static_cast<double>(j) * pi;
     }
-    if (r > pi / 2 && !kEven) j = k - 1;
-    else if (r < pi / 2 && !kEven) j = k + 1;
+    if (r > pi / 2 && !kEven)
+      j = k - 1;
+    else if (r < pi / 2 && !kEven)
+      j = k + 1;
     return static_cast<double>(j) * pi + r;
   }
   if (r > 0) {
-    if (r > pi / 2 && kEven) j = k - 1;
-    else if (r < pi / 2 && kEven) j = k + 1;
+    if (r > pi / 2 && kEven)
+      j = k - 1;
+    else if (r < pi / 2 && kEven)
+      j = k + 1;
     return static_cast<double>(j - 1) * pi + r;
   }
-  if (r < -pi / 2 && !kEven) j = k + 1;
-  else if (r > -pi / 2 && !kEven) j = k - 1;
+  if (r < -pi / 2 && !kEven)
+    j = k + 1;
+  else if (r > -pi / 2 && !kEven)
+    j = k - 1;
   return static_cast<double>(j) * pi + r;
 }

@@ -18,7 +18,8 @@ class PivUcsConstr : public UcsConstr<double> {
   // direction.
   static constexpr double kNoOffset = 1e-10;
 
-  PivUcsConstr(BUcs* ucs, const HndLegLink& pivot) : UcsConstr<double>(ucs), plane(ucs), pivot(pivot) {}
+  PivUcsConstr(BUcs* ucs, const HndLegLink& pivot)
+      : UcsConstr<double>(ucs), plane(ucs), pivot(pivot) {}
 
   PivUcsConstr* Clone() const override { return new PivUcsConstr(plane, pivot); }
   // The point of the rounded ray from the pivot nearest the view ray; none

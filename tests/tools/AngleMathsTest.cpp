@@ -33,7 +33,8 @@ TEST(AngleMaths, PlanarAngleCoversOneTurnFromTheFrameX) {
   struct Row {
     double phi;
     double want;
-  } rows[] = {{0, 0}, {kPi / 3, kPi / 3}, {kPi, kPi}, {-kPi / 2, 3 * kPi / 2}, {-0.1, 2 * kPi - 0.1}};
+  } rows[] = {
+      {0, 0}, {kPi / 3, kPi / 3}, {kPi, kPi}, {-kPi / 2, 3 * kPi / 2}, {-0.1, 2 * kPi - 0.1}};
   for (const Row& r : rows)
     EXPECT_NEAR(PlanarAngle(kFrame, AtAngle(kFrame, r.phi)), r.want, 1e-12) << r.phi;
   // On the axis itself: exact values, the origin counting as 0.
@@ -79,7 +80,9 @@ namespace {
 // The top view (working plane y = 0: X world x, Y world z) and a pivot leg.
 struct PivotRig : CsToolRig {
   PivotRig() : pivotLeg(std::make_unique<HndLeg>(V3{1, 0, 1})) {}
-  PivUcsConstr Constraint() { return PivUcsConstr(&scene.focus.ucs, HndLegLink(pivotLeg->GetPickLink())); }
+  PivUcsConstr Constraint() {
+    return PivUcsConstr(&scene.focus.ucs, HndLegLink(pivotLeg->GetPickLink()));
+  }
   std::unique_ptr<RayConstrEventPick> RayAt(const PivUcsConstr& c, const V3& cursor) {
     Aim(cursor, 2);
     return std::unique_ptr<RayConstrEventPick>(c.PickAngleRay(*event));
@@ -98,9 +101,8 @@ TEST(PivUcsConstr, RayFromThePivotAtTheRoundedAngle) {
     double cursorDeg;
     double rayDeg;
   } rows[] = {
-      {1, 45, 50, 45},   {1, 45, -50, -45}, {1, 45, 70, 90},   {0, 45, 50, 90},
-      {0, 45, -130, -90}, {2, 30, 50, 60}, {2, 30, -100, -90}, {1, 45, 180, 180},
-      {1, 45, 0, 0},     {2, 0, 50, 50},
+      {1, 45, 50, 45}, {1, 45, -50, -45},  {1, 45, 70, 90},   {0, 45, 50, 90}, {0, 45, -130, -90},
+      {2, 30, 50, 60}, {2, 30, -100, -90}, {1, 45, 180, 180}, {1, 45, 0, 0},   {2, 0, 50, 50},
   };
   PivotRig rig;
   const CSys<double> f = AxisViewPlane(1);
@@ -163,9 +165,9 @@ TEST(PivUcsConstr, RayAlongTheViewRayGivesNoPick) {
     V3 dir;
     bool pick;
   } rows[] = {
-      {{0, -1, 0}, false},                      // exactly along
-      {Unit(V3{0, -1, 1e-12}), false},          // within 1e-10 rad
-      {Unit(V3{0, -1, 1e-9}), true},            // just outside
+      {{0, -1, 0}, false},              // exactly along
+      {Unit(V3{0, -1, 1e-12}), false},  // within 1e-10 rad
+      {Unit(V3{0, -1, 1e-9}), true},    // just outside
   };
   for (const Row& r : rows) {
     rig.event->At(2, *rig.vpt, V3{0, 100, 0}, r.dir);

@@ -25,7 +25,9 @@ constexpr double kPi = std::numbers::pi;
 // The top view's working plane (y = 0): X is world x, Y world z.
 const CSys<double> kTop = AxisViewPlane(1);
 
-V3 Plane(double u, double v) { return kTop.xAxis * u + kTop.yAxis * v; }
+V3 Plane(double u, double v) {
+  return kTop.xAxis * u + kTop.yAxis * v;
+}
 
 struct AngleRig : CsToolRigOf<AngleTool> {
   // Pivot at (1, 1), reference at (3, 1): radius 2 along X.
@@ -34,7 +36,9 @@ struct AngleRig : CsToolRigOf<AngleTool> {
     Press(Plane(3, 1));
     Press(third);
   }
-  double Number(std::int32_t m) { return static_cast<DblCell*>(tool.MemberTagAt(m)->GetValue())->value; }
+  double Number(std::int32_t m) {
+    return static_cast<DblCell*>(tool.MemberTagAt(m)->GetValue())->value;
+  }
   // Typed: through edit access, then the host's clear.
   void Type(std::int32_t m, double v) {
     static_cast<DblCell*>(tool.MemberTagAt(m)->EditValue())->value = v;
@@ -263,7 +267,8 @@ TEST(AngleTool, ResetDefaultsZeroesTheValuesMarked) {
   rig.SetMode(2);
   rig.Place3();
   rig.tool.ResetDefaults();
-  for (std::int32_t m : {AngleTool::kScale, AngleTool::kAngleSeg, AngleTool::kAngle, AngleTool::kRadius}) {
+  for (std::int32_t m :
+       {AngleTool::kScale, AngleTool::kAngleSeg, AngleTool::kAngle, AngleTool::kRadius}) {
     EXPECT_EQ(rig.Number(m), 0) << m;
     EXPECT_TRUE(rig.tool.MemberTagAt(m)->IsChanged()) << m;
   }
