@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "cell/ClassRegistry.h"
@@ -294,4 +295,33 @@ TEST(AngleTool, ShiftDragOfTheAngleHandleSnapsToTheStepRay) {
   ExpectAt(rig.tool.Handle(AngleTool::kAngleHandle),
            Plane(1 + 2 * std::cos(kPi / 4), 1 + 2 * std::sin(kPi / 4)));
   EXPECT_NEAR(rig.Number(AngleTool::kAngle), kPi / 4, 1e-9);
+}
+
+TEST(AngleTool, DrawDimsShowsTheLinesAndAngleOnlyWhenThePlaneIsNotEdgeOn) {
+  AngleRig rig;
+  rig.Place3();
+  auto count = [&](const std::string& prefix) {
+    std::size_t n = 0;
+    for (const std::string& c : rig.vpt->calls) n += c.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  };
+  rig.vpt->calls.clear();
+  rig.tool.DrawDims(*rig.vpt, false, true);
+  // Pivot (1, 0, 1), reference (3, 0, 1), angle handle (1, 0, 3).
+  ASSERT_GE(rig.vpt->calls.size(), 2u);
+  EXPECT_EQ(rig.vpt->calls[0], CallLine("Line3D", {1, 0, 1, 3, 0, 1}, {3}));
+  EXPECT_EQ(rig.vpt->calls[1], CallLine("Line3D", {1, 0, 1, 1, 0, 3}, {2}));
+  EXPECT_EQ(count("Line3D"), 2u + 8u);  // the two lines and the arc
+  bool label = false;
+  for (const std::string& c : rig.vpt->calls) label = label || c.find("90.00") != std::string::npos;
+  EXPECT_TRUE(label);
+  // Without the angle: the two lines only.
+  rig.vpt->calls.clear();
+  rig.tool.DrawDims(*rig.vpt, false, false);
+  EXPECT_EQ(rig.vpt->calls.size(), 2u);
+  // The front view sees the plane y = 0 edge-on: nothing.
+  rig.vpt->SetAxisView(5);
+  rig.vpt->calls.clear();
+  rig.tool.DrawDims(*rig.vpt, true, true);
+  EXPECT_TRUE(rig.vpt->calls.empty());
 }
