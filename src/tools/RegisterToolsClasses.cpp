@@ -1,5 +1,6 @@
 #include "tools/RegisterToolsClasses.h"
 
+#include "tools/AngleTool.h"
 #include "tools/BTool.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
@@ -8,6 +9,7 @@
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
 #include "tools/ObjZone.h"
+#include "tools/PivUcsConstr.h"
 #include "tools/PntZone.h"
 #include "tools/ScreenTool.h"
 #include "tools/Zone.h"
@@ -29,5 +31,9 @@ bool RegisterToolsClasses() {
   ok = ScreenTool<double>::Register() && ok;
   ok = HndTool<double>::Register() && ok;
   ok = DragTool<double>::Register() && ok;
+  // The angle sub-tool, and its pivot constraint (made by id only as a
+  // plain cell, as every constraint kind).
+  ok = AngleTool::Register() && ok;
+  ok = PivUcsConstr::Register() && ok;
   return ok;
 }

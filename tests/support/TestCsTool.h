@@ -84,8 +84,10 @@ class TestCsTool : public CsTool {
   Tag* vType = nullptr;
 };
 
-struct CsToolRig {
-  CsToolRig() : event(new TestEvent), vpt(new TestViewport) {
+// The rig over any drawing sub-tool kind built without arguments.
+template <class ToolT>
+struct CsToolRigOf {
+  CsToolRigOf() : event(new TestEvent), vpt(new TestViewport) {
     scene.focus.event.Set(event);
     scene.focus.viewport.Set(vpt);
     vpt->SetAxisView(1);
@@ -126,5 +128,7 @@ struct CsToolRig {
   FocusTestScene scene;
   TestEvent* event;   // owned by the focus
   TestViewport* vpt;  // owned by the focus
-  TestCsTool tool;
+  ToolT tool;
 };
+
+using CsToolRig = CsToolRigOf<TestCsTool>;
