@@ -1,12 +1,14 @@
 #include "tools/RegisterToolsClasses.h"
 
 #include "tools/BTool.h"
+#include "tools/ContNetPnt.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgZone.h"
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/NetPnt.h"
 #include "tools/ObjZone.h"
 #include "tools/PntZone.h"
 #include "tools/ScreenTool.h"
@@ -29,5 +31,8 @@ bool RegisterToolsClasses() {
   ok = ScreenTool<double>::Register() && ok;
   ok = HndTool<double>::Register() && ok;
   ok = DragTool<double>::Register() && ok;
+  // The chain's points and their owning list.
+  ok = NetPnt::Register() && ok;
+  ok = ContNetPnt::Register() && ok;
   return ok;
 }
