@@ -10,9 +10,11 @@
 // link is empty until the owning tool binds it.
 #include <cstdint>
 
+#include "base/SObject.h"
 #include "base/SSlave.h"
 #include "base/Vec3.h"
 #include "cell/Vec3DIoCell.h"
+#include "tools/HndLeg.h"
 
 class CsTool;
 class Tag;
@@ -31,17 +33,33 @@ class NetPnt : public Vec3DIoCell {
 
   // Unbound, the members at their defaults, a zero exchange vector.
   NetPnt();
-  // Bound to the tool, at world point p taken into the tool's plane.
+  // Bound to the tool, at world point p taken into the tool's plane, with
+  // its handle; a tool radius other than 0 becomes the point's.
   NetPnt(CsTool& tool, const Vec3<double>& world);
+  // The handle goes before the tool link.
+  ~NetPnt() override;
 
   // From another point: a bound source on a set plane fills this point's
   // exchange vector with its world position; otherwise, when this point is
   // bound on a set plane, "Pos" takes the source's exchange vector in this
   // tool's plane. Anything else changes nothing.
   SSlave<Cell> ProcessObj(const Cell* input) override;
-  // The change hook, run by the owning list: nothing while unbound; bound,
-  // the point's own flags and its members' are cleared.
+  // The change hook, run by the owning list. Nothing while unbound. Bound:
+  // the handle is made when missing; a changed "ToolValType" of the tool
+  // binds the handle's value to "Weight" (type 0) or "Radius" (type 1); a
+  // changed tool "Radius" becomes the point's (unmarked) unless the point's
+  // own changed too; a changed "Pos"
+  // moves the handle (not its drag start); a changed point "Radius" is
+  // written to the tool's through edit access. Then the point's flags and
+  // its members' are cleared.
   virtual void ClearChanged();
+  // A CsHnd (rank 1, left out of the nearest pass) when the tool's
+  // "UcsChain" is set or snapping's "Mode" is 1 or 2, else a plain leg
+  // (rank 0); at world("Pos"), unbounded, its value type the tool's
+  // "ToolValType", which is marked changed so the next hook binds the value.
+  // Nothing while unbound.
+  void MakeHandle();
+  HndLeg* GetHandle() const { return handle.Get(); }
   // The four members, once.
   void BuildMembers() override;
   // "Radius" 0, "Weight" 1, "Norm" and "Pos" zero.
@@ -71,5 +89,9 @@ class NetPnt : public Vec3DIoCell {
   Tag* norm = nullptr;
   Tag* weight = nullptr;
   Tag* radius = nullptr;
+  // The tool's first persistent member of that name; null without one.
+  Tag* ToolMember(const char* name) const;
+
   SSlave<Cell> tool;
+  SObject<HndLeg> handle;
 };

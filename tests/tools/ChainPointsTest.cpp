@@ -4,8 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "cell/BoolCell.h"
 #include "cell/ClassRegistry.h"
+#include "cell/DblCell.h"
+#include "cell/TagInt.h"
 #include "cell/StreamBytes.h"
+#include "cell/TestCells.h"
 #include "support/TestCsTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/NetPnt.h"
@@ -222,6 +226,83 @@ TEST(ChainPoints, TransferThroughUnboundPointKeepsWorldPosition) {
   idle.BindTool(unset);
   idle.ProcessObj(&carrier);
   EXPECT_EQ(idle.GetPos(), (Vec3<double>{0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing tool with the members a chain point talks to.
+class ChainHostTool : public TestCsTool {
+ public:
+  ChainHostTool() {
+    AddMember(ucsChain, "UcsChain", new BoolCell(true));
+    AddMember(radius, "Radius", new DblCell(0.0));
+    AddMember(valType, "ToolValType", new ValType);
+    WorkUcs().SetFrame(CSys<double>({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 5, 0}), 6);
+  }
+  void SetType(std::int32_t type) {
+    auto* vt = static_cast<ValType*>(valType->EditValue());
+    EditTagInt(*vt->GetMember(ValType::kType), type);
+  }
+  double Radius() const { return static_cast<const DblCell*>(radius->GetValue())->value; }
+
+  Tag* ucsChain = nullptr;
+  Tag* radius = nullptr;
+  Tag* valType = nullptr;
+};
+
+// A read point has no handle until bound; the hook then makes it at
+// world("Pos"). A later "Pos" change moves the handle but not its drag start.
+TEST(ChainPoints, BoundPointMakesItsHandleAndFollowsPos) {
+  ChainHostTool tool;
+  ContNetPnt list;
+  ASSERT_TRUE(ReadCell(list, ListBytes().data, 2027.0));
+  NetPnt* p = list.GetPoint(0);
+  ASSERT_NE(p, nullptr);
+  list.ClearChangedRec();
+  EXPECT_EQ(p->GetHandle(), nullptr);
+  p->BindTool(tool);
+  list.ClearChangedRec();
+  ASSERT_NE(p->GetHandle(), nullptr);
+  // Plane X = world Y, plane Y = world -X, origin (5, 5, 0): local (1, 2, 3)
+  // is world (3, 6, 3).
+  EXPECT_EQ(p->GetHandle()->GetPos(), (Vec3<double>{3, 6, 3}));
+  EXPECT_EQ(p->GetHandle()->priority, 1);
+  EXPECT_NE(dynamic_cast<CsHnd*>(p->GetHandle()), nullptr);
+  p->SetPos({0, 0, 0});
+  list.ClearChangedRec();
+  EXPECT_EQ(p->GetHandle()->position, (Vec3<double>{5, 5, 0}));
+  EXPECT_EQ(p->GetHandle()->basePosition, (Vec3<double>{3, 6, 3}));
+  EXPECT_FALSE(p->IsChanged());
+}
+
+// The tool's value type picks what the handle edits; a changed point radius
+// reaches the tool and the next new point as the same raw number at any
+// unit scale.
+TEST(ChainPoints, HandleValueAndRadiusFollowTheTool) {
+  for (const double scale : {1.0, 0.01}) {
+    ScopedOsSys units(scale);
+    ChainHostTool tool;
+    ContNetPnt list;
+    auto* p = new NetPnt(tool, {5, 5, 0});
+    ASSERT_TRUE(list.InsertPoint(p, 0));
+    tool.SetType(0);
+    list.ClearChangedRec();
+    double v = -1;
+    ASSERT_TRUE(p->GetHandle()->GetValue(v)) << scale;
+    EXPECT_EQ(v, 1.0) << scale;
+    // The tool's radius is still marked from its construction: the value
+    // typed at the point must win.
+    tool.SetType(1);
+    p->SetRadius(0.0123);
+    list.ClearChangedRec();
+    ASSERT_TRUE(p->GetHandle()->GetValue(v)) << scale;
+    EXPECT_EQ(v, 0.0123) << scale;
+    EXPECT_EQ(tool.Radius(), 0.0123) << scale;
+    NetPnt next(tool, {0, 0, 0});
+    EXPECT_EQ(next.GetRadius(), 0.0123) << scale;
+  }
 }
 
 }  // namespace
