@@ -62,6 +62,12 @@ class HCell : public Cell {
   // now on.
   void AddMemberEntry(BTag* entry);
 
+  // The weak parent link of a structured cell owned outside a member tag
+  // (an entry of an owning list).
+  void LinkParent(Cell& parent) {
+    if (SMaster<Cell>* m = parent.GetMaster()) parentLink.Assign(*m);
+  }
+
   std::int32_t GetMemberCount() const { return members.GetCount(); }
   BTag* GetMember(std::int32_t i) const { return members[i]; }
   // Member i as a tag when it is persistent (only tags are), else null.

@@ -2,12 +2,14 @@
 
 #include "tools/AngleTool.h"
 #include "tools/BTool.h"
+#include "tools/ContNetPnt.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgZone.h"
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/NetPnt.h"
 #include "tools/ObjZone.h"
 #include "tools/PivUcsConstr.h"
 #include "tools/PntZone.h"
@@ -35,5 +37,8 @@ bool RegisterToolsClasses() {
   // plain cell, as every constraint kind).
   ok = AngleTool::Register() && ok;
   ok = PivUcsConstr::Register() && ok;
+  // The chain's points and their owning list.
+  ok = NetPnt::Register() && ok;
+  ok = ContNetPnt::Register() && ok;
   return ok;
 }
