@@ -4,6 +4,7 @@
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgZone.h"
+#include "tools/EditTool.h"
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
@@ -29,5 +30,8 @@ bool RegisterToolsClasses() {
   ok = ScreenTool<double>::Register() && ok;
   ok = HndTool<double>::Register() && ok;
   ok = DragTool<double>::Register() && ok;
+  // The selection sub-tool: made by id only as a plain cell; its kinds
+  // register their own factories.
+  ok = EditTool::Register() && ok;
   return ok;
 }
