@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <numbers>
 
+#include "base/DynamicString.h"
 #include "cell/ClassRegistry.h"
 #include "cell/SceneMessages.h"
 #include "cell/ToolMessages.h"
 #include "element/BaseCurve.h"
 #include "element/Element.h"
 #include "element/GeomPick.h"
+#include "element/PickFlags.h"
 #include "options/Opt.h"
 #include "scene/BWrap.h"
 #include "scene/ButKinds.h"
@@ -473,14 +475,19 @@ PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<E
     made.Append(p);
   };
   const std::int32_t n = model.elements.GetCount();
+  // Element records by family, as the picking makes them.
   if ((flags & 0xF8) != 0)
     for (std::int32_t e = 0; e < n; ++e) {
       const Element* el = model.elements[e];
-      if (el == nullptr || (el->GetKindBit() & static_cast<std::uint32_t>(flags)) == 0) continue;
-      if (el->GetTypeId() == kTypeNurbsCurve) {
-        add(new CurPick(e, -1, -1, DBL_MAX), static_cast<std::int32_t>(el->GetKindBit()));
-      } else {
-        add(new PolPick(e, -1, -1, -1, 0, {0, 0, 0}), static_cast<std::int32_t>(el->GetKindBit()));
+      if (el == nullptr) continue;
+      const std::uint32_t mask = el->GetClassMask();
+      if ((mask & kPickCurve) != 0) {
+        if ((flags & 0x80) != 0) add(new CurPick(e, -1, -1, DBL_MAX), 0x80);
+      } else if ((mask & kPickPolygon) != 0) {
+        if ((flags & 0x48) != 0)
+          add(new PolPick(e, -1, -1, -1, DBL_MAX, {DBL_MAX, 0, 0}), 0x40);
+      } else if ((flags & 0x30) != 0) {
+        add(new ESurPick(e, -1, -1, -1, DBL_MAX), 0x20);
       }
     }
   if ((flags & 0x1000) != 0)
@@ -541,9 +548,9 @@ void EditTool::Label(char (&out)[64]) const {
       break;
   }
   if (changeCount != 0) {
-    std::snprintf(out, sizeof out, "%s %u", head, changeCount);
+    Snprintf(out, sizeof out, "%s %u", head, changeCount);
   } else {
-    std::snprintf(out, sizeof out, "%s", head);
+    Snprintf(out, sizeof out, "%s", head);
   }
 }
 

@@ -119,7 +119,7 @@ class EditTool : public BTool, public ZoneOwner {
   // The label drawn beside the cursor for the gesture now.
   void Label(char (&out)[64]) const;
 
-  SSlave<Nurbs> boundModel;
+  NurbsLink boundModel;
   // Position i: the zones of wrap i of the wraps list.
   ZoneLists zones;
   // The snapshot a rectangle or lasso gesture restores at each drag step.
