@@ -164,6 +164,26 @@ TEST(EditToolTest, ShiftRectangleCombinesTheSavedSelectionAtEveryStep) {
   EXPECT_EQ(r.tool.Items(), (Ints{0}));
 }
 
+// A Shift lasso round points 2 and 3 over a saved selection of point 0:
+// the saved point stays at every step; the triangle of the second step
+// holds point 3 only, the quad of the third both.
+TEST(EditToolTest, ShiftLassoCombinesTheSavedSelection) {
+  ClickRig r;
+  r.Click(0);
+  r.At(0, 1.5, -0.5, 2, 1);
+  EXPECT_EQ(r.tool.OnPress(*r.rig.event, r.rig.scene), 6);
+  struct Step {
+    double x, y;
+    Ints after;
+  } steps[] = {{3.5, -0.5, {0}}, {3.5, 0.5, {0, 3}}, {1.5, 0.5, {0, 2, 3}}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.y);
+    EXPECT_EQ(r.Drag(s.x, s.y, 1, 2), 8);
+    EXPECT_EQ(r.tool.Items(), s.after);
+  }
+  EXPECT_EQ(Text(r.Labels()), " + 2");
+}
+
 // Picks of a perspective click: normal, depth; the ray runs along +Z.
 TEST(EditToolTest, FrontPickKeepsTheNearestFacingPickAndItsDepthTies) {
   struct Row {
