@@ -355,21 +355,20 @@ void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<Pic
                              std::int32_t qualifiers, bool apply) {
   DynamicArray<std::int32_t> map;
   if (!map.SetCount(picks.GetCount())) return;
-  auto mapAll = [&] {
-    for (std::int32_t& m : map) m = -1;
-    for (std::int32_t w = 0; w < ranges.GetCount() && w < zones.GetCount(); ++w) {
-      const PickRange r = ranges[w];
-      const Container<Zone>* list = zones[w];
-      if (r.first < 0 || r.count <= 0 || list == nullptr) continue;
-      for (std::int32_t k = r.first; k < r.first + r.count && k < picks.GetCount(); ++k)
-        for (std::int32_t z = 0; z < list->GetCount(); ++z)
-          if ((*list)[z] != nullptr && (*list)[z]->Contains(*picks[k]) == 0) {
-            map[k] = z;
-            break;
-          }
-    }
-  };
-  mapAll();
+  // Built once per step and wrap, dropped when the step ends: nothing
+  // searches the zones per pick, and no index outlives the call.
+  stepIndex.Clear();
+  for (std::int32_t w = 0; w < zones.GetCount(); ++w) {
+    stepIndex.Append(new StepIndex);
+    BuildStepIndex(w);
+  }
+  for (std::int32_t& m : map) m = -1;
+  for (std::int32_t w = 0; w < ranges.GetCount() && w < zones.GetCount(); ++w) {
+    const PickRange r = ranges[w];
+    if (r.first < 0 || r.count <= 0 || zones[w] == nullptr) continue;
+    for (std::int32_t k = r.first; k < r.first + r.count && k < picks.GetCount(); ++k)
+      if (picks[k] != nullptr) map[k] = HeldIn(w, *picks[k]);
+  }
   if (ClaimsPicks()) {
     pickMode = kClaimed;
   } else if (pickMode == kUndecided) {
@@ -382,12 +381,19 @@ void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<Pic
       if (apply) {
         Deactivate();
         SetChanged();
+        for (std::int32_t w = 0; w < zones.GetCount() && w < stepIndex.GetCount(); ++w)
+          BuildStepIndex(w);
         // The zones that held the picks are gone: every pick is new again.
         for (std::int32_t& m : map) m = -1;
       }
     }
   }
-  if (!apply) return;
+  if (apply) ApplyByMode(picks, ranges, map);
+  stepIndex.Clear();
+}
+
+void EditTool::ApplyByMode(Container<EventPick>& picks, const DynamicArray<PickRange>& ranges,
+                           DynamicArray<std::int32_t>& map) {
   for (std::int32_t w = 0; w < ranges.GetCount() && w < zones.GetCount(); ++w) {
     bool changed = false;
     if (pickMode == kReplace || pickMode == kAdd) {
@@ -408,12 +414,10 @@ bool EditTool::AddPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   bool changed = false;
   for (std::int32_t k = range.first; k < range.first + range.count && k < picks.GetCount(); ++k) {
     if (map[k] != -1 || picks[k] == nullptr) continue;
-    bool held = false;
-    for (const Zone* z : *list)
-      if (z != nullptr && z->Contains(*picks[k]) == 0) held = true;
-    if (held) continue;
+    if (HeldIn(wrapPos, *picks[k]) != -1) continue;
     const std::int32_t z = NewZone(wrapPos, *picks[k], picks.GetCount());
     if (z == -1) continue;
+    IndexAdded(wrapPos, *picks[k], z);
     map[k] = z;
     ++changeCount;
     changed = true;
@@ -442,6 +446,8 @@ bool EditTool::RemovePicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map
     }
   }
   if (!changed) return false;
+  // Positions shift and items went: the zones answer for the rest of the step.
+  if (wrapPos < stepIndex.GetCount()) stepIndex[wrapPos]->live = false;
   for (std::int32_t z = list->GetCount() - 1; z >= 0; --z)
     if ((*list)[z] == nullptr) list->Remove(z);
   box.Invalidate();
@@ -618,4 +624,75 @@ void AddModeButtons(EditTool& tool, Cell& scene) {
   MsgBut<double>* sur = AddMsgBut(*g, "Surfaces", 2, 0, scene, Scene_SetSelNObjCur::Instance());
   sur->visibleQuery = SSlave<Cell>(*scene.GetMaster());
   sur->visibleClassId = Scene_IsSelNObjSur::kClassId;
+}
+
+void EditTool::BuildStepIndex(std::int32_t wrapPos) {
+  StepIndex& ix = *stepIndex[wrapPos];
+  ix.zoneOf.SetCount(0);
+  ix.live = false;
+  const Container<Zone>* list = zones[wrapPos];
+  if (list == nullptr) return;
+  // Keys of every zone in order, with the zone each came from; one table.
+  DynamicArray<std::int32_t> keys, from;
+  std::int32_t top = -1;
+  for (std::int32_t z = 0; z < list->GetCount(); ++z) {
+    const Zone* zone = (*list)[z];
+    if (zone == nullptr) continue;
+    const std::int32_t before = keys.GetCount();
+    if (!zone->AppendKeys(keys) || !from.SetCount(keys.GetCount())) return;
+    for (std::int32_t i = before; i < keys.GetCount(); ++i) {
+      from[i] = z;
+      top = std::max(top, keys[i]);
+    }
+  }
+  if (top == INT32_MAX || !ix.zoneOf.SetCount(top + 1)) return;
+  for (std::int32_t& z : ix.zoneOf) z = -1;
+  for (std::int32_t i = 0; i < keys.GetCount(); ++i)
+    if (ix.zoneOf[keys[i]] == -1) ix.zoneOf[keys[i]] = from[i];
+  ix.live = true;
+}
+
+bool EditTool::StepIndexed(std::int32_t wrapPos) const {
+  return wrapPos >= 0 && wrapPos < stepIndex.GetCount() && stepIndex[wrapPos]->live;
+}
+
+std::int32_t EditTool::HeldIn(std::int32_t wrapPos, const EventPick& pick) const {
+  const Container<Zone>* list = zones[wrapPos];
+  if (list == nullptr) return -1;
+  const Zone* first = list->GetCount() > 0 ? (*list)[0] : nullptr;
+  std::int32_t key = -1;
+  if (StepIndexed(wrapPos) && (list->GetCount() == 0 || (first != nullptr && first->ItemKey(pick, key)))) {
+    const DynamicArray<std::int32_t>& zoneOf = stepIndex[wrapPos]->zoneOf;
+    return key >= 0 && key < zoneOf.GetCount() ? zoneOf[key] : -1;
+  }
+  for (std::int32_t z = 0; z < list->GetCount(); ++z)
+    if ((*list)[z] != nullptr && (*list)[z]->Contains(pick) == 0) return z;
+  return -1;
+}
+
+void EditTool::IndexAdded(std::int32_t wrapPos, const EventPick& pick, std::int32_t zonePos) {
+  if (!StepIndexed(wrapPos)) return;
+  StepIndex& ix = *stepIndex[wrapPos];
+  const Container<Zone>* list = zones[wrapPos];
+  const Zone* zone = zonePos >= 0 && zonePos < list->GetCount() ? (*list)[zonePos] : nullptr;
+  std::int32_t key = -1;
+  if (zone == nullptr || !zone->ItemKey(pick, key)) {
+    ix.live = false;
+    return;
+  }
+  const std::int32_t n = ix.zoneOf.GetCount();
+  if (key == INT32_MAX) {
+    ix.live = false;
+    return;
+  }
+  if (key >= n) {
+    // Doubling keeps a run of single adds linear.
+    const std::int32_t want = key >= INT32_MAX / 2 ? key + 1 : std::max(key + 1, n * 2);
+    if (!ix.zoneOf.SetCount(want)) {
+      ix.live = false;
+      return;
+    }
+    for (std::int32_t i = n; i < want; ++i) ix.zoneOf[i] = -1;
+  }
+  if (ix.zoneOf[key] == -1) ix.zoneOf[key] = zonePos;
 }

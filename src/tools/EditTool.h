@@ -127,16 +127,35 @@ class EditTool : public BTool, public ZoneOwner {
 
  protected:
   BEvent* HeldEvent() const { return eventLink.Get(); }
+  // Whether the pick list being applied keeps an index of wrap wrapPos's
+  // items: NewZone is then asked only for items it shows absent, so a kind
+  // may add through Zone::AddAbsent.
+  bool StepIndexed(std::int32_t wrapPos) const;
 
  private:
   // The model a wrap position picks in: the snap buffer's world model of a
   // live scene wrap of kind minKind or more; null otherwise.
   Nurbs* PickModelOf(std::int32_t wrapPos, std::int32_t minKind) const;
   void CopyLists(ZoneLists& to, const ZoneLists& from);
+  void ApplyByMode(Container<EventPick>& picks, const DynamicArray<PickRange>& ranges,
+                   DynamicArray<std::int32_t>& map);
   // Walks of the selection commands over every zone.
   void EachZone(void (Zone::*op)());
   bool InRegionMode(const Event<double>& e) const;
 
+  // The index of one wrap's items during one ApplyPickList: per key, the
+  // first zone holding it, -1 none. Not live for kinds without keys or
+  // after a removal; then the zones are asked one by one.
+  struct StepIndex {
+    DynamicArray<std::int32_t> zoneOf;
+    bool live = false;
+  };
+  void BuildStepIndex(std::int32_t wrapPos);
+  // The first zone of the wrap's list holding the pick's item; -1 none.
+  std::int32_t HeldIn(std::int32_t wrapPos, const EventPick& pick) const;
+  void IndexAdded(std::int32_t wrapPos, const EventPick& pick, std::int32_t zonePos);
+
+  Container<StepIndex> stepIndex;
   Box3<double> box;
   std::int32_t pickMode = kIdle;
   std::uint32_t changeCount = 0;

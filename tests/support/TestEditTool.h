@@ -2,7 +2,8 @@
 // Selection sub-tool kinds for the tools tests: one zone per wrap, as the
 // element and point kinds keep it, of the zone class Z, picking the kinds
 // flags names. A pick joins the wrap's zone, or starts it; a zone that
-// refuses the pick is not kept.
+// refuses the pick is not kept. While the step's index is live, items are
+// added without a search.
 #include <cstdint>
 
 #include "scene/Wraps.h"
@@ -22,9 +23,11 @@ class TestEditTool : public EditTool {
   std::int32_t PickFlags() const override { return flags; }
   std::int32_t NewZone(std::int32_t wrapPos, const EventPick& pick, std::int32_t) override {
     Container<Zone>& list = *zones[wrapPos];
-    if (list.GetCount() > 0) return list[0]->Add(pick) >= 0 ? 0 : -1;
+    // The step's index has shown the item absent: no search.
+    const bool absent = StepIndexed(wrapPos);
+    if (list.GetCount() > 0) return (absent ? list[0]->AddAbsent(pick) : list[0]->Add(pick)) >= 0 ? 0 : -1;
     auto* z = new Z(this, static_cast<std::uint32_t>(wrapPos), false);
-    if (z->Add(pick) < 0) {
+    if ((absent ? z->AddAbsent(pick) : z->Add(pick)) < 0) {
       delete z;
       return -1;
     }
