@@ -12,6 +12,7 @@
 #include "cell/SceneMessages.h"
 #include "cell/ToolMessages.h"
 #include "element/CurveFixture.h"
+#include "element/QuadFixture.h"
 #include "scene/AllWrapsRef.h"
 #include "scene/ButKinds.h"
 #include "support/SnapScene.h"
@@ -212,6 +213,49 @@ TEST(EditToolTest, FrontPickKeepsTheNearestFacingPickAndItsDepthTies) {
     Ints kept;
     for (const EventPick* p : picks) kept.push_back(p->flags);
     EXPECT_EQ(kept, row.kept);
+  }
+}
+
+// Four squares round the Z axis, the perspective eye at z = -10 looking
+// along +Z: face 0 at z = 0 turned away, faces 1 and 2 at z = 1 facing the
+// eye (the same depth), face 3 at z = 3 facing it but farther.
+TEST(EditToolTest, PerspectiveClickTakesTheNearestFacingFacesAndAnAxisViewAll) {
+  auto square = [](Nurbs* model, double z, bool facing) {
+    const std::int32_t i = model->points.points.GetCount();
+    for (const auto& [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+      model->points.points.Add(Pnt<double>::New(x, y, z));
+    model->elements.Append((facing ? quadfix::MakeQuad(*model, i, i + 3, i + 2, i + 1)
+                                   : quadfix::MakeQuad(*model, i, i + 1, i + 2, i + 3))
+                               .release());
+  };
+  auto squares = [&] {
+    auto* m = new Nurbs;
+    square(m, 0, false);
+    square(m, 1, true);
+    square(m, 1, true);
+    square(m, 3, true);
+    for (Element* e : m->elements) e->UpdateBox();
+    return m;
+  };
+  const struct {
+    bool perspective;
+    Ints taken;
+  } rows[] = {{true, {1, 2}}, {false, {0, 1, 2, 3}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.perspective);
+    SnapRig rig;
+    rig.Add(squares());
+    AllWrapsRef all(rig.scene);
+    TestEditTool<ElemZone> tool(0x48);
+    tool.Bind(all);
+    if (row.perspective) {
+      rig.vpt->SetPerspective();
+      rig.event->At(0, *rig.vpt, {0, 0, -10}, {0, 0, 1});
+    } else {
+      rig.event->At(0, *rig.vpt, {0, 0, 100}, {0, 0, -1});
+    }
+    tool.OnPress(*rig.event, rig.scene);
+    EXPECT_EQ(tool.Items(), row.taken);
   }
 }
 
