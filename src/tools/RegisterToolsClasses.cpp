@@ -6,6 +6,7 @@
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgZone.h"
+#include "tools/EditTool.h"
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
@@ -40,5 +41,8 @@ bool RegisterToolsClasses() {
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;
+  // The selection sub-tool: made by id only as a plain cell; its kinds
+  // register their own factories.
+  ok = EditTool::Register() && ok;
   return ok;
 }

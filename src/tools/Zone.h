@@ -71,6 +71,13 @@ class Zone : public HCell {
   virtual bool CollectPoints(VectorArray<Vec3<double>>& out) const = 0;
   virtual bool HasItems() const { return false; }
   virtual void DrawHandles(Vpt<double>& vpt, std::int32_t style, std::int32_t zonePos) = 0;
+  // For a caller's short-lived index of what zones hold: the non-negative
+  // key of the item a pick names, and the keys of every item held. False
+  // for a pick naming nothing and for kinds whose items have no such key.
+  virtual bool ItemKey(const EventPick&, std::int32_t&) const { return false; }
+  virtual bool AppendKeys(DynamicArray<std::int32_t>&) const { return false; }
+  // As Add for a pick whose item the caller's index shows absent: no search.
+  virtual std::int32_t AddAbsent(const EventPick& pick) { return Add(pick); }
 
   // The focus model of the zone's wrap while the owner's wraps link is live
   // and the wrap alive; else null.

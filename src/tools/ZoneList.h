@@ -3,6 +3,8 @@
 // cell: the list loaded from the wrap's stored selection of its kind, add,
 // remove and test by the item a pick names, and the copy. Self names the
 // item of a pick (ItemOf) and the stored selection it loads (kStored).
+#include <type_traits>
+
 #include "element/EventPick.h"
 #include "model/NurbsCache.h"
 #include "tools/Zone.h"
@@ -35,6 +37,27 @@ class ZoneList : public Zone {
   }
   bool CollectPoints(VectorArray<Vec3<double>>&) const override { return false; }
   bool HasItems() const override { return items.array.GetCount() > 0; }
+  bool ItemKey(const EventPick& pick, std::int32_t& out) const override {
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      return Item(pick, out) && out >= 0;
+    } else {
+      return false;
+    }
+  }
+  bool AppendKeys(DynamicArray<std::int32_t>& out) const override {
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      for (std::int32_t k : items.array)
+        if (k >= 0 && !out.Add(k, items.array.GetCount())) return false;
+      return true;
+    } else {
+      return false;
+    }
+  }
+  std::int32_t AddAbsent(const EventPick& pick) override {
+    T item{};
+    if (!Item(pick, item) || !items.array.Add(item, kAddStep)) return -1;
+    return items.array.GetCount() - 1;
+  }
   void DrawHandles(Vpt<double>&, std::int32_t, std::int32_t) override {}
 
   // The list, in the cell class of the wrap's stored selection.

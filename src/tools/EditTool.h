@@ -1,0 +1,169 @@
+#pragma once
+// The selection sub-tool: it holds the selection of the wraps it works on
+// as zones, one list per wrap, picks at the cursor, in a rectangle or a
+// lasso, and applies the picks by the qualifier keys (plain replaces, Shift
+// adds, Ctrl removes). It answers the selection commands as message cells
+// and reports every change through the change serial. Its kinds fix the
+// zone kind and the pick flags; this class makes no zone itself.
+#include <cstdint>
+
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "base/SSlave.h"
+#include "element/EventPick.h"
+#include "element/Nurbs.h"
+#include "geom/Box3.h"
+#include "scene/BEvent.h"
+#include "tools/BTool.h"
+#include "tools/Zone.h"
+
+class BScene;
+
+// First pick and count of one wrap's picks in a pick list; (-1, 0) none.
+struct PickRange {
+  std::int32_t first = -1;
+  std::int32_t count = 0;
+};
+
+using ZoneLists = Container<Container<Zone>>;
+
+class EditTool : public BTool, public ZoneOwner {
+  CELL_CLASS_NAMED(EditTool, "EditTool", BTool::kClassId)
+  // Only the kinds are made by id: a plain structured cell.
+  static Cell* New() { return HCell::New(); }
+
+  static constexpr std::int32_t kAngleThresh = 1;
+  static constexpr std::int32_t kEditAllSketch = 2;
+  static constexpr std::int32_t kShowZone = 3;
+  static constexpr std::int32_t kShowHnd = 4;
+  static constexpr std::int32_t kShowHndVal = 5;
+
+  // Pick modes of a gesture.
+  static constexpr std::int32_t kIdle = -1;
+  static constexpr std::int32_t kUndecided = 0;
+  static constexpr std::int32_t kReplace = 1;
+  static constexpr std::int32_t kAdd = 2;
+  static constexpr std::int32_t kRemove = 3;
+  static constexpr std::int32_t kClaimed = 4;
+
+  // Depth tolerance between faces taken together by a perspective click.
+  static constexpr double kFrontDepthTol = 1e-10;
+
+  EditTool();
+  ~EditTool() override;
+
+  // ZoneOwner.
+  Wraps* GetZoneWraps() override { return wraps.Get(); }
+  Nurbs* GetBoundModel() override { return boundModel.Get(); }
+
+  SSlave<Cell> ProcessObj(const Cell* input) override;
+  void ClearChangedRec() override;
+  // "Fix" when empty, then the five option members when 1 to 5 are held.
+  void BuildMembers() override;
+  // Every zone of every list and saved list goes; the lists stay.
+  void Deactivate() override;
+  // False in perspective and other views and while the selection box is
+  // invalid; else the box's extent in the view plane.
+  bool PickAt(Box2<double>& out, Vpt<double>& vpt) override;
+  bool HasContent() const override { return zones.GetCount() > 0; }
+  void Draw(Vpt<double>& vpt, std::int32_t flags) override;
+  bool NextPick(HndLegLink& leg, PickState& state, std::int32_t base) override;
+  std::int32_t OnMove(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnPress(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnRelease(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnDrag(Event<double>& event, Scene<double>& scene) override;
+
+  // The five selection buttons in a menu group shown while "SelButtons" is
+  // on.
+  virtual void BuildButtons();
+  virtual void SelectAll();
+  virtual void Invert() {}
+  virtual bool ApplyPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
+                          Container<EventPick>& picks, PickRange range);
+  virtual bool AddPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
+                        Container<EventPick>& picks, PickRange range);
+  virtual bool RemovePicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
+                           Container<EventPick>& picks, PickRange range);
+  virtual bool ApplyPick(std::int32_t, const EventPick&, std::int32_t, std::int32_t) {
+    return false;
+  }
+  // The position of a new zone taking the pick in the wrap's list; -1 here.
+  virtual std::int32_t NewZone(std::int32_t, const EventPick&, std::int32_t) { return -1; }
+  virtual std::int32_t PickFlags() const { return 0; }
+  virtual std::int32_t AltPickFlags() const { return 0; }
+  virtual std::int32_t HandleStyle() const { return 0; }
+  virtual bool ClaimsPicks() const { return false; }
+
+  void SelConnect();
+  void SelGrow();
+  void SelShrink();
+
+  // The picks of one press or drag step, applied.
+  void PickEvent(BEvent& event);
+  // The two picking stages and the model points on model, appended to
+  // picks; the range of what was appended.
+  PickRange PickModel(const Nurbs& model, const BEvent& event, Container<EventPick>& picks);
+  // Only the nearest pick facing the viewer and those within tol of its
+  // depth stay, the nearest first; none when no pick qualifies.
+  static void KeepFrontPick(Container<EventPick>& picks, const BEvent& event, double tol);
+  void ApplyPickList(Container<EventPick>& picks, const DynamicArray<PickRange>& ranges,
+                     std::int32_t qualifiers, bool apply);
+  // One pick per selectable item of model of the kinds flags names.
+  static PickRange AllPicks(const Nurbs& model, std::int32_t flags, Container<EventPick>& picks);
+  // The box of the selected positions; invalid while nothing extended it.
+  const Box3<double>& GetBox();
+
+  std::int32_t GetPickMode() const { return pickMode; }
+  std::uint32_t GetChangeCount() const { return changeCount; }
+  std::int32_t GetKindMask() const { return kindMask; }
+  // The label drawn beside the cursor for the gesture now.
+  void Label(char (&out)[64]) const;
+
+  NurbsLink boundModel;
+  // Position i: the zones of wrap i of the wraps list.
+  ZoneLists zones;
+  // The snapshot a rectangle or lasso gesture restores at each drag step.
+  ZoneLists savedZones;
+
+ protected:
+  BEvent* HeldEvent() const { return eventLink.Get(); }
+  // Whether the pick list being applied keeps an index of wrap wrapPos's
+  // items: NewZone is then asked only for items it shows absent, so a kind
+  // may add through Zone::AddAbsent.
+  bool StepIndexed(std::int32_t wrapPos) const;
+
+ private:
+  // The model a wrap position picks in: the snap buffer's world model of a
+  // live scene wrap of kind minKind or more; null otherwise.
+  Nurbs* PickModelOf(std::int32_t wrapPos, std::int32_t minKind) const;
+  void CopyLists(ZoneLists& to, const ZoneLists& from);
+  void ApplyByMode(Container<EventPick>& picks, const DynamicArray<PickRange>& ranges,
+                   DynamicArray<std::int32_t>& map);
+  // Walks of the selection commands over every zone.
+  void EachZone(void (Zone::*op)());
+  bool InRegionMode(const Event<double>& e) const;
+
+  // The index of one wrap's items during one ApplyPickList: per key, the
+  // first zone holding it, -1 none. Not live for kinds without keys or
+  // after a removal; then the zones are asked one by one.
+  struct StepIndex {
+    DynamicArray<std::int32_t> zoneOf;
+    bool live = false;
+  };
+  void BuildStepIndex(std::int32_t wrapPos);
+  // The first zone of the wrap's list holding the pick's item; -1 none.
+  std::int32_t HeldIn(std::int32_t wrapPos, const EventPick& pick) const;
+  void IndexAdded(std::int32_t wrapPos, const EventPick& pick, std::int32_t zonePos);
+
+  Container<StepIndex> stepIndex;
+  Box3<double> box;
+  std::int32_t pickMode = kIdle;
+  std::uint32_t changeCount = 0;
+  SSlave<BEvent> eventLink;
+  std::int32_t kindMask = 0;
+  BTag* members[5] = {};
+};
+
+// The two buttons that switch the scene's plain NURBS selection between
+// curves and surfaces, in the tool's menu group at column 2, row 0.
+void AddModeButtons(EditTool& tool, Cell& scene);
