@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "c4d/EditNurbsData.h"
+#include "c4d/C4dScene.h"
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
@@ -31,7 +32,9 @@ constexpr std::int32_t kHookPriority = 1000;
 // Test plug-in ids of our own.
 constexpr std::int32_t kRectToolId = 1039600;
 constexpr std::int32_t kDragToolId = 1039601;
+constexpr std::int32_t kLineToolId = 1039602;
 constexpr std::int32_t kRectCurvesId = 1039610;
+constexpr std::int32_t kLiftPlaneId = 1039611;
 
 using V3 = Vec3<double>;
 
@@ -59,6 +62,27 @@ class RectCurvesCommand final : public cinema::CommandData {
   }
 };
 
+// Lifts the active tool's working plane 5 units along its normal, in place.
+class LiftPlaneCommand final : public cinema::CommandData {
+ public:
+  bool Execute(cinema::Document* document, cinema::GeModalDialog*) override {
+    cinema::C4dScene* scene = cinema::GetScene(document);
+    Choice* choice = scene != nullptr ? scene->focus.GetActiveChoice() : nullptr;
+    auto* tool = choice != nullptr ? dynamic_cast<CsTool*>(choice->GetToolForEdit()) : nullptr;
+    if (tool == nullptr) {
+      Say("Test Lift Plane: no construction tool active");
+      return false;
+    }
+    BUcs& ucs = tool->WorkUcs();
+    CSys<double> f = ucs.GetCSys();
+    f.origin = f.origin + f.zAxis * 5.0;
+    ucs.SetFrame(f, ucs.GetViewIndex());
+    Say("Test Lift Plane: origin (" + Num(f.origin.x) + ", " + Num(f.origin.y) + ", " +
+        Num(f.origin.z) + ")");
+    return true;
+  }
+};
+
 }  // namespace
 }  // namespace c4dplug
 
@@ -76,13 +100,19 @@ bool PluginStart() {
                                        kHookPriority, 0) &&
        ok;
   ok = cinema::RegisterToolPlugin(kRectToolId, "Test Rect Tool", 0, nullptr, "",
-                                  cinema::PlaceInHost<TestToolData>("RectNTool")) &&
+                                  cinema::PlaceInHost<TestToolData>("RectNTool", true)) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kLineToolId, "Test Line Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestToolData>("LineNTool", true)) &&
        ok;
   ok = cinema::RegisterToolPlugin(kDragToolId, "Test Drag Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestToolData>("DragNTool")) &&
        ok;
   ok = cinema::RegisterCommandPlugin(kRectCurvesId, "Test Rect Curves", 0, nullptr, "",
                                      cinema::PlaceInHost<RectCurvesCommand>()) &&
+       ok;
+  ok = cinema::RegisterCommandPlugin(kLiftPlaneId, "Test Lift Plane", 0, nullptr, "",
+                                     cinema::PlaceInHost<LiftPlaneCommand>()) &&
        ok;
   return ok;
 }
