@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "c4d/EditNurbsData.h"
 #include "c4d/C4dScene.h"
+#include "c4d/EditNurbsData.h"
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
@@ -35,6 +35,7 @@ constexpr std::int32_t kDragToolId = 1039601;
 constexpr std::int32_t kLineToolId = 1039602;
 constexpr std::int32_t kRectCurvesId = 1039610;
 constexpr std::int32_t kLiftPlaneId = 1039611;
+constexpr std::int32_t kDepthShownId = 1039612;
 
 using V3 = Vec3<double>;
 
@@ -62,23 +63,42 @@ class RectCurvesCommand final : public cinema::CommandData {
   }
 };
 
+// The active choice's construction sub-tool, or null with a console line
+// for the command named.
+CsTool* ActiveCsTool(cinema::Document* document, const char* command) {
+  cinema::C4dScene* scene = cinema::GetScene(document);
+  Choice* choice = scene != nullptr ? scene->focus.GetActiveChoice() : nullptr;
+  auto* tool = choice != nullptr ? dynamic_cast<CsTool*>(choice->GetToolForEdit()) : nullptr;
+  if (tool == nullptr) Say(std::string(command) + ": no construction tool active");
+  return tool;
+}
+
 // Lifts the active tool's working plane 5 units along its normal, in place.
 class LiftPlaneCommand final : public cinema::CommandData {
  public:
   bool Execute(cinema::Document* document, cinema::GeModalDialog*) override {
-    cinema::C4dScene* scene = cinema::GetScene(document);
-    Choice* choice = scene != nullptr ? scene->focus.GetActiveChoice() : nullptr;
-    auto* tool = choice != nullptr ? dynamic_cast<CsTool*>(choice->GetToolForEdit()) : nullptr;
-    if (tool == nullptr) {
-      Say("Test Lift Plane: no construction tool active");
-      return false;
-    }
+    CsTool* tool = ActiveCsTool(document, "Test Lift Plane");
+    if (tool == nullptr) return false;
     BUcs& ucs = tool->WorkUcs();
     CSys<double> f = ucs.GetCSys();
     f.origin = f.origin + f.zAxis * 5.0;
     ucs.SetFrame(f, ucs.GetViewIndex());
     Say("Test Lift Plane: origin (" + Num(f.origin.x) + ", " + Num(f.origin.y) + ", " +
         Num(f.origin.z) + ")");
+    return true;
+  }
+};
+
+// Shows the active tool's depth handle ("DepthType" 1) at depth 100, both
+// marked changed.
+class DepthShownCommand final : public cinema::CommandData {
+ public:
+  bool Execute(cinema::Document* document, cinema::GeModalDialog*) override {
+    CsTool* tool = ActiveCsTool(document, "Test Depth Shown");
+    if (tool == nullptr) return false;
+    static_cast<EnumICell*>(tool->MemberTagAt(CsTool::kDepthType)->EditValue())->Set(1);
+    static_cast<DblCell*>(tool->MemberTagAt(CsTool::kDepth)->EditValue())->value = 100;
+    cinema::EventAdd(0);
     return true;
   }
 };
@@ -113,6 +133,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterCommandPlugin(kLiftPlaneId, "Test Lift Plane", 0, nullptr, "",
                                      cinema::PlaceInHost<LiftPlaneCommand>()) &&
+       ok;
+  ok = cinema::RegisterCommandPlugin(kDepthShownId, "Test Depth Shown", 0, nullptr, "",
+                                     cinema::PlaceInHost<DepthShownCommand>()) &&
        ok;
   return ok;
 }
