@@ -1,8 +1,8 @@
 #pragma once
 // Test core tools for the host tool plug-in base: a choice under a stand-in
-// tool id whose attached sub-tool counts what reaches it and writes its
-// state to the host console after each gesture. Kept small so that the
-// sub-tool can later stand on the real sub-tool base.
+// tool id whose attached sub-tool writes its state to the host console after
+// each gesture. The sub-tool is a plain counting one, or for the drawing
+// tools of the scenarios the shared test construction kind.
 #include <cstdint>
 #include <functional>
 #include <memory>
