@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "c4d/C4dScene.h"
 #include "c4d/EditNurbsData.h"
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
@@ -31,7 +32,10 @@ constexpr std::int32_t kHookPriority = 1000;
 // Test plug-in ids of our own.
 constexpr std::int32_t kRectToolId = 1039600;
 constexpr std::int32_t kDragToolId = 1039601;
+constexpr std::int32_t kLineToolId = 1039602;
 constexpr std::int32_t kRectCurvesId = 1039610;
+constexpr std::int32_t kLiftPlaneId = 1039611;
+constexpr std::int32_t kDepthShownId = 1039612;
 
 using V3 = Vec3<double>;
 
@@ -59,6 +63,46 @@ class RectCurvesCommand final : public cinema::CommandData {
   }
 };
 
+// The active choice's construction sub-tool, or null with a console line
+// for the command named.
+CsTool* ActiveCsTool(cinema::Document* document, const char* command) {
+  cinema::C4dScene* scene = cinema::GetScene(document);
+  Choice* choice = scene != nullptr ? scene->focus.GetActiveChoice() : nullptr;
+  auto* tool = choice != nullptr ? dynamic_cast<CsTool*>(choice->GetToolForEdit()) : nullptr;
+  if (tool == nullptr) Say(std::string(command) + ": no construction tool active");
+  return tool;
+}
+
+// Lifts the active tool's working plane 5 units along its normal, in place.
+class LiftPlaneCommand final : public cinema::CommandData {
+ public:
+  bool Execute(cinema::Document* document, cinema::GeModalDialog*) override {
+    CsTool* tool = ActiveCsTool(document, "Test Lift Plane");
+    if (tool == nullptr) return false;
+    BUcs& ucs = tool->WorkUcs();
+    CSys<double> f = ucs.GetCSys();
+    f.origin = f.origin + f.zAxis * 5.0;
+    ucs.SetFrame(f, ucs.GetViewIndex());
+    Say("Test Lift Plane: origin (" + Num(f.origin.x) + ", " + Num(f.origin.y) + ", " +
+        Num(f.origin.z) + ")");
+    return true;
+  }
+};
+
+// Shows the active tool's depth handle ("DepthType" 1) at depth 100, both
+// marked changed.
+class DepthShownCommand final : public cinema::CommandData {
+ public:
+  bool Execute(cinema::Document* document, cinema::GeModalDialog*) override {
+    CsTool* tool = ActiveCsTool(document, "Test Depth Shown");
+    if (tool == nullptr) return false;
+    static_cast<EnumICell*>(tool->MemberTagAt(CsTool::kDepthType)->EditValue())->Set(1);
+    static_cast<DblCell*>(tool->MemberTagAt(CsTool::kDepth)->EditValue())->value = 100;
+    cinema::EventAdd(0);
+    return true;
+  }
+};
+
 }  // namespace
 }  // namespace c4dplug
 
@@ -76,13 +120,22 @@ bool PluginStart() {
                                        kHookPriority, 0) &&
        ok;
   ok = cinema::RegisterToolPlugin(kRectToolId, "Test Rect Tool", 0, nullptr, "",
-                                  cinema::PlaceInHost<TestToolData>("RectNTool")) &&
+                                  cinema::PlaceInHost<TestToolData>("RectNTool", true)) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kLineToolId, "Test Line Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestToolData>("LineNTool", true)) &&
        ok;
   ok = cinema::RegisterToolPlugin(kDragToolId, "Test Drag Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestToolData>("DragNTool")) &&
        ok;
   ok = cinema::RegisterCommandPlugin(kRectCurvesId, "Test Rect Curves", 0, nullptr, "",
                                      cinema::PlaceInHost<RectCurvesCommand>()) &&
+       ok;
+  ok = cinema::RegisterCommandPlugin(kLiftPlaneId, "Test Lift Plane", 0, nullptr, "",
+                                     cinema::PlaceInHost<LiftPlaneCommand>()) &&
+       ok;
+  ok = cinema::RegisterCommandPlugin(kDepthShownId, "Test Depth Shown", 0, nullptr, "",
+                                     cinema::PlaceInHost<DepthShownCommand>()) &&
        ok;
   return ok;
 }

@@ -7,6 +7,8 @@
 #include "maxon/Console.h"
 #include "maxon/HString.h"
 #include "model/RegisterModelClasses.h"
+#include "scene/BScene.h"
+#include "scene/Patterns.h"
 #include "objects/RegisterObjectsClasses.h"
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
@@ -71,8 +73,66 @@ std::string TestSubTool::State() const {
          ", qualifier " + std::to_string(qualifier);
 }
 
-TestNTool::TestNTool(const char* standInName)
-    : name(standInName), id(ClassIdOf(standInName)), sub(standInName) {}
+namespace {
+
+std::string Vec(const Vec3<double>& v) {
+  return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ")";
+}
+
+}  // namespace
+
+std::int32_t ShownCsTool::OnPress(Event<double>& event, Scene<double>& scene) {
+  ++events;
+  return TestCsTool::OnPress(event, scene);
+}
+
+std::int32_t ShownCsTool::OnDrag(Event<double>& event, Scene<double>& scene) {
+  if (refreshes < events) ++stale;
+  ++events;
+  ++drags;
+  return TestCsTool::OnDrag(event, scene);
+}
+
+std::int32_t ShownCsTool::OnRelease(Event<double>& event, Scene<double>& scene) {
+  if (refreshes < events) ++stale;
+  const std::int32_t r = TestCsTool::OnRelease(event, scene);
+  Say(State());
+  return r;
+}
+
+void ShownCsTool::ClearChangedRec() {
+  ++refreshes;
+  TestCsTool::ClearChangedRec();
+}
+
+bool ShownCsTool::Activate(const SSlave<BasePattern<double>>& pattern) {
+  const BasePattern<double>* p = pattern.Get();
+  if (p == nullptr || !p->IsRectPattern()) return false;
+  adopted = pattern;
+  const auto& rect = static_cast<const RectPattern<double>&>(*p);
+  std::string text = std::string(owner) + ": adopted rectangle";
+  for (const Vec2<double>& c : rect.corners) text += " (" + Num(c.x) + ", " + Num(c.y) + ")";
+  Say(text);
+  return true;
+}
+
+std::string ShownCsTool::State() const {
+  std::string text = std::string(owner) + ": phase " + std::to_string(GetPhase());
+  CSys<double> f;
+  if (GetFrame(f))
+    text += ", origin " + Vec(f.origin) + ", direction " + Vec(f.xAxis);
+  else
+    text += ", no frame";
+  const CSys<double> plane = WorkUcs().GetCSys();
+  text += ", plane " + Vec(plane.origin) + " normal " + Vec(plane.zAxis);
+  return text + ", drags " + std::to_string(drags) + ", refreshes " + std::to_string(refreshes) +
+         ", stale " + std::to_string(stale);
+}
+
+TestNTool::TestNTool(const char* standInName, bool shown)
+    : name(standInName), id(ClassIdOf(standInName)), sub(standInName) {
+  if (shown) cs = std::make_unique<ShownCsTool>(standInName);
+}
 
 std::uint64_t TestNTool::ParentClassId() const {
   const ClassEntry* entry = ClassRegistry::Find(id);
@@ -81,6 +141,10 @@ std::uint64_t TestNTool::ParentClassId() const {
 
 std::int32_t TestNTool::Activate() {
   ++activations;
+  if (cs != nullptr) {
+    auto* scene = dynamic_cast<BScene*>(GetScene());
+    if (scene != nullptr && cs->Activate(scene->focus.activePattern)) return 1;
+  }
   return activateResult;
 }
 
@@ -98,6 +162,7 @@ bool RegisterTestToolClasses() {
   ok = RegisterToolsClasses() && ok;
   ok = standins::RegisterToolStandIns() && ok;
   ok = TestSubTool::Register() && ok;
+  ok = TestCsTool::Register() && ok;
   return ok;
 }
 

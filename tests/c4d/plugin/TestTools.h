@@ -1,16 +1,18 @@
 #pragma once
 // Test core tools for the host tool plug-in base: a choice under a stand-in
-// tool id whose attached sub-tool counts what reaches it and writes its
-// state to the host console after each gesture. Kept small so that the
-// sub-tool can later stand on the real sub-tool base.
+// tool id whose attached sub-tool writes its state to the host console after
+// each gesture. The sub-tool is a plain counting one, or for the drawing
+// tools of the scenarios the shared test construction kind.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/Vec2.h"
 #include "c4d/NurbsToolData.h"
 #include "objects/Choice.h"
 #include "objects/Tool.h"
+#include "support/TestCsTool.h"
 
 namespace c4dplug {
 
@@ -59,21 +61,50 @@ class TestSubTool : public Tool<double> {
   bool Refreshed() const { return refreshes >= presses + drags; }
 };
 
+// The test construction kind as a drawing tool's sub-tool: after each
+// gesture its phase, frame and plane go to the console; Activate takes an
+// offered rectangle (printing its corners) and so ends the press. Counts
+// refreshes as TestSubTool does, for the drag-loop scenarios.
+class ShownCsTool : public TestCsTool {
+ public:
+  explicit ShownCsTool(const char* owner) : owner(owner) {}
+
+  std::int32_t OnPress(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnDrag(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnRelease(Event<double>& event, Scene<double>& scene) override;
+  void ClearChangedRec() override;
+  bool Activate(const SSlave<BasePattern<double>>& pattern) override;
+
+  // "<owner>: phase p, origin (x, y, z), direction (x, y, z), plane (x, y, z)
+  // normal (x, y, z), drags n, refreshes n, stale n"
+  std::string State() const;
+
+  const char* owner;
+  std::int32_t events = 0;
+  std::int32_t drags = 0;
+  std::int32_t refreshes = 0;
+  std::int32_t stale = 0;
+  SSlave<BasePattern<double>> adopted;
+};
+
 // A core tool answering the stand-in id of its name ("RectNTool", ...).
 class TestNTool : public Choice {
  public:
-  explicit TestNTool(const char* standInName);
+  // With shown set, the sub-tool is a ShownCsTool in place of the
+  // counting one.
+  explicit TestNTool(const char* standInName, bool shown = false);
 
   std::uint64_t ClassId() const override { return id; }
   std::uint64_t ParentClassId() const override;
   const char* ClassName() const override { return name; }
 
-  // Takes no press itself: the press reaches the sub-tool.
+  // Takes no press itself: the press reaches the sub-tool, unless the shown
+  // sub-tool adopts the scene's picked pattern.
   std::int32_t Activate() override;
   void Deactivate() override;
   bool HasTool() const override { return true; }
-  const Tool<double>* GetTool() const override { return &sub; }
-  Tool<double>* GetToolForEdit() override { return &sub; }
+  const Tool<double>* GetTool() const override { return Sub(); }
+  Tool<double>* GetToolForEdit() override { return Sub(); }
   const char* GetDisplayName() const override { return name; }
 
   const char* name;
@@ -83,12 +114,18 @@ class TestNTool : public Choice {
   std::int32_t activations = 0;
   std::int32_t deactivations = 0;
   TestSubTool sub;
+  std::unique_ptr<ShownCsTool> cs;
+
+ private:
+  Tool<double>* Sub() const {
+    return cs != nullptr ? static_cast<Tool<double>*>(cs.get()) : const_cast<TestSubTool*>(&sub);
+  }
 };
 
 // The tool plug-in of one test core tool.
 class TestToolData : public cinema::NurbsToolData {
  public:
-  explicit TestToolData(const char* standInName) : core(standInName) {}
+  explicit TestToolData(const char* standInName, bool shown = false) : core(standInName, shown) {}
   const Choice& ToolForRead() const override { return core; }
   Choice& ToolForEdit() override { return core; }
   TestNTool core;
