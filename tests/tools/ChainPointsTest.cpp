@@ -10,6 +10,7 @@
 #include "cell/TagInt.h"
 #include "cell/StreamBytes.h"
 #include "cell/TestCells.h"
+#include "support/RegistryRows.h"
 #include "support/TestCsTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/NetPnt.h"
@@ -139,23 +140,10 @@ TEST(ChainPoints, EveryTruncationFailsKeepingThePointsRead) {
 }
 
 TEST(ChainPoints, RegistryNamesAndParents) {
-  struct Row {
-    const char* name;
-    std::uint64_t id;
-    std::uint64_t parent;
-  } rows[] = {
+  ExpectRegistryRows({
       {"NetPnt", 0x98EE43D227981640ull, 0xE473959E9D44A400ull},
       {"ContNetPnt", 0x46B34CDC95FB0BA1ull, 0x3C9B5C209794D713ull},
-  };
-  for (const Row& row : rows) {
-    const ClassEntry* e = ClassRegistry::Find(row.id);
-    ASSERT_NE(e, nullptr) << row.name;
-    EXPECT_STREQ(e->name(), row.name);
-    EXPECT_EQ(e->parentId, row.parent) << row.name;
-    std::unique_ptr<Cell> made(ClassRegistry::Create(row.id));
-    ASSERT_NE(made, nullptr) << row.name;
-    EXPECT_EQ(made->ClassId(), row.id) << row.name;
-  }
+  });
   EXPECT_EQ(NetPnt::kClassId, 0x98EE43D227981640ull);
   EXPECT_EQ(ContNetPnt::kClassId, 0x46B34CDC95FB0BA1ull);
   NetPnt p;

@@ -15,6 +15,7 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/TriangleFixture.h"
+#include "support/RegistryRows.h"
 #include "support/SceneFakes.h"
 #include "support/SceneFixtures.h"
 #include "support/TestSubTool.h"
@@ -492,26 +493,13 @@ TEST(Zone, EdgePointsOnlyFromABoundModel) {
 // Every zone class: its name, CRC-64/WE class id and parent as typed here;
 // by id the registry makes a plain structured cell.
 TEST(Zone, RegistryEntries) {
-  struct Row {
-    const char* name;
-    std::uint64_t id;
-    std::uint64_t parent;
-  } rows[] = {
+  ExpectRegistryRows({
       {"Zone", 0x963FD2023D7B3CE0ull, 0x3C9B5C209794D713ull},
       {"ObjZone", 0x949EC830643ECD6Eull, 0x963FD2023D7B3CE0ull},
       {"ElemZone", 0x31F65D5F3201F9A4ull, 0x963FD2023D7B3CE0ull},
       {"EdgZone", 0x800036217FADBC74ull, 0x963FD2023D7B3CE0ull},
       {"PntZone", 0xDB6906EA694DCE17ull, 0x963FD2023D7B3CE0ull},
-  };
-  for (const Row& row : rows) {
-    const ClassEntry* e = ClassRegistry::Find(row.id);
-    ASSERT_NE(e, nullptr) << row.name;
-    EXPECT_STREQ(e->name(), row.name);
-    EXPECT_EQ(e->parentId, row.parent) << row.name;
-    std::unique_ptr<Cell> made(ClassRegistry::Create(row.id));
-    ASSERT_NE(made, nullptr) << row.name;
-    EXPECT_EQ(made->ClassId(), HCell::kClassId) << row.name;
-  }
+  }, HCell::kClassId);
   EXPECT_EQ(EdgZone::kClassId, 0x800036217FADBC74ull);
   EXPECT_TRUE(ClassRegistry::IsKindOf(PntZone::kClassId, HCell::kClassId));
 }
