@@ -252,10 +252,12 @@ void Focus::DrawUcs(Vpt<double>& view) {
 }
 
 void Focus::UpdateUcs(UcsScene& scene) {
-  // The plane's own update tells a drag tool or no choice (follow the view)
-  // from the other tools (keep the frame).
-  ucs.Update(scene);
-  if (Choice* choice = GetActiveChoice()) {
+  // Without a bar the focus is inert; under a tool other than the drag tool
+  // the focus plane stays as the tool found it.
+  if (activeClassId == 0) return;
+  Choice* choice = GetActiveChoice();
+  if (choice == nullptr || ClassRegistry::IsKindOf(activeClassId, kDragNToolId)) ucs.Update(scene);
+  if (choice != nullptr) {
     if (BUcs* work = WorkUcs(*choice, true)) work->Update(scene);
   }
 }

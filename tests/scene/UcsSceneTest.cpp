@@ -4,6 +4,8 @@
 // result to the views.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <memory>
 #include <vector>
 
@@ -143,8 +145,6 @@ TEST(SceneUcs, OffFollowsTheViewUnderTheDragToolOrAGoneChoice) {
       {"drag tool, top view", 1, Tool::kDrag, 1, At(kGround, o)},
       {"drag tool, perspective", 6, Tool::kDrag, 1, kFront},
       {"choice gone, bottom view", 4, Tool::kGone, 4, At(kBottom, o)},
-      {"creation tool, front view", 5, Tool::kCreate, 4, kPrimed},
-      {"no active choice, front view", 5, Tool::kNone, 4, kPrimed},
   };
   for (const Case& c : cases) {
     Rig rig(0);
@@ -158,6 +158,29 @@ TEST(SceneUcs, OffFollowsTheViewUnderTheDragToolOrAGoneChoice) {
     EXPECT_EQ(rig.ucs().viewIndex, c.index) << c.what;
     ExpectFrame(rig.ucs().frame, c.frame, c.what);
     EXPECT_TRUE(rig.scene.aligned.empty()) << c.what;
+  }
+}
+
+// Under a tool other than the drag tool the focus plane stays as that tool
+// found it (it draws on its own plane), and without a bar the focus does
+// nothing at all: the plane is neither refreshed nor marked, no view aligned.
+TEST(SceneUcs, AnotherToolOrNoBarLeavesTheFocusPlaneAlone) {
+  for (const std::int32_t mode : {0, 1, 2}) {
+    for (const Tool tool : {Tool::kCreate, Tool::kNone}) {
+      Rig rig(mode);
+      SetView(*rig.vpt, 5, {2, -3, 4});
+      rig.Hover();
+      rig.Use(tool);
+      Prime(rig.ucs());
+      rig.Refresh();
+      const std::string what = "mode " + std::to_string(mode) +
+                               (tool == Tool::kCreate ? ", creation tool" : ", no bar");
+      EXPECT_EQ(rig.ucs().GetUcsType(), -1) << what;
+      EXPECT_FALSE(rig.ucs().UcsTypeTag()->IsChanged()) << what;
+      EXPECT_EQ(rig.ucs().viewIndex, 4) << what;
+      ExpectFrame(rig.ucs().frame, kPrimed, what.c_str());
+      EXPECT_TRUE(rig.scene.aligned.empty()) << what;
+    }
   }
 }
 
@@ -193,9 +216,7 @@ TEST(SceneUcs, AutoTakesTheWorkplaneTheAxisViewOrTheGroundPlane) {
       {"choice gone, bottom view", 4, Tool::kGone, ObjCase::kNone, 1, 4, kBottom},
       // Nothing is found under the cursor until the snap search exists.
       {"drag tool, perspective", 6, Tool::kDrag, ObjCase::kNone, 1, 1, kGround},
-      {"creation tool, front view", 5, Tool::kCreate, ObjCase::kNone, 1, 4, kPrimed},
       {"object's workplane, drag tool", 6, Tool::kDrag, ObjCase::kFlat, 2, 0, kWorkplane},
-      {"object's workplane, creation tool", 5, Tool::kCreate, ObjCase::kFlat, 2, 4, kPrimed},
       {"object without workplane", 5, Tool::kDrag, ObjCase::kNotFlat, 1, 5, kFront},
       {"dead object", 5, Tool::kDrag, ObjCase::kDead, 1, 5, kFront},
   };

@@ -17,6 +17,7 @@
 #include "scene/UcsConstr.h"
 #include "support/DragPickRig.h"
 #include "support/SnapScene.h"
+#include "support/ToolStandIns.h"
 #include "tools/DragTool.h"
 
 namespace {
@@ -51,6 +52,9 @@ class SelectingOwner : public PlainOwner, public DragSelectionOwner {
 // A snapping scene with one line along x from 0 to 4, edge snapping alone.
 struct HoverRig {
   HoverRig() {
+    // The drag transform tool's bar, as when its tool starts: the focus
+    // refreshes its plane on every hover.
+    r.scene.focus.activeClassId = standins::kDragNTool;
     r.AllOff();
     r.Set(SnapOpt::kEdg, 1);
     line = &r.Add(LineModel({0, 0, 0}, {4, 0, 0}));
