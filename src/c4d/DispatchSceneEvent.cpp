@@ -7,14 +7,12 @@
 #include "cell/ClassId.h"
 #include "cell/ClassRegistry.h"
 #include "options/Opt.h"
+#include "objects/ToolIds.h"
 
 namespace cinema {
 
 namespace {
 
-constexpr std::uint64_t kSelNToolId = ClassIdOf("SelNTool");
-constexpr std::uint64_t kRectSelNToolId = ClassIdOf("RectSelNTool");
-constexpr std::uint64_t kLassoSelNToolId = ClassIdOf("LassoSelNTool");
 // "RmbSel" without an option store.
 constexpr std::int32_t kDefaultRmbSel = 2;
 

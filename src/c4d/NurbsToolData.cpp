@@ -12,14 +12,11 @@
 #include "cinema/ParamValue.h"
 #include "objects/Choice.h"
 #include "system/SysIO.h"
+#include "objects/ToolIds.h"
 
 namespace cinema {
 
 namespace {
-
-constexpr std::uint64_t kSelNToolId = ClassIdOf("SelNTool");
-constexpr std::uint64_t kEditNToolId = ClassIdOf("EditNTool");
-constexpr std::uint64_t kDragNToolId = ClassIdOf("DragNTool");
 
 // Event kinds of a dispatch.
 constexpr std::int32_t kPress = 0;

@@ -15,6 +15,7 @@
 #include "model/NurbsCache.h"
 #include "objects/Choice.h"
 #include "objects/FrameLines.h"
+#include "objects/ToolIds.h"
 
 class Obj : public Choice {
   CELL_CLASS(Obj, Choice)
@@ -95,7 +96,7 @@ class NObj : public Obj {
   static constexpr std::int32_t kCmdSceneLog = 1204;
 
   // The creation tools' root class; its class lives with the tools.
-  static constexpr std::uint64_t kCreateNToolId = ClassIdOf("CreateNTool");
+  static constexpr std::uint64_t kCreateNToolId = ::kCreateNToolId;
   // The parametric objects' root class.
   static constexpr std::uint64_t kTreeNObjId = ClassIdOf("TreeNObj");
 

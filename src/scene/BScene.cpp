@@ -14,6 +14,7 @@
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "scene/BWrap.h"
+#include "objects/ToolIds.h"
 
 namespace {
 
@@ -97,8 +98,6 @@ constexpr ToolSwitch kToolSwitches[] = {
 
 // The drag tool's class: with it active the UCS follows the view and the
 // geometry, as it does when the active choice is gone.
-constexpr std::uint64_t kDragNToolId = ClassIdOf("DragNTool");
-constexpr std::uint64_t kCreateNToolId = ClassIdOf("CreateNTool");
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "model/NurbsCache.h"
 #include "scene/NurbsSnapBuff.h"
 #include "scene/WrapFocusBuff.h"
+#include "objects/ToolIds.h"
 
 class BScene;
 class Obj;
@@ -77,4 +78,3 @@ class BWrap : public Wrap<double> {
 
 // The class id of the move tool's base class: in object mode with it active
 // own objects do not offer their working plane.
-inline constexpr std::uint64_t kModifyNToolId = ClassIdOf("ModifyNTool");

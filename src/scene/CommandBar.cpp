@@ -15,18 +15,9 @@
 #include "scene/BarButKinds.h"
 #include "scene/ButKinds.h"
 #include "scene/Focus.h"
+#include "objects/ToolIds.h"
 
 namespace {
-
-constexpr std::uint64_t kCreateNToolId = ClassIdOf("CreateNTool");
-constexpr std::uint64_t kModifyNToolId = ClassIdOf("ModifyNTool");
-constexpr std::uint64_t kSelNToolId = ClassIdOf("SelNTool");
-constexpr std::uint64_t kEditNToolId = ClassIdOf("EditNTool");
-constexpr std::uint64_t kPointNToolId = ClassIdOf("PointNTool");
-constexpr std::uint64_t kLineNToolId = ClassIdOf("LineNTool");
-constexpr std::uint64_t kRectNToolId = ClassIdOf("RectNTool");
-constexpr std::uint64_t kCircleNToolId = ClassIdOf("CircleNTool");
-constexpr std::uint64_t kArcNToolId = ClassIdOf("ArcNTool");
 
 // The plane group's place: bottom-left corner, 20 pixels above the edge.
 constexpr std::int32_t kPlaneGroupY = 20;

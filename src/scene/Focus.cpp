@@ -20,6 +20,7 @@
 #include "options/SnapOpt.h"
 #include "scene/BScene.h"
 #include "scene/Patterns.h"
+#include "objects/ToolIds.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ constexpr std::int32_t kSnapProj = 32;
 
 // The construction sub-tool's working plane, "WorkUcs".
 constexpr std::int32_t kWorkUcsMember = 3;
-
-
-// The tool kinds the focus tells apart, by registry name.
-constexpr std::uint64_t kCreateNToolId = ClassIdOf("CreateNTool");
-constexpr std::uint64_t kModifyNToolId = ClassIdOf("ModifyNTool");
-constexpr std::uint64_t kDragNToolId = ClassIdOf("DragNTool");
 
 // Below this length a direction across the plane is no direction.
 constexpr double kDirectionTol = 1e-10;

@@ -10,6 +10,7 @@
 #include "element/Nurbs.h"
 #include "geom/Seg3.h"
 #include "scene/BScene.h"
+#include "objects/ToolIds.h"
 
 namespace {
 
@@ -190,10 +191,10 @@ void Arc(const BaseCurve& c, std::int32_t index, const Scan& scan, PatternList& 
 using Recogniser = void (*)(const BaseCurve&, std::int32_t, const Scan&, PatternList&);
 
 Recogniser RecogniserFor(std::uint64_t barClass) {
-  if (barClass == ClassIdOf("LineNTool")) return Polyline;
-  if (barClass == ClassIdOf("RectNTool")) return Rectangle;
-  if (barClass == ClassIdOf("CircleNTool")) return Circle;
-  if (barClass == ClassIdOf("ArcNTool")) return Arc;
+  if (barClass == kLineNToolId) return Polyline;
+  if (barClass == kRectNToolId) return Rectangle;
+  if (barClass == kCircleNToolId) return Circle;
+  if (barClass == kArcNToolId) return Arc;
   return nullptr;
 }
 
