@@ -316,6 +316,29 @@ TEST(SelKinds, SelectAllListsEdgesAndControlPoints) {
                                          2, 0, 1, 2, 0, 2, 2, 0, 3, 3, 0, 0, 3, 0, 1}));
 }
 
+// With a bound model an edge zone supplies its edges' positions: the
+// extent in the top view's plane (u = x, v = z); none in perspective.
+TEST(SelKinds, PickAtGivesTheEdgeZonesExtentOverABoundModel) {
+  std::unique_ptr<Nurbs> m(CurveAndQuad());
+  EdgTool tool;
+  tool.boundModel = NurbsLink(*m->GetMaster());
+  tool.zones.Append(new Container<Zone>);
+  auto* z = new EdgZone(&tool, 0, false);
+  z->items.array.Add(EdgTopo{1, 0, 0});  // (10, 0, 0) to (14, 0, 0)
+  z->items.array.Add(EdgTopo{0, 0, 0});  // (0, 0, 0) to (4, 0, 0)
+  tool.zones[0]->Append(z);
+  TestViewport top;
+  top.SetAxisView(1);
+  Box2<double> out;
+  ASSERT_TRUE(tool.PickAt(out, top));
+  EXPECT_EQ(out.min.x, 0);
+  EXPECT_EQ(out.max.x, 14);
+  EXPECT_EQ(out.min.y, 0);
+  EXPECT_EQ(out.max.y, 0);
+  top.SetPerspective();
+  EXPECT_FALSE(tool.PickAt(out, top));
+}
+
 // Element Invert on a wrap without zones starts from the stored selection;
 // a repeated pick adds nothing.
 TEST(SelKinds, ElementInvertFromTheStoredSelectionAndRepeatedPicks) {
