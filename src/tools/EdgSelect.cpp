@@ -1,7 +1,7 @@
 #include "tools/EdgSelect.h"
 
-#include "cell/IntCell.h"
 #include "cell/Cell.h"
+#include "cell/IntCell.h"
 #include "tools/ExTag.h"
 
 void EdgSelect::BuildMembers() {

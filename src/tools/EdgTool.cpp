@@ -22,8 +22,7 @@ void EdgTool::ResetDefaults() {
 }
 
 const EdgSelect* EdgTool::GetSelect() const {
-  return select != nullptr ? KindCast<EdgSelect>(select->GetValue(), EdgSelect::kClassId)
-                           : nullptr;
+  return select != nullptr ? KindCast<EdgSelect>(select->GetValue(), EdgSelect::kClassId) : nullptr;
 }
 
 std::int32_t EdgTool::PickFlags() const {
@@ -41,29 +40,30 @@ std::int32_t EdgTool::AltPickFlags() const {
 
 void EdgTool::ClearChangedRec() {
   const EdgSelect* s = GetSelect();
-  if (s != nullptr && s->IsChanged()) {
-    std::int32_t v = 1;
-    const bool noCurves = s->Value(EdgSelect::kCurEdg, v) && v == 0;
-    v = 1;
-    const bool noSurfaces = s->Value(EdgSelect::kSurEdg, v) && v == 0;
+  std::int32_t cur = 1, sur = 1;
+  const bool noCurves =
+      s != nullptr && s->IsChanged() && s->Value(EdgSelect::kCurEdg, cur) && cur == 0;
+  const bool noSurfaces =
+      s != nullptr && s->IsChanged() && s->Value(EdgSelect::kSurEdg, sur) && sur == 0;
+  if (noCurves || noSurfaces) {
     for (Container<Zone>* list : zones) {
-      if (list == nullptr || (!noCurves && !noSurfaces)) continue;
+      if (list == nullptr) continue;
       for (Zone* z : *list) {
-        auto* zone = z != nullptr && z->ClassId() == EdgZone::kClassId ? static_cast<EdgZone*>(z)
-                                                                         : nullptr;
-        const Nurbs* model = zone == nullptr ? nullptr
-                             : GetBoundModel() != nullptr ? GetBoundModel()
-                                                          : zone->GetModel();
+        if (z == nullptr || z->ClassId() != EdgZone::kClassId) continue;
+        auto& zone = static_cast<EdgZone&>(*z);
+        const Nurbs* model = GetBoundModel() != nullptr ? GetBoundModel() : zone.GetModel();
         if (model == nullptr) continue;
         // Entries naming no element of the model stay where they are.
-        auto family = [&](const EdgTopo& e, bool curves) {
-          if (e.elemI < 0 || e.elemI >= model->elements.GetCount()) return false;
-          const Element* el = model->elements[e.elemI];
-          if (el == nullptr) return false;
-          return curves ? el->GetTypeId() == kTypeNurbsCurve : el->GetTypeId() > kTypeNurbsCurve;
+        auto typeOf = [&](const EdgTopo& e) {
+          const Element* el = e.elemI >= 0 && e.elemI < model->elements.GetCount()
+                                  ? model->elements[e.elemI]
+                                  : nullptr;
+          return el != nullptr ? el->GetTypeId() : 0;
         };
-        if (noCurves) zone->DropEdges([&](const EdgTopo& e) { return family(e, true); });
-        if (noSurfaces) zone->DropEdges([&](const EdgTopo& e) { return family(e, false); });
+        if (noCurves)
+          zone.DropEdges([&](const EdgTopo& e) { return typeOf(e) == kTypeNurbsCurve; });
+        if (noSurfaces)
+          zone.DropEdges([&](const EdgTopo& e) { return typeOf(e) > kTypeNurbsCurve; });
       }
     }
     InvalidateBox();

@@ -178,7 +178,8 @@ class TestSelTool : public Choice {
   static void Store(NurbsCache& cache, const Zone* z) {
     auto& stored = cache.*Z::kStored;
     stored.array.Clear();
-    if (z != nullptr && z->ClassId() == Z::kClassId) stored.Set(static_cast<const Z*>(z)->items.array);
+    if (z != nullptr && z->ClassId() == Z::kClassId)
+      stored.Set(static_cast<const Z*>(z)->items.array);
   }
   // The objects of the wraps holding a zone become the selection, each
   // plain NURBS one in the mode of its kept pick; with none, every wrap's

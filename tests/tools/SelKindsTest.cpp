@@ -4,7 +4,6 @@
 // write-back of a test selection tool.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +45,8 @@ struct SelRig {
   // Wrap i lies 100 units right of wrap i - 1.
   LogWrap& Add(Nurbs* model, std::int32_t kind = Wrap<double>::kPlainNurbs, NObj* obj = nullptr) {
     const double x = 100.0 * static_cast<double>(rig.scene.selected.size());
-    auto* w = new LogWrap(&rig.scene, obj, CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, 0, 0}));
+    auto* w =
+        new LogWrap(&rig.scene, obj, CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, 0, 0}));
     w->kind = kind;
     (obj != nullptr ? obj->cache : w->cache).model.Set(model);
     w->MakeFocusBuff();
@@ -60,12 +60,12 @@ struct SelRig {
     tool.Activate();
   }
   EditTool& Kind() { return *tool.Current(); }
-  // A click at (x, y) through the tool's routing, then the clear.
+  // A press and a release at (x, y) through the tool's routing, each
+  // followed by the clear, as the host loop runs them.
   void Click(double x, double y, std::int32_t hostBits = 0) {
     for (std::int32_t type : {0, 1}) {
       rig.event->At(type, *rig.vpt, {x, y, 100}, {0, 0, -1}, 0, hostBits);
-      if (type == 0) Kind().OnPress(*rig.event, rig.scene);
-      if (type == 1) Kind().OnRelease(*rig.event, rig.scene);
+      tool.ProcessEvent();
       tool.ClearChangedRec();
     }
   }
@@ -90,8 +90,8 @@ Ints Edges(const DynamicArray<EdgTopo>& a) {
 
 // Three points on X, a line curve 0-1 and a square quad 3-6 beside them.
 Nurbs* CurveAndQuad() {
-  auto m = curvefix::Model({{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {10, 0, 0}, {14, 0, 0},
-                            {14, 4, 0}, {10, 4, 0}});
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {10, 0, 0}, {14, 0, 0}, {14, 4, 0}, {10, 4, 0}});
   m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
   m->elements.Append(quadfix::MakeQuad(*m, 3, 4, 5, 6).release());
   for (Element* e : m->elements) e->UpdateBox();
@@ -122,10 +122,10 @@ TEST(SelKinds, RegistryAndMembers) {
   EXPECT_TRUE(ClassRegistry::IsKindOf(standins::kPntSelNTool, standins::kSelNTool));
 
   // Made by id, each kind is whole: six members, the edge kind seven.
-  const std::vector<const char*> six = {"Fix", "AngleThresh", "EditAllSketch", "ShowZone",
-                                        "ShowHnd", "ShowHndVal"};
-  for (std::uint64_t id : {ObjTool::kClassId, ElemTool::kClassId, EdgTool::kClassId,
-                           PntTool::kClassId}) {
+  const std::vector<const char*> six = {"Fix",      "AngleThresh", "EditAllSketch",
+                                        "ShowZone", "ShowHnd",     "ShowHndVal"};
+  for (std::uint64_t id :
+       {ObjTool::kClassId, ElemTool::kClassId, EdgTool::kClassId, PntTool::kClassId}) {
     std::unique_ptr<Cell> made(ClassRegistry::Create(id));
     const auto& tool = static_cast<const EditTool&>(*made);
     const std::int32_t n = id == EdgTool::kClassId ? 7 : 6;
@@ -158,7 +158,7 @@ TEST(SelKinds, PickFlagsByKindAndEdgeSwitches) {
   const struct {
     std::int32_t cur, sur, flags, alt;
   } rows[] = {{-1, -1, 0x1C00, 0x60}, {1, 1, 0x1C00, 0x60}, {0, -1, 0xC00, 0x60},
-              {-1, 0, 0x1000, 0}, {0, 0, 0, 0}, {2, 0, 0x1000, 0}};
+              {-1, 0, 0x1000, 0},     {0, 0, 0, 0},         {2, 0, 0x1000, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.cur << " " << row.sur);
     EdgTool tool;
@@ -279,9 +279,8 @@ TEST(SelKinds, SelectAllListsEdgesAndControlPoints) {
   m->points.points.Add(Pnt<double>::New(20, 1, 0));
   m->points.points.Add(Pnt<double>::New(21, 1, 0));
   m->elements.Append(modelfix::Patch(*m, 7, 8, 9, 10));
-  m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 1, 2), curvefix::Line(*m, 2, 0)},
-                                     false)
-                         .release());
+  m->elements.Append(
+      curvefix::Curve(*m, {curvefix::Line(*m, 1, 2), curvefix::Line(*m, 2, 0)}, false).release());
   auto kinds = [&](std::int32_t flags) {
     Container<EventPick> picks;
     const PickRange range = EditTool::AllPicks(*m, flags, picks);
@@ -312,8 +311,8 @@ TEST(SelKinds, SelectAllListsEdgesAndControlPoints) {
   r.Kind().SelectAll();
   ASSERT_EQ(r.ZoneCount(0), 1);
   const auto* z = static_cast<const EdgZone*>((*r.Kind().zones[0])[0]);
-  EXPECT_EQ(Edges(z->items.array), (Ints{0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0, 3, 2, 0, 0,
-                                         2, 0, 1, 2, 0, 2, 2, 0, 3, 3, 0, 0, 3, 0, 1}));
+  EXPECT_EQ(Edges(z->items.array), (Ints{0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0, 3, 2, 0,
+                                         0, 2, 0, 1, 2, 0, 2, 2, 0, 3, 3, 0, 0, 3, 0, 1}));
 }
 
 // With a bound model an edge zone supplies its edges' positions: the
