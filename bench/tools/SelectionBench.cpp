@@ -1,55 +1,77 @@
-// Rectangle selection by the selection sub-tool over n model points in the
-// top view, one plain NURBS wrap: a drag step of a replacing rectangle over
-// half the points, the same with Shift over a saved half selection, and
-// Select All. Beside them, in the same run: the picking alone on the same
-// region (the floor) and a plain restore-and-flag pass over the same
-// indices (the baseline).
+// Rectangle selection by the selection sub-tool kinds in the top view, one
+// plain NURBS wrap bound as the selection tool binds it: the points kind
+// over n model points, the element kind over n one-segment curves. A drag
+// step of a replacing rectangle over half the items, the same with Shift
+// over a saved half selection, and Select All. Beside them, in the same
+// run: the picking alone on the same region (the floor) and a plain
+// restore-and-flag pass over the same indices (the baseline).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "cell/ToolMessages.h"
-#include "scene/AllWrapsRef.h"
 #include "scene/PickRun.h"
 #include "support/SnapScene.h"
-#include "support/TestEditTool.h"
-#include "tools/PntZone.h"
+#include "support/TestSelTool.h"
 
 namespace {
 
-// n points on a row along x, one unit apart, in the top view (u = x,
-// v = z); the rectangle from x = -0.5 to hi covers the points below hi.
+constexpr std::int32_t kPoints = 3;
+constexpr std::int32_t kElements = 1;
+
+// Item i at x = i (a point, or a curve from i - 0.25 to i + 0.25), in the
+// top view (u = x, v = z); the rectangle from x = -0.5 to hi covers the
+// items below hi.
 struct SelRig {
-  explicit SelRig(std::int32_t n) : n(n) {
+  SelRig(std::int32_t n, std::int32_t mode) : n(n) {
+    static const bool registered = standins::RegisterToolStandIns();
+    (void)registered;
     auto model = std::make_unique<Nurbs>();
-    for (std::int32_t i = 0; i < n; ++i) model->points.points.Add(Pnt<double>::New(i, 0, 0));
+    if (mode == kPoints) {
+      for (std::int32_t i = 0; i < n; ++i) model->points.points.Add(Pnt<double>::New(i, 0, 0));
+    } else {
+      for (std::int32_t i = 0; i < n; ++i) {
+        model->points.points.Add(Pnt<double>::New(i - 0.25, 0, 0));
+        model->points.points.Add(Pnt<double>::New(i + 0.25, 0, 0));
+      }
+      for (std::int32_t i = 0; i < n; ++i) {
+        model->elements.Append(
+            curvefix::Curve(*model, {curvefix::Line(*model, 2 * i, 2 * i + 1)}, false).release());
+        model->elements[i]->UpdateBox();
+      }
+    }
     rig.vpt->SetAxisView(1);
-    rig.Add(model.release()).kind = Wrap<double>::kPlainNurbs;
-    all = std::make_unique<AllWrapsRef>(rig.scene);
-    tool.Bind(*all);
+    SnapBWrap& w = rig.Add(model.release());
+    w.kind = Wrap<double>::kPlainNurbs;
+    w.MakeFocusBuff();
+    rig.scene.selected.push_back(&w);
+    rig.scene.editMode = mode;
+    tool.AttachScene(SceneLink(*rig.scene.GetMaster()));
+    tool.Activate();
   }
+  EditTool& Kind() { return *tool.Current(); }
   void At(std::int32_t type, double x, std::int32_t mode, std::int32_t bits) {
     rig.event->At(type, *rig.vpt, {x, 100, -0.5 + (type == 0 ? 0 : 1)}, {0, -1, 0}, mode, bits);
   }
   void Press(double x, std::int32_t bits) {
     At(0, x, 1, bits);
-    tool.OnPress(*rig.event, rig.scene);
+    Kind().OnPress(*rig.event, rig.scene);
   }
   void Drag(double x, std::int32_t bits) {
     At(2, x, 1, bits);
-    tool.OnDrag(*rig.event, rig.scene);
+    Kind().OnDrag(*rig.event, rig.scene);
   }
   void Release() {
     At(1, 0, 0, 0);
-    tool.OnRelease(*rig.event, rig.scene);
+    Kind().OnRelease(*rig.event, rig.scene);
   }
 
   std::int32_t n;
   SnapRig rig;
-  std::unique_ptr<AllWrapsRef> all;
-  TestEditTool<PntZone> tool{0x40000};
+  TestSelTool tool;
 };
 
 const std::int64_t kSizes[] = {10000, 30000, 100000};
@@ -63,18 +85,21 @@ double Half(const SelRig& r, std::int64_t step) {
   return r.n / 2.0 - 0.5 - static_cast<double>(step & 1);
 }
 
+template <std::int32_t Mode>
 void BM_RectStep(benchmark::State& state) {
-  SelRig r(static_cast<std::int32_t>(state.range(0)));
+  SelRig r(static_cast<std::int32_t>(state.range(0)), Mode);
   r.Press(-0.5, 0);
   std::int64_t step = 0;
   for (auto _ : state) r.Drag(Half(r, step++), 0);
   state.SetItemsProcessed(state.iterations() * r.n / 2);
 }
-BENCHMARK(BM_RectStep)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RectStep, kPoints)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RectStep, kElements)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 // The second half saved, then a Shift rectangle over the first half.
+template <std::int32_t Mode>
 void BM_ShiftRectStep(benchmark::State& state) {
-  SelRig r(static_cast<std::int32_t>(state.range(0)));
+  SelRig r(static_cast<std::int32_t>(state.range(0)), Mode);
   r.Press(r.n / 2.0 - 0.5, 0);
   r.Drag(r.n + 0.5, 0);
   r.Release();
@@ -83,21 +108,25 @@ void BM_ShiftRectStep(benchmark::State& state) {
   for (auto _ : state) r.Drag(Half(r, step++), 1);
   state.SetItemsProcessed(state.iterations() * r.n / 2);
 }
-BENCHMARK(BM_ShiftRectStep)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ShiftRectStep, kPoints)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ShiftRectStep, kElements)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
+template <std::int32_t Mode>
 void BM_SelectAll(benchmark::State& state) {
-  SelRig r(static_cast<std::int32_t>(state.range(0)));
+  SelRig r(static_cast<std::int32_t>(state.range(0)), Mode);
   for (auto _ : state) {
-    r.tool.Deactivate();
-    r.tool.ProcessObj(&EditTool_Sel_All::Instance());
+    r.Kind().Deactivate();
+    r.Kind().ProcessObj(&EditTool_Sel_All::Instance());
   }
   state.SetItemsProcessed(state.iterations() * r.n);
 }
-BENCHMARK(BM_SelectAll)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SelectAll, kPoints)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SelectAll, kElements)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
-// The floor: both picking stages and the points on the same region.
+// The floor: both picking stages (and the points) on the same region.
+template <std::int32_t Mode>
 void BM_PickFloor(benchmark::State& state) {
-  SelRig r(static_cast<std::int32_t>(state.range(0)));
+  SelRig r(static_cast<std::int32_t>(state.range(0)), Mode);
   r.At(0, -0.5, 1, 0);
   std::int64_t step = 0;
   NurbsSnapBuff* buff = r.rig.scene.wraps[0]->GetSnapBuff();
@@ -107,22 +136,24 @@ void BM_PickFloor(benchmark::State& state) {
     state.SkipWithError("no world model");
     return;
   }
+  const auto kinds = static_cast<std::uint32_t>(r.Kind().PickFlags());
   for (auto _ : state) {
     r.At(2, Half(r, step++), 1, 0);
     PickRun run;
     run.model = model;
     run.event = r.rig.event;
-    run.kinds = 0x40000;
+    run.kinds = kinds;
     run.radius = r.rig.event->SelectRadius();
     FilterElementsParallel(run, -1);
     PickCandidatesParallel(run, -1);
-    PickPointsInRegion(model->points, run.picks, *r.rig.event);
+    if ((kinds & 0x78000) != 0) PickPointsInRegion(model->points, run.picks, *r.rig.event);
     benchmark::DoNotOptimize(run.picks.GetCount());
     ReleasePickBuffers(run);
   }
   state.SetItemsProcessed(state.iterations() * r.n / 2);
 }
-BENCHMARK(BM_PickFloor)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PickFloor, kPoints)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PickFloor, kElements)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 // The baseline: restore a copy of the saved half, then test-and-set a flag
 // and append per picked index.

@@ -32,6 +32,13 @@ class EdgZone : public ZoneList<EdgZone, DArEtpCell, EdgTopo, SameEdge> {
   // bound to a single model; else false.
   bool CollectPoints(VectorArray<Vec3<double>>& out) const override;
 
+  // Every listed edge that marked answers true for leaves, walking from the
+  // last entry to the first, the current last entry taking its place.
+  template <class Marked>
+  void DropEdges(Marked marked) {
+    RemoveMarked(items.array, marked);
+  }
+
   // The edge a pick names: a curve pick with a segment, or a surface pick
   // with element, loop and edge set. False for any other.
   bool ItemOf(const EventPick& pick, EdgTopo& out) const;

@@ -433,7 +433,9 @@ bool EditTool::RemovePicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map
   Container<Zone>* list = zones[wrapPos];
   if (list == nullptr || range.first < 0) return false;
   bool changed = false;
-  for (std::int32_t k = range.first; k < range.first + range.count && k < picks.GetCount(); ++k) {
+  const bool indexed = RemoveIndexed(wrapPos, map, picks, range, changed);
+  for (std::int32_t k = range.first;
+       !indexed && k < range.first + range.count && k < picks.GetCount(); ++k) {
     if (map[k] == -1 || picks[k] == nullptr) continue;
     for (std::int32_t z = 0; z < list->GetCount(); ++z) {
       Zone* zone = (*list)[z];
@@ -496,17 +498,47 @@ PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<E
         add(new ESurPick(e, -1, -1, -1, DBL_MAX), 0x20);
       }
     }
-  if ((flags & 0x1000) != 0)
+  // Edges element by element, as the picking names them: a curve's
+  // segments, a surface's outline edges (of a freeform one those its
+  // picking offers: none collapsed).
+  if ((flags & kPickEdgeMask) != 0)
+    for (std::int32_t e = 0; e < n; ++e) {
+      const Element* el = model.elements[e];
+      if (el == nullptr) continue;
+      if (el->GetTypeId() == kTypeNurbsCurve) {
+        if ((flags & kPickCurEdge) == 0) continue;
+        const auto* c = static_cast<const BaseCurve*>(el);
+        for (std::int32_t s = 0; s < c->GetSegments().GetCount(); ++s)
+          add(new CurPick(e, s, -1, 0.5), kPickCurEdge);
+        continue;
+      }
+      const std::uint32_t mask = el->GetClassMask();
+      if ((mask & kPickCurve) != 0) continue;
+      const bool planar = (mask & kPickPolygon) != 0;
+      if ((flags & (planar ? kPickPolEdge : kPickSurEdge)) == 0) continue;
+      for (std::int32_t l = 0; l < el->LoopCount(); ++l)
+        for (std::int32_t k = 0; k < el->EdgeCount(l); ++k) {
+          const EdgTopo edge{e, l, k};
+          if (!planar && el->IsEdgeCollapsed(edge)) continue;
+          if (planar) {
+            add(new PolPick(e, l, k, -1, DBL_MAX, {DBL_MAX, 0, 0}), kPickPolEdge);
+          } else {
+            add(new ESurPick(e, l, k, -1, DBL_MAX), kPickSurEdge);
+          }
+        }
+    }
+  if ((flags & kPickModelPoint) != 0)
+    for (std::int32_t i = 0; i < model.points.points.GetCount(); ++i)
+      add(new PntPick(i), kPickModelPoint);
+  if ((flags & kPickCurPoint) != 0)
     for (std::int32_t e = 0; e < n; ++e) {
       const Element* el = model.elements[e];
       if (el == nullptr || el->GetTypeId() != kTypeNurbsCurve) continue;
       const auto* c = static_cast<const BaseCurve*>(el);
       for (std::int32_t s = 0; s < c->GetSegments().GetCount(); ++s)
-        add(new CurPick(e, s, -1, 0.5), 0x1000);
+        for (std::int32_t j = 0; j < el->EdgePointCount(EdgTopo{e, 0, s}); ++j)
+          add(new CurPick(e, s, j, DBL_MAX), kPickCurPoint);
     }
-  if ((flags & 0x40000) != 0)
-    for (std::int32_t i = 0; i < model.points.points.GetCount(); ++i)
-      add(new PntPick(i), 0x40000);
   PickRange out = range;
   out.count = made.GetCount();
   if (!picks.MoveAppendAll(made)) out.count = 0;
@@ -594,11 +626,15 @@ void EditTool::Draw(Vpt<double>& vpt, std::int32_t flags) {
 }
 
 void EditTool::BuildButtons() {
+  BuildSelectionButtons(5);
+}
+
+void EditTool::BuildSelectionButtons(std::int32_t count) {
   Tag* vis = nullptr;
   if (const Opt* store = OptHolder().Get()) vis = store->MemberTag(Opt::kSelButtons);
   ButGroup<double>* g =
       buttons.AddMenuGroup(vis != nullptr ? TagLink(*vis->GetMaster()) : TagLink());
-  if (g == nullptr) return;
+  if (g == nullptr || count < 1) return;
   MsgBut<double>* all = AddMsgBut(*g, "Select All", 0, 0, *this, EditTool_Sel_All::Instance());
   const struct {
     const char* label;
@@ -607,12 +643,16 @@ void EditTool::BuildButtons() {
               {"Connected", EditTool_Sel_Connect::Instance()},
               {"Expand", EditTool_Sel_Grow::Instance()},
               {"Contract", EditTool_Sel_Shrink::Instance()}};
-  std::int32_t row = 1;
-  for (const auto& it : rest) {
-    MsgBut<double>* b = AddMsgBut(*g, it.label, 0, row++, *this, it.message);
+  for (std::int32_t row = 1; row < count && row <= 4; ++row) {
+    MsgBut<double>* b = AddMsgBut(*g, rest[row - 1].label, 0, row, *this, rest[row - 1].message);
     b->parent = ButLink(*all->GetMaster());
   }
   all->openRule = 0;
+}
+
+std::int32_t EditTool::WrapPositions() const {
+  const Wraps* list = wraps.Get();
+  return list != nullptr ? std::min(list->Count(), zones.GetCount()) : 0;
 }
 
 void AddModeButtons(EditTool& tool, Cell& scene) {
@@ -647,9 +687,64 @@ void EditTool::BuildStepIndex(std::int32_t wrapPos) {
   }
   if (top == INT32_MAX || !ix.zoneOf.SetCount(top + 1)) return;
   for (std::int32_t& z : ix.zoneOf) z = -1;
-  for (std::int32_t i = 0; i < keys.GetCount(); ++i)
-    if (ix.zoneOf[keys[i]] == -1) ix.zoneOf[keys[i]] = from[i];
+  ix.unique = true;
+  for (std::int32_t i = 0; i < keys.GetCount(); ++i) {
+    if (keys[i] < 0) continue;
+    if (ix.zoneOf[keys[i]] == -1) {
+      ix.zoneOf[keys[i]] = from[i];
+    } else {
+      ix.unique = false;
+    }
+  }
   ix.live = true;
+}
+
+bool EditTool::RemoveIndexed(std::int32_t wrapPos, const DynamicArray<std::int32_t>& map,
+                             Container<EventPick>& picks, PickRange range, bool& changed) {
+  if (!StepIndexed(wrapPos) || !stepIndex[wrapPos]->unique) return false;
+  Container<Zone>& list = *zones[wrapPos];
+  DynamicArray<std::int32_t>& zoneOf = stepIndex[wrapPos]->zoneOf;
+  const std::int32_t n = zoneOf.GetCount();
+  const Zone* keyer = nullptr;
+  // Per key the entry's position in the zone holding it.
+  DynamicArray<std::int32_t> keys, posOf;
+  if (!posOf.SetCount(n)) return false;
+  for (const Zone* zone : list) {
+    if (zone == nullptr) continue;
+    if (keyer == nullptr) keyer = zone;
+    keys.SetCount(0);
+    if (!zone->AppendKeys(keys)) return false;
+    for (std::int32_t i = 0; i < keys.GetCount(); ++i) {
+      if (keys[i] >= n) return false;
+      if (keys[i] >= 0) posOf[keys[i]] = i;
+    }
+  }
+  if (keyer == nullptr) return true;
+  // The keys are asked before any zone goes.
+  const std::int32_t end = std::min(range.first + range.count, picks.GetCount());
+  DynamicArray<std::int32_t> pickKeys;
+  if (!pickKeys.SetCount(std::max(end - range.first, 0))) return false;
+  for (std::int32_t k = range.first; k < end; ++k) {
+    std::int32_t key = -1;
+    if (picks[k] == nullptr || !keyer->ItemKey(*picks[k], key)) key = -1;
+    pickKeys[k - range.first] = key;
+  }
+  for (std::int32_t k = range.first; k < end; ++k) {
+    const std::int32_t key = pickKeys[k - range.first];
+    if (map[k] == -1 || key < 0 || key >= n || zoneOf[key] < 0) continue;
+    const std::int32_t z = zoneOf[key];
+    Zone* zone = list[z];
+    if (zone == nullptr) continue;
+    std::int32_t moved = -1;
+    const std::int32_t left = zone->RemoveAt(posOf[key], moved);
+    if (left < 0) continue;
+    zoneOf[key] = -1;
+    if (moved >= 0 && moved < n) posOf[moved] = posOf[key];
+    ++changeCount;
+    changed = true;
+    if (left == 0) delete list.Take(z);
+  }
+  return true;
 }
 
 bool EditTool::StepIndexed(std::int32_t wrapPos) const {

@@ -131,6 +131,14 @@ class EditTool : public BTool, public ZoneOwner {
   // items: NewZone is then asked only for items it shows absent, so a kind
   // may add through Zone::AddAbsent.
   bool StepIndexed(std::int32_t wrapPos) const;
+  // The first count of the five selection buttons, in a menu group shown
+  // while "SelButtons" is on; those after the first pop up above it.
+  void BuildSelectionButtons(std::int32_t count);
+  // After a change of the zones that the base does not see.
+  void InvalidateBox() { box.Invalidate(); }
+  // The wrap positions a walk visits: the smaller of the wraps and the zone
+  // lists (a wrap added after binding has no list); 0 without a wraps link.
+  std::int32_t WrapPositions() const;
 
  private:
   // The model a wrap position picks in: the snap buffer's world model of a
@@ -145,15 +153,22 @@ class EditTool : public BTool, public ZoneOwner {
 
   // The index of one wrap's items during one ApplyPickList: per key, the
   // first zone holding it, -1 none. Not live for kinds without keys or
-  // after a removal; then the zones are asked one by one.
+  // after a removal; then the zones are asked one by one. Unique while no
+  // key is held twice: removals then go by the entry's position.
   struct StepIndex {
     DynamicArray<std::int32_t> zoneOf;
     bool live = false;
+    bool unique = false;
   };
   void BuildStepIndex(std::int32_t wrapPos);
   // The first zone of the wrap's list holding the pick's item; -1 none.
   std::int32_t HeldIn(std::int32_t wrapPos, const EventPick& pick) const;
   void IndexAdded(std::int32_t wrapPos, const EventPick& pick, std::int32_t zonePos);
+  // RemovePicks through the unique index: each pick's entry found by key
+  // and position, no search. False, nothing done, when the positions
+  // cannot be had.
+  bool RemoveIndexed(std::int32_t wrapPos, const DynamicArray<std::int32_t>& map,
+                     Container<EventPick>& picks, PickRange range, bool& changed);
 
   Container<StepIndex> stepIndex;
   Box3<double> box;

@@ -5,14 +5,19 @@
 #include "tools/ContNetPnt.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
+#include "tools/EdgSelect.h"
+#include "tools/EdgTool.h"
 #include "tools/EdgZone.h"
 #include "tools/EditTool.h"
+#include "tools/ElemTool.h"
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
 #include "tools/NetPnt.h"
+#include "tools/ObjTool.h"
 #include "tools/ObjZone.h"
 #include "tools/PivUcsConstr.h"
+#include "tools/PntTool.h"
 #include "tools/PntZone.h"
 #include "tools/ScreenTool.h"
 #include "tools/Zone.h"
@@ -44,5 +49,11 @@ bool RegisterToolsClasses() {
   // The selection sub-tool: made by id only as a plain cell; its kinds
   // register their own factories.
   ok = EditTool::Register() && ok;
+  ok = ObjTool::Register() && ok;
+  ok = ElemTool::Register() && ok;
+  ok = EdgTool::Register() && ok;
+  ok = PntTool::Register() && ok;
+  // The edge kind's restriction, made whole by id.
+  ok = EdgSelect::Register() && ok;
   return ok;
 }

@@ -72,12 +72,20 @@ class Zone : public HCell {
   virtual bool HasItems() const { return false; }
   virtual void DrawHandles(Vpt<double>& vpt, std::int32_t style, std::int32_t zonePos) = 0;
   // For a caller's short-lived index of what zones hold: the non-negative
-  // key of the item a pick names, and the keys of every item held. False
-  // for a pick naming nothing and for kinds whose items have no such key.
+  // key of the item a pick names, and the key of every entry in list order
+  // (-1 for an entry naming nothing). False for a pick naming nothing and
+  // for kinds whose items have no such key.
   virtual bool ItemKey(const EventPick&, std::int32_t&) const { return false; }
   virtual bool AppendKeys(DynamicArray<std::int32_t>&) const { return false; }
   // As Add for a pick whose item the caller's index shows absent: no search.
   virtual std::int32_t AddAbsent(const EventPick& pick) { return Add(pick); }
+  // As Remove for the entry at pos that the caller's index located: the
+  // last entry takes its place and moved is set to its key (-1 when none
+  // moved). The entries left; -1 for a position outside the list.
+  virtual std::int32_t RemoveAt(std::int32_t, std::int32_t& moved) {
+    moved = -1;
+    return -1;
+  }
 
   // The focus model of the zone's wrap while the owner's wraps link is live
   // and the wrap alive; else null.

@@ -47,7 +47,7 @@ class ZoneList : public Zone {
   bool AppendKeys(DynamicArray<std::int32_t>& out) const override {
     if constexpr (std::is_same_v<T, std::int32_t>) {
       for (std::int32_t k : items.array)
-        if (k >= 0 && !out.Add(k, items.array.GetCount())) return false;
+        if (!out.Add(k >= 0 ? k : -1, items.array.GetCount())) return false;
       return true;
     } else {
       return false;
@@ -57,6 +57,18 @@ class ZoneList : public Zone {
     T item{};
     if (!Item(pick, item) || !items.array.Add(item, kAddStep)) return -1;
     return items.array.GetCount() - 1;
+  }
+  std::int32_t RemoveAt(std::int32_t pos, std::int32_t& moved) override {
+    moved = -1;
+    DynamicArray<T>& a = items.array;
+    if (pos < 0 || pos >= a.GetCount()) return -1;
+    const std::int32_t last = a.GetCount() - 1;
+    a[pos] = a[last];
+    a.SetCount(last);
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (pos < last) moved = a[pos] >= 0 ? a[pos] : -1;
+    }
+    return last;
   }
   void DrawHandles(Vpt<double>&, std::int32_t, std::int32_t) override {}
 
