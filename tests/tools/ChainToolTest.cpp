@@ -667,3 +667,39 @@ TEST(ChainTool, UnlinkedLineTypeReadsTheStore) {
   EXPECT_EQ(t.GetLineType(), 2);
   EXPECT_FALSE(t.GetSmoothEnds());
 }
+
+// On a weighted chain the point handles edit "Weight" with Ctrl held (a
+// tenth of the travel, as weights drag), not below 0; without Ctrl they
+// move the point.
+TEST(ChainTool, WeightedChainHandlesEditTheWeightWithCtrl) {
+  constexpr std::int32_t kCtrl = 2;
+  struct Row {
+    std::int32_t bits;
+    V3 to;
+    double weight;
+    V3 at;
+  } rows[] = {
+      {kCtrl, P(8, 0), 1.2, P(6, 0)},
+      {kCtrl, P(-6, 0), 0, P(6, 0)},
+      {0, P(8, 1), 1, P(8, 1)},
+  };
+  for (const Row& r : rows) {
+    ChainRig rig;
+    rig.SetOption(ChainToolOpt::kLineType, 1);
+    rig.Chain({P(0, 0), P(6, 0), P(6, 6)});
+    const ValType* vt = rig.tool().Point(1)->GetHandle()->GetValType();
+    ASSERT_NE(vt, nullptr);
+    EXPECT_EQ(vt->IntValue(ValType::kType), 0);
+    EXPECT_EQ(vt->IntValue(ValType::kAdjust), 1);
+    EXPECT_EQ(vt->IntValue(ValType::kRange), 1);
+    rig.Gesture({P(6, 0), r.to}, r.bits);
+    EXPECT_NEAR(rig.tool().Point(1)->GetWeight(), r.weight, 1e-12) << r.bits;
+    ExpectNear(rig.At(1), r.at);
+  }
+  // Another line type: no value entry.
+  ChainRig rig;
+  rig.Chain({P(0, 0), P(6, 0)});
+  const ValType* vt = rig.tool().Point(1)->GetHandle()->GetValType();
+  ASSERT_NE(vt, nullptr);
+  EXPECT_EQ(vt->IntValue(ValType::kType), -1);
+}
