@@ -54,7 +54,7 @@ constexpr std::int32_t kThickRank = 2;
 constexpr std::int32_t kTangentRank = 2;
 // A full tangent list grows by its four handles at once.
 constexpr std::int32_t kTangentGrowth = 4;
-// The lock button's place in the row and its growth.
+// A full button row grows by this many buttons.
 constexpr std::int32_t kLockGrowth = 16;
 
 bool SamePos(const V3& a, const V3& b) {
@@ -505,6 +505,8 @@ void NetTool::SetLastLength(double length) {
   const NetPnt* a = Point(n - 2);
   const NetPnt* b = Point(n - 1);
   if (!HasContent() || a == nullptr || b == nullptr || HandleOf(n - 1) == nullptr) return;
+  // A length that is no number would put the point nowhere.
+  if (!std::isfinite(length)) return;
   const V3 from = a->WorldPos();
   const V3 d = UnitOrZero(b->WorldPos() - from);
   hot = LinkOf(n - 1);

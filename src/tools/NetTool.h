@@ -143,6 +143,8 @@ class NetTool : public CsTool {
   CsHnd* GetTangentHandle(std::int32_t i) const;
   bool HasTangentHandles() const { return tangents.GetCount() == kTangentCount; }
 
+  // Weak links whose enabled flags the chain keeps: "LCK"; the two span
+  // buttons and the open-chain and momentary buttons the owner fills.
   ButLink lockButton;
   ButLink spanButtons[2];
   ButLink openButton;

@@ -247,8 +247,8 @@ TEST(ChainTool, DeleteRebindsTheNeighbours) {
 }
 
 // Typed values move the last point: an angle above pi acts as pi, below 0
-// as 0; a length of 0 puts it on the second-to-last point. The hook writes
-// the measured values back.
+// as 0; a length of 0 puts it on the second-to-last point, one that is no
+// number changes nothing. The hook writes the measured values back.
 TEST(ChainTool, TypedAngleAndLengthMoveTheLastPoint) {
   struct Row {
     std::int32_t member;
@@ -261,6 +261,8 @@ TEST(ChainTool, TypedAngleAndLengthMoveTheLastPoint) {
       {NetTool::kAngle, kPi / 2, P(6, 3), kPi / 2},
       {NetTool::kDist, 0.0, P(6, 0), -1},
       {NetTool::kDist, 6.0, P(6, 6), kPi / 2},
+      // A length that is no number leaves the point where it was.
+      {NetTool::kDist, std::nan(""), P(6, 3), kPi / 2},
   };
   for (const Row& r : rows) {
     ChainRig rig;
