@@ -125,12 +125,14 @@ class CsTool : public BTool {
   // The point handles in plane coordinates, rebuilt on every refresh.
   Box2<double> handleBox;
 
- private:
-  // The refresh steps before the base's clear.
-  void Refresh();
+ protected:
   // The tool's button row, made bound to the store's "ToolButtons" when
   // missing.
   ButGroup<double>& ButtonRow();
+
+ private:
+  // The refresh steps before the base's clear.
+  void Refresh();
   // The plane coordinates of world point p, and a world vector's.
   Vec3<double> PlaneCoords(const Vec3<double>& p) const;
   Vec3<double> PlaneDir(const Vec3<double>& d) const;

@@ -10,17 +10,11 @@
 #include "scene/RayConstrEventPick.h"
 #include "scene/SnapSettings.h"
 
-namespace {
-
-// The angle step of the snapping options: 90 degrees, 45, or the typed
-// whole degrees.
-double AngleStep(const SnapSettings& o) {
+double PivUcsConstr::AngleStep(const SnapSettings& o) {
   if (o.angleMode == 0) return std::numbers::pi / 2;
   if (o.angleMode == 1) return std::numbers::pi / 4;
   return o.angleIntVal * std::numbers::pi / 180;
 }
-
-}  // namespace
 
 bool PivUcsConstr::GetBasePoint(Vec3<double>& out) const {
   const HndLeg* p = pivot.Get();

@@ -7,6 +7,8 @@
 #include "scene/UcsConstr.h"
 #include "tools/HndLeg.h"
 
+struct SnapSettings;
+
 class PivUcsConstr : public UcsConstr<double> {
   CELL_CLASS_NAMED(PivUcsConstr, "PivUcsConstr", Constr<double>::kClassId)
   static Cell* New() { return Cell::New(); }
@@ -27,6 +29,9 @@ class PivUcsConstr : public UcsConstr<double> {
   RayConstrEventPick* PickAngleRay(const Event<double>& event) const override;
   bool HasBasePoint() const override { return pivot.Get() != nullptr; }
   bool GetBasePoint(Vec3<double>& out) const override;
+  // The angle step of the snapping options: 90 degrees, 45, or the typed
+  // whole degrees, in radians.
+  static double AngleStep(const SnapSettings& o);
 
   // The pivot handle, empty once it is gone.
   const HndLegLink& Pivot() const { return pivot; }

@@ -1,6 +1,7 @@
 #include "tools/RegisterToolsClasses.h"
 
 #include "tools/AngleTool.h"
+#include "tools/ChainUcsConstr.h"
 #include "tools/BTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/CsTool.h"
@@ -13,6 +14,7 @@
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/NetTool.h"
 #include "tools/NetPnt.h"
 #include "tools/ObjTool.h"
 #include "tools/ObjZone.h"
@@ -46,6 +48,10 @@ bool RegisterToolsClasses() {
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;
+  // The chain sub-tool, and its constraint (made by id only as a plain
+  // cell).
+  ok = NetTool::Register() && ok;
+  ok = ChainUcsConstr::Register() && ok;
   // The selection sub-tool: made by id only as a plain cell; its kinds
   // register their own factories.
   ok = EditTool::Register() && ok;
