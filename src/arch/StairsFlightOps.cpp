@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/DynamicArray.h"
+#include "base/SMBuff.h"
 #include "base/Vec2.h"
 #include "element/NurbsCurve.h"
 #include "element/Surface.h"
@@ -46,8 +47,9 @@ void RefreshCurve(BaseCurve& curve) {
 }  // namespace
 
 std::int32_t PlanarCurveWinding(const BaseCurve& curve, const CSys<double>& frame) {
-  thread_local DynamicArray<Vec2<double>> points;
-  points.Clear();
+  static thread_local ThreadLocal<SMBuff<DynamicArray<Vec2<double>>>> scratch;
+  SSlave<SMBuff<DynamicArray<Vec2<double>>>> hold = scratch->Take();
+  DynamicArray<Vec2<double>>& points = hold->buffer;
   NurbsCurve::PlanarPoints(curve, points, &frame);
   return PolygonWinding2D(points.GetCount() > 0 ? &points[0] : nullptr, points.GetCount()) ? 1 : 0;
 }

@@ -11,10 +11,14 @@
 // thread that used a buffer still runs.
 //
 // Windows: MinGW's emulated TLS frees a thread's thread_local storage before
-// it runs the C++ destructors of its thread_local objects, which then read
-// freed memory once several threads end. There the thread_local holds only a
-// pointer and has no destructor; the object lives on the heap and is destroyed
-// by a thread-exit handler that is handed its address.
+// it runs the C++ destructors of its thread_local objects (both are pthread
+// key destructors, and the emulated TLS key is made first), which then read
+// freed memory and hand garbage to the heap. There the thread_local holds only
+// a pointer and has no destructor; the object lives on the heap and is
+// destroyed by a thread-exit handler that is handed its address. So every
+// object with a destructor that a thread keeps goes behind a ThreadLocal; the
+// Windows flavour's thread_exit_check test finds any thread_local that
+// registers a destructor of its own.
 #include <type_traits>
 
 #if defined(_WIN32)

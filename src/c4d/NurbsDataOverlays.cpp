@@ -9,6 +9,7 @@
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "base/ThreadLocal.h"
 #include "c4d/NurbsData.h"
 #include "cell/EdgTopo.h"
 #include "cell/PntTopo.h"
@@ -149,8 +150,8 @@ bool BoxesMeet(const Box3<double>& a, const Box3<double>& b, double tol) {
 
 // Edge id -> labels drawn there, for this thread's tag drawing.
 std::unordered_map<std::int32_t, std::int32_t>& TagCounts() {
-  static thread_local std::unordered_map<std::int32_t, std::int32_t> counts;
-  return counts;
+  static thread_local ThreadLocal<std::unordered_map<std::int32_t, std::int32_t>> counts;
+  return *counts;
 }
 
 }  // namespace

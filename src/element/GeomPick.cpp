@@ -3,6 +3,8 @@
 #include <atomic>
 #include <new>
 
+#include "base/ThreadLocal.h"
+
 // GCC names the address sanitizer with a macro, Clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
 #define VALDO_STORE_ASAN 1
@@ -49,17 +51,19 @@ void FreeBlock(StoreBlock* b) {
   ::operator delete(b);
 }
 
-// The block a thread carves from; trivially destructible, so that it can
-// still be read while the thread's other objects are destroyed.
+// The block a thread carves from. It lives behind a ThreadLocal, which
+// leaves the block when the thread ends (MinGW gives a thread's thread_local
+// storage back before any thread_local destructor would run).
 struct StoreCursor {
-  StoreBlock* block;
-  char* next;
-  char* end;
-  std::int64_t made;
-  // The thread is ending: items come from the heap from here on.
-  bool closed;
+  StoreBlock* block = nullptr;
+  char* next = nullptr;
+  char* end = nullptr;
+  std::int64_t made = 0;
+  ~StoreCursor();
 };
-thread_local StoreCursor cursor{nullptr, nullptr, nullptr, 0, false};
+thread_local ThreadLocal<StoreCursor> cursor;
+// The thread's cursor is gone: items come from the heap from here on.
+thread_local bool closed = false;
 
 void Retire(StoreCursor& c) {
   StoreBlock* b = c.block;
@@ -71,15 +75,10 @@ void Retire(StoreCursor& c) {
   if (b->live.fetch_add(made, std::memory_order_acq_rel) + made == 0) FreeBlock(b);
 }
 
-// Leaves the thread's block when the thread ends.
-struct StoreRetirer {
-  bool armed = false;
-  ~StoreRetirer() {
-    Retire(cursor);
-    cursor.closed = true;
-  }
-};
-thread_local StoreRetirer retirer;
+StoreCursor::~StoreCursor() {
+  Retire(*this);
+  closed = true;
+}
 
 void* Stamp(char* at, StoreBlock* b, std::size_t bytes) {
   VALDO_UNPOISON(at, kStoreHeader + bytes);
@@ -93,12 +92,11 @@ void* Stamp(char* at, StoreBlock* b, std::size_t bytes) {
 
 void* PickStoreAlloc(std::size_t bytes) {
   const std::size_t n = (bytes + kStoreHeader - 1) / kStoreHeader * kStoreHeader;
-  StoreCursor& c = cursor;
-  if (n > kStoreLargest || c.closed)
+  if (n > kStoreLargest || closed)
     return Stamp(static_cast<char*>(::operator new(kStoreHeader + n)), nullptr, n);
+  StoreCursor& c = *cursor;
   if (c.block == nullptr || static_cast<std::size_t>(c.end - c.next) < kStoreHeader + n) {
     Retire(c);
-    retirer.armed = true;
     char* raw = static_cast<char*>(::operator new(kStoreBlockBytes));
     c.block = new (raw) StoreBlock;
     c.next = raw + kStoreHeader;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ThreadLocal.h"
 #include "cell/PntTopo.h"
 #include "model/EdgeKeys.h"
 #include "model/EtpNurbs.h"
@@ -17,8 +18,10 @@ void EtpNurbs::LabelEdgeChains() {
   if (src == nullptr) return;
   // (model point, list position) for every point of every held edge, by
   // point: the edges that touch a point stand together.
-  thread_local std::vector<std::pair<std::int32_t, std::int32_t>> touch;
-  thread_local std::vector<std::int32_t> stack;
+  static thread_local ThreadLocal<std::vector<std::pair<std::int32_t, std::int32_t>>> touchList;
+  static thread_local ThreadLocal<std::vector<std::int32_t>> stackList;
+  std::vector<std::pair<std::int32_t, std::int32_t>>& touch = *touchList;
+  std::vector<std::int32_t>& stack = *stackList;
   touch.clear();
   for (std::int32_t i = 0; i < n; ++i) {
     if (!ModelHoldsEdge(*src, edges[i])) continue;
@@ -31,7 +34,8 @@ void EtpNurbs::LabelEdgeChains() {
   }
   std::sort(touch.begin(), touch.end());
   // Each edge's own entries, to walk from an edge to its points.
-  thread_local std::vector<std::pair<std::int32_t, std::int32_t>> own;
+  static thread_local ThreadLocal<std::vector<std::pair<std::int32_t, std::int32_t>>> ownList;
+  std::vector<std::pair<std::int32_t, std::int32_t>>& own = *ownList;
   own.clear();
   for (const auto& [p, i] : touch) own.emplace_back(i, p);
   std::sort(own.begin(), own.end());

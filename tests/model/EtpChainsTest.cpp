@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "element/CurveFixture.h"
@@ -79,6 +80,38 @@ TEST(SetUniformOffset, OneDistancePerListedEdge) {
     EXPECT_EQ(op.valueRanges[i].first, i);
     EXPECT_EQ(op.valueRanges[i].count, 1);
     EXPECT_EQ(op.values[i], -0.25);
+  }
+}
+
+// The chain labels of the three squares' twelve sides, on a model of the
+// calling thread's own.
+std::vector<std::int32_t> SquareChainLabels() {
+  Nurbs src;
+  AddSquare(src, 0);
+  AddSquare(src, 5);
+  AddSquare(src, 6);
+  DynamicArray<EdgTopo> list;
+  for (std::int32_t c = 0; c < 3; ++c)
+    for (std::int32_t k = 0; k < 4; ++k) list.Add(EdgTopo{c, 0, k});
+  EtpNurbs op(src, nullptr, list, nullptr, true);
+  op.LabelEdgeChains();
+  return std::vector<std::int32_t>(op.intList.begin(), op.intList.end());
+}
+
+// Many short threads that each label chains and end at once: the working
+// lists each thread kept are destroyed with it, without reading storage the
+// thread's end has already given back.
+TEST(LabelEdgeChains, ShortThreadsLabelAlikeAndEndCleanly) {
+  const std::vector<std::int32_t> want{0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2};
+  ASSERT_EQ(SquareChainLabels(), want);
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 25; ++round) {
+    std::vector<std::vector<std::int32_t>> got(kThreads);
+    std::vector<std::thread> workers;
+    for (int k = 0; k < kThreads; ++k)
+      workers.emplace_back([&got, k] { got[k] = SquareChainLabels(); });
+    for (std::thread& worker : workers) worker.join();
+    for (int k = 0; k < kThreads; ++k) ASSERT_EQ(got[k], want) << round << " " << k;
   }
 }
 
