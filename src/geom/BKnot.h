@@ -47,23 +47,16 @@ struct BasisDerivTable {
 // Calls f(std::integral_constant<int, p>{}) for a degree p of 0 to 3, so
 // that loops over a span's p + 1 values get fixed bounds; false for any
 // other degree.
-template <class F>
+template <int P = 0, class F>
 bool WithDegree(int p, F&& f) {
-  switch (p) {
-    case 0:
-      f(std::integral_constant<int, 0>{});
-      return true;
-    case 1:
-      f(std::integral_constant<int, 1>{});
-      return true;
-    case 2:
-      f(std::integral_constant<int, 2>{});
-      return true;
-    case 3:
-      f(std::integral_constant<int, 3>{});
-      return true;
-    default:
-      return false;
+  if (p == P) {
+    f(std::integral_constant<int, P>{});
+    return true;
+  }
+  if constexpr (P < 3) {
+    return WithDegree<P + 1>(p, f);
+  } else {
+    return false;
   }
 }
 
