@@ -4,6 +4,7 @@
 // [knots[p], knots[len - p - 1]]. It is periodic (unclamped) when either end
 // has fewer than p + 1 equal knots. A new vector is empty with degree -1.
 #include <cstdint>
+#include <type_traits>
 
 #include "base/DynamicArray.h"
 #include "base/DynamicGrid.h"
@@ -42,6 +43,22 @@ struct BasisDerivTable {
     first = k - p;
   }
 };
+
+// Calls f(std::integral_constant<int, p>{}) for a degree p of 0 to 3, so
+// that loops over a span's p + 1 values get fixed bounds; false for any
+// other degree.
+template <int P = 0, class F>
+bool WithDegree(int p, F&& f) {
+  if (p == P) {
+    f(std::integral_constant<int, P>{});
+    return true;
+  }
+  if constexpr (P < 3) {
+    return WithDegree<P + 1>(p, f);
+  } else {
+    return false;
+  }
+}
 
 template <class T>
 class BKnot : public DynamicArray<T> {
@@ -118,6 +135,10 @@ class BKnot : public DynamicArray<T> {
   // degree are zero. The caller prepares the table; degree 0 to 3.
   template <int R>
   static void BasisDerivs(int i, int order, const BKnot& knots, BasisDerivTable<T, R>& out, T u);
+  // BasisDerivs at degree P, whose loops then have fixed bounds; the same
+  // operations in the same order, so the same values.
+  template <int P, int R>
+  static void BasisDerivsOf(int i, int order, const BKnot& knots, BasisDerivTable<T, R>& out, T u);
   static void BasisDerivs2(int i, const BKnot& knots, BasisDerivTable<T, 3>& out, T u) {
     BasisDerivs<3>(i, 2, knots, out, u);
   }
@@ -232,10 +253,21 @@ template <class T>
 template <int R>
 inline void BKnot<T>::BasisDerivs(int i, int order, const BKnot& knots, BasisDerivTable<T, R>& out,
                                   T u) {
-  const int p = knots.degree;
+  const bool done = WithDegree(knots.degree, [&](auto degree) {
+    BasisDerivsOf<decltype(degree)::value>(i, order, knots, out, u);
+  });
+  if (!done)
+    for (auto& row : out.row)
+      for (T& v : row.values) v = 0;
+}
+
+template <class T>
+template <int P, int R>
+inline void BKnot<T>::BasisDerivsOf(int i, int order, const BKnot& knots,
+                                    BasisDerivTable<T, R>& out, T u) {
+  constexpr int p = P;
   for (auto& row : out.row)
     for (T& v : row.values) v = 0;
-  if (p < 0 || p > 3) return;
   if (order > R - 1) order = R - 1;
   const T* k = knots.items;
   T ndu[4][4], left[4], right[4], a[2][4];

@@ -39,11 +39,15 @@ inline void SumDerivs(const BasisDerivTable<T, R>& table, SegDerivs<T, R>& out,
                       const PntArray<T>& points) {
   const PntPos<T>* at = points.GetItems() + table.first;
   out.rows = table.rows;
-  for (int r = 0; r < R; ++r) {
-    Vec3<T> sum{0, 0, 0};
-    for (int i = 0; i <= table.degree; ++i) sum += table.row[r].values[i] * at[i].pos;
-    out.row[r] = sum;
-  }
+  const bool summed = WithDegree(table.degree, [&](auto degree) {
+    for (int r = 0; r < R; ++r) {
+      Vec3<T> sum{0, 0, 0};
+      for (int i = 0; i <= degree; ++i) sum += table.row[r].values[i] * at[i].pos;
+      out.row[r] = sum;
+    }
+  });
+  if (!summed)
+    for (Vec3<T>& row : out.row) row = {0, 0, 0};
 }
 
 // Each algorithm below runs on the point form of its reference kind (see

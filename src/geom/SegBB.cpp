@@ -78,7 +78,7 @@ void SegBB<T, V, R, B, S, O>::BuildRoot() {
   const int last = ranges.GetCount() - 1;
   // The split depends on the count alone: the same count keeps every link.
   if (last == linkedLast) {
-    Refit(root, ranges, 0, last);
+    Refit();
     return;
   }
   linkedLast = -2;
@@ -118,10 +118,11 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg& seg) {
   const int spans = n - 2 * p - 1;
   if (p < 0 || spans < 1) return;
   const int pieces = count == 2 ? 1 : 8;
-  // The pieces first, in the calling thread's scratch list; then the ranges,
-  // each made once in storage of the final size.
+  // The pieces fill the records of the last build in place; any beyond wait
+  // in the calling thread's scratch list, then each range is made once in
+  // storage of the final size.
   SSlave<SMBuff<DynamicArray<Piece>>> hold = PieceScratch().Take();
-  DynamicArray<Piece>& list = hold.Get()->buffer;
+  Sink out{ranges, hold.Get()->buffer};
   R s = RayAt<R>(seg, seg.StartParam());
   V us = Space::Dir(s.direction);
   for (int j = 0; j < spans; ++j) {
@@ -135,12 +136,12 @@ void SegBB<T, V, R, B, S, O>::CollectRanges(Ranges& ranges, const Seg& seg) {
       // The span's end lies in the next span: FindSpan decides that one.
       const R e = RayAt<R>(seg, t1, j + p);
       const V ue = Space::Dir(e.direction);
-      SplitUnits(list, seg, s, e, us, ue, t0, t1, j + p);
+      SplitUnits(out, seg, s, e, us, ue, t0, t1, j + p);
       s = e;
       us = ue;
     }
   }
-  AppendRanges(ranges, list);
+  AppendRanges(ranges, out.list);
 }
 
 template <class T, class V, class R, class B, class S, class O>
@@ -152,40 +153,55 @@ SegBB<T, V, R, B, S, O>::PieceScratch() {
 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list) {
-  if (!ranges.Reserve(ranges.GetCount() + list.GetCount())) return;
-  for (const Piece& piece : list) {
-    Range& r = *ranges.AddInPlace();
-    r.t0 = piece.t0;
-    r.t1 = piece.t1;
-    r.startRay = piece.s;
-    r.endRay = piece.e;
-    Space::MarkSphere(r.bubble);
-    r.bubble.centre = (piece.s.origin + piece.e.origin) / T(2);
-    r.bubble.radius = Length(r.bubble.centre - piece.s.origin);
-    r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
-    r.obbLater = 1;
+  if (list.GetCount() == 0 || !ranges.Reserve(ranges.GetCount() + list.GetCount())) return;
+  for (const Piece& piece : list)
+    FillRange(*ranges.AddInPlace(), piece.t0, piece.t1, piece.s, piece.e);
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::FillRange(Range& r, T t0, T t1, const R& s, const R& e) {
+  r.t0 = t0;
+  r.t1 = t1;
+  r.startRay = s;
+  r.endRay = e;
+  Space::MarkSphere(r.bubble);
+  r.bubble.centre = (s.origin + e.origin) / T(2);
+  r.bubble.radius = Length(r.bubble.centre - s.origin);
+  r.bubble.radius2 = r.bubble.radius * r.bubble.radius;
+  r.obbLater = 1;
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::Sink::Add(T t0, T t1, const R& s, const R& e) {
+  // Records of an earlier build are filled where they stay; the rest wait
+  // in the list, in order, for storage of their final size.
+  if (list.GetCount() == 0) {
+    if (Range* r = ranges.AddInPlace()) {
+      FillRange(*r, t0, t1, s, e);
+      return;
+    }
   }
+  list.Add(Piece{t0, t1, s, e});
 }
 
 template <class T, class V, class R, class B, class S, class O>
 void SegBB<T, V, R, B, S, O>::AddRange(Ranges& ranges, const Seg& seg, const R& s, const R& e, T t0,
                                        T t1) {
   SSlave<SMBuff<DynamicArray<Piece>>> hold = PieceScratch().Take();
-  DynamicArray<Piece>& list = hold.Get()->buffer;
-  SplitPiece(list, seg, s, e, t0, t1);
-  AppendRanges(ranges, list);
+  Sink out{ranges, hold.Get()->buffer};
+  SplitPiece(out, seg, s, e, t0, t1);
+  AppendRanges(ranges, out.list);
 }
 
 template <class T, class V, class R, class B, class S, class O>
-void SegBB<T, V, R, B, S, O>::SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s,
-                                         const R& e, T t0, T t1) {
-  SplitUnits(list, seg, s, e, Space::Dir(s.direction), Space::Dir(e.direction), t0, t1, -1);
+void SegBB<T, V, R, B, S, O>::SplitPiece(Sink& out, const Seg& seg, const R& s, const R& e, T t0,
+                                         T t1) {
+  SplitUnits(out, seg, s, e, Space::Dir(s.direction), Space::Dir(e.direction), t0, t1, -1);
 }
 
 template <class T, class V, class R, class B, class S, class O>
-void SegBB<T, V, R, B, S, O>::SplitUnits(DynamicArray<Piece>& list, const Seg& seg, const R& s,
-                                         const R& e, const V& us, const V& ue, T t0, T t1,
-                                         int span) {
+void SegBB<T, V, R, B, S, O>::SplitUnits(Sink& out, const Seg& seg, const R& s, const R& e,
+                                         const V& us, const V& ue, T t0, T t1, int span) {
   if (Length2(s.origin - e.origin) > 1e-10) {
     // Not clamped: a cosine just beyond 1 gives NaN, which keeps the piece.
     // The angle itself is taken only near the limit.
@@ -197,13 +213,13 @@ void SegBB<T, V, R, B, S, O>::SplitUnits(DynamicArray<Piece>& list, const Seg& s
       const R m = RayAt<R>(seg, tm, span);
       const V um = Space::Dir(m.direction);
       if (OneSense(cosine, Dot(us, um), Dot(um, ue))) {
-        SplitUnits(list, seg, s, m, us, um, t0, tm, span);
-        SplitUnits(list, seg, m, e, um, ue, tm, t1, span);
+        SplitUnits(out, seg, s, m, us, um, t0, tm, span);
+        SplitUnits(out, seg, m, e, um, ue, tm, t1, span);
         return;
       }
     }
   }
-  list.Add(Piece{t0, t1, s, e});
+  out.Add(t0, t1, s, e);
 }
 
 template <class T, class V, class R, class B, class S, class O>
@@ -256,16 +272,23 @@ const S& SegBB<T, V, R, B, S, O>::FillNode(Node& node, Node* block, int& used, c
 }
 
 template <class T, class V, class R, class B, class S, class O>
-const S& SegBB<T, V, R, B, S, O>::Refit(Node& node, const Ranges& ranges, int first, int last) {
-  if (first == last) {
-    node.bubble = ranges.Peek(first).bubble;
+void SegBB<T, V, R, B, S, O>::Refit() {
+  // FillNode places a node's children after it in the block: from the
+  // block's end, every node finds its children already fitted.
+  const int used = linkedLast > 0 ? 2 * linkedLast : 0;
+  for (int i = used - 1; i >= 0; --i) RefitNode(nodeBlock[i]);
+  RefitNode(root);
+}
+
+template <class T, class V, class R, class B, class S, class O>
+void SegBB<T, V, R, B, S, O>::RefitNode(Node& node) const {
+  if (node.index >= 0) {
+    node.bubble = ranges.Peek(node.index).bubble;
   } else {
-    const int mid = first + (last - first) / 2;
-    node.bubble = Refit(*node.children[0], ranges, first, mid);
-    Space::Enclose(node.bubble, Refit(*node.children[1], ranges, mid + 1, last));
+    node.bubble = node.children[0]->bubble;
+    Space::Enclose(node.bubble, node.children[1]->bubble);
   }
   BoxSphere(node);
-  return node.bubble;
 }
 
 template <class T, class V, class R, class B, class S, class O>

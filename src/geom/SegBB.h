@@ -108,24 +108,35 @@ class SegBB {
     T t0, t1;
     R s, e;
   };
+  // Where the pieces go: the ranges while they have records to fill in
+  // place, else the list.
+  struct Sink {
+    Ranges& ranges;
+    DynamicArray<Piece>& list;
+    void Add(T t0, T t1, const R& s, const R& e);
+  };
   static SMBuff<DynamicArray<Piece>>& PieceScratch();
   // The root over all ranges, its nodes in block (grown, never shrunk).
   void BuildRoot();
-  // Appends [t0, t1] to list, halved while its tangent turns by more than 5
+  // Appends [t0, t1] to out, halved while its tangent turns by more than 5
   // degrees in one sense.
-  static void SplitPiece(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e, T t0,
-                         T t1);
+  static void SplitPiece(Sink& out, const Seg& seg, const R& s, const R& e, T t0, T t1);
   // The same with the unit tangents us and ue of s and e already at hand,
   // and the knot span the piece lies in (-1: not known).
-  static void SplitUnits(DynamicArray<Piece>& list, const Seg& seg, const R& s, const R& e,
-                         const V& us, const V& ue, T t0, T t1, int span);
+  static void SplitUnits(Sink& out, const Seg& seg, const R& s, const R& e, const V& us,
+                         const V& ue, T t0, T t1, int span);
   // A range per piece, in storage grown once.
   static void AppendRanges(Ranges& ranges, const DynamicArray<Piece>& list);
+  // Sets every member of r for [t0, t1] between the rays s and e, its box
+  // left for later.
+  static void FillRange(Range& r, T t0, T t1, const R& s, const R& e);
   // One node of the split; the children take the next two nodes of block.
   static const S& FillNode(Node& node, Node* block, int& used, const Ranges& ranges, int first,
                            int last);
-  // The spheres and boxes of a tree FillNode linked over as many ranges.
-  static const S& Refit(Node& node, const Ranges& ranges, int first, int last);
+  // The spheres and boxes of the tree FillNode linked, for as many ranges.
+  void Refit();
+  // One node's sphere and box from its range or its two fitted children.
+  void RefitNode(Node& node) const;
   // node's box around its sphere.
   static void BoxSphere(Node& node);
 

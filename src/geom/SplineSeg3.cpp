@@ -55,19 +55,22 @@ void Derivs(const BKnot<T>& knots, const ObjectArray<R>& points, SegDerivs<T, N>
     SumDerivs(table, out, points);
   } else {
     const R* at = points.GetItems() + table.first;
-    Vec3<T> a[N];
-    T w[N];
-    for (int r = 0; r < N; ++r) {
-      Vec3<T> sum{0, 0, 0};
-      T ws = 0;
-      for (int i = 0; i <= table.degree; ++i) {
-        const T b = table.row[r].values[i];
-        sum += b * Vec3<T>{at[i].wx, at[i].wy, at[i].wz};
-        ws += b * at[i].w;
+    // Degrees outside 0 to 3 never get here: Fits refuses them.
+    Vec3<T> a[N]{};
+    T w[N]{};
+    WithDegree(table.degree, [&](auto degree) {
+      for (int r = 0; r < N; ++r) {
+        Vec3<T> sum{0, 0, 0};
+        T ws = 0;
+        for (int i = 0; i <= degree; ++i) {
+          const T b = table.row[r].values[i];
+          sum += b * Vec3<T>{at[i].wx, at[i].wy, at[i].wz};
+          ws += b * at[i].w;
+        }
+        a[r] = sum;
+        w[r] = ws;
       }
-      a[r] = sum;
-      w[r] = ws;
-    }
+    });
     constexpr int kBinom[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
     for (int r = 0; r < N; ++r) {
       Vec3<T> v = a[r];
