@@ -899,16 +899,21 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   // By cell, each cell's edges ascending as filed: a stable radix sort on
   // the cell in two passes of 13 bits.
   {
-    std::vector<std::uint64_t> to(filed.size());
+    // Every slot of the buffers below is written before it is read, so
+    // none is cleared first (that alone is a tenth of the filing).
+    const std::size_t total = filed.size();
+    const auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(total);
     std::vector<std::size_t> count(8193);
+    std::uint64_t* from = filed.data();
+    std::uint64_t* to = spare.get();
     for (const int shift : {32, 45}) {
       std::fill(count.begin(), count.end(), 0);
-      for (const std::uint64_t f : filed)
-        ++count[static_cast<std::size_t>((f >> shift) & 8191) + 1];
+      for (std::size_t a = 0; a < total; ++a)
+        ++count[static_cast<std::size_t>((from[a] >> shift) & 8191) + 1];
       for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
-      for (const std::uint64_t f : filed)
-        to[count[static_cast<std::size_t>((f >> shift) & 8191)]++] = f;
-      filed.swap(to);
+      for (std::size_t a = 0; a < total; ++a)
+        to[count[static_cast<std::size_t>((from[a] >> shift) & 8191)]++] = from[a];
+      std::swap(from, to);
     }
   }
   const auto cellAt = [&filed](std::size_t a) { return filed[a] >> 32; };
@@ -917,7 +922,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   };
   // Where each cell's run ends, and the entries of each edge: the edges
   // after an entry in its run are the edge's partners there.
-  std::vector<std::int32_t> runEnd(filed.size()), cellsStart(m + 1, 0);
+  const auto runEnd = std::make_unique_for_overwrite<std::int32_t[]>(filed.size());
+  std::vector<std::int32_t> cellsStart(m + 1, 0);
   for (std::size_t a = filed.size(); a-- > 0;) {
     runEnd[a] = a + 1 < filed.size() && cellAt(a + 1) == cellAt(a)
                     ? runEnd[a + 1]
@@ -925,9 +931,9 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     ++cellsStart[static_cast<std::size_t>(edgeAt(a)) + 1];
   }
   for (std::size_t i = 0; i < m; ++i) cellsStart[i + 1] += cellsStart[i];
-  std::vector<std::int32_t> cells(filed.size());
+  const auto cells = std::make_unique_for_overwrite<std::int32_t[]>(filed.size());
   // The entries' edges alone, half the reads of the scan below.
-  std::vector<std::int32_t> edgeOf(filed.size());
+  const auto edgeOf = std::make_unique_for_overwrite<std::int32_t[]>(filed.size());
   {
     std::vector<std::int32_t> at(cellsStart.begin(), cellsStart.end() - 1);
     for (std::size_t a = 0; a < filed.size(); ++a) {
