@@ -750,8 +750,8 @@ class Winding {
     const Ray rp = RayOf(p), rq = RayOf(q);
     if (++asked_ > kPlainAsks && index_ == nullptr) index_ = std::make_unique<Index>(edges_);
     if (index_ == nullptr) {
-      wp = Plain(p, rp);
-      wq = Plain(q, rq);
+      wp = rp.rows ? Plain<true>(p, rp.dir) : Plain<false>(p, rp.dir);
+      wq = rq.rows ? Plain<true>(q, rq.dir) : Plain<false>(q, rq.dir);
       return;
     }
     if (rp.rows == rq.rows && rp.dir == rq.dir) {
@@ -792,14 +792,18 @@ class Winding {
   std::int32_t Filed(const V3& p, const Ray& r) const {
     return r.rows ? index_->rows.At(p, r.dir) : index_->columns.At(Turned(p), r.dir);
   }
-  // Every edge, under the strips' own tests: the same count.
-  std::int32_t Plain(const V3& p, const Ray& r) const {
-    const V3 t = r.rows ? p : Turned(p);
+  // Every edge, under the strips' own tests: the same count. An edge that
+  // does not span the ray's height crosses nothing, so that comparison
+  // goes first and most edges cost no more.
+  template <bool rows>
+  std::int32_t Plain(const V3& p, int dir) const {
+    const V3 t = rows ? p : Turned(p);
     std::int32_t w = 0;
     for (const RawEdge& e : edges_) {
-      const V3 a = r.rows ? e.a : Turned(e.a), b = r.rows ? e.b : Turned(e.b);
-      if (r.dir > 0 ? std::max(a.x, b.x) < t.x : std::min(a.x, b.x) > t.x) continue;
-      w += RayCrossing(a, b, t, r.dir);
+      const V3 a = rows ? e.a : Turned(e.a), b = rows ? e.b : Turned(e.b);
+      if ((a.y <= t.y) == (b.y <= t.y)) continue;
+      if (dir > 0 ? std::max(a.x, b.x) < t.x : std::min(a.x, b.x) > t.x) continue;
+      w += RayCrossing(a, b, t, dir);
     }
     return w;
   }
@@ -818,7 +822,9 @@ double Cross2(const V3& a, const V3& b) {
 // i * m + j, and some that do not. The edges are filed in the cells of a
 // grid along their length, not over their boxes, so that long diagonal
 // edges (the closures through the source corners) meet only their
-// neighbours; cells are about four times the length of the shorter edges.
+// neighbours; cells are about eight times the length of the shorter edges
+// (a long closure meets about as many neighbours in its cells whatever
+// their size, and bigger cells file it fewer times).
 std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double tol) {
   const std::size_t m = edges.size();
   std::vector<double> lengths;
@@ -841,7 +847,7 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   const double extent = std::fmax(x1 - x0, y1 - y0) + 4 * tol;
   const double spacing =
       std::sqrt((x1 - x0 + 4 * tol) * (y1 - y0 + 4 * tol) / static_cast<double>(m));
-  double cell = std::fmax(std::fmin(4 * lengths[at], 2 * spacing), extent / 4096);
+  double cell = std::fmax(std::fmin(8 * lengths[at], 2 * spacing), extent / 4096);
   if (!(cell > 0)) cell = 1;
   // By the inverse: a cell's bounds move by rounding only, which the reach
   // below covers.
@@ -893,16 +899,21 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   // By cell, each cell's edges ascending as filed: a stable radix sort on
   // the cell in two passes of 13 bits.
   {
-    std::vector<std::uint64_t> to(filed.size());
+    // Every slot of the buffers below is written before it is read, so
+    // none is cleared first (that alone is a tenth of the filing).
+    const std::size_t total = filed.size();
+    const auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(total);
     std::vector<std::size_t> count(8193);
+    std::uint64_t* from = filed.data();
+    std::uint64_t* to = spare.get();
     for (const int shift : {32, 45}) {
       std::fill(count.begin(), count.end(), 0);
-      for (const std::uint64_t f : filed)
-        ++count[static_cast<std::size_t>((f >> shift) & 8191) + 1];
+      for (std::size_t a = 0; a < total; ++a)
+        ++count[static_cast<std::size_t>((from[a] >> shift) & 8191) + 1];
       for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
-      for (const std::uint64_t f : filed)
-        to[count[static_cast<std::size_t>((f >> shift) & 8191)]++] = f;
-      filed.swap(to);
+      for (std::size_t a = 0; a < total; ++a)
+        to[count[static_cast<std::size_t>((from[a] >> shift) & 8191)]++] = from[a];
+      std::swap(from, to);
     }
   }
   const auto cellAt = [&filed](std::size_t a) { return filed[a] >> 32; };
@@ -911,7 +922,8 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   };
   // Where each cell's run ends, and the entries of each edge: the edges
   // after an entry in its run are the edge's partners there.
-  std::vector<std::int32_t> runEnd(filed.size()), cellsStart(m + 1, 0);
+  const auto runEnd = std::make_unique_for_overwrite<std::int32_t[]>(filed.size());
+  std::vector<std::int32_t> cellsStart(m + 1, 0);
   for (std::size_t a = filed.size(); a-- > 0;) {
     runEnd[a] = a + 1 < filed.size() && cellAt(a + 1) == cellAt(a)
                     ? runEnd[a + 1]
@@ -919,9 +931,9 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     ++cellsStart[static_cast<std::size_t>(edgeAt(a)) + 1];
   }
   for (std::size_t i = 0; i < m; ++i) cellsStart[i + 1] += cellsStart[i];
-  std::vector<std::int32_t> cells(filed.size());
+  const auto cells = std::make_unique_for_overwrite<std::int32_t[]>(filed.size());
   // The entries' edges alone, half the reads of the scan below.
-  std::vector<std::int32_t> edgeOf(filed.size());
+  const auto edgeOf = std::make_unique_for_overwrite<std::int32_t[]>(filed.size());
   {
     std::vector<std::int32_t> at(cellsStart.begin(), cellsStart.end() - 1);
     for (std::size_t a = 0; a < filed.size(); ++a) {
@@ -975,11 +987,10 @@ inline double PlaneLength(const RawEdge& e) {
   return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-// Whether f lies wholly on one side of e's line, farther than reach over
-// e's plane length from it: then they neither cross nor touch within tol
+// Whether f lies wholly on one side of e's line (along d, e's own
+// direction), farther than reach over e's plane length from it: then they neither cross nor touch within tol
 // (reach is by times that length, by < tol plus rounding).
-inline bool Apart(const RawEdge& e, const RawEdge& f, double reach) {
-  const V3 d = e.b - e.a;
+inline bool Apart(const RawEdge& e, const V3& d, const RawEdge& f, double reach) {
   const double ca = Cross2(d, f.a - e.a), cb = Cross2(d, f.b - e.a);
   return (ca > reach && cb > reach) || (ca < -reach && cb < -reach);
 }
@@ -1111,19 +1122,20 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const RawEdge& e = edges[static_cast<std::size_t>((-1 - sp.at) / 2)];
     return (-1 - sp.at) % 2 == 0 ? e.a : e.b;
   };
-  const auto onInside = [&](std::int32_t k, int end, std::int32_t i) {
+  // The end of edge k (0 start, 1 end) within tol of the inside of edge
+  // i splits i there; d is i's direction, l2 and len its plane length
+  // squared and plain, worked out once for the pair.
+  const auto onInside = [&](std::int32_t k, int end, std::int32_t i, const V3& d, double l2,
+                            double len) {
     const V3& p =
         end == 0 ? edges[static_cast<std::size_t>(k)].a : edges[static_cast<std::size_t>(k)].b;
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
-    const V3 d = e.b - e.a;
-    const double l2 = d.x * d.x + d.y * d.y;
-    if (!(l2 > 0)) return;
     // Outside the span already before the division rounds.
     const double along = (p.x - e.a.x) * d.x + (p.y - e.a.y) * d.y;
     if (!(along > 0) || along > l2) return;
     const double u = along / l2;
     if (!(u > 0 && u < 1)) return;
-    if (std::fabs(Cross2(d, p - e.a)) > tol * std::sqrt(l2)) return;
+    if (std::fabs(Cross2(d, p - e.a)) > tol * len) return;
     if (Length(p - e.a) <= tol || Length(p - e.b) <= tol) return;
     found.push_back({i, -1 - (2 * k + end), u});
   };
@@ -1140,14 +1152,20 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
     const std::int32_t j = static_cast<std::int32_t>(pair % static_cast<std::uint64_t>(m));
     const RawEdge& e = edges[static_cast<std::size_t>(i)];
     const RawEdge& f = edges[static_cast<std::size_t>(j)];
-    if (Apart(e, f, apart * lengths[static_cast<std::size_t>(i)]) ||
-        Apart(f, e, apart * lengths[static_cast<std::size_t>(j)]))
-      continue;
-    onInside(j, 0, i);
-    onInside(j, 1, i);
-    onInside(i, 0, j);
-    onInside(i, 1, j);
     const V3 d1 = e.b - e.a, d2 = f.b - f.a;
+    const double len1 = lengths[static_cast<std::size_t>(i)];
+    const double len2 = lengths[static_cast<std::size_t>(j)];
+    if (Apart(e, d1, f, apart * len1) || Apart(f, d2, e, apart * len2)) continue;
+    // The lengths are the square roots of these, bit for bit.
+    const double l1 = d1.x * d1.x + d1.y * d1.y, l2 = d2.x * d2.x + d2.y * d2.y;
+    if (l1 > 0) {
+      onInside(j, 0, i, d1, l1, len1);
+      onInside(j, 1, i, d1, l1, len1);
+    }
+    if (l2 > 0) {
+      onInside(i, 0, j, d2, l2, len2);
+      onInside(i, 1, j, d2, l2, len2);
+    }
     const double z = Cross2(d1, d2);
     if (z == 0) continue;
     const V3 w = f.a - e.a;
