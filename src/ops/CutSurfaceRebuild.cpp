@@ -491,8 +491,10 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     }
     auto* island = new PolygonIsland(result, surface->id, loopRefs, -1);
     // Its normal (from its first corner) toward the source face's, then the
-    // winding as the island's own plane frame sees its outer loop.
-    FSur::FaceToward(*island, normal, true);
+    // winding as the island's own plane frame sees its outer loop. Turning
+    // and moving the start keep the corners: the box made with the island
+    // holds, and is not walked again per try.
+    FSur::FaceToward(*island, normal, false);
     if (PolygonIsland::ProjectToPlane(*island, PolygonIsland::Projection::kOuterRefs, nullptr)) {
       const DynamicArray<Vec2<double>>& q = PolygonIsland::ProjectedPoints();
       island->winding = PolygonTurnSign2d(q.begin(), q.GetCount(), 1e-10);
