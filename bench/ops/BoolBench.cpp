@@ -259,7 +259,7 @@ BENCHMARK(OursArcBool)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(OursFaceCut)
-    ->Apply(IntersectCases)
+    ->Apply(FaceCutCases)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

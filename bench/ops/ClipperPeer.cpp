@@ -143,7 +143,7 @@ BENCHMARK(ClipperArcBool)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClipperFaceCut)
-    ->Apply(IntersectCases)
+    ->Apply(FaceCutCases)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

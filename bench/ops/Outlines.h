@@ -145,6 +145,11 @@ inline void IntersectCases(benchmark::internal::Benchmark* b) {
   for (int kind : {0, 1})
     for (int n : {200, 2000}) b->Args({kind, n});
 }
+// The face cut: kind, segments.
+inline void FaceCutCases(benchmark::internal::Benchmark* b) {
+  for (int kind : {0, 1})
+    for (int n : {200, 2000, 8000}) b->Args({kind, n});
+}
 // Blob arcs: arcs, mode.
 inline void ArcCases(benchmark::internal::Benchmark* b) {
   for (int n : {200, 2000})

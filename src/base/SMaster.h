@@ -13,6 +13,14 @@ struct SelfOwnedT {
 };
 inline constexpr SelfOwnedT SelfOwned{};
 
+// Selects a master whose block the first Set makes: for holders by the
+// thousand (segments) that mostly never get their object. No link can be
+// taken to the object before it is set.
+struct LazyBlockT {
+  explicit LazyBlockT() = default;
+};
+inline constexpr LazyBlockT LazyBlock{};
+
 template <class T>
 class SMaster : public SSlave<T> {
  public:
@@ -20,6 +28,7 @@ class SMaster : public SSlave<T> {
   SMaster() : SSlave<T>(new SRefCounter<T>()) {}
   // A self-owned object: detaching only clears the block's pointer.
   SMaster(SelfOwnedT, T* self) : SSlave<T>(new ThisRefCounter<T>(self)) {}
+  explicit SMaster(LazyBlockT) {}
 
   // A copy would be a second owner of the same object.
   SMaster(const SMaster&) = delete;
@@ -29,8 +38,11 @@ class SMaster : public SSlave<T> {
 
   void Release() override { ReleaseMaster(); }
 
-  // Attaches an object to an empty block; every link then reads it.
+  // Attaches an object to an empty block; every link then reads it. A
+  // master without a block (lazy, or let go) makes one rather than drop the
+  // object.
   void Set(T* object) {
+    if (this->counter == nullptr && object != nullptr) this->counter = new SRefCounter<T>();
     if (this->counter != nullptr) this->counter->Set(object);
   }
   // Invalidates: every link reads null, the block stays for a later Set.

@@ -67,7 +67,7 @@ class Seg2 : public VSeg<T> {
   }
 
   Box2<T> box;
-  mutable SMaster<SegBB2<T>> tree;
+  mutable SMaster<SegBB2<T>> tree{LazyBlock};
   // A released tree whose storage the next build reuses; owned.
   mutable SegBB2<T>* spareTree = nullptr;
 };

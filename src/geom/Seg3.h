@@ -311,7 +311,7 @@ class Seg3 : public VSeg<T> {
   Box3<T> box;
   Bubble3<T> bubble;
   // Built lazily inside queries, hence mutable.
-  mutable SMaster<SegBB<T>> tree;
+  mutable SMaster<SegBB<T>> tree{LazyBlock};
   // A released tree whose storage the next build reuses; owned.
   mutable SegBB<T>* spareTree = nullptr;
   SObject<DynamicArray<T>> cache;

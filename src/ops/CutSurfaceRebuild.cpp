@@ -5,6 +5,7 @@
 // engine traces and nests.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "base/Container.h"
@@ -44,6 +45,9 @@ struct Branch {
   // On the grid's border: a trimming segment without pieces.
   bool border = false;
 };
+
+// By value, in blocks: a cut face has thousands of branches.
+using Branches = std::deque<Branch>;
 
 // The face's 2D coordinates: a flat face's plane, or a freeform surface's
 // parameters.
@@ -98,24 +102,22 @@ const SegCutEdg<double>* EdgeCutsOf(const CutSurface& cut, std::int32_t l, std::
 // piece between two new points that a crossing piece joins is left out.
 // same gets the pairs of identities that are one point: a new point made
 // at an end of an edge and that end.
-void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch>& out,
+void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
                      DynamicArray<Vec2<std::int32_t>>& same) {
   const Points<double>* pts = cut.points;
   DynamicArray<std::int64_t> joined;
   JoinedPairs(cut, joined);
   for (const CutSurSeg* s : cut.pieces) {
     if (s == nullptr) continue;
-    auto* b = new Branch;
+    Branch& b = out.emplace_back();
     const bool uv = face.grid != nullptr;
-    b->a = EndOf(pts, s->start.pos, uv ? s->start.uv : face.Of(s->start.pos), s->start.pntKind,
-                 s->start.pntI);
-    b->b =
-        EndOf(pts, s->end.pos, uv ? s->end.uv : face.Of(s->end.pos), s->end.pntKind, s->end.pntI);
+    b.a = EndOf(pts, s->start.pos, uv ? s->start.uv : face.Of(s->start.pos), s->start.pntKind,
+                s->start.pntI);
+    b.b = EndOf(pts, s->end.pos, uv ? s->end.uv : face.Of(s->end.pos), s->end.pntKind, s->end.pntI);
     if (uv && s->uv.GetCount() > 0) {
-      b->path = &s->uv;
-      for (std::int32_t k = 0; k + 1 < s->uv.GetCount(); ++k) b->mids.Add(s->uv[k].p[3]);
+      b.path = &s->uv;
+      for (std::int32_t k = 0; k + 1 < s->uv.GetCount(); ++k) b.mids.Add(s->uv[k].p[3]);
     }
-    out.Append(b);
   }
   const Surface& surface = *cut.surface;
   for (std::int32_t l = 0; l < surface.LoopCount(); ++l) {
@@ -146,15 +148,14 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch
         if (next.id == prev.id && next.id >= 0) return;
         const bool bothNew = prev.kind == 3 && next.kind == 3;
         if (!bothNew || !HasPieceBetween(joined, prev.index, next.index)) {
-          auto* b = new Branch;
-          b->a = prev;
-          b->b = next;
-          b->border = border;
+          Branch& b = out.emplace_back();
+          b.a = prev;
+          b.b = next;
+          b.border = border;
           for (std::int32_t i = 1; i < samples; ++i) {
             const double x = t0 + (t1 - t0) * i / samples;
-            if ((x - prevT) * (nextT - x) > 0) b->mids.Add(face.OnEdge(edge, x, prev.pos));
+            if ((x - prevT) * (nextT - x) > 0) b.mids.Add(face.OnEdge(edge, x, prev.pos));
           }
-          out.Append(b);
         }
         prev = next;
         prevT = nextT;
@@ -187,12 +188,12 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Container<Branch
 // Vertices by identity in order of first appearance (ends without a point
 // by their 2D position), the branch runs of each vertex and each end's slot
 // there, as the record keeps them.
-bool NumberVertices(CutSurface& cut, const Container<Branch>& branches,
+bool NumberVertices(CutSurface& cut, const Branches& branches,
                     const DynamicArray<Vec2<std::int32_t>>& same,
                     DynamicArray<std::int32_t>& endVertex, DynamicArray<V2>& vertexAt) {
   // Vertex of each identity; ends without a point among themselves.
   std::int32_t maxId = -1;
-  for (const Branch* b : branches) maxId = std::max({maxId, b->a.id, b->b.id});
+  for (const Branch& b : branches) maxId = std::max({maxId, b.a.id, b.b.id});
   for (const Vec2<std::int32_t>& p : same) maxId = std::max({maxId, p.x, p.y});
   DynamicArray<std::int32_t> byId, root;
   if (!byId.SetCount(maxId + 1) || !root.SetCount(maxId + 1)) return false;
@@ -223,12 +224,12 @@ bool NumberVertices(CutSurface& cut, const Container<Branch>& branches,
       free.Add(v);
     return v;
   };
-  for (const Branch* b : branches) {
-    endVertex.Add(vertexOf(b->a));
-    endVertex.Add(vertexOf(b->b));
+  for (const Branch& b : branches) {
+    endVertex.Add(vertexOf(b.a));
+    endVertex.Add(vertexOf(b.b));
   }
   cut.vertexCount = vertexAt.GetCount();
-  cut.branchCount = branches.GetCount();
+  cut.branchCount = static_cast<std::int32_t>(branches.size());
   if (!cut.vertexBranches.SetCount(cut.vertexCount) || !cut.branchEnds.SetCount(cut.branchCount))
     return false;
   for (Interval& r : cut.vertexBranches) r = {0, 0};
@@ -249,11 +250,21 @@ bool NumberVertices(CutSurface& cut, const Container<Branch>& branches,
 
 // The graph as a model in the xy plane: one point per vertex and one
 // straight chain per branch, element i for branch i.
-void BuildGraphModel(Nurbs& m, const Container<Branch>& branches,
+void BuildGraphModel(Nurbs& m, const Branches& branches,
                      const DynamicArray<std::int32_t>& endVertex, const DynamicArray<V2>& at) {
+  // Sized once: thousands of branches would grow the tables step by step.
+  if (m.points.points.SetCount(at.GetCount())) m.points.points.SetCount(0);
   for (const V2& p : at) m.points.points.Add(Pnt<double>::New(p.x, p.y, 0));
-  for (std::int32_t i = 0; i < branches.GetCount(); ++i) {
-    const Branch& b = *branches[i];
+  const auto count = static_cast<std::int32_t>(branches.size());
+  // One segment per curve, appended without a list of its own.
+  auto addCurve = [&m, count](Seg3<double>* seg) {
+    auto* curve = new NurbsCurve(&m);
+    curve->AppendSegment(seg, 1);
+    curve->UpdateBox();
+    if (!m.elements.Add(curve, count)) delete curve;
+  };
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Branch& b = branches[static_cast<std::size_t>(i)];
     auto setRef = [](PntPos<double>& r, const V2& p, std::int32_t index) {
       r.SetAt(Vec3<double>{p.x, p.y, 0}, index);
       if (index >= 0) r.kind = 0;
@@ -264,9 +275,7 @@ void BuildGraphModel(Nurbs& m, const Container<Branch>& branches,
       setRef(line->start, at[endVertex[2 * i]], endVertex[2 * i]);
       setRef(line->end, at[endVertex[2 * i + 1]], endVertex[2 * i + 1]);
       line->UpdateBounds();
-      Container<Seg3<double>> segs;
-      segs.Append(line);
-      m.elements.Append(new NurbsCurve(&m, segs, false));
+      addCurve(line);
       continue;
     }
     auto* seg = new BSeg3<double>();
@@ -286,9 +295,7 @@ void BuildGraphModel(Nurbs& m, const Container<Branch>& branches,
       seg->knots[n + 1] = n - 1;
     }
     seg->UpdateBounds();
-    Container<Seg3<double>> segs;
-    segs.Append(seg);
-    m.elements.Append(new NurbsCurve(&m, segs, false));
+    addCurve(seg);
   }
   m.BuildPointTopology();
 }
@@ -311,10 +318,10 @@ void AddStraight(DynamicArray<Bezier2>& out, const V2& p, const V2& q) {
 }
 
 // The trimming loop of one region loop.
-TrimCur* TrimLoopOf(const Loop& loop, const Container<Branch>& branches) {
+TrimCur* TrimLoopOf(const Loop& loop, const Branches& branches) {
   auto* trim = new TrimCur;
   for (const LoopBranch& lb : loop.branches) {
-    const Branch& b = *branches[lb.edge.elemI];
+    const Branch& b = branches[static_cast<std::size_t>(lb.edge.elemI)];
     const bool rev = lb.reversed != 0;
     TrimSeg seg;
     seg.pnt0 = StartRef(b, rev);
@@ -351,7 +358,7 @@ TrimCur* TrimLoopOf(const Loop& loop, const Container<Branch>& branches) {
 // loops. Grid references with a point become points of the merged table
 // (kind 0), so that the remap binds them to result points.
 Element* FreeformPiece(const GSur& source, Nurbs* result, const FSurLoops<CSys<double>>& set,
-                       const Interval& run, const Container<Branch>& branches) {
+                       const Interval& run, const Branches& branches) {
   Element* copy = source.Clone(result);
   if (copy == nullptr) return nullptr;
   auto* piece = static_cast<GSur*>(copy);
@@ -386,7 +393,7 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     return true;
   }
 
-  Container<Branch> branches;
+  Branches branches;
   DynamicArray<Vec2<std::int32_t>> same;
   CollectBranches(*this, face, branches, same);
   DynamicArray<std::int32_t> endVertex;
@@ -478,14 +485,16 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
         // Reversed: each branch from its far end, in reverse order.
         const LoopBranch& lb = loop->branches[flip ? n - 1 - k : k];
         refs->Append(
-            new PntPos<double>(StartRef(*branches[lb.edge.elemI], (lb.reversed != 0) != flip)));
+            new PntPos<double>(StartRef(branches[static_cast<std::size_t>(lb.edge.elemI)], (lb.reversed != 0) != flip)));
       }
       loopRefs.Append(refs);
     }
     auto* island = new PolygonIsland(result, surface->id, loopRefs, -1);
     // Its normal (from its first corner) toward the source face's, then the
-    // winding as the island's own plane frame sees its outer loop.
-    FSur::FaceToward(*island, normal, true);
+    // winding as the island's own plane frame sees its outer loop. Turning
+    // and moving the start keep the corners: the box made with the island
+    // holds, and is not walked again per try.
+    FSur::FaceToward(*island, normal, false);
     if (PolygonIsland::ProjectToPlane(*island, PolygonIsland::Projection::kOuterRefs, nullptr)) {
       const DynamicArray<Vec2<double>>& q = PolygonIsland::ProjectedPoints();
       island->winding = PolygonTurnSign2d(q.begin(), q.GetCount(), 1e-10);

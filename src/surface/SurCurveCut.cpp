@@ -465,10 +465,18 @@ void BoxBands::Collect(const Box3<double>& query, double tol,
     const Interval r = bands.runs[k];
     for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(bands.members[m]);
   }
-  // Several: a few sorted, many marked and read off in order between the
-  // least and the greatest index marked.
-  if (out.GetCount() <= 64) {
-    SortRange(out.begin(), 0, out.GetCount() - 1);
+  // Several: sorted, or marked and read off in order between the least
+  // and the greatest index marked where they fill much of that range (a
+  // range far wider than the list would make each query walk all boxes).
+  // Plain indices: the library sort gives the same order as any other.
+  std::int32_t lo = boxCount, hi = -1;
+  for (std::int32_t i : out) {
+    lo = std::min(lo, i);
+    hi = std::max(hi, i);
+  }
+  const std::int64_t span = std::int64_t{hi} - lo + 1;
+  if (out.GetCount() <= 64 || span > 16 * std::int64_t{out.GetCount()}) {
+    std::sort(out.begin(), out.begin() + out.GetCount());
     std::int32_t n = 0;
     for (std::int32_t k = 0; k < out.GetCount(); ++k)
       if (n == 0 || out[n - 1] != out[k]) out[n++] = out[k];
@@ -483,12 +491,7 @@ void BoxBands::Collect(const Box3<double>& query, double tol,
     if (!mark.SetCount(boxCount)) return out.Clear();
     for (std::int32_t i = old; i < boxCount; ++i) mark[i] = 0;
   }
-  std::int32_t lo = boxCount, hi = -1;
-  for (std::int32_t i : out) {
-    mark[i] = 1;
-    lo = std::min(lo, i);
-    hi = std::max(hi, i);
-  }
+  for (std::int32_t i : out) mark[i] = 1;
   out.Clear();
   for (std::int32_t i = lo; i <= hi; ++i) {
     if (mark[i] == 0) continue;

@@ -72,6 +72,34 @@ TEST_F(HandlesTest, LinksFollowTheMastersSetAndDetach) {
   EXPECT_EQ(master.GetCounter(), block);
 }
 
+// A lazy master makes its block on the first Set; a master let go (assigned
+// an empty link) makes a new one rather than drop (leak) the object.
+TEST_F(HandlesTest, MasterWithoutABlockMakesOneOnSet) {
+  SMaster<Counted> lazy{LazyBlock};
+  EXPECT_EQ(lazy.GetCounter(), nullptr);
+  lazy.Set(nullptr);
+  EXPECT_EQ(lazy.GetCounter(), nullptr);
+  lazy.Detach();
+  lazy.Set(new Counted(1));
+  ASSERT_NE(lazy.GetCounter(), nullptr);
+  SSlave<Counted> link(lazy);
+  EXPECT_EQ(link.Get()->value, 1);
+  SRefCounter<Counted>* block = lazy.GetCounter();
+  lazy.Detach();
+  EXPECT_EQ(Counted::live, 0);
+  EXPECT_EQ(link.Get(), nullptr);
+  lazy.Set(new Counted(2));
+  EXPECT_EQ(lazy.GetCounter(), block);  // the block stays, as an eager one does
+  EXPECT_EQ(link.Get()->value, 2);
+
+  SMaster<Counted> letGo;
+  letGo.Assign(SSlave<Counted>());
+  EXPECT_EQ(letGo.GetCounter(), nullptr);
+  letGo.Set(new Counted(3));
+  EXPECT_EQ(letGo.Get()->value, 3);
+  EXPECT_EQ(Counted::live, 2);  // both deleted with their masters (TearDown)
+}
+
 TEST_F(HandlesTest, DestroyingAPlainMasterDeletesTheObjectWhileLinksHoldTheBlock) {
   SSlave<Counted> link;
   {

@@ -549,3 +549,52 @@ TEST(SurCurveCutTest, DestroyReleasesEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unit boxes along x, box i at slot(i): the candidates of a query are the
+// members of the bands it touches, ascending and once each, whichever way
+// Collect gathers them (one band, a short list, many spread over the whole
+// index range, many packed in a narrow one).
+TEST(BoxBandsTest, CandidatesAreTheTouchedBandsMembersAscendingOnce) {
+  constexpr std::int32_t n = 2000;
+  const struct {
+    const char* name;
+    std::int32_t stride;  // slot(i) = i * stride mod n: 1 packs, 7919 scatters
+    double from, to;      // query x range
+  } rows[] = {
+      {"one band", 7919, 500.2, 500.4}, {"short list", 7919, 500, 530},
+      {"scattered", 7919, 400, 480},    {"packed", 1, 400, 800},
+      {"scattered wide", 7919, 0, 1500},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<Box3<double>> boxes(n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const double x = static_cast<double>((std::int64_t{i} * row.stride) % n);
+      boxes[i].SetFromTwoPoints({x, 0, 0}, {x + 1, 1, 0});
+    }
+    BoxBands bands;
+    ASSERT_TRUE(bands.Build(n, [&](std::int32_t i) { return &boxes[i]; }, 1e-6));
+    Box3<double> query;
+    query.SetFromTwoPoints({row.from, 0, 0}, {row.to, 1, 0});
+    DynamicArray<std::int32_t> got;
+    bands.Collect(query, 1e-6, got);
+
+    const ValueBands& vb = bands.bands;
+    const std::int32_t b0 = vb.Band(row.from - 1e-6), b1 = vb.Band(row.to + 1e-6);
+    std::vector<std::int32_t> want;
+    for (std::int32_t k = b0; k <= b1; ++k)
+      for (std::int32_t m = vb.runs[k].first; m < vb.runs[k].first + vb.runs[k].count; ++m)
+        want.push_back(vb.members[m]);
+    std::sort(want.begin(), want.end());
+    want.erase(std::unique(want.begin(), want.end()), want.end());
+    EXPECT_EQ(List(got), want);
+    // Every box the query meets is among them.
+    for (std::int32_t i = 0; i < n; ++i)
+      if (boxes[i].max.x >= row.from && boxes[i].min.x <= row.to)
+        EXPECT_TRUE(std::binary_search(want.begin(), want.end(), i)) << i;
+  }
+}
+
+}  // namespace
