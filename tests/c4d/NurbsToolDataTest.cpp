@@ -125,7 +125,8 @@ TEST(ToolStandInsTest, RealParentsNoFactory) {
       {"NTool", "Choice"},          {"CreateNTool", "NTool"},     {"SelNTool", "NTool"},
       {"EditNTool", "NTool"},       {"ModifyNTool", "NTool"},     {"PointNTool", "CreateNTool"},
       {"LineNTool", "CreateNTool"}, {"RectNTool", "CreateNTool"}, {"CircleNTool", "CreateNTool"},
-      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"}};
+      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"},
+      {"RotateNTool", "ModifyNTool"}};
   for (const auto& row : rows) {
     const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
     ASSERT_NE(entry, nullptr) << row[0];

@@ -1,7 +1,7 @@
 #pragma once
 // Registry stand-ins for the host-facing tool classes until the real tools
 // exist: the tool root "NTool", its four bases, the five creation tools and
-// the drag tool, each under its real name and parent and made by no id.
+// the drag and rotate tools, each under its real name and parent and made by no id.
 // Test core tools answer these ids, so kind tests (creation tool, selection
 // tool, ...) see them as the real kinds.
 #include <cstdint>
@@ -24,6 +24,7 @@ inline constexpr std::uint64_t kRectNTool = ClassIdOf("RectNTool");
 inline constexpr std::uint64_t kCircleNTool = ClassIdOf("CircleNTool");
 inline constexpr std::uint64_t kArcNTool = ClassIdOf("ArcNTool");
 inline constexpr std::uint64_t kDragNTool = ClassIdOf("DragNTool");
+inline constexpr std::uint64_t kRotateNTool = ClassIdOf("RotateNTool");
 
 struct StandIn {
   const char* (*name)();
@@ -43,7 +44,7 @@ inline const StandIn* StandIns(int& count) {
       VALDO_STANDIN("ModifyNTool", kNTool),       VALDO_STANDIN("PointNTool", kCreateNTool),
       VALDO_STANDIN("LineNTool", kCreateNTool),   VALDO_STANDIN("RectNTool", kCreateNTool),
       VALDO_STANDIN("CircleNTool", kCreateNTool), VALDO_STANDIN("ArcNTool", kCreateNTool),
-      VALDO_STANDIN("DragNTool", kModifyNTool),
+      VALDO_STANDIN("DragNTool", kModifyNTool),   VALDO_STANDIN("RotateNTool", kModifyNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));
   return table;
