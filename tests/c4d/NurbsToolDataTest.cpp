@@ -125,8 +125,7 @@ TEST(ToolStandInsTest, RealParentsNoFactory) {
       {"NTool", "Choice"},          {"CreateNTool", "NTool"},     {"SelNTool", "NTool"},
       {"EditNTool", "NTool"},       {"ModifyNTool", "NTool"},     {"PointNTool", "CreateNTool"},
       {"LineNTool", "CreateNTool"}, {"RectNTool", "CreateNTool"}, {"CircleNTool", "CreateNTool"},
-      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"},
-      {"RotateNTool", "ModifyNTool"}};
+      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"}, {"RotateNTool", "ModifyNTool"}};
   for (const auto& row : rows) {
     const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
     ASSERT_NE(entry, nullptr) << row[0];
@@ -281,9 +280,12 @@ TEST_F(NurbsToolDataTest, KeysReachTheToolAsKeyCommands) {
     std::int32_t taken;  // what KeyCommand answers
     std::int32_t command;
     bool answer;
-  } rows[] = {{cinema::kKeyDelete, 0, 1, 1, true},  {cinema::kKeyDelete, shift, 1, 1, true},
-              {'A', ctrl, 0, 6, false},             {'5', 0, 3, 12, true},
-              {cinema::kKeyEscape, 0, 1, 0, true},  {'B', 0, 1, -1, false},
+  } rows[] = {{cinema::kKeyDelete, 0, 1, 1, true},
+              {cinema::kKeyDelete, shift, 1, 1, true},
+              {'A', ctrl, 0, 6, false},
+              {'5', 0, 3, 12, true},
+              {cinema::kKeyEscape, 0, 1, 0, true},
+              {'B', 0, 1, -1, false},
               {'B', ctrl, 1, -1, false}};
   for (const auto& row : rows) {
     Core().lastKey = -1;

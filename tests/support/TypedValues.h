@@ -27,7 +27,7 @@ inline BTag* MemberFor(const HCell* sub, std::int32_t id) {
 
 inline bool Get(const HCell* sub, Controls& controls, std::int32_t id) {
   BTag* tag = MemberFor(sub, id);
-  const Cell* value = tag != nullptr ? static_cast<const BTag*>(tag)->GetValue() : nullptr;
+  const Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
   if (const auto* d = KindCast<DblCell>(value, DblCell::kClassId)) {
     controls.SetReal(id, d->value);
   } else if (const auto* i = KindCast<IntCell>(value, IntCell::kClassId)) {
@@ -46,7 +46,7 @@ inline bool Get(const HCell* sub, Controls& controls, std::int32_t id) {
 // converted from metres.
 inline bool Set(HCell* sub, Controls& controls, std::int32_t id) {
   BTag* tag = MemberFor(sub, id);
-  const Cell* value = tag != nullptr ? static_cast<const BTag*>(tag)->GetValue() : nullptr;
+  const Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
   if (KindCast<DblCell>(value, DblCell::kClassId) != nullptr) {
     static_cast<DblCell*>(tag->EditValue())->value = controls.GetReal(id);
   } else if (KindCast<IntCell>(value, IntCell::kClassId) != nullptr) {

@@ -182,8 +182,8 @@ class ValueControls final : public Controls {
   void AddSeparator(std::int32_t, std::int32_t) override {}
   void AddButton(std::int32_t, std::int32_t, const char*) override {}
   void AddBool(std::int32_t, std::int32_t, const char*, bool) override {}
-  void AddLong(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t,
-               std::int32_t, bool) override {}
+  void AddLong(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t,
+               bool) override {}
   void AddCycle(std::int32_t, std::int32_t, const char*, const LabelTable&, bool) override {}
   void AddCycleList(std::int32_t, std::int32_t, const char*, const LabelTable&, bool) override {}
   void AddReal(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t, double,
