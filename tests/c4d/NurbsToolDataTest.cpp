@@ -13,6 +13,7 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/QuarnHookData.h"
 #include "c4d/plugin/TestTools.h"
+#include "c4d/plugin/TestTransformTools.h"
 #include "cell/BoolCell.h"
 #include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
@@ -354,6 +355,32 @@ TEST_F(NurbsToolDataTest, TypedValuesReachSubToolMembers) {
     EXPECT_EQ(*stored->Find(id), cinema::ParamValue::Real(7)) << id;
   }
   EXPECT_DOUBLE_EQ(get(depth).GetReal(), 3.0);
+}
+
+// The test drag tool, active from its start, points its drag tool at the
+// scene's working plane and keeps the selected objects' list, holding no
+// selection without one; its end lets the list go.
+TEST(TestTransformToolsTest, DragToolLinksThePlaneAndKeepsTheSelectedList) {
+  c4dplug::DragHoverToolData* tool = nullptr;
+  c4dtest::TestHost host([&tool] {
+    c4dplug::RegisterTestToolClasses();
+    tool = cinema::PlaceInHost<c4dplug::DragHoverToolData>();
+    return cinema::RegisterToolPlugin(kToolId, "Test Tool", 0, nullptr, "", tool);
+  });
+  ASSERT_TRUE(host.started);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(host.doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                                     cinema::ParamValue::Int32(kToolId)));
+  C4dScene* scene = cinema::GetScene(host.doc);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->focus.GetActiveChoice(), &tool->core);
+  EXPECT_EQ(tool->core.Drag().ucs.Get(), &scene->focus.ucs);
+  EXPECT_NE(tool->core.selected, nullptr);
+  for (std::int32_t mode = -1; mode <= 4; ++mode) EXPECT_FALSE(tool->core.HoldsSelection(mode));
+  EXPECT_TRUE(tool->core.Drag().Collects(2));
+  cinema::ParamSet settings;
+  tool->FreeTool(host.doc, settings);
+  EXPECT_EQ(tool->core.selected, nullptr);
 }
 
 // The hook draws the active choice in the overlay pass only, and only
