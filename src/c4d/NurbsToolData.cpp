@@ -11,8 +11,9 @@
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
 #include "objects/Choice.h"
-#include "system/SysIO.h"
 #include "objects/ToolIds.h"
+#include "scene/MapKeyToCommand.h"
+#include "system/SysIO.h"
 
 namespace cinema {
 
@@ -130,6 +131,19 @@ bool NurbsToolData::MouseInput(Document* document, ParamSet&, View* view, ViewWi
   DragLoop(*scene, view, window, qualifier,
            channel == kChannelLeft ? kDragButtonLeft : kDragButtonRight, channel, channel, x, y,
            true);
+  return true;
+}
+
+bool NurbsToolData::KeyboardInput(Document* document, ParamSet&, View*, ViewWindow*,
+                                  const ParamSet& input) {
+  C4dScene* scene = GetScene(document);
+  if (scene == nullptr) return false;
+  const std::int32_t command =
+      MapKeyToCommand(scene, input.GetInt32(kInputChannel), input.GetInt32(kInputQualifier));
+  if (command == -1 || ToolForEdit().KeyCommand(command) == 0) return false;
+  EventAdd(0);
+  NotifyChangeEnd();
+  Redraw();
   return true;
 }
 

@@ -2,8 +2,8 @@
 // The host tool plug-in over one core tool: every host call on the tool
 // becomes calls of that tool and of the scene of the tool's document. Each
 // tool plug-in derives from it and holds its core tool as its only member.
-// Least form: tool start and end, presses with the host's drag loop and
-// hover; no undo steps, keys, descriptions or messages yet.
+// Least form: tool start and end, presses with the host's drag loop, hover
+// and keys; no undo steps, descriptions or messages yet.
 #include <cstdint>
 
 #include "cinema/ToolData.h"
@@ -30,6 +30,11 @@ class NurbsToolData : public ToolData {
   // the drag steps and the release reach it. True for every handled press.
   bool MouseInput(Document* document, ParamSet& settings, View* view, ViewWindow* window,
                   const ParamSet& input) override;
+  // A key with its qualifier bits as a key command of the core tool; true
+  // (the document told and the views redrawn) when the tool took it, false
+  // for a key without a command or one the tool refused.
+  bool KeyboardInput(Document* document, ParamSet& settings, View* view, ViewWindow* window,
+                     const ParamSet& input) override;
   // A move with the keyboard's Control (2) or else Shift (1); the cursor
   // leaving the view does nothing. True.
   bool GetCursorInfo(Document* document, ParamSet& settings, View* view, double x, double y,

@@ -13,15 +13,21 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/QuarnHookData.h"
 #include "c4d/plugin/TestTools.h"
+#include "c4d/plugin/TestTransformTools.h"
+#include "cell/BoolCell.h"
 #include "cell/ClassRegistry.h"
+#include "cell/DblCell.h"
+#include "cell/IntCell.h"
 #include "cinema/Document.h"
 #include "cinema/HostIds.h"
 #include "cinema/KeyboardState.h"
+#include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
 #include "cinema/Registration.h"
 #include "maxon/HostHeap.h"
 #include "support/ToolStandIns.h"
 #include "system/SysIO.h"
+#include "tools/CsTool.h"
 
 namespace {
 
@@ -48,12 +54,12 @@ class NurbsToolDataTest : public ::testing::Test {
  protected:
   // A host whose one plug-in tool embeds a core tool under standIn, made
   // the document's active tool (its start runs).
-  void Start(const char* standIn) {
+  void Start(const char* standIn, bool shown = false) {
     host.reset();
-    host = std::make_unique<c4dtest::TestHost>([this, standIn] {
+    host = std::make_unique<c4dtest::TestHost>([this, standIn, shown] {
       c4dplug::RegisterTestToolClasses();
       SysIO::SetKeyStateSource(&cinema::IsKeyDown);
-      tool = cinema::PlaceInHost<TestToolData>(standIn);
+      tool = cinema::PlaceInHost<TestToolData>(standIn, shown);
       return cinema::RegisterToolPlugin(kToolId, "Test Tool", 0, nullptr, "", tool);
     });
     ASSERT_TRUE(host->started);
@@ -120,7 +126,7 @@ TEST(ToolStandInsTest, RealParentsNoFactory) {
       {"NTool", "Choice"},          {"CreateNTool", "NTool"},     {"SelNTool", "NTool"},
       {"EditNTool", "NTool"},       {"ModifyNTool", "NTool"},     {"PointNTool", "CreateNTool"},
       {"LineNTool", "CreateNTool"}, {"RectNTool", "CreateNTool"}, {"CircleNTool", "CreateNTool"},
-      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"}};
+      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"}, {"RotateNTool", "ModifyNTool"}};
   for (const auto& row : rows) {
     const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
     ASSERT_NE(entry, nullptr) << row[0];
@@ -259,6 +265,122 @@ TEST_F(NurbsToolDataTest, HoverCarriesControlOrElseShift) {
   SysIO::SetKeyStateSource(nullptr);
   host->host.Hover(view, 41, 50, ctrl, false, &answer);
   EXPECT_EQ(Sub().moveQualifier, 0);
+}
+
+// A key reaches the core tool as its key command; only a command the tool
+// takes tells the host and redraws. A key without a command never asks the
+// tool.
+TEST_F(NurbsToolDataTest, KeysReachTheToolAsKeyCommands) {
+  Start("RectNTool");
+  if (HasFatalFailure()) return;
+  const std::int32_t ctrl = cinema::kQualifierControl;
+  const std::int32_t shift = cinema::kQualifierShift;
+  const struct {
+    std::int32_t key;
+    std::int32_t qualifier;
+    std::int32_t taken;  // what KeyCommand answers
+    std::int32_t command;
+    bool answer;
+  } rows[] = {{cinema::kKeyDelete, 0, 1, 1, true},
+              {cinema::kKeyDelete, shift, 1, 1, true},
+              {'A', ctrl, 0, 6, false},
+              {'5', 0, 3, 12, true},
+              {cinema::kKeyEscape, 0, 1, 0, true},
+              {'B', 0, 1, -1, false},
+              {'B', ctrl, 1, -1, false}};
+  for (const auto& row : rows) {
+    Core().lastKey = -1;
+    Core().keyResult = row.taken;
+    host->host.ClearCallLog();
+    const std::string taker = host->host.Key(view, row.key, row.qualifier);
+    EXPECT_EQ(taker, row.answer ? "tool" : "") << row.key;
+    EXPECT_EQ(Core().lastKey, row.command) << row.key;
+    for (const char* line : {"event 0", "change-end", "draw-views 1282"})
+      EXPECT_EQ(Logged(line), row.answer) << row.key << " " << line;
+  }
+  // Without the document's scene nothing is asked.
+  cinema::ParamSet settings;
+  cinema::ParamSet input;
+  input.SetInt32(cinema::kInputChannel, cinema::kKeyDelete);
+  Core().lastKey = -1;
+  EXPECT_FALSE(tool->KeyboardInput(nullptr, settings, view, nullptr, input));
+  EXPECT_EQ(Core().lastKey, -1);
+}
+
+// Typed values: ids 1000 + k set and read member k of the sub-tool as its
+// kind says (a length raw, an enumeration wrapped into its items), then
+// refresh the tool and redraw; other ids, members past the end and members
+// of no number kind stay with the host's settings.
+TEST_F(NurbsToolDataTest, TypedValuesReachSubToolMembers) {
+  Start("RectNTool", true);
+  if (HasFatalFailure()) return;
+  auto member = [this](std::int32_t k) { return Core().GetTool()->GetMember(k); };
+  auto get = [this](std::int32_t id) {
+    cinema::ParamValue v;
+    EXPECT_TRUE(host->host.GetToolParameter(kToolId, id, v)) << id;
+    return v;
+  };
+  const std::int32_t depth = 1000 + CsTool::kDepth;
+  host->host.ClearCallLog();
+  ASSERT_TRUE(host->host.SetToolParameter(kToolId, depth, cinema::ParamValue::Real(2.5)));
+  EXPECT_DOUBLE_EQ(static_cast<const DblCell*>(member(CsTool::kDepth)->GetValue())->value, 2.5);
+  EXPECT_FALSE(member(CsTool::kDepth)->IsChanged());
+  EXPECT_TRUE(Logged("draw-views 1282"));
+  EXPECT_EQ(get(depth).GetKind(), cinema::ParamKind::kReal);
+  EXPECT_DOUBLE_EQ(get(depth).GetReal(), 2.5);
+  // An integer for a real member is taken as its number.
+  ASSERT_TRUE(host->host.SetToolParameter(kToolId, depth, cinema::ParamValue::Int32(3)));
+  EXPECT_DOUBLE_EQ(get(depth).GetReal(), 3.0);
+  const std::int32_t depthType = 1000 + CsTool::kDepthType;
+  ASSERT_TRUE(host->host.SetToolParameter(kToolId, depthType, cinema::ParamValue::Int32(1)));
+  EXPECT_EQ(get(depthType).GetKind(), cinema::ParamKind::kInt32);
+  EXPECT_EQ(get(depthType).GetInt32(), 1);
+  const std::int32_t phase = 1000 + CsTool::kPhase;
+  ASSERT_TRUE(host->host.SetToolParameter(kToolId, phase, cinema::ParamValue::Int32(2)));
+  EXPECT_EQ(static_cast<const IntCell*>(member(CsTool::kPhase)->GetValue())->value, 2);
+  const std::int32_t depthButt = 1000 + CsTool::kDepthButt;
+  ASSERT_TRUE(host->host.SetToolParameter(kToolId, depthButt, cinema::ParamValue::Int32(0)));
+  EXPECT_FALSE(static_cast<const BoolCell*>(member(CsTool::kDepthButt)->GetValue())->value);
+  EXPECT_EQ(get(depthButt).GetInt32(), 0);
+  // The host's settings keep what the tool does not answer.
+  const std::int32_t count = Core().GetTool()->GetMemberCount();
+  for (const std::int32_t id : {999, 1000 + CsTool::kWorkUcs, 1000 + count, 1100}) {
+    host->host.ClearCallLog();
+    ASSERT_TRUE(host->host.SetToolParameter(kToolId, id, cinema::ParamValue::Real(7))) << id;
+    EXPECT_FALSE(Logged("draw-views 1282")) << id;
+    EXPECT_DOUBLE_EQ(get(id).GetReal(), 7.0) << id;
+    const cinema::ParamSet* stored = host->host.ToolSettings(host->doc, kToolId);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->Find(id), nullptr) << id;
+    EXPECT_EQ(*stored->Find(id), cinema::ParamValue::Real(7)) << id;
+  }
+  EXPECT_DOUBLE_EQ(get(depth).GetReal(), 3.0);
+}
+
+// The test drag tool, active from its start, points its drag tool at the
+// scene's working plane and keeps the selected objects' list, holding no
+// selection without one; its end lets the list go.
+TEST(TestTransformToolsTest, DragToolLinksThePlaneAndKeepsTheSelectedList) {
+  c4dplug::DragHoverToolData* tool = nullptr;
+  c4dtest::TestHost host([&tool] {
+    c4dplug::RegisterTestToolClasses();
+    tool = cinema::PlaceInHost<c4dplug::DragHoverToolData>();
+    return cinema::RegisterToolPlugin(kToolId, "Test Tool", 0, nullptr, "", tool);
+  });
+  ASSERT_TRUE(host.started);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(host.doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                                     cinema::ParamValue::Int32(kToolId)));
+  C4dScene* scene = cinema::GetScene(host.doc);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->focus.GetActiveChoice(), &tool->core);
+  EXPECT_EQ(tool->core.Drag().ucs.Get(), &scene->focus.ucs);
+  EXPECT_NE(tool->core.selected, nullptr);
+  for (std::int32_t mode = -1; mode <= 4; ++mode) EXPECT_FALSE(tool->core.HoldsSelection(mode));
+  EXPECT_TRUE(tool->core.Drag().Collects(2));
+  cinema::ParamSet settings;
+  tool->FreeTool(host.doc, settings);
+  EXPECT_EQ(tool->core.selected, nullptr);
 }
 
 // The hook draws the active choice in the overlay pass only, and only

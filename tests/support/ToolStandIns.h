@@ -1,8 +1,8 @@
 #pragma once
 // Registry stand-ins for the host-facing tool classes until the real tools
 // exist: the tool root "NTool", its four bases, the five creation tools,
-// the drag tool and the points selection tool, each under its real name and
-// parent and made by no id.
+// the drag and rotate tools and the points selection tool, each under its
+// real name and parent and made by no id.
 // Test core tools answer these ids, so kind tests (creation tool, selection
 // tool, ...) see them as the real kinds.
 #include <cstdint>
@@ -26,6 +26,7 @@ inline constexpr std::uint64_t kCircleNTool = ClassIdOf("CircleNTool");
 inline constexpr std::uint64_t kArcNTool = ClassIdOf("ArcNTool");
 inline constexpr std::uint64_t kDragNTool = ClassIdOf("DragNTool");
 inline constexpr std::uint64_t kPntSelNTool = ClassIdOf("PntSelNTool");
+inline constexpr std::uint64_t kRotateNTool = ClassIdOf("RotateNTool");
 
 struct StandIn {
   const char* (*name)();
@@ -45,7 +46,7 @@ inline const StandIn* StandIns(int& count) {
       VALDO_STANDIN("ModifyNTool", kNTool),       VALDO_STANDIN("PointNTool", kCreateNTool),
       VALDO_STANDIN("LineNTool", kCreateNTool),   VALDO_STANDIN("RectNTool", kCreateNTool),
       VALDO_STANDIN("CircleNTool", kCreateNTool), VALDO_STANDIN("ArcNTool", kCreateNTool),
-      VALDO_STANDIN("DragNTool", kModifyNTool),
+      VALDO_STANDIN("DragNTool", kModifyNTool),   VALDO_STANDIN("RotateNTool", kModifyNTool),
       VALDO_STANDIN("PntSelNTool", kSelNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));

@@ -11,6 +11,7 @@
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
 #include "c4d/plugin/TestTools.h"
+#include "c4d/plugin/TestTransformTools.h"
 #include "cinema/CommandData.h"
 #include "cinema/Document.h"
 #include "cinema/HostEvents.h"
@@ -33,6 +34,8 @@ constexpr std::int32_t kHookPriority = 1000;
 constexpr std::int32_t kRectToolId = 1039600;
 constexpr std::int32_t kDragToolId = 1039601;
 constexpr std::int32_t kLineToolId = 1039602;
+constexpr std::int32_t kRotateToolId = 1039603;
+constexpr std::int32_t kDragHoverToolId = 1039604;
 constexpr std::int32_t kRectCurvesId = 1039610;
 constexpr std::int32_t kLiftPlaneId = 1039611;
 constexpr std::int32_t kDepthShownId = 1039612;
@@ -127,6 +130,12 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kDragToolId, "Test Drag Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestToolData>("DragNTool")) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kRotateToolId, "Test Rotate Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<RotateToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kDragHoverToolId, "Test Drag Hover Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<DragHoverToolData>()) &&
        ok;
   ok = cinema::RegisterCommandPlugin(kRectCurvesId, "Test Rect Curves", 0, nullptr, "",
                                      cinema::PlaceInHost<RectCurvesCommand>()) &&

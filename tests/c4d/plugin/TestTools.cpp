@@ -4,6 +4,10 @@
 
 #include "cell/ClassRegistry.h"
 #include "cell/RegisterCellClasses.h"
+#include "cinema/ElemId.h"
+#include "cinema/HostEvents.h"
+#include "cinema/HostIds.h"
+#include "cinema/ParamValue.h"
 #include "maxon/Console.h"
 #include "maxon/HString.h"
 #include "model/RegisterModelClasses.h"
@@ -13,6 +17,7 @@
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
 #include "support/ToolStandIns.h"
+#include "support/TypedValues.h"
 #include "system/RegisterSystemClasses.h"
 #include "tools/RegisterToolsClasses.h"
 
@@ -150,6 +155,74 @@ std::int32_t TestNTool::Activate() {
 
 void TestNTool::Deactivate() {
   ++deactivations;
+}
+
+std::int32_t TestNTool::KeyCommand(std::int32_t key) {
+  lastKey = key;
+  return keyResult;
+}
+
+bool TestNTool::GetParameter(Controls& controls, std::int32_t id) {
+  return typedvalues::Get(GetToolForEdit(), controls, id);
+}
+
+bool TestNTool::SetParameter(Controls& controls, std::int32_t id) {
+  return typedvalues::Set(GetToolForEdit(), controls, id);
+}
+
+namespace {
+
+// The one value of a host parameter call: an incoming one for a set, the
+// answer of a query. Declares nothing.
+class ValueControls final : public Controls {
+ public:
+  explicit ValueControls(const cinema::ParamValue& in) : in(in) {}
+
+  void AddGroup(std::int32_t, std::int32_t, const char*, std::int32_t) override {}
+  void AddSeparator(std::int32_t, std::int32_t) override {}
+  void AddButton(std::int32_t, std::int32_t, const char*) override {}
+  void AddBool(std::int32_t, std::int32_t, const char*, bool) override {}
+  void AddLong(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t,
+               bool) override {}
+  void AddCycle(std::int32_t, std::int32_t, const char*, const LabelTable&, bool) override {}
+  void AddCycleList(std::int32_t, std::int32_t, const char*, const LabelTable&, bool) override {}
+  void AddReal(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t, double,
+               double) override {}
+  void AddText(std::int32_t, std::int32_t, const char*) override {}
+
+  std::int32_t GetLong(std::int32_t) override { return in.GetInt32(); }
+  void SetLong(std::int32_t, std::int32_t value) override {
+    out = cinema::ParamValue::Int32(value);
+  }
+  double GetReal(std::int32_t) override { return in.GetReal(); }
+  void SetReal(std::int32_t, double value) override { out = cinema::ParamValue::Real(value); }
+
+  const cinema::ParamValue& in;
+  cinema::ParamValue out;
+};
+
+}  // namespace
+
+bool TypedToolData::GetDParameter(cinema::Document*, cinema::ParamSet&, const cinema::ElemId& id,
+                                  cinema::ParamValue& value, std::int32_t& flags) {
+  const cinema::ParamValue none;
+  ValueControls controls(none);
+  if (!ToolForEdit().GetParameter(controls, id.First())) return false;
+  value = controls.out;
+  flags |= cinema::kParamFlagHandled;
+  return true;
+}
+
+bool TypedToolData::SetDParameter(cinema::Document*, cinema::ParamSet&, const cinema::ElemId& id,
+                                  const cinema::ParamValue& value, std::int32_t& flags) {
+  ValueControls controls(value);
+  Choice& tool = ToolForEdit();
+  if (!tool.SetParameter(controls, id.First())) return false;
+  // The sub-tool takes the value as after a gesture step.
+  tool.ClearChangedRec();
+  cinema::DrawViews(cinema::kRedrawDefault);
+  flags |= cinema::kParamFlagHandled;
+  return true;
 }
 
 bool RegisterTestToolClasses() {

@@ -102,6 +102,11 @@ class TestNTool : public Choice {
   // sub-tool adopts the scene's picked pattern.
   std::int32_t Activate() override;
   void Deactivate() override;
+  // Records the command and answers keyResult.
+  std::int32_t KeyCommand(std::int32_t key) override;
+  // Typed values: member k of the sub-tool for id 1000 + k.
+  bool GetParameter(Controls& controls, std::int32_t id) override;
+  bool SetParameter(Controls& controls, std::int32_t id) override;
   bool HasTool() const override { return true; }
   const Tool<double>* GetTool() const override { return Sub(); }
   Tool<double>* GetToolForEdit() override { return Sub(); }
@@ -113,6 +118,9 @@ class TestNTool : public Choice {
   std::int32_t activateResult = 0;
   std::int32_t activations = 0;
   std::int32_t deactivations = 0;
+  // The last key command given (-1: none) and what KeyCommand answers.
+  std::int32_t lastKey = -1;
+  std::int32_t keyResult = 0;
   TestSubTool sub;
   std::unique_ptr<ShownCsTool> cs;
 
@@ -122,8 +130,22 @@ class TestNTool : public Choice {
   }
 };
 
+// A tool plug-in over a test core tool whose typed values are set and read
+// through the host's tool parameters: the core tool answers the id, then
+// (on a set) the tool is refreshed and the views redrawn. Other ids keep the
+// host's settings.
+class TypedToolData : public cinema::NurbsToolData {
+ public:
+  bool GetDParameter(cinema::Document* document, cinema::ParamSet& settings,
+                     const cinema::ElemId& id, cinema::ParamValue& value,
+                     std::int32_t& flags) override;
+  bool SetDParameter(cinema::Document* document, cinema::ParamSet& settings,
+                     const cinema::ElemId& id, const cinema::ParamValue& value,
+                     std::int32_t& flags) override;
+};
+
 // The tool plug-in of one test core tool.
-class TestToolData : public cinema::NurbsToolData {
+class TestToolData : public TypedToolData {
  public:
   explicit TestToolData(const char* standInName, bool shown = false) : core(standInName, shown) {}
   const Choice& ToolForRead() const override { return core; }
