@@ -10,6 +10,7 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestRectTool.h"
 #include "c4d/plugin/TestTools.h"
 #include "cinema/CommandData.h"
 #include "cinema/Document.h"
@@ -36,6 +37,7 @@ constexpr std::int32_t kLineToolId = 1039602;
 constexpr std::int32_t kRectCurvesId = 1039610;
 constexpr std::int32_t kLiftPlaneId = 1039611;
 constexpr std::int32_t kDepthShownId = 1039612;
+constexpr std::int32_t kRectangleToolId = 1039645;
 
 using V3 = Vec3<double>;
 
@@ -136,6 +138,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterCommandPlugin(kDepthShownId, "Test Depth Shown", 0, nullptr, "",
                                      cinema::PlaceInHost<DepthShownCommand>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kRectangleToolId, "Test Rectangle Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestRectToolData>("RectNTool")) &&
        ok;
   return ok;
 }
