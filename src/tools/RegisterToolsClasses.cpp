@@ -21,6 +21,8 @@
 #include "tools/PivUcsConstr.h"
 #include "tools/PntTool.h"
 #include "tools/PntZone.h"
+#include "tools/RectCorn.h"
+#include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
 #include "tools/Zone.h"
 
@@ -45,6 +47,9 @@ bool RegisterToolsClasses() {
   // plain cell, as every constraint kind).
   ok = AngleTool::Register() && ok;
   ok = PivUcsConstr::Register() && ok;
+  // The rectangle sub-tool and its corner block.
+  ok = RectTool::Register() && ok;
+  ok = RectCorn::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;

@@ -7,6 +7,7 @@
 // working plane and the scene's start as the top view's (y = 0).
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "cell/IntCell.h"
@@ -84,8 +85,18 @@ class TestCsTool : public CsTool {
   Tag* vType = nullptr;
 };
 
-// The rig over any drawing sub-tool kind built without arguments.
-template <class ToolT>
+// The tool itself, or the sub-tool of an owner that holds one.
+template <class ToolT, class Owner>
+ToolT& SubToolOf(Owner& owner) {
+  if constexpr (std::is_same_v<ToolT, Owner>)
+    return owner;
+  else
+    return owner.SubTool();
+}
+
+// The rig over any drawing sub-tool kind built without arguments, or over
+// an owner built without arguments that holds one.
+template <class ToolT, class Owner = ToolT>
 struct CsToolRigOf {
   CsToolRigOf() : event(new TestEvent), vpt(new TestViewport) {
     scene.focus.event.Set(event);
@@ -128,7 +139,8 @@ struct CsToolRigOf {
   FocusTestScene scene;
   TestEvent* event;   // owned by the focus
   TestViewport* vpt;  // owned by the focus
-  ToolT tool;
+  Owner owner;
+  ToolT& tool = SubToolOf<ToolT>(owner);
 };
 
 using CsToolRig = CsToolRigOf<TestCsTool>;

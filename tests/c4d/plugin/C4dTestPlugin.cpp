@@ -10,6 +10,7 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestRectTool.h"
 #include "c4d/plugin/TestTools.h"
 #include "c4d/plugin/TestTransformTools.h"
 #include "cinema/CommandData.h"
@@ -39,6 +40,7 @@ constexpr std::int32_t kDragHoverToolId = 1039604;
 constexpr std::int32_t kRectCurvesId = 1039610;
 constexpr std::int32_t kLiftPlaneId = 1039611;
 constexpr std::int32_t kDepthShownId = 1039612;
+constexpr std::int32_t kRectangleToolId = 1039645;
 
 using V3 = Vec3<double>;
 
@@ -145,6 +147,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterCommandPlugin(kDepthShownId, "Test Depth Shown", 0, nullptr, "",
                                      cinema::PlaceInHost<DepthShownCommand>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kRectangleToolId, "Test Rectangle Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestRectToolData>("RectNTool")) &&
        ok;
   return ok;
 }

@@ -1,0 +1,55 @@
+#pragma once
+// The rectangle test tool of the scenarios: the test core rectangle tool
+// over a rectangle sub-tool that writes its state to the host console
+// after each gesture and after adopting a recognised rectangle. Typed
+// values come as tool parameters: 1000 + k writes member k of the
+// sub-tool, 1100 + j member j of its "Size" block, 1200 + j member j of the
+// store's "Rect" block, each through edit access and followed by the
+// refresh the host loop runs and a state line.
+#include <cstdint>
+#include <string>
+
+#include "c4d/NurbsToolData.h"
+#include "support/TestRectTool.h"
+#include "tools/RectTool.h"
+
+namespace c4dplug {
+
+class ShownRectTool : public RectTool {
+ public:
+  static constexpr std::int32_t kMemberParams = 1000;
+  static constexpr std::int32_t kSizeParams = 1100;
+  static constexpr std::int32_t kRectParams = 1200;
+  static constexpr std::int32_t kParamSpan = 100;
+
+  explicit ShownRectTool(const char* owner) : owner(owner) {}
+
+  std::int32_t OnMove(Event<double>& event, Scene<double>& scene) override;
+  std::int32_t OnRelease(Event<double>& event, Scene<double>& scene) override;
+  bool Activate(const SSlave<BasePattern<double>>& pattern) override;
+
+  // "<owner>: phase p, mode m, fix f, hot Hn|none, anchor a, H0 (x, y, z)
+  // shown|hidden ... H8 ..., origin (...), x axis (...), W w, H h, sX s,
+  // sY s, hover shift s ctrl c"
+  std::string State() const;
+  // A typed value by parameter id; false for an id it does not map.
+  bool Type(std::int32_t id, double value);
+
+  const char* owner;
+  bool hoverShift = false;
+  bool hoverCtrl = false;
+};
+
+class TestRectToolData : public cinema::NurbsToolData {
+ public:
+  explicit TestRectToolData(const char* owner) : core(owner) {}
+  const Choice& ToolForRead() const override { return core; }
+  Choice& ToolForEdit() override { return core; }
+  bool SetDParameter(cinema::Document* document, cinema::ParamSet& settings,
+                     const cinema::ElemId& id, const cinema::ParamValue& value,
+                     std::int32_t& flags) override;
+
+  TestRectNToolOf<ShownRectTool> core;
+};
+
+}  // namespace c4dplug
