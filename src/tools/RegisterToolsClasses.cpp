@@ -2,6 +2,7 @@
 
 #include "tools/AngleTool.h"
 #include "tools/BTool.h"
+#include "tools/CircTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
@@ -38,6 +39,8 @@ bool RegisterToolsClasses() {
   // plain cell, as every constraint kind).
   ok = AngleTool::Register() && ok;
   ok = PivUcsConstr::Register() && ok;
+  // The circle sub-tool, linked by id with the store's circle blocks.
+  ok = CircTool::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;
