@@ -5,9 +5,16 @@
 // commit.
 #include <cstdint>
 
+#include "options/CircToolOpt.h"
 #include "options/Opt.h"
 #include "scene/Viewport.h"
 #include "tools/CircTool.h"
+
+// "Mode" written plainly, as a value left in the store.
+inline void SetCircMode(CircTool& tool, std::int32_t mode) {
+  auto* opt = static_cast<CircToolOpt*>(tool.MemberTagAt(CircTool::kOpt)->GetValue());
+  *static_cast<EnumICell*>(opt->MemberTag(CircToolOpt::kMode)->GetValue())->ValuePtr() = mode;
+}
 
 class TestCircTool {
  public:

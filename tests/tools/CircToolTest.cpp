@@ -32,12 +32,7 @@ V3 Plane(double u, double v) {
 
 struct CircRig : CsToolRigOf<CircTool> {
   CircRig() : owner(tool) {}
-  void SetMode(std::int32_t m) {
-    *static_cast<EnumICell*>(OptTag(CircToolOpt::kMode)->GetValue())->ValuePtr() = m;
-  }
-  Tag* OptTag(std::int32_t i) {
-    return static_cast<CircToolOpt*>(tool.MemberTagAt(CircTool::kOpt)->GetValue())->MemberTag(i);
-  }
+  void SetMode(std::int32_t m) { SetCircMode(tool, m); }
   // Written plainly, as a value left in the store.
   void SetRadii(double a, double b) {
     auto* s = static_cast<CircToolSize*>(tool.MemberTagAt(CircTool::kSize)->GetValue());
