@@ -8,28 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "../system/AllocCounter.h"
 #include "scene/Buttons.h"
+#include "support/NullViewport.h"
 #include "support/TestEvent.h"
 #include "support/TestViewport.h"
-#include "../system/AllocCounter.h"
 
 namespace {
-
-// A test viewport whose drawing calls do nothing.
-class NullViewport : public TestViewport {
- public:
-  void SetColour(int) override {}
-  void DrawLine3D(const V3&, const V3&, int) override {}
-  void DrawShadowLine3D(const V3&, const V3&, int) override {}
-  void DrawLine2D(const V2&, const V2&, int) override {}
-  void DrawLine2DPlain(const V2&, const V2&) override {}
-  void DrawDottedLine2D(int, int, int, const V2&, const V2&) override {}
-  void DrawDashedLine2D(int, int, int, const V2&, const V2&) override {}
-  void DrawPoint3D(const V3&, int, int) override {}
-  void DrawPoint2D(const V2&, int, int) override {}
-  void DrawPoint2DPlain(const V2&, int) override {}
-  void DrawText2D(const V2&, int, const char*, int, int) override {}
-};
 
 constexpr int kCreateButtons = 12;
 constexpr int kRowButtons = 8;

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "support/NullViewport.h"
 #include "support/TestCircTool.h"
 #include "support/TestCsTool.h"
 #include "tools/CircTool.h"
@@ -66,20 +67,6 @@ void BM_CircThreePointSnapFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
-// Every drawing call lands nowhere.
-class SilentViewport : public TestViewport {
- public:
-  void SetColour(int) override {}
-  void DrawLine3D(const V3&, const V3&, int) override {}
-  void DrawShadowLine3D(const V3&, const V3&, int) override {}
-  void DrawLine2D(const V2&, const V2&, int) override {}
-  void DrawLine2DPlain(const V2&, const V2&) override {}
-  void DrawPoint3D(const V3&, int, int) override {}
-  void DrawPoint2D(const V2&, int, int) override {}
-  void DrawPoint2DPlain(const V2&, int) override {}
-  void DrawText2D(const V2&, int, const char*, int, int) override {}
-};
-
 // A circle of radius 2 about (1, 1), or an ellipse with second radius 1.
 struct ShapeRig : CsToolRigOf<CircTool> {
   explicit ShapeRig(bool ellipse) {
@@ -88,7 +75,7 @@ struct ShapeRig : CsToolRigOf<CircTool> {
     if (ellipse) Gesture({Plane(1.2, 2.5), Plane(1, 2)});
     silent.SetAxisView(1);
   }
-  SilentViewport silent;
+  NullViewport silent;
 };
 
 void BM_CircPreviewDims(benchmark::State& state) {

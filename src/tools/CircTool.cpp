@@ -1,9 +1,7 @@
 #include "tools/CircTool.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "base/Container.h"
 #include "cell/DblCell.h"
@@ -107,12 +105,7 @@ void CircTool::Deactivate() {
 }
 
 bool CircTool::NextPick(HndLegLink& leg, PickState& state, std::int32_t base) {
-  if (state[0] < base || state[0] >= base + kHandleCount)
-    return CsTool::NextPick(leg, state, base + kHandleCount);
-  const CsHnd* h = handles[state[0] - base].Get();
-  leg = h != nullptr ? HndLegLink(const_cast<CsHnd*>(h)->GetPickLink()) : HndLegLink();
-  ++state[0];
-  return true;
+  return NextSlotPick(handles, kHandleCount, leg, state, base);
 }
 
 CsHnd* CircTool::MakeHandle(std::int32_t slot, const Vec3<double>& at, std::int32_t flags,
@@ -347,8 +340,8 @@ void CircTool::Update() {
         FindCentre();
         const Vec3<double> c = at(kCentre)->position;
         SetSize(CircToolSize::kRadiusA, Length(at(kFirst)->position - c));
-        const CsHnd* towards = h == at(kFirst) || h == at(kSecond) ? static_cast<const CsHnd*>(h)
-                                                                    : at(kThird);
+        const CsHnd* towards =
+            h == at(kFirst) || h == at(kSecond) ? static_cast<const CsHnd*>(h) : at(kThird);
         SetDirection(Unit(towards->position - c));
       }
       break;
@@ -458,12 +451,7 @@ void CircTool::DrawDims(Viewport& vpt, bool labels) {
   if (!HasContent() || !GetFrame(f)) return;
   auto at = [this](std::int32_t slot) { return handles[slot].Get(); };
   const CsHnd* centre = at(kCentre);
-  const Vec3<double> view = vpt.GetViewPlane().zAxis;
-  const Vec3<double> normal = WorkUcs().GetCSys().zAxis;
-  const double lens = Length(view) * Length(normal);
-  const double between = lens > 0 ? std::acos(std::clamp(Dot(view, normal) / lens, -1.0, 1.0)) : 0;
-  const bool edgeOn = between > std::numbers::pi / 2 - kEdgeOnAngle &&
-                      between < std::numbers::pi / 2 + kEdgeOnAngle;
+  const bool edgeOn = SeesPlaneEdgeOn(vpt);
   auto dim = [&](const HndLeg* a, const HndLeg* b) {
     if (a == nullptr || b == nullptr) return;
     vpt.DrawLine3D(a->position, b->position, kDimColour);

@@ -38,9 +38,6 @@ class CircTool : public CsTool {
   static constexpr std::int32_t kHandleCount = 6;
   // "Fix" needs a radius above this.
   static constexpr double kMinFixRadius = 1e-10;
-  // The view direction this close to lying in the plane (radians) hides
-  // the dimension lines.
-  static constexpr double kEdgeOnAngle = 0.001;
   // Three points this close to one line (relative to their spans) have no
   // circle through them.
   static constexpr double kCollinear = 1e-12;

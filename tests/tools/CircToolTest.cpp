@@ -316,8 +316,7 @@ TEST(CircTool, PreviewStartsAtTheSeamBelowTheCentre) {
     ASSERT_FALSE(rig.vpt->calls.empty());
     const Vec2<double> p = rig.vpt->WorldToScreen(s);
     EXPECT_EQ(rig.vpt->calls[0].rfind("Line2D", 0), 0u);
-    EXPECT_EQ(Numbers(rig.vpt->calls[0], 2), (std::vector<double>{p.x, p.y}))
-        << rig.vpt->calls[0];
+    EXPECT_EQ(Numbers(rig.vpt->calls[0], 2), (std::vector<double>{p.x, p.y})) << rig.vpt->calls[0];
   }
 }
 
