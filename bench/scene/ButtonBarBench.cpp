@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "../system/AllocCounter.h"
 #include "scene/Buttons.h"
 #include "support/NullViewport.h"
 #include "support/TestEvent.h"
-#include "../system/AllocCounter.h"
 
 namespace {
 

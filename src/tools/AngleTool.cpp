@@ -95,12 +95,7 @@ void AngleTool::Deactivate() {
 }
 
 bool AngleTool::NextPick(HndLegLink& leg, PickState& state, std::int32_t base) {
-  if (state[0] < base || state[0] >= base + kHandleCount)
-    return CsTool::NextPick(leg, state, base + kHandleCount);
-  const CsHnd* h = handles[state[0] - base].Get();
-  leg = h != nullptr ? HndLegLink(const_cast<CsHnd*>(h)->GetPickLink()) : HndLegLink();
-  ++state[0];
-  return true;
+  return NextSlotPick(handles, kHandleCount, leg, state, base);
 }
 
 CsHnd* AngleTool::MakeHandle(std::int32_t slot, const Vec3<double>& at, std::int32_t flags,
@@ -260,12 +255,7 @@ void AngleTool::DrawDims(Viewport& vpt, bool showRadius, bool showAngle) {
   const CsHnd* h0 = handles[kPivot].Get();
   const CsHnd* h1 = handles[kReference].Get();
   const CsHnd* h2 = handles[kAngleHandle].Get();
-  const Vec3<double> view = vpt.GetViewPlane().zAxis;
-  const Vec3<double> normal = WorkUcs().GetCSys().zAxis;
-  const double lens = Length(view) * Length(normal);
-  const double between = lens > 0 ? std::acos(std::clamp(Dot(view, normal) / lens, -1.0, 1.0)) : 0;
-  const bool edgeOn = between > std::numbers::pi / 2 - kEdgeOnAngle &&
-                      between < std::numbers::pi / 2 + kEdgeOnAngle;
+  const bool edgeOn = SeesPlaneEdgeOn(vpt);
   if (!edgeOn && h0 != nullptr) {
     if (h1 != nullptr) vpt.DrawLine3D(h0->position, h1->position, kReferenceColour);
     if (h2 != nullptr) vpt.DrawLine3D(h0->position, h2->position, kAngleColour);

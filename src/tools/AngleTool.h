@@ -33,9 +33,6 @@ class AngleTool : public CsTool {
   static constexpr std::int32_t kHandleCount = 5;
   // "Mode" that adds the scale handle.
   static constexpr std::int32_t kScaleMode = 2;
-  // The view direction this close to lying in the plane (radians) hides
-  // the dimension lines.
-  static constexpr double kEdgeOnAngle = 0.001;
 
   AngleTool() { BuildMembers(); }
   ~AngleTool() override;

@@ -1,5 +1,9 @@
 #include "tools/CsTool.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "cell/BoolCell.h"
 #include "cell/Cell.h"
 #include "cell/DistCell.h"
@@ -206,6 +210,25 @@ bool CsTool::NextPick(HndLegLink& leg, PickState& state, std::int32_t base) {
   leg = at != nullptr ? HndLegLink(at->GetPickLink()) : HndLegLink();
   ++state[0];
   return true;
+}
+
+bool CsTool::NextSlotPick(const SObject<CsHnd>* slots, std::int32_t count, HndLegLink& leg,
+                          PickState& state, std::int32_t base) {
+  if (state[0] < base || state[0] >= base + count)
+    return CsTool::NextPick(leg, state, base + count);
+  CsHnd* h = slots[state[0] - base].Get();
+  leg = h != nullptr ? HndLegLink(h->GetPickLink()) : HndLegLink();
+  ++state[0];
+  return true;
+}
+
+bool CsTool::SeesPlaneEdgeOn(const Vpt<double>& vpt) const {
+  const Vec3<double> view = vpt.GetViewPlane().zAxis;
+  const Vec3<double> normal = WorkUcs().GetCSys().zAxis;
+  const double lens = Length(view) * Length(normal);
+  const double between = lens > 0 ? std::acos(std::clamp(Dot(view, normal) / lens, -1.0, 1.0)) : 0;
+  return between > std::numbers::pi / 2 - kEdgeOnAngle &&
+         between < std::numbers::pi / 2 + kEdgeOnAngle;
 }
 
 void CsTool::ClearChangedRec() {

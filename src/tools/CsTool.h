@@ -100,6 +100,14 @@ class CsTool : public BTool {
   void AddFixButton(Tag& tag);
   // A hook for the tools that set a sub-tool's mode from outside.
   void OptionsChanged() {}
+  // The kind's own slots at base .. base + count - 1 (an empty slot gives an
+  // empty link), then the base's legs after them.
+  bool NextSlotPick(const SObject<CsHnd>* slots, std::int32_t count, HndLegLink& leg,
+                    PickState& state, std::int32_t base);
+  // Whether the view looks along the working plane: its Z axis and the
+  // plane normal strictly within kEdgeOnAngle of a right angle.
+  bool SeesPlaneEdgeOn(const Vpt<double>& vpt) const;
+  static constexpr double kEdgeOnAngle = 0.001;
   // Brings the frame up to date; false while the plane is unset.
   bool UpdateFrame();
   void SetOriginPoint(const Vec3<double>& p);

@@ -3,6 +3,7 @@
 #include "tools/AngleTool.h"
 #include "tools/ChainUcsConstr.h"
 #include "tools/BTool.h"
+#include "tools/CircTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
@@ -50,6 +51,8 @@ bool RegisterToolsClasses() {
   // The rectangle sub-tool and its corner block.
   ok = RectTool::Register() && ok;
   ok = RectCorn::Register() && ok;
+  // The circle sub-tool, linked by id with the store's circle blocks.
+  ok = CircTool::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;
