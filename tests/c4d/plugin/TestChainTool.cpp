@@ -20,6 +20,11 @@ Tag* StoreMember(std::int32_t j) {
 
 }  // namespace
 
+bool ChainToolData::Shown(bool result) const {
+  Say(core.State());
+  return result;
+}
+
 bool ChainNTool::GetParameter(Controls& controls, std::int32_t id) {
   if (id >= kLineParams && id < kLineParams + ChainToolOpt::kMemberCount) {
     controls.SetLong(id, Options().IntValue(id - kLineParams));
@@ -66,25 +71,20 @@ std::string ChainNTool::State() const {
 bool ChainToolData::MouseInput(cinema::Document* document, cinema::ParamSet& settings,
                                cinema::View* view, cinema::ViewWindow* window,
                                const cinema::ParamSet& input) {
-  const bool r = TypedToolData::MouseInput(document, settings, view, window, input);
-  Say(core.State());
-  return r;
+  return Shown(TypedToolData::MouseInput(document, settings, view, window, input));
 }
 
 bool ChainToolData::KeyboardInput(cinema::Document* document, cinema::ParamSet& settings,
                                   cinema::View* view, cinema::ViewWindow* window,
                                   const cinema::ParamSet& input) {
-  const bool r = TypedToolData::KeyboardInput(document, settings, view, window, input);
-  Say(core.State());
-  return r;
+  return Shown(TypedToolData::KeyboardInput(document, settings, view, window, input));
 }
 
 bool ChainToolData::SetDParameter(cinema::Document* document, cinema::ParamSet& settings,
                                   const cinema::ElemId& id, const cinema::ParamValue& value,
                                   std::int32_t& flags) {
-  const bool r = TypedToolData::SetDParameter(document, settings, id, value, flags);
-  if (r) Say(core.State());
-  return r;
+  const bool took = TypedToolData::SetDParameter(document, settings, id, value, flags);
+  return took && Shown(took);
 }
 
 }  // namespace c4dplug

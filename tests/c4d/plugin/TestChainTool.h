@@ -38,6 +38,10 @@ class ChainToolData : public TypedToolData {
                      std::int32_t& flags) override;
 
   ChainNTool core;
+
+ private:
+  // Writes the state line and answers result.
+  bool Shown(bool result) const;
 };
 
 }  // namespace c4dplug
