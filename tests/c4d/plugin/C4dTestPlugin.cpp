@@ -10,6 +10,7 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestChainTool.h"
 #include "c4d/plugin/TestRectTool.h"
 #include "c4d/plugin/TestTools.h"
 #include "c4d/plugin/TestTransformTools.h"
@@ -37,6 +38,7 @@ constexpr std::int32_t kDragToolId = 1039601;
 constexpr std::int32_t kLineToolId = 1039602;
 constexpr std::int32_t kRotateToolId = 1039603;
 constexpr std::int32_t kDragHoverToolId = 1039604;
+constexpr std::int32_t kChainToolId = 1039605;
 constexpr std::int32_t kRectCurvesId = 1039610;
 constexpr std::int32_t kLiftPlaneId = 1039611;
 constexpr std::int32_t kDepthShownId = 1039612;
@@ -150,6 +152,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kRectangleToolId, "Test Rectangle Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestRectToolData>("RectNTool")) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kChainToolId, "Test Chain Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<ChainToolData>()) &&
        ok;
   return ok;
 }
