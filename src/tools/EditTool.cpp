@@ -244,7 +244,12 @@ std::int32_t EditTool::OnDrag(Event<double>& event, Scene<double>& scene) {
       return 8;
     }
   }
-  if (InRegionMode(event)) CopyLists(zones, savedZones);
+  if (InRegionMode(event)) {
+    // The restore is a change even when the step picks nothing: a region
+    // shrunk to nothing must reach the write-back.
+    CopyLists(zones, savedZones);
+    SetChanged();
+  }
   if (be != nullptr) PickEvent(*be);
   return 8;
 }

@@ -26,6 +26,8 @@ inline constexpr std::uint64_t kCircleNTool = ClassIdOf("CircleNTool");
 inline constexpr std::uint64_t kArcNTool = ClassIdOf("ArcNTool");
 inline constexpr std::uint64_t kDragNTool = ClassIdOf("DragNTool");
 inline constexpr std::uint64_t kPntSelNTool = ClassIdOf("PntSelNTool");
+inline constexpr std::uint64_t kRectSelNTool = ClassIdOf("RectSelNTool");
+inline constexpr std::uint64_t kLassoSelNTool = ClassIdOf("LassoSelNTool");
 inline constexpr std::uint64_t kRotateNTool = ClassIdOf("RotateNTool");
 
 struct StandIn {
@@ -47,7 +49,8 @@ inline const StandIn* StandIns(int& count) {
       VALDO_STANDIN("LineNTool", kCreateNTool),   VALDO_STANDIN("RectNTool", kCreateNTool),
       VALDO_STANDIN("CircleNTool", kCreateNTool), VALDO_STANDIN("ArcNTool", kCreateNTool),
       VALDO_STANDIN("DragNTool", kModifyNTool),   VALDO_STANDIN("RotateNTool", kModifyNTool),
-      VALDO_STANDIN("PntSelNTool", kSelNTool),
+      VALDO_STANDIN("PntSelNTool", kSelNTool),   VALDO_STANDIN("RectSelNTool", kSelNTool),
+      VALDO_STANDIN("LassoSelNTool", kSelNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));
   return table;

@@ -488,3 +488,30 @@ TEST(SelKinds, WriteBackOfTheSelectionTool) {
 }
 
 }  // namespace
+
+// A Shift rectangle grown over two points and shrunk back to nothing holds
+// the selection of the press again; that restore is a change, so the
+// write-back stores it and the stored selection does not keep the two.
+TEST(SelKinds, ARegionShrunkToNothingIsWrittenBack) {
+  SelRig r;
+  LogWrap& a = r.Add(Lines(3));
+  a.cache.pointSelection.array.Add(0);
+  r.Mode(3);
+  const auto stored = [&] {
+    return Ints(a.cache.pointSelection.array.begin(), a.cache.pointSelection.array.end());
+  };
+  const auto step = [&](std::int32_t type, const Vec3<double>& p) {
+    const Vec2<double> s = r.rig.vpt->WorldToScreen(p);
+    r.rig.event->At(type, *r.rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
+    r.tool.ProcessEvent();
+    r.tool.ClearChangedRec();
+  };
+  step(0, {2, -1, 0});
+  step(2, {10, 1, 0});
+  EXPECT_EQ(stored(), (Ints{0, 1, 2}));
+  step(2, {2, -1, 0});
+  EXPECT_EQ(ItemsOf<PntZone>(r.Kind(), 0), (Ints{0}));
+  EXPECT_EQ(stored(), (Ints{0}));
+  step(1, {2, -1, 0});
+  EXPECT_EQ(stored(), (Ints{0}));
+}

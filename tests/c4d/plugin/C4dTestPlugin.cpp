@@ -12,6 +12,7 @@
 #include "c4d/QuarnHookData.h"
 #include "c4d/plugin/TestChainTool.h"
 #include "c4d/plugin/TestRectTool.h"
+#include "c4d/plugin/TestSelTool.h"
 #include "c4d/plugin/TestTools.h"
 #include "c4d/plugin/TestTransformTools.h"
 #include "cinema/CommandData.h"
@@ -43,6 +44,8 @@ constexpr std::int32_t kRectCurvesId = 1039610;
 constexpr std::int32_t kLiftPlaneId = 1039611;
 constexpr std::int32_t kDepthShownId = 1039612;
 constexpr std::int32_t kRectangleToolId = 1039645;
+constexpr std::int32_t kSelToolId = 1039646;
+constexpr std::int32_t kRectSelToolId = 1039647;
 
 using V3 = Vec3<double>;
 
@@ -155,6 +158,12 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kChainToolId, "Test Chain Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<ChainToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kSelToolId, "Test Selection Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestSelToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kRectSelToolId, "Test Rectangle Selection Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestSelToolData>("RectSelNTool")) &&
        ok;
   return ok;
 }
