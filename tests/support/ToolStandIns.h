@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cell/Cell.h"
+#include "objects/ToolIds.h"
 #include "cell/ClassId.h"
 #include "cell/ClassRegistry.h"
 #include "objects/Choice.h"
@@ -15,19 +16,19 @@
 namespace standins {
 
 inline constexpr std::uint64_t kNTool = ClassIdOf("NTool");
-inline constexpr std::uint64_t kCreateNTool = ClassIdOf("CreateNTool");
-inline constexpr std::uint64_t kSelNTool = ClassIdOf("SelNTool");
-inline constexpr std::uint64_t kEditNTool = ClassIdOf("EditNTool");
-inline constexpr std::uint64_t kModifyNTool = ClassIdOf("ModifyNTool");
-inline constexpr std::uint64_t kPointNTool = ClassIdOf("PointNTool");
-inline constexpr std::uint64_t kLineNTool = ClassIdOf("LineNTool");
-inline constexpr std::uint64_t kRectNTool = ClassIdOf("RectNTool");
-inline constexpr std::uint64_t kCircleNTool = ClassIdOf("CircleNTool");
-inline constexpr std::uint64_t kArcNTool = ClassIdOf("ArcNTool");
-inline constexpr std::uint64_t kDragNTool = ClassIdOf("DragNTool");
+inline constexpr std::uint64_t kCreateNTool = kCreateNToolId;
+inline constexpr std::uint64_t kSelNTool = kSelNToolId;
+inline constexpr std::uint64_t kEditNTool = kEditNToolId;
+inline constexpr std::uint64_t kModifyNTool = kModifyNToolId;
+inline constexpr std::uint64_t kPointNTool = kPointNToolId;
+inline constexpr std::uint64_t kLineNTool = kLineNToolId;
+inline constexpr std::uint64_t kRectNTool = kRectNToolId;
+inline constexpr std::uint64_t kCircleNTool = kCircleNToolId;
+inline constexpr std::uint64_t kArcNTool = kArcNToolId;
+inline constexpr std::uint64_t kDragNTool = kDragNToolId;
 inline constexpr std::uint64_t kPntSelNTool = ClassIdOf("PntSelNTool");
-inline constexpr std::uint64_t kRectSelNTool = ClassIdOf("RectSelNTool");
-inline constexpr std::uint64_t kLassoSelNTool = ClassIdOf("LassoSelNTool");
+inline constexpr std::uint64_t kRectSelNTool = kRectSelNToolId;
+inline constexpr std::uint64_t kLassoSelNTool = kLassoSelNToolId;
 inline constexpr std::uint64_t kRotateNTool = ClassIdOf("RotateNTool");
 
 struct StandIn {
