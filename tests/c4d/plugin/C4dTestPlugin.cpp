@@ -11,6 +11,7 @@
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
 #include "c4d/plugin/TestChainTool.h"
+#include "c4d/plugin/TestCircTool.h"
 #include "c4d/plugin/TestRectTool.h"
 #include "c4d/plugin/TestSelTool.h"
 #include "c4d/plugin/TestTools.h"
@@ -46,6 +47,7 @@ constexpr std::int32_t kDepthShownId = 1039612;
 constexpr std::int32_t kRectangleToolId = 1039645;
 constexpr std::int32_t kSelToolId = 1039646;
 constexpr std::int32_t kRectSelToolId = 1039647;
+constexpr std::int32_t kCircleToolId = 1039660;
 
 using V3 = Vec3<double>;
 
@@ -164,6 +166,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kRectSelToolId, "Test Rectangle Selection Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestSelToolData>("RectSelNTool")) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kCircleToolId, "Test Circle Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<CircToolData>()) &&
        ok;
   return ok;
 }
