@@ -3,10 +3,15 @@
 // (stage 2 on about n/2 candidates), in the front and the perspective view.
 // The baseline is a plain loop over the same boxes in a std::vector. Each
 // pick reports its phases (stage 1, stage 2, the release of the picks) and
-// the heap calls per pick of an untimed run.
+// the heap calls per pick of an untimed run. Beside the wall times, the CPU
+// time of every thread of the process per phase: on a shared machine the
+// wall time of a threaded run shows the load as much as the code, while the
+// CPU time summed over the workers against the one-thread run's shows what
+// threading adds (memory traffic, wake-ups, merges).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +28,11 @@
 namespace {
 
 using V3 = Vec3<double>;
+
+// Milliseconds of CPU used by all threads of the process (POSIX clock()).
+double ProcessCpuMs() {
+  return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 // n elements on a grid 1000 wide, one unit apart: one-segment lines
 // (kind 0) or quads (kind 1), 0.5 units across.
@@ -92,6 +102,7 @@ void BM_Pick(benchmark::State& state) {
   }
   const auto run = [&](double* phase) {
     using Clock = std::chrono::steady_clock;
+    const double c0 = ProcessCpuMs();
     const auto t0 = Clock::now();
     PickRun r;
     r.model = s.model.get();
@@ -100,15 +111,21 @@ void BM_Pick(benchmark::State& state) {
     r.radius = 0.2;
     FilterElementsParallel(r, threads);
     const auto t1 = Clock::now();
+    const double c1 = ProcessCpuMs();
     PickCandidatesParallel(r, threads);
     const auto t2 = Clock::now();
+    const double c2 = ProcessCpuMs();
     const std::int64_t count = r.picks.GetCount();
     ReleasePickBuffers(r);
     const auto t3 = Clock::now();
+    const double c3 = ProcessCpuMs();
     if (phase != nullptr) {
       phase[0] += std::chrono::duration<double, std::milli>(t1 - t0).count();
       phase[1] += std::chrono::duration<double, std::milli>(t2 - t1).count();
       phase[2] += std::chrono::duration<double, std::milli>(t3 - t2).count();
+      phase[3] += c1 - c0;
+      phase[4] += c2 - c1;
+      phase[5] += c3 - c2;
     }
     return count;
   };
@@ -118,12 +135,15 @@ void BM_Pick(benchmark::State& state) {
   const std::uint64_t calls = AllocCalls();
   run(nullptr);
   const auto heapCalls = static_cast<double>(AllocCalls() - calls);
-  double phase[3] = {0, 0, 0};
+  double phase[6] = {0, 0, 0, 0, 0, 0};
   for (auto _ : state) picks = run(phase);
   const double iters = static_cast<double>(state.iterations());
   state.counters["stage1_ms"] = phase[0] / iters;
   state.counters["stage2_ms"] = phase[1] / iters;
   state.counters["release_ms"] = phase[2] / iters;
+  state.counters["cpu1_ms"] = phase[3] / iters;
+  state.counters["cpu2_ms"] = phase[4] / iters;
+  state.counters["cpuRel_ms"] = phase[5] / iters;
   state.counters["heap/run"] = heapCalls;
   state.counters["heap/pick"] = picks > 0 ? heapCalls / static_cast<double>(picks) : 0;
   state.counters["picks"] = static_cast<double>(picks);
