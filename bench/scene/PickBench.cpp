@@ -10,6 +10,7 @@
 // threading adds (memory traffic, wake-ups, merges).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdint>
@@ -172,6 +173,53 @@ void BM_BoxLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// What the machine gives a stage-1 pass at this moment: the same two-range
+// test on each element's own box, through the model's element table, on one
+// thread or one chunk per hardware thread. Its thread ratio beside the
+// front-view point pick's tells the layout and the load from the stage's
+// own costs.
+void BM_ElementBoxLoop(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  auto m = Grid(n, 0);
+  struct Scan {
+    const Container<Element>* elements;
+    double x, y, r;
+    // One line per chunk: each chunk writes only its own count.
+    struct alignas(64) Hits {
+      std::int64_t n;
+    } hits[1024];
+  };
+  auto scan = std::make_unique<Scan>();
+  scan->elements = &m->elements;
+  scan->x = 250.1;
+  scan->y = n / 2000.0 + 0.01;
+  scan->r = 0.2;
+  const PickChunkFn test = [](void* context, std::int32_t k, std::int32_t start,
+                              std::int32_t count) {
+    auto& s = *static_cast<Scan*>(context);
+    std::int64_t hits = 0;
+    for (std::int32_t i = start; i < start + count; ++i) {
+      const Box3<double>& b = (*s.elements)[i]->box;
+      if (s.x >= b.min.x - s.r && s.x <= b.max.x + s.r && s.y >= b.min.y - s.r &&
+          s.y <= b.max.y + s.r)
+        ++hits;
+    }
+    s.hits[k < 0 ? 0 : k].n = hits;
+  };
+  const std::int32_t threads =
+      state.range(1) == 1 ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+  for (auto _ : state) {
+    if (threads < 2)
+      test(scan.get(), -1, 0, n);
+    else
+      RunPickChunks(threads, n, test, scan.get());
+    benchmark::DoNotOptimize(scan->hits[0].n);
+  }
+  state.counters["threads"] = threads;
+  state.counters["elements/s"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // What a threaded stage costs before any work: handing every kept worker an
 // empty chunk and waiting for them all (the first run starts the workers).
 void BM_ThreadStart(benchmark::State& state) {
@@ -202,6 +250,11 @@ void ScalingArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Pick)->Apply(PickArgs)->UseRealTime();
 BENCHMARK(BM_Pick)->Name("BM_PickScaling")->Apply(ScalingArgs)->UseRealTime();
 BENCHMARK(BM_ThreadStart)->Arg(2)->Arg(8)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ElementBoxLoop)
+    ->ArgsProduct({{100000, 1000000}, {1, -1}})
+    ->ArgNames({"n", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxLoop)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->ArgNames({"n", "quads"})
