@@ -7,7 +7,8 @@
 // time of every thread of the process per phase: on a shared machine the
 // wall time of a threaded run shows the load as much as the code, while the
 // CPU time summed over the workers against the one-thread run's shows what
-// threading adds (memory traffic, wake-ups, merges).
+// threading adds (memory traffic, wake-ups, merges); "cores" is that CPU
+// time over the wall time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -145,6 +146,10 @@ void BM_Pick(benchmark::State& state) {
   state.counters["cpu1_ms"] = phase[3] / iters;
   state.counters["cpu2_ms"] = phase[4] / iters;
   state.counters["cpuRel_ms"] = phase[5] / iters;
+  // The cores the run got: on a shared machine a threaded run's ratio to
+  // the one-thread run is capped near this, whatever the code.
+  const double wall = phase[0] + phase[1] + phase[2];
+  state.counters["cores"] = wall > 0 ? (phase[3] + phase[4] + phase[5]) / wall : 0;
   state.counters["heap/run"] = heapCalls;
   state.counters["heap/pick"] = picks > 0 ? heapCalls / static_cast<double>(picks) : 0;
   state.counters["picks"] = static_cast<double>(picks);
