@@ -3,11 +3,18 @@
 // (stage 2 on about n/2 candidates), in the front and the perspective view.
 // The baseline is a plain loop over the same boxes in a std::vector. Each
 // pick reports its phases (stage 1, stage 2, the release of the picks) and
-// the heap calls per pick of an untimed run.
+// the heap calls per pick of an untimed run. Beside the wall times, the CPU
+// time of every thread of the process per phase: on a shared machine the
+// wall time of a threaded run shows the load as much as the code, while the
+// CPU time summed over the workers against the one-thread run's shows what
+// threading adds (memory traffic, wake-ups, merges); "cores" is that CPU
+// time over the wall time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,6 +30,11 @@
 namespace {
 
 using V3 = Vec3<double>;
+
+// Milliseconds of CPU used by all threads of the process (POSIX clock()).
+double ProcessCpuMs() {
+  return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 // n elements on a grid 1000 wide, one unit apart: one-segment lines
 // (kind 0) or quads (kind 1), 0.5 units across.
@@ -92,6 +104,7 @@ void BM_Pick(benchmark::State& state) {
   }
   const auto run = [&](double* phase) {
     using Clock = std::chrono::steady_clock;
+    const double c0 = ProcessCpuMs();
     const auto t0 = Clock::now();
     PickRun r;
     r.model = s.model.get();
@@ -100,15 +113,21 @@ void BM_Pick(benchmark::State& state) {
     r.radius = 0.2;
     FilterElementsParallel(r, threads);
     const auto t1 = Clock::now();
+    const double c1 = ProcessCpuMs();
     PickCandidatesParallel(r, threads);
     const auto t2 = Clock::now();
+    const double c2 = ProcessCpuMs();
     const std::int64_t count = r.picks.GetCount();
     ReleasePickBuffers(r);
     const auto t3 = Clock::now();
+    const double c3 = ProcessCpuMs();
     if (phase != nullptr) {
       phase[0] += std::chrono::duration<double, std::milli>(t1 - t0).count();
       phase[1] += std::chrono::duration<double, std::milli>(t2 - t1).count();
       phase[2] += std::chrono::duration<double, std::milli>(t3 - t2).count();
+      phase[3] += c1 - c0;
+      phase[4] += c2 - c1;
+      phase[5] += c3 - c2;
     }
     return count;
   };
@@ -118,12 +137,19 @@ void BM_Pick(benchmark::State& state) {
   const std::uint64_t calls = AllocCalls();
   run(nullptr);
   const auto heapCalls = static_cast<double>(AllocCalls() - calls);
-  double phase[3] = {0, 0, 0};
+  double phase[6] = {0, 0, 0, 0, 0, 0};
   for (auto _ : state) picks = run(phase);
   const double iters = static_cast<double>(state.iterations());
   state.counters["stage1_ms"] = phase[0] / iters;
   state.counters["stage2_ms"] = phase[1] / iters;
   state.counters["release_ms"] = phase[2] / iters;
+  state.counters["cpu1_ms"] = phase[3] / iters;
+  state.counters["cpu2_ms"] = phase[4] / iters;
+  state.counters["cpuRel_ms"] = phase[5] / iters;
+  // The cores the run got: on a shared machine a threaded run's ratio to
+  // the one-thread run is capped near this, whatever the code.
+  const double wall = phase[0] + phase[1] + phase[2];
+  state.counters["cores"] = wall > 0 ? (phase[3] + phase[4] + phase[5]) / wall : 0;
   state.counters["heap/run"] = heapCalls;
   state.counters["heap/pick"] = picks > 0 ? heapCalls / static_cast<double>(picks) : 0;
   state.counters["picks"] = static_cast<double>(picks);
@@ -148,6 +174,53 @@ void BM_BoxLoop(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(hits.data());
   }
+  state.counters["elements/s"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// What the machine gives a stage-1 pass at this moment: the same two-range
+// test on each element's own box, through the model's element table, on one
+// thread or one chunk per hardware thread. Its thread ratio beside the
+// front-view point pick's tells the layout and the load from the stage's
+// own costs.
+void BM_ElementBoxLoop(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  auto m = Grid(n, 0);
+  struct Scan {
+    const Container<Element>* elements;
+    double x, y, r;
+    // One line per chunk: each chunk writes only its own count.
+    struct alignas(64) Hits {
+      std::int64_t n;
+    } hits[1024];
+  };
+  auto scan = std::make_unique<Scan>();
+  scan->elements = &m->elements;
+  scan->x = 250.1;
+  scan->y = n / 2000.0 + 0.01;
+  scan->r = 0.2;
+  const PickChunkFn test = [](void* context, std::int32_t k, std::int32_t start,
+                              std::int32_t count) {
+    auto& s = *static_cast<Scan*>(context);
+    std::int64_t hits = 0;
+    for (std::int32_t i = start; i < start + count; ++i) {
+      const Box3<double>& b = (*s.elements)[i]->box;
+      if (s.x >= b.min.x - s.r && s.x <= b.max.x + s.r && s.y >= b.min.y - s.r &&
+          s.y <= b.max.y + s.r)
+        ++hits;
+    }
+    s.hits[k < 0 ? 0 : k].n = hits;
+  };
+  const std::int32_t threads =
+      state.range(1) == 1 ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+  for (auto _ : state) {
+    if (threads < 2)
+      test(scan.get(), -1, 0, n);
+    else
+      RunPickChunks(threads, n, test, scan.get());
+    benchmark::DoNotOptimize(scan->hits[0].n);
+  }
+  state.counters["threads"] = threads;
   state.counters["elements/s"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -182,6 +255,11 @@ void ScalingArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Pick)->Apply(PickArgs)->UseRealTime();
 BENCHMARK(BM_Pick)->Name("BM_PickScaling")->Apply(ScalingArgs)->UseRealTime();
 BENCHMARK(BM_ThreadStart)->Arg(2)->Arg(8)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ElementBoxLoop)
+    ->ArgsProduct({{100000, 1000000}, {1, -1}})
+    ->ArgNames({"n", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxLoop)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->ArgNames({"n", "quads"})
