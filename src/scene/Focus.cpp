@@ -143,9 +143,11 @@ bool Focus::BarIsKindOf(std::uint64_t classId) const {
 }
 
 BUcs* Focus::WorkUcs(Choice& choice, bool edit) {
+  // Every construction sub-tool works on its plane, whatever it answers to
+  // IsConstruction: without it its snapped points would lie nowhere.
+  if (!choice.UsesCsTool()) return nullptr;
   Tool<double>* tool = choice.GetToolForEdit();
-  if (tool == nullptr || !tool->IsConstruction() || tool->GetMemberCount() <= kWorkUcsMember)
-    return nullptr;
+  if (tool == nullptr || tool->GetMemberCount() <= kWorkUcsMember) return nullptr;
   BTag* member = tool->GetMember(kWorkUcsMember);
   if (member == nullptr) return nullptr;
   Cell* value = edit ? member->EditValue() : member->GetValue();

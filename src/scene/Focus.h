@@ -76,8 +76,9 @@ class Focus : public Cell {
   // The coordinates of the best snap and the snap step, in the view.
   void DrawStatusLine(Vpt<double>& view);
 
-  // The working plane of the choice's construction sub-tool (its member 3),
-  // for editing (marked changed) or reading; null when there is none.
+  // The working plane of the choice's construction sub-tool (a kind of
+  // "CsTool", its member 3), for editing (marked changed) or reading; null
+  // when there is none.
   static BUcs* WorkUcs(Choice& choice, bool edit);
 
   // Appends the best pick of snaps as a projection point: the constraint's

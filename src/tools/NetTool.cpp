@@ -90,6 +90,9 @@ bool IsSet(const BTag& tag) {
   return GetTagInt(tag) != 0;
 }
 
+// A typed corner angle within 0 to pi; NaN reads as 0.
+double ClampAngle(double a) { return a > std::numbers::pi ? std::numbers::pi : (a > 0 ? a : 0.0); }
+
 }  // namespace
 
 NetTool::NetTool() { BuildMembers(); }
@@ -244,6 +247,8 @@ void NetTool::AddLockButton() {
   row.AddButton(button);
   lockButton = ButLink(*button->GetMaster());
   Deactivate();
+  // The new button shows the empty chain's state at once.
+  UpdateChain();
 }
 
 void NetTool::Close() {
@@ -258,8 +263,9 @@ void NetTool::ToggleClose() {
 }
 
 bool NetTool::EndsCoincide() const {
+  // Closing drops the duplicate end: three points would close as two.
   const std::int32_t n = PointCount();
-  if (!HasContent() || n <= 2) return false;
+  if (!HasContent() || n <= 3) return false;
   const NetPnt* a = Point(0);
   const NetPnt* b = Point(n - 1);
   return a != nullptr && b != nullptr && SamePos(a->GetPos(), b->GetPos());
@@ -337,7 +343,14 @@ void NetTool::ClearChangedRec() {
     }
     if (angle->IsChanged()) {
       angle->ClearChangedRec();
-      SetLastAngle(GetNumber(kAngle));
+      // The member reads what the chain takes, also where no corner exists.
+      const double typed = GetNumber(kAngle);
+      const double a = ClampAngle(typed);
+      if (!(a == typed)) {
+        SetNumber(kAngle, a, false);
+        NotifyTagListeners(*angle);
+      }
+      SetLastAngle(a);
     }
     UpdateChain();
     const std::int32_t n = PointCount();
@@ -484,6 +497,13 @@ void NetTool::DeletePoint() {
   list.DeletePoint(a);
   hot.Release();
   const std::int32_t count = list.GetCount();
+  // Fewer than three points close nothing.
+  if (count < 3 && GetInt(kLocked) != 0) SetInt(kLocked, 0, true);
+  if (count == 0) {
+    // The last point gone: an empty chain, as before its first press.
+    Deactivate();
+    UpdateChain();
+  }
   if (count > 0 && GetInt(kUcsChain) != 0) {
     const std::int32_t b = (count + a - 1) % count;
     if (b > 0 && b < count - 1) ConstrainPoint(b, false);
@@ -537,8 +557,7 @@ void NetTool::SetLastAngle(double a) {
   NetPnt* last = Point(n - 1);
   if (before == nullptr || middle == nullptr || last == nullptr) return;
   const double length = LastSegmentLength();
-  // NaN clamps to 0 as well.
-  a = a > std::numbers::pi ? std::numbers::pi : (a > 0 ? a : 0.0);
+  a = ClampAngle(a);
   const V3 m = middle->GetPos();
   auto unit = [](double x, double y) {
     const double l = std::hypot(x, y);
@@ -611,9 +630,11 @@ void NetTool::ShowPointHandles(bool shown) {
 }
 
 void NetTool::UpdateTangentHandles() {
-  if (tangent->IsChanged()) {
-    const std::int32_t n = PointCount();
-    if (GetInt(kTangent) == 0 || n < 2 || GetInt(kLocked) != 0) {
+  const std::int32_t n = PointCount();
+  const bool unwanted = GetInt(kTangent) == 0 || n < 2 || GetInt(kLocked) != 0;
+  // A chain closed or cut short meanwhile has no ends to hold tangents.
+  if (tangent->IsChanged() || (unwanted && tangents.GetCount() > 0)) {
+    if (unwanted) {
       SetInt(kTangent, 0, false);
       tangents.Clear();
       ShowPointHandles(true);
@@ -630,7 +651,9 @@ void NetTool::UpdateTangentHandles() {
       const V3 we = turned((last - Point(n - 2)->WorldPos()) * kTangentShare);
       const V3 at[kTangentCount] = {first + ws, first - ws, last + we, last - we};
       for (std::int32_t i = 0; i < kTangentCount; ++i) {
-        auto* h = new CsHnd(*this, at[i], 0, kTangentRank);
+        // Left out of the nearest pick, as the point handles are: else every
+        // press away from the handles would take one and add no point.
+        auto* h = new CsHnd(*this, at[i], CsHnd::kNoNearest, kTangentRank);
         h->GetConstraintHolder().Set(new PivUcsConstr(&WorkUcs(), LinkOf(i < kEndPlus ? 0 : n - 1)));
         tangents.Add(h, kTangentGrowth);
       }

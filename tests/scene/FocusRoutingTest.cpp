@@ -207,9 +207,10 @@ TEST(FocusRouting, AnUnsetPlaneOrAToolWithoutOneIsLeftAlone) {
   s.focus.SetChoice(&tool);
   EXPECT_EQ(tool.sub.Work().frame.origin, own.origin);
   EXPECT_EQ(tool.sub.Work().viewIndex, 5);
-  // A sub-tool that is no construction tool neither takes nor gives one.
+  // A sub-tool that is no kind of construction tool neither takes nor gives
+  // one.
   CoreTool plain(kRectNTool, true);
-  plain.sub.construction = false;
+  plain.sub.csKind = false;
   plain.sub.Work().SetFrame(own, 5);
   s.focus.ucs.viewIndex = 1;
   s.focus.SetChoice(&plain);

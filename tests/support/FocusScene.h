@@ -20,10 +20,18 @@
 #include "support/TestViewport.h"
 #include "support/ToolStandIns.h"
 
-// A construction sub-tool as the focus sees it: its fourth member holds
-// its working plane.
+// A construction sub-tool as the focus sees it: a kind of "CsTool" (unless
+// csKind is cleared: then a plain tool) whose fourth member holds its
+// working plane. It answers IsConstruction false, as the chain does without
+// its chain constraints: the focus goes by the kind.
 class PlaneSubTool : public Tool<double> {
-  CELL_CLASS_NAMED(PlaneSubTool, "FocusPlaneSubTool", Tool<double>::kClassId)
+  CELL_IDENTITY(PlaneSubTool, "FocusPlaneSubTool", ClassIdOf("CsTool"))
+  static Cell* New() { return new PlaneSubTool; }
+  std::uint64_t ParentClassId() const override {
+    return csKind ? kParentClassId : Tool<double>::kParentClassId;
+  }
+  std::uint64_t ClassId() const override { return csKind ? kClassId : Tool<double>::kClassId; }
+  const char* ClassName() const override { return StaticClassName(); }
   static constexpr std::int32_t kWorkUcs = 3;
 
   PlaneSubTool() { BuildMembers(); }
@@ -32,10 +40,10 @@ class PlaneSubTool : public Tool<double> {
     while (GetMemberCount() < kWorkUcs) AddMember(filler, "Filler", new IntCell(0));
     if (GetMemberCount() == kWorkUcs) AddMember(work, "WorkUcs", new BUcs);
   }
-  bool IsConstruction() const override { return construction; }
+  bool IsConstruction() const override { return false; }
   BUcs& Work() const { return *static_cast<BUcs*>(work->GetValue()); }
 
-  bool construction = true;
+  bool csKind = true;
   Tag* filler = nullptr;
   Tag* work = nullptr;
 };
@@ -75,7 +83,7 @@ class CoreTool : public Choice {
 class CountingFocusScene : public FocusTestScene {
  public:
   CountingFocusScene() : event(new TestEvent), vpt(new TestViewport) {
-    static const bool registered = standins::RegisterToolStandIns();
+    static const bool registered = standins::RegisterToolStandIns() && PlaneSubTool::Register();
     (void)registered;
     focus.event.Set(event);
     focus.viewport.Set(vpt);

@@ -36,13 +36,19 @@ const CSys<double> kTop = AxisViewPlane(1);
 V3 P(double u, double v) { return kTop.xAxis * u + kTop.yAxis * v; }
 
 // The line tool over the scene rig: its chain works on the top view's plane.
+// With handOver the line tool becomes the focus's choice, which hands it
+// the plane as the host does; otherwise the plane is copied in.
 struct ChainRig {
-  ChainRig() : event(new TestEvent), vpt(new TestViewport), line(std::make_unique<TestLineTool>()) {
+  explicit ChainRig(bool handOver = false)
+      : event(new TestEvent), vpt(new TestViewport), line(std::make_unique<TestLineTool>()) {
     scene.focus.event.Set(event);
     scene.focus.viewport.Set(vpt);
     vpt->SetAxisView(1);
     scene.focus.ucs.SetFrame(kTop, 1);
-    tool().WorkUcs().CopyFrom(scene.focus.ucs);
+    if (handOver)
+      scene.focus.SetChoice(line.get());
+    else
+      tool().WorkUcs().CopyFrom(scene.focus.ucs);
     tool().ClearChangedRec();
   }
   NetTool& tool() const { return line->Line(); }
@@ -704,4 +710,97 @@ TEST(ChainTool, WeightedChainHandlesEditTheWeightWithCtrl) {
   const ValType* vt = rig.tool().Point(1)->GetHandle()->GetValType();
   ASSERT_NE(vt, nullptr);
   EXPECT_EQ(vt->IntValue(ValType::kType), -1);
+}
+
+// The host's way in: the focus hands its plane to the line tool's chain,
+// which answers IsConstruction false without its chain constraints; the
+// pressed points then land where they were pressed.
+TEST(ChainTool, TheFocusHandsItsPlaneToAChainWithoutChainConstraints) {
+  ChainRig rig(true);
+  ASSERT_FALSE(rig.tool().IsConstruction());
+  EXPECT_EQ(rig.tool().WorkUcs().viewIndex, 1);
+  rig.Press(P(1, 2));
+  rig.Press(P(4, -1));
+  ASSERT_EQ(rig.tool().PointCount(), 2);
+  ExpectNear(rig.At(0), P(1, 2));
+  ExpectNear(rig.At(1), P(4, -1));
+}
+
+// An empty chain shows "LCK" disabled before any refresh. Deleting points
+// of a closed chain opens it below three points; the last one gone, the
+// tool is empty and the next press starts a new chain.
+TEST(ChainTool, DeletingAClosedChainToNothingEmptiesTheTool) {
+  ChainRig rig;
+  TestLineTool fresh;
+  ASSERT_NE(fresh.Line().lockButton.Get(), nullptr);
+  EXPECT_EQ(fresh.Line().lockButton.Get()->enabled, 0);
+  rig.Chain({P(0, 0), P(6, 0), P(6, 6)});
+  rig.tool().Close();
+  rig.tool().ClearChangedRec();
+  ASSERT_EQ(rig.Locked(), 1);
+  But<double>* lck = rig.tool().lockButton.Get();
+  for (std::int32_t left : {2, 1, 0}) {
+    rig.tool().hot.Release();
+    EXPECT_EQ(rig.line->KeyCommand(TestLineTool::kDeleteKey), 1);
+    ASSERT_EQ(rig.tool().PointCount(), left);
+    EXPECT_EQ(rig.Locked(), 0) << left;
+  }
+  EXPECT_FALSE(rig.tool().HasContent());
+  EXPECT_EQ(lck->enabled, 0);
+  EXPECT_EQ(rig.tool().GetPickCurve(), nullptr);
+  EXPECT_EQ(rig.line->KeyCommand(TestLineTool::kDeleteKey), 0);
+  rig.Press(P(2, 2));
+  ASSERT_EQ(rig.tool().PointCount(), 1);
+  EXPECT_TRUE(rig.tool().HasContent());
+  ExpectNear(rig.At(0), P(2, 2));
+}
+
+// The member reads the angle the chain takes, also on a chain without a
+// corner to turn.
+TEST(ChainTool, TypedAngleReadsBackClampedWithoutACorner) {
+  const struct {
+    double typed, read;
+  } rows[] = {{4.0, kPi}, {-1.0, 0}, {std::nan(""), 0}, {1.0, 1.0}};
+  for (const auto& r : rows) {
+    ChainRig rig;
+    rig.Chain({P(0, 0), P(6, 0)});
+    rig.Type(NetTool::kAngle, r.typed);
+    EXPECT_EQ(rig.tool().GetNumber(NetTool::kAngle), r.read) << r.typed;
+    ExpectNear(rig.At(1), P(6, 0));
+  }
+}
+
+// A third point brought onto the first, by a typed angle 0 or by a drag,
+// closes nothing under "AutoLock" 1: closing would leave two points.
+TEST(ChainTool, ThreePointsWithMeetingEndsNeverClose) {
+  for (const bool typed : {true, false}) {
+    ChainRig rig;
+    rig.Chain({P(0, 0), P(6, 0), P(6, 6)});
+    if (typed)
+      rig.Type(NetTool::kAngle, 0);
+    else
+      rig.Gesture({P(6, 6), P(0.2, 0.1)});
+    ASSERT_EQ(rig.tool().PointCount(), 3) << typed;
+    ExpectNear(rig.At(2), P(0, 0));
+    EXPECT_EQ(rig.Locked(), 0) << typed;
+    EXPECT_FALSE(rig.tool().EndsCoincide());
+    rig.tool().ToggleClose();
+    EXPECT_EQ(rig.Locked(), 0) << typed;
+  }
+}
+
+// With the tangent handles shown, a new last point dragged onto the first
+// closes the chain as it does without them.
+TEST(ChainTool, TangentChainClosesByDragOntoTheFirstPoint) {
+  ChainRig rig;
+  rig.Chain({P(0, 0), P(6, 0), P(6, 6), P(0, 6)});
+  static_cast<IntCell*>(rig.tool().MemberTagAt(NetTool::kTangent)->EditValue())->Set(1);
+  rig.tool().ClearChangedRec();
+  ASSERT_TRUE(rig.tool().HasTangentHandles());
+  rig.Gesture({P(-3, 3), P(-1, 2), P(0.2, 0.1)});
+  EXPECT_EQ(rig.Locked(), 1);
+  EXPECT_EQ(rig.tool().PointCount(), 4);
+  EXPECT_FALSE(rig.tool().HasTangentHandles());
+  EXPECT_EQ(rig.tool().GetInt(NetTool::kTangent), 0);
+  EXPECT_EQ(rig.tool().Point(0)->GetHandle()->visible, 1);
 }
