@@ -5,6 +5,7 @@
 #include "tools/BTool.h"
 #include "tools/CircTool.h"
 #include "tools/ContNetPnt.h"
+#include "tools/CsCloned.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgSelect.h"
@@ -22,6 +23,7 @@
 #include "tools/PivUcsConstr.h"
 #include "tools/PntTool.h"
 #include "tools/PntZone.h"
+#include "tools/PointCsTool.h"
 #include "tools/RectCorn.h"
 #include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
@@ -53,6 +55,9 @@ bool RegisterToolsClasses() {
   ok = RectCorn::Register() && ok;
   // The circle sub-tool, linked by id with the store's circle blocks.
   ok = CircTool::Register() && ok;
+  // The point sub-tool and the clone settings block.
+  ok = PointCsTool::Register() && ok;
+  ok = CsCloned::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;
