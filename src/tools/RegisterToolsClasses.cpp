@@ -1,6 +1,7 @@
 #include "tools/RegisterToolsClasses.h"
 
 #include "tools/AngleTool.h"
+#include "tools/ArrayTool.h"
 #include "tools/ChainUcsConstr.h"
 #include "tools/BTool.h"
 #include "tools/CircTool.h"
@@ -58,6 +59,8 @@ bool RegisterToolsClasses() {
   // The point sub-tool and the clone settings block.
   ok = PointCsTool::Register() && ok;
   ok = CsCloned::Register() && ok;
+  // The array sub-tool.
+  ok = ArrayTool::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;
