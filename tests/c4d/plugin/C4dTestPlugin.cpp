@@ -10,7 +10,9 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestArrayTool.h"
 #include "c4d/plugin/TestChainTool.h"
+#include "c4d/plugin/TestPointTool.h"
 #include "c4d/plugin/TestRectTool.h"
 #include "c4d/plugin/TestSelTool.h"
 #include "c4d/plugin/TestTools.h"
@@ -46,6 +48,8 @@ constexpr std::int32_t kDepthShownId = 1039612;
 constexpr std::int32_t kRectangleToolId = 1039645;
 constexpr std::int32_t kSelToolId = 1039646;
 constexpr std::int32_t kRectSelToolId = 1039647;
+constexpr std::int32_t kPointToolId = 1039656;
+constexpr std::int32_t kArrayToolId = 1039657;
 
 using V3 = Vec3<double>;
 
@@ -164,6 +168,12 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kRectSelToolId, "Test Rectangle Selection Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestSelToolData>("RectSelNTool")) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kPointToolId, "Test Point Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<PointToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kArrayToolId, "Test Array Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<ArrayToolData>()) &&
        ok;
   return ok;
 }
