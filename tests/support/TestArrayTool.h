@@ -4,35 +4,23 @@
 // and its choice's tool, under a test id of its own. Nothing drawn, no
 // commit. Sub is ArrayTool or a kind of it.
 #include <cstdint>
-#include <utility>
 
 #include "cell/ClassId.h"
-#include "objects/Choice.h"
+#include "support/SubToolChoice.h"
 #include "support/ToolStandIns.h"
 #include "tools/ArrayTool.h"
 
 template <class Sub = ArrayTool>
-class TestArrayNToolOf : public Choice {
+class TestArrayNToolOf : public SubToolChoice<Sub> {
  public:
   static constexpr std::uint64_t kTestId = ClassIdOf("TestArrayNTool");
 
-  template <class... Args>
-  explicit TestArrayNToolOf(Args&&... args) : sub(std::forward<Args>(args)...) {}
+  using SubToolChoice<Sub>::SubToolChoice;
 
   std::uint64_t ClassId() const override { return kTestId; }
   std::uint64_t ParentClassId() const override { return standins::kNTool; }
   const char* ClassName() const override { return "TestArrayNTool"; }
   const char* GetDisplayName() const override { return "TestArrayNTool"; }
-
-  std::int32_t Activate() override { return 0; }
-  void Deactivate() override { sub.Deactivate(); }
-  bool HasTool() const override { return true; }
-  const Tool<double>* GetTool() const override { return &sub; }
-  Tool<double>* GetToolForEdit() override { return &sub; }
-
-  Sub& SubTool() { return sub; }
-
-  Sub sub;
 };
 
 using TestArrayNTool = TestArrayNToolOf<>;

@@ -4,32 +4,20 @@
 // member and its choice's tool. It draws nothing of its own and has no
 // commit. Sub is PointCsTool or a kind of it.
 #include <cstdint>
-#include <utility>
 
-#include "objects/Choice.h"
+#include "support/SubToolChoice.h"
 #include "support/ToolStandIns.h"
 #include "tools/PointCsTool.h"
 
 template <class Sub = PointCsTool>
-class TestPointNToolOf : public Choice {
+class TestPointNToolOf : public SubToolChoice<Sub> {
  public:
-  template <class... Args>
-  explicit TestPointNToolOf(Args&&... args) : sub(std::forward<Args>(args)...) {}
+  using SubToolChoice<Sub>::SubToolChoice;
 
   std::uint64_t ClassId() const override { return standins::kPointNTool; }
   std::uint64_t ParentClassId() const override { return standins::kCreateNTool; }
   const char* ClassName() const override { return "PointNTool"; }
   const char* GetDisplayName() const override { return "PointNTool"; }
-
-  std::int32_t Activate() override { return 0; }
-  void Deactivate() override { sub.Deactivate(); }
-  bool HasTool() const override { return true; }
-  const Tool<double>* GetTool() const override { return &sub; }
-  Tool<double>* GetToolForEdit() override { return &sub; }
-
-  Sub& SubTool() { return sub; }
-
-  Sub sub;
 };
 
 using TestPointNTool = TestPointNToolOf<>;

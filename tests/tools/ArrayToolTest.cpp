@@ -9,6 +9,7 @@
 #include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
 #include "geom/ViewAxis.h"
+#include "support/RegistryRows.h"
 #include "support/TestCsTool.h"
 #include "tools/ArrayTool.h"
 #include "tools/PivUcsConstr.h"
@@ -61,12 +62,8 @@ bool Finite(const V3& p) {
 }  // namespace
 
 TEST(ArrayTool, RegisteredWithItsMembersAndDefaults) {
-  // CRC-64/WE of the name.
-  EXPECT_EQ(ArrayTool::kClassId, 0x059a0ffe1f9521a1ull);
-  const ClassEntry* entry = ClassRegistry::Find(ArrayTool::kClassId);
-  ASSERT_NE(entry, nullptr);
-  EXPECT_STREQ(entry->name(), "ArrayTool");
-  EXPECT_EQ(entry->parentId, CsTool::kClassId);
+  // CRC-64/WE of the names.
+  ExpectRegistryRows({{"ArrayTool", 0x059a0ffe1f9521a1ull, 0xb7ac79c6e1e21463ull}});
   std::unique_ptr<Cell> made(ClassRegistry::Create(ArrayTool::kClassId));
   ASSERT_NE(made, nullptr);
   ASSERT_EQ(made->ClassId(), ArrayTool::kClassId);

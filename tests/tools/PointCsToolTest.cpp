@@ -10,6 +10,7 @@
 #include "geom/ViewAxis.h"
 #include "options/Opt.h"
 #include "scene/ButKinds.h"
+#include "support/RegistryRows.h"
 #include "support/TestCsTool.h"
 #include "support/TestPointTool.h"
 #include "tools/CsCloned.h"
@@ -52,13 +53,8 @@ std::vector<const HndLeg*> Enumerate(CsTool& t) {
 }  // namespace
 
 TEST(PointCsTool, RegisteredWithTheBaseMembersOnly) {
-  // CRC-64/WE of the name.
-  EXPECT_EQ(PointCsTool::kClassId, 0x5e70874fa2ee0270ull);
-  EXPECT_EQ(CsTool::kClassId, 0xb7ac79c6e1e21463ull);
-  const ClassEntry* entry = ClassRegistry::Find(PointCsTool::kClassId);
-  ASSERT_NE(entry, nullptr);
-  EXPECT_STREQ(entry->name(), "PointCsTool");
-  EXPECT_EQ(entry->parentId, CsTool::kClassId);
+  // CRC-64/WE of the names.
+  ExpectRegistryRows({{"PointCsTool", 0x5e70874fa2ee0270ull, 0xb7ac79c6e1e21463ull}});
   std::unique_ptr<Cell> made(ClassRegistry::Create(PointCsTool::kClassId));
   ASSERT_NE(made, nullptr);
   ASSERT_EQ(made->ClassId(), PointCsTool::kClassId);
@@ -179,12 +175,7 @@ TEST(PointCsTool, DeactivateDropsThePointAndANewPressStartsAgain) {
 
 TEST(CsCloned, RegisteredWithItsThreeMembersAndDefaults) {
   // CRC-64/WE of the names.
-  EXPECT_EQ(CsCloned::kClassId, 0xfe39b88e4db009c8ull);
-  EXPECT_EQ(HCell::kClassId, 0x3c9b5c209794d713ull);
-  const ClassEntry* entry = ClassRegistry::Find(CsCloned::kClassId);
-  ASSERT_NE(entry, nullptr);
-  EXPECT_STREQ(entry->name(), "CsCloned");
-  EXPECT_EQ(entry->parentId, HCell::kClassId);
+  ExpectRegistryRows({{"CsCloned", 0xfe39b88e4db009c8ull, 0x3c9b5c209794d713ull}});
   std::unique_ptr<Cell> made(ClassRegistry::Create(CsCloned::kClassId));
   ASSERT_NE(made, nullptr);
   ASSERT_EQ(made->ClassId(), CsCloned::kClassId);
