@@ -1,10 +1,12 @@
 #include "tools/RegisterToolsClasses.h"
 
 #include "tools/AngleTool.h"
+#include "tools/ArrayTool.h"
 #include "tools/ChainUcsConstr.h"
 #include "tools/BTool.h"
 #include "tools/CircTool.h"
 #include "tools/ContNetPnt.h"
+#include "tools/CsCloned.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgSelect.h"
@@ -22,6 +24,7 @@
 #include "tools/PivUcsConstr.h"
 #include "tools/PntTool.h"
 #include "tools/PntZone.h"
+#include "tools/PointCsTool.h"
 #include "tools/RectCorn.h"
 #include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
@@ -53,6 +56,11 @@ bool RegisterToolsClasses() {
   ok = RectCorn::Register() && ok;
   // The circle sub-tool, linked by id with the store's circle blocks.
   ok = CircTool::Register() && ok;
+  // The point sub-tool and the clone settings block.
+  ok = PointCsTool::Register() && ok;
+  ok = CsCloned::Register() && ok;
+  // The array sub-tool.
+  ok = ArrayTool::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;

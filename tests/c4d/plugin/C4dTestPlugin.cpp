@@ -10,8 +10,10 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestArrayTool.h"
 #include "c4d/plugin/TestChainTool.h"
 #include "c4d/plugin/TestCircTool.h"
+#include "c4d/plugin/TestPointTool.h"
 #include "c4d/plugin/TestRectTool.h"
 #include "c4d/plugin/TestSelTool.h"
 #include "c4d/plugin/TestTools.h"
@@ -48,6 +50,8 @@ constexpr std::int32_t kRectangleToolId = 1039645;
 constexpr std::int32_t kSelToolId = 1039646;
 constexpr std::int32_t kRectSelToolId = 1039647;
 constexpr std::int32_t kCircleToolId = 1039660;
+constexpr std::int32_t kPointToolId = 1039656;
+constexpr std::int32_t kArrayToolId = 1039657;
 
 using V3 = Vec3<double>;
 
@@ -169,6 +173,12 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kCircleToolId, "Test Circle Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<CircToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kPointToolId, "Test Point Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<PointToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kArrayToolId, "Test Array Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<ArrayToolData>()) &&
        ok;
   return ok;
 }
