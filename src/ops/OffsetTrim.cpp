@@ -865,6 +865,10 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   // the cells' bounds.
   const double reach = tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
                                                std::fmax(std::fabs(x1), std::fabs(y1)));
+  // The cells' rows and columns: no edge is filed past them. Cells are
+  // numbered column by column, in as few bits as the grid needs.
+  const std::uint64_t rows = static_cast<std::uint64_t>(cellOf(y1 + reach, y0)) + 1;
+  const std::uint64_t columns = static_cast<std::uint64_t>(cellOf(x1 + reach, x0)) + 1;
   std::vector<std::uint64_t> filed;
   {
     std::size_t expect = 0;
@@ -893,28 +897,39 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
       }
       const std::int64_t iy0 = cellOf(lo - reach, y0), iy1 = cellOf(hi + reach, y0);
       for (std::int64_t iy = iy0; iy <= iy1; ++iy)
-        filed.push_back(static_cast<std::uint64_t>(ix * 4097 + iy) << 32 | i);
+        filed.push_back((static_cast<std::uint64_t>(ix) * rows + static_cast<std::uint64_t>(iy))
+                            << 32 |
+                        i);
     }
   }
   // By cell, each cell's edges ascending as filed: a stable radix sort on
-  // the cell in two passes of 13 bits.
+  // the cell, in one pass where the grid has at most 2^13 cells and in two
+  // of half its bits otherwise (a small grid clears small counts).
   {
+    int bits = 1;
+    while (bits < 26 && (std::uint64_t{1} << bits) < rows * columns) ++bits;
+    const int passes = bits <= 13 ? 1 : 2;
+    const int digit = (bits + passes - 1) / passes;
+    const std::uint64_t mask = (std::uint64_t{1} << digit) - 1;
     // Every slot of the buffers below is written before it is read, so
     // none is cleared first (that alone is a tenth of the filing).
     const std::size_t total = filed.size();
     const auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(total);
-    std::vector<std::size_t> count(8193);
+    std::vector<std::size_t> count(static_cast<std::size_t>(mask) + 2);
     std::uint64_t* from = filed.data();
     std::uint64_t* to = spare.get();
-    for (const int shift : {32, 45}) {
-      std::fill(count.begin(), count.end(), 0);
+    for (int pass = 0; pass < passes; ++pass) {
+      const int shift = 32 + pass * digit;
+      if (pass > 0) std::fill(count.begin(), count.end(), 0);
       for (std::size_t a = 0; a < total; ++a)
-        ++count[static_cast<std::size_t>((from[a] >> shift) & 8191) + 1];
+        ++count[static_cast<std::size_t>((from[a] >> shift) & mask) + 1];
       for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
       for (std::size_t a = 0; a < total; ++a)
-        to[count[static_cast<std::size_t>((from[a] >> shift) & 8191)]++] = from[a];
+        to[count[static_cast<std::size_t>((from[a] >> shift) & mask)]++] = from[a];
       std::swap(from, to);
     }
+    // After an odd number of passes the sorted entries are in the spare.
+    if (passes % 2 != 0) std::copy(spare.get(), spare.get() + total, filed.data());
   }
   const auto cellAt = [&filed](std::size_t a) { return filed[a] >> 32; };
   const auto edgeAt = [&filed](std::size_t a) {
