@@ -958,8 +958,9 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     }
   }
   std::vector<std::uint64_t>().swap(filed);
-  // Boxes widened by a little more than tol, against the rounding of the
-  // tests that follow: a pair whose boxes part yields no point.
+  // Boxes widened by a little more than tol on each side, against the
+  // rounding of the tests that follow: a pair whose boxes part yields no
+  // point.
   const double margin = 2 * tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
                                                     std::fmax(std::fabs(x1), std::fabs(y1)));
   struct Box2 {
@@ -969,7 +970,7 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
     boxes[i] = {std::min(e.a.x, e.b.x) - margin, std::min(e.a.y, e.b.y) - margin,
-                std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y)};
+                std::max(e.a.x, e.b.x) + margin, std::max(e.a.y, e.b.y) + margin};
   }
   // Each i's partners j > i once, by a stamp per edge, ascending.
   std::vector<std::int32_t> seen(m, -1), mine;
@@ -984,13 +985,19 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
         if (seen[static_cast<std::size_t>(j)] == std::int32_t(i)) continue;
         seen[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(i);
         const Box2& bj = boxes[static_cast<std::size_t>(j)];
-        if (bi.x0 > bj.x1 + margin || bj.x0 > bi.x1 + margin || bi.y0 > bj.y1 + margin ||
-            bj.y0 > bi.y1 + margin)
-          continue;
+        if (bi.x0 > bj.x1 || bj.x0 > bi.x1 || bi.y0 > bj.y1 || bj.y0 > bi.y1) continue;
         mine.push_back(j);
       }
     }
-    std::sort(mine.begin(), mine.end());
+    // Few and nearly in order already (each cell's partners ascend): an
+    // insertion sort; many, whose order may be any, a full one.
+    if (mine.size() > 32) std::sort(mine.begin(), mine.end());
+    for (std::size_t k = 1; k < mine.size(); ++k) {
+      const std::int32_t j = mine[k];
+      std::size_t at = k;
+      for (; at > 0 && mine[at - 1] > j; --at) mine[at] = mine[at - 1];
+      mine[at] = j;
+    }
     for (const std::int32_t j : mine)
       pairs.push_back(static_cast<std::uint64_t>(i) * m + static_cast<std::uint64_t>(j));
   }
