@@ -4,6 +4,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/SMBuff.h"
 #include "base/Sort.h"
 #include "base/ThreadLocal.h"
@@ -792,21 +796,68 @@ class Winding {
   std::int32_t Filed(const V3& p, const Ray& r) const {
     return r.rows ? index_->rows.At(p, r.dir) : index_->columns.At(Turned(p), r.dir);
   }
-  // Every edge, under the strips' own tests: the same count. An edge that
-  // does not span the ray's height crosses nothing, so that comparison
-  // goes first and most edges cost no more.
+  // Every edge, under the strips' own tests: the same count. An edge spans
+  // the ray's height where the lower of its ends' heights is at most the
+  // ray's and the higher above it; few do, so the heights are read from
+  // arrays of their own in blocks, and a block is read again edge by edge
+  // only where one of its edges spans.
   template <bool rows>
-  std::int32_t Plain(const V3& p, int dir) const {
+  std::int32_t Plain(const V3& p, int dir) {
     const V3 t = rows ? p : Turned(p);
-    std::int32_t w = 0;
-    for (const RawEdge& e : edges_) {
-      const V3 a = rows ? e.a : Turned(e.a), b = rows ? e.b : Turned(e.b);
-      if ((a.y <= t.y) == (b.y <= t.y)) continue;
-      if (dir > 0 ? std::max(a.x, b.x) < t.x : std::min(a.x, b.x) > t.x) continue;
-      w += RayCrossing(a, b, t, dir);
+    Heights& h = heights_[rows ? 0 : 1];
+    if (h.lo.empty() && !edges_.empty()) {
+      h.lo.resize(edges_.size());
+      h.hi.resize(edges_.size());
+      for (std::size_t k = 0; k < edges_.size(); ++k) {
+        const double ya = rows ? edges_[k].a.y : -edges_[k].a.x;
+        const double yb = rows ? edges_[k].b.y : -edges_[k].b.x;
+        h.lo[k] = std::min(ya, yb);
+        h.hi[k] = std::max(ya, yb);
+      }
     }
+    const double* lo = h.lo.data();
+    const double* hi = h.hi.data();
+    const std::size_t n = edges_.size();
+    std::int32_t w = 0;
+    const auto one = [&](std::size_t k) {
+      if (!(lo[k] <= t.y && t.y < hi[k])) return;
+      const RawEdge& e = edges_[k];
+      const V3 a = rows ? e.a : Turned(e.a), b = rows ? e.b : Turned(e.b);
+      if (dir > 0 ? std::max(a.x, b.x) < t.x : std::min(a.x, b.x) > t.x) return;
+      w += RayCrossing(a, b, t, dir);
+    };
+    constexpr std::size_t kBlock = 8;
+    std::size_t k = 0;
+    for (; k + kBlock <= n; k += kBlock) {
+      if (AnySpans(lo + k, hi + k, t.y))
+        for (std::size_t j = 0; j < kBlock; ++j) one(k + j);
+    }
+    for (; k < n; ++k) one(k);
     return w;
   }
+
+  // Whether one of eight ranges [lo, hi) holds y, two at a time where the
+  // vector instructions are at hand.
+  static bool AnySpans(const double* lo, const double* hi, double y) {
+#if defined(__SSE2__)
+    const __m128d v = _mm_set1_pd(y);
+    __m128d any = _mm_setzero_pd();
+    for (int j = 0; j < 8; j += 2)
+      any = _mm_or_pd(any, _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(lo + j), v),
+                                      _mm_cmplt_pd(v, _mm_loadu_pd(hi + j))));
+    return _mm_movemask_pd(any) != 0;
+#else
+    bool any = false;
+    for (int j = 0; j < 8; ++j) any |= lo[j] <= y && y < hi[j];
+    return any;
+#endif
+  }
+
+  struct Heights {
+    std::vector<double> lo, hi;
+  };
+  // Per axis (rows, then columns), the edges' height ranges along the rays.
+  Heights heights_[2];
 
   const std::vector<RawEdge>& edges_;
   Box3<double> box_;
