@@ -1323,16 +1323,18 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   // other pieces end: it is taken from the piece before, changed by those,
   // and asked of the outline only where the walk cannot tell.
   Winding winding(edges);
+  // Each raw edge's unit direction and length, worked out once for its
+  // pieces.
   std::vector<V3> along(edges.size());
+  std::vector<double> edgeLength(edges.size());
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const V3 d = edges[i].b - edges[i].a;
     const double l = Length(d);
+    edgeLength[i] = l;
     along[i] = l > 0 ? d / l : V3{0, 0, 0};
   }
   const auto lengthOf = [&](const Piece& pc) {
-    return Length(edges[static_cast<std::size_t>(pc.edge)].b -
-                  edges[static_cast<std::size_t>(pc.edge)].a) *
-           (pc.ub - pc.ua);
+    return edgeLength[static_cast<std::size_t>(pc.edge)] * (pc.ub - pc.ua);
   };
   // The pieces at each point: leaving it as 2 k, arriving as 2 k + 1. A
   // piece of no length has no direction to order by.
@@ -1358,7 +1360,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   const auto middle = [&](std::size_t k, V3& mid, V3& left) {
     const Piece& pc = pieces[k];
     const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
-    const double edgeLen = Length(e.b - e.a);
+    const double edgeLen = edgeLength[static_cast<std::size_t>(pc.edge)];
     left = V3{-(e.b.y - e.a.y) / edgeLen, (e.b.x - e.a.x) / edgeLen, 0};
     mid = e.a + (e.b - e.a) * ((pc.ua + pc.ub) / 2);
   };
@@ -1456,8 +1458,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   const auto sampled = [&](std::size_t k, const auto& at, std::int32_t& wl, std::int32_t& wr) {
     // Sampled beside the raw edge itself, which the winding numbers count.
     const Piece& pc = pieces[k];
-    const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
-    const double len = Length(e.b - e.a) * (pc.ub - pc.ua);
+    const double len = edgeLength[static_cast<std::size_t>(pc.edge)] * (pc.ub - pc.ua);
     V3 mid, left;
     middle(k, mid, left);
     // The two samples straddle this piece alone when the winding numbers
