@@ -4,6 +4,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/SMBuff.h"
 #include "base/Sort.h"
 #include "base/ThreadLocal.h"
@@ -792,21 +796,68 @@ class Winding {
   std::int32_t Filed(const V3& p, const Ray& r) const {
     return r.rows ? index_->rows.At(p, r.dir) : index_->columns.At(Turned(p), r.dir);
   }
-  // Every edge, under the strips' own tests: the same count. An edge that
-  // does not span the ray's height crosses nothing, so that comparison
-  // goes first and most edges cost no more.
+  // Every edge, under the strips' own tests: the same count. An edge spans
+  // the ray's height where the lower of its ends' heights is at most the
+  // ray's and the higher above it; few do, so the heights are read from
+  // arrays of their own in blocks, and a block is read again edge by edge
+  // only where one of its edges spans.
   template <bool rows>
-  std::int32_t Plain(const V3& p, int dir) const {
+  std::int32_t Plain(const V3& p, int dir) {
     const V3 t = rows ? p : Turned(p);
-    std::int32_t w = 0;
-    for (const RawEdge& e : edges_) {
-      const V3 a = rows ? e.a : Turned(e.a), b = rows ? e.b : Turned(e.b);
-      if ((a.y <= t.y) == (b.y <= t.y)) continue;
-      if (dir > 0 ? std::max(a.x, b.x) < t.x : std::min(a.x, b.x) > t.x) continue;
-      w += RayCrossing(a, b, t, dir);
+    Heights& h = heights_[rows ? 0 : 1];
+    if (h.lo.empty() && !edges_.empty()) {
+      h.lo.resize(edges_.size());
+      h.hi.resize(edges_.size());
+      for (std::size_t k = 0; k < edges_.size(); ++k) {
+        const double ya = rows ? edges_[k].a.y : -edges_[k].a.x;
+        const double yb = rows ? edges_[k].b.y : -edges_[k].b.x;
+        h.lo[k] = std::min(ya, yb);
+        h.hi[k] = std::max(ya, yb);
+      }
     }
+    const double* lo = h.lo.data();
+    const double* hi = h.hi.data();
+    const std::size_t n = edges_.size();
+    std::int32_t w = 0;
+    const auto one = [&](std::size_t k) {
+      if (!(lo[k] <= t.y && t.y < hi[k])) return;
+      const RawEdge& e = edges_[k];
+      const V3 a = rows ? e.a : Turned(e.a), b = rows ? e.b : Turned(e.b);
+      if (dir > 0 ? std::max(a.x, b.x) < t.x : std::min(a.x, b.x) > t.x) return;
+      w += RayCrossing(a, b, t, dir);
+    };
+    constexpr std::size_t kBlock = 8;
+    std::size_t k = 0;
+    for (; k + kBlock <= n; k += kBlock) {
+      if (AnySpans(lo + k, hi + k, t.y))
+        for (std::size_t j = 0; j < kBlock; ++j) one(k + j);
+    }
+    for (; k < n; ++k) one(k);
     return w;
   }
+
+  // Whether one of eight ranges [lo, hi) holds y, two at a time where the
+  // vector instructions are at hand.
+  static bool AnySpans(const double* lo, const double* hi, double y) {
+#if defined(__SSE2__)
+    const __m128d v = _mm_set1_pd(y);
+    __m128d any = _mm_setzero_pd();
+    for (int j = 0; j < 8; j += 2)
+      any = _mm_or_pd(any, _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(lo + j), v),
+                                      _mm_cmplt_pd(v, _mm_loadu_pd(hi + j))));
+    return _mm_movemask_pd(any) != 0;
+#else
+    bool any = false;
+    for (int j = 0; j < 8; ++j) any |= lo[j] <= y && y < hi[j];
+    return any;
+#endif
+  }
+
+  struct Heights {
+    std::vector<double> lo, hi;
+  };
+  // Per axis (rows, then columns), the edges' height ranges along the rays.
+  Heights heights_[2];
 
   const std::vector<RawEdge>& edges_;
   Box3<double> box_;
@@ -865,6 +916,10 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   // the cells' bounds.
   const double reach = tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
                                                std::fmax(std::fabs(x1), std::fabs(y1)));
+  // The cells' rows and columns: no edge is filed past them. Cells are
+  // numbered column by column, in as few bits as the grid needs.
+  const std::uint64_t rows = static_cast<std::uint64_t>(cellOf(y1 + reach, y0)) + 1;
+  const std::uint64_t columns = static_cast<std::uint64_t>(cellOf(x1 + reach, x0)) + 1;
   std::vector<std::uint64_t> filed;
   {
     std::size_t expect = 0;
@@ -893,28 +948,39 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
       }
       const std::int64_t iy0 = cellOf(lo - reach, y0), iy1 = cellOf(hi + reach, y0);
       for (std::int64_t iy = iy0; iy <= iy1; ++iy)
-        filed.push_back(static_cast<std::uint64_t>(ix * 4097 + iy) << 32 | i);
+        filed.push_back((static_cast<std::uint64_t>(ix) * rows + static_cast<std::uint64_t>(iy))
+                            << 32 |
+                        i);
     }
   }
   // By cell, each cell's edges ascending as filed: a stable radix sort on
-  // the cell in two passes of 13 bits.
+  // the cell, in one pass where the grid has at most 2^13 cells and in two
+  // of half its bits otherwise (a small grid clears small counts).
   {
+    int bits = 1;
+    while (bits < 26 && (std::uint64_t{1} << bits) < rows * columns) ++bits;
+    const int passes = bits <= 13 ? 1 : 2;
+    const int digit = (bits + passes - 1) / passes;
+    const std::uint64_t mask = (std::uint64_t{1} << digit) - 1;
     // Every slot of the buffers below is written before it is read, so
     // none is cleared first (that alone is a tenth of the filing).
     const std::size_t total = filed.size();
     const auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(total);
-    std::vector<std::size_t> count(8193);
+    std::vector<std::size_t> count(static_cast<std::size_t>(mask) + 2);
     std::uint64_t* from = filed.data();
     std::uint64_t* to = spare.get();
-    for (const int shift : {32, 45}) {
-      std::fill(count.begin(), count.end(), 0);
+    for (int pass = 0; pass < passes; ++pass) {
+      const int shift = 32 + pass * digit;
+      if (pass > 0) std::fill(count.begin(), count.end(), 0);
       for (std::size_t a = 0; a < total; ++a)
-        ++count[static_cast<std::size_t>((from[a] >> shift) & 8191) + 1];
+        ++count[static_cast<std::size_t>((from[a] >> shift) & mask) + 1];
       for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
       for (std::size_t a = 0; a < total; ++a)
-        to[count[static_cast<std::size_t>((from[a] >> shift) & 8191)]++] = from[a];
+        to[count[static_cast<std::size_t>((from[a] >> shift) & mask)]++] = from[a];
       std::swap(from, to);
     }
+    // After an odd number of passes the sorted entries are in the spare.
+    if (passes % 2 != 0) std::copy(spare.get(), spare.get() + total, filed.data());
   }
   const auto cellAt = [&filed](std::size_t a) { return filed[a] >> 32; };
   const auto edgeAt = [&filed](std::size_t a) {
@@ -943,8 +1009,9 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
     }
   }
   std::vector<std::uint64_t>().swap(filed);
-  // Boxes widened by a little more than tol, against the rounding of the
-  // tests that follow: a pair whose boxes part yields no point.
+  // Boxes widened by a little more than tol on each side, against the
+  // rounding of the tests that follow: a pair whose boxes part yields no
+  // point.
   const double margin = 2 * tol + 1e-12 * std::fmax(std::fmax(std::fabs(x0), std::fabs(y0)),
                                                     std::fmax(std::fabs(x1), std::fabs(y1)));
   struct Box2 {
@@ -954,7 +1021,7 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
   for (std::size_t i = 0; i < m; ++i) {
     const RawEdge& e = edges[i];
     boxes[i] = {std::min(e.a.x, e.b.x) - margin, std::min(e.a.y, e.b.y) - margin,
-                std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y)};
+                std::max(e.a.x, e.b.x) + margin, std::max(e.a.y, e.b.y) + margin};
   }
   // Each i's partners j > i once, by a stamp per edge, ascending.
   std::vector<std::int32_t> seen(m, -1), mine;
@@ -969,13 +1036,19 @@ std::vector<std::uint64_t> LinePairs(const std::vector<RawEdge>& edges, double t
         if (seen[static_cast<std::size_t>(j)] == std::int32_t(i)) continue;
         seen[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(i);
         const Box2& bj = boxes[static_cast<std::size_t>(j)];
-        if (bi.x0 > bj.x1 + margin || bj.x0 > bi.x1 + margin || bi.y0 > bj.y1 + margin ||
-            bj.y0 > bi.y1 + margin)
-          continue;
+        if (bi.x0 > bj.x1 || bj.x0 > bi.x1 || bi.y0 > bj.y1 || bj.y0 > bi.y1) continue;
         mine.push_back(j);
       }
     }
-    std::sort(mine.begin(), mine.end());
+    // Few and nearly in order already (each cell's partners ascend): an
+    // insertion sort; many, whose order may be any, a full one.
+    if (mine.size() > 32) std::sort(mine.begin(), mine.end());
+    for (std::size_t k = 1; k < mine.size(); ++k) {
+      const std::int32_t j = mine[k];
+      std::size_t at = k;
+      for (; at > 0 && mine[at - 1] > j; --at) mine[at] = mine[at - 1];
+      mine[at] = j;
+    }
     for (const std::int32_t j : mine)
       pairs.push_back(static_cast<std::uint64_t>(i) * m + static_cast<std::uint64_t>(j));
   }
@@ -1250,16 +1323,18 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   // other pieces end: it is taken from the piece before, changed by those,
   // and asked of the outline only where the walk cannot tell.
   Winding winding(edges);
+  // Each raw edge's unit direction and length, worked out once for its
+  // pieces.
   std::vector<V3> along(edges.size());
+  std::vector<double> edgeLength(edges.size());
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const V3 d = edges[i].b - edges[i].a;
     const double l = Length(d);
+    edgeLength[i] = l;
     along[i] = l > 0 ? d / l : V3{0, 0, 0};
   }
   const auto lengthOf = [&](const Piece& pc) {
-    return Length(edges[static_cast<std::size_t>(pc.edge)].b -
-                  edges[static_cast<std::size_t>(pc.edge)].a) *
-           (pc.ub - pc.ua);
+    return edgeLength[static_cast<std::size_t>(pc.edge)] * (pc.ub - pc.ua);
   };
   // The pieces at each point: leaving it as 2 k, arriving as 2 k + 1. A
   // piece of no length has no direction to order by.
@@ -1285,7 +1360,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   const auto middle = [&](std::size_t k, V3& mid, V3& left) {
     const Piece& pc = pieces[k];
     const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
-    const double edgeLen = Length(e.b - e.a);
+    const double edgeLen = edgeLength[static_cast<std::size_t>(pc.edge)];
     left = V3{-(e.b.y - e.a.y) / edgeLen, (e.b.x - e.a.x) / edgeLen, 0};
     mid = e.a + (e.b - e.a) * ((pc.ua + pc.ub) / 2);
   };
@@ -1383,8 +1458,7 @@ bool OffsetLoop::TrimByRegion(NewPntCnt& counter, double tol) {
   const auto sampled = [&](std::size_t k, const auto& at, std::int32_t& wl, std::int32_t& wr) {
     // Sampled beside the raw edge itself, which the winding numbers count.
     const Piece& pc = pieces[k];
-    const RawEdge& e = edges[static_cast<std::size_t>(pc.edge)];
-    const double len = Length(e.b - e.a) * (pc.ub - pc.ua);
+    const double len = edgeLength[static_cast<std::size_t>(pc.edge)] * (pc.ub - pc.ua);
     V3 mid, left;
     middle(k, mid, left);
     // The two samples straddle this piece alone when the winding numbers
