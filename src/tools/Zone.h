@@ -77,8 +77,19 @@ class Zone : public HCell {
   // for kinds whose items have no such key.
   virtual bool ItemKey(const EventPick&, std::int32_t&) const { return false; }
   virtual bool AppendKeys(DynamicArray<std::int32_t>&) const { return false; }
+  // Into keys[k], for each pick k of picks from first to end, the key of
+  // its item as ItemKey gives it, -1 for none; keys holds a slot per pick.
+  // False, nothing written, for kinds without keys.
+  virtual bool PickKeys(const Container<EventPick>&, std::int32_t, std::int32_t,
+                        DynamicArray<std::int32_t>&) const {
+    return false;
+  }
   // As Add for a pick whose item the caller's index shows absent: no search.
   virtual std::int32_t AddAbsent(const EventPick& pick) { return Add(pick); }
+  // The items of keys, which the caller's index shows absent and distinct,
+  // appended in order, the list growing once. False, nothing added, for
+  // kinds without keys or when storage runs out.
+  virtual bool AddKeys(const DynamicArray<std::int32_t>&) { return false; }
   // As Remove for the entry at pos that the caller's index located: the
   // last entry takes its place and moved is set to its key (-1 when none
   // moved). The entries left; -1 for a position outside the list.

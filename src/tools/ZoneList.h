@@ -53,6 +53,32 @@ class ZoneList : public Zone {
       return false;
     }
   }
+  bool PickKeys(const Container<EventPick>& picks, std::int32_t first, std::int32_t end,
+                DynamicArray<std::int32_t>& keys) const override {
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (first < 0 || end > picks.GetCount() || end > keys.GetCount()) return false;
+      EventPick* const* pick = picks.GetItems();
+      std::int32_t* out = keys.begin();
+      for (std::int32_t k = first; k < end; ++k) {
+        std::int32_t key = -1;
+        if (pick[k] == nullptr || !Item(*pick[k], key) || key < 0) key = -1;
+        out[k] = key;
+      }
+      return true;
+    } else {
+      return false;
+    }
+  }
+  bool AddKeys(const DynamicArray<std::int32_t>& keys) override {
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      DynamicArray<T>& a = items.array;
+      if (!Reserve(a, std::int64_t{a.GetCount()} + keys.GetCount())) return false;
+      for (std::int32_t k : keys) a.Add(k);
+      return true;
+    } else {
+      return false;
+    }
+  }
   std::int32_t AddAbsent(const EventPick& pick) override {
     T item{};
     if (!Item(pick, item) || !items.array.Add(item, kAddStep)) return -1;
