@@ -486,7 +486,7 @@ bool EditTool::AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   }
   if (m == 0) return true;
   keys.SetCount(m);
-  const std::int32_t z = NewZoneKeys(wrapPos, keys, picks.GetCount());
+  const std::int32_t z = NewZoneKeys(wrapPos, keys, stepIndex[wrapPos]->ids, picks.GetCount());
   for (std::int32_t i = 0; i < m; ++i) {
     zoneOf[keys[i]] = z >= 0 ? z : -1;
     if (z >= 0) map[from[i]] = z;
@@ -748,7 +748,7 @@ void EditTool::BuildStepIndex(std::int32_t wrapPos) {
     const Zone* zone = (*list)[z];
     if (zone == nullptr) continue;
     const std::int32_t before = keys.GetCount();
-    if (!zone->AppendKeys(keys) || !from.SetCount(keys.GetCount())) return;
+    if (!zone->AppendKeys(keys, ix.ids) || !from.SetCount(keys.GetCount())) return;
     for (std::int32_t i = before; i < keys.GetCount(); ++i) {
       from[i] = z;
       top = std::max(top, keys[i]);
@@ -787,7 +787,7 @@ bool EditTool::RemoveIndexed(std::int32_t wrapPos, const DynamicArray<std::int32
     if (zone == nullptr) continue;
     any = true;
     keys.SetCount(0);
-    if (!zone->AppendKeys(keys)) return false;
+    if (!zone->AppendKeys(keys, stepIndex[wrapPos]->ids)) return false;
     for (std::int32_t i = 0; i < keys.GetCount(); ++i) {
       if (keys[i] >= n) return false;
       if (keys[i] >= 0) posOf[keys[i]] = i;
@@ -802,7 +802,7 @@ bool EditTool::RemoveIndexed(std::int32_t wrapPos, const DynamicArray<std::int32
     Zone* zone = list[z];
     if (zone == nullptr) continue;
     std::int32_t moved = -1;
-    const std::int32_t left = zone->RemoveAt(posOf[key], moved);
+    const std::int32_t left = zone->RemoveAt(posOf[key], moved, stepIndex[wrapPos]->ids);
     if (left < 0) continue;
     zoneOf[key] = -1;
     if (moved >= 0 && moved < n) posOf[moved] = posOf[key];
@@ -890,7 +890,7 @@ void EditTool::KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks,
   if (keyer == nullptr) return;
   const std::int32_t first = std::max(range.first, 0);
   const std::int32_t end = range.first < 0 ? 0 : std::min(range.first + range.count, picks.GetCount());
-  if (end > first && !keyer->PickKeys(picks, first, end, pickKeys)) return;
+  if (end > first && !keyer->PickKeys(picks, first, end, pickKeys, ix.ids)) return;
   for (std::int32_t k = first; k < end; ++k) ix.pickTop = std::max(ix.pickTop, pickKeys[k]);
   ix.pickCount = std::max(end - first, 0);
   ix.keyed = true;

@@ -93,7 +93,7 @@ class EditTool : public BTool, public ZoneOwner {
   // and distinct, in order, when one zone takes them all: its position. -1,
   // nothing added, here and when the kind cannot; NewZone is asked then.
   virtual std::int32_t NewZoneKeys(std::int32_t, const DynamicArray<std::int32_t>&,
-                                   std::int32_t) {
+                                   const EdgeIds&, std::int32_t) {
     return -1;
   }
   virtual std::int32_t PickFlags() const { return 0; }
@@ -170,6 +170,7 @@ class EditTool : public BTool, public ZoneOwner {
   // is the largest of them.
   struct StepIndex {
     DynamicArray<std::int32_t> zoneOf;
+    EdgeIds ids;
     std::int32_t pickTop = -1;
     std::int32_t pickCount = 0;
     bool keyed = false;

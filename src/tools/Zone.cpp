@@ -6,6 +6,22 @@
 #include "objects/NObj.h"
 #include "scene/Wraps.h"
 
+std::size_t EdgeIds::Hash::operator()(const EdgTopo& e) const {
+  std::uint64_t h = static_cast<std::uint32_t>(e.elemI);
+  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(e.loopI);
+  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(e.edgI);
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::int32_t EdgeIds::Of(const EdgTopo& edge) {
+  const auto found = ids.find(edge);
+  if (found != ids.end()) return found->second;
+  const std::int32_t id = records.GetCount();
+  if (id == INT32_MAX || !records.Add(edge)) return -1;
+  ids.emplace(edge, id);
+  return id;
+}
+
 std::int32_t Zone::Add(const EventPick&) {
   return -1;
 }

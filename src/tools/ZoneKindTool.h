@@ -31,14 +31,14 @@ class ZoneKindTool : public EditTool {
   // As NewZone for each key in turn: the wrap's first zone takes them all,
   // or a new one when there is none.
   std::int32_t NewZoneKeys(std::int32_t wrapPos, const DynamicArray<std::int32_t>& keys,
-                           std::int32_t step) override {
+                           const EdgeIds& ids, std::int32_t step) override {
     if (!StepIndexed(wrapPos) || wrapPos >= zones.GetCount() || zones[wrapPos] == nullptr)
       return -1;
     Container<Zone>& list = *zones[wrapPos];
     for (std::int32_t z = 0; z < list.GetCount(); ++z)
-      if (list[z] != nullptr) return list[z]->AddKeys(keys) ? z : -1;
+      if (list[z] != nullptr) return list[z]->AddKeys(keys, ids) ? z : -1;
     auto made = std::make_unique<Z>(this, static_cast<std::uint32_t>(wrapPos), false);
-    if (!made->AddKeys(keys) || !list.Add(made.get(), step > 0 ? step : 1)) return -1;
+    if (!made->AddKeys(keys, ids) || !list.Add(made.get(), step > 0 ? step : 1)) return -1;
     made.release();
     return list.GetCount() - 1;
   }
