@@ -16,10 +16,10 @@
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
 #include "options/Opt.h"
+#include "options/ValType.h"
 #include "scene/BWrap.h"
 #include "scene/ButKinds.h"
 #include "scene/PickRun.h"
-#include "options/ValType.h"
 #include "tools/ExTag.h"
 
 namespace {
@@ -530,9 +530,8 @@ bool EditTool::ApplyPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
                           Container<EventPick>& picks, PickRange range) {
   const BEvent* e = HeldEvent();
   bool any = false;
-  for (std::int32_t k = range.first; range.first >= 0 && k < range.first + range.count &&
-                                     k < picks.GetCount();
-       ++k)
+  for (std::int32_t k = range.first;
+       range.first >= 0 && k < range.first + range.count && k < picks.GetCount(); ++k)
     if (map[k] != -1 && picks[k] != nullptr &&
         ApplyPick(wrapPos, *picks[k], map[k], e != nullptr ? e->selectMode.Get() : 0))
       any = true;
@@ -561,8 +560,7 @@ PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<E
       if ((mask & kPickCurve) != 0) {
         if ((flags & 0x80) != 0) add(new CurPick(e, -1, -1, DBL_MAX), 0x80);
       } else if ((mask & kPickPolygon) != 0) {
-        if ((flags & 0x48) != 0)
-          add(new PolPick(e, -1, -1, -1, DBL_MAX, {DBL_MAX, 0, 0}), 0x40);
+        if ((flags & 0x48) != 0) add(new PolPick(e, -1, -1, -1, DBL_MAX, {DBL_MAX, 0, 0}), 0x40);
       } else if ((flags & 0x30) != 0) {
         add(new ESurPick(e, -1, -1, -1, DBL_MAX), 0x20);
       }
@@ -871,8 +869,7 @@ void EditTool::IndexAdded(std::int32_t wrapPos, std::int32_t k, const EventPick&
   if (ix.zoneOf[key] == -1) ix.zoneOf[key] = zonePos;
 }
 
-void EditTool::KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks,
-                        PickRange range) {
+void EditTool::KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks, PickRange range) {
   StepIndex& ix = *stepIndex[wrapPos];
   const Container<Zone>* list = zones[wrapPos];
   if (list == nullptr) return;
@@ -889,7 +886,8 @@ void EditTool::KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks,
   }
   if (keyer == nullptr) return;
   const std::int32_t first = std::max(range.first, 0);
-  const std::int32_t end = range.first < 0 ? 0 : std::min(range.first + range.count, picks.GetCount());
+  const std::int32_t end =
+      range.first < 0 ? 0 : std::min(range.first + range.count, picks.GetCount());
   if (end > first && !keyer->PickKeys(picks, first, end, pickKeys, ix.ids)) return;
   for (std::int32_t k = first; k < end; ++k) ix.pickTop = std::max(ix.pickTop, pickKeys[k]);
   ix.pickCount = std::max(end - first, 0);

@@ -92,8 +92,8 @@ class EditTool : public BTool, public ZoneOwner {
   // As NewZone for the picks of keys, items the step's index shows absent
   // and distinct, in order, when one zone takes them all: its position. -1,
   // nothing added, here and when the kind cannot; NewZone is asked then.
-  virtual std::int32_t NewZoneKeys(std::int32_t, const DynamicArray<std::int32_t>&,
-                                   const EdgeIds&, std::int32_t) {
+  virtual std::int32_t NewZoneKeys(std::int32_t, const DynamicArray<std::int32_t>&, const EdgeIds&,
+                                   std::int32_t) {
     return -1;
   }
   virtual std::int32_t PickFlags() const { return 0; }
@@ -181,13 +181,12 @@ class EditTool : public BTool, public ZoneOwner {
   // AddPicks through the keyed index: every absent item to one zone in one
   // call; changed tells whether any went in. False, nothing done, when the
   // kind takes no such batch.
-  bool AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
-                Container<EventPick>& picks, std::int32_t end, PickRange range, bool& changed);
+  bool AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map, Container<EventPick>& picks,
+                std::int32_t end, PickRange range, bool& changed);
   void BuildStepIndex(std::int32_t wrapPos);
   // The key of pick k of the list (-1 none): from pickKeys when keyed, else
   // as the wrap's first zone names it; false when that zone names none.
-  bool KeyOf(std::int32_t wrapPos, std::int32_t k, const EventPick& pick,
-             std::int32_t& key) const;
+  bool KeyOf(std::int32_t wrapPos, std::int32_t k, const EventPick& pick, std::int32_t& key) const;
   // The first zone of the wrap's list holding pick k's item; -1 none.
   std::int32_t HeldIn(std::int32_t wrapPos, std::int32_t k, const EventPick& pick) const;
   void IndexAdded(std::int32_t wrapPos, std::int32_t k, const EventPick& pick,

@@ -10,7 +10,6 @@
 // each entry against the model's tables and skips entries that name nothing
 // there (Invert drops them; the other passes leave them where they are).
 #include <cstdint>
-#include <unordered_map>
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
@@ -52,15 +51,13 @@ class EdgeIds {
   const EdgTopo& Record(std::int32_t id) const { return records[id]; }
 
  private:
-  struct Hash {
-    std::size_t operator()(const EdgTopo& e) const;
-  };
-  struct Same {
-    bool operator()(const EdgTopo& a, const EdgTopo& b) const {
-      return a.elemI == b.elemI && a.loopI == b.loopI && a.edgI == b.edgI;
-    }
-  };
-  std::unordered_map<EdgTopo, std::int32_t, Hash, Same> ids;
+  // Twice the slots, every record placed again; false when they cannot be
+  // had.
+  bool Grow();
+
+  // Open addressing: per slot a record's number, -1 empty; a power of two
+  // long, at most half full.
+  DynamicArray<std::int32_t> slots;
   DynamicArray<EdgTopo> records;
 };
 
