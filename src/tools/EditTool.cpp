@@ -365,8 +365,8 @@ void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<Pic
                              std::int32_t qualifiers, bool apply) {
   DynamicArray<std::int32_t> map;
   if (!map.SetCount(picks.GetCount()) || !pickKeys.SetCount(picks.GetCount())) return;
+  // A pick's key is read only inside a keyed range: no fill.
   for (std::int32_t& m : map) m = -1;
-  for (std::int32_t& k : pickKeys) k = -1;
   // Built once per step and wrap, dropped when the step ends: nothing
   // searches the zones per pick, and no index outlives the call. Each pick
   // names its item once.
@@ -381,6 +381,7 @@ void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<Pic
     if (r.first < 0 || r.count <= 0 || zones[w] == nullptr) continue;
     const std::int32_t end = std::min(r.first + r.count, picks.GetCount());
     if (StepIndexed(w) && stepIndex[w]->keyed) {
+      if (zones[w]->GetCount() == 0) continue;
       const std::int32_t n = stepIndex[w]->zoneOf.GetCount();
       const std::int32_t* held = stepIndex[w]->zoneOf.begin();
       const std::int32_t* pickKey = pickKeys.begin();
@@ -473,6 +474,7 @@ bool EditTool::AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   // Plain pointers: the stores below cannot move the arrays.
   const std::int32_t* pickKey = pickKeys.begin();
   const std::int32_t* mapped = map.begin();
+  // NewZoneKeys changes no index.
   std::int32_t* held = zoneOf.begin();
   std::int32_t* keyOut = keys.begin();
   std::int32_t* fromOut = from.begin();
@@ -487,9 +489,10 @@ bool EditTool::AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   if (m == 0) return true;
   keys.SetCount(m);
   const std::int32_t z = NewZoneKeys(wrapPos, keys, stepIndex[wrapPos]->ids, picks.GetCount());
+  std::int32_t* mapOut = map.begin();
   for (std::int32_t i = 0; i < m; ++i) {
-    zoneOf[keys[i]] = z >= 0 ? z : -1;
-    if (z >= 0) map[from[i]] = z;
+    held[keyOut[i]] = z >= 0 ? z : -1;
+    if (z >= 0) mapOut[fromOut[i]] = z;
   }
   if (z < 0) return false;
   changeCount += static_cast<std::uint32_t>(m);
