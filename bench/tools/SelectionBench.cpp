@@ -1,6 +1,7 @@
 // Rectangle selection by the selection sub-tool kinds in the top view, one
 // plain NURBS wrap bound as the selection tool binds it: the points kind
-// over n model points, the element kind over n one-segment curves. A drag
+// over n model points, the element and edge kinds over n one-segment
+// curves. A drag
 // step of a replacing rectangle over half the items, the same with Shift
 // over a saved half selection, and Select All. Beside them, in the same
 // run: the picking alone on the same region (the floor) and a plain
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::int32_t kPoints = 3;
 constexpr std::int32_t kElements = 1;
+constexpr std::int32_t kEdges = 2;
 
 // Item i at x = i (a point, or a curve from i - 0.25 to i + 0.25), in the
 // top view (u = x, v = z); the rectangle from x = -0.5 to hi covers the
@@ -95,6 +97,7 @@ void BM_RectStep(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_RectStep, kPoints)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_RectStep, kElements)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RectStep, kEdges)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 // The second half saved, then a Shift rectangle over the first half.
 template <std::int32_t Mode>
@@ -110,6 +113,7 @@ void BM_ShiftRectStep(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_ShiftRectStep, kPoints)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_ShiftRectStep, kElements)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ShiftRectStep, kEdges)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 template <std::int32_t Mode>
 void BM_SelectAll(benchmark::State& state) {
@@ -154,6 +158,7 @@ void BM_PickFloor(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_PickFloor, kPoints)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_PickFloor, kElements)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PickFloor, kEdges)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 // The baseline: restore a copy of the saved half, then test-and-set a flag
 // and append per picked index.

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 
 #include "base/DynamicString.h"
@@ -15,10 +16,10 @@
 #include "element/GeomPick.h"
 #include "element/PickFlags.h"
 #include "options/Opt.h"
+#include "options/ValType.h"
 #include "scene/BWrap.h"
 #include "scene/ButKinds.h"
 #include "scene/PickRun.h"
-#include "options/ValType.h"
 #include "tools/ExTag.h"
 
 namespace {
@@ -288,7 +289,10 @@ Nurbs* EditTool::PickModelOf(std::int32_t wrapPos, std::int32_t minKind) const {
 }
 
 void EditTool::PickEvent(BEvent& event) {
-  Container<EventPick> picks;
+  // The picking's own picks hold no links: they go on the workers, as the
+  // picking releases its buffers.
+  PickRun spent;
+  Container<EventPick>& picks = spent.picks;
   DynamicArray<PickRange> ranges;
   if (Wraps* list = wraps.Get()) {
     const std::int32_t n = list->Count();
@@ -301,6 +305,7 @@ void EditTool::PickEvent(BEvent& event) {
     ranges.Add(PickModel(*m, event, picks));
   }
   ApplyPickList(picks, ranges, event.qualifiers, event.type != 3);
+  ReleasePickBuffers(spent);
 }
 
 PickRange EditTool::PickModel(const Nurbs& model, const BEvent& event,
@@ -359,20 +364,37 @@ void EditTool::KeepFrontPick(Container<EventPick>& picks, const BEvent& event, d
 void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<PickRange>& ranges,
                              std::int32_t qualifiers, bool apply) {
   DynamicArray<std::int32_t> map;
-  if (!map.SetCount(picks.GetCount())) return;
+  if (!map.SetCount(picks.GetCount()) || !pickKeys.SetCount(picks.GetCount())) return;
+  // A pick's key is read only inside a keyed range: no fill.
+  for (std::int32_t& m : map) m = -1;
   // Built once per step and wrap, dropped when the step ends: nothing
-  // searches the zones per pick, and no index outlives the call.
+  // searches the zones per pick, and no index outlives the call. Each pick
+  // names its item once.
   stepIndex.Clear();
   for (std::int32_t w = 0; w < zones.GetCount(); ++w) {
     stepIndex.Append(new StepIndex);
+    KeyPicks(w, picks, w < ranges.GetCount() ? ranges[w] : PickRange{});
     BuildStepIndex(w);
   }
-  for (std::int32_t& m : map) m = -1;
   for (std::int32_t w = 0; w < ranges.GetCount() && w < zones.GetCount(); ++w) {
     const PickRange r = ranges[w];
     if (r.first < 0 || r.count <= 0 || zones[w] == nullptr) continue;
-    for (std::int32_t k = r.first; k < r.first + r.count && k < picks.GetCount(); ++k)
-      if (picks[k] != nullptr) map[k] = HeldIn(w, *picks[k]);
+    const std::int32_t end = std::min(r.first + r.count, picks.GetCount());
+    if (StepIndexed(w) && stepIndex[w]->keyed) {
+      if (zones[w]->GetCount() == 0) continue;
+      const std::int32_t n = stepIndex[w]->zoneOf.GetCount();
+      const std::int32_t* held = stepIndex[w]->zoneOf.begin();
+      const std::int32_t* pickKey = pickKeys.begin();
+      EventPick* const* pick = picks.GetItems();
+      std::int32_t* mapped = map.begin();
+      for (std::int32_t k = r.first; k < end; ++k) {
+        const std::int32_t key = pickKey[k];
+        if (pick[k] != nullptr && key >= 0 && key < n) mapped[k] = held[key];
+      }
+      continue;
+    }
+    for (std::int32_t k = r.first; k < end; ++k)
+      if (picks[k] != nullptr) map[k] = HeldIn(w, k, *picks[k]);
   }
   if (ClaimsPicks()) {
     pickMode = kClaimed;
@@ -395,6 +417,7 @@ void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<Pic
   }
   if (apply) ApplyByMode(picks, ranges, map);
   stepIndex.Clear();
+  pickKeys = DynamicArray<std::int32_t>();
 }
 
 void EditTool::ApplyByMode(Container<EventPick>& picks, const DynamicArray<PickRange>& ranges,
@@ -416,20 +439,64 @@ bool EditTool::AddPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
                         Container<EventPick>& picks, PickRange range) {
   Container<Zone>* list = zones[wrapPos];
   if (list == nullptr || range.first < 0) return false;
+  const std::int32_t end = std::min(range.first + range.count, picks.GetCount());
   bool changed = false;
-  for (std::int32_t k = range.first; k < range.first + range.count && k < picks.GetCount(); ++k) {
-    if (map[k] != -1 || picks[k] == nullptr) continue;
-    if (HeldIn(wrapPos, *picks[k]) != -1) continue;
-    const std::int32_t z = NewZone(wrapPos, *picks[k], picks.GetCount());
-    if (z == -1) continue;
-    IndexAdded(wrapPos, *picks[k], z);
-    map[k] = z;
-    ++changeCount;
-    changed = true;
+  if (!AddKeyed(wrapPos, map, picks, end, range, changed)) {
+    for (std::int32_t k = range.first; k < end; ++k) {
+      if (map[k] != -1 || picks[k] == nullptr) continue;
+      if (HeldIn(wrapPos, k, *picks[k]) != -1) continue;
+      const std::int32_t z = NewZone(wrapPos, *picks[k], picks.GetCount());
+      if (z == -1) continue;
+      IndexAdded(wrapPos, k, *picks[k], z);
+      map[k] = z;
+      ++changeCount;
+      changed = true;
+    }
   }
   if (!changed) return false;
   SetChanged();
   box.Invalidate();
+  return true;
+}
+
+bool EditTool::AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
+                        Container<EventPick>& picks, std::int32_t end, PickRange range,
+                        bool& changed) {
+  if (!StepIndexed(wrapPos) || !stepIndex[wrapPos]->keyed) return false;
+  DynamicArray<std::int32_t>& zoneOf = stepIndex[wrapPos]->zoneOf;
+  const std::int32_t n = zoneOf.GetCount();
+  // The absent items in pick order, each once: a later pick of the same
+  // item finds it held, as when the picks are added one by one.
+  DynamicArray<std::int32_t> keys, from;
+  if (!keys.SetCount(std::max(end - range.first, 0)) || !from.SetCount(keys.GetCount()))
+    return false;
+  std::int32_t m = 0;
+  // Plain pointers: the stores below cannot move the arrays.
+  const std::int32_t* pickKey = pickKeys.begin();
+  const std::int32_t* mapped = map.begin();
+  // NewZoneKeys changes no index.
+  std::int32_t* held = zoneOf.begin();
+  std::int32_t* keyOut = keys.begin();
+  std::int32_t* fromOut = from.begin();
+  EventPick* const* pick = picks.GetItems();
+  for (std::int32_t k = range.first; k < end; ++k) {
+    const std::int32_t key = pickKey[k];
+    if (mapped[k] != -1 || pick[k] == nullptr || key < 0 || key >= n || held[key] != -1) continue;
+    held[key] = -2;
+    keyOut[m] = key;
+    fromOut[m++] = k;
+  }
+  if (m == 0) return true;
+  keys.SetCount(m);
+  const std::int32_t z = NewZoneKeys(wrapPos, keys, stepIndex[wrapPos]->ids, picks.GetCount());
+  std::int32_t* mapOut = map.begin();
+  for (std::int32_t i = 0; i < m; ++i) {
+    held[keyOut[i]] = z >= 0 ? z : -1;
+    if (z >= 0) mapOut[fromOut[i]] = z;
+  }
+  if (z < 0) return false;
+  changeCount += static_cast<std::uint32_t>(m);
+  changed = m > 0;
   return true;
 }
 
@@ -466,9 +533,8 @@ bool EditTool::ApplyPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
                           Container<EventPick>& picks, PickRange range) {
   const BEvent* e = HeldEvent();
   bool any = false;
-  for (std::int32_t k = range.first; range.first >= 0 && k < range.first + range.count &&
-                                     k < picks.GetCount();
-       ++k)
+  for (std::int32_t k = range.first;
+       range.first >= 0 && k < range.first + range.count && k < picks.GetCount(); ++k)
     if (map[k] != -1 && picks[k] != nullptr &&
         ApplyPick(wrapPos, *picks[k], map[k], e != nullptr ? e->selectMode.Get() : 0))
       any = true;
@@ -497,8 +563,7 @@ PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<E
       if ((mask & kPickCurve) != 0) {
         if ((flags & 0x80) != 0) add(new CurPick(e, -1, -1, DBL_MAX), 0x80);
       } else if ((mask & kPickPolygon) != 0) {
-        if ((flags & 0x48) != 0)
-          add(new PolPick(e, -1, -1, -1, DBL_MAX, {DBL_MAX, 0, 0}), 0x40);
+        if ((flags & 0x48) != 0) add(new PolPick(e, -1, -1, -1, DBL_MAX, {DBL_MAX, 0, 0}), 0x40);
       } else if ((flags & 0x30) != 0) {
         add(new ESurPick(e, -1, -1, -1, DBL_MAX), 0x20);
       }
@@ -684,13 +749,17 @@ void EditTool::BuildStepIndex(std::int32_t wrapPos) {
     const Zone* zone = (*list)[z];
     if (zone == nullptr) continue;
     const std::int32_t before = keys.GetCount();
-    if (!zone->AppendKeys(keys) || !from.SetCount(keys.GetCount())) return;
+    if (!zone->AppendKeys(keys, ix.ids) || !from.SetCount(keys.GetCount())) return;
     for (std::int32_t i = before; i < keys.GetCount(); ++i) {
       from[i] = z;
       top = std::max(top, keys[i]);
     }
   }
-  if (top == INT32_MAX || !ix.zoneOf.SetCount(top + 1)) return;
+  top = std::max(top, ix.pickTop);
+  // A flag per key up to the largest: only while that stays near what is
+  // indexed (a stale entry may name a huge index); else the zones answer.
+  const std::int64_t indexed = std::int64_t{keys.GetCount()} + ix.pickCount;
+  if (top == INT32_MAX || top > 8 * indexed + 1024 || !ix.zoneOf.SetCount(top + 1)) return;
   for (std::int32_t& z : ix.zoneOf) z = -1;
   ix.unique = true;
   for (std::int32_t i = 0; i < keys.GetCount(); ++i) {
@@ -706,42 +775,35 @@ void EditTool::BuildStepIndex(std::int32_t wrapPos) {
 
 bool EditTool::RemoveIndexed(std::int32_t wrapPos, const DynamicArray<std::int32_t>& map,
                              Container<EventPick>& picks, PickRange range, bool& changed) {
-  if (!StepIndexed(wrapPos) || !stepIndex[wrapPos]->unique) return false;
+  if (!StepIndexed(wrapPos) || !stepIndex[wrapPos]->unique || !stepIndex[wrapPos]->keyed)
+    return false;
   Container<Zone>& list = *zones[wrapPos];
   DynamicArray<std::int32_t>& zoneOf = stepIndex[wrapPos]->zoneOf;
   const std::int32_t n = zoneOf.GetCount();
-  const Zone* keyer = nullptr;
+  bool any = false;
   // Per key the entry's position in the zone holding it.
   DynamicArray<std::int32_t> keys, posOf;
   if (!posOf.SetCount(n)) return false;
   for (const Zone* zone : list) {
     if (zone == nullptr) continue;
-    if (keyer == nullptr) keyer = zone;
+    any = true;
     keys.SetCount(0);
-    if (!zone->AppendKeys(keys)) return false;
+    if (!zone->AppendKeys(keys, stepIndex[wrapPos]->ids)) return false;
     for (std::int32_t i = 0; i < keys.GetCount(); ++i) {
       if (keys[i] >= n) return false;
       if (keys[i] >= 0) posOf[keys[i]] = i;
     }
   }
-  if (keyer == nullptr) return true;
-  // The keys are asked before any zone goes.
+  if (!any) return true;
   const std::int32_t end = std::min(range.first + range.count, picks.GetCount());
-  DynamicArray<std::int32_t> pickKeys;
-  if (!pickKeys.SetCount(std::max(end - range.first, 0))) return false;
   for (std::int32_t k = range.first; k < end; ++k) {
-    std::int32_t key = -1;
-    if (picks[k] == nullptr || !keyer->ItemKey(*picks[k], key)) key = -1;
-    pickKeys[k - range.first] = key;
-  }
-  for (std::int32_t k = range.first; k < end; ++k) {
-    const std::int32_t key = pickKeys[k - range.first];
-    if (map[k] == -1 || key < 0 || key >= n || zoneOf[key] < 0) continue;
+    const std::int32_t key = pickKeys[k];
+    if (map[k] == -1 || picks[k] == nullptr || key < 0 || key >= n || zoneOf[key] < 0) continue;
     const std::int32_t z = zoneOf[key];
     Zone* zone = list[z];
     if (zone == nullptr) continue;
     std::int32_t moved = -1;
-    const std::int32_t left = zone->RemoveAt(posOf[key], moved);
+    const std::int32_t left = zone->RemoveAt(posOf[key], moved, stepIndex[wrapPos]->ids);
     if (left < 0) continue;
     zoneOf[key] = -1;
     if (moved >= 0 && moved < n) posOf[moved] = posOf[key];
@@ -756,12 +818,24 @@ bool EditTool::StepIndexed(std::int32_t wrapPos) const {
   return wrapPos >= 0 && wrapPos < stepIndex.GetCount() && stepIndex[wrapPos]->live;
 }
 
-std::int32_t EditTool::HeldIn(std::int32_t wrapPos, const EventPick& pick) const {
+bool EditTool::KeyOf(std::int32_t wrapPos, std::int32_t k, const EventPick& pick,
+                     std::int32_t& key) const {
+  key = -1;
+  if (stepIndex[wrapPos]->keyed) {
+    key = k >= 0 && k < pickKeys.GetCount() ? pickKeys[k] : -1;
+    return true;
+  }
+  const Container<Zone>* list = zones[wrapPos];
+  if (list->GetCount() == 0) return true;
+  const Zone* first = (*list)[0];
+  return first != nullptr && first->ItemKey(pick, key);
+}
+
+std::int32_t EditTool::HeldIn(std::int32_t wrapPos, std::int32_t k, const EventPick& pick) const {
   const Container<Zone>* list = zones[wrapPos];
   if (list == nullptr) return -1;
-  const Zone* first = list->GetCount() > 0 ? (*list)[0] : nullptr;
   std::int32_t key = -1;
-  if (StepIndexed(wrapPos) && (list->GetCount() == 0 || (first != nullptr && first->ItemKey(pick, key)))) {
+  if (StepIndexed(wrapPos) && KeyOf(wrapPos, k, pick, key)) {
     const DynamicArray<std::int32_t>& zoneOf = stepIndex[wrapPos]->zoneOf;
     return key >= 0 && key < zoneOf.GetCount() ? zoneOf[key] : -1;
   }
@@ -770,13 +844,14 @@ std::int32_t EditTool::HeldIn(std::int32_t wrapPos, const EventPick& pick) const
   return -1;
 }
 
-void EditTool::IndexAdded(std::int32_t wrapPos, const EventPick& pick, std::int32_t zonePos) {
+void EditTool::IndexAdded(std::int32_t wrapPos, std::int32_t k, const EventPick& pick,
+                          std::int32_t zonePos) {
   if (!StepIndexed(wrapPos)) return;
   StepIndex& ix = *stepIndex[wrapPos];
   const Container<Zone>* list = zones[wrapPos];
   const Zone* zone = zonePos >= 0 && zonePos < list->GetCount() ? (*list)[zonePos] : nullptr;
-  std::int32_t key = -1;
-  if (zone == nullptr || !zone->ItemKey(pick, key)) {
+  std::int32_t key = ix.keyed ? pickKeys[k] : -1;
+  if (zone == nullptr || (!ix.keyed && !zone->ItemKey(pick, key)) || key < 0) {
     ix.live = false;
     return;
   }
@@ -795,4 +870,29 @@ void EditTool::IndexAdded(std::int32_t wrapPos, const EventPick& pick, std::int3
     for (std::int32_t i = n; i < want; ++i) ix.zoneOf[i] = -1;
   }
   if (ix.zoneOf[key] == -1) ix.zoneOf[key] = zonePos;
+}
+
+void EditTool::KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks, PickRange range) {
+  StepIndex& ix = *stepIndex[wrapPos];
+  const Container<Zone>* list = zones[wrapPos];
+  if (list == nullptr) return;
+  const Zone* keyer = nullptr;
+  for (const Zone* z : *list)
+    if (z != nullptr) {
+      keyer = z;
+      break;
+    }
+  std::unique_ptr<Zone> made;
+  if (keyer == nullptr) {
+    made.reset(MakeKeyZone(wrapPos));
+    keyer = made.get();
+  }
+  if (keyer == nullptr) return;
+  const std::int32_t first = std::max(range.first, 0);
+  const std::int32_t end =
+      range.first < 0 ? 0 : std::min(range.first + range.count, picks.GetCount());
+  if (end > first && !keyer->PickKeys(picks, first, end, pickKeys, ix.ids)) return;
+  for (std::int32_t k = first; k < end; ++k) ix.pickTop = std::max(ix.pickTop, pickKeys[k]);
+  ix.pickCount = std::max(end - first, 0);
+  ix.keyed = true;
 }

@@ -89,6 +89,13 @@ class EditTool : public BTool, public ZoneOwner {
   }
   // The position of a new zone taking the pick in the wrap's list; -1 here.
   virtual std::int32_t NewZone(std::int32_t, const EventPick&, std::int32_t) { return -1; }
+  // As NewZone for the picks of keys, items the step's index shows absent
+  // and distinct, in order, when one zone takes them all: its position. -1,
+  // nothing added, here and when the kind cannot; NewZone is asked then.
+  virtual std::int32_t NewZoneKeys(std::int32_t, const DynamicArray<std::int32_t>&, const EdgeIds&,
+                                   std::int32_t) {
+    return -1;
+  }
   virtual std::int32_t PickFlags() const { return 0; }
   virtual std::int32_t AltPickFlags() const { return 0; }
   virtual std::int32_t HandleStyle() const { return 0; }
@@ -131,6 +138,10 @@ class EditTool : public BTool, public ZoneOwner {
   // items: NewZone is then asked only for items it shows absent, so a kind
   // may add through Zone::AddAbsent.
   bool StepIndexed(std::int32_t wrapPos) const;
+  // An empty zone of the kind on wrap wrapPos, for the caller to own; it
+  // names the items of the step's picks. Null here: the wrap's first zone
+  // names them.
+  virtual Zone* MakeKeyZone(std::int32_t) { return nullptr; }
   // The first count of the five selection buttons, in a menu group shown
   // while "SelButtons" is on; those after the first pop up above it.
   void BuildSelectionButtons(std::int32_t count);
@@ -154,16 +165,32 @@ class EditTool : public BTool, public ZoneOwner {
   // The index of one wrap's items during one ApplyPickList: per key, the
   // first zone holding it, -1 none. Not live for kinds without keys or
   // after a removal; then the zones are asked one by one. Unique while no
-  // key is held twice: removals then go by the entry's position.
+  // key is held twice: removals then go by the entry's position. Keyed when
+  // pickKeys holds the keys of the wrap's picks, named once per step; pickTop
+  // is the largest of them.
   struct StepIndex {
     DynamicArray<std::int32_t> zoneOf;
+    EdgeIds ids;
+    std::int32_t pickTop = -1;
+    std::int32_t pickCount = 0;
+    bool keyed = false;
     bool live = false;
     bool unique = false;
   };
+  void KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks, PickRange range);
+  // AddPicks through the keyed index: every absent item to one zone in one
+  // call; changed tells whether any went in. False, nothing done, when the
+  // kind takes no such batch.
+  bool AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map, Container<EventPick>& picks,
+                std::int32_t end, PickRange range, bool& changed);
   void BuildStepIndex(std::int32_t wrapPos);
-  // The first zone of the wrap's list holding the pick's item; -1 none.
-  std::int32_t HeldIn(std::int32_t wrapPos, const EventPick& pick) const;
-  void IndexAdded(std::int32_t wrapPos, const EventPick& pick, std::int32_t zonePos);
+  // The key of pick k of the list (-1 none): from pickKeys when keyed, else
+  // as the wrap's first zone names it; false when that zone names none.
+  bool KeyOf(std::int32_t wrapPos, std::int32_t k, const EventPick& pick, std::int32_t& key) const;
+  // The first zone of the wrap's list holding pick k's item; -1 none.
+  std::int32_t HeldIn(std::int32_t wrapPos, std::int32_t k, const EventPick& pick) const;
+  void IndexAdded(std::int32_t wrapPos, std::int32_t k, const EventPick& pick,
+                  std::int32_t zonePos);
   // RemovePicks through the unique index: each pick's entry found by key
   // and position, no search. False, nothing done, when the positions
   // cannot be had.
@@ -171,6 +198,8 @@ class EditTool : public BTool, public ZoneOwner {
                      Container<EventPick>& picks, PickRange range, bool& changed);
 
   Container<StepIndex> stepIndex;
+  // Per pick of the list being applied, its key in its wrap's index.
+  DynamicArray<std::int32_t> pickKeys;
   Box3<double> box;
   std::int32_t pickMode = kIdle;
   std::uint32_t changeCount = 0;

@@ -15,6 +15,7 @@
 #include "base/DynamicArray.h"
 #include "base/SSlave.h"
 #include "base/Vec3.h"
+#include "cell/EdgTopo.h"
 #include "cell/HCell.h"
 #include "tools/HndLeg.h"
 
@@ -37,6 +38,27 @@ class ZoneOwner {
 
  protected:
   ~ZoneOwner() = default;
+};
+
+// A caller's short-lived numbering of edge records, the keys of edge zones:
+// each distinct record takes the next number from 0.
+class EdgeIds {
+ public:
+  // The record's number, a new one for a record not seen; -1 when storage
+  // runs out.
+  std::int32_t Of(const EdgTopo& edge);
+  // The record of number id, 0 to the count of numbers given - 1.
+  const EdgTopo& Record(std::int32_t id) const { return records[id]; }
+
+ private:
+  // Twice the slots, every record placed again; false when they cannot be
+  // had.
+  bool Grow();
+
+  // Open addressing: per slot a record's number, -1 empty; a power of two
+  // long, at most half full.
+  DynamicArray<std::int32_t> slots;
+  DynamicArray<EdgTopo> records;
 };
 
 class Zone : public HCell {
@@ -73,16 +95,28 @@ class Zone : public HCell {
   virtual void DrawHandles(Vpt<double>& vpt, std::int32_t style, std::int32_t zonePos) = 0;
   // For a caller's short-lived index of what zones hold: the non-negative
   // key of the item a pick names, and the key of every entry in list order
-  // (-1 for an entry naming nothing). False for a pick naming nothing and
-  // for kinds whose items have no such key.
+  // (-1 for an entry naming nothing). Point and element keys are the
+  // indices; edge keys are the numbers ids gives the records. False for a
+  // pick naming nothing and for kinds whose items have no such key.
   virtual bool ItemKey(const EventPick&, std::int32_t&) const { return false; }
-  virtual bool AppendKeys(DynamicArray<std::int32_t>&) const { return false; }
+  virtual bool AppendKeys(DynamicArray<std::int32_t>&, EdgeIds&) const { return false; }
+  // Into keys[k], for each pick k of picks from first to end, the key of
+  // its item, -1 for none; keys holds a slot per pick. False, nothing
+  // written, for kinds without keys.
+  virtual bool PickKeys(const Container<EventPick>&, std::int32_t, std::int32_t,
+                        DynamicArray<std::int32_t>&, EdgeIds&) const {
+    return false;
+  }
   // As Add for a pick whose item the caller's index shows absent: no search.
   virtual std::int32_t AddAbsent(const EventPick& pick) { return Add(pick); }
+  // The items of keys, which the caller's index shows absent and distinct,
+  // appended in order, the list growing once. False, nothing added, for
+  // kinds without keys or when storage runs out.
+  virtual bool AddKeys(const DynamicArray<std::int32_t>&, const EdgeIds&) { return false; }
   // As Remove for the entry at pos that the caller's index located: the
   // last entry takes its place and moved is set to its key (-1 when none
   // moved). The entries left; -1 for a position outside the list.
-  virtual std::int32_t RemoveAt(std::int32_t, std::int32_t& moved) {
+  virtual std::int32_t RemoveAt(std::int32_t, std::int32_t& moved, EdgeIds&) {
     moved = -1;
     return -1;
   }

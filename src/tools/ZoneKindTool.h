@@ -28,6 +28,24 @@ class ZoneKindTool : public EditTool {
     return list.GetCount() - 1;
   }
 
+  // As NewZone for each key in turn: the wrap's first zone takes them all,
+  // or a new one when there is none.
+  std::int32_t NewZoneKeys(std::int32_t wrapPos, const DynamicArray<std::int32_t>& keys,
+                           const EdgeIds& ids, std::int32_t step) override {
+    if (!StepIndexed(wrapPos) || wrapPos >= zones.GetCount() || zones[wrapPos] == nullptr)
+      return -1;
+    Container<Zone>& list = *zones[wrapPos];
+    for (std::int32_t z = 0; z < list.GetCount(); ++z)
+      if (list[z] != nullptr) return list[z]->AddKeys(keys, ids) ? z : -1;
+    auto made = std::make_unique<Z>(this, static_cast<std::uint32_t>(wrapPos), false);
+    if (!made->AddKeys(keys, ids) || !list.Add(made.get(), step > 0 ? step : 1)) return -1;
+    made.release();
+    return list.GetCount() - 1;
+  }
+  Zone* MakeKeyZone(std::int32_t wrapPos) override {
+    return new Z(this, static_cast<std::uint32_t>(wrapPos), false);
+  }
+
   // Only under a live wraps link; every zone of every wrap inverted, a wrap
   // without zones first given one loaded from its stored selection.
   void Invert() override {

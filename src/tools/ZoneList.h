@@ -44,30 +44,51 @@ class ZoneList : public Zone {
       return false;
     }
   }
-  bool AppendKeys(DynamicArray<std::int32_t>& out) const override {
-    if constexpr (std::is_same_v<T, std::int32_t>) {
-      for (std::int32_t k : items.array)
-        if (!out.Add(k >= 0 ? k : -1, items.array.GetCount())) return false;
-      return true;
-    } else {
-      return false;
+  bool AppendKeys(DynamicArray<std::int32_t>& out, EdgeIds& ids) const override {
+    for (const T& item : items.array) {
+      std::int32_t key = -1;
+      if (!KeyOfItem(item, ids, key) || !out.Add(key, items.array.GetCount())) return false;
     }
+    return true;
+  }
+  bool PickKeys(const Container<EventPick>& picks, std::int32_t first, std::int32_t end,
+                DynamicArray<std::int32_t>& keys, EdgeIds& ids) const override {
+    if (first < 0 || end > picks.GetCount() || end > keys.GetCount()) return false;
+    EventPick* const* pick = picks.GetItems();
+    std::int32_t* out = keys.begin();
+    for (std::int32_t k = first; k < end; ++k) {
+      T item{};
+      std::int32_t key = -1;
+      if (pick[k] != nullptr && Item(*pick[k], item) && !KeyOfItem(item, ids, key)) return false;
+      out[k] = key;
+    }
+    return true;
+  }
+  bool AddKeys(const DynamicArray<std::int32_t>& keys, const EdgeIds& ids) override {
+    DynamicArray<T>& a = items.array;
+    if (!Reserve(a, std::int64_t{a.GetCount()} + keys.GetCount())) return false;
+    for (std::int32_t k : keys) {
+      if constexpr (std::is_same_v<T, std::int32_t>) {
+        a.Add(k);
+      } else {
+        a.Add(ids.Record(k));
+      }
+    }
+    return true;
   }
   std::int32_t AddAbsent(const EventPick& pick) override {
     T item{};
     if (!Item(pick, item) || !items.array.Add(item, kAddStep)) return -1;
     return items.array.GetCount() - 1;
   }
-  std::int32_t RemoveAt(std::int32_t pos, std::int32_t& moved) override {
+  std::int32_t RemoveAt(std::int32_t pos, std::int32_t& moved, EdgeIds& ids) override {
     moved = -1;
     DynamicArray<T>& a = items.array;
     if (pos < 0 || pos >= a.GetCount()) return -1;
     const std::int32_t last = a.GetCount() - 1;
     a[pos] = a[last];
     a.SetCount(last);
-    if constexpr (std::is_same_v<T, std::int32_t>) {
-      if (pos < last) moved = a[pos] >= 0 ? a[pos] : -1;
-    }
+    if (pos < last && !KeyOfItem(a[pos], ids, moved)) moved = -1;
     return last;
   }
   void DrawHandles(Vpt<double>&, std::int32_t, std::int32_t) override {}
@@ -76,6 +97,17 @@ class ZoneList : public Zone {
   ListCell items;
 
  private:
+  // The key of an item: a point or element index (-1 when negative), an
+  // edge record's number. False when ids cannot number the record.
+  static bool KeyOfItem(const T& item, EdgeIds& ids, std::int32_t& key) {
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      key = item >= 0 ? item : -1;
+      return true;
+    } else {
+      key = ids.Of(item);
+      return key >= 0;
+    }
+  }
   bool Item(const EventPick& pick, T& out) const {
     return static_cast<const Self*>(this)->ItemOf(pick, out);
   }

@@ -433,6 +433,61 @@ TEST(SelKinds, RemovalKeepsTheZonesOrder) {
   }
 }
 
+// Edge records go by the step's index as element indices do: removal by
+// position, a record held twice searched, a record naming no edge of the
+// model kept and never matched.
+TEST(SelKinds, EdgeRemovalKeepsTheZonesOrder) {
+  const struct {
+    Ints stored;  // flattened records
+    double x;     // Ctrl click on curve x / 4
+    Ints after;
+    std::uint32_t count;
+  } rows[] = {{{0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}, 2, {3, 0, 0, 1, 0, 0, 2, 0, 0}, 1},
+              {{1, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}, 6, {3, 0, 0, 1, 0, 0, 2, 0, 0}, 1},
+              {{9, 9, 9, 2, 0, 0, 0, 0, 0}, 10, {9, 9, 9, 0, 0, 0}, 1},
+              {{9, 9, 9, 0, 0, 0}, 14, {9, 9, 9, 0, 0, 0}, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.x);
+    SelRig r;
+    LogWrap& w = r.Add(Lines(5));
+    for (std::size_t i = 0; i + 2 < row.stored.size(); i += 3)
+      w.cache.edgeSelection.array.Add(EdgTopo{row.stored[i], row.stored[i + 1], row.stored[i + 2]});
+    r.Mode(2);
+    r.rig.event->At(0, *r.rig.vpt, {row.x, 0, 100}, {0, 0, -1}, 0, 2);
+    r.Kind().OnPress(*r.rig.event, r.rig.scene);
+    EXPECT_EQ(r.Kind().GetChangeCount(), row.count);
+    ASSERT_EQ(r.ZoneCount(0), 1);
+    EXPECT_EQ(Edges(static_cast<const EdgZone*>((*r.Kind().zones[0])[0])->items.array), row.after);
+  }
+}
+
+// A Shift rectangle over edges: at every step the saved records, then the
+// new ones in pick order; held ones and a repeat are not added twice.
+TEST(SelKinds, ShiftRectangleOverEdgesAddsOnlyNewRecords) {
+  SelRig r;
+  LogWrap& w = r.Add(Lines(5));
+  for (const EdgTopo& e : {EdgTopo{2, 0, 0}, EdgTopo{9, 9, 9}}) w.cache.edgeSelection.array.Add(e);
+  r.Mode(2);
+  const auto step = [&](std::int32_t type, const Vec3<double>& p) {
+    const Vec2<double> s = r.rig.vpt->WorldToScreen(p);
+    r.rig.event->At(type, *r.rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
+    r.tool.ProcessEvent();
+  };
+  const auto edges = [&] {
+    return Edges(static_cast<const EdgZone*>((*r.Kind().zones[0])[0])->items.array);
+  };
+  step(0, {-1, -1, 0});
+  step(2, {9, 1, 0});
+  EXPECT_EQ(edges(), (Ints{2, 0, 0, 9, 9, 9, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(r.Kind().GetChangeCount(), 2u);
+  step(2, {17, 1, 0});
+  EXPECT_EQ(edges(), (Ints{2, 0, 0, 9, 9, 9, 0, 0, 0, 1, 0, 0, 3, 0, 0}));
+  EXPECT_EQ(r.Kind().GetChangeCount(), 3u);
+  step(2, {1, 1, 0});
+  EXPECT_EQ(edges(), (Ints{2, 0, 0, 9, 9, 9}));
+  EXPECT_EQ(r.Kind().GetChangeCount(), 0u);
+}
+
 // The write-back: each listed wrap's single zone, an empty selection for a
 // wrap with two zones; objects become the host selection with their mode.
 TEST(SelKinds, WriteBackOfTheSelectionTool) {

@@ -539,4 +539,19 @@ TEST(Zone, ListsGrowInFixedStepsAndBulkPassesOnce) {
   EXPECT_EQ(p.items.array.GetCapacity(), 1000);
 }
 
+// Edge records numbered in the order first seen, the same number for a
+// repeat, through several growths of the table; records differing in one
+// field only are told apart.
+TEST(Zone, EdgeIdsNumberRecordsInFirstSeenOrder) {
+  EdgeIds ids;
+  const std::int32_t n = 300;
+  for (std::int32_t i = 0; i < n; ++i) ASSERT_EQ(ids.Of(EdgTopo{i / 3, i % 3, 7}), i);
+  for (std::int32_t i = n - 1; i >= 0; --i) ASSERT_EQ(ids.Of(EdgTopo{i / 3, i % 3, 7}), i);
+  EXPECT_EQ(ids.Of(EdgTopo{0, 0, 8}), n);
+  EXPECT_EQ(ids.Of(EdgTopo{-1, 0, 7}), n + 1);
+  const EdgTopo r = ids.Record(100);
+  EXPECT_EQ((std::vector<std::int32_t>{r.elemI, r.loopI, r.edgI}),
+            (std::vector<std::int32_t>{33, 1, 7}));
+}
+
 }  // namespace
