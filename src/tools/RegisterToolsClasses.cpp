@@ -25,6 +25,7 @@
 #include "tools/RectCorn.h"
 #include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
+#include "tools/VectorTool.h"
 #include "tools/Zone.h"
 
 bool RegisterToolsClasses() {
@@ -53,6 +54,8 @@ bool RegisterToolsClasses() {
   ok = RectCorn::Register() && ok;
   // The circle sub-tool, linked by id with the store's circle blocks.
   ok = CircTool::Register() && ok;
+  // The vector sub-tool of the move and scale tools.
+  ok = VectorTool::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;
