@@ -210,6 +210,21 @@ void VectorTool::PlaceScale() {
   PlaceOnVector(kScalePoint, GetDist() * GetScale(), true);
 }
 
+void VectorTool::FollowLength() {
+  switch (GetMode()) {
+    case kScaleVector:
+      // The scale distance is the scale times the length: it follows too.
+      SetNumberNotifying(kScaleDist, GetScale() * GetDist());
+      PlaceScale();
+      break;
+    case kMidVector:
+      PlaceMid();
+      break;
+    default:
+      break;
+  }
+}
+
 void VectorTool::ApplyScale() {
   Tag* s = Member(kScale);
   Tag* sd = Member(kScaleDist);
@@ -237,8 +252,7 @@ void VectorTool::ClearChangedRec() {
     Tag* d = Member(kDist);
     if (d->IsChanged()) {
       d->ClearChangedRec();
-      if (GetMode() == kMidVector) PlaceMid();
-      if (GetMode() == kScaleVector) PlaceScale();
+      FollowLength();
       PlaceTip();
     }
     ApplyScale();
@@ -317,8 +331,7 @@ void VectorTool::SetBase(const V3& p) {
     case kScaleVector:
     case kMidVector:
       if (t != nullptr) SetNumber(kDist, Length(b->position - t->position));
-      if (m == kScaleVector) PlaceScale();
-      if (m == kMidVector) PlaceMid();
+      FollowLength();
       break;
     default:
       break;
@@ -336,8 +349,7 @@ void VectorTool::SetTip(const V3& p) {
   // scale point would trail the tip by a step (and sit on the base after
   // a click).
   SetNumberNotifying(kDist, Length(b->position - t->position));
-  if (GetMode() == kMidVector) PlaceMid();
-  if (GetMode() == kScaleVector) PlaceScale();
+  FollowLength();
 }
 
 void VectorTool::SetMid(const V3& p) {

@@ -99,6 +99,9 @@ class VectorTool : public CsTool {
   void PlaceTip();
   void PlaceMid();
   void PlaceScale();
+  // A new length: the scale distance and the scale point, or the midpoint,
+  // follow.
+  void FollowLength();
   void Update();
   void SetBase(const Vec3<double>& p);
   void SetTip(const Vec3<double>& p);

@@ -220,7 +220,7 @@ TEST(VectorTool, ScaleVectorPointAlongTheLineClampedAtTheBase) {
   };
   // Base (0, 0), tip (2, 0): the scale point projected onto the vector.
   const Row rows[] = {
-      {"beyond the tip", Plane(3, 1), 1.5, Plane(3, 0)},
+      {"beyond the tip", Plane(5, 1), 2.5, Plane(5, 0)},
       {"between", Plane(0.5, -2), 0.25, Plane(0.5, 0)},
       {"behind the base", Plane(-1, 1), 0, Plane(0, 0)},
   };
@@ -237,6 +237,7 @@ TEST(VectorTool, ScaleVectorPointAlongTheLineClampedAtTheBase) {
     ASSERT_NE(h2, nullptr);
     // At "Scale" 1 of the new length, not of the length before the tip.
     ExpectNear(h2->position, Plane(2, 0));
+    EXPECT_EQ(rig.tool.GetScaleDist(), 2);
     EXPECT_EQ(h2->priority, 3);
     EXPECT_EQ(FlagsOf(h2), CsHnd::kTickY);
     EXPECT_EQ(FlagsOf(rig.tool.Handle(VectorTool::kBase)), CsHnd::kNoNearest);
@@ -250,6 +251,12 @@ TEST(VectorTool, ScaleVectorPointAlongTheLineClampedAtTheBase) {
     ExpectNear(rig.At(VectorTool::kScalePoint), row.placed);
     ExpectNear(rig.At(VectorTool::kBase), Plane(0, 0));
     ExpectNear(rig.At(VectorTool::kTip), Plane(2, 0));
+    // The tip dragged on: the scale stays, the point and its distance follow.
+    rig.Gesture({Plane(2, 0), Plane(4, 0)});
+    EXPECT_EQ(rig.Hot(), rig.tool.Handle(VectorTool::kTip));
+    EXPECT_EQ(rig.tool.GetScale(), row.scale);
+    EXPECT_EQ(rig.tool.GetScaleDist(), row.scale * 4);
+    ExpectNear(rig.At(VectorTool::kScalePoint), Plane(row.scale * 4, 0));
   }
 }
 
@@ -282,6 +289,7 @@ TEST(VectorTool, TypedLengthAndScaleMoveTheHandles) {
   s.Type(VectorTool::kDist, 3);
   ExpectNear(s.At(VectorTool::kTip), Plane(3, 0));
   ExpectNear(s.At(VectorTool::kScalePoint), Plane(6, 0));
+  EXPECT_EQ(s.tool.GetScaleDist(), 6);
   // With no length the typed scale distance leaves the scale.
   s.Type(VectorTool::kDist, 0);
   s.Type(VectorTool::kScaleDist, 5);

@@ -15,6 +15,7 @@
 #include "c4d/plugin/TestSelTool.h"
 #include "c4d/plugin/TestTools.h"
 #include "c4d/plugin/TestTransformTools.h"
+#include "c4d/plugin/TestVectorTool.h"
 #include "cinema/CommandData.h"
 #include "cinema/Document.h"
 #include "cinema/HostEvents.h"
@@ -46,6 +47,7 @@ constexpr std::int32_t kDepthShownId = 1039612;
 constexpr std::int32_t kRectangleToolId = 1039645;
 constexpr std::int32_t kSelToolId = 1039646;
 constexpr std::int32_t kRectSelToolId = 1039647;
+constexpr std::int32_t kScaleToolId = 1039653;
 
 using V3 = Vec3<double>;
 
@@ -164,6 +166,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kRectSelToolId, "Test Rectangle Selection Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestSelToolData>("RectSelNTool")) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kScaleToolId, "Test Scale Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<ScaleToolData>()) &&
        ok;
   return ok;
 }
