@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cell/DblCell.h"
 #include "cell/DistCell.h"
@@ -44,6 +45,16 @@ V3 Foot(const V3& base, const V3& d, const V3& p) {
   if (dd == 0) return base;
   const double s = Dot(p - base, d) / dd;
   return std::isfinite(s) ? base + d * s : base;
+}
+
+// A scale or scale distance as kept: not below 0, NaN as 0, an overflow
+// held at the largest double.
+double NonNegative(double v) {
+  return std::isnan(v) ? 0 : std::clamp(v, 0.0, std::numeric_limits<double>::max());
+}
+
+bool Finite(const V3& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 bool UsesConstraints() {
@@ -188,16 +199,20 @@ void VectorTool::RebuildOnMode() {
 void VectorTool::PlaceOnVector(std::int32_t slot, double along, bool plainNeedsLength) {
   HndLeg* h = handles[slot].Get();
   if (h == nullptr) return;
+  V3 to;
   if (h->IsPoint()) {
     CSys<double> f;
-    if (GetFrame(f)) h->position = f.origin + f.xAxis * along;
-    return;
+    if (!GetFrame(f)) return;
+    to = f.origin + f.xAxis * along;
+  } else {
+    const HndLeg* b = handles[kBase].Get();
+    const HndLeg* t = handles[kTip].Get();
+    if (b == nullptr || t == nullptr || (plainNeedsLength && GetDist() <= 0)) return;
+    // The direction the tip has before it moves.
+    to = b->position + Unit(t->position - b->position) * along;
   }
-  const HndLeg* b = handles[kBase].Get();
-  const HndLeg* t = handles[kTip].Get();
-  if (b == nullptr || t == nullptr || (plainNeedsLength && GetDist() <= 0)) return;
-  // The direction the tip has before it moves.
-  h->position = b->position + Unit(t->position - b->position) * along;
+  // A typed length or scale too large for the model leaves the handle.
+  if (Finite(to)) h->position = to;
 }
 
 void VectorTool::PlaceTip() {
@@ -214,7 +229,7 @@ void VectorTool::FollowLength() {
   switch (GetMode()) {
     case kScaleVector:
       // The scale distance is the scale times the length: it follows too.
-      SetNumberNotifying(kScaleDist, GetScale() * GetDist());
+      SetNumberNotifying(kScaleDist, NonNegative(GetScale() * GetDist()));
       PlaceScale();
       break;
     case kMidVector:
@@ -230,15 +245,15 @@ void VectorTool::ApplyScale() {
   Tag* sd = Member(kScaleDist);
   if (s->IsChanged()) {
     s->ClearChangedRec();
-    static_cast<DblCell*>(s->GetValue())->value = std::max(GetScale(), 0.0);
-    SetNumberNotifying(kScaleDist, GetScale() * GetDist());
+    static_cast<DblCell*>(s->GetValue())->value = NonNegative(GetScale());
+    SetNumberNotifying(kScaleDist, NonNegative(GetScale() * GetDist()));
     sd->ClearChangedRec();
     PlaceScale();
   }
   if (sd->IsChanged()) {
     sd->ClearChangedRec();
-    static_cast<DblCell*>(sd->GetValue())->value = std::max(GetScaleDist(), 0.0);
-    if (GetDist() != 0) SetNumberNotifying(kScale, GetScaleDist() / GetDist());
+    static_cast<DblCell*>(sd->GetValue())->value = NonNegative(GetScaleDist());
+    if (GetDist() != 0) SetNumberNotifying(kScale, NonNegative(GetScaleDist() / GetDist()));
     s->ClearChangedRec();
     PlaceScale();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,15 @@ using ScaleRig = VectorRigOf<TestScaleNTool>;
 
 void ExpectNear(const V3& got, const V3& want, double tol = 1e-12) {
   EXPECT_NEAR(Length(got - want), 0, tol) << got.x << " " << got.y << " " << got.z;
+}
+
+void ExpectFiniteHandles(const VectorTool& tool) {
+  for (std::int32_t s = 0; s < VectorTool::kHandleCount; ++s) {
+    if (const HndLeg* h = tool.Handle(s)) {
+      const V3& p = h->position;
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << s;
+    }
+  }
 }
 
 std::int32_t FlagsOf(const HndLeg* h) {
@@ -508,13 +518,38 @@ TEST(VectorTool, ZeroLengthVectorKeepsEveryValueFinite) {
   rig.Gesture({Plane(5, 5), Plane(3, 2)});
   EXPECT_EQ(rig.tool.GetScale(), 0);
   EXPECT_EQ(rig.tool.GetScaleDist(), 0);
-  for (std::int32_t s = 0; s < VectorTool::kHandleCount; ++s) {
-    if (const HndLeg* h = rig.tool.Handle(s)) {
-      EXPECT_TRUE(std::isfinite(h->position.x) && std::isfinite(h->position.y) &&
-                  std::isfinite(h->position.z))
-          << s;
-    }
-  }
+  ExpectFiniteHandles(rig.tool);
   CSys<double> f = rig.Frame();
   EXPECT_TRUE(std::isfinite(f.xAxis.x) && std::isfinite(f.xAxis.z));
+}
+
+TEST(VectorTool, TypedValuesOutsideTheModelKeepEveryValueFinite) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Row {
+    const char* name;
+    std::int32_t member;
+    double value;
+    double scale;      // after the refresh
+    double scaleDist;  // after the refresh
+  };
+  // Base (0, 0), tip (2, 0), "Scale" 1.
+  const Row rows[] = {
+      {"scale NaN", VectorTool::kScale, NAN, 0, 0},
+      {"scale overflowing the distance", VectorTool::kScale, kMax, kMax, kMax},
+      {"scale infinite", VectorTool::kScale, kInf, kMax, kMax},
+      {"scale distance NaN", VectorTool::kScaleDist, NAN, 0, 0},
+      {"scale distance infinite", VectorTool::kScaleDist, kInf, kMax / 2, kMax},
+      {"length infinite", VectorTool::kDist, kInf, 1, kMax},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScaleRig rig;
+    rig.Gesture({Plane(0, 0)});
+    rig.Gesture({Plane(2, 0)});
+    rig.Type(row.member, row.value);
+    EXPECT_EQ(rig.tool.GetScale(), row.scale);
+    EXPECT_EQ(rig.tool.GetScaleDist(), row.scaleDist);
+    ExpectFiniteHandles(rig.tool);
+  }
 }
