@@ -28,6 +28,7 @@
 #include "tools/RectCorn.h"
 #include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
+#include "tools/VectorTool.h"
 #include "tools/Zone.h"
 
 bool RegisterToolsClasses() {
@@ -61,6 +62,8 @@ bool RegisterToolsClasses() {
   ok = CsCloned::Register() && ok;
   // The array sub-tool.
   ok = ArrayTool::Register() && ok;
+  // The vector sub-tool of the move and scale tools.
+  ok = VectorTool::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;

@@ -1,8 +1,8 @@
 #pragma once
 // Registry stand-ins for the host-facing tool classes until the real tools
 // exist: the tool root "NTool", its four bases, the five creation tools,
-// the drag and rotate tools and the points selection tool, each under its
-// real name and parent and made by no id.
+// the drag, rotate, move and scale tools and the points selection tool,
+// each under its real name and parent and made by no id.
 // Test core tools answer these ids, so kind tests (creation tool, selection
 // tool, ...) see them as the real kinds.
 #include <cstdint>
@@ -30,6 +30,8 @@ inline constexpr std::uint64_t kPntSelNTool = ClassIdOf("PntSelNTool");
 inline constexpr std::uint64_t kRectSelNTool = kRectSelNToolId;
 inline constexpr std::uint64_t kLassoSelNTool = kLassoSelNToolId;
 inline constexpr std::uint64_t kRotateNTool = ClassIdOf("RotateNTool");
+inline constexpr std::uint64_t kMoveNTool = ClassIdOf("MoveNTool");
+inline constexpr std::uint64_t kScaleNTool = ClassIdOf("ScaleNTool");
 
 struct StandIn {
   const char* (*name)();
@@ -52,6 +54,7 @@ inline const StandIn* StandIns(int& count) {
       VALDO_STANDIN("DragNTool", kModifyNTool),   VALDO_STANDIN("RotateNTool", kModifyNTool),
       VALDO_STANDIN("PntSelNTool", kSelNTool),   VALDO_STANDIN("RectSelNTool", kSelNTool),
       VALDO_STANDIN("LassoSelNTool", kSelNTool),
+      VALDO_STANDIN("MoveNTool", kModifyNTool),   VALDO_STANDIN("ScaleNTool", kModifyNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));
   return table;

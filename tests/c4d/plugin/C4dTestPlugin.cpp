@@ -18,6 +18,7 @@
 #include "c4d/plugin/TestSelTool.h"
 #include "c4d/plugin/TestTools.h"
 #include "c4d/plugin/TestTransformTools.h"
+#include "c4d/plugin/TestVectorTool.h"
 #include "cinema/CommandData.h"
 #include "cinema/Document.h"
 #include "cinema/HostEvents.h"
@@ -52,6 +53,7 @@ constexpr std::int32_t kRectSelToolId = 1039647;
 constexpr std::int32_t kCircleToolId = 1039660;
 constexpr std::int32_t kPointToolId = 1039656;
 constexpr std::int32_t kArrayToolId = 1039657;
+constexpr std::int32_t kScaleToolId = 1039653;
 
 using V3 = Vec3<double>;
 
@@ -179,6 +181,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kArrayToolId, "Test Array Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<ArrayToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kScaleToolId, "Test Scale Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<ScaleToolData>()) &&
        ok;
   return ok;
 }

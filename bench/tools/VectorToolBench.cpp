@@ -1,0 +1,83 @@
+// The vector sub-tool: 10^4 drag steps of the scale vector's scale point
+// (OnDrag and the host's clear), grid snapping off, against the floor of
+// the same run, the scene's snap with the same hot handle and the snapped
+// point for the same events; each with its heap calls per step.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "../system/AllocCounter.h"
+#include "cell/IntCell.h"
+#include "options/SnapOpt.h"
+#include "support/TestCsTool.h"
+#include "support/TestVectorTool.h"
+#include "tools/VectorTool.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+constexpr int kSteps = 10000;
+
+const CSys<double> kTop = AxisViewPlane(1);
+
+V3 Plane(double u, double v) {
+  return kTop.xAxis * u + kTop.yAxis * v;
+}
+
+// The scale point's path: a small circle about (3, 1), never repeating a
+// step's point.
+V3 StepPoint(int i) {
+  const double a = 0.001 * i;
+  return Plane(3 + 0.25 * std::cos(a), 1 + 0.25 * std::sin(a));
+}
+
+// Base (0, 0), tip (2, 0), the scale point pressed and held.
+struct ScalePointRig : CsToolRigOf<VectorTool, TestScaleNTool> {
+  ScalePointRig() {
+    store.Member<IntCell>(SnapOpt::kGrid).value = 0;
+    Gesture({Plane(0, 0)});
+    Gesture({Plane(2, 0)});
+    Press(Plane(3, 1));
+  }
+};
+
+void BM_VectorScalePointDrag(benchmark::State& state) {
+  ScalePointRig rig;
+  const std::uint64_t calls0 = AllocCalls();
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kSteps; ++i) {
+      rig.Aim(StepPoint(i), 2);
+      benchmark::DoNotOptimize(rig.tool.OnDrag(*rig.event, rig.scene));
+      rig.tool.ClearChangedRec();
+    }
+    steps += kSteps;
+  }
+  state.counters["heap_calls_per_step"] =
+      static_cast<double>(AllocCalls() - calls0) / static_cast<double>(steps);
+  state.SetItemsProcessed(steps);
+}
+
+void BM_VectorScalePointSnapFloor(benchmark::State& state) {
+  ScalePointRig rig;
+  HndLeg* hot = rig.tool.hot.Get();
+  const std::uint64_t calls0 = AllocCalls();
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kSteps; ++i) {
+      rig.Aim(StepPoint(i), 2);
+      rig.scene.Snap(hot, false);
+      benchmark::DoNotOptimize(rig.event->GetSnapPos());
+    }
+    steps += kSteps;
+  }
+  state.counters["heap_calls_per_step"] =
+      static_cast<double>(AllocCalls() - calls0) / static_cast<double>(steps);
+  state.SetItemsProcessed(steps);
+}
+
+}  // namespace
+
+BENCHMARK(BM_VectorScalePointDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorScalePointSnapFloor)->Unit(benchmark::kMillisecond);
