@@ -404,49 +404,111 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
     return;
   }
   const int ia = SegCutEdg<double>::AddCutAtPoint(seg, a, x, t, d);
-  // The first interior point within d of r's, through the points sorted
-  // by x: those within a little more than d of r's x, the least index.
-  DynamicArray<IdT<double>>& byX = cut.interiorByX;
-  if (byX.GetCount() != cut.interior.GetCount()) {
-    byX.Clear();
-    for (std::int32_t i = 0; i < cut.interior.GetCount(); ++i)
-      byX.Add(IdT<double>{i, cut.interior[i].pos.x});
-    SortRange(byX.begin(), 0, byX.GetCount() - 1);
-  }
+  // The first interior point within d of r's: the least index among those
+  // filed within a little more than d of r's x.
+  XCells& byX = cut.interiorByX;
   const double reach = 2 * d + 1e-9 * (std::fabs(r.pos.x) + 1);
-  std::int32_t first = 0, last = byX.GetCount();
-  while (first < last) {
-    const std::int32_t mid = first + (last - first) / 2;
-    if (byX[mid].value < r.pos.x - reach)
-      first = mid + 1;
-    else
-      last = mid;
+  if (byX.filed != cut.interior.GetCount() || !(byX.width > 0)) {
+    byX.Reset(byX.width > 0 ? byX.width : 2 * reach);
+    for (std::int32_t i = 0; i < cut.interior.GetCount(); ++i)
+      if (!byX.File(i, cut.interior[i].pos.x)) break;
   }
   std::int32_t found = -1;
-  for (std::int32_t k = first; k < byX.GetCount() && !(byX[k].value > r.pos.x + reach); ++k) {
-    const std::int32_t i = byX[k].id;
+  auto consider = [&](std::int32_t i) {
     if ((found < 0 || i < found) && WithinEach(cut.interior[i].pos, r.pos, d)) found = i;
-  }
+  };
+  if (!byX.ForRange(r.pos.x - reach, r.pos.x + reach, consider))
+    for (std::int32_t i = 0; i < cut.interior.GetCount() && found < 0; ++i) consider(i);
   if (found < 0) {
     if (!cut.interior.Add(r, cut.interior.GetCount() == 0 ? 1 : 2 * cut.interior.GetCount()))
       return;
     found = cut.interior.GetCount() - 1;
-    // Filed in x order, after the entries of equal x: a binary search, as
-    // a face's vertices come in loop order, not by x.
-    std::int32_t at = 0;
-    for (std::int32_t hi = byX.GetCount(); at < hi;) {
-      const std::int32_t mid = at + (hi - at) / 2;
-      if (byX[mid].value > r.pos.x)
-        hi = mid;
-      else
-        at = mid + 1;
-    }
-    if (!byX.InsertAt(IdT<double>{found, r.pos.x}, at)) byX.Clear();
+    if (byX.filed == found) byX.File(found, r.pos.x);
   }
   SurFootPnt& p = cut.interior[found];
   const std::int32_t n = ShareVertex(counter, a.vertex.kind, a.vertex.index, p.pntKind, p.pntI);
   if (n >= 0) InsertSorted(list, n);
   if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
+}
+
+namespace {
+
+// Fibonacci hashing of a cell: neighbouring cells land far apart.
+std::uint32_t HomeSlot(std::int64_t key, std::uint32_t mask) {
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                    32) &
+         mask;
+}
+
+}  // namespace
+
+void XCells::Reset(double w) {
+  width = w;
+  filed = used = 0;
+  keys.Clear();
+  heads.Clear();
+  next.Clear();
+}
+
+std::int64_t XCells::Key(double x) const {
+  const double k = std::floor(x / width);
+  // Far out, and not a number, in the outermost cells.
+  if (!(k > -9e18)) return k < 0 ? -std::int64_t{9000000000000000000} : INT64_MAX;
+  if (!(k < 9e18)) return INT64_MAX;
+  return static_cast<std::int64_t>(k);
+}
+
+std::int32_t XCells::Slot(std::int64_t key) const {
+  const std::int32_t n = heads.GetCount();
+  if (n == 0) return -1;
+  const std::uint32_t mask = static_cast<std::uint32_t>(n - 1);
+  auto at = HomeSlot(key, mask);
+  for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
+    if (heads[static_cast<std::int32_t>(at)] < 0) return -1;
+    if (keys[static_cast<std::int32_t>(at)] == key) return static_cast<std::int32_t>(at);
+  }
+  return -1;
+}
+
+bool XCells::File(std::int32_t i, double x) {
+  auto fail = [this] {
+    Reset(0);
+    return false;
+  };
+  if (!(width > 0) || i != filed || !next.Add(-1, filed == 0 ? 64 : filed)) return fail();
+  // At most half full: grown to twice the size, the cells filed again.
+  if (2 * (used + 1) > heads.GetCount()) {
+    DynamicArray<std::int64_t> oldKeys;
+    DynamicArray<std::int32_t> oldHeads;
+    oldKeys.Assign(keys);
+    oldHeads.Assign(heads);
+    const std::int32_t size = heads.GetCount() == 0 ? 64 : 2 * heads.GetCount();
+    if (size <= 0 || !keys.SetCount(size) || !heads.SetCount(size)) return fail();
+    for (std::int32_t& h : heads) h = -1;
+    const std::uint32_t mask = static_cast<std::uint32_t>(size - 1);
+    for (std::int32_t k = 0; k < oldHeads.GetCount(); ++k) {
+      if (oldHeads[k] < 0) continue;
+      auto at = HomeSlot(oldKeys[k], mask);
+      while (heads[static_cast<std::int32_t>(at)] >= 0) at = (at + 1) & mask;
+      keys[static_cast<std::int32_t>(at)] = oldKeys[k];
+      heads[static_cast<std::int32_t>(at)] = oldHeads[k];
+    }
+  }
+  const std::int64_t key = Key(x);
+  std::int32_t s = Slot(key);
+  if (s < 0) {
+    const std::uint32_t mask = static_cast<std::uint32_t>(heads.GetCount() - 1);
+    auto at = HomeSlot(key, mask);
+    while (heads[static_cast<std::int32_t>(at)] >= 0) at = (at + 1) & mask;
+    s = static_cast<std::int32_t>(at);
+    keys[s] = key;
+    ++used;
+  } else {
+    next[i] = heads[s];
+  }
+  heads[s] = i;
+  ++filed;
+  return true;
 }
 
 void BoxBands::Collect(const Box3<double>& query, double tol,
@@ -535,7 +597,7 @@ void SurCurveCut::Destroy(CutSurface& cut) {
   cut.pieceKeys.Clear();
   cut.boundaryPieces.Clear();
   cut.interior.Clear();
-  cut.interiorByX.Clear();
+  cut.interiorByX.Reset(0);
   cut.edgeCuts.Clear();
   cut.branchEnds.Clear();
   cut.vertexBranches.Clear();

@@ -101,6 +101,47 @@ bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
       32 * std::int64_t{n});
 }
 
+// Points filed by x in cells of one width, chained per cell from a hash
+// table of the cells: filing is constant time and a search asks only the
+// cells that its x range spans, however the points came.
+struct XCells {
+  // Empty, cells w wide (w > 0).
+  void Reset(double w);
+  // Files point i at x; false when storage runs out (the cells are then
+  // empty, width 0).
+  bool File(std::int32_t i, double x);
+  // Calls f(i) for every point filed whose x may lie in [lo, hi] (a few
+  // others too); false, nothing called, when the range spans too many
+  // cells for a search by cells.
+  template <class F>
+  bool ForRange(double lo, double hi, F&& f) const;
+
+  double width = 0;
+  std::int32_t filed = 0;
+  std::int32_t used = 0;
+  DynamicArray<std::int64_t> keys;
+  DynamicArray<std::int32_t> heads;
+  DynamicArray<std::int32_t> next;
+
+  std::int64_t Key(double x) const;
+  std::int32_t Slot(std::int64_t key) const;
+};
+
+template <class F>
+bool XCells::ForRange(double lo, double hi, F&& f) const {
+  if (!(width > 0) || filed == 0) return filed == 0 && width > 0;
+  const std::int64_t k0 = Key(lo), k1 = Key(hi);
+  if (k0 > k1) return false;
+  const std::uint64_t span = static_cast<std::uint64_t>(k1) - static_cast<std::uint64_t>(k0);
+  if (span > 8) return false;
+  for (std::uint64_t j = 0; j <= span; ++j) {
+    const std::int32_t s = Slot(static_cast<std::int64_t>(static_cast<std::uint64_t>(k0) + j));
+    if (s < 0) continue;
+    for (std::int32_t i = heads[s]; i >= 0; i = next[i]) f(i);
+  }
+  return true;
+}
+
 // One piece of a surface/surface crossing on one surface: its two ends on
 // this surface and, for a traced piece, its path in the surface's UV space
 // as cubic pieces from start to end (none for a straight piece).
@@ -174,8 +215,8 @@ struct CutSurface {
   DynamicArray<Vec2<PntPtI>> branchEnds;
   Container<Container<SegCutEdg<double>>> edgeCuts;
   DynamicArray<SurFootPnt> interior;
-  // The interior points' x with their indices, sorted by x.
-  DynamicArray<IdT<double>> interiorByX;
+  // The interior points filed by x.
+  XCells interiorByX;
   // The pieces crossing the surface, then the booleans' boundary pieces.
   Container<CutSurSeg> pieces;
   Container<CutSurSeg> boundaryPieces;

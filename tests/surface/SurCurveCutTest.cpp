@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -595,6 +596,43 @@ TEST(BoxBandsTest, CandidatesAreTheTouchedBandsMembersAscendingOnce) {
       if (boxes[i].max.x >= row.from && boxes[i].min.x <= row.to)
         EXPECT_TRUE(std::binary_search(want.begin(), want.end(), i)) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Points filed by x, some on and beside the cells' borders, far out and
+// not a number: a range search visits at least every point whose x lies
+// in the range (checked against a plain filter), past the table's first
+// growth; a range over too many cells is refused rather than walked.
+TEST(XCellsTest, RangeSearchVisitsEveryPointInTheRange) {
+  constexpr double w = 0.25;
+  std::vector<double> xs = {0.0, w, -w, 2 * w, std::nextafter(w, 0.0), std::nextafter(w, 1.0),
+                            -1e300, 1e300, std::nan(""), -0.0, 3 * w - 1e-17};
+  for (int i = 0; i < 300; ++i) xs.push_back(-20 + 0.137 * i);
+  XCells cells;
+  cells.Reset(w);
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(xs.size()); ++i)
+    ASSERT_TRUE(cells.File(i, xs[i]));
+  const struct {
+    double lo, hi;
+  } ranges[] = {{w, w}, {-w, 0}, {0.2, 0.3}, {-1e-12, 1e-12}, {0.74, 0.76}, {-20.1, -19.6},
+                {1e300, 1e300}, {-1e300, -1e300}, {20.5, 21.0}};
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(r.lo);
+    std::vector<std::int32_t> seen;
+    ASSERT_TRUE(cells.ForRange(r.lo, r.hi, [&](std::int32_t i) { seen.push_back(i); }));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(xs.size()); ++i)
+      if (xs[i] >= r.lo && xs[i] <= r.hi)
+        EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), i)) << i;
+  }
+  EXPECT_FALSE(cells.ForRange(0, 100 * w, [](std::int32_t) {}));
+  // Filing out of order leaves the cells empty, to be filed again.
+  EXPECT_FALSE(cells.File(0, 1.0));
+  EXPECT_EQ(cells.filed, 0);
 }
 
 }  // namespace
