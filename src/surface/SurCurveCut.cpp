@@ -304,20 +304,26 @@ void SurCurveCut::IntersectSeg(IntSurApprox<double>& q, NewPntCnt& counter, NewP
     // The edges near the segment, in loop and edge order: through the
     // bands for a long boundary, else all of them.
     const Container<Seg3<double>>& segs = Surface::GetEdgeSegs(s);
-    if (cut.edgeBands.builtTol < d && cut.edgeAt.GetCount() == 0 && segs.GetCount() > 16) {
+    if (cut.edgeBands.builtTol < d && cut.edgeCells.builtTol < d && cut.edgeAt.GetCount() == 0 &&
+        segs.GetCount() > 16) {
       for (std::int32_t l = 0; l < s.LoopCount(); ++l)
         for (std::int32_t e = 0; e < s.EdgeCount(l); ++e) cut.edgeAt.Add(EdgTopo{-1, l, e});
+      auto box = [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; };
       if (cut.edgeAt.GetCount() != segs.GetCount() ||
-          !cut.edgeBands.Build(
-              segs.GetCount(),
-              [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; }, d))
+          (!cut.edgeCells.Build(segs.GetCount(), box, d) &&
+           !cut.edgeBands.Build(segs.GetCount(), box, d)))
         cut.edgeBands.bands.count = 0;
     }
     static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> nearScratch;
     SSlave<SMBuff<DynamicArray<std::int32_t>>> nearHold = nearScratch->Take();
     DynamicArray<std::int32_t>& near = nearHold->buffer;
-    if (cut.edgeBands.bands.count > 0 && d <= cut.edgeBands.builtTol) {
+    bool gathered = cut.edgeCells.width > 0 && d <= cut.edgeCells.builtTol &&
+                    cut.edgeCells.Collect(line.box, d, near);
+    if (!gathered && cut.edgeBands.bands.count > 0 && d <= cut.edgeBands.builtTol) {
       cut.edgeBands.Collect(line.box, d, near);
+      gathered = true;
+    }
+    if (gathered) {
       for (std::int32_t i : near) {
         const Seg3<double>* es = segs[i];
         if (es == nullptr || !NearBox(line.box, es->box, d)) continue;
@@ -527,10 +533,14 @@ void BoxBands::Collect(const Box3<double>& query, double tol,
     const Interval r = bands.runs[k];
     for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(bands.members[m]);
   }
-  // Several: sorted, or marked and read off in order between the least
-  // and the greatest index marked where they fill much of that range (a
-  // range far wider than the list would make each query walk all boxes).
-  // Plain indices: the library sort gives the same order as any other.
+  AscendingOnce(out, boxCount);
+}
+
+void AscendingOnce(DynamicArray<std::int32_t>& out, std::int32_t boxCount) {
+  // Sorted, or marked and read off in order between the least and the
+  // greatest index marked where they fill much of that range (a range far
+  // wider than the list would make each query walk all boxes). Plain
+  // indices: the library sort gives the same order as any other.
   std::int32_t lo = boxCount, hi = -1;
   for (std::int32_t i : out) {
     lo = std::min(lo, i);
@@ -560,6 +570,58 @@ void BoxBands::Collect(const Box3<double>& query, double tol,
     mark[i] = 0;
     out.Add(i);
   }
+}
+
+std::int32_t BoxCells::Slot(std::int64_t key) const {
+  const std::int32_t n = keys.GetCount();
+  if (n == 0) return -1;
+  const auto mask = static_cast<std::uint32_t>(n - 1);
+  std::uint32_t at = HomeSlot(key, mask);
+  for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
+    const std::int64_t k = keys[static_cast<std::int32_t>(at)];
+    if (k == key) return static_cast<std::int32_t>(at);
+    if (k < 0) return -1;
+  }
+  return -1;
+}
+
+std::int32_t BoxCells::Take(std::int64_t key) {
+  const std::int32_t n = keys.GetCount();
+  if (n == 0) return -1;
+  const auto mask = static_cast<std::uint32_t>(n - 1);
+  std::uint32_t at = HomeSlot(key, mask);
+  for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
+    std::int64_t& k = keys[static_cast<std::int32_t>(at)];
+    if (k == key) return static_cast<std::int32_t>(at);
+    if (k < 0) {
+      k = key;
+      ++filled;
+      return static_cast<std::int32_t>(at);
+    }
+  }
+  return -1;
+}
+
+bool BoxCells::Collect(const Box3<double>& query, double tol,
+                       DynamicArray<std::int32_t>& out) const {
+  out.Clear();
+  if (!(width > 0) || !query.IsValid()) return false;
+  const std::int32_t x0 = Cell(0, query.min[axes[0]] - tol), x1 = Cell(0, query.max[axes[0]] + tol);
+  const std::int32_t y0 = Cell(1, query.min[axes[1]] - tol), y1 = Cell(1, query.max[axes[1]] + tol);
+  const std::int64_t span = (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1);
+  if (span > 16 && span > filled) return false;
+  std::int32_t met = 0;
+  for (std::int32_t x = x0; x <= x1; ++x)
+    for (std::int32_t y = y0; y <= y1; ++y) {
+      const std::int32_t at = Slot(std::int64_t{x} << 32 | static_cast<std::uint32_t>(y));
+      if (at < 0) continue;
+      const Interval r = runs[at];
+      for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(members[m]);
+      ++met;
+    }
+  // One cell is ascending already.
+  if (met > 1) AscendingOnce(out, boxCount);
+  return true;
 }
 
 SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {

@@ -636,3 +636,51 @@ TEST(XCellsTest, RangeSearchVisitsEveryPointInTheRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small boxes strung along a circle and long thin ones across it (a star's
+// spikes): the candidates of a query are ascending, once each, and hold
+// every box within the tolerance of it (checked box by box); a query over
+// far more cells than are filled is refused.
+TEST(BoxCellsTest, CandidatesHoldEveryNearBoxAscendingOnce) {
+  constexpr double tol = 1e-3;
+  constexpr std::int32_t n = 3000;
+  std::vector<Box3<double>> boxes(n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double a = 2 * std::acos(-1.0) * i / n;
+    const double r = i % 10 == 0 ? 30.0 : 50.0;  // every tenth a spike from r 30 to 50
+    const V3 p{r * std::cos(a), r * std::sin(a), 0};
+    const V3 q = i % 10 == 0 ? V3{50 * std::cos(a), 50 * std::sin(a), 0}
+                             : V3{50 * std::cos(a + 0.002), 50 * std::sin(a + 0.002), 0};
+    boxes[i].SetFromTwoPoints(p, q);
+  }
+  BoxCells cells;
+  ASSERT_TRUE(cells.Build(n, [&](std::int32_t i) { return &boxes[i]; }, tol));
+  const V3 queries[][2] = {{{50, 0, 0}, {50, 0.1, 0}},   {{0, 49.9, 0}, {0.2, 50.1, 0}},
+                           {{-40, -1, 0}, {-35, 1, 0}},  {{-0.001, -50, 0}, {0, -50, 0}},
+                           {{10, 10, 0}, {10.5, 10.5, 0}}, {{35.3, 35.3, 0}, {35.4, 35.4, 0}}};
+  for (const auto& qp : queries) {
+    SCOPED_TRACE(qp[0].x);
+    Box3<double> query;
+    query.SetFromTwoPoints(qp[0], qp[1]);
+    DynamicArray<std::int32_t> got;
+    ASSERT_TRUE(cells.Collect(query, tol, got));
+    const std::vector<std::int32_t> list = List(got);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+    EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end());
+    for (std::int32_t i = 0; i < n; ++i) {
+      bool near = true;
+      for (int k = 0; k < 3; ++k)
+        near = near && !(boxes[i].min[k] - tol > query.max[k]) &&
+               !(query.min[k] - tol > boxes[i].max[k]);
+      if (near) EXPECT_TRUE(std::binary_search(list.begin(), list.end(), i)) << i;
+    }
+  }
+  Box3<double> all;
+  all.SetFromTwoPoints({-1e4, -1e4, 0}, {1e4, 1e4, 0});
+  DynamicArray<std::int32_t> got;
+  EXPECT_FALSE(cells.Collect(all, tol, got));
+}
+
+}  // namespace
