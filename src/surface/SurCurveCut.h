@@ -69,12 +69,10 @@ struct BoxBands {
   ValueBands bands;
 };
 
+// The common box of the valid boxes among box(0) .. box(n - 1); false
+// when there is none.
 template <class F>
-bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
-  bands.count = 0;
-  builtTol = tol;
-  boxCount = n;
-  Box3<double> all;
+bool CommonBox(std::int32_t n, F& box, Box3<double>& all) {
   bool any = false;
   for (std::int32_t i = 0; i < n; ++i) {
     const Box3<double>* b = box(i);
@@ -86,7 +84,16 @@ bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
       all.max[k] = all.max[k] > b->max[k] ? all.max[k] : b->max[k];
     }
   }
-  if (!any) return false;
+  return any;
+}
+
+template <class F>
+bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
+  bands.count = 0;
+  builtTol = tol;
+  boxCount = n;
+  Box3<double> all;
+  if (!CommonBox(n, box, all)) return false;
   const Vec3<double> size = all.max - all.min;
   axis = size.y > size.x ? 1 : 0;
   if (size.z > size[axis]) axis = 2;
@@ -158,19 +165,8 @@ bool BoxCells::Build(std::int32_t n, F&& box, double tol) {
   runs.Clear();
   members.Clear();
   Box3<double> all;
-  bool any = false;
   DynamicArray<double> sizes;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Box3<double>* b = box(i);
-    if (b == nullptr || !b->IsValid()) continue;
-    if (!any) all = *b;
-    any = true;
-    for (int k = 0; k < 3; ++k) {
-      all.min[k] = all.min[k] < b->min[k] ? all.min[k] : b->min[k];
-      all.max[k] = all.max[k] > b->max[k] ? all.max[k] : b->max[k];
-    }
-  }
-  if (!any || !(tol >= 0)) return false;
+  if (!CommonBox(n, box, all) || !(tol >= 0)) return false;
   const Vec3<double> size = all.max - all.min;
   int small = 0;
   for (int k = 1; k < 3; ++k)
