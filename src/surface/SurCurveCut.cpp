@@ -68,6 +68,15 @@ bool SphereNearObb(const Bubble3<double>& b, const GSurObb3& obb, double tol) {
   return true;
 }
 
+// Into the ascending list without repeats: new numbers mostly come last.
+void FileNumber(DynamicArray<std::int32_t>& list, std::int32_t n) {
+  if (list.GetCount() == 0 || list[list.GetCount() - 1] < n) {
+    list.Add(n);
+    return;
+  }
+  InsertSorted(list, n);
+}
+
 bool Watching(const IterDebugCtx* debug) {
   return debug != nullptr && debug->single != 0;
 }
@@ -404,7 +413,7 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
     const int ib = SegCutEdg<double>::AddCutAtPoint(*edge, b, r.pos, r.t, d);
     const std::int32_t n =
         ShareVertex(counter, a.vertex.kind, a.vertex.index, b.vertex.kind, b.vertex.index);
-    if (n >= 0) InsertSorted(list, n);
+    if (n >= 0) FileNumber(list, n);
     if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
     if (ib >= 0) SegCutEdg<double>::InsertCut(*edge, b, ib);
     return;
@@ -433,7 +442,7 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
   }
   SurFootPnt& p = cut.interior[found];
   const std::int32_t n = ShareVertex(counter, a.vertex.kind, a.vertex.index, p.pntKind, p.pntI);
-  if (n >= 0) InsertSorted(list, n);
+  if (n >= 0) FileNumber(list, n);
   if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
 }
 
