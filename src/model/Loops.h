@@ -86,6 +86,11 @@ class Loops {
   // thread scratch so that a nested loop set cannot overwrite it.
   DynamicArray<Interval> intervals;
 
+ protected:
+  // For a set that fills branches, ends and intervals itself, without a
+  // model: the number of edges it considered.
+  void SetEdgeCount(std::int32_t n) { edgeCount = n; }
+
  private:
   // The segment of an edge the model holds, or null.
   const Seg3<double>* EdgeSegment(const EdgTopo& edge) const;

@@ -35,6 +35,10 @@ struct SortOrder<BranchP> {
   }
 };
 
+void SortBranchEnds(BranchP* ends, std::int32_t first, std::int32_t last) {
+  SortRange<BranchP>(ends, first, last);
+}
+
 template <class Plane>
 double BranchAngle(const Seg3<double>& seg, bool fromEnd, int k, const Plane* plane) {
   const int n = seg.GetPointCount();
@@ -44,7 +48,12 @@ double BranchAngle(const Seg3<double>& seg, bool fromEnd, int k, const Plane* pl
   Vec3<double> a{0, 0, 0}, b{0, 0, 0};
   seg.GetControlPoint(a, ia);
   seg.GetControlPoint(b, ib);
-  Vec3<double> d = b - a;
+  return DirectionAngle(b - a, plane);
+}
+
+template <class Plane>
+double DirectionAngle(const Vec3<double>& direction, const Plane* plane) {
+  Vec3<double> d = direction;
   const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   if (len > 0) d = d * (1 / len);
   const Vec2<double> q = PlaneDirOf(plane, d);
@@ -87,7 +96,7 @@ Interval PlanarLoops<Plane>::CollectBranches(DynamicArray<BranchP>& ends,
     ends.Add(e, 2 * this->EdgeCount());
   }
   const std::int32_t count = ends.GetCount() - first;
-  SortRange<BranchP>(ends.GetItems(), first, first + count - 1);
+  SortBranchEnds(ends.GetItems(), first, first + count - 1);
   return {first, count};
 }
 
@@ -96,7 +105,7 @@ void PlanarLoops<Plane>::Classify() {
   SetEmptyBox(this->bounds);
   for (Loop* l : this->loops) {
     if (l == nullptr) continue;
-    l->BuildPolygon(*this->model, this->plane);
+    BuildLoopPolygon(*l);
     if (l->open) {
       l->kind = kLoopFlagged;
     } else {
@@ -113,6 +122,11 @@ void PlanarLoops<Plane>::Classify() {
 }
 
 template <class Plane>
+void PlanarLoops<Plane>::BuildLoopPolygon(Loop& loop) const {
+  loop.BuildPolygon(*this->model, this->plane);
+}
+
+template <class Plane>
 bool PlanarLoops<Plane>::AddLoop(Loop* loop, std::int32_t step) {
   const std::int32_t index = this->loops.GetCount();
   if (loop == nullptr || !this->loops.Add(loop, step)) return false;
@@ -126,5 +140,7 @@ bool PlanarLoops<Plane>::AddLoop(Loop* loop, std::int32_t step) {
 
 template double BranchAngle(const Seg3<double>&, bool, int, const CSys<double>*);
 template double BranchAngle(const Seg3<double>&, bool, int, const AxisPlane*);
+template double DirectionAngle(const Vec3<double>&, const CSys<double>*);
+template double DirectionAngle(const Vec3<double>&, const AxisPlane*);
 template class PlanarLoops<CSys<double>>;
 template class PlanarLoops<AxisPlane>;

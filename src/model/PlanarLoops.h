@@ -4,6 +4,7 @@
 // that plane, its orientation and its list. See Loops.h for the use.
 #include <cstdint>
 
+#include "base/Vec3.h"
 #include "model/Loops.h"
 
 // Direction in which seg leaves its start (fromEnd false) or its end, as an
@@ -12,6 +13,13 @@
 // (the tie key of tangent branches). A zero direction gives 0.
 template <class Plane>
 double BranchAngle(const Seg3<double>& seg, bool fromEnd, int k, const Plane* plane);
+// The same for the direction d (any length) itself.
+template <class Plane>
+double DirectionAngle(const Vec3<double>& d, const Plane* plane);
+
+// Sorts the branch ends first .. last of a point as the planar set orders
+// them: by angle, angles within the slack by the second angle.
+void SortBranchEnds(BranchP* ends, std::int32_t first, std::int32_t last);
 
 template <class Plane>
 class PlanarLoops : public Loops<Plane> {
@@ -28,6 +36,9 @@ class PlanarLoops : public Loops<Plane> {
   // orientation, undecided filed as clockwise), the set's box and the three
   // lists.
   void Classify() override;
+  // The loop's polygon and box in the plane, as Classify makes them: by
+  // default from the model's segments (Loop::BuildPolygon).
+  virtual void BuildLoopPolygon(Loop& loop) const;
   // Takes loop (new, open) into the loop list and its index into the open
   // list, both growing by step when full; false, loop not taken, when
   // storage runs out.

@@ -248,56 +248,181 @@ bool NumberVertices(CutSurface& cut, const Branches& branches,
   return true;
 }
 
-// The graph as a model in the xy plane: one point per vertex and one
-// straight chain per branch, element i for branch i.
-void BuildGraphModel(Nurbs& m, const Branches& branches,
-                     const DynamicArray<std::int32_t>& endVertex, const DynamicArray<V2>& at) {
-  // Sized once: thousands of branches would grow the tables step by step.
-  if (m.points.points.SetCount(at.GetCount())) m.points.points.SetCount(0);
-  for (const V2& p : at) m.points.points.Add(Pnt<double>::New(p.x, p.y, 0));
-  const auto count = static_cast<std::int32_t>(branches.size());
-  // One segment per curve, appended without a list of its own.
-  auto addCurve = [&m, count](Seg3<double>* seg) {
-    auto* curve = new NurbsCurve(&m);
-    curve->AppendSegment(seg, 1);
-    curve->UpdateBox();
-    if (!m.elements.Add(curve, count)) delete curve;
-  };
+// The loop engine over the branches themselves, in the xy plane: branch i
+// is edge {i, 0, 0}, joining the vertices endVertex[2i] and [2i + 1]. The
+// graph, the angles and the polygons are those of a model with one point
+// per vertex and one curve per branch (a line, or a degree-1 spline through
+// the branch's points), without building that model.
+class BranchLoops : public FSurLoops<CSys<double>> {
+ public:
+  BranchLoops() : FSurLoops<CSys<double>>(nullptr, nullptr, nullptr) {}
+
+  void Build(const Branches& branches, const DynamicArray<std::int32_t>& endVertex,
+             const DynamicArray<V2>& at);
+  Interval CollectBranches(DynamicArray<BranchP>& ends, const DynamicArray<std::int32_t>& map,
+                           std::int32_t point) const override;
+  void BuildLoopPolygon(Loop& loop) const override;
+
+ private:
+  Vec3<double> Pos(std::int32_t vertex) const {
+    const V2& p = (*at)[vertex];
+    return {p.x, p.y, 0};
+  }
+  // The caller's lists, which outlive the set.
+  const DynamicArray<std::int32_t>* endVertex = nullptr;
+  const DynamicArray<V2>* at = nullptr;
+  // Per vertex its run of incidences (branch ends) in branch order, as a
+  // model's incidence table lists them; an end's incidence number is its
+  // position in that table.
+  DynamicArray<Interval> runs;
+  // The spline of each branch with points between its ends, else null.
+  Container<Seg3<double>> curves;
+};
+
+void BranchLoops::Build(const Branches& list, const DynamicArray<std::int32_t>& ends2,
+                        const DynamicArray<V2>& vertexAt) {
+  const auto count = static_cast<std::int32_t>(list.size());
+  const std::int32_t vertices = vertexAt.GetCount();
+  endVertex = &ends2;
+  at = &vertexAt;
+  if (count < 1 || ends2.GetCount() != 2 * count || !runs.SetCount(vertices)) return;
+  for (Interval& r : runs) r = {0, 0};
+  for (std::int32_t v : ends2) ++runs[v].count;
+  std::int32_t sum = 0;
+  for (Interval& r : runs) {
+    r.first = sum;
+    sum += r.count;
+    r.count = 0;
+  }
+  // Incidence number of each branch end.
+  DynamicArray<std::int32_t> topo;
+  if (!topo.SetCount(2 * count)) return;
+  for (std::int32_t k = 0; k < 2 * count; ++k) {
+    Interval& r = runs[ends2[k]];
+    topo[k] = r.first + r.count++;
+  }
+  curves.Clear();
   for (std::int32_t i = 0; i < count; ++i) {
-    const Branch& b = branches[static_cast<std::size_t>(i)];
-    auto setRef = [](PntPos<double>& r, const V2& p, std::int32_t index) {
-      r.SetAt(Vec3<double>{p.x, p.y, 0}, index);
-      if (index >= 0) r.kind = 0;
-    };
-    if (b.mids.GetCount() == 0) {
-      // A straight branch: a line, without the spline's point and knot blocks.
-      auto* line = new LSeg3<double>();
-      setRef(line->start, at[endVertex[2 * i]], endVertex[2 * i]);
-      setRef(line->end, at[endVertex[2 * i + 1]], endVertex[2 * i + 1]);
-      line->UpdateBounds();
-      addCurve(line);
+    const Branch& b = list[static_cast<std::size_t>(i)];
+    BSeg3<double>* seg = nullptr;
+    if (b.mids.GetCount() > 0) {
+      seg = new BSeg3<double>();
+      const std::int32_t n = 2 + b.mids.GetCount();
+      seg->points.SetCount(n);
+      auto set = [&](std::int32_t k, const V2& p, std::int32_t index) {
+        seg->points[k].SetAt(Vec3<double>{p.x, p.y, 0}, index);
+        if (index >= 0) seg->points[k].kind = 0;
+      };
+      set(0, vertexAt[ends2[2 * i]], ends2[2 * i]);
+      for (std::int32_t k = 0; k < b.mids.GetCount(); ++k) set(k + 1, b.mids[k], -1);
+      set(n - 1, vertexAt[ends2[2 * i + 1]], ends2[2 * i + 1]);
+      // Knots 0, 0, 1, ..., n - 1, n - 1.
+      seg->knots.degree = 1;
+      if (seg->knots.SetCount(n + 2)) {
+        seg->knots[0] = 0;
+        for (std::int32_t k = 0; k < n; ++k) seg->knots[k + 1] = k;
+        seg->knots[n + 1] = n - 1;
+      }
+      seg->UpdateBounds();
+    }
+    curves.Append(seg);
+  }
+  if (curves.GetCount() != count) return;
+
+  // The graph as the engine builds it from such a model: usable branches
+  // in order (a line between two vertices, any spline), ends collected per
+  // vertex in order of first meeting.
+  SetEdgeCount(count);
+  DynamicArray<std::int32_t> map;
+  if (!map.SetCount(2 * count) || !intervals.SetCount(vertices) ||
+      !branches.SetCount(count) || !ends.SetCount(2 * count))
+    return;
+  for (std::int32_t& m : map) m = -1;
+  branches.SetCount(0);
+  ends.SetCount(0);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Seg3<double>* seg = curves[i];
+    const std::int32_t va = ends2[2 * i], vb = ends2[2 * i + 1];
+    if (seg == nullptr && va == vb) continue;
+    SrcBranch b{{branches.GetCount(), EdgTopo{i, 0, 0}, 0,
+                 seg != nullptr && (seg->IsClosed() || seg->IsPeriodic()), -1, -1, -1, -1},
+                0,
+                -1};
+    if (!b.closed) {
+      b.startPoint = va;
+      b.startTopo = topo[2 * i];
+      b.endPoint = vb;
+      b.endTopo = topo[2 * i + 1];
+      intervals[va] = intervals[vb] = {-1, 0};
+    }
+    branches.Add(b);
+  }
+  for (const SrcBranch& b : branches) {
+    if (b.startPoint >= 0) map[b.startTopo] = b.index;
+    if (b.endPoint >= 0) map[b.endTopo] = b.index;
+  }
+  for (const SrcBranch& b : branches) {
+    for (std::int32_t p : {b.startPoint, b.endPoint}) {
+      if (p < 0 || intervals[p].count != 0) continue;
+      intervals[p] = CollectBranches(ends, map, p);
+    }
+  }
+}
+
+Interval BranchLoops::CollectBranches(DynamicArray<BranchP>& out,
+                                      const DynamicArray<std::int32_t>& map,
+                                      std::int32_t point) const {
+  const Interval none{out.GetCount(), 0};
+  if (point < 0 || point >= runs.GetCount()) return none;
+  const Interval run = runs[point];
+  const std::int32_t first = out.GetCount();
+  for (std::int32_t t = run.first; t < run.first + run.count; ++t) {
+    const std::int32_t b = map[t];
+    if (b < 0 || b >= branches.GetCount()) continue;
+    const SrcBranch& s = branches[b];
+    if (s.closed) continue;
+    bool fromEnd = false;
+    std::int32_t end = 0;
+    if (s.startPoint == point) {
+      fromEnd = false;
+    } else if (s.endPoint == point) {
+      end = 1;
+      fromEnd = true;
+    } else {
       continue;
     }
-    auto* seg = new BSeg3<double>();
-    const std::int32_t n = 2 + b.mids.GetCount();
-    seg->points.SetCount(n);
-    auto set = [&](std::int32_t k, const V2& p, std::int32_t index) {
-      setRef(seg->points[k], p, index);
-    };
-    set(0, at[endVertex[2 * i]], endVertex[2 * i]);
-    for (std::int32_t k = 0; k < b.mids.GetCount(); ++k) set(k + 1, b.mids[k], -1);
-    set(n - 1, at[endVertex[2 * i + 1]], endVertex[2 * i + 1]);
-    // Knots 0, 0, 1, ..., n - 1, n - 1, sized once (each growth is a block).
-    seg->knots.degree = 1;
-    if (seg->knots.SetCount(n + 2)) {
-      seg->knots[0] = 0;
-      for (std::int32_t k = 0; k < n; ++k) seg->knots[k + 1] = k;
-      seg->knots[n + 1] = n - 1;
+    const std::int32_t i = s.edge.elemI;
+    const Seg3<double>* seg = curves[i];
+    double angle = 0, angle2 = 0;
+    if (seg == nullptr) {
+      const Vec3<double> p = Pos((*endVertex)[2 * i]), q = Pos((*endVertex)[2 * i + 1]);
+      angle = angle2 = DirectionAngle(fromEnd ? p - q : q - p, plane);
+    } else {
+      angle = BranchAngle(*seg, fromEnd, 0, plane);
+      angle2 = BranchAngle(*seg, fromEnd, 1, plane);
     }
-    seg->UpdateBounds();
-    addCurve(seg);
+    out.Add(BranchP{false, b, end, angle, angle2}, 2 * EdgeCount());
   }
-  m.BuildPointTopology();
+  const std::int32_t n = out.GetCount() - first;
+  SortBranchEnds(out.GetItems(), first, first + n - 1);
+  return {first, n};
+}
+
+void BranchLoops::BuildLoopPolygon(Loop& loop) const {
+  SetEmptyBox(loop.box);
+  loop.polygon.Clear();
+  if (loop.polygon.SetCount(loop.branches.GetCount())) loop.polygon.SetCount(0);
+  for (const LoopBranch& b : loop.branches) {
+    const std::int32_t i = b.edge.elemI;
+    if (i < 0 || i >= curves.GetCount()) continue;
+    if (const Seg3<double>* seg = curves[i]; seg != nullptr) {
+      AppendSegmentPoints2D(*seg, loop.polygon, b.reversed != 0, plane);
+      continue;
+    }
+    const Vec3<double> p = Pos((*endVertex)[2 * i + (b.reversed != 0 ? 1 : 0)]);
+    loop.polygon.Add(PlanePointOf(plane, p));
+  }
+  for (const Vec2<double>& p : loop.polygon) WidenBox(loop.box, p);
 }
 
 // The reference at a walked branch's start.
@@ -400,10 +525,8 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
   DynamicArray<V2> vertexAt;
   if (!NumberVertices(*this, branches, same, endVertex, vertexAt)) return true;
 
-  Nurbs graph;
-  BuildGraphModel(graph, branches, endVertex, vertexAt);
-  FSurLoops<CSys<double>> set(&graph, nullptr, nullptr);
-  set.BuildGraph();
+  BranchLoops set;
+  set.Build(branches, endVertex, vertexAt);
   set.TraceLoops(kTraceDropSpikes);
   set.Classify();
   BuildRegions(set, false, tol);

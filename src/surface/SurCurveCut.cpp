@@ -68,6 +68,15 @@ bool SphereNearObb(const Bubble3<double>& b, const GSurObb3& obb, double tol) {
   return true;
 }
 
+// Into the ascending list without repeats: new numbers mostly come last.
+void FileNumber(DynamicArray<std::int32_t>& list, std::int32_t n) {
+  if (list.GetCount() == 0 || list[list.GetCount() - 1] < n) {
+    list.Add(n);
+    return;
+  }
+  InsertSorted(list, n);
+}
+
 bool Watching(const IterDebugCtx* debug) {
   return debug != nullptr && debug->single != 0;
 }
@@ -304,20 +313,26 @@ void SurCurveCut::IntersectSeg(IntSurApprox<double>& q, NewPntCnt& counter, NewP
     // The edges near the segment, in loop and edge order: through the
     // bands for a long boundary, else all of them.
     const Container<Seg3<double>>& segs = Surface::GetEdgeSegs(s);
-    if (cut.edgeBands.builtTol < d && cut.edgeAt.GetCount() == 0 && segs.GetCount() > 16) {
+    if (cut.edgeBands.builtTol < d && cut.edgeCells.builtTol < d && cut.edgeAt.GetCount() == 0 &&
+        segs.GetCount() > 16) {
       for (std::int32_t l = 0; l < s.LoopCount(); ++l)
         for (std::int32_t e = 0; e < s.EdgeCount(l); ++e) cut.edgeAt.Add(EdgTopo{-1, l, e});
+      auto box = [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; };
       if (cut.edgeAt.GetCount() != segs.GetCount() ||
-          !cut.edgeBands.Build(
-              segs.GetCount(),
-              [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; }, d))
+          (!cut.edgeCells.Build(segs.GetCount(), box, d) &&
+           !cut.edgeBands.Build(segs.GetCount(), box, d)))
         cut.edgeBands.bands.count = 0;
     }
     static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> nearScratch;
     SSlave<SMBuff<DynamicArray<std::int32_t>>> nearHold = nearScratch->Take();
     DynamicArray<std::int32_t>& near = nearHold->buffer;
-    if (cut.edgeBands.bands.count > 0 && d <= cut.edgeBands.builtTol) {
+    bool gathered = cut.edgeCells.width > 0 && d <= cut.edgeCells.builtTol &&
+                    cut.edgeCells.Collect(line.box, d, near);
+    if (!gathered && cut.edgeBands.bands.count > 0 && d <= cut.edgeBands.builtTol) {
       cut.edgeBands.Collect(line.box, d, near);
+      gathered = true;
+    }
+    if (gathered) {
       for (std::int32_t i : near) {
         const Seg3<double>* es = segs[i];
         if (es == nullptr || !NearBox(line.box, es->box, d)) continue;
@@ -398,55 +413,117 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
     const int ib = SegCutEdg<double>::AddCutAtPoint(*edge, b, r.pos, r.t, d);
     const std::int32_t n =
         ShareVertex(counter, a.vertex.kind, a.vertex.index, b.vertex.kind, b.vertex.index);
-    if (n >= 0) InsertSorted(list, n);
+    if (n >= 0) FileNumber(list, n);
     if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
     if (ib >= 0) SegCutEdg<double>::InsertCut(*edge, b, ib);
     return;
   }
   const int ia = SegCutEdg<double>::AddCutAtPoint(seg, a, x, t, d);
-  // The first interior point within d of r's, through the points sorted
-  // by x: those within a little more than d of r's x, the least index.
-  DynamicArray<IdT<double>>& byX = cut.interiorByX;
-  if (byX.GetCount() != cut.interior.GetCount()) {
-    byX.Clear();
-    for (std::int32_t i = 0; i < cut.interior.GetCount(); ++i)
-      byX.Add(IdT<double>{i, cut.interior[i].pos.x});
-    SortRange(byX.begin(), 0, byX.GetCount() - 1);
-  }
+  // The first interior point within d of r's: the least index among those
+  // filed within a little more than d of r's x.
+  XCells& byX = cut.interiorByX;
   const double reach = 2 * d + 1e-9 * (std::fabs(r.pos.x) + 1);
-  std::int32_t first = 0, last = byX.GetCount();
-  while (first < last) {
-    const std::int32_t mid = first + (last - first) / 2;
-    if (byX[mid].value < r.pos.x - reach)
-      first = mid + 1;
-    else
-      last = mid;
+  if (byX.filed != cut.interior.GetCount() || !(byX.width > 0)) {
+    byX.Reset(byX.width > 0 ? byX.width : 2 * reach);
+    for (std::int32_t i = 0; i < cut.interior.GetCount(); ++i)
+      if (!byX.File(i, cut.interior[i].pos.x)) break;
   }
   std::int32_t found = -1;
-  for (std::int32_t k = first; k < byX.GetCount() && !(byX[k].value > r.pos.x + reach); ++k) {
-    const std::int32_t i = byX[k].id;
+  auto consider = [&](std::int32_t i) {
     if ((found < 0 || i < found) && WithinEach(cut.interior[i].pos, r.pos, d)) found = i;
-  }
+  };
+  if (!byX.ForRange(r.pos.x - reach, r.pos.x + reach, consider))
+    for (std::int32_t i = 0; i < cut.interior.GetCount() && found < 0; ++i) consider(i);
   if (found < 0) {
     if (!cut.interior.Add(r, cut.interior.GetCount() == 0 ? 1 : 2 * cut.interior.GetCount()))
       return;
     found = cut.interior.GetCount() - 1;
-    // Filed in x order, after the entries of equal x: a binary search, as
-    // a face's vertices come in loop order, not by x.
-    std::int32_t at = 0;
-    for (std::int32_t hi = byX.GetCount(); at < hi;) {
-      const std::int32_t mid = at + (hi - at) / 2;
-      if (byX[mid].value > r.pos.x)
-        hi = mid;
-      else
-        at = mid + 1;
-    }
-    if (!byX.InsertAt(IdT<double>{found, r.pos.x}, at)) byX.Clear();
+    if (byX.filed == found) byX.File(found, r.pos.x);
   }
   SurFootPnt& p = cut.interior[found];
   const std::int32_t n = ShareVertex(counter, a.vertex.kind, a.vertex.index, p.pntKind, p.pntI);
-  if (n >= 0) InsertSorted(list, n);
+  if (n >= 0) FileNumber(list, n);
   if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
+}
+
+namespace {
+
+// Fibonacci hashing of a cell: neighbouring cells land far apart.
+std::uint32_t HomeSlot(std::int64_t key, std::uint32_t mask) {
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                    32) &
+         mask;
+}
+
+}  // namespace
+
+void XCells::Reset(double w) {
+  width = w;
+  filed = used = 0;
+  keys.Clear();
+  heads.Clear();
+  next.Clear();
+}
+
+std::int64_t XCells::Key(double x) const {
+  const double k = std::floor(x / width);
+  // Far out, and not a number, in the outermost cells.
+  if (!(k > -9e18)) return k < 0 ? -std::int64_t{9000000000000000000} : INT64_MAX;
+  if (!(k < 9e18)) return INT64_MAX;
+  return static_cast<std::int64_t>(k);
+}
+
+std::int32_t XCells::Slot(std::int64_t key) const {
+  const std::int32_t n = heads.GetCount();
+  if (n == 0) return -1;
+  const std::uint32_t mask = static_cast<std::uint32_t>(n - 1);
+  auto at = HomeSlot(key, mask);
+  for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
+    if (heads[static_cast<std::int32_t>(at)] < 0) return -1;
+    if (keys[static_cast<std::int32_t>(at)] == key) return static_cast<std::int32_t>(at);
+  }
+  return -1;
+}
+
+bool XCells::File(std::int32_t i, double x) {
+  auto fail = [this] {
+    Reset(0);
+    return false;
+  };
+  if (!(width > 0) || i != filed || !next.Add(-1, filed == 0 ? 64 : filed)) return fail();
+  // At most half full: grown to twice the size, the cells filed again.
+  if (2 * (used + 1) > heads.GetCount()) {
+    DynamicArray<std::int64_t> oldKeys;
+    DynamicArray<std::int32_t> oldHeads;
+    oldKeys.Assign(keys);
+    oldHeads.Assign(heads);
+    const std::int32_t size = heads.GetCount() == 0 ? 64 : 2 * heads.GetCount();
+    if (size <= 0 || !keys.SetCount(size) || !heads.SetCount(size)) return fail();
+    for (std::int32_t& h : heads) h = -1;
+    const std::uint32_t mask = static_cast<std::uint32_t>(size - 1);
+    for (std::int32_t k = 0; k < oldHeads.GetCount(); ++k) {
+      if (oldHeads[k] < 0) continue;
+      auto at = HomeSlot(oldKeys[k], mask);
+      while (heads[static_cast<std::int32_t>(at)] >= 0) at = (at + 1) & mask;
+      keys[static_cast<std::int32_t>(at)] = oldKeys[k];
+      heads[static_cast<std::int32_t>(at)] = oldHeads[k];
+    }
+  }
+  const std::int64_t key = Key(x);
+  std::int32_t s = Slot(key);
+  if (s < 0) {
+    const std::uint32_t mask = static_cast<std::uint32_t>(heads.GetCount() - 1);
+    auto at = HomeSlot(key, mask);
+    while (heads[static_cast<std::int32_t>(at)] >= 0) at = (at + 1) & mask;
+    s = static_cast<std::int32_t>(at);
+    keys[s] = key;
+    ++used;
+  } else {
+    next[i] = heads[s];
+  }
+  heads[s] = i;
+  ++filed;
+  return true;
 }
 
 void BoxBands::Collect(const Box3<double>& query, double tol,
@@ -465,10 +542,14 @@ void BoxBands::Collect(const Box3<double>& query, double tol,
     const Interval r = bands.runs[k];
     for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(bands.members[m]);
   }
-  // Several: sorted, or marked and read off in order between the least
-  // and the greatest index marked where they fill much of that range (a
-  // range far wider than the list would make each query walk all boxes).
-  // Plain indices: the library sort gives the same order as any other.
+  AscendingOnce(out, boxCount);
+}
+
+void AscendingOnce(DynamicArray<std::int32_t>& out, std::int32_t boxCount) {
+  // Sorted, or marked and read off in order between the least and the
+  // greatest index marked where they fill much of that range (a range far
+  // wider than the list would make each query walk all boxes). Plain
+  // indices: the library sort gives the same order as any other.
   std::int32_t lo = boxCount, hi = -1;
   for (std::int32_t i : out) {
     lo = std::min(lo, i);
@@ -498,6 +579,58 @@ void BoxBands::Collect(const Box3<double>& query, double tol,
     mark[i] = 0;
     out.Add(i);
   }
+}
+
+std::int32_t BoxCells::Slot(std::int64_t key) const {
+  const std::int32_t n = keys.GetCount();
+  if (n == 0) return -1;
+  const auto mask = static_cast<std::uint32_t>(n - 1);
+  std::uint32_t at = HomeSlot(key, mask);
+  for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
+    const std::int64_t k = keys[static_cast<std::int32_t>(at)];
+    if (k == key) return static_cast<std::int32_t>(at);
+    if (k < 0) return -1;
+  }
+  return -1;
+}
+
+std::int32_t BoxCells::Take(std::int64_t key) {
+  const std::int32_t n = keys.GetCount();
+  if (n == 0) return -1;
+  const auto mask = static_cast<std::uint32_t>(n - 1);
+  std::uint32_t at = HomeSlot(key, mask);
+  for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
+    std::int64_t& k = keys[static_cast<std::int32_t>(at)];
+    if (k == key) return static_cast<std::int32_t>(at);
+    if (k < 0) {
+      k = key;
+      ++filled;
+      return static_cast<std::int32_t>(at);
+    }
+  }
+  return -1;
+}
+
+bool BoxCells::Collect(const Box3<double>& query, double tol,
+                       DynamicArray<std::int32_t>& out) const {
+  out.Clear();
+  if (!(width > 0) || !query.IsValid()) return false;
+  const std::int32_t x0 = Cell(0, query.min[axes[0]] - tol), x1 = Cell(0, query.max[axes[0]] + tol);
+  const std::int32_t y0 = Cell(1, query.min[axes[1]] - tol), y1 = Cell(1, query.max[axes[1]] + tol);
+  const std::int64_t span = (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1);
+  if (span > 16 && span > filled) return false;
+  std::int32_t met = 0;
+  for (std::int32_t x = x0; x <= x1; ++x)
+    for (std::int32_t y = y0; y <= y1; ++y) {
+      const std::int32_t at = Slot(std::int64_t{x} << 32 | static_cast<std::uint32_t>(y));
+      if (at < 0) continue;
+      const Interval r = runs[at];
+      for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(members[m]);
+      ++met;
+    }
+  // One cell is ascending already.
+  if (met > 1) AscendingOnce(out, boxCount);
+  return true;
 }
 
 SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
@@ -535,7 +668,7 @@ void SurCurveCut::Destroy(CutSurface& cut) {
   cut.pieceKeys.Clear();
   cut.boundaryPieces.Clear();
   cut.interior.Clear();
-  cut.interiorByX.Clear();
+  cut.interiorByX.Reset(0);
   cut.edgeCuts.Clear();
   cut.branchEnds.Clear();
   cut.vertexBranches.Clear();

@@ -6,6 +6,8 @@
 // where they meet nothing, Newton steps on the patch's and the segment's
 // parameters. On a flat surface the surface side is the surface's own ray
 // hit (RefineOnPlane, RefineBySurface).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "base/Container.h"
@@ -67,12 +69,10 @@ struct BoxBands {
   ValueBands bands;
 };
 
+// The common box of the valid boxes among box(0) .. box(n - 1); false
+// when there is none.
 template <class F>
-bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
-  bands.count = 0;
-  builtTol = tol;
-  boxCount = n;
-  Box3<double> all;
+bool CommonBox(std::int32_t n, F& box, Box3<double>& all) {
   bool any = false;
   for (std::int32_t i = 0; i < n; ++i) {
     const Box3<double>* b = box(i);
@@ -84,7 +84,16 @@ bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
       all.max[k] = all.max[k] > b->max[k] ? all.max[k] : b->max[k];
     }
   }
-  if (!any) return false;
+  return any;
+}
+
+template <class F>
+bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
+  bands.count = 0;
+  builtTol = tol;
+  boxCount = n;
+  Box3<double> all;
+  if (!CommonBox(n, box, all)) return false;
   const Vec3<double> size = all.max - all.min;
   axis = size.y > size.x ? 1 : 0;
   if (size.z > size[axis]) axis = 2;
@@ -99,6 +108,195 @@ bool BoxBands::Build(std::int32_t n, F&& box, double tol) {
         return true;
       },
       32 * std::int64_t{n});
+}
+
+// Boxes filed in square cells over the two longest axes of their common
+// box, the cells hashed (only those boxes meet are kept), about as wide as
+// the boxes: a query box meets only the boxes of the cells it spans, which
+// for boxes strung along a boundary are a few, where bands along one axis
+// hold every box of the boundary's stretches across them. Candidates come
+// ascending and without repeats; every box within tol (the tolerance the
+// cells were built with, or less) of the query box is among them. Refused
+// when the boxes fill too many cells at any width tried, and a query
+// spanning more cells than are filled.
+struct BoxCells {
+  // Over n boxes: box(i) answers box i or null (left out).
+  template <class F>
+  bool Build(std::int32_t n, F&& box, double tol);
+  // The candidates near query, ascending, into out (cleared first); false
+  // when the query spans too many cells.
+  bool Collect(const Box3<double>& query, double tol, DynamicArray<std::int32_t>& out) const;
+
+  int axes[2] = {0, 1};
+  double lo[2] = {0, 0};
+  double width = 0;
+  double builtTol = -1;
+  std::int32_t boxCount = 0;
+  std::int32_t filled = 0;
+  // Per slot of the hash table: its cell (x in the high half), -1 when
+  // empty, and its run of members.
+  DynamicArray<std::int64_t> keys;
+  DynamicArray<Interval> runs;
+  DynamicArray<std::int32_t> members;
+
+  // The cell of v along axis k, clamped (not a number to the first): the
+  // order of values is kept. Truncation is the floor above 0.
+  std::int32_t Cell(int k, double v) const {
+    const double c = (v - lo[k]) / width;
+    if (!(c > 0)) return 0;
+    return c < 1073741824.0 ? static_cast<std::int32_t>(c) : 1073741824;
+  }
+  std::int32_t Slot(std::int64_t key) const;
+  // The slot of key, taken when new; -1 when the table is full.
+  std::int32_t Take(std::int64_t key);
+};
+
+// The candidates in out (any order, repeats allowed) of boxCount boxes,
+// ascending and once each.
+void AscendingOnce(DynamicArray<std::int32_t>& out, std::int32_t boxCount);
+
+template <class F>
+bool BoxCells::Build(std::int32_t n, F&& box, double tol) {
+  filled = 0;
+  width = 0;
+  builtTol = tol;
+  boxCount = n;
+  keys.Clear();
+  runs.Clear();
+  members.Clear();
+  Box3<double> all;
+  DynamicArray<double> sizes;
+  if (!CommonBox(n, box, all) || !(tol >= 0)) return false;
+  const Vec3<double> size = all.max - all.min;
+  int small = 0;
+  for (int k = 1; k < 3; ++k)
+    if (size[k] < size[small]) small = k;
+  axes[0] = small == 0 ? 1 : 0;
+  axes[1] = small == 2 ? 1 : 2;
+  for (int k = 0; k < 2; ++k) lo[k] = all.min[axes[k]] - tol;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Box3<double>* b = box(i);
+    if (b == nullptr || !b->IsValid()) continue;
+    const double e0 = b->max[axes[0]] - b->min[axes[0]], e1 = b->max[axes[1]] - b->min[axes[1]];
+    if (!sizes.Add((e0 > e1 ? e0 : e1) + 2 * tol, n)) return false;
+  }
+  // From the median box's size up, doubling while the boxes fill more
+  // than eight slots each on average.
+  std::nth_element(sizes.begin(), sizes.begin() + sizes.GetCount() / 2, sizes.end());
+  const double reach = size[axes[0]] > size[axes[1]] ? size[axes[0]] : size[axes[1]];
+  width = sizes[sizes.GetCount() / 2];
+  if (!(width > reach * 1e-6)) width = reach * 1e-6;
+  if (!(width > 0) || !std::isfinite(width)) return false;
+  std::int64_t slots = 0;
+  for (int tries = 0;; ++tries, width *= 2) {
+    if (tries == 8 || !((reach + 2 * tol) / width < 1e9)) {
+      width = 0;
+      return false;
+    }
+    slots = 0;
+    for (std::int32_t i = 0; i < n && slots <= 8 * std::int64_t{n}; ++i) {
+      const Box3<double>* b = box(i);
+      if (b == nullptr || !b->IsValid()) continue;
+      std::int64_t cells = 1;
+      for (int k = 0; k < 2; ++k)
+        cells *= Cell(k, b->max[axes[k]] + tol) - Cell(k, b->min[axes[k]] - tol) + 1;
+      slots += cells;
+    }
+    if (slots <= 8 * std::int64_t{n}) break;
+  }
+  if (slots > INT32_MAX / 4) {
+    width = 0;
+    return false;
+  }
+  std::int32_t table = 64;
+  while (table < 2 * slots) table *= 2;
+  // Each box's cell ranges, x then y, -1 for a box left out.
+  DynamicArray<Vec2<std::int32_t>> spans;
+  if (!keys.SetCount(table) || !runs.SetCount(table) ||
+      !members.SetCount(static_cast<std::int32_t>(slots)) || !spans.SetCount(2 * n)) {
+    width = 0;
+    return false;
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Box3<double>* b = box(i);
+    if (b == nullptr || !b->IsValid()) {
+      spans[2 * i] = {-1, -1};
+      continue;
+    }
+    spans[2 * i] = {Cell(0, b->min[axes[0]] - tol), Cell(0, b->max[axes[0]] + tol)};
+    spans[2 * i + 1] = {Cell(1, b->min[axes[1]] - tol), Cell(1, b->max[axes[1]] + tol)};
+  }
+  for (std::int64_t& k : keys) k = -1;
+  for (Interval& r : runs) r = {0, 0};
+  // Counts, running sums, then the members in ascending order.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Vec2<std::int32_t> sx = spans[2 * i], sy = spans[2 * i + 1];
+      if (sx.x < 0) continue;
+      for (std::int32_t x = sx.x; x <= sx.y; ++x)
+        for (std::int32_t y = sy.x; y <= sy.y; ++y) {
+          const std::int64_t key = std::int64_t{x} << 32 | static_cast<std::uint32_t>(y);
+          const std::int32_t at = pass == 0 ? Take(key) : Slot(key);
+          if (at < 0) {
+            width = 0;
+            return false;
+          }
+          Interval& r = runs[at];
+          if (pass == 1) members[r.first + r.count] = i;
+          ++r.count;
+        }
+    }
+    if (pass == 0) {
+      std::int32_t sum = 0;
+      for (Interval& r : runs) {
+        r.first = sum;
+        sum += r.count;
+        r.count = 0;
+      }
+    }
+  }
+  return true;
+}
+
+// Points filed by x in cells of one width, chained per cell from a hash
+// table of the cells: filing is constant time and a search asks only the
+// cells that its x range spans, however the points came.
+struct XCells {
+  // Empty, cells w wide (w > 0).
+  void Reset(double w);
+  // Files point i at x; false when storage runs out (the cells are then
+  // empty, width 0).
+  bool File(std::int32_t i, double x);
+  // Calls f(i) for every point filed whose x may lie in [lo, hi] (a few
+  // others too); false, nothing called, when the range spans too many
+  // cells for a search by cells.
+  template <class F>
+  bool ForRange(double lo, double hi, F&& f) const;
+
+  double width = 0;
+  std::int32_t filed = 0;
+  std::int32_t used = 0;
+  DynamicArray<std::int64_t> keys;
+  DynamicArray<std::int32_t> heads;
+  DynamicArray<std::int32_t> next;
+
+  std::int64_t Key(double x) const;
+  std::int32_t Slot(std::int64_t key) const;
+};
+
+template <class F>
+bool XCells::ForRange(double lo, double hi, F&& f) const {
+  if (!(width > 0) || filed == 0) return filed == 0 && width > 0;
+  const std::int64_t k0 = Key(lo), k1 = Key(hi);
+  if (k0 > k1) return false;
+  const std::uint64_t span = static_cast<std::uint64_t>(k1) - static_cast<std::uint64_t>(k0);
+  if (span > 8) return false;
+  for (std::uint64_t j = 0; j <= span; ++j) {
+    const std::int32_t s = Slot(static_cast<std::int64_t>(static_cast<std::uint64_t>(k0) + j));
+    if (s < 0) continue;
+    for (std::int32_t i = heads[s]; i >= 0; i = next[i]) f(i);
+  }
+  return true;
 }
 
 // One piece of a surface/surface crossing on one surface: its two ends on
@@ -174,17 +372,19 @@ struct CutSurface {
   DynamicArray<Vec2<PntPtI>> branchEnds;
   Container<Container<SegCutEdg<double>>> edgeCuts;
   DynamicArray<SurFootPnt> interior;
-  // The interior points' x with their indices, sorted by x.
-  DynamicArray<IdT<double>> interiorByX;
+  // The interior points filed by x.
+  XCells interiorByX;
   // The pieces crossing the surface, then the booleans' boundary pieces.
   Container<CutSurSeg> pieces;
   Container<CutSurSeg> boundaryPieces;
   // The point-number pairs of the pieces (smaller number in the high
   // half), sorted, while every piece came through AddPiece.
   DynamicArray<std::int64_t> pieceKeys;
-  // The boundary edges in running order with their boxes in bands, made
-  // on first use by the straight-segment cut of a long boundary.
+  // The boundary edges in running order with their boxes in cells (in
+  // bands where the cells are refused), made on first use by the
+  // straight-segment cut of a long boundary.
   DynamicArray<EdgTopo> edgeAt;
+  BoxCells edgeCells;
   BoxBands edgeBands;
   // The last end point the straight-segment cut asked this surface about
   // (within d) and the answer: a boundary's consecutive edges share an end,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -595,6 +596,91 @@ TEST(BoxBandsTest, CandidatesAreTheTouchedBandsMembersAscendingOnce) {
       if (boxes[i].max.x >= row.from && boxes[i].min.x <= row.to)
         EXPECT_TRUE(std::binary_search(want.begin(), want.end(), i)) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Points filed by x, some on and beside the cells' borders, far out and
+// not a number: a range search visits at least every point whose x lies
+// in the range (checked against a plain filter), past the table's first
+// growth; a range over too many cells is refused rather than walked.
+TEST(XCellsTest, RangeSearchVisitsEveryPointInTheRange) {
+  constexpr double w = 0.25;
+  std::vector<double> xs = {0.0, w, -w, 2 * w, std::nextafter(w, 0.0), std::nextafter(w, 1.0),
+                            -1e300, 1e300, std::nan(""), -0.0, 3 * w - 1e-17};
+  for (int i = 0; i < 300; ++i) xs.push_back(-20 + 0.137 * i);
+  XCells cells;
+  cells.Reset(w);
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(xs.size()); ++i)
+    ASSERT_TRUE(cells.File(i, xs[i]));
+  const struct {
+    double lo, hi;
+  } ranges[] = {{w, w}, {-w, 0}, {0.2, 0.3}, {-1e-12, 1e-12}, {0.74, 0.76}, {-20.1, -19.6},
+                {1e300, 1e300}, {-1e300, -1e300}, {20.5, 21.0}};
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(r.lo);
+    std::vector<std::int32_t> seen;
+    ASSERT_TRUE(cells.ForRange(r.lo, r.hi, [&](std::int32_t i) { seen.push_back(i); }));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(xs.size()); ++i)
+      if (xs[i] >= r.lo && xs[i] <= r.hi)
+        EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), i)) << i;
+  }
+  EXPECT_FALSE(cells.ForRange(0, 100 * w, [](std::int32_t) {}));
+  // Filing out of order leaves the cells empty, to be filed again.
+  EXPECT_FALSE(cells.File(0, 1.0));
+  EXPECT_EQ(cells.filed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Small boxes strung along a circle and long thin ones across it (a star's
+// spikes): the candidates of a query are ascending, once each, and hold
+// every box within the tolerance of it (checked box by box); a query over
+// far more cells than are filled is refused.
+TEST(BoxCellsTest, CandidatesHoldEveryNearBoxAscendingOnce) {
+  constexpr double tol = 1e-3;
+  constexpr std::int32_t n = 3000;
+  std::vector<Box3<double>> boxes(n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double a = 2 * std::acos(-1.0) * i / n;
+    const double r = i % 10 == 0 ? 30.0 : 50.0;  // every tenth a spike from r 30 to 50
+    const V3 p{r * std::cos(a), r * std::sin(a), 0};
+    const V3 q = i % 10 == 0 ? V3{50 * std::cos(a), 50 * std::sin(a), 0}
+                             : V3{50 * std::cos(a + 0.002), 50 * std::sin(a + 0.002), 0};
+    boxes[i].SetFromTwoPoints(p, q);
+  }
+  BoxCells cells;
+  ASSERT_TRUE(cells.Build(n, [&](std::int32_t i) { return &boxes[i]; }, tol));
+  const V3 queries[][2] = {{{50, 0, 0}, {50, 0.1, 0}},   {{0, 49.9, 0}, {0.2, 50.1, 0}},
+                           {{-40, -1, 0}, {-35, 1, 0}},  {{-0.001, -50, 0}, {0, -50, 0}},
+                           {{10, 10, 0}, {10.5, 10.5, 0}}, {{35.3, 35.3, 0}, {35.4, 35.4, 0}}};
+  for (const auto& qp : queries) {
+    SCOPED_TRACE(qp[0].x);
+    Box3<double> query;
+    query.SetFromTwoPoints(qp[0], qp[1]);
+    DynamicArray<std::int32_t> got;
+    ASSERT_TRUE(cells.Collect(query, tol, got));
+    const std::vector<std::int32_t> list = List(got);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+    EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end());
+    for (std::int32_t i = 0; i < n; ++i) {
+      bool near = true;
+      for (int k = 0; k < 3; ++k)
+        near = near && !(boxes[i].min[k] - tol > query.max[k]) &&
+               !(query.min[k] - tol > boxes[i].max[k]);
+      if (near) EXPECT_TRUE(std::binary_search(list.begin(), list.end(), i)) << i;
+    }
+  }
+  Box3<double> all;
+  all.SetFromTwoPoints({-1e4, -1e4, 0}, {1e4, 1e4, 0});
+  DynamicArray<std::int32_t> got;
+  EXPECT_FALSE(cells.Collect(all, tol, got));
 }
 
 }  // namespace
