@@ -1,6 +1,7 @@
 #include "tools/RegisterToolsClasses.h"
 
 #include "tools/AngleTool.h"
+#include "tools/ArcTool.h"
 #include "tools/ChainUcsConstr.h"
 #include "tools/BTool.h"
 #include "tools/CircTool.h"
@@ -53,6 +54,8 @@ bool RegisterToolsClasses() {
   ok = RectCorn::Register() && ok;
   // The circle sub-tool, linked by id with the store's circle blocks.
   ok = CircTool::Register() && ok;
+  // The arc sub-tool, linked by id with the store's arc blocks.
+  ok = ArcTool::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;
