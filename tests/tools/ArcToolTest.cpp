@@ -33,9 +33,9 @@ V3 Plane(double u, double v) {
   return kTop.xAxis * u + kTop.yAxis * v;
 }
 
-struct ArcRig : CsToolRigOf<ArcTool> {
+struct ArcRig : CsToolRigOf<ArcTool, TestArcNTool> {
   // 64 pixels a unit: the grip radius of 10 pixels keeps handles apart.
-  ArcRig() : owner(tool) { vpt->pixelSize = 1.0 / 64; }
+  ArcRig() { vpt->pixelSize = 1.0 / 64; }
   void SetMode(std::int32_t m) { SetArcMode(tool, m); }
   // Written plainly, as values left in the store.
   void SetSize(double radius, double angle) {
@@ -77,8 +77,6 @@ struct ArcRig : CsToolRigOf<ArcTool> {
     tool.DrawPreview(*vpt, 2, false);
     return vpt->calls;
   }
-  TestArcTool owner;
-
   static bool Finite(const V3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
   }
@@ -359,7 +357,7 @@ TEST(ArcTool, NoCentreForCollinearPointsOrAStartTangentAlongTheChord) {
         0);
     expectNoArc(rig, row.start);
     rig.vpt->calls.clear();
-    rig.owner.Draw(*rig.vpt);
+    rig.owner.DrawArc(*rig.vpt);
     for (const std::string& c : rig.vpt->calls) EXPECT_EQ(c.find("nan"), std::string::npos) << c;
   }
   // "Tan": the start tangent turned along the chord, opposing the end's; on
@@ -490,11 +488,11 @@ TEST(ArcTool, TangentConstructionLinesAndNoneEdgeOn) {
   // The front view sees the plane y = 0 edge-on.
   rig.vpt->SetAxisView(5);
   rig.vpt->calls.clear();
-  rig.owner.Draw(*rig.vpt);
+  rig.owner.DrawArc(*rig.vpt);
   EXPECT_EQ(rig.vpt->calls.size(), rig.Preview().size());
   // Nothing before the first press.
   ArcRig idle;
-  idle.owner.Draw(*idle.vpt);
+  idle.owner.DrawArc(*idle.vpt);
   EXPECT_TRUE(idle.vpt->calls.empty());
 }
 
