@@ -10,6 +10,7 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestArcTool.h"
 #include "c4d/plugin/TestChainTool.h"
 #include "c4d/plugin/TestRectTool.h"
 #include "c4d/plugin/TestSelTool.h"
@@ -46,6 +47,7 @@ constexpr std::int32_t kDepthShownId = 1039612;
 constexpr std::int32_t kRectangleToolId = 1039645;
 constexpr std::int32_t kSelToolId = 1039646;
 constexpr std::int32_t kRectSelToolId = 1039647;
+constexpr std::int32_t kArcToolId = 1039650;
 
 using V3 = Vec3<double>;
 
@@ -158,6 +160,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kChainToolId, "Test Chain Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<ChainToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kArcToolId, "Test Arc Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestArcToolData>("ArcNTool")) &&
        ok;
   ok = cinema::RegisterToolPlugin(kSelToolId, "Test Selection Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestSelToolData>()) &&
