@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "../system/AllocCounter.h"
 #include "cell/DblCell.h"
 #include "options/ArcToolSize.h"
 #include "support/NullViewport.h"
@@ -49,6 +50,7 @@ struct TanRig : CsToolRigOf<ArcTool> {
 
 void BM_ArcTanDrag(benchmark::State& state) {
   TanRig rig;
+  const std::uint64_t calls0 = AllocCalls();
   for (auto _ : state) {
     for (int i = 0; i < kSteps; ++i) {
       rig.Aim(StepPoint(i), 2);
@@ -56,12 +58,15 @@ void BM_ArcTanDrag(benchmark::State& state) {
       rig.tool.ClearChangedRec();
     }
   }
+  const auto steps = static_cast<double>(state.iterations() * kSteps);
+  state.counters["heap_calls_per_step"] = static_cast<double>(AllocCalls() - calls0) / steps;
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
 void BM_ArcTanSnapFloor(benchmark::State& state) {
   TanRig rig;
   HndLeg* hot = rig.tool.hot.Get();
+  const std::uint64_t calls0 = AllocCalls();
   for (auto _ : state) {
     for (int i = 0; i < kSteps; ++i) {
       rig.Aim(StepPoint(i), 2);
@@ -69,6 +74,8 @@ void BM_ArcTanSnapFloor(benchmark::State& state) {
       benchmark::DoNotOptimize(rig.event->GetSnapPos());
     }
   }
+  const auto steps = static_cast<double>(state.iterations() * kSteps);
+  state.counters["heap_calls_per_step"] = static_cast<double>(AllocCalls() - calls0) / steps;
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
