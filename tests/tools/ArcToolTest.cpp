@@ -436,6 +436,24 @@ TEST(ArcTool, PreviewStopsGrowingAtOneTurn) {
   EXPECT_TRUE(rig.Preview().empty());
 }
 
+TEST(ArcTool, AModeOutsideTheThreeBuildsAndDrawsNothing) {
+  for (std::int32_t mode : {3, -1, 2147483647}) {
+    SCOPED_TRACE(mode);
+    ArcRig rig;
+    rig.SetMode(mode);
+    rig.SetFix(1);
+    rig.SetSize(2, kPi / 2);
+    rig.Gesture({Plane(1, 1), Plane(2, 2)});
+    rig.Gesture({Plane(0, 3), Plane(1, 3)});
+    for (std::int32_t s = 0; s < ArcTool::kHandleCount; ++s)
+      EXPECT_EQ(rig.tool.Handle(s), nullptr) << s;
+    rig.vpt->calls.clear();
+    rig.tool.DrawPreview(*rig.vpt, 2, true);
+    rig.tool.DrawDims(*rig.vpt, true, true);
+    EXPECT_TRUE(rig.vpt->calls.empty());
+  }
+}
+
 TEST(ArcTool, AdoptsAnArcPatternOnly) {
   ArcRig rig;
   SSlave<BasePattern<double>> none;
