@@ -1,6 +1,7 @@
 #include "tools/RegisterToolsClasses.h"
 
 #include "tools/AngleTool.h"
+#include "tools/ArcTool.h"
 #include "tools/ArrayTool.h"
 #include "tools/ChainUcsConstr.h"
 #include "tools/BTool.h"
@@ -64,6 +65,8 @@ bool RegisterToolsClasses() {
   ok = ArrayTool::Register() && ok;
   // The vector sub-tool of the move and scale tools.
   ok = VectorTool::Register() && ok;
+  // The arc sub-tool, linked by id with the store's arc blocks.
+  ok = ArcTool::Register() && ok;
   // The chain's points and their owning list.
   ok = NetPnt::Register() && ok;
   ok = ContNetPnt::Register() && ok;

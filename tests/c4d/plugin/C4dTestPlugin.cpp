@@ -10,6 +10,7 @@
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
 #include "c4d/QuarnHookData.h"
+#include "c4d/plugin/TestArcTool.h"
 #include "c4d/plugin/TestArrayTool.h"
 #include "c4d/plugin/TestChainTool.h"
 #include "c4d/plugin/TestCircTool.h"
@@ -54,6 +55,7 @@ constexpr std::int32_t kCircleToolId = 1039660;
 constexpr std::int32_t kPointToolId = 1039656;
 constexpr std::int32_t kArrayToolId = 1039657;
 constexpr std::int32_t kScaleToolId = 1039653;
+constexpr std::int32_t kArcToolId = 1039650;
 
 using V3 = Vec3<double>;
 
@@ -166,6 +168,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kChainToolId, "Test Chain Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<ChainToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kArcToolId, "Test Arc Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<TestArcToolData>("ArcNTool")) &&
        ok;
   ok = cinema::RegisterToolPlugin(kSelToolId, "Test Selection Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<TestSelToolData>()) &&
