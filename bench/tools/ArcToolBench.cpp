@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "../system/AllocCounter.h"
+#include "DragSteps.h"
 #include "cell/DblCell.h"
 #include "options/ArcToolSize.h"
 #include "support/NullViewport.h"
@@ -22,7 +22,6 @@
 namespace {
 
 using V3 = Vec3<double>;
-constexpr int kSteps = 10000;
 constexpr double kPi = std::numbers::pi;
 
 const CSys<double> kTop = AxisViewPlane(1);
@@ -50,33 +49,12 @@ struct TanRig : CsToolRigOf<ArcTool> {
 
 void BM_ArcTanDrag(benchmark::State& state) {
   TanRig rig;
-  const std::uint64_t calls0 = AllocCalls();
-  for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i) {
-      rig.Aim(StepPoint(i), 2);
-      benchmark::DoNotOptimize(rig.tool.OnDrag(*rig.event, rig.scene));
-      rig.tool.ClearChangedRec();
-    }
-  }
-  const auto steps = static_cast<double>(state.iterations() * kSteps);
-  state.counters["heap_calls_per_step"] = static_cast<double>(AllocCalls() - calls0) / steps;
-  state.SetItemsProcessed(state.iterations() * kSteps);
+  dragsteps::Drag(state, rig, StepPoint);
 }
 
 void BM_ArcTanSnapFloor(benchmark::State& state) {
   TanRig rig;
-  HndLeg* hot = rig.tool.hot.Get();
-  const std::uint64_t calls0 = AllocCalls();
-  for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i) {
-      rig.Aim(StepPoint(i), 2);
-      rig.scene.Snap(hot, false);
-      benchmark::DoNotOptimize(rig.event->GetSnapPos());
-    }
-  }
-  const auto steps = static_cast<double>(state.iterations() * kSteps);
-  state.counters["heap_calls_per_step"] = static_cast<double>(AllocCalls() - calls0) / steps;
-  state.SetItemsProcessed(state.iterations() * kSteps);
+  dragsteps::SnapFloor(state, rig, StepPoint);
 }
 
 // The sweeps by argument: pi/3, 2 pi, 10^6 rad.

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "DragSteps.h"
 #include "support/NullViewport.h"
 #include "support/TestCircTool.h"
 #include "support/TestCsTool.h"
@@ -18,7 +19,6 @@
 namespace {
 
 using V3 = Vec3<double>;
-constexpr int kSteps = 10000;
 
 const CSys<double> kTop = AxisViewPlane(1);
 
@@ -44,27 +44,12 @@ struct ThreePointRig : CsToolRigOf<CircTool> {
 
 void BM_CircThreePointDrag(benchmark::State& state) {
   ThreePointRig rig;
-  for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i) {
-      rig.Aim(StepPoint(i), 2);
-      benchmark::DoNotOptimize(rig.tool.OnDrag(*rig.event, rig.scene));
-      rig.tool.ClearChangedRec();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kSteps);
+  dragsteps::Drag(state, rig, StepPoint);
 }
 
 void BM_CircThreePointSnapFloor(benchmark::State& state) {
   ThreePointRig rig;
-  HndLeg* hot = rig.tool.hot.Get();
-  for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i) {
-      rig.Aim(StepPoint(i), 2);
-      rig.scene.Snap(hot, false);
-      benchmark::DoNotOptimize(rig.event->GetSnapPos());
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kSteps);
+  dragsteps::SnapFloor(state, rig, StepPoint);
 }
 
 // A circle of radius 2 about (1, 1), or an ellipse with second radius 1.

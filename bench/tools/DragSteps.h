@@ -2,17 +2,29 @@
 // The drag-step rows of the drawing sub-tool benches: 10^4 drag steps (the
 // tool's OnDrag and the host's clear) on a rig's hot handle along a path,
 // and the floor of the same run, the scene's snap with the same hot handle
-// and the snapped point for the same events.
+// and the snapped point for the same events; each with its heap calls per
+// step.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
+#include "../system/AllocCounter.h"
 #include "tools/HndLeg.h"
 
 namespace dragsteps {
 
 inline constexpr int kSteps = 10000;
 
+inline void Count(benchmark::State& state, std::uint64_t calls0) {
+  const auto steps = state.iterations() * kSteps;
+  state.counters["heap_calls_per_step"] =
+      static_cast<double>(AllocCalls() - calls0) / static_cast<double>(steps);
+  state.SetItemsProcessed(steps);
+}
+
 template <class Rig, class Path>
 void Drag(benchmark::State& state, Rig& rig, Path path) {
+  const std::uint64_t calls0 = AllocCalls();
   for (auto _ : state) {
     for (int i = 0; i < kSteps; ++i) {
       rig.Aim(path(i), 2);
@@ -20,12 +32,13 @@ void Drag(benchmark::State& state, Rig& rig, Path path) {
       rig.tool.ClearChangedRec();
     }
   }
-  state.SetItemsProcessed(state.iterations() * kSteps);
+  Count(state, calls0);
 }
 
 template <class Rig, class Path>
 void SnapFloor(benchmark::State& state, Rig& rig, Path path) {
   HndLeg* hot = rig.tool.hot.Get();
+  const std::uint64_t calls0 = AllocCalls();
   for (auto _ : state) {
     for (int i = 0; i < kSteps; ++i) {
       rig.Aim(path(i), 2);
@@ -33,7 +46,7 @@ void SnapFloor(benchmark::State& state, Rig& rig, Path path) {
       benchmark::DoNotOptimize(rig.event->GetSnapPos());
     }
   }
-  state.SetItemsProcessed(state.iterations() * kSteps);
+  Count(state, calls0);
 }
 
 }  // namespace dragsteps

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../system/AllocCounter.h"
+#include "DragSteps.h"
 #include "cell/IntCell.h"
 #include "support/TestCsTool.h"
 #include "support/TestRectTool.h"
@@ -22,7 +22,6 @@ namespace {
 using V3 = Vec3<double>;
 
 // Drag positions on the top view's plane, every one apart from the last.
-constexpr int kSteps = 10000;
 V3 StepPoint(int i) {
   const double t = i * 0.001;
   return {5 + 3 * std::cos(t), 0, 4 + 2 * std::sin(3 * t)};
@@ -38,37 +37,12 @@ struct DragRig : CsToolRigOf<RectTool, TestRectNTool> {
 
 void BM_RectDragStep(benchmark::State& state) {
   DragRig rig;
-  const std::uint64_t calls0 = AllocCalls();
-  std::int64_t steps = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i) {
-      rig.Step(i);
-      benchmark::DoNotOptimize(rig.tool.OnDrag(*rig.event, rig.scene));
-      rig.tool.ClearChangedRec();
-    }
-    steps += kSteps;
-  }
-  state.counters["heap_calls_per_step"] =
-      static_cast<double>(AllocCalls() - calls0) / static_cast<double>(steps);
-  state.SetItemsProcessed(steps);
+  dragsteps::Drag(state, rig, StepPoint);
 }
 
 void BM_RectDragFloor(benchmark::State& state) {
   DragRig rig;
-  HndLeg* hot = rig.tool.hot.Get();
-  const std::uint64_t calls0 = AllocCalls();
-  std::int64_t steps = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i) {
-      rig.Step(i);
-      rig.scene.Snap(hot, false);
-      benchmark::DoNotOptimize(rig.event->GetSnapPos());
-    }
-    steps += kSteps;
-  }
-  state.counters["heap_calls_per_step"] =
-      static_cast<double>(AllocCalls() - calls0) / static_cast<double>(steps);
-  state.SetItemsProcessed(steps);
+  dragsteps::SnapFloor(state, rig, StepPoint);
 }
 
 // A viewport that only counts its drawing calls.

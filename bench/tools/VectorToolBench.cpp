@@ -5,9 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdint>
 
-#include "../system/AllocCounter.h"
+#include "DragSteps.h"
 #include "cell/IntCell.h"
 #include "options/SnapOpt.h"
 #include "support/TestCsTool.h"
@@ -17,7 +16,6 @@
 namespace {
 
 using V3 = Vec3<double>;
-constexpr int kSteps = 10000;
 
 const CSys<double> kTop = AxisViewPlane(1);
 
@@ -44,37 +42,12 @@ struct ScalePointRig : CsToolRigOf<VectorTool, TestScaleNTool> {
 
 void BM_VectorScalePointDrag(benchmark::State& state) {
   ScalePointRig rig;
-  const std::uint64_t calls0 = AllocCalls();
-  std::int64_t steps = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i) {
-      rig.Aim(StepPoint(i), 2);
-      benchmark::DoNotOptimize(rig.tool.OnDrag(*rig.event, rig.scene));
-      rig.tool.ClearChangedRec();
-    }
-    steps += kSteps;
-  }
-  state.counters["heap_calls_per_step"] =
-      static_cast<double>(AllocCalls() - calls0) / static_cast<double>(steps);
-  state.SetItemsProcessed(steps);
+  dragsteps::Drag(state, rig, StepPoint);
 }
 
 void BM_VectorScalePointSnapFloor(benchmark::State& state) {
   ScalePointRig rig;
-  HndLeg* hot = rig.tool.hot.Get();
-  const std::uint64_t calls0 = AllocCalls();
-  std::int64_t steps = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i) {
-      rig.Aim(StepPoint(i), 2);
-      rig.scene.Snap(hot, false);
-      benchmark::DoNotOptimize(rig.event->GetSnapPos());
-    }
-    steps += kSteps;
-  }
-  state.counters["heap_calls_per_step"] =
-      static_cast<double>(AllocCalls() - calls0) / static_cast<double>(steps);
-  state.SetItemsProcessed(steps);
+  dragsteps::SnapFloor(state, rig, StepPoint);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "scene/Viewport.h"
 #include "tools/ContinuousAngle.h"
 #include "tools/ExTag.h"
-#include "tools/PivUcsConstr.h"
 
 namespace {
 
@@ -39,11 +38,6 @@ Vec3<double> Turned(const CSys<double>& f, const Vec3<double>& p, double phi) {
   const Vec3<double> l = f.ToLocal(p);
   const double c = std::cos(phi), s = std::sin(phi);
   return f.ToGlobal(Vec3<double>{l.x * c - l.y * s, l.x * s + l.y * c, l.z});
-}
-
-bool SamePoint(const Vec3<double>& a, const Vec3<double>& b) {
-  return std::fabs(a.x - b.x) < kSameHandleTol && std::fabs(a.y - b.y) < kSameHandleTol &&
-         std::fabs(a.z - b.z) < kSameHandleTol;
 }
 
 }  // namespace
@@ -105,8 +99,7 @@ CsHnd* AngleTool::MakeHandle(std::int32_t slot, const Vec3<double>& at, std::int
 }
 
 void AngleTool::PivotAbout(CsHnd& leg, std::int32_t slot) {
-  leg.GetConstraintHolder().Set(
-      new PivUcsConstr(&WorkUcs(), HndLegLink(handles[slot].Get()->GetPickLink())));
+  ConstrainAbout(leg, *handles[slot].Get());
 }
 
 void AngleTool::OnSnapEvent(BEvent& event, BScene& scene) {
@@ -131,7 +124,7 @@ void AngleTool::PickHandle(BEvent& event, BScene& scene) {
     hot = HndLegLink(h1->GetPickLink());
   } else if (!other && phaseNow == 2 && handles[kReference].Get() != nullptr) {
     CsHnd* h1 = handles[kReference].Get();
-    if (SamePoint(handles[kPivot].Get()->position, h1->position)) {
+    if (SameHandlePos(handles[kPivot].Get()->position, h1->position)) {
       // The reference still sits on the pivot: it is not placed yet.
       hot = HndLegLink(h1->GetPickLink());
     } else {

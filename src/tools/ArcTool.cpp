@@ -20,10 +20,8 @@
 #include "scene/BScene.h"
 #include "scene/BUcs.h"
 #include "scene/BasePattern.h"
-#include "scene/UcsConstr.h"
 #include "scene/Viewport.h"
 #include "tools/ContinuousAngle.h"
-#include "tools/PivUcsConstr.h"
 
 namespace {
 
@@ -33,20 +31,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr std::int32_t kCentreFlags = CsHnd::kCross | CsHnd::kOrigin;
 // The preview's kind of segment: exact rational quadratics.
 constexpr int kRationalSegs = 2;
-
-bool SamePoint(const V3& a, const V3& b) {
-  return std::fabs(a.x - b.x) < kSameHandleTol && std::fabs(a.y - b.y) < kSameHandleTol &&
-         std::fabs(a.z - b.z) < kSameHandleTol;
-}
-
-V3 Unit(const V3& d) {
-  const double l = Length(d);
-  return l > 0 ? d / l : V3{0, 0, 0};
-}
-
-bool Finite(const V3& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 // The angle between a and b; -1 when either has no length.
 double AngleBetween(const V3& a, const V3& b) {
@@ -69,7 +53,7 @@ bool Equidistant(const V3& a, const V3& u, const V3& toC, double len, V3& out) {
   // Square to the chord the bisector is never met: no corner.
   if (std::fabs(cosT) < ArcTool::kSquareRay) return false;
   const V3 r = a + Unit(u) * (len * 0.5 / cosT);
-  if (!Finite(r)) return false;
+  if (!FinitePos(r)) return false;
   out = r;
   return true;
 }
@@ -155,23 +139,21 @@ CsHnd* ArcTool::MakeHandle(std::int32_t slot, const V3& at, std::int32_t flags, 
 }
 
 void ArcTool::OnPlane(std::int32_t slot) {
-  handles[slot].Get()->GetConstraintHolder().Set(new UcsConstr<double>(&WorkUcs()));
+  ConstrainOnPlane(*handles[slot].Get());
 }
 
 void ArcTool::PivotAbout(std::int32_t slot, std::int32_t pivot) {
-  handles[slot].Get()->GetConstraintHolder().Set(
-      new PivUcsConstr(&WorkUcs(), HndLegLink(handles[pivot].Get()->GetPickLink())));
+  ConstrainAbout(*handles[slot].Get(), *handles[pivot].Get());
 }
 
 void ArcTool::MakeHot(std::int32_t slot) {
-  CsHnd* h = handles[slot].Get();
-  hot = h != nullptr ? HndLegLink(h->GetPickLink()) : HndLegLink();
+  MakeLegHot(handles[slot].Get());
 }
 
 bool ArcTool::Same(std::int32_t a, std::int32_t b) const {
   const CsHnd* p = handles[a].Get();
   const CsHnd* q = handles[b].Get();
-  return p != nullptr && q != nullptr && SamePoint(p->position, q->position);
+  return p != nullptr && q != nullptr && SameHandlePos(p->position, q->position);
 }
 
 V3 ArcTool::Pos(std::int32_t slot) const {
@@ -541,7 +523,7 @@ bool ArcTool::ComputeCentre() {
     default:
       return true;
   }
-  if (!Finite(c)) {
+  if (!FinitePos(c)) {
     centre->visible = 0;
     return false;
   }
@@ -551,7 +533,7 @@ bool ArcTool::ComputeCentre() {
 }
 
 double ArcTool::SweepAngle(const V3& o, const V3& s, const V3& m, const V3& e) const {
-  if (SamePoint(m, s) || SamePoint(m, e)) return 0;
+  if (SameHandlePos(m, s) || SameHandlePos(m, e)) return 0;
   const CSys<double> plane = WorkUcs().GetCSys();
   const V3 a = Unit(s - o), b = Unit(m - o), c = Unit(e - o);
   auto cross = [&](const V3& v, const V3& w) {

@@ -7,7 +7,6 @@
 #include "cell/IntCell.h"
 #include "scene/BEvent.h"
 #include "scene/BScene.h"
-#include "tools/PivUcsConstr.h"
 
 namespace {
 
@@ -87,11 +86,9 @@ void ArrayTool::OnSnapEvent(BEvent& event, BScene& scene) {
   if (HasSizeHandles()) {
     MakeHandle(kXHandle, at, kSideFlags, kSideRank);
     MakeHandle(kYHandle, at, kSideFlags, kSideRank);
-    MakeHandle(kTurn, at, kTurnFlags, kSideRank)
-        ->GetConstraintHolder()
-        .Set(new PivUcsConstr(&WorkUcs(), HndLegLink(corner->GetPickLink())));
+    ConstrainAbout(*MakeHandle(kTurn, at, kTurnFlags, kSideRank), *corner);
   }
-  hot = HndLegLink(corner->GetPickLink());
+  MakeLegHot(corner);
 }
 
 void ArrayTool::ClearChangedRec() {

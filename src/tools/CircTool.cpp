@@ -18,9 +18,7 @@
 #include "scene/BScene.h"
 #include "scene/BUcs.h"
 #include "scene/BasePattern.h"
-#include "scene/UcsConstr.h"
 #include "scene/Viewport.h"
-#include "tools/PivUcsConstr.h"
 
 namespace {
 
@@ -30,20 +28,6 @@ constexpr std::int32_t kPointRank = 2;
 constexpr std::int32_t kCentreFlags = CsHnd::kCross | CsHnd::kOrigin;
 constexpr std::int32_t kRadiusBFlags = CsHnd::kDoubleX;
 constexpr std::int32_t kGeomDefault = 1;
-
-bool SamePoint(const Vec3<double>& a, const Vec3<double>& b) {
-  return std::fabs(a.x - b.x) < kSameHandleTol && std::fabs(a.y - b.y) < kSameHandleTol &&
-         std::fabs(a.z - b.z) < kSameHandleTol;
-}
-
-Vec3<double> Unit(const Vec3<double>& d) {
-  const double l = Length(d);
-  return l > 0 ? d / l : Vec3<double>{0, 0, 0};
-}
-
-bool Finite(const Vec3<double>& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 }  // namespace
 
@@ -115,17 +99,15 @@ CsHnd* CircTool::MakeHandle(std::int32_t slot, const Vec3<double>& at, std::int3
 }
 
 void CircTool::OnPlane(CsHnd& leg) {
-  leg.GetConstraintHolder().Set(new UcsConstr<double>(&WorkUcs()));
+  ConstrainOnPlane(leg);
 }
 
 void CircTool::PivotAbout(CsHnd& leg, std::int32_t slot) {
-  leg.GetConstraintHolder().Set(
-      new PivUcsConstr(&WorkUcs(), HndLegLink(handles[slot].Get()->GetPickLink())));
+  ConstrainAbout(leg, *handles[slot].Get());
 }
 
 void CircTool::MakeHot(std::int32_t slot) {
-  CsHnd* h = handles[slot].Get();
-  hot = h != nullptr ? HndLegLink(h->GetPickLink()) : HndLegLink();
+  MakeLegHot(handles[slot].Get());
 }
 
 void CircTool::BuildHandles() {
@@ -208,7 +190,7 @@ void CircTool::ApplyRadiusA() {
       for (std::int32_t i = 0; i < 3; ++i) {
         CsHnd* h = handles[kFirst + i].Get();
         if (h == nullptr) continue;
-        const Vec3<double> d = SamePoint(h->position, c) ? onCentre[i] : h->position - c;
+        const Vec3<double> d = SameHandlePos(h->position, c) ? onCentre[i] : h->position - c;
         h->position = c + Unit(d) * r;
       }
       break;
@@ -271,7 +253,8 @@ void CircTool::PickHandle(BEvent& event, BScene& scene) {
   if (active != nullptr && active->IsPoint() && GetFix() == 0) {
     auto at = [this](std::int32_t slot) { return handles[slot].Get(); };
     auto same = [&](std::int32_t a, std::int32_t b) {
-      return at(a) != nullptr && at(b) != nullptr && SamePoint(at(a)->position, at(b)->position);
+      return at(a) != nullptr && at(b) != nullptr &&
+             SameHandlePos(at(a)->position, at(b)->position);
     };
     switch (GetMode()) {
       case kRad:
@@ -369,7 +352,9 @@ void CircTool::FindCentre() {
   const CsHnd* p3 = handles[kThird].Get();
   CsHnd* centre = handles[kCentre].Get();
   if (centre == nullptr) return;
-  auto same = [](const CsHnd* a, const CsHnd* b) { return SamePoint(a->position, b->position); };
+  auto same = [](const CsHnd* a, const CsHnd* b) {
+    return SameHandlePos(a->position, b->position);
+  };
   Vec3<double> c;
   if (p1 != nullptr && p2 != nullptr && p3 != nullptr && !same(p1, p2) && !same(p2, p3) &&
       !same(p1, p3)) {
@@ -382,7 +367,7 @@ void CircTool::FindCentre() {
     c = p3->position + Cross(b * Dot(a, a) - a * Dot(b, b), n) / (2 * nn);
     const CSys<double> plane = WorkUcs().GetCSys();
     c = c - plane.zAxis * Dot(c - plane.origin, plane.zAxis);
-    if (!Finite(c)) return;
+    if (!FinitePos(c)) return;
   } else if (p1 != nullptr && p2 != nullptr && (p3 == nullptr || same(p1, p3) || same(p2, p3))) {
     if (p3 != nullptr && same(p1, p2)) return;  // all three on one spot
     c = (p1->position + p2->position) / 2.0;

@@ -17,7 +17,9 @@
 #include "scene/BScene.h"
 #include "scene/BUcs.h"
 #include "scene/ButKinds.h"
+#include "scene/UcsConstr.h"
 #include "tools/ExTag.h"
+#include "tools/PivUcsConstr.h"
 
 namespace {
 
@@ -212,14 +214,16 @@ bool CsTool::NextPick(HndLegLink& leg, PickState& state, std::int32_t base) {
   return true;
 }
 
-bool CsTool::NextSlotPick(const SObject<CsHnd>* slots, std::int32_t count, HndLegLink& leg,
-                          PickState& state, std::int32_t base) {
-  if (state[0] < base || state[0] >= base + count)
-    return CsTool::NextPick(leg, state, base + count);
-  CsHnd* h = slots[state[0] - base].Get();
-  leg = h != nullptr ? HndLegLink(h->GetPickLink()) : HndLegLink();
-  ++state[0];
-  return true;
+void CsTool::ConstrainOnPlane(HndLeg& leg) {
+  leg.GetConstraintHolder().Set(new UcsConstr<double>(&WorkUcs()));
+}
+
+void CsTool::ConstrainAbout(HndLeg& leg, HndLeg& pivot) {
+  leg.GetConstraintHolder().Set(new PivUcsConstr(&WorkUcs(), HndLegLink(pivot.GetPickLink())));
+}
+
+void CsTool::MakeLegHot(HndLeg* leg) {
+  hot = leg != nullptr ? HndLegLink(leg->GetPickLink()) : HndLegLink();
 }
 
 bool CsTool::SeesPlaneEdgeOn(const Vpt<double>& vpt) const {

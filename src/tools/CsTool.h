@@ -102,8 +102,21 @@ class CsTool : public BTool {
   void OptionsChanged() {}
   // The kind's own slots at base .. base + count - 1 (an empty slot gives an
   // empty link), then the base's legs after them.
-  bool NextSlotPick(const SObject<CsHnd>* slots, std::int32_t count, HndLegLink& leg,
-                    PickState& state, std::int32_t base);
+  template <class Leg>
+  bool NextSlotPick(const SObject<Leg>* slots, std::int32_t count, HndLegLink& leg,
+                    PickState& state, std::int32_t base) {
+    if (state[0] < base || state[0] >= base + count)
+      return CsTool::NextPick(leg, state, base + count);
+    Leg* h = slots[state[0] - base].Get();
+    leg = h != nullptr ? HndLegLink(h->GetPickLink()) : HndLegLink();
+    ++state[0];
+    return true;
+  }
+  // A kind's own point legs: kept on the working plane, or turning about a
+  // pivot leg on it; and the leg that becomes hot (none for null).
+  void ConstrainOnPlane(HndLeg& leg);
+  void ConstrainAbout(HndLeg& leg, HndLeg& pivot);
+  void MakeLegHot(HndLeg* leg);
   // Whether the view looks along the working plane: its Z axis and the
   // plane normal strictly within kEdgeOnAngle of a right angle.
   bool SeesPlaneEdgeOn(const Vpt<double>& vpt) const;

@@ -5,6 +5,7 @@
 // links from the leg's own master. Picking takes the highest-ranked leg in
 // the grip radius, else the nearest eligible one.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "base/SMaster.h"
@@ -30,6 +31,16 @@ using PickState = std::array<std::int32_t, 3>;
 // Two handle positions, or two pick distances, count as the same when they
 // differ by less than 1e-5 held in single precision, as the host keeps it.
 inline constexpr double kSameHandleTol = static_cast<double>(1e-5f);
+// Whether two handle positions are one, axis by axis.
+inline bool SameHandlePos(const Vec3<double>& a, const Vec3<double>& b) {
+  return std::fabs(a.x - b.x) < kSameHandleTol && std::fabs(a.y - b.y) < kSameHandleTol &&
+         std::fabs(a.z - b.z) < kSameHandleTol;
+}
+// Whether a position holds only finite numbers: nothing else goes into a
+// handle.
+inline bool FinitePos(const Vec3<double>& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 // A drag increment smaller than this (in the value's own unit) changes
 // nothing: the cursor has not really moved.
 inline constexpr double kNoIncrement = 1e-10;

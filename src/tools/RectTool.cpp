@@ -16,10 +16,8 @@
 #include "scene/BScene.h"
 #include "scene/BUcs.h"
 #include "scene/BasePattern.h"
-#include "scene/UcsConstr.h"
 #include "scene/Viewport.h"
 #include "tools/ExTag.h"
-#include "tools/PivUcsConstr.h"
 #include "tools/RectCorn.h"
 
 namespace {
@@ -62,11 +60,6 @@ double DistToLine(const V3& p, const V3& q, const V3& a) {
 // length; -1 otherwise.
 double Towards(const V3& d, const V3& a) {
   return Length(d) == 0 || Length(a) == 0 || Dot(d, a) > 0 ? 1 : -1;
-}
-
-bool SamePoint(const V3& a, const V3& b) {
-  return std::fabs(a.x - b.x) < kSameHandleTol && std::fabs(a.y - b.y) < kSameHandleTol &&
-         std::fabs(a.z - b.z) < kSameHandleTol;
 }
 
 bool IsBoxMode(std::int32_t m) {
@@ -224,10 +217,9 @@ void RectTool::BuildHandles() {
   for (std::size_t i = 0; i < count; ++i) {
     CsHnd& h = *handles[specs[i].slot].Get();
     if (specs[i].pivot < 0)
-      h.GetConstraintHolder().Set(new UcsConstr<double>(&WorkUcs()));
+      ConstrainOnPlane(h);
     else
-      h.GetConstraintHolder().Set(
-          new PivUcsConstr(&WorkUcs(), HndLegLink(handles[specs[i].pivot].Get()->GetPickLink())));
+      ConstrainAbout(h, *handles[specs[i].pivot].Get());
   }
   PlaceCorners(handles[kH8].Get());
   PlaceEdgeHandles(handles[kH8].Get());
@@ -298,7 +290,7 @@ void RectTool::PickHandle(BEvent& event, BScene& scene) {
     if (CsHnd* h = handles[slot].Get()) hot = HndLegLink(h->GetPickLink());
   };
   if (m == kRot && Has(kH0) && Has(kH1)) {
-    if (SamePoint(Pos(kH0), Pos(kH1)))
+    if (SameHandlePos(Pos(kH0), Pos(kH1)))
       hotten(kH1);  // the base edge is still empty
     else if (std::fabs(GetSize(RectToolSize::kY)) < kSameHandleTol)
       hotten(kH6);  // the height is still to be given

@@ -15,9 +15,7 @@
 #include "scene/BScene.h"
 #include "scene/BUcs.h"
 #include "scene/Focus.h"
-#include "scene/UcsConstr.h"
 #include "scene/Viewport.h"
-#include "tools/PivUcsConstr.h"
 
 namespace {
 
@@ -34,11 +32,6 @@ constexpr std::int32_t kDerivedRank = 3;
 constexpr std::int32_t kScaleFlags = CsHnd::kTickY;
 constexpr std::int32_t kMidFlags = CsHnd::kCross | CsHnd::kOrigin;
 
-V3 Unit(const V3& d) {
-  const double l = Length(d);
-  return l > 0 ? d / l : V3{0, 0, 0};
-}
-
 // The foot of p on the line base + s·d; base itself when d is zero.
 V3 Foot(const V3& base, const V3& d, const V3& p) {
   const double dd = Dot(d, d);
@@ -51,10 +44,6 @@ V3 Foot(const V3& base, const V3& d, const V3& p) {
 // held at the largest double.
 double NonNegative(double v) {
   return std::isnan(v) ? 0 : std::clamp(v, 0.0, std::numeric_limits<double>::max());
-}
-
-bool Finite(const V3& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 bool UsesConstraints() {
@@ -128,12 +117,7 @@ bool VectorTool::IsConstruction() const {
 }
 
 bool VectorTool::NextPick(HndLegLink& leg, PickState& state, std::int32_t base) {
-  if (state[0] < base || state[0] >= base + kHandleCount)
-    return CsTool::NextPick(leg, state, base + kHandleCount);
-  HndLeg* h = handles[state[0] - base].Get();
-  leg = h != nullptr ? HndLegLink(h->GetPickLink()) : HndLegLink();
-  ++state[0];
-  return true;
+  return NextSlotPick(handles, kHandleCount, leg, state, base);
 }
 
 HndLeg* VectorTool::MakeHandle(std::int32_t slot, const V3& at, std::int32_t flags,
@@ -150,18 +134,15 @@ HndLeg* VectorTool::MakeHandle(std::int32_t slot, const V3& at, std::int32_t fla
 }
 
 void VectorTool::OnPlane(HndLeg& leg) {
-  if (leg.IsPoint()) leg.GetConstraintHolder().Set(new UcsConstr<double>(&WorkUcs()));
+  if (leg.IsPoint()) ConstrainOnPlane(leg);
 }
 
 void VectorTool::PivotAbout(HndLeg& leg, std::int32_t slot) {
-  if (leg.IsPoint())
-    leg.GetConstraintHolder().Set(
-        new PivUcsConstr(&WorkUcs(), HndLegLink(handles[slot].Get()->GetPickLink())));
+  if (leg.IsPoint()) ConstrainAbout(leg, *handles[slot].Get());
 }
 
 void VectorTool::MakeHot(std::int32_t slot) {
-  HndLeg* h = handles[slot].Get();
-  hot = h != nullptr ? HndLegLink(h->GetPickLink()) : HndLegLink();
+  MakeLegHot(handles[slot].Get());
 }
 
 void VectorTool::BuildHandles(const V3& p) {
@@ -212,7 +193,7 @@ void VectorTool::PlaceOnVector(std::int32_t slot, double along, bool plainNeedsL
     to = b->position + Unit(t->position - b->position) * along;
   }
   // A typed length or scale too large for the model leaves the handle.
-  if (Finite(to)) h->position = to;
+  if (FinitePos(to)) h->position = to;
 }
 
 void VectorTool::PlaceTip() {
@@ -411,8 +392,8 @@ void VectorTool::DrawDims(Viewport& vpt, bool labels) {
   }
   if (!labels || b == nullptr) return;
   if (s != nullptr) {
-    const V3 g = t != nullptr ? Foot(b->position, t->position - b->position, s->position)
-                              : b->position;
+    const V3 g =
+        t != nullptr ? Foot(b->position, t->position - b->position, s->position) : b->position;
     vpt.DrawDistance(g, b->position);
   }
   if (t != nullptr) vpt.DrawDistance(b->position, t->position);

@@ -1,7 +1,5 @@
 #include "c4d/plugin/TestChainTool.h"
 
-#include <cmath>
-
 #include "cell/TagInt.h"
 #include "objects/Controls.h"
 #include "options/Opt.h"
@@ -19,10 +17,6 @@ Tag* StoreMember(std::int32_t j) {
   if (store == nullptr || j < 0 || j >= Opt::kMemberCount) return nullptr;
   return store->MemberTag(j);
 }
-
-// A coordinate for the state line: round-off of the platform's sine and
-// cosine near 0 shows as 0, so every flavour prints the same.
-std::string Coord(double v) { return Num(std::abs(v) < 1e-12 ? 0.0 : v); }
 
 }  // namespace
 
@@ -62,8 +56,7 @@ std::string ChainNTool::State() const {
       text += " none";
       continue;
     }
-    const Vec3<double> w = p->WorldPos();
-    text += " (" + Coord(w.x) + ", " + Coord(w.y) + ", " + Coord(w.z) + ")";
+    text += " " + VecText(p->WorldPos());
   }
   const But<double>* lock = net.lockButton.Get();
   text += ", locked " + std::to_string(net.GetInt(NetTool::kLocked)) + ", LCK " +

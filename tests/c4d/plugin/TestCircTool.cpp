@@ -17,13 +17,6 @@ namespace c4dplug {
 
 namespace {
 
-// Round-off of the platform's sine and cosine near 0 shows as 0, so every
-// flavour prints the same.
-std::string Vec(const Vec3<double>& v) {
-  auto c = [](double x) { return Num(std::abs(x) < 1e-12 ? 0.0 : x); };
-  return "(" + c(v.x) + ", " + c(v.y) + ", " + c(v.z) + ")";
-}
-
 // The sub-tool's "Size" block through edit access, so the change reaches
 // the sub-tool as an owner's typing does.
 CircToolSize* EditSize(CircTool& tool) {
@@ -33,8 +26,12 @@ CircToolSize* EditSize(CircTool& tool) {
 
 }  // namespace
 
-std::uint64_t CircNTool::ClassId() const { return standins::kCircleNTool; }
-std::uint64_t CircNTool::ParentClassId() const { return standins::kCreateNTool; }
+std::uint64_t CircNTool::ClassId() const {
+  return standins::kCircleNTool;
+}
+std::uint64_t CircNTool::ParentClassId() const {
+  return standins::kCreateNTool;
+}
 
 std::int32_t CircNTool::Activate() {
   auto* scene = dynamic_cast<BScene*>(GetScene());
@@ -46,9 +43,9 @@ void CircNTool::Draw(Vpt<double>& vpt, std::int32_t context) {
   auto* view = dynamic_cast<Viewport*>(&vpt);
   if (view == nullptr) return;
   const Opt* store = OptHolder().Get();
-  const auto* opt =
-      store != nullptr ? static_cast<const CircToolOpt*>(store->MemberTag(Opt::kCirc)->GetValue())
-                       : nullptr;
+  const auto* opt = store != nullptr
+                        ? static_cast<const CircToolOpt*>(store->MemberTag(Opt::kCirc)->GetValue())
+                        : nullptr;
   owner.Draw(*view, opt != nullptr && GetTagInt(*opt->MemberTag(CircToolOpt::kShowRad)) != 0);
 }
 
@@ -75,23 +72,8 @@ bool CircNTool::SetParameter(Controls& controls, std::int32_t id) {
 std::string CircNTool::State() const {
   std::string text = "CircleNTool: phase " + std::to_string(sub.GetPhase()) + ", mode " +
                      std::to_string(sub.GetMode()) + ", fix " + std::to_string(sub.GetFix()) +
-                     ", hot ";
-  const HndLeg* h = sub.hot.Get();
-  std::string hotName = h == nullptr ? "none" : "other";
-  for (std::int32_t s = 0; s < CircTool::kHandleCount; ++s)
-    if (h != nullptr && sub.Handle(s) == h) hotName = "H" + std::to_string(s);
-  text += hotName;
-  for (std::int32_t s = 0; s < CircTool::kHandleCount; ++s) {
-    const CsHnd* leg = sub.Handle(s);
-    text += ", H" + std::to_string(s) + " ";
-    text +=
-        leg == nullptr ? "none" : Vec(leg->position) + (leg->visible != 0 ? " shown" : " hidden");
-  }
-  CSys<double> f;
-  if (sub.GetFrame(f))
-    text += ", origin " + Vec(f.origin) + ", x axis " + Vec(f.xAxis);
-  else
-    text += ", no frame";
+                     ", hot " + HotText(sub, CircTool::kHandleCount) +
+                     SlotsText(sub, CircTool::kHandleCount) + ", " + FrameText(sub);
   return text + ", RadiusA " + Num(sub.GetRadiusA()) + ", RadiusB " + Num(sub.GetRadiusB());
 }
 

@@ -12,14 +12,6 @@
 
 namespace c4dplug {
 
-// "(x, y, z)" in shortest round-trip form, platform round-off near 0 as 0.
-std::string VecText(const Vec3<double>& v);
-// A handle slot for a state line: "(x, y, z) shown|hidden", or "none".
-std::string LegText(const HndLeg* leg);
-// The frame part of a state line: "origin (...), x axis (...)", or
-// "no frame".
-std::string FrameText(const CsTool& tool);
-
 class PointNTool : public TestPointNTool {
  public:
   bool GetParameter(Controls& controls, std::int32_t id) override;

@@ -1,10 +1,6 @@
 #include "c4d/plugin/TestRectTool.h"
 
-#include <algorithm>
-
 #include "c4d/plugin/TestTools.h"
-#include "cell/DblCell.h"
-#include "cell/IntCell.h"
 #include "cell/TagInt.h"
 #include "cinema/ElemId.h"
 #include "cinema/HostIds.h"
@@ -15,14 +11,6 @@
 #include "tools/ExTag.h"
 
 namespace c4dplug {
-
-namespace {
-
-std::string Vec(const Vec3<double>& v) {
-  return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ")";
-}
-
-}  // namespace
 
 std::int32_t ShownRectTool::OnMove(Event<double>& event, Scene<double>& scene) {
   hoverShift = event.IsShift();
@@ -47,50 +35,15 @@ bool ShownRectTool::Activate(const SSlave<BasePattern<double>>& pattern) {
 
 std::string ShownRectTool::State() const {
   std::string text = std::string(owner) + ": phase " + std::to_string(GetPhase()) + ", mode " +
-                     std::to_string(GetMode()) + ", fix " + std::to_string(GetFix()) + ", hot ";
-  const HndLeg* h = hot.Get();
-  std::string hotName = h == nullptr ? "none" : "other";
-  for (std::int32_t s = 0; s < kHandleCount; ++s)
-    if (h != nullptr && Handle(s) == h) hotName = "H" + std::to_string(s);
-  text += hotName + ", anchor " + std::to_string(anchor);
-  for (std::int32_t s = 0; s < kHandleCount; ++s) {
-    const CsHnd* leg = Handle(s);
-    text += ", H" + std::to_string(s) + " ";
-    text +=
-        leg == nullptr ? "none" : Vec(leg->position) + (leg->visible != 0 ? " shown" : " hidden");
-  }
-  CSys<double> f;
-  if (GetFrame(f))
-    text += ", origin " + Vec(f.origin) + ", x axis " + Vec(f.xAxis);
-  else
-    text += ", no frame";
+                     std::to_string(GetMode()) + ", fix " + std::to_string(GetFix()) + ", hot " +
+                     HotText(*this, kHandleCount) + ", anchor " + std::to_string(anchor) +
+                     SlotsText(*this, kHandleCount) + ", " + FrameText(*this);
   text += ", W " + Num(GetSize(RectToolSize::kX)) + ", H " + Num(GetSize(RectToolSize::kY)) +
           ", sX " + Num(GetSize(RectToolSize::kSignX)) + ", sY " +
           Num(GetSize(RectToolSize::kSignY));
   return text + ", hover shift " + std::to_string(hoverShift ? 1 : 0) + " ctrl " +
          std::to_string(hoverCtrl ? 1 : 0);
 }
-
-namespace {
-
-// A number through edit access into an enumeration, integer or real
-// member; false for other kinds.
-bool WriteNumber(Tag& tag, double value) {
-  Cell* v = tag.EditValue();
-  // Whole values held to what a 32-bit member can take.
-  const auto whole = static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
-  if (auto* e = dynamic_cast<EnumICell*>(v))
-    e->Set(whole);
-  else if (auto* i = dynamic_cast<IntCell*>(v))
-    i->Set(whole);
-  else if (auto* d = dynamic_cast<DblCell*>(v))
-    d->value = value;
-  else
-    return false;
-  return true;
-}
-
-}  // namespace
 
 bool ShownRectTool::Type(std::int32_t id, double value) {
   const Opt* store = OptHolder().Get();

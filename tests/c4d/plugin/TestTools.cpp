@@ -1,8 +1,13 @@
 #include "c4d/plugin/TestTools.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "cell/ClassRegistry.h"
+#include "cell/DblCell.h"
+#include "cell/EnumICell.h"
+#include "cell/IntCell.h"
 #include "cell/RegisterCellClasses.h"
 #include "cinema/ElemId.h"
 #include "cinema/HostEvents.h"
@@ -11,10 +16,10 @@
 #include "maxon/Console.h"
 #include "maxon/HString.h"
 #include "model/RegisterModelClasses.h"
-#include "scene/BScene.h"
-#include "scene/Patterns.h"
 #include "objects/RegisterObjectsClasses.h"
 #include "options/RegisterOptionsClasses.h"
+#include "scene/BScene.h"
+#include "scene/Patterns.h"
 #include "scene/RegisterSceneClasses.h"
 #include "support/ToolStandIns.h"
 #include "support/TypedValues.h"
@@ -31,6 +36,36 @@ std::string Num(double v) {
   char text[64];
   const auto r = std::to_chars(text, text + sizeof text, v);
   return std::string(text, r.ptr);
+}
+
+std::string VecText(const Vec3<double>& v) {
+  auto c = [](double x) { return Num(std::abs(x) < 1e-12 ? 0.0 : x); };
+  return "(" + c(v.x) + ", " + c(v.y) + ", " + c(v.z) + ")";
+}
+
+std::string LegText(const HndLeg* leg) {
+  if (leg == nullptr) return "none";
+  return VecText(leg->position) + (leg->visible != 0 ? " shown" : " hidden");
+}
+
+std::string FrameText(const CsTool& tool) {
+  CSys<double> f;
+  if (!tool.GetFrame(f)) return "no frame";
+  return "origin " + VecText(f.origin) + ", x axis " + VecText(f.xAxis);
+}
+
+bool WriteNumber(Tag& tag, double value) {
+  Cell* v = tag.EditValue();
+  const auto whole = static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+  if (auto* e = dynamic_cast<EnumICell*>(v))
+    e->Set(whole);
+  else if (auto* i = dynamic_cast<IntCell*>(v))
+    i->Set(whole);
+  else if (auto* d = dynamic_cast<DblCell*>(v))
+    d->value = value;
+  else
+    return false;
+  return true;
 }
 
 std::int32_t TestSubTool::OnPress(Event<double>& event, Scene<double>&) {

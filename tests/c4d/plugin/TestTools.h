@@ -9,10 +9,12 @@
 #include <string>
 
 #include "base/Vec2.h"
+#include "base/Vec3.h"
 #include "c4d/NurbsToolData.h"
 #include "objects/Choice.h"
 #include "objects/Tool.h"
 #include "support/TestCsTool.h"
+#include "tools/CsTool.h"
 
 namespace c4dplug {
 
@@ -20,6 +22,37 @@ namespace c4dplug {
 void Say(const std::string& text);
 // Shortest round-trip text of v.
 std::string Num(double v);
+// "(x, y, z)" in shortest round-trip form, platform round-off near 0 as 0,
+// so every flavour prints the same.
+std::string VecText(const Vec3<double>& v);
+// A handle slot for a state line: "(x, y, z) shown|hidden", or "none".
+std::string LegText(const HndLeg* leg);
+// The frame part of a state line: "origin (...), x axis (...)", or
+// "no frame".
+std::string FrameText(const CsTool& tool);
+// A number through edit access into an enumeration, integer or real
+// member, whole values held to what a 32-bit member takes; false for other
+// kinds.
+bool WriteNumber(Tag& tag, double value);
+
+// The hot handle among a sub-tool's first count slots: "Hs", "other" for
+// another leg, or "none".
+template <class Sub>
+std::string HotText(const Sub& sub, std::int32_t count) {
+  const HndLeg* h = sub.hot.Get();
+  if (h == nullptr) return "none";
+  for (std::int32_t s = 0; s < count; ++s)
+    if (sub.Handle(s) == h) return "H" + std::to_string(s);
+  return "other";
+}
+// ", Hs <slot>" for each of a sub-tool's first count slots.
+template <class Sub>
+std::string SlotsText(const Sub& sub, std::int32_t count) {
+  std::string text;
+  for (std::int32_t s = 0; s < count; ++s)
+    text += ", H" + std::to_string(s) + " " + LegText(sub.Handle(s));
+  return text;
+}
 
 class TestSubTool : public Tool<double> {
   CELL_CLASS_NAMED(TestSubTool, "TestSubTool", Tool<double>::kBToolId)
