@@ -55,6 +55,7 @@ constexpr std::int32_t kCircleToolId = 1039660;
 constexpr std::int32_t kPointToolId = 1039656;
 constexpr std::int32_t kArrayToolId = 1039657;
 constexpr std::int32_t kScaleToolId = 1039653;
+constexpr std::int32_t kMoveToolId = 1039654;
 constexpr std::int32_t kArcToolId = 1039650;
 
 using V3 = Vec3<double>;
@@ -189,6 +190,9 @@ bool PluginStart() {
        ok;
   ok = cinema::RegisterToolPlugin(kScaleToolId, "Test Scale Tool", 0, nullptr, "",
                                   cinema::PlaceInHost<ScaleToolData>()) &&
+       ok;
+  ok = cinema::RegisterToolPlugin(kMoveToolId, "Test Move Tool", 0, nullptr, "",
+                                  cinema::PlaceInHost<MoveToolData>()) &&
        ok;
   return ok;
 }

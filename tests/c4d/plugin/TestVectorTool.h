@@ -2,8 +2,7 @@
 // The vector test tool of the scenarios: a test core move or scale tool
 // with typed values (1000 + k for member k of the vector sub-tool), writing
 // the vector's state to the host console after each gesture and typed
-// value. Only the scale tool is registered: the focus gives its working
-// plane to construction sub-tools only, which a move vector is not.
+// value.
 #include <cstdint>
 #include <string>
 
@@ -44,5 +43,6 @@ class VectorToolData : public TypedToolData {
 };
 
 using ScaleToolData = VectorToolData<true>;
+using MoveToolData = VectorToolData<false>;
 
 }  // namespace c4dplug
