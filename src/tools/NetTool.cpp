@@ -408,6 +408,12 @@ std::int32_t NetTool::OnMove(Event<double>& event, Scene<double>& scene) {
 }
 
 std::int32_t NetTool::OnDrag(Event<double>& event, Scene<double>& scene) {
+  // A press the buttons took keeps its drag even once its button hid
+  // ("LCK" opening the chain): the handle hot before it must not follow.
+  if (buttons.pressed != 0) {
+    buttons.OnDrag(event);
+    return kDragTaken;
+  }
   if (CsTool::OnDrag(event, scene) != 0) return kDragTaken;
   HndLeg* h = hot.Get();
   if (h == nullptr) return kDragTaken;

@@ -85,7 +85,7 @@ class NetTool : public CsTool {
   // base's.
   bool NextPick(HndLegLink& leg, PickState& state, std::int32_t base) override;
   std::int32_t OnMove(Event<double>& event, Scene<double>& scene) override;
-  // Always 8.
+  // Always 8. While a button press lasts only the buttons see the drag.
   std::int32_t OnDrag(Event<double>& event, Scene<double>& scene) override;
   void ShiftOrigin(const Vec2<double>& offset) override;
   bool HasStart() const override;

@@ -804,3 +804,38 @@ TEST(ChainTool, TangentChainClosesByDragOntoTheFirstPoint) {
   EXPECT_EQ(rig.tool().GetInt(NetTool::kTangent), 0);
   EXPECT_EQ(rig.tool().Point(0)->GetHandle()->visible, 1);
 }
+
+// "LCK" sits at the bottom right of the 800 x 600 screen (its cell 766-800 x
+// 546-580). A press there that opens the chain hides the button; the drag
+// steps of that press still move no chain point, not even the handle that
+// was hot when the cursor reached the button. Its release ends the press.
+TEST(ChainTool, LockButtonPressKeepsItsDragAfterOpeningTheChain) {
+  ChainRig rig;
+  rig.Chain({P(0, 0), P(6, 0), P(6, 6)});
+  rig.Gesture({P(0, 6), P(0.3, 0.4)});
+  ASSERT_EQ(rig.Locked(), 1);
+  rig.Move(P(6, 0));
+  ASSERT_EQ(rig.tool().hot.Get(), rig.tool().Point(1)->GetHandle());
+  const V3 z = rig.vpt->viewPlane.zAxis;
+  const auto at = [&](std::int32_t type, const V3& p, double x, double y) {
+    rig.event->At(type, *rig.vpt, p + z * 100.0, z * -1.0, 0, 0, x, y);
+  };
+  at(3, P(6, 0), 783, 563);
+  EXPECT_EQ(rig.tool().OnMove(*rig.event, rig.scene), 4);
+  at(0, P(6, 0), 783, 563);
+  EXPECT_EQ(rig.tool().OnPress(*rig.event, rig.scene), 1);
+  rig.tool().ClearChangedRec();
+  EXPECT_EQ(rig.Locked(), 0);
+  EXPECT_EQ(rig.tool().lockButton.Get()->enabled, 0);
+  for (const V3& p : {P(10, -8), P(20, -20)}) {
+    at(2, p, 770, 550);
+    EXPECT_EQ(rig.tool().OnDrag(*rig.event, rig.scene), NetTool::kDragTaken);
+    rig.tool().ClearChangedRec();
+  }
+  at(1, P(20, -20), 770, 550);
+  EXPECT_EQ(rig.tool().OnRelease(*rig.event, rig.scene), 2);
+  ASSERT_EQ(rig.tool().PointCount(), 3);
+  EXPECT_EQ(rig.At(0), P(0, 0));
+  EXPECT_EQ(rig.At(1), P(6, 0));
+  EXPECT_EQ(rig.At(2), P(6, 6));
+}
