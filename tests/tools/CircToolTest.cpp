@@ -210,7 +210,9 @@ TEST(CircTool, ThreePointModeFindsTheCentre) {
     ExpectAt(rig.tool.Handle(CircTool::kCentre), row.centre);
     EXPECT_NEAR(rig.tool.GetRadiusA(), row.radius, 1e-12);
     for (std::int32_t s = 0; s < CircTool::kHandleCount; ++s)
-      if (const CsHnd* h = rig.tool.Handle(s)) EXPECT_TRUE(Finite(h->position)) << s;
+      if (const CsHnd* h = rig.tool.Handle(s)) {
+        EXPECT_TRUE(Finite(h->position)) << s;
+      }
     CSys<double> f;
     ASSERT_TRUE(rig.tool.GetFrame(f));
     EXPECT_TRUE(Finite(f.origin) && Finite(f.xAxis) && Finite(f.yAxis));
@@ -246,7 +248,9 @@ TEST(CircTool, ModeParameterWrapsOnceAndAnythingElseBuildsNothing) {
     EXPECT_EQ(rig.tool.GetMode(), row.mode);
     const bool any = rig.tool.Handle(CircTool::kCentre) != nullptr;
     EXPECT_EQ(any, row.mode >= 0);
-    if (row.mode == CircTool::kEllipse) EXPECT_EQ(rig.tool.GetRadiusB(), 2);
+    if (row.mode == CircTool::kEllipse) {
+      EXPECT_EQ(rig.tool.GetRadiusB(), 2);
+    }
     if (row.mode < 0) {
       rig.vpt->calls.clear();
       rig.owner.Draw(*rig.vpt, true);
