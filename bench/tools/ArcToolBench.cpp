@@ -24,18 +24,11 @@ namespace {
 using V3 = Vec3<double>;
 constexpr double kPi = std::numbers::pi;
 
-const CSys<double> kTop = AxisViewPlane(1);
+using topview::kTop;
+using topview::Plane;
 
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
-
-// The tangent handle's path: a small circle about (1, 1), never repeating a
-// step's point.
-V3 StepPoint(int i) {
-  const double a = 0.001 * i;
-  return Plane(1 + 0.25 * std::cos(a), 1 + 0.25 * std::sin(a));
-}
+// The tangent handle's path: round (1, 1) at radius 0.25.
+const auto StepPoint = dragsteps::Circle(1, 1, 0.25);
 
 // Start (1, 0), end (0, 1), the forward end tangent hot at (1, 1).
 struct TanRig : CsToolRigOf<ArcTool> {

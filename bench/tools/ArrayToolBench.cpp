@@ -3,7 +3,6 @@
 // (DragSteps.h).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <utility>
 
 #include "DragSteps.h"
@@ -13,20 +12,10 @@
 
 namespace {
 
-using V3 = Vec3<double>;
+using topview::Plane;
 
-const CSys<double> kTop = AxisViewPlane(1);
-
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
-
-// The turn handle's path: round the corner at (1, 1), never repeating a
-// step's point.
-V3 StepPoint(int i) {
-  const double a = 0.001 * i;
-  return Plane(1 + 2 * std::cos(a), 1 + 2 * std::sin(a));
-}
+// The turn handle's path: round (1, 1) at radius 2.
+const auto StepPoint = dragsteps::Circle(1, 1, 2);
 
 // Extents 4 by 2 at the corner (1, 1), the turn handle pressed.
 struct TurnRig : CsToolRigOf<ArrayTool> {

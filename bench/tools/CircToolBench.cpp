@@ -20,18 +20,11 @@ namespace {
 
 using V3 = Vec3<double>;
 
-const CSys<double> kTop = AxisViewPlane(1);
+using topview::kTop;
+using topview::Plane;
 
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
-
-// The third point's path: a small circle about (-1, 0), never repeating a
-// step's point.
-V3 StepPoint(int i) {
-  const double a = 0.001 * i;
-  return Plane(-1 + 0.25 * std::cos(a), 0.25 * std::sin(a));
-}
+// The third point's path: round (-1, 0) at radius 0.25.
+const auto StepPoint = dragsteps::Circle(-1, 0, 0.25);
 
 struct ThreePointRig : CsToolRigOf<CircTool> {
   ThreePointRig() {

@@ -6,14 +6,25 @@
 // step.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "../system/AllocCounter.h"
+#include "support/TestCsTool.h"
 #include "tools/HndLeg.h"
 
 namespace dragsteps {
 
 inline constexpr int kSteps = 10000;
+
+// A path round the top-view plane point (u, v) at radius r, a thousandth of
+// a radian a step, so no step repeats a point.
+inline auto Circle(double u, double v, double r) {
+  return [=](int i) {
+    const double a = 0.001 * i;
+    return topview::Plane(u + r * std::cos(a), v + r * std::sin(a));
+  };
+}
 
 inline void Count(benchmark::State& state, std::uint64_t calls0) {
   const auto steps = state.iterations() * kSteps;

@@ -2,28 +2,16 @@
 // same run (DragSteps.h).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 #include "DragSteps.h"
 #include "support/TestCsTool.h"
 #include "tools/PointCsTool.h"
 
 namespace {
 
-using V3 = Vec3<double>;
+using topview::Plane;
 
-const CSys<double> kTop = AxisViewPlane(1);
-
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
-
-// The point's path: a small circle about (1, 1), never repeating a step's
-// point.
-V3 StepPoint(int i) {
-  const double a = 0.001 * i;
-  return Plane(1 + 0.25 * std::cos(a), 1 + 0.25 * std::sin(a));
-}
+// The point's path: round (1, 1) at radius 0.25.
+const auto StepPoint = dragsteps::Circle(1, 1, 0.25);
 
 struct PointRig : CsToolRigOf<PointCsTool> {
   PointRig() { Press(Plane(1.25, 1)); }

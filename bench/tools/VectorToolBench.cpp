@@ -4,8 +4,6 @@
 // point for the same events; each with its heap calls per step.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 #include "DragSteps.h"
 #include "cell/IntCell.h"
 #include "options/SnapOpt.h"
@@ -15,20 +13,10 @@
 
 namespace {
 
-using V3 = Vec3<double>;
+using topview::Plane;
 
-const CSys<double> kTop = AxisViewPlane(1);
-
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
-
-// The scale point's path: a small circle about (3, 1), never repeating a
-// step's point.
-V3 StepPoint(int i) {
-  const double a = 0.001 * i;
-  return Plane(3 + 0.25 * std::cos(a), 1 + 0.25 * std::sin(a));
-}
+// The scale point's path: round (3, 1) at radius 0.25.
+const auto StepPoint = dragsteps::Circle(3, 1, 0.25);
 
 // Base (0, 0), tip (2, 0), the scale point pressed and held.
 struct ScalePointRig : CsToolRigOf<VectorTool, TestScaleNTool> {

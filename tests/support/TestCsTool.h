@@ -94,6 +94,15 @@ ToolT& SubToolOf(Owner& owner) {
     return owner.SubTool();
 }
 
+// The top view's working plane (y = 0), where every rig starts: X is world
+// x, Y world z; and the world point of plane coordinates (u, v) on it.
+namespace topview {
+inline const CSys<double> kTop = AxisViewPlane(1);
+inline Vec3<double> Plane(double u, double v) {
+  return kTop.xAxis * u + kTop.yAxis * v;
+}
+}  // namespace topview
+
 // The rig over any drawing sub-tool kind built without arguments, or over
 // an owner built without arguments that holds one.
 template <class ToolT, class Owner = ToolT>
@@ -102,7 +111,7 @@ struct CsToolRigOf {
     scene.focus.event.Set(event);
     scene.focus.viewport.Set(vpt);
     vpt->SetAxisView(1);
-    SetPlane(AxisViewPlane(1), 1);
+    SetPlane(topview::kTop, 1);
   }
   // The scene's plane and, copied in place, the tool's.
   void SetPlane(const CSys<double>& f, std::int32_t view) {

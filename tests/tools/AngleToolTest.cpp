@@ -23,12 +23,8 @@ namespace {
 using V3 = Vec3<double>;
 constexpr double kPi = std::numbers::pi;
 
-// The top view's working plane (y = 0): X is world x, Y world z.
-const CSys<double> kTop = AxisViewPlane(1);
-
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
+using topview::kTop;
+using topview::Plane;
 
 struct AngleRig : CsToolRigOf<AngleTool> {
   // Pivot at (1, 1), reference at (3, 1): radius 2 along X.

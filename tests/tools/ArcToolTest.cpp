@@ -26,12 +26,8 @@ namespace {
 using V3 = Vec3<double>;
 constexpr double kPi = std::numbers::pi;
 
-// The top view's working plane (y = 0): X is world x, Y world z.
-const CSys<double> kTop = AxisViewPlane(1);
-
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
+using topview::kTop;
+using topview::Plane;
 
 struct ArcRig : CsToolRigOf<ArcTool, TestArcNTool> {
   // 64 pixels a unit: the grip radius of 10 pixels keeps handles apart.

@@ -18,12 +18,8 @@ namespace {
 
 using V3 = Vec3<double>;
 
-// The top view's working plane (y = 0): X is world x, Y world z.
-const CSys<double> kTop = AxisViewPlane(1);
-
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
+using topview::kTop;
+using topview::Plane;
 
 struct ArrayRig : CsToolRigOf<ArrayTool> {
   // Typed: written through edit access, then the host loop's clear.

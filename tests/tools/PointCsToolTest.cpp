@@ -20,12 +20,8 @@ namespace {
 
 using V3 = Vec3<double>;
 
-// The top view's working plane (y = 0): X is world x, Y world z.
-const CSys<double> kTop = AxisViewPlane(1);
-
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
+using topview::kTop;
+using topview::Plane;
 
 struct PointRig : CsToolRigOf<PointCsTool, TestPointNTool> {
   const BRay3<double>& Ray() {

@@ -28,13 +28,8 @@ namespace {
 using V3 = Vec3<double>;
 using Size = RectToolSize;
 
-// The top view's working plane (y = 0): X is world x, Y world z, and the
-// frame's Y (X × normal) is world z too.
-const CSys<double> kTop = AxisViewPlane(1);
-
-V3 Plane(double u, double v) {
-  return kTop.xAxis * u + kTop.yAxis * v;
-}
+// On the top view's plane the frame's Y (X × normal) is world z too.
+using topview::Plane;
 
 struct RectRig : CsToolRigOf<RectTool, TestRectNTool> {
   double Get(std::int32_t m) const { return tool.GetSize(m); }
