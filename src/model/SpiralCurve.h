@@ -11,11 +11,10 @@
 class Nurbs;
 class NurbsCurve;
 
-// Most quarter turns a spiral takes: the dense least-squares fit grows with
-// the cube of the sample count, and a hundred turns (3209 samples) already
-// takes tens of megabytes; a larger sweep (or one that is not finite) makes
-// nothing rather than run out of memory.
-inline constexpr std::int32_t kMaxSpiralQuarterTurns = 400;
+// Most quarter turns a spiral takes (ten thousand turns, 320009 samples,
+// some tens of megabytes of fit): a sweep beyond (or one that is not finite)
+// makes nothing rather than overflow the sample count or run out of memory.
+inline constexpr std::int32_t kMaxSpiralQuarterTurns = 40000;
 
 // The curve from radius r0 at angle 0 to radius r1 at the signed sweep
 // (radians; negative turns clockwise), rising by height. Sampled at n + 9

@@ -124,7 +124,7 @@ TEST(SpiralCurve, RefusesWhatMakesNoSpiral) {
       {"sweep not a number", 1, 1, nan, 0},
       {"infinite sweep", 1, 1, inf, 0},
       {"huge sweep", 1, 1, 1e300, 0},
-      {"past a hundred turns", 1, 1, 101 * 2 * kPi, 0},
+      {"past ten thousand turns", 1, 1, 10001 * 2 * kPi, 0},
       {"end radius not a number", 1, nan, kPi, 0},
       {"infinite height", 1, 1, kPi, inf},
   };
