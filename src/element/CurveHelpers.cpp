@@ -324,13 +324,20 @@ bool FitCurveLeastSquares(const CurvePoints& points, int degree, int n, BKnot<do
   if (!FitParams(params, points) || !FitKnots(knots, params, p, n)) return fail();
   CurvePoints inner;
   if (n > 1) {
-    // Basis values of the inner control points at the inner parameters, and
-    // the data with the end points' share taken out.
-    DynamicGrid<double> nt, prod;
-    CurvePoints r, rhs;
-    if (!nt.SetSize(n - 1, m - 1) || !r.SetCount(m - 1) || !rhs.SetCount(n - 1)) return fail();
-    for (std::int32_t i = 0; i < n - 1; ++i)
-      for (std::int32_t k = 0; k < m - 1; ++k) nt(i, k) = 0;
+    // The normal equations of the inner control points, with the end
+    // points' share taken out of the data. Each sample touches p + 1
+    // consecutive basis functions, so the matrix is a band of half-width p:
+    // assembled and solved banded, linear in the sample count.
+    const std::int32_t rowsN = n - 1;
+    const std::int32_t width = 2 * p + 1 < rowsN ? 2 * p + 1 : rowsN;
+    BandRows normal;
+    CurvePoints rhs;
+    if (!normal.Prepare(rowsN, width) || !rhs.SetCount(rowsN)) return fail();
+    for (std::int32_t i = 0; i < rowsN; ++i) {
+      const std::int32_t lo = i - p < rowsN - width ? i - p : rowsN - width;
+      normal.first[i] = lo > 0 ? lo : 0;
+      rhs[i] = V3{0, 0, 0};
+    }
     for (std::int32_t k = 1; k < m; ++k) {
       const std::int32_t span = knots.FindSpan(params[k]);
       double v[4] = {0, 0, 0, 0};
@@ -340,21 +347,22 @@ bool FitCurveLeastSquares(const CurvePoints& points, int degree, int n, BKnot<do
         const std::int32_t col = span - p + q;
         if (col == 0) n0 = v[q];
         else if (col == n) nn = v[q];
-        else nt(col - 1, k - 1) = v[q];
       }
-      r[k - 1] = points[k] - points[0] * n0 - points[m] * nn;
+      const V3 r = points[k] - points[0] * n0 - points[m] * nn;
+      for (int a = 0; a <= p; ++a) {
+        const std::int32_t i = span - p + a - 1;
+        if (i < 0 || i >= rowsN) continue;
+        rhs[i] += r * v[a];
+        double* row = normal.Row(i);
+        for (int b = 0; b <= p; ++b) {
+          const std::int32_t j = span - p + b - 1;
+          if (j >= 0 && j < rowsN) row[j - normal.first[i]] += v[a] * v[b];
+        }
+      }
     }
-    DynamicGrid<double> ntT;
-    if (!ntT.SetSize(m - 1, n - 1)) return fail();
-    for (std::int32_t i = 0; i < n - 1; ++i)
-      for (std::int32_t k = 0; k < m - 1; ++k) ntT(k, i) = nt(i, k);
-    if (!MultiplyGrids(prod, nt, ntT)) return fail();
-    for (std::int32_t i = 0; i < n - 1; ++i) {
-      V3 sum{0, 0, 0};
-      for (std::int32_t k = 0; k < m - 1; ++k) sum += r[k] * nt(i, k);
-      rhs[i] = sum;
-    }
-    if (!SolveGridSystem(prod, rhs, inner)) return fail();
+    if (!SolveBandRows(normal, rhs, inner)) return fail();
+    for (const V3& q : inner)
+      if (!Finite(q)) return fail();
   }
   if (!controls.SetCount(n + 1)) return fail();
   controls[0].SetFree(points[0]);

@@ -99,9 +99,10 @@ bool FitParams(DynamicArray<double>& params, const CurvePoints& points);
 bool FitKnots(BKnot<double>& knots, const DynamicArray<double>& params, int p, int n);
 // The curve of n + 1 control points of degree min(degree, n, 3) nearest to
 // the points Q_0 .. Q_m in the least-squares sense that starts at Q_0 and
-// ends at Q_m (weight 1, no model point). Needs degree >= 1 and
-// 1 <= n <= m; outside that, or when the normal equations cannot be solved,
-// every output is left empty and the answer is false.
+// ends at Q_m (weight 1, no model point). The normal equations are banded
+// and solved so: time and storage grow linearly with m. Needs degree >= 1
+// and 1 <= n <= m; outside that, or when the normal equations cannot be
+// solved, every output is left empty and the answer is false.
 bool FitCurveLeastSquares(const CurvePoints& points, int degree, int n, BKnot<double>& knots,
                           ObjectArray<PntPw4<double>>& controls, DynamicArray<double>& params);
 

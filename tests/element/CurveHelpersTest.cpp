@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "element/CurveHelpers.h"
 #include "element/NurbsCurve.h"
@@ -327,6 +328,36 @@ TEST(CurveHelpersFit, EndsAreTheDataEndsAndALineIsReproduced) {
     ASSERT_EQ(c.GetCount(), n + 1);
     ExpectNear(c[0].Pos(), arc[0], 0, "first");
     ExpectNear(c[n].Pos(), arc[20], 0, "last");
+  }
+}
+
+TEST(CurveHelpersFit, ResidualIsOrthogonalToEveryInnerBasisFunction) {
+  // The least-squares condition itself, checked from the basis functions:
+  // sum_k N_i(t_k) (Q_k - C(t_k)) = 0 for every free control point i. A
+  // spiral rising along z, long enough for a wide band of inner points.
+  CurvePoints pts;
+  for (int k = 0; k <= 200; ++k) {
+    const double a = k * 0.11, r = 2 - k * 0.006;
+    pts.Add(V3{std::cos(a) * r, std::sin(a) * r, 0.01 * k});
+  }
+  for (int n : {2, 5, 40, 100, 199}) {
+    BKnot<double> k;
+    ObjectArray<PntPw4<double>> c;
+    DynamicArray<double> t;
+    ASSERT_TRUE(FitCurveLeastSquares(pts, 3, n, k, c, t)) << n;
+    BSeg3<double> seg;
+    seg.SetPointCount(n + 1);
+    for (int i = 0; i <= n; ++i) seg.GetPointRef(i)->SetFree(c[i].Pos());
+    seg.knots.Assign(k);
+    std::vector<V3> residual(n + 1, V3{0, 0, 0});
+    for (int j = 0; j < pts.GetCount(); ++j) {
+      const V3 d = pts[j] - At(seg, t[j]);
+      const int span = k.FindSpan(t[j]);
+      double v[4] = {0, 0, 0, 0};
+      BKnot<double>::BasisFuns(v, span, k, t[j]);
+      for (int q = 0; q <= k.degree; ++q) residual[span - k.degree + q] += d * v[q];
+    }
+    for (int i = 1; i < n; ++i) ExpectNear(residual[i], V3{0, 0, 0}, 1e-9, "orthogonal");
   }
 }
 
