@@ -7,6 +7,7 @@
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
 #include "ops/OffsetPntNurbs.h"
+#include "ops/PntBoolNurbs.h"
 #include "ops/PntNurbs.h"
 #include "ops/Pt0ParamSel.h"
 #include "ops/RoundCornNurbs.h"
@@ -33,5 +34,7 @@ bool RegisterOpsClasses() {
   ok = MinimizeNurbs::Register() && ok;
   // Division.
   ok = DivEdgNurbs::Register() && ok;
+  // Point boolean.
+  ok = PntBoolNurbs::Register() && ok;
   return ok;
 }
