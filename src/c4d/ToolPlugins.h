@@ -17,4 +17,8 @@ class CoreToolData final : public NurbsToolData {
   Core core;
 };
 
+// One line per tool, in the plug-in table's order, as
+//   using RectNToolData = CoreToolData<RectNTool>;
+// with the core tool's header included above.
+
 }  // namespace cinema
