@@ -41,6 +41,8 @@ class Element {
   void Int(std::int32_t key, std::int32_t v) { settings.Set(key, ParamValue::Int32(v)); }
   void Bool(std::int32_t key, bool v) { settings.Set(key, ParamValue::Bool(v)); }
   void Real(std::int32_t key, double v) { settings.Set(key, ParamValue::Real(v)); }
+  void Number(std::int32_t key, std::int32_t v) { Int(key, v); }
+  void Number(std::int32_t key, double v) { Real(key, v); }
   void Name(const char* name) { settings.Set(kDescName, Text(name)); }
   void Items(const LabelTable& items) {
     ParamSet set;
@@ -116,24 +118,36 @@ void C4dControls::AddBool(std::int32_t id, std::int32_t parent, const char* name
   e.AddUnder(parent);
 }
 
+namespace {
+
+// The settings shared by integer and real entries, in their order: unit,
+// name, scaling, range, step, the slider over the range when asked, and the
+// animation mode; min, max and step in the entry's own number type.
+template <class T>
+void AddRanged(Element& e, std::int32_t parent, std::int32_t unit, const char* name, T minimum,
+               T maximum, T step, bool slider, std::int32_t animate) {
+  e.Int(kDescUnit, unit);
+  e.Name(name);
+  e.Int(kDescScaleH, 1);
+  e.Number(kDescMin, minimum);
+  e.Number(kDescMax, maximum);
+  e.Number(kDescStep, step);
+  if (slider) {
+    e.Int(kDescCustomGui, kGuiSlider);
+    e.Number(kDescSliderMin, minimum);
+    e.Number(kDescSliderMax, maximum);
+  }
+  e.Int(kDescAnimate, animate);
+  e.AddUnder(parent);
+}
+
+}  // namespace
+
 void C4dControls::AddLong(std::int32_t id, std::int32_t parent, const char* name,
                           std::int32_t minimum, std::int32_t maximum, std::int32_t,
                           bool slider) {
   Element e(description, id, kDescLong);
-  if (!e) return;
-  e.Int(kDescUnit, kUnitCodeLong);
-  e.Name(name);
-  e.Int(kDescScaleH, 1);
-  e.Int(kDescMin, minimum);
-  e.Int(kDescMax, maximum);
-  e.Int(kDescStep, 1);
-  if (slider) {
-    e.Int(kDescCustomGui, kGuiSlider);
-    e.Int(kDescSliderMin, minimum);
-    e.Int(kDescSliderMax, maximum);
-  }
-  e.Int(kDescAnimate, 0);
-  e.AddUnder(parent);
+  if (e) AddRanged<std::int32_t>(e, parent, kUnitCodeLong, name, minimum, maximum, 1, slider, 0);
 }
 
 namespace {
@@ -165,20 +179,10 @@ void C4dControls::AddCycleList(std::int32_t id, std::int32_t parent, const char*
 void C4dControls::AddReal(std::int32_t id, std::int32_t parent, const char* name,
                           std::int32_t unit, std::int32_t flags, double minimum, double maximum) {
   Element e(description, id, kDescReal);
-  if (!e) return;
-  e.Int(kDescUnit, unit);
-  e.Name(name);
-  e.Int(kDescScaleH, 1);
-  e.Real(kDescMin, minimum);
-  e.Real(kDescMax, maximum);
-  e.Real(kDescStep, RealStep(unit, ReadSnapSettings().angleDigits));
-  if ((flags & 1) != 0) {
-    e.Int(kDescCustomGui, kGuiSlider);
-    e.Real(kDescSliderMin, minimum);
-    e.Real(kDescSliderMax, maximum);
+  if (e) {
+    AddRanged(e, parent, unit, name, minimum, maximum,
+              RealStep(unit, ReadSnapSettings().angleDigits), (flags & 1) != 0, (flags >> 1) & 1);
   }
-  e.Int(kDescAnimate, (flags >> 1) & 1);
-  e.AddUnder(parent);
 }
 
 void C4dControls::AddText(std::int32_t id, std::int32_t parent, const char* name) {
