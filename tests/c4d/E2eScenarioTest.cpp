@@ -97,8 +97,10 @@ ScenarioRun RunInCopy(const fs::path& folder, const std::string& name) {
   ScenarioRun run;
   run.copy = fs::path(VALDO_TEST_BINARY_DIR) / "e2e_in_process" / fs::path(name).stem();
   fs::remove_all(run.copy);
-  fs::create_directories(run.copy);
-  fs::copy(folder, run.copy, fs::copy_options::recursive);
+  fs::create_directories(run.copy / "home");
+  // Entry by entry: not every library copies a folder into one that exists.
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    fs::copy(entry.path(), run.copy / entry.path().filename(), fs::copy_options::recursive);
   c4dtest::PluginStartHook() = &ProductStart;
   {
     headless::Host host;
