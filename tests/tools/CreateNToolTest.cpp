@@ -174,7 +174,7 @@ TEST(CreateNToolTest, ThePrologueMapsIntoScaledAndShearedFramesExactly) {
     ASSERT_TRUE(r.tool.BeginCommit(holder, out));
     const Vec3<double> local{0.5, -1.5, 2};
     const Vec3<double> world = frame.ToGlobal(local);
-    const Vec3<double> back = out.targetLocal.ToLocal(world);
+    const Vec3<double> back = out.intoTarget.ToGlobal(world);
     EXPECT_NEAR(back.x, local.x, 1e-12);
     EXPECT_NEAR(back.y, local.y, 1e-12);
     EXPECT_NEAR(back.z, local.z, 1e-12);
