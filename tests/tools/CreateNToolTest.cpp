@@ -23,43 +23,8 @@
 
 namespace {
 
-// Builds one centred rectangle curve of the set size in the target's
-// coordinates, or nothing when `empty`.
-class BaseTestTool : public DrawingNTool<RectTool> {
- public:
-  void ResetTool() override { ResetDrawingTool(*this, DrawingToolRow::kRect); }
-  CacheParam* Commit(SObject<Nurbs>& holder, Nurbs*) override {
-    ++commits;
-    CommitFrames frames;
-    if (!BeginCommit(holder, frames)) return nullptr;
-    if (empty) return nullptr;
-    Nurbs* m = holder.Get();
-    if (NurbsCurve* c = MakeCenteredRectCurve(m, 2, width, 1)) m->elements.Add(c, 1);
-    return nullptr;
-  }
-
-  bool empty = false;
-  double width = 2;
-  int commits = 0;
-};
-
-struct Rig {
-  Rig() {
-    scene.UndoBegin("test", "");
-    tool.AttachScene(SceneLink(*scene.GetMaster()));
-  }
-  ~Rig() { tool.Deactivate(); }
-  CreateNToolOpt& Opt() { return *OptHolder().Get()->MemberValue<CreateNToolOpt>(Opt::kCreateOpt); }
-  // A change step after marking the tool changed.
-  void Step() {
-    tool.SetChanged();
-    tool.ClearChangedRec();
-  }
-
-  SnapStore store;
-  CreateScene scene;
-  BaseTestTool tool;
-};
+using Rig = createrig::ToolRig;
+using createrig::CreateModeOf;
 
 std::int32_t ElementCount(const Nurbs* m) { return m != nullptr ? m->elements.GetCount() : -1; }
 
