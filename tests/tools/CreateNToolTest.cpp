@@ -212,3 +212,70 @@ TEST(CreateNToolTest, PrimitiveWritesWrapAndClamp) {
     EXPECT_EQ(windows->RealValue(WindowsToolOpt::kHeight), t.height) << t.top;
   }
 }
+
+namespace {
+
+// A parametric object that hands out a given child wrap.
+class ChildMakingNObj : public NObj {
+  CELL_CLASS(ChildMakingNObj, NObj)
+  static Cell* New() { return new ChildMakingNObj; }
+  WrapLink NewChildWrap() override { return child; }
+  WrapLink child;
+};
+
+}  // namespace
+
+TEST(CreateNToolTest, AParametricObjectHandsOverItsChildOrGetsANewOne) {
+  ASSERT_TRUE(ChildMakingNObj::Register());
+  for (bool hasChild : {true, false}) {
+    Rig r;
+    auto* param = new ChildMakingNObj;
+    r.scene.objects.emplace_back(param);
+    r.scene.wraps.push_back(std::make_unique<CreateTargetWrap>(&r.scene, param, CSys<double>()));
+    CreateTargetWrap& owner = *r.scene.wraps.back();
+    ASSERT_EQ(owner.kind, Wrap<double>::kParametric);
+    CreateTargetWrap& child = r.scene.AddNurbsTarget();
+    if (hasChild) param->child = WrapLink(*child.GetMaster());
+    r.scene.active = &owner;
+    r.tool.Activate();
+    EXPECT_TRUE(r.tool.targetCreated) << hasChild;
+    EXPECT_EQ(r.Opt().owner.Get(), &owner) << hasChild;
+    if (hasChild) {
+      EXPECT_EQ(r.tool.TargetWrap(), &child);
+      EXPECT_TRUE(r.scene.created.empty());
+    } else {
+      EXPECT_EQ(r.scene.created, std::vector<std::string>{"Nurbs"});
+      EXPECT_EQ(r.tool.TargetWrap(), r.scene.wraps.back().get());
+    }
+  }
+}
+
+TEST(CreateNToolTest, DetailFollowsAChangedStoreElseTheTarget) {
+  for (bool storeChanged : {true, false}) {
+    Rig r;
+    CreateTargetWrap& w = r.scene.AddNurbsTarget();
+    w.nobj->SetInt(NObj::kNurbsDiv, 5);
+    Tag* div = OptHolder().Get()->MemberTag(Opt::kNurbsDiv);
+    EditTagInt(*div, 12);
+    if (!storeChanged) OptHolder().Get()->ClearChangedRec();
+    r.scene.active = &w;
+    r.tool.Activate();
+    const std::int32_t want = storeChanged ? 12 : 5;
+    EXPECT_EQ(w.nobj->GetInt(NObj::kNurbsDiv), want) << storeChanged;
+    EXPECT_EQ(GetTagInt(*div), want) << storeChanged;
+  }
+}
+
+TEST(CreateNToolTest, ARefusedWorkplaneSwitchMovesTheCreateMode) {
+  Rig r;
+  CreateTargetWrap& w = r.scene.AddNurbsTarget();
+  // A 2D object with flat patches asks before it turns 3D; without an
+  // answer it stays 2D, and frames become lines.
+  w.nobj->SetInt(NObj::kPortAxisFlat, 1);
+  w.nobj->cache.params.Add(static_cast<CacheParam*>(ClassRegistry::Create(CacheParamKindId(3))), 1);
+  EditTagInt(*r.Opt().MemberTag(CreateNToolOpt::kCreateMode), 9);
+  r.scene.active = &w;
+  r.tool.Activate();
+  EXPECT_EQ(CreateModeOf(r.Opt()), 8);
+  EXPECT_EQ(w.nobj->GetInt(NObj::kPortAxisFlat), 1);
+}
