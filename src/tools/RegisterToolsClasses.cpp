@@ -8,6 +8,7 @@
 #include "tools/CircTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/CsCloned.h"
+#include "tools/CreateNTool.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgSelect.h"
@@ -27,6 +28,7 @@
 #include "tools/PntZone.h"
 #include "tools/PointCsTool.h"
 #include "tools/RectCorn.h"
+#include "tools/RectNTool.h"
 #include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
 #include "tools/VectorTool.h"
@@ -83,5 +85,11 @@ bool RegisterToolsClasses() {
   ok = PntTool::Register() && ok;
   // The edge kind's restriction, made whole by id.
   ok = EdgSelect::Register() && ok;
+  // The core tool root and the creation tool base: abstract, made by no id.
+  ok = NTool::Register() && ok;
+  ok = CreateNTool::Register() && ok;
+  ok = CreateNTool_IsOrientHV::Register() && ok;
+  // The rectangle creation tool.
+  ok = RectNTool::Register() && ok;
   return ok;
 }
