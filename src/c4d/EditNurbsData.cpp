@@ -37,7 +37,7 @@ bool EditNurbsData::Init(HostNode* node) {
 bool EditNurbsData::Prepare(HostObject* object, bool surfaces) {
   if (object == nullptr) return false;
   if (C4dScene* scene = GetScene(object->GetDocument())) GetWrap(object, *scene);
-  if ((core.GetInt(NObj::kCurSur) != 0) != surfaces) return false;
+  if (OutputsSurfaces(object) != surfaces) return false;
   core.ClearChangedRec();
   if (core.cache.model.Get() == nullptr) ReadCache(object);
   return true;

@@ -40,15 +40,15 @@ ToolData* MakeTool() {
 constexpr std::int32_t kHookInfo = 0x30000001;
 constexpr std::int32_t kPlainNurbsInfo = 0x484;
 
-// In registration order. A tool is one row here, as
-//   {Kind::kTool, 1056590, "#$22 Rectangle", 0, "quarn_rect.png",
-//    "Create Rectangle 2027.00 c4d BETA", nullptr, &MakeTool<RectNToolData>},
-// and its class one line in ToolPlugins.h.
+// In registration order. A tool is one row here and its class one line in
+// ToolPlugins.h.
 constexpr Row kRows[] = {
     {Kind::kSceneHook, kSceneHookId, "QuarnSceneHook", kHookInfo, nullptr, nullptr,
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
      &EditNurbsData::Alloc, nullptr},
+    {Kind::kTool, 1056590, "#$22 Rectangle", 0, "quarn_rect.png",
+     "Create Rectangle 2027.00 c4d BETA", nullptr, &MakeTool<RectNToolData>},
 };
 
 maxon::HString Host(const char* text) {

@@ -44,6 +44,10 @@ class NurbsData : public ObjectData {
   // without a model or a cache; otherwise a host clone of the cache.
   HostObject* GetContour(HostObject* object, Document* document, double detail,
                          HostThread* thread) override;
+  // The output geometry (1002) is surfaces. The object's parameters are
+  // read as the host reads them, the core object's members where the
+  // object's container holds none.
+  bool OutputsSurfaces(HostObject* object) const;
 
   virtual const NurbsData* GetNurbsData() const { return this; }
   virtual NurbsData* GetNurbsData() { return this; }

@@ -131,8 +131,21 @@ struct Scenario {
 
 TEST(E2eScenarioTest, ScenariosInProcess) {
   const fs::path e2e = kSource / "tests" / "e2e";
+  const fs::path scenarios = e2e / "scenarios";
+  // The rectangle (0,0,0)-(2,0,1) as a closed line repeats its first point.
+  const std::vector<V3> rect{{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}};
+  std::vector<V3> box;
+  for (const double y : {0.0, -2.0})
+    for (const V3& p : rect) box.push_back({p.x, y, p.z});
+  std::vector<V3> two = rect;
+  for (const V3& p : std::vector<V3>{{3, 0, 0}, {4, 0, 0}, {4, 0, 1}, {3, 0, 1}}) two.push_back(p);
   const Scenario rows[] = {
-      {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "", {}, 0, 0},
+      {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "default.obj", rect, 1,
+       0},
+      {scenarios, "rect_e1.scn", scenarios / "rect_e1.out", "rect_e1.obj", rect, 0, 1},
+      {scenarios, "rect_e2.scn", scenarios / "rect_e2.out", "rect_e2.obj", rect, 1, 0},
+      {scenarios, "rect_e3.scn", scenarios / "rect_e3.out", "rect_e3.obj", box, 6, 0},
+      {scenarios, "rect_e9.scn", scenarios / "rect_e9.out", "rect_e9.obj", two, 0, 2},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
