@@ -2,10 +2,96 @@
 
 #include "c4d/C4dScene.h"
 #include "c4d/C4dWrap.h"
+#include "c4d/NurbsToHost.h"
+#include "cinema/ElemId.h"
+#include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
+#include "cinema/ObjectAllocation.h"
+#include "cinema/ParamValue.h"
+#include "cinema/PolygonHostObject.h"
+#include "cinema/SplineHostObject.h"
+#include "model/NurbsCache.h"
 #include "objects/NObj.h"
 
 namespace cinema {
+
+namespace {
+
+// The object's parameter as the host reads it; the core object's member
+// where the object's container holds none.
+std::int32_t IntParameter(HostObject* object, const NObj& core, std::int32_t id,
+                          std::int32_t member) {
+  ParamValue v;
+  if (object != nullptr && object->GetParameter(ElemId(id), v) && !v.IsNone()) return v.GetInt32();
+  return core.GetInt(member);
+}
+
+double RealParameter(HostObject* object, const NObj& core, std::int32_t id, std::int32_t member) {
+  ParamValue v;
+  if (object != nullptr && object->GetParameter(ElemId(id), v) && !v.IsNone()) return v.GetReal();
+  return core.GetReal(member);
+}
+
+// Releases the previous cache and takes the new one (may be null).
+void Replace(HostObject*& cache, HostObject* made) {
+  if (cache != nullptr) FreeObject(cache);
+  cache = made;
+}
+
+}  // namespace
+
+bool NurbsData::OutputsSurfaces(HostObject* object) const {
+  const NObj* core = GetNObj();
+  return core != nullptr && IntParameter(object, *core, NObj::kIdCurSur, NObj::kCurSur) == 1;
+}
+
+NurbsData::~NurbsData() {
+  Replace(polygonCache, nullptr);
+  Replace(splineCache, nullptr);
+  master.Release();
+}
+
+HostObject* NurbsData::GetVirtualObjects(HostObject* object, HierarchyHelp*) {
+  const NObj* core = GetNObj();
+  const Nurbs* model = core != nullptr ? core->cache.model.Get() : nullptr;
+  if (model == nullptr) return nullptr;
+  const std::int32_t counter = core->cache.changeCounter;
+  if (OutputsSurfaces(object) && polygonStamp != counter) {
+    DynamicArray<std::int32_t> materials;
+    PolygonHostObject* made = NurbsToPolygonObject(
+        *model, IntParameter(object, *core, NObj::kIdNurbsDiv, NObj::kNurbsDiv), nullptr,
+        &materials);
+    Replace(polygonCache, made);
+    polygonStamp = counter;
+    AddSelectionTags(made, object, *model, &materials);
+  }
+  if (polygonCache == nullptr) return nullptr;
+  HostObject* clone = CloneObject(polygonCache, kCloneDefault, nullptr);
+  if (clone == nullptr) return nullptr;
+  if (IntParameter(object, *core, NObj::kIdPhong, NObj::kPhong) != 0) {
+    clone->SetPhong(true, IntParameter(object, *core, NObj::kIdPhongLimit, NObj::kPhongLimit) != 0,
+                    RealParameter(object, *core, NObj::kIdPhongAngle, NObj::kPhongAngle));
+    clone->SendMessage(kMsgUpdate, nullptr);
+  }
+  return clone;
+}
+
+HostObject* NurbsData::GetContour(HostObject* object, Document*, double, HostThread*) {
+  const NObj* core = GetNObj();
+  const Nurbs* model = core != nullptr ? core->cache.model.Get() : nullptr;
+  if (model == nullptr) return nullptr;
+  const std::int32_t counter = core->cache.changeCounter;
+  const std::int32_t detail = IntParameter(object, *core, NObj::kIdNurbsDiv, NObj::kNurbsDiv);
+  if (!OutputsSurfaces(object) && (splineStamp != counter || splineDetail != detail)) {
+    splineStamp = counter;
+    splineDetail = detail;
+    SplineHostObject* made = NurbsToSplineObject(*model, detail);
+    Replace(splineCache, made);
+    if (made != nullptr) made->SendMessage(kMsgUpdate, nullptr);
+  }
+  if (splineCache == nullptr) return nullptr;
+  return CloneObject(splineCache, kCloneDefault, nullptr);
+}
 
 NurbsData* NurbsData::Of(HostObject* object) {
   return object != nullptr ? dynamic_cast<NurbsData*>(object->GetNodeData()) : nullptr;

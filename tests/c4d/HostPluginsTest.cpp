@@ -1,0 +1,96 @@
+// The product's plug-in table as the host lists it after the registrations:
+// rows in table order with their ids, names, info words, icons and help
+// texts; each tool object is made once and serves every document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "c4d/C4dScene.h"
+#include "c4d/C4dTestHost.h"
+#include "c4d/EditNurbsData.h"
+#include "c4d/HostPlugins.h"
+#include "c4d/plugin/TestTools.h"
+#include "cinema/Document.h"
+#include "cinema/HostIds.h"
+#include "cinema/HostObject.h"
+#include "cinema/ObjectAllocation.h"
+#include "cinema/ParamSet.h"
+#include "cinema/ParamValue.h"
+#include "cinema/ToolData.h"
+#include "element/Nurbs.h"
+#include "headless/Host.h"
+#include "model/NurbsCache.h"
+#include "options/Opt.h"
+
+namespace {
+
+TEST(HostPluginsTest, TheTableInItsOrder) {
+  c4dtest::TestHost t([] {
+    c4dplug::RegisterTestToolClasses();
+    OptHolder().Set(new Opt);
+    return cinema::RegisterHostPlugins();
+  });
+  ASSERT_TRUE(t.started);
+  const std::string expected =
+      "plug-ins: 3\n"
+      "1 scene-hook 1057872 \"QuarnSceneHook\" info 0x30000001 icon - help - priority 1000 disk 0\n"
+      "2 object 1060016 \"#$00 Nurbs\" info 0x484 icon none help - priority - disk 0\n"
+      "3 tool 1056590 \"#$22 Rectangle\" info 0x0 icon none help "
+      "\"Create Rectangle 2027.00 c4d BETA\" priority - disk -\n";
+  EXPECT_EQ(t.host.ListText(), expected);
+  OptHolder().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The element count of a plain NURBS object's model; -1 without one.
+std::int32_t ElementCount(cinema::HostObject* object) {
+  auto* data = object != nullptr ? dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData())
+                                 : nullptr;
+  const Nurbs* model = data != nullptr ? data->core.cache.model.Get() : nullptr;
+  return model != nullptr ? model->elements.GetCount() : -1;
+}
+
+// The tool refresh message after another object became active releases the
+// rectangle tool; its next press draws into that object.
+TEST(HostPluginsTest, ToolRefreshAfterAnotherSelectionRetargets) {
+  c4dtest::TestHost t([] {
+    c4dplug::RegisterTestToolClasses();
+    OptHolder().Set(new Opt);
+    return cinema::RegisterHostPlugins();
+  });
+  ASSERT_TRUE(t.started);
+  cinema::View* top = t.host.FindView(t.doc, "Top");
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(t.host.SetViewScale(top, 50, 0));
+  ASSERT_TRUE(t.host.SetActiveView(t.doc, top));
+  ASSERT_TRUE(t.doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                                  cinema::ParamValue::Int32(1056590)));
+  headless::MouseGesture g;
+  g.x = 400;
+  g.y = 300;
+  g.channel = cinema::kChannelLeft;
+  g.steps = {{100, -50}};
+  ASSERT_TRUE(t.host.Press(top, g).answer);
+  cinema::HostObject* first = t.doc->GetActiveObject();
+  ASSERT_EQ(ElementCount(first), 1);
+
+  cinema::HostObject* second = cinema::AllocObject(cinema::kPlainNurbsType);
+  ASSERT_TRUE(t.doc->InsertObject(second, nullptr, nullptr, false));
+  t.doc->SetActiveObject(second, cinema::kSelectOnly);
+  cinema::ToolData* tool = t.host.FindTool(1056590);
+  ASSERT_NE(tool, nullptr);
+  cinema::ParamSet settings;
+  EXPECT_FALSE(tool->Message(t.doc, settings, cinema::kMsgToolRefresh, nullptr));
+  EXPECT_EQ(cinema::GetScene(t.doc)->focus.GetActiveChoice(), nullptr);
+
+  g.x = 600;
+  ASSERT_TRUE(t.host.Press(top, g).answer);
+  EXPECT_EQ(ElementCount(first), 1);
+  EXPECT_EQ(ElementCount(second), 1);
+  OptHolder().Clear();
+}
+
+}  // namespace
