@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <memory>
+
+#include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "geom/NewPntCnt.h"
+#include "options/CacheParams.h"
 #include "options/ChainToolOpt.h"
 #include "options/CreateNToolOpt.h"
+#include "options/OptionEnums.h"
+#include "ops/StairsOutline.h"
 
 namespace {
 
@@ -17,7 +24,137 @@ DepthRange Around(double d) {
   return {std::min(d, 0.0), std::max(d, 0.0)};
 }
 
+// Create modes and the attributes their curves carry.
+enum : std::int32_t {
+  kModeCur = 0,
+  kModePatch = 2,
+  kModeProf = 3,
+  kModeWall = 4,
+  kModeFloor = 5,
+  kModeRoof = 6,
+  kModeStairs = 7,
+  kModeLines = 8,
+  kModeFrame = 9,
+};
+
+// The stairs outline's tolerance: 1e-5 in single precision.
+constexpr double kStairsTol = 9.999999747378752e-6;
+
+// The cache parameter of a single-valued mode with its one value; null for
+// the other modes.
+CacheParam* NewModeParam(const ChainTagValues& in, std::int32_t& attr) {
+  CacheParam* param = nullptr;
+  ParamVal* value = nullptr;
+  switch (in.createMode) {
+    case kModePatch:
+      attr = 100;
+      param = new PatchCacheParam;
+      value = new PatchParamVal;
+      break;
+    case kModeProf:
+      attr = 101;
+      param = new ProfileCacheParam;
+      value = new ProfileParamVal;
+      break;
+    case kModeWall:
+      attr = 1000;
+      param = new WallCacheParam;
+      value = &(new WallParamVal)->FromSideWidth(*in.side, *in.width);
+      break;
+    case kModeFloor:
+      attr = 1002;
+      param = new FloorCacheParam;
+      value = new FloorParamVal;
+      break;
+    case kModeRoof:
+      attr = 1001;
+      param = new RoofCacheParam;
+      value = new RoofParamVal(in.roofSlope);
+      break;
+    case kModeLines:
+      attr = 1100;
+      param = new WinLineCacheParam;
+      value = &(new WinLineParamVal)->FromValues(in.windowLow, in.windowHeight);
+      break;
+    case kModeFrame:
+      attr = 1101;
+      param = new WinFrameCacheParam;
+      value = new WinFrameParamVal;
+      break;
+    default:
+      return nullptr;
+  }
+  if (!param->values.Add(value, 1)) delete value;
+  return param;
+}
+
+// One tagged curve: every edge of the added curve keyed to value 0.
+CacheParam* TagOneCurve(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
+                        NewPntCnt& counter, const CurvePoints& points,
+                        const DynamicArray<double>* weights) {
+  std::int32_t attr = 0;
+  std::unique_ptr<CacheParam> param(NewModeParam(in, attr));
+  if (param == nullptr) return nullptr;
+  const std::int32_t index = model.AddCurve(
+      counter, BuildChainCurve(line, &model, points, weights, in.closed), nullptr, in.target);
+  if (index < 0) return nullptr;
+  auto* curve = static_cast<NurbsCurve*>(model.elements[index]);
+  curve->attr = attr;
+  const std::int32_t edges = curve->segments.GetCount();
+  for (std::int32_t e = 0; e < edges; ++e) param->SetKey(model, IdEtp{index, 0, e, 0}, edges);
+  return param.release();
+}
+
+CacheParam* TagStairs(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
+                      NewPntCnt& counter, const CurvePoints& points,
+                      const DynamicArray<double>* weights) {
+  // The chain only guides the outline; it is never added.
+  std::unique_ptr<NurbsCurve> curve(BuildChainCurve(line, &model, points, weights, in.closed));
+  if (curve == nullptr) return nullptr;
+  DynamicArray<IdEtp> keys;
+  std::unique_ptr<Container<Element>> outline(
+      BuildStairsOutline(&model, counter, keys, *curve, in.side->Get(), *in.orientation,
+                         *in.width, kStairsTol, in.drawing));
+  if (outline == nullptr) return nullptr;
+  const Interval added = model.AddElements(counter, *outline, nullptr, in.target);
+  if (added.count == 0) return nullptr;
+  auto param = std::make_unique<StairsCacheParam>();
+  for (std::int32_t level : {0, 1}) {
+    auto* value = new StairsParamVal(level);
+    if (!param->values.Add(value, 2)) delete value;
+  }
+  // The keys name the outline's positions from its first element on.
+  for (IdEtp& k : keys) k.elemI += added.first;
+  param->SetKeys(model, keys);
+  return param.release();
+}
+
 }  // namespace
+
+CacheParam* TagChainCurve(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
+                          NewPntCnt& counter, const CurvePoints& points,
+                          const DynamicArray<double>* weights) {
+  CacheParam* param = nullptr;
+  switch (in.createMode) {
+    case kModeCur:
+      model.AddCurve(counter, BuildChainCurve(line, &model, points, weights, in.closed), nullptr,
+                     in.target);
+      break;
+    case kModeWall:
+      if (in.side != nullptr && in.width != nullptr)
+        param = TagOneCurve(line, in, model, counter, points, weights);
+      break;
+    case kModeStairs:
+      if (in.side != nullptr && in.width != nullptr && in.orientation != nullptr)
+        param = TagStairs(line, in, model, counter, points, weights);
+      break;
+    default:
+      param = TagOneCurve(line, in, model, counter, points, weights);
+      break;
+  }
+  model.CheckTopology();
+  return param;
+}
 
 DepthRange ComputeDepthRange(const CreateNToolOpt& options, const CSys<double>& drawing,
                              const CSys<double>& target, bool polygonTarget,
