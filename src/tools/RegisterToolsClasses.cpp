@@ -19,6 +19,7 @@
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/LineNTool.h"
 #include "tools/NetTool.h"
 #include "tools/NetPnt.h"
 #include "tools/ObjTool.h"
@@ -88,5 +89,6 @@ bool RegisterToolsClasses() {
   ok = NTool::Register() && ok;
   ok = CreateNTool::Register() && ok;
   ok = CreateNTool_IsOrientHV::Register() && ok;
+  ok = LineNTool::Register() && ok;
   return ok;
 }
