@@ -16,26 +16,12 @@
 
 namespace {
 
-// The create mode of the face builders.
-constexpr std::int32_t kModeSur = 1;
-
 DepthRange Around(double d) {
   // A NaN depth (non-zero) comes out as [NaN, NaN].
   return {std::min(d, 0.0), std::max(d, 0.0)};
 }
 
-// Create modes and the attributes their curves carry.
-enum : std::int32_t {
-  kModeCur = 0,
-  kModePatch = 2,
-  kModeProf = 3,
-  kModeWall = 4,
-  kModeFloor = 5,
-  kModeRoof = 6,
-  kModeStairs = 7,
-  kModeLines = 8,
-  kModeFrame = 9,
-};
+using M = CreateNToolOpt;
 
 // The stairs outline's tolerance: 1e-5 in single precision.
 constexpr double kStairsTol = 9.999999747378752e-6;
@@ -46,37 +32,37 @@ CacheParam* NewModeParam(const ChainTagValues& in, std::int32_t& attr) {
   CacheParam* param = nullptr;
   ParamVal* value = nullptr;
   switch (in.createMode) {
-    case kModePatch:
+    case M::kModePatch:
       attr = 100;
       param = new PatchCacheParam;
       value = new PatchParamVal;
       break;
-    case kModeProf:
+    case M::kModeProf:
       attr = 101;
       param = new ProfileCacheParam;
       value = new ProfileParamVal;
       break;
-    case kModeWall:
+    case M::kModeWall:
       attr = 1000;
       param = new WallCacheParam;
       value = &(new WallParamVal)->FromSideWidth(*in.side, *in.width);
       break;
-    case kModeFloor:
+    case M::kModeFloor:
       attr = 1002;
       param = new FloorCacheParam;
       value = new FloorParamVal;
       break;
-    case kModeRoof:
+    case M::kModeRoof:
       attr = 1001;
       param = new RoofCacheParam;
       value = new RoofParamVal(in.roofSlope);
       break;
-    case kModeLines:
+    case M::kModeLines:
       attr = 1100;
       param = new WinLineCacheParam;
       value = &(new WinLineParamVal)->FromValues(in.windowLow, in.windowHeight);
       break;
-    case kModeFrame:
+    case M::kModeFrame:
       attr = 1101;
       param = new WinFrameCacheParam;
       value = new WinFrameParamVal;
@@ -136,15 +122,15 @@ CacheParam* TagChainCurve(const ChainToolOpt& line, const ChainTagValues& in, Nu
                           const DynamicArray<double>* weights) {
   CacheParam* param = nullptr;
   switch (in.createMode) {
-    case kModeCur:
+    case M::kModeCur:
       model.AddCurve(counter, BuildChainCurve(line, &model, points, weights, in.closed), nullptr,
                      in.target);
       break;
-    case kModeWall:
+    case M::kModeWall:
       if (in.side != nullptr && in.width != nullptr)
         param = TagOneCurve(line, in, model, counter, points, weights);
       break;
-    case kModeStairs:
+    case M::kModeStairs:
       if (in.side != nullptr && in.width != nullptr && in.orientation != nullptr)
         param = TagStairs(line, in, model, counter, points, weights);
       break;
@@ -161,9 +147,9 @@ DepthRange ComputeDepthRange(const CreateNToolOpt& options, const CSys<double>& 
                              const Box3<double>* targetBox, double depth) {
   const std::int32_t mode = options.IntValue(CreateNToolOpt::kCreateMode);
   const bool nonZero = depth != 0;  // true for NaN
-  if (!polygonTarget && mode != kModeSur) return {};
+  if (!polygonTarget && mode != M::kModeSur) return {};
   if (options.IntValue(CreateNToolOpt::kSurBoolMode) == 0)
-    return nonZero && mode == kModeSur ? Around(depth) : DepthRange{};
+    return nonZero && mode == M::kModeSur ? Around(depth) : DepthRange{};
   if (nonZero) return Around(depth);
   if (targetBox == nullptr) return {};
   const Vec3<double>& n = drawing.zAxis;

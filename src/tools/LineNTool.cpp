@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr std::int32_t kModeCur = 0;
-constexpr std::int32_t kModeSur = 1;
+constexpr std::int32_t kModeCur = CreateNToolOpt::kModeCur;
+constexpr std::int32_t kModeSur = CreateNToolOpt::kModeSur;
 constexpr std::int32_t kBoolAdd = 1;
 constexpr std::int32_t kBoolSub = 2;
 constexpr std::int32_t kBoolCut = 4;

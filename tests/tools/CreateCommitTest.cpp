@@ -121,7 +121,9 @@ TEST(BuildChainCurve, TheLineTypeChoosesTheCurve) {
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->segments.GetCount(), c.segments);
     const Seg3<double>& s = *curve->segments[0];
-    if (c.firstCount >= 0) EXPECT_EQ(s.GetPointCount(), c.firstCount);
+    if (c.firstCount >= 0) {
+      EXPECT_EQ(s.GetPointCount(), c.firstCount);
+    }
     BKnot<double> k;
     s.GetKnotVector(k);
     EXPECT_EQ(k.degree, c.firstDegree);
@@ -186,7 +188,9 @@ TEST(TagChainCurve, SingleValuedModesKeyEveryEdgeOfTheCurve) {
     EXPECT_EQ(model.elements[0]->attr, c.attr);
     EXPECT_EQ(model.points.GetCount(), 4);
     ASSERT_EQ(p->values.GetCount(), 1);
-    if (c.key != nullptr) EXPECT_EQ(KeyOf(*p, 0), c.key);
+    if (c.key != nullptr) {
+      EXPECT_EQ(KeyOf(*p, 0), c.key);
+    }
     EXPECT_EQ(Entries(*p), (std::vector<Key>{{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 2, 0}}));
   }
 }
@@ -263,10 +267,11 @@ TEST(TagChainCurve, StairsKeyTheCapsOrEveryRailSegment) {
     ASSERT_EQ(p->values.GetCount(), 2);
     EXPECT_EQ(KeyOf(*p, 0), "stairs0");
     EXPECT_EQ(KeyOf(*p, 1), "stairs1");
-    if (orientation == 0)
+    if (orientation == 0) {
       EXPECT_EQ(Entries(*p), (std::vector<Key>{{2, 0, 0, 0}, {3, 0, 0, 1}}));
-    else
+    } else {
       EXPECT_EQ(Entries(*p), (std::vector<Key>{{0, 0, 0, 1}, {1, 0, 0, 0}}));
+    }
   }
 }
 
