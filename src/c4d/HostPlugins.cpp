@@ -49,6 +49,8 @@ constexpr Row kRows[] = {
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
      &EditNurbsData::Alloc, nullptr},
+    {Kind::kTool, 1056290, "#$21 Line", 0, "quarn_line.png", "Create Line 2027.00 c4d BETA",
+     nullptr, &MakeTool<LineNToolData>},
 };
 
 maxon::HString Host(const char* text) {
