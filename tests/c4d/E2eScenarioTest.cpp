@@ -131,6 +131,8 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
   const fs::path e2e = kSource / "tests" / "e2e";
   const Scenario rows[] = {
       {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "", {}, 0, 0},
+      {e2e / "scenarios", "line.scn", e2e / "scenarios" / "line.out", "line.obj",
+       {{0, 0, 0}, {1, 0, 0}}, 0, 1},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
