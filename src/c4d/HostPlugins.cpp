@@ -49,6 +49,8 @@ constexpr Row kRows[] = {
      &EditNurbsData::Alloc, nullptr},
     {Kind::kTool, 1056590, "#$22 Rectangle", 0, "quarn_rect.png",
      "Create Rectangle 2027.00 c4d BETA", nullptr, &MakeTool<RectNToolData>},
+    {Kind::kTool, 1056290, "#$21 Line", 0, "quarn_line.png", "Create Line 2027.00 c4d BETA",
+     nullptr, &MakeTool<LineNToolData>},
 };
 
 maxon::HString Host(const char* text) {

@@ -6,6 +6,7 @@
 #include "c4d/NurbsToolData.h"
 #include "objects/Choice.h"
 #include "tools/RectNTool.h"
+#include "tools/LineNTool.h"
 
 namespace cinema {
 
@@ -21,5 +22,9 @@ class CoreToolData final : public NurbsToolData {
 // One line per tool, in the plug-in table's order, with the core tool's
 // header included above.
 using RectNToolData = CoreToolData<RectNTool>;
+// One line per tool, in the plug-in table's order, as
+//   using RectNToolData = CoreToolData<RectNTool>;
+// with the core tool's header included above.
+using LineNToolData = CoreToolData<LineNTool>;
 
 }  // namespace cinema

@@ -26,6 +26,18 @@ class CreateNToolOpt : public OptionBlock<CreateNToolOpt, 8> {
   static constexpr std::int32_t kShowBBTree = 6;
   static constexpr std::int32_t kBBTreeLevel = 7;
 
+  // "CreateMode" items.
+  static constexpr std::int32_t kModeCur = 0;
+  static constexpr std::int32_t kModeSur = 1;
+  static constexpr std::int32_t kModePatch = 2;
+  static constexpr std::int32_t kModeProf = 3;
+  static constexpr std::int32_t kModeWall = 4;
+  static constexpr std::int32_t kModeFloor = 5;
+  static constexpr std::int32_t kModeRoof = 6;
+  static constexpr std::int32_t kModeStairs = 7;
+  static constexpr std::int32_t kModeLines = 8;
+  static constexpr std::int32_t kModeFrame = 9;
+
   static std::span<const OptionMember, kMemberCount> Members();
 
   SSlave<Wrap<double>, Cell> target;

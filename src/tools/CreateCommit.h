@@ -1,14 +1,19 @@
 #pragma once
 // What the drawing tools' commits share: the depth range of a face built
 // from a drawn shape, and the curve of a drawn chain.
+#include <cstdint>
+
 #include "base/DynamicArray.h"
 #include "element/CurveHelpers.h"
 #include "geom/Box3.h"
 #include "geom/CSys.h"
 #include "model/CurveBand.h"
 
+class CacheParam;
 class ChainToolOpt;
 class CreateNToolOpt;
+class NewPntCnt;
+class ec_LRC;
 class Nurbs;
 class NurbsCurve;
 
@@ -29,3 +34,34 @@ DepthRange ComputeDepthRange(const CreateNToolOpt& options, const CSys<double>& 
 // type or a chain that gives no curve.
 NurbsCurve* BuildChainCurve(const ChainToolOpt& line, Nurbs* model, const CurvePoints& points,
                             const DynamicArray<double>* weights, bool closed);
+
+// What the tagging of a drawn chain reads besides the chain: the create
+// mode, the chain's closed flag, the frames, and the values its mode tags
+// with. A thickness member that is not linked is null.
+struct ChainTagValues {
+  std::int32_t createMode = 0;
+  bool closed = false;
+  CSys<double> drawing;
+  // The frame the curves are mapped into; none keeps world coordinates.
+  const CSys<double>* target = nullptr;
+  const ec_LRC* side = nullptr;
+  const double* width = nullptr;
+  const std::int32_t* orientation = nullptr;
+  double roofSlope = 0;
+  double windowLow = 0;
+  // The windows tool's height, a distance: 1.8 m stays 1.8.
+  double windowHeight = 0;
+};
+
+// Adds the chain's curve (BuildChainCurve) to model, in the target frame,
+// tagged by the create mode: "Cur" plain; "Patch", "Prof", "Floor", "Roof",
+// "Lines" and "Frame" with the mode's attribute and one value keyed to
+// every edge; "Wall" likewise while side and width are linked; "Stairs"
+// the outline of BuildStairsOutline while side, width and orientation are
+// linked, its keys on the values of index 0 and 1. Answers the new cache
+// parameter (the caller's), or null: plain curves, an unlinked thickness
+// (nothing added), a chain or outline that gives nothing, a singular target
+// frame, any other mode.
+CacheParam* TagChainCurve(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
+                          NewPntCnt& counter, const CurvePoints& points,
+                          const DynamicArray<double>* weights);

@@ -19,6 +19,7 @@
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/LineNTool.h"
 #include "tools/NetTool.h"
 #include "tools/NetPnt.h"
 #include "tools/ObjTool.h"
@@ -91,5 +92,6 @@ bool RegisterToolsClasses() {
   ok = CreateNTool_IsOrientHV::Register() && ok;
   // The rectangle creation tool.
   ok = RectNTool::Register() && ok;
+  ok = LineNTool::Register() && ok;
   return ok;
 }

@@ -146,6 +146,9 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "rect_e2.scn", scenarios / "rect_e2.out", "rect_e2.obj", rect, 1, 0},
       {scenarios, "rect_e3.scn", scenarios / "rect_e3.out", "rect_e3.obj", box, 6, 0},
       {scenarios, "rect_e9.scn", scenarios / "rect_e9.out", "rect_e9.obj", two, 0, 2},
+      {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "", {}, 0, 0},
+      {e2e / "scenarios", "line.scn", e2e / "scenarios" / "line.out", "line.obj",
+       {{0, 0, 0}, {1, 0, 0}}, 0, 1},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

@@ -37,6 +37,8 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "2 object 1060016 \"#$00 Nurbs\" info 0x484 icon none help - priority - disk 0\n"
       "3 tool 1056590 \"#$22 Rectangle\" info 0x0 icon none help "
       "\"Create Rectangle 2027.00 c4d BETA\" priority - disk -\n";
+      "3 tool 1056290 \"#$21 Line\" info 0x0 icon none help \"Create Line 2027.00 c4d BETA\" "
+      "priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
 }
