@@ -19,6 +19,7 @@
 #include "options/ParamVals.h"
 #include "options/RectToolSize.h"
 #include "options/RoofNurbsOpt.h"
+#include "options/WindowsToolOpt.h"
 #include "scene/ButKinds.h"
 #include "support/CreateToolRig.h"
 #include "support/RecordingControls.h"
@@ -238,4 +239,23 @@ TEST(RectNToolTest, DepthRowShowsForDepthObjectsAndFlipsAndClears) {
   r.tool.AddDescription(c);
   const std::vector<std::int32_t> want = {3000, 3001, 3003, 3004, 3005, 3006, 3007, 3008};
   EXPECT_EQ(c.LinesFrom(3000, 5000).size(), want.size());
+}
+
+TEST(RectNToolTest, WindowLinesKeepTheWindowHeightAsALength) {
+  Rig r;
+  CreateTargetWrap& w = r.scene.AddNurbsTarget();
+  r.scene.active = &w;
+  auto* windows = OptHolder().Get()->MemberValue<WindowsToolOpt>(Opt::kToolWindows);
+  SetReal(windows->MemberTag(WindowsToolOpt::kLow), 0.5);
+  SetReal(windows->MemberTag(WindowsToolOpt::kHeight), 1.8);
+  SetMode(r, 8);
+  r.tool.Activate();
+  Draw(r, 2, 1);
+  SObject<Nurbs> holder;
+  SObject<CacheParam> param(r.tool.Commit(holder, nullptr));
+  ASSERT_NE(param.Get(), nullptr);
+  const auto* v = static_cast<const WinLineParamVal*>(param.Get()->values[0]);
+  EXPECT_EQ(v->low, 0.5);
+  EXPECT_EQ(v->height, 1.8);
+  EXPECT_EQ(holder.Get()->elements[0]->attr, 1100);
 }
