@@ -202,6 +202,14 @@ class CreateNTool : public NTool {
   Tag* ObjectTag(std::int32_t id);
 };
 
+// The value of the option store's member; null without a store.
+Cell* StoreMemberValue(std::int32_t member);
+// That value as the block class C; null for another class.
+template <class C>
+C* StoreBlock(std::int32_t member) {
+  return KindCast<C>(StoreMemberValue(member), C::kClassId);
+}
+
 // Live and of kind 3, 5 or 7: an object a commit may write into.
 bool IsUsableTarget(const Wrap<double>* wrap);
 
