@@ -49,6 +49,8 @@ constexpr Row kRows[] = {
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
      &EditNurbsData::Alloc, nullptr},
+    {Kind::kTool, 1056590, "#$22 Rectangle", 0, "quarn_rect.png",
+     "Create Rectangle 2027.00 c4d BETA", nullptr, &MakeTool<RectNToolData>},
 };
 
 maxon::HString Host(const char* text) {

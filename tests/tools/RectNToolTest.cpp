@@ -259,3 +259,26 @@ TEST(RectNToolTest, WindowLinesKeepTheWindowHeightAsALength) {
   EXPECT_EQ(v->height, 1.8);
   EXPECT_EQ(holder.Get()->elements[0]->attr, 1100);
 }
+
+TEST(RectNToolTest, ARecognisedRectangleIsTakenOverAndReplaced) {
+  Rig r;
+  CreateTargetWrap& w = r.scene.AddNurbsTarget();
+  NObj::SetSourceNurbs(w.nobj->cache, createrig::RectangleModel(), nullptr, nullptr, nullptr);
+  r.scene.active = &w;
+  RectPattern<double> pattern;
+  pattern.corners[0] = {-2, -1};
+  pattern.corners[1] = {2, -1};
+  pattern.corners[2] = {2, 1};
+  pattern.corners[3] = {-2, 1};
+  pattern.elements.Add(0);
+  r.scene.focus.activePattern = SSlave<BasePattern<double>>(pattern.GetMaster());
+  EXPECT_EQ(r.tool.Activate(), 1);
+  ASSERT_EQ(r.tool.recogElems.GetCount(), 1);
+  EXPECT_EQ(Size().RealValue(RectToolSize::kX), 4);
+  r.Step();
+  // The recognised rectangle gave way to the new one.
+  const Nurbs* m = w.Model();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->elements.GetCount(), 1);
+  r.scene.focus.activePattern = SSlave<BasePattern<double>>();
+}
