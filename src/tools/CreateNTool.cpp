@@ -459,13 +459,17 @@ void CreateNTool::AddObjectOptions(Controls& c, bool pointTool) const {
   c.AddSeparator(kObjectSep1, kObjectGroup);
   c.AddCycleList(kCurBoolId, kObjectGroup, "Nurbs Boolean", ec_CurBoolMode::ItemTexts(), false);
   c.AddCycleList(kSurBoolId, kObjectGroup, "Nurbs Boolean", ec_SurBoolMode::ItemTexts(), false);
-  c.AddSeparator(kObjectSep2, kObjectGroup);
-  c.AddBool(kCreateButtonsId, kObjectGroup, "Show Create Buttons", false);
+  AddCreateButtonsOption(c);
   c.AddSeparator(kObjectSep3, kObjectGroup);
   c.AddBool(kShowBBTreeId, kObjectGroup, "Show BB Tree", false);
   const CreateNToolOpt* opt = GetCreateOpt();
   if (opt != nullptr && opt->IntValue(CreateNToolOpt::kShowBBTree) != 0)
     c.AddLong(kBBTreeLevelId, kObjectGroup, "BB Tree Level", 0, 1000, 1, false);
+}
+
+void CreateNTool::AddCreateButtonsOption(Controls& c) {
+  c.AddSeparator(kObjectSep2, kObjectGroup);
+  c.AddBool(kCreateButtonsId, kObjectGroup, "Show Create Buttons", false);
 }
 
 Tag* CreateNTool::ObjectTag(std::int32_t id) {

@@ -164,9 +164,11 @@ class CreateNTool : public NTool {
   // Fits "CreateMode" to what the scene creates.
   static void AdjustCreateMode(CreateNToolOpt& opt, BScene& scene);
 
-  // The "Object" group: description (the point tool's short form when
-  // pointTool), read, write and enabling; false for ids outside it.
+  // The "Object" group: description, read, write and enabling; false for
+  // ids outside it. The point tool's short form stops after 2003: it adds
+  // its own 3001, then AddCreateButtonsOption (2006, 2007).
   void AddObjectOptions(Controls& controls, bool pointTool) const;
+  static void AddCreateButtonsOption(Controls& controls);
   bool GetObjectParameter(Controls& controls, std::int32_t id);
   bool SetObjectParameter(Controls& controls, std::int32_t id);
   bool GetObjectEnabling(std::int32_t id, bool& enabled) const;
