@@ -1,5 +1,5 @@
 // The rectangle tool's commit per drag step: 100 change steps of the tool
-// (reset, commit of a 2 x 1 box in surface mode, the creation boolean with
+// (reset, commit of a flat 2 x 1 face in surface mode, the creation boolean with
 // its modes off, the complete model, the write into a test target) into a
 // target whose snapshot holds n one-segment curves. Its floor in the same
 // run is one copy of the snapshot (Nurbs::CopyFrom): every commit starts
@@ -12,11 +12,18 @@
 
 #include "../system/AllocCounter.h"
 #include "cell/DblCell.h"
+#include "cell/RegisterCellClasses.h"
 #include "cell/TagInt.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "model/RegisterModelClasses.h"
+#include "objects/RegisterObjectsClasses.h"
+#include "options/RegisterOptionsClasses.h"
 #include "options/RectToolSize.h"
+#include "scene/RegisterSceneClasses.h"
 #include "support/CreateToolRig.h"
+#include "system/RegisterSystemClasses.h"
+#include "tools/RegisterToolsClasses.h"
 #include "tools/RectNTool.h"
 
 namespace {
@@ -38,6 +45,20 @@ Nurbs* LinesModel(std::int64_t n) {
   return m;
 }
 
+// The registry as start-up fills it: the rig makes its objects by id.
+bool RegisterOnce() {
+  static const bool ok = [] {
+    bool all = RegisterCellClasses();
+    all = RegisterSystemClasses() && all;
+    all = RegisterModelClasses() && all;
+    all = RegisterOptionsClasses() && all;
+    all = RegisterObjectsClasses() && all;
+    all = RegisterSceneClasses() && all;
+    return RegisterToolsClasses() && all;
+  }();
+  return ok;
+}
+
 struct CommitRig : createrig::ToolRigOf<RectNTool> {
   explicit CommitRig(std::int64_t n) : target(scene.AddNurbsTarget()) {
     NObj::SetSourceNurbs(target.nobj->cache, LinesModel(n), nullptr, nullptr, nullptr);
@@ -53,6 +74,10 @@ struct CommitRig : createrig::ToolRigOf<RectNTool> {
 };
 
 void BM_RectCommit(benchmark::State& state) {
+  if (!RegisterOnce()) {
+    state.SkipWithError("registry");
+    return;
+  }
   CommitRig rig(state.range(0));
   Nurbs* snapshot = rig.target.GetFocusNurbs();
   std::int64_t treeBuilds = 0;
@@ -69,7 +94,7 @@ void BM_RectCommit(benchmark::State& state) {
     commits += kCommitsPerIteration;
   }
   const Nurbs* m = rig.target.Model();
-  if (m == nullptr || m->elements.GetCount() != state.range(0) + 6) state.SkipWithError("no box");
+  if (m == nullptr || m->elements.GetCount() != state.range(0) + 1) state.SkipWithError("no face");
   state.counters["tree builds"] = static_cast<double>(treeBuilds);
   state.counters["heap/commit"] = commits > 0 ? static_cast<double>(heapCalls) / commits : 0;
 }
