@@ -26,5 +26,6 @@ using RectNToolData = CoreToolData<RectNTool>;
 //   using RectNToolData = CoreToolData<RectNTool>;
 // with the core tool's header included above.
 using LineNToolData = CoreToolData<LineNTool>;
+using RectNToolData = CoreToolData<RectNTool>;
 
 }  // namespace cinema

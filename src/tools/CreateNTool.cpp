@@ -48,12 +48,6 @@ Tag* StoreTag(std::int32_t member) {
   return store != nullptr ? store->MemberTag(member) : nullptr;
 }
 
-template <class C>
-C* StoreBlockOf(std::int32_t member) {
-  Tag* t = StoreTag(member);
-  return t != nullptr ? KindCast<C>(t->GetValue(), C::kClassId) : nullptr;
-}
-
 std::int32_t CreateMode(const CreateNToolOpt& opt) {
   return opt.IntValue(CreateNToolOpt::kCreateMode);
 }
@@ -68,6 +62,11 @@ CSys<double> IdentityFrame() {
 }
 
 }  // namespace
+
+Cell* StoreMemberValue(std::int32_t member) {
+  Tag* t = StoreTag(member);
+  return t != nullptr ? t->GetValue() : nullptr;
+}
 
 bool IsUsableTarget(const Wrap<double>* wrap) {
   return wrap != nullptr && wrap->IsAlive() &&
@@ -419,7 +418,7 @@ bool CreateNTool::ButtonCommand(std::int32_t id) {
     const CreateNToolOpt* opt = GetCreateOpt();
     switch (opt != nullptr ? CreateMode(*opt) : -1) {
       case kCreateWall:
-        if (auto* walls = StoreBlockOf<WallsToolOpt>(Opt::kToolWalls))
+        if (auto* walls = StoreBlock<WallsToolOpt>(Opt::kToolWalls))
           if (auto* width = walls->MemberValue<WidthDistCell>(WallsToolOpt::kWidth))
             Lib<WidthDistCell>::Get().Command(*this, id, *width);
         return true;
@@ -427,7 +426,7 @@ bool CreateNTool::ButtonCommand(std::int32_t id) {
         ParamObjectCommand(ClassIdOf("FloorNObj"), id);
         return true;
       case kCreateRoof:
-        if (auto* roof = StoreBlockOf<RoofNurbsOpt>(Opt::kToolRoof))
+        if (auto* roof = StoreBlock<RoofNurbsOpt>(Opt::kToolRoof))
           if (auto* slope = roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope))
             Lib<RoofSlopeOpt>::Get().Command(*this, id, *slope);
         return true;
@@ -460,13 +459,17 @@ void CreateNTool::AddObjectOptions(Controls& c, bool pointTool) const {
   c.AddSeparator(kObjectSep1, kObjectGroup);
   c.AddCycleList(kCurBoolId, kObjectGroup, "Nurbs Boolean", ec_CurBoolMode::ItemTexts(), false);
   c.AddCycleList(kSurBoolId, kObjectGroup, "Nurbs Boolean", ec_SurBoolMode::ItemTexts(), false);
-  c.AddSeparator(kObjectSep2, kObjectGroup);
-  c.AddBool(kCreateButtonsId, kObjectGroup, "Show Create Buttons", false);
+  AddCreateButtonsOption(c);
   c.AddSeparator(kObjectSep3, kObjectGroup);
   c.AddBool(kShowBBTreeId, kObjectGroup, "Show BB Tree", false);
   const CreateNToolOpt* opt = GetCreateOpt();
   if (opt != nullptr && opt->IntValue(CreateNToolOpt::kShowBBTree) != 0)
     c.AddLong(kBBTreeLevelId, kObjectGroup, "BB Tree Level", 0, 1000, 1, false);
+}
+
+void CreateNTool::AddCreateButtonsOption(Controls& c) {
+  c.AddSeparator(kObjectSep2, kObjectGroup);
+  c.AddBool(kCreateButtonsId, kObjectGroup, "Show Create Buttons", false);
 }
 
 Tag* CreateNTool::ObjectTag(std::int32_t id) {
@@ -531,7 +534,7 @@ void CreateNTool::AddDepthButtons(CreateNTool& tool) {
   CsTool* sub = tool.GetCsToolForEdit();
   Tag* depth = sub != nullptr ? sub->MemberTagAt(CsTool::kDepth) : nullptr;
   if (depth == nullptr) return;
-  SnapOpt* snap = StoreBlockOf<SnapOpt>(Opt::kSnap);
+  SnapOpt* snap = StoreBlock<SnapOpt>(Opt::kSnap);
   Tag* mode = snap != nullptr ? snap->MemberTag(SnapOpt::kGridMode) : nullptr;
   Tag* pixels = snap != nullptr ? snap->MemberTag(SnapOpt::kGridAutoPix) : nullptr;
   Tag* fixed = snap != nullptr ? snap->MemberTag(SnapOpt::kGridFixDist) : nullptr;

@@ -164,9 +164,11 @@ class CreateNTool : public NTool {
   // Fits "CreateMode" to what the scene creates.
   static void AdjustCreateMode(CreateNToolOpt& opt, BScene& scene);
 
-  // The "Object" group: description (the point tool's short form when
-  // pointTool), read, write and enabling; false for ids outside it.
+  // The "Object" group: description, read, write and enabling; false for
+  // ids outside it. The point tool's short form stops after 2003: it adds
+  // its own 3001, then AddCreateButtonsOption (2006, 2007).
   void AddObjectOptions(Controls& controls, bool pointTool) const;
+  static void AddCreateButtonsOption(Controls& controls);
   bool GetObjectParameter(Controls& controls, std::int32_t id);
   bool SetObjectParameter(Controls& controls, std::int32_t id);
   bool GetObjectEnabling(std::int32_t id, bool& enabled) const;
@@ -201,6 +203,14 @@ class CreateNTool : public NTool {
   // The option of an "Object" id; null for other ids.
   Tag* ObjectTag(std::int32_t id);
 };
+
+// The value of the option store's member; null without a store.
+Cell* StoreMemberValue(std::int32_t member);
+// That value as the block class C; null for another class.
+template <class C>
+C* StoreBlock(std::int32_t member) {
+  return KindCast<C>(StoreMemberValue(member), C::kClassId);
+}
 
 // Live and of kind 3, 5 or 7: an object a commit may write into.
 bool IsUsableTarget(const Wrap<double>* wrap);

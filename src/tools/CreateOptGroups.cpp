@@ -92,14 +92,6 @@ Opt* Store() {
   return OptHolder().Get();
 }
 
-// The store's block at member as class C; null when missing.
-template <class C>
-C* StoreBlock(std::int32_t member) {
-  Opt* store = Store();
-  Tag* t = store != nullptr ? store->MemberTag(member) : nullptr;
-  return t != nullptr ? KindCast<C>(t->GetValue(), C::kClassId) : nullptr;
-}
-
 SnapOpt* Snap() {
   return StoreBlock<SnapOpt>(Opt::kSnap);
 }

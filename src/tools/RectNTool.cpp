@@ -60,13 +60,6 @@ Opt* Store() {
   return OptHolder().Get();
 }
 
-template <class C>
-C* StoreBlock(std::int32_t member) {
-  Opt* store = Store();
-  Tag* t = store != nullptr ? store->MemberTag(member) : nullptr;
-  return t != nullptr ? KindCast<C>(t->GetValue(), C::kClassId) : nullptr;
-}
-
 RectToolOpt* RectOpt() {
   return StoreBlock<RectToolOpt>(Opt::kRect);
 }

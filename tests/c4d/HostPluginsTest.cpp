@@ -39,6 +39,8 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "\"Create Rectangle 2027.00 c4d BETA\" priority - disk -\n";
       "3 tool 1056290 \"#$21 Line\" info 0x0 icon none help \"Create Line 2027.00 c4d BETA\" "
       "priority - disk -\n";
+      "3 tool 1056590 \"#$22 Rectangle\" info 0x0 icon none help \"Create Rectangle 2027.00 c4d "
+      "BETA\" priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
 }

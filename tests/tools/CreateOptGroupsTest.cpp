@@ -229,3 +229,24 @@ TEST(CreateOptGroupsTest, RowsOfThePresetsPanelsReachTheGlobalOption) {
   auto* global = OptHolder().Get()->MemberValue<GlobalOpt>(Opt::kGlobal);
   EXPECT_EQ(global->IntValue(GlobalOpt::kLibRows), 3);
 }
+
+TEST(CreateOptGroupsTest, ObjectGroupRowsAndReCenterEnabling) {
+  Rig r;
+  RecordingControls full;
+  r.tool.AddObjectOptions(full, false);
+  EXPECT_EQ(full.Ids(), (std::vector<std::int32_t>{2000, 2002, 2003, 2001, 2004, 2005, 2006, 2007,
+                                                   2008, 2009, 2010}));
+  RecordingControls point;
+  r.tool.AddObjectOptions(point, true);
+  EXPECT_EQ(point.Ids(), (std::vector<std::int32_t>{2000, 2002, 2003}));
+  bool enabled = true;
+  ASSERT_TRUE(r.tool.GetObjectEnabling(CreateNTool::kReCenterId, enabled));
+  EXPECT_FALSE(enabled);
+  r.tool.Activate();
+  ASSERT_TRUE(r.tool.targetCreated);
+  ASSERT_TRUE(r.tool.GetObjectEnabling(CreateNTool::kReCenterId, enabled));
+  EXPECT_TRUE(enabled);
+  r.tool.TargetWrap()->GetNObjForEdit()->SetInt(NObj::kParentFix, 1);
+  ASSERT_TRUE(r.tool.GetObjectEnabling(CreateNTool::kReCenterId, enabled));
+  EXPECT_FALSE(enabled);
+}

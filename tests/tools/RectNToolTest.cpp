@@ -19,6 +19,7 @@
 #include "options/ParamVals.h"
 #include "options/RectToolSize.h"
 #include "options/RoofNurbsOpt.h"
+#include "options/WindowsToolOpt.h"
 #include "scene/ButKinds.h"
 #include "support/CreateToolRig.h"
 #include "support/RecordingControls.h"
@@ -238,4 +239,46 @@ TEST(RectNToolTest, DepthRowShowsForDepthObjectsAndFlipsAndClears) {
   r.tool.AddDescription(c);
   const std::vector<std::int32_t> want = {3000, 3001, 3003, 3004, 3005, 3006, 3007, 3008};
   EXPECT_EQ(c.LinesFrom(3000, 5000).size(), want.size());
+}
+
+TEST(RectNToolTest, WindowLinesKeepTheWindowHeightAsALength) {
+  Rig r;
+  CreateTargetWrap& w = r.scene.AddNurbsTarget();
+  r.scene.active = &w;
+  auto* windows = OptHolder().Get()->MemberValue<WindowsToolOpt>(Opt::kToolWindows);
+  SetReal(windows->MemberTag(WindowsToolOpt::kLow), 0.5);
+  SetReal(windows->MemberTag(WindowsToolOpt::kHeight), 1.8);
+  SetMode(r, 8);
+  r.tool.Activate();
+  Draw(r, 2, 1);
+  SObject<Nurbs> holder;
+  SObject<CacheParam> param(r.tool.Commit(holder, nullptr));
+  ASSERT_NE(param.Get(), nullptr);
+  const auto* v = static_cast<const WinLineParamVal*>(param.Get()->values[0]);
+  EXPECT_EQ(v->low, 0.5);
+  EXPECT_EQ(v->height, 1.8);
+  EXPECT_EQ(holder.Get()->elements[0]->attr, 1100);
+}
+
+TEST(RectNToolTest, ARecognisedRectangleIsTakenOverAndReplaced) {
+  Rig r;
+  CreateTargetWrap& w = r.scene.AddNurbsTarget();
+  NObj::SetSourceNurbs(w.nobj->cache, createrig::RectangleModel(), nullptr, nullptr, nullptr);
+  r.scene.active = &w;
+  RectPattern<double> pattern;
+  pattern.corners[0] = {-2, -1};
+  pattern.corners[1] = {2, -1};
+  pattern.corners[2] = {2, 1};
+  pattern.corners[3] = {-2, 1};
+  pattern.elements.Add(0);
+  r.scene.focus.activePattern = SSlave<BasePattern<double>>(pattern.GetMaster());
+  EXPECT_EQ(r.tool.Activate(), 1);
+  ASSERT_EQ(r.tool.recogElems.GetCount(), 1);
+  EXPECT_EQ(Size().RealValue(RectToolSize::kX), 4);
+  r.Step();
+  // The recognised rectangle gave way to the new one.
+  const Nurbs* m = w.Model();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->elements.GetCount(), 1);
+  r.scene.focus.activePattern = SSlave<BasePattern<double>>();
 }
