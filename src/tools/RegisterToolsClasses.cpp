@@ -6,6 +6,7 @@
 #include "tools/ChainUcsConstr.h"
 #include "tools/BTool.h"
 #include "tools/CircTool.h"
+#include "tools/CircleNTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/CsCloned.h"
 #include "tools/CreateNTool.h"
@@ -88,5 +89,6 @@ bool RegisterToolsClasses() {
   ok = NTool::Register() && ok;
   ok = CreateNTool::Register() && ok;
   ok = CreateNTool_IsOrientHV::Register() && ok;
+  ok = CircleNTool::Register() && ok;
   return ok;
 }
