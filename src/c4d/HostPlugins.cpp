@@ -49,6 +49,8 @@ constexpr Row kRows[] = {
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
      &EditNurbsData::Alloc, nullptr},
+    {Kind::kTool, 1056591, "#$23 Circle", 0, "quarn_circle.png", "Create Circle 2027.00 c4d BETA",
+     nullptr, &MakeTool<CircleNToolData>},
 };
 
 maxon::HString Host(const char* text) {
