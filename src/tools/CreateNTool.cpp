@@ -33,14 +33,6 @@
 
 namespace {
 
-constexpr std::int32_t kCreateCur = 0;
-constexpr std::int32_t kCreateSur = 1;
-constexpr std::int32_t kCreateWall = 4;
-constexpr std::int32_t kCreateFloor = 5;
-constexpr std::int32_t kCreateRoof = 6;
-constexpr std::int32_t kCreateStairs = 7;
-constexpr std::int32_t kCreateLines = 8;
-constexpr std::int32_t kCreateFrame = 9;
 // Host parameter ids of the plain NURBS object the commit writes first.
 constexpr std::int32_t kOutputGeometryId = 1002;
 constexpr std::int32_t kNurbsDetailId = 1003;
@@ -73,14 +65,6 @@ void SetOptInt(CreateNToolOpt& opt, std::int32_t member, std::int32_t v) {
 // The identity frame of the axis views.
 CSys<double> IdentityFrame() {
   return CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
-}
-
-bool IsOrthonormal(const CSys<double>& f) {
-  constexpr double kSlack = 1e-12;
-  auto near = [](double a, double b) { return a - b <= kSlack && b - a <= kSlack; };
-  return near(Dot(f.xAxis, f.xAxis), 1) && near(Dot(f.yAxis, f.yAxis), 1) &&
-         near(Dot(f.zAxis, f.zAxis), 1) && near(Dot(f.xAxis, f.yAxis), 0) &&
-         near(Dot(f.xAxis, f.zAxis), 0) && near(Dot(f.yAxis, f.zAxis), 0);
 }
 
 }  // namespace
@@ -334,19 +318,8 @@ bool CreateNTool::BeginCommit(SObject<Nurbs>& holder, CommitFrames& out) {
     out.targetFrame = out.drawFrame;
     target->SetCSys(out.targetFrame, false);
   }
-  // World to target coordinates exactly: a scaled or sheared frame needs
-  // its reciprocal axes; a singular one takes nothing.
-  if (IsOrthonormal(out.targetFrame)) {
-    out.targetLocal = out.targetFrame;
-  } else {
-    CSys<double> inverse;
-    if (!ReciprocalAxes(out.targetFrame, inverse)) return false;
-    // inverse holds the inverse matrix's columns; ToLocal dots with rows.
-    out.targetLocal = CSys<double>({inverse.xAxis.x, inverse.yAxis.x, inverse.zAxis.x},
-                                   {inverse.xAxis.y, inverse.yAxis.y, inverse.zAxis.y},
-                                   {inverse.xAxis.z, inverse.yAxis.z, inverse.zAxis.z},
-                                   out.targetFrame.origin);
-  }
+  // The one frame rule: a singular target frame takes nothing.
+  if (!IntoFrame(out.targetFrame, out.intoTarget)) return false;
   holder.Set(new Nurbs);
   return true;
 }

@@ -35,6 +35,18 @@ class Nurbs;
 class Opt;
 class Tag;
 
+// "CreateMode" values of the creation options.
+inline constexpr std::int32_t kCreateCur = 0;
+inline constexpr std::int32_t kCreateSur = 1;
+inline constexpr std::int32_t kCreatePatch = 2;
+inline constexpr std::int32_t kCreateProf = 3;
+inline constexpr std::int32_t kCreateWall = 4;
+inline constexpr std::int32_t kCreateFloor = 5;
+inline constexpr std::int32_t kCreateRoof = 6;
+inline constexpr std::int32_t kCreateStairs = 7;
+inline constexpr std::int32_t kCreateLines = 8;
+inline constexpr std::int32_t kCreateFrame = 9;
+
 // The query of the orientation buttons' visibility condition: answered by a
 // creation tool whose sub-tool's "OrientHV" is linked.
 VALDO_MESSAGE_CLASS(CreateNTool_IsOrientHV)
@@ -53,10 +65,9 @@ struct CommitFrames {
   CSys<double> drawFrame;
   // The target's world frame as the object has it (after re-centering).
   CSys<double> targetFrame;
-  // Maps world points into the target's own coordinates exactly, also for
-  // scaled or sheared frames: targetLocal.ToLocal(p) is p in target
-  // coordinates (an orthonormal frame is used as it is).
-  CSys<double> targetLocal;
+  // World to target coordinates by the one frame rule (IntoFrame):
+  // intoTarget.ToGlobal(p) is world point p in target coordinates.
+  CSys<double> intoTarget;
   Wrap<double>* target = nullptr;  // not owned
 };
 

@@ -42,13 +42,6 @@ constexpr double kSlopeMin = 0.017453292519943295;
 constexpr double kSlopeMax = 1.5533430342749532;
 // The walls' "Height" and the floor's "Depth" on their objects.
 constexpr std::int32_t kParamForwardId = 4050;
-constexpr std::int32_t kCreateSur = 1;
-constexpr std::int32_t kCreateWall = 4;
-constexpr std::int32_t kCreateFloor = 5;
-constexpr std::int32_t kCreateRoof = 6;
-constexpr std::int32_t kCreateStairs = 7;
-constexpr std::int32_t kCreateLines = 8;
-constexpr std::int32_t kCreateFrame = 9;
 constexpr std::uint64_t kRectNToolClass = kRectNToolId;
 
 constexpr const char* kPolysNurbs[] = {"Polygons", "Nurbs"};

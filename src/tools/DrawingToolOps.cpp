@@ -27,10 +27,6 @@ constexpr ThicknessRow kRows[] = {
     {true, false, false, true, true},
 };
 
-constexpr std::int32_t kCreateSur = 1;
-constexpr std::int32_t kCreateWall = 4;
-constexpr std::int32_t kCreateRoof = 6;
-constexpr std::int32_t kCreateStairs = 7;
 
 Tag* BlockTag(Opt& store, std::int32_t block, std::int32_t member) {
   Tag* t = store.MemberTag(block);

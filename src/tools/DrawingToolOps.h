@@ -33,12 +33,12 @@ void ResetDrawingTool(CreateNTool& tool, DrawingToolRow row);
 template <class Sub>
 class DrawingNTool : public CreateNTool {
  public:
-  // The sub-tool member after the base's.
-  DrawingNTool() { BuildMembers(); }
+  // The sub-tool member, named toolName, after the base's.
+  explicit DrawingNTool(const char* toolName = "Tool") : toolName(toolName) { BuildMembers(); }
 
   void BuildMembers() override {
     if (GetMemberCount() == 0) CreateNTool::BuildMembers();
-    if (GetMemberCount() == kToolMember) AddMember(toolTag, "Tool", new Sub);
+    if (GetMemberCount() == kToolMember) AddMember(toolTag, toolName, new Sub);
   }
   // The sub-tool's own reset.
   void ResetDefaults() override {
@@ -73,6 +73,9 @@ class DrawingNTool : public CreateNTool {
 
  protected:
   Tag* toolTag = nullptr;
+
+ private:
+  const char* toolName;
 };
 
 // Tag::AttachSources on every plain member tag of the tool's sub-tool.

@@ -29,6 +29,7 @@
 #include "tools/PntZone.h"
 #include "tools/PointCsTool.h"
 #include "tools/RectCorn.h"
+#include "tools/RectNTool.h"
 #include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
 #include "tools/VectorTool.h"
@@ -89,6 +90,8 @@ bool RegisterToolsClasses() {
   ok = NTool::Register() && ok;
   ok = CreateNTool::Register() && ok;
   ok = CreateNTool_IsOrientHV::Register() && ok;
+  // The rectangle creation tool.
+  ok = RectNTool::Register() && ok;
   ok = CircleNTool::Register() && ok;
   return ok;
 }

@@ -20,7 +20,12 @@
 #include "objects/NObj.h"
 #include "support/FocusScene.h"
 #include "support/SceneFixtures.h"
+#include "options/CreateNToolOpt.h"
+#include "options/Opt.h"
 #include "support/SnapStore.h"
+#include "tools/CreateNTool.h"
+#include "tools/DrawingToolOps.h"
+#include "tools/RectTool.h"
 
 // A target wrap logging its parameter writes and model installs in order.
 class CreateTargetWrap : public TestNurbsBWrap {
@@ -67,6 +72,7 @@ class CreateScene : public CountingFocusScene {
     TestScene::UndoBegin(label, detail);
   }
   bool Query(std::uint64_t classId) const override {
+    if (refused.count(classId) > 0) return false;
     return answers.count(classId) > 0 || BScene::Query(classId);
   }
   bool IsActivePolygon() override { return active != nullptr && active->kind == Wrap<double>::kHostPolygon; }
@@ -88,7 +94,9 @@ class CreateScene : public CountingFocusScene {
   std::vector<std::unique_ptr<NObj>> objects;
   std::vector<std::unique_ptr<CreateTargetWrap>> wraps;
   std::vector<std::string> created;
+  // Questions answered true, and false, whatever the scene would say.
   std::set<std::uint64_t> answers;
+  std::set<std::uint64_t> refused;
   bool failCreate = false;
   std::int32_t step = 0;
 
@@ -127,6 +135,55 @@ inline Nurbs* RectangleModel() {
   auto* m = new Nurbs;
   if (NurbsCurve* c = MakeCenteredRectCurve(m, 2, 2, 1)) m->elements.Add(c, 1);
   return m;
+}
+
+// A drawing tool over the rectangle sub-tool with the rectangle's thickness
+// row, whose commit builds one centred width x 1 rectangle curve (nothing
+// when empty) after the base's prologue.
+class TestDrawingTool : public DrawingNTool<RectTool> {
+ public:
+  void ResetTool() override { ResetDrawingTool(*this, DrawingToolRow::kRect); }
+  CacheParam* Commit(SObject<Nurbs>& holder, Nurbs*) override {
+    ++commits;
+    CommitFrames frames;
+    if (!BeginCommit(holder, frames)) return nullptr;
+    if (empty) return nullptr;
+    Nurbs* m = holder.Get();
+    if (NurbsCurve* c = MakeCenteredRectCurve(m, 2, width, 1)) m->elements.Add(c, 1);
+    return nullptr;
+  }
+
+  bool empty = false;
+  double width = 2;
+  int commits = 0;
+};
+
+// A default store, a creating scene with an open undo step, and a tool of
+// kind Tool attached to it.
+template <class Tool = TestDrawingTool>
+struct ToolRigOf {
+  ToolRigOf() {
+    scene.UndoBegin("test", "");
+    tool.AttachScene(SceneLink(*scene.GetMaster()));
+  }
+  ~ToolRigOf() { tool.Deactivate(); }
+  CreateNToolOpt& Opt() {
+    return *OptHolder().Get()->MemberValue<CreateNToolOpt>(::Opt::kCreateOpt);
+  }
+  // A change step after marking the tool changed.
+  void Step() {
+    tool.SetChanged();
+    tool.ClearChangedRec();
+  }
+
+  SnapStore store;
+  CreateScene scene;
+  Tool tool;
+};
+using ToolRig = ToolRigOf<>;
+
+inline std::int32_t CreateModeOf(const CreateNToolOpt& opt) {
+  return opt.IntValue(CreateNToolOpt::kCreateMode);
 }
 
 }  // namespace createrig

@@ -23,43 +23,8 @@
 
 namespace {
 
-// Builds one centred rectangle curve of the set size in the target's
-// coordinates, or nothing when `empty`.
-class BaseTestTool : public DrawingNTool<RectTool> {
- public:
-  void ResetTool() override { ResetDrawingTool(*this, DrawingToolRow::kRect); }
-  CacheParam* Commit(SObject<Nurbs>& holder, Nurbs*) override {
-    ++commits;
-    CommitFrames frames;
-    if (!BeginCommit(holder, frames)) return nullptr;
-    if (empty) return nullptr;
-    Nurbs* m = holder.Get();
-    if (NurbsCurve* c = MakeCenteredRectCurve(m, 2, width, 1)) m->elements.Add(c, 1);
-    return nullptr;
-  }
-
-  bool empty = false;
-  double width = 2;
-  int commits = 0;
-};
-
-struct Rig {
-  Rig() {
-    scene.UndoBegin("test", "");
-    tool.AttachScene(SceneLink(*scene.GetMaster()));
-  }
-  ~Rig() { tool.Deactivate(); }
-  CreateNToolOpt& Opt() { return *OptHolder().Get()->MemberValue<CreateNToolOpt>(Opt::kCreateOpt); }
-  // A change step after marking the tool changed.
-  void Step() {
-    tool.SetChanged();
-    tool.ClearChangedRec();
-  }
-
-  SnapStore store;
-  CreateScene scene;
-  BaseTestTool tool;
-};
+using Rig = createrig::ToolRig;
+using createrig::CreateModeOf;
 
 std::int32_t ElementCount(const Nurbs* m) { return m != nullptr ? m->elements.GetCount() : -1; }
 
@@ -174,7 +139,7 @@ TEST(CreateNToolTest, ThePrologueMapsIntoScaledAndShearedFramesExactly) {
     ASSERT_TRUE(r.tool.BeginCommit(holder, out));
     const Vec3<double> local{0.5, -1.5, 2};
     const Vec3<double> world = frame.ToGlobal(local);
-    const Vec3<double> back = out.targetLocal.ToLocal(world);
+    const Vec3<double> back = out.intoTarget.ToGlobal(world);
     EXPECT_NEAR(back.x, local.x, 1e-12);
     EXPECT_NEAR(back.y, local.y, 1e-12);
     EXPECT_NEAR(back.z, local.z, 1e-12);
@@ -246,4 +211,71 @@ TEST(CreateNToolTest, PrimitiveWritesWrapAndClamp) {
     EXPECT_TRUE(r.tool.SetParameter(c, 5017));
     EXPECT_EQ(windows->RealValue(WindowsToolOpt::kHeight), t.height) << t.top;
   }
+}
+
+namespace {
+
+// A parametric object that hands out a given child wrap.
+class ChildMakingNObj : public NObj {
+  CELL_CLASS(ChildMakingNObj, NObj)
+  static Cell* New() { return new ChildMakingNObj; }
+  WrapLink NewChildWrap() override { return child; }
+  WrapLink child;
+};
+
+}  // namespace
+
+TEST(CreateNToolTest, AParametricObjectHandsOverItsChildOrGetsANewOne) {
+  ASSERT_TRUE(ChildMakingNObj::Register());
+  for (bool hasChild : {true, false}) {
+    Rig r;
+    auto* param = new ChildMakingNObj;
+    r.scene.objects.emplace_back(param);
+    r.scene.wraps.push_back(std::make_unique<CreateTargetWrap>(&r.scene, param, CSys<double>()));
+    CreateTargetWrap& owner = *r.scene.wraps.back();
+    ASSERT_EQ(owner.kind, Wrap<double>::kParametric);
+    CreateTargetWrap& child = r.scene.AddNurbsTarget();
+    if (hasChild) param->child = WrapLink(*child.GetMaster());
+    r.scene.active = &owner;
+    r.tool.Activate();
+    EXPECT_TRUE(r.tool.targetCreated) << hasChild;
+    EXPECT_EQ(r.Opt().owner.Get(), &owner) << hasChild;
+    if (hasChild) {
+      EXPECT_EQ(r.tool.TargetWrap(), &child);
+      EXPECT_TRUE(r.scene.created.empty());
+    } else {
+      EXPECT_EQ(r.scene.created, std::vector<std::string>{"Nurbs"});
+      EXPECT_EQ(r.tool.TargetWrap(), r.scene.wraps.back().get());
+    }
+  }
+}
+
+TEST(CreateNToolTest, DetailFollowsAChangedStoreElseTheTarget) {
+  for (bool storeChanged : {true, false}) {
+    Rig r;
+    CreateTargetWrap& w = r.scene.AddNurbsTarget();
+    w.nobj->SetInt(NObj::kNurbsDiv, 5);
+    Tag* div = OptHolder().Get()->MemberTag(Opt::kNurbsDiv);
+    EditTagInt(*div, 12);
+    if (!storeChanged) OptHolder().Get()->ClearChangedRec();
+    r.scene.active = &w;
+    r.tool.Activate();
+    const std::int32_t want = storeChanged ? 12 : 5;
+    EXPECT_EQ(w.nobj->GetInt(NObj::kNurbsDiv), want) << storeChanged;
+    EXPECT_EQ(GetTagInt(*div), want) << storeChanged;
+  }
+}
+
+TEST(CreateNToolTest, ARefusedWorkplaneSwitchMovesTheCreateMode) {
+  Rig r;
+  CreateTargetWrap& w = r.scene.AddNurbsTarget();
+  // A 2D object with flat patches asks before it turns 3D; without an
+  // answer it stays 2D, and frames become lines.
+  w.nobj->SetInt(NObj::kPortAxisFlat, 1);
+  w.nobj->cache.params.Add(static_cast<CacheParam*>(ClassRegistry::Create(CacheParamKindId(3))), 1);
+  EditTagInt(*r.Opt().MemberTag(CreateNToolOpt::kCreateMode), 9);
+  r.scene.active = &w;
+  r.tool.Activate();
+  EXPECT_EQ(CreateModeOf(r.Opt()), 8);
+  EXPECT_EQ(w.nobj->GetInt(NObj::kPortAxisFlat), 1);
 }
