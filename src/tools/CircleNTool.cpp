@@ -198,7 +198,7 @@ NurbsCurve* NewOutline(Nurbs& model, std::int32_t mode, std::int32_t geom, std::
 
 }  // namespace
 
-CircleNTool::CircleNTool() {
+CircleNTool::CircleNTool() : DrawingNTool<CircTool>("Circ") {
   CircTool* sub = SubTool();
   if (sub == nullptr) return;
   sub->LinkStore();

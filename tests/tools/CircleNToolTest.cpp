@@ -100,6 +100,8 @@ TEST(CircleNTool, IsRegisteredAsACreationTool) {
   EXPECT_EQ(e->parentId, TestCrc64We("CreateNTool"));
   Rig r;
   EXPECT_STREQ(r.tool.GetDisplayName(), "Rectangle");
+  ASSERT_EQ(r.tool.GetMemberCount(), 2);
+  EXPECT_STREQ(r.tool.GetMember(1)->GetName().GetText(), "Circ");
 }
 
 TEST(CircleNTool, RadiusAZeroBuildsNoModel) {
