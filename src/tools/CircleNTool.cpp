@@ -34,18 +34,6 @@ namespace {
 
 using Segs = Container<Seg3<double>>;
 
-// Create modes the commit tells apart.
-enum : std::int32_t {
-  kModeSur = 1,
-  kModePatch = 2,
-  kModeProf = 3,
-  kModeWall = 4,
-  kModeFloor = 5,
-  kModeRoof = 6,
-  kModeStairs = 7,
-  kModeLines = 8,
-  kModeFrame = 9,
-};
 // "CurBoolMode" and "SurBoolMode" items the previews follow.
 constexpr std::int32_t kCurSub = 2;
 constexpr std::int32_t kCurCut = 4;
@@ -121,17 +109,17 @@ CacheParam* NewSingleValueParam(std::int32_t mode, const CircTool& sub, std::int
   CacheParam* param = nullptr;
   ParamVal* value = nullptr;
   switch (mode) {
-    case kModePatch:
+    case kCreatePatch:
       attr = 100;
       param = new PatchCacheParam;
       value = new PatchParamVal;
       break;
-    case kModeProf:
+    case kCreateProf:
       attr = 101;
       param = new ProfileCacheParam;
       value = new ProfileParamVal;
       break;
-    case kModeWall: {
+    case kCreateWall: {
       attr = 1000;
       param = new WallCacheParam;
       auto* wall = new WallParamVal;
@@ -143,17 +131,17 @@ CacheParam* NewSingleValueParam(std::int32_t mode, const CircTool& sub, std::int
       value = sideCell != nullptr ? &wall->FromSideWidth(*sideCell, width) : wall;
       break;
     }
-    case kModeFloor:
+    case kCreateFloor:
       attr = 1002;
       param = new FloorCacheParam;
       value = new FloorParamVal;
       break;
-    case kModeRoof:
+    case kCreateRoof:
       attr = 1001;
       param = new RoofCacheParam;
       value = new RoofParamVal(RoofSlope());
       break;
-    case kModeLines: {
+    case kCreateLines: {
       attr = 1100;
       param = new WinLineCacheParam;
       const WindowsToolOpt* w = Windows();
@@ -163,7 +151,7 @@ CacheParam* NewSingleValueParam(std::int32_t mode, const CircTool& sub, std::int
                                 w != nullptr ? w->RealValue(WindowsToolOpt::kHeight) : 0.0);
       break;
     }
-    case kModeFrame:
+    case kCreateFrame:
       attr = 1101;
       param = new WinFrameCacheParam;
       value = new WinFrameParamVal;
@@ -245,7 +233,7 @@ void CircleNTool::Draw(Vpt<double>& vpt, std::int32_t context) {
   sub->DrawDims(*view, showRad != nullptr && GetTagInt(*showRad) != 0);
   const CreateNToolOpt* opt = GetCreateOpt();
   if (opt == nullptr) return;
-  const bool surface = polygonTarget || opt->IntValue(CreateNToolOpt::kCreateMode) == kModeSur;
+  const bool surface = polygonTarget || opt->IntValue(CreateNToolOpt::kCreateMode) == kCreateSur;
   if (!surface) {
     const std::int32_t boolMode = opt->IntValue(CreateNToolOpt::kCurBoolMode);
     if (boolMode == kCurCut) sub->DrawPreview(vpt, kAddColour, true);
@@ -276,7 +264,7 @@ bool CircleNTool::GetEnabling(std::int32_t id) const {
   if (id == kRadiusBId) return sub != nullptr && sub->GetMode() == CircTool::kEllipse;
   if (id == kDepthId) {
     const CreateNToolOpt* opt = GetCreateOpt();
-    return opt != nullptr && opt->IntValue(CreateNToolOpt::kCreateMode) == kModeSur;
+    return opt != nullptr && opt->IntValue(CreateNToolOpt::kCreateMode) == kCreateSur;
   }
   bool enabled = true;
   if (GetUcsSnapEnabling(id, enabled) || GetObjectEnabling(id, enabled)) return enabled;
@@ -361,7 +349,7 @@ CacheParam* CircleNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
   Nurbs& model = *holder.Get();
   const CreateNToolOpt* opt = GetCreateOpt();
   const std::int32_t createMode = opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : 0;
-  if (!frames.polygonTarget && createMode != kModeSur)
+  if (!frames.polygonTarget && createMode != kCreateSur)
     return CommitCurve(model, mode, frames.drawFrame, frames.targetFrame, a, b);
   const std::int32_t detail = StoreInt(Opt::kNurbsDiv);
   const std::int32_t divisions =
@@ -397,9 +385,9 @@ CacheParam* CircleNTool::CommitCurve(Nurbs& model, std::int32_t mode, const CSys
   const std::int32_t createMode = opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : 0;
   NewPntCnt counter;
   std::unique_ptr<CacheParam> param;
-  if (createMode < kModePatch) {
+  if (createMode < kCreatePatch) {
     BuildShape(model, counter, mode, kRationalGeom, 0, &drawFrame, a, b, &targetFrame);
-  } else if (createMode == kModeStairs) {
+  } else if (createMode == kCreateStairs) {
     const CircTool* sub = SubTool();
     const BTag* orientTag = sub != nullptr ? sub->GetMember(CsTool::kOrientHV) : nullptr;
     const std::int32_t orientation = orientTag != nullptr ? GetTagInt(*orientTag) : 0;
