@@ -45,8 +45,8 @@ void BM_CirclePrism(benchmark::State& state) {
     benchmark::DoNotOptimize(faces->GetCount());
   }
   // Heap calls per prism (C heap and operator new).
-  const double calls = static_cast<double>(AllocCalls() - mallocs) +
-                       static_cast<double>(OperatorNewCalls() - news);
+  const double calls =
+      static_cast<double>(AllocCalls() - mallocs) + static_cast<double>(OperatorNewCalls() - news);
   state.counters["heap_calls"] = calls / static_cast<double>(state.iterations());
   state.counters["samples"] = samples;
   state.SetItemsProcessed(state.iterations() * samples);

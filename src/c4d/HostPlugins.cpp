@@ -51,6 +51,8 @@ constexpr Row kRows[] = {
      "Create Rectangle 2027.00 c4d BETA", nullptr, &MakeTool<RectNToolData>},
     {Kind::kTool, 1056290, "#$21 Line", 0, "quarn_line.png", "Create Line 2027.00 c4d BETA",
      nullptr, &MakeTool<LineNToolData>},
+    {Kind::kTool, 1056591, "#$23 Circle", 0, "quarn_circle.png", "Create Circle 2027.00 c4d BETA",
+     nullptr, &MakeTool<CircleNToolData>},
 };
 
 maxon::HString Host(const char* text) {

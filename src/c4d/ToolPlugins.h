@@ -7,6 +7,7 @@
 #include "objects/Choice.h"
 #include "tools/RectNTool.h"
 #include "tools/LineNTool.h"
+#include "tools/CircleNTool.h"
 
 namespace cinema {
 
@@ -27,5 +28,6 @@ using RectNToolData = CoreToolData<RectNTool>;
 // with the core tool's header included above.
 using LineNToolData = CoreToolData<LineNTool>;
 using RectNToolData = CoreToolData<RectNTool>;
+using CircleNToolData = CoreToolData<CircleNTool>;
 
 }  // namespace cinema

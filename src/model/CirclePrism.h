@@ -66,6 +66,5 @@ NurbsCurve* MakeRingStairsCurve(Nurbs* owner, NewPntCnt& counter, DynamicArray<I
 // orientation 0 keys the lines (the one leaving the outer arc's end side 1,
 // the one returning to its start side 0). Free points. Null for r or
 // |sweep| below 1e-10.
-NurbsCurve* MakeSectorStairsCurve(Nurbs* owner, DynamicArray<IdEtp>& keys,
-                                  std::int32_t orientation, double r, double sweep,
-                                  double thickness);
+NurbsCurve* MakeSectorStairsCurve(Nurbs* owner, DynamicArray<IdEtp>& keys, std::int32_t orientation,
+                                  double r, double sweep, double thickness);

@@ -6,6 +6,7 @@
 #include "tools/ChainUcsConstr.h"
 #include "tools/BTool.h"
 #include "tools/CircTool.h"
+#include "tools/CircleNTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/CsCloned.h"
 #include "tools/CreateNTool.h"
@@ -93,5 +94,6 @@ bool RegisterToolsClasses() {
   // The rectangle creation tool.
   ok = RectNTool::Register() && ok;
   ok = LineNTool::Register() && ok;
+  ok = CircleNTool::Register() && ok;
   return ok;
 }

@@ -118,6 +118,27 @@ ScenarioRun RunInCopy(const fs::path& folder, const std::string& name) {
 
 const fs::path kSource = VALDO_SOURCE_DIR;
 
+// The unit circle of the top view as its spline samples it: per rational
+// quarter (corner weight sqrt(1/2)) 16 equal parameter steps, from
+// (0, 0, -1) counter-clockwise in the drawing plane (world x, z).
+std::vector<V3> TopCircleSamples() {
+  const double w = std::sqrt(0.5);
+  const double corners[4][3][2] = {{{0, -1}, {1, -1}, {1, 0}},
+                                   {{1, 0}, {1, 1}, {0, 1}},
+                                   {{0, 1}, {-1, 1}, {-1, 0}},
+                                   {{-1, 0}, {-1, -1}, {0, -1}}};
+  std::vector<V3> out;
+  for (const auto& q : corners)
+    for (int k = 0; k < 16; ++k) {
+      const double t = k / 16.0;
+      const double b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t) * w, b2 = t * t;
+      const double d = b0 + b1 + b2;
+      out.push_back({(b0 * q[0][0] + b1 * q[1][0] + b2 * q[2][0]) / d, 0,
+                     (b0 * q[0][1] + b1 * q[1][1] + b2 * q[2][1]) / d});
+    }
+  return out;
+}
+
 struct Scenario {
   fs::path folder;
   const char* name;
@@ -149,6 +170,8 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "", {}, 0, 0},
       {e2e / "scenarios", "line.scn", e2e / "scenarios" / "line.out", "line.obj",
        {{0, 0, 0}, {1, 0, 0}}, 0, 1},
+      {e2e / "scenarios", "circle.scn", e2e / "scenarios" / "circle.out", "circle.obj",
+       TopCircleSamples(), 0, 1},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
