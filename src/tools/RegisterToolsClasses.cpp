@@ -1,6 +1,7 @@
 #include "tools/RegisterToolsClasses.h"
 
 #include "tools/AngleTool.h"
+#include "tools/ArcNTool.h"
 #include "tools/ArcTool.h"
 #include "tools/ArrayTool.h"
 #include "tools/ChainUcsConstr.h"
@@ -88,5 +89,7 @@ bool RegisterToolsClasses() {
   ok = NTool::Register() && ok;
   ok = CreateNTool::Register() && ok;
   ok = CreateNTool_IsOrientHV::Register() && ok;
+  // The creation tools.
+  ok = ArcNTool::Register() && ok;
   return ok;
 }
