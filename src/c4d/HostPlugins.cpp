@@ -49,6 +49,8 @@ constexpr Row kRows[] = {
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
      &EditNurbsData::Alloc, nullptr},
+    {Kind::kTool, 1056592, "#$24 Arc", 0, "quarn_arc.png", "Create Arc 2027.00 c4d BETA", nullptr,
+     &MakeTool<ArcNToolData>},
 };
 
 maxon::HString Host(const char* text) {
