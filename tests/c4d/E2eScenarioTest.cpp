@@ -131,6 +131,9 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
   const fs::path e2e = kSource / "tests" / "e2e";
   const Scenario rows[] = {
       {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "", {}, 0, 0},
+      // The arc's OBJ samples its pieces by the host's spline cache; the
+      // command-line run pins its counts.
+      {e2e / "scenarios", "arc.scn", e2e / "scenarios" / "arc.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
