@@ -22,6 +22,7 @@
 #include "options/CreateNToolOpt.h"
 #include "options/Opt.h"
 #include "options/StairsToolOpt.h"
+#include "options/WindowsToolOpt.h"
 #include "support/CreateToolRig.h"
 #include "support/RecordingControls.h"
 #include "tools/ArcNTool.h"
@@ -229,9 +230,19 @@ TEST(ArcNTool, WithNeitherSceneQuestionTheCurveCaseIsEmpty) {
   w.kind = Wrap<double>::kHostSpline;
   r.scene.answers.insert(Scene_IsCreatingWindows::kClassId);
   r.SetMode(8);
+  // The windows' height is a distance: 1.8 m stays 1.8.
+  auto* windows = OptHolder().Get()->MemberValue<WindowsToolOpt>(Opt::kToolWindows);
+  ASSERT_NE(windows, nullptr);
+  static_cast<DblCell*>(windows->MemberTag(WindowsToolOpt::kLow)->GetValue())->value = 0.9;
+  static_cast<DblCell*>(windows->MemberTag(WindowsToolOpt::kHeight)->GetValue())->value = 1.8;
   r.Draw(2, kPi);
   std::unique_ptr<CacheParam> p(r.Commit(&w));
-  EXPECT_NE(dynamic_cast<WinLineCacheParam*>(p.get()), nullptr);
+  ASSERT_NE(dynamic_cast<WinLineCacheParam*>(p.get()), nullptr);
+  ASSERT_EQ(p->values.GetCount(), 1);
+  const auto* line = dynamic_cast<const WinLineParamVal*>(p->values[0]);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->low, 0.9);
+  EXPECT_EQ(line->height, 1.8);
   ASSERT_NE(CurveAt(r.Model(), 0), nullptr);
   EXPECT_EQ(CurveAt(r.Model(), 0)->attr, 1100);
 }
