@@ -53,6 +53,8 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<LineNToolData>},
     {Kind::kTool, 1056591, "#$23 Circle", 0, "quarn_circle.png", "Create Circle 2027.00 c4d BETA",
      nullptr, &MakeTool<CircleNToolData>},
+    {Kind::kTool, 1056592, "#$24 Arc", 0, "quarn_arc.png", "Create Arc 2027.00 c4d BETA", nullptr,
+     &MakeTool<ArcNToolData>},
 };
 
 maxon::HString Host(const char* text) {

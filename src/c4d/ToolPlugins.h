@@ -8,6 +8,7 @@
 #include "tools/RectNTool.h"
 #include "tools/LineNTool.h"
 #include "tools/CircleNTool.h"
+#include "tools/ArcNTool.h"
 
 namespace cinema {
 
@@ -29,5 +30,6 @@ using RectNToolData = CoreToolData<RectNTool>;
 using LineNToolData = CoreToolData<LineNTool>;
 using RectNToolData = CoreToolData<RectNTool>;
 using CircleNToolData = CoreToolData<CircleNTool>;
+using ArcNToolData = CoreToolData<ArcNTool>;
 
 }  // namespace cinema

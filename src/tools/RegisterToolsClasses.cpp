@@ -1,6 +1,7 @@
 #include "tools/RegisterToolsClasses.h"
 
 #include "tools/AngleTool.h"
+#include "tools/ArcNTool.h"
 #include "tools/ArcTool.h"
 #include "tools/ArrayTool.h"
 #include "tools/ChainUcsConstr.h"
@@ -95,5 +96,7 @@ bool RegisterToolsClasses() {
   ok = RectNTool::Register() && ok;
   ok = LineNTool::Register() && ok;
   ok = CircleNTool::Register() && ok;
+  // The creation tools.
+  ok = ArcNTool::Register() && ok;
   return ok;
 }

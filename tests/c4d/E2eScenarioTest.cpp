@@ -172,6 +172,9 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
        {{0, 0, 0}, {1, 0, 0}}, 0, 1},
       {e2e / "scenarios", "circle.scn", e2e / "scenarios" / "circle.out", "circle.obj",
        TopCircleSamples(), 0, 1},
+      // The arc's OBJ samples its pieces by the host's spline cache; the
+      // command-line run pins its counts.
+      {e2e / "scenarios", "arc.scn", e2e / "scenarios" / "arc.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
