@@ -99,3 +99,9 @@ const As* KindCast(const Cell* cell, std::uint64_t kindId) {
              ? static_cast<const As*>(cell)
              : nullptr;
 }
+template <class As>
+As* KindCast(Cell* cell, std::uint64_t kindId) {
+  return cell != nullptr && ClassRegistry::IsKindOf(cell->ClassId(), kindId)
+             ? static_cast<As*>(cell)
+             : nullptr;
+}

@@ -17,6 +17,19 @@ bool Synapser::HasLink(const SRefCounter<Cell>* block) const {
   return false;
 }
 
+bool Synapser::RemoveLink(const SRefCounter<Cell>* block) {
+  for (std::int32_t i = 0; i < links.GetCount(); ++i) {
+    if (links[i] == nullptr || links[i]->GetCounter() != block) continue;
+    const std::int32_t last = links.GetCount() - 1;
+    SSlave<Cell>* gone = links.Take(i);
+    if (i != last) links[i] = links.Take(last);
+    links.Remove(last);
+    delete gone;
+    return true;
+  }
+  return false;
+}
+
 void Synapser::CopyLinks(const Synapser& other) {
   if (&other == this) return;
   links.Clear();

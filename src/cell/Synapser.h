@@ -20,6 +20,9 @@ class Synapser {
   // is listed already. Dead handles are dropped first, keeping the order of
   // the others.
   void AddLink(const SSlave<Cell>& handle);
+  // Deletes the handle on that block, the last handle taking its place;
+  // false when none is listed.
+  bool RemoveLink(const SRefCounter<Cell>* block);
   // True when a handle on that block is listed.
   bool HasLink(const SRefCounter<Cell>* block) const;
   // Drops every handle and takes new ones on the other list's blocks.

@@ -3,10 +3,11 @@
 // share: re-centring, primitive recognition, the create mode, the boolean
 // modes of points, curves and faces and the bounding-box-tree display.
 //
-// Beside its members the block carries two weak links on wraps that the
-// creation tools keep: the target a commit adds to, and the plain NURBS
-// object last committed into, which their parameter panel reads. The links
-// are no members: they are neither stored, copied nor reset.
+// Beside its members the block carries three weak links on wraps that the
+// creation tools keep: the target a commit adds to, the parametric object
+// found after the last commit, which their parameter panel reads, and the
+// object above the target (its parent, or the parametric object that made
+// it). The links are no members: they are neither stored, copied nor reset.
 #include <cstdint>
 #include <span>
 
@@ -29,4 +30,5 @@ class CreateNToolOpt : public OptionBlock<CreateNToolOpt, 8> {
 
   SSlave<Wrap<double>, Cell> target;
   SSlave<Wrap<double>, Cell> paramTarget;
+  SSlave<Wrap<double>, Cell> owner;
 };

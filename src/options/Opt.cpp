@@ -141,3 +141,7 @@ bool SaveOptionStore(Opt& store, MemBlock& bytes) {
   }
   return AppendBlock(bytes, tree);
 }
+
+bool SaveOptionsTree(SObject<Opt>&) {
+  return false;
+}

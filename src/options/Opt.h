@@ -81,3 +81,7 @@ bool LoadOptionStore(SObject<Opt>& holder, const MemBlock& bytes);
 // are then as they were, and so are the flags, except that once the flags
 // were cleared to settle the store only the store is marked changed again.
 bool SaveOptionStore(Opt& store, MemBlock& bytes);
+// Writes the held store to the user's option tree file. Least form: there is
+// no preferences folder yet, so nothing is written, the store keeps its
+// change flags, and the answer is false. Tools call it on deactivation.
+bool SaveOptionsTree(SObject<Opt>& holder);

@@ -140,6 +140,9 @@ class CsTool : public BTool {
   OriginHnd* GetOriginHandle() const { return originHandle.Get(); }
   DepthHnd* GetDepthHandle() const { return depthHandle.Get(); }
 
+  // The button row for the creation tools' depth buttons.
+  ButGroup<double>& ToolButtonRow() { return ButtonRow(); }
+
   ButLink fixButton;
   // Spare; no behaviour here.
   ButLink spareButtons[2];

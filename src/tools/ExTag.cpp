@@ -20,6 +20,12 @@ void ExTag::LinkTarget(Tag& to) {
   to.Listeners().AddLink(master);
 }
 
+void ExTag::Unlink() {
+  Tag* t = target.Get();
+  if (t != nullptr && t->GetListeners() != nullptr) t->Listeners().RemoveLink(master.GetCounter());
+  target.Release();
+}
+
 void ExTag::CopyFrom(const Cell& source) {
   const BTag* other = KindCast<BTag>(&source, BTag::kClassId);
   if (other == nullptr || other == this) return;

@@ -22,6 +22,8 @@ class ExTag : public BTag {
 
   // Points at target and listens to it.
   void LinkTarget(Tag& target);
+  // Stops listening to the target and forgets it.
+  void Unlink();
   Tag* GetTarget() const { return target.Get(); }
 
   // The other tag's name only; the target stays.

@@ -8,6 +8,7 @@
 #include "tools/CircTool.h"
 #include "tools/ContNetPnt.h"
 #include "tools/CsCloned.h"
+#include "tools/CreateNTool.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgSelect.h"
@@ -83,5 +84,9 @@ bool RegisterToolsClasses() {
   ok = PntTool::Register() && ok;
   // The edge kind's restriction, made whole by id.
   ok = EdgSelect::Register() && ok;
+  // The core tool root and the creation tool base: abstract, made by no id.
+  ok = NTool::Register() && ok;
+  ok = CreateNTool::Register() && ok;
+  ok = CreateNTool_IsOrientHV::Register() && ok;
   return ok;
 }
