@@ -23,6 +23,8 @@
 #include "geom/Box3.h"
 #include "geom/Points.h"
 
+class NewPntCnt;
+class NurbsCurve;
 class PolygonIsland;
 class Surface;
 template <class T>
@@ -202,6 +204,22 @@ class Nurbs : public BaseNurbs {
   // map names of its own the model takes the source's.
   void AppendPointCopies(const Nurbs& source, const DynamicArray<std::int32_t>* list,
                          const CSys<double>* transform);
+
+  // --- adding what a builder made (NurbsAddElements.cpp)
+  // Moves the non-null elements of the container, in order, to the end of
+  // the elements, leaving their slots empty: each mapped out of from (when
+  // given) and into into (when given, by IntoFrame), its points numbered
+  // from the counter. Then, when any was added, the bounds go stale, the
+  // tree is dropped and the new elements' numbers become model points.
+  // Answers the element count before and the number added; nothing is
+  // added, the container untouched, when into is singular.
+  Interval AddElements(NewPntCnt& counter, Container<Element>& added, const CSys<double>* from,
+                       const CSys<double>* into);
+  // The same for one curve, which the model takes over (and deletes when it
+  // cannot add it). Answers its element index; -1 for a null curve or a
+  // singular into.
+  std::int32_t AddCurve(NewPntCnt& counter, NurbsCurve* curve, const CSys<double>* from,
+                        const CSys<double>* into);
 
   // --- builders' shared steps (NurbsBuild.cpp)
   // Moves the non-null surfaces of the container to the end of the

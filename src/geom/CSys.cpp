@@ -47,6 +47,29 @@ bool ReciprocalAxes(const CSys<double>& frame, CSys<double>& out) {
   return true;
 }
 
+namespace {
+// How far an axis may be from unit length, or two axes from orthogonal, for
+// the frame to be used by its dot products.
+constexpr double kOrthonormalTol = 1e-12;
+
+bool IsOrthonormal(const CSys<double>& f) {
+  auto near = [](double v, double want) { return std::fabs(v - want) <= kOrthonormalTol; };
+  return near(Dot(f.xAxis, f.xAxis), 1) && near(Dot(f.yAxis, f.yAxis), 1) &&
+         near(Dot(f.zAxis, f.zAxis), 1) && near(Dot(f.xAxis, f.yAxis), 0) &&
+         near(Dot(f.yAxis, f.zAxis), 0) && near(Dot(f.zAxis, f.xAxis), 0);
+}
+}  // namespace
+
+bool IntoFrame(const CSys<double>& frame, CSys<double>& out) {
+  if (!IsOrthonormal(frame)) return ReciprocalAxes(frame, out);
+  const Vec3<double>& x = frame.xAxis;
+  const Vec3<double>& y = frame.yAxis;
+  const Vec3<double>& z = frame.zAxis;
+  const Vec3<double> o = frame.ToLocalDir(frame.origin);
+  out = CSys<double>({x.x, y.x, z.x}, {x.y, y.y, z.y}, {x.z, y.z, z.z}, {-o.x, -o.y, -o.z});
+  return true;
+}
+
 CSys<double> ChainFrames(const CSys<double>& first, const CSys<double>& second) {
   return CSys<double>(second.ToGlobalDir(first.xAxis), second.ToGlobalDir(first.yAxis),
                       second.ToGlobalDir(first.zAxis), second.ToGlobal(first.origin));

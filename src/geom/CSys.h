@@ -46,6 +46,12 @@ extern template class CSys<double>;
 // out.ToGlobal(frame.ToGlobal(p)) == p. False, out unchanged, when the 3x3
 // part is singular or not finite.
 bool ReciprocalAxes(const CSys<double>& frame, CSys<double>& out);
+// The one rule for taking world points into a target frame: out applied
+// with ToGlobal gives frame coordinates. An orthonormal frame (unit,
+// orthogonal axes within 1e-12) is used as it is: its dot products, laid out
+// as a frame. Any other goes through ReciprocalAxes, which stays exact on
+// scaled and sheared frames. False, out unchanged, when frame is singular.
+bool IntoFrame(const CSys<double>& frame, CSys<double>& out);
 // The frame that applies first, then second: second.ToGlobal(first.ToGlobal(p)).
 CSys<double> ChainFrames(const CSys<double>& first, const CSys<double>& second);
 
