@@ -27,6 +27,7 @@
 #include "tools/PntTool.h"
 #include "tools/PntZone.h"
 #include "tools/PointCsTool.h"
+#include "tools/PointNTool.h"
 #include "tools/RectCorn.h"
 #include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
@@ -88,5 +89,6 @@ bool RegisterToolsClasses() {
   ok = NTool::Register() && ok;
   ok = CreateNTool::Register() && ok;
   ok = CreateNTool_IsOrientHV::Register() && ok;
+  ok = PointNTool::Register() && ok;
   return ok;
 }
