@@ -1,0 +1,132 @@
+#pragma once
+// A scene and targets for the creation tools: a focus test scene whose
+// CreateObject makes a plain NURBS wrap over a real core object (made by
+// class id), selected ones becoming the active object, whose undo steps
+// nest as the host's do and whose full-change records keep at most one per
+// wrap and open step (none outside a step); its questions answer the ids a
+// test sets. Targets derive from BWrap, so their focus buffers are real.
+// Fixtures: an empty target, a 3-segment polyline, a rectangle, a host
+// polygon wrap, and targets whose frame is scaled by 2, sheared, or has a
+// zero axis.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cell/ClassRegistry.h"
+#include "element/Nurbs.h"
+#include "element/NurbsCurve.h"
+#include "objects/NObj.h"
+#include "support/FocusScene.h"
+#include "support/SceneFixtures.h"
+#include "support/SnapStore.h"
+
+// A target wrap logging its parameter writes and model installs in order.
+class CreateTargetWrap : public TestNurbsBWrap {
+ public:
+  using TestNurbsBWrap::TestNurbsBWrap;
+  void SetIntParameter(std::int32_t id, std::int32_t value) override {
+    calls.push_back("param " + std::to_string(id) + " " + std::to_string(value));
+  }
+  void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) override {
+    calls.push_back("SetNurbs");
+    delete param;
+    TestNurbsBWrap::SetNurbs(model, selection, nullptr, undo);
+  }
+  // The installed model; null without one.
+  const Nurbs* Model() { return GetNurbsCache() != nullptr ? GetNurbsCache()->model.Get() : nullptr; }
+
+  std::vector<std::string> calls;
+};
+
+class CreateScene : public CountingFocusScene {
+ public:
+  WrapLink CreateObject(std::uint64_t classId, const char* name, const CSys<double>& frame,
+                        Wrap<double>*, bool select) override {
+    created.push_back(name != nullptr ? name : "");
+    if (failCreate) return WrapLink();
+    Cell* made = ClassRegistry::Create(classId);
+    if (made == nullptr || !ClassRegistry::IsKindOf(made->ClassId(), NObj::kClassId)) {
+      delete made;
+      return WrapLink();
+    }
+    CreateTargetWrap& w = Own(static_cast<NObj*>(made), frame);
+    w.name = name != nullptr ? name : "";
+    if (select) active = &w;
+    return WrapLink(*w.GetMaster());
+  }
+  // One record per wrap and open step; nothing outside a step.
+  void UndoFullChange(Wrap<double>& wrap) override {
+    if (!undoOpen || wrap.lastFullChangeStep == step) return;
+    wrap.lastFullChangeStep = step;
+    fullChanges.push_back(&wrap);
+  }
+  void UndoBegin(const char* label, const char* detail) override {
+    ++step;
+    TestScene::UndoBegin(label, detail);
+  }
+  bool Query(std::uint64_t classId) const override {
+    return answers.count(classId) > 0 || BScene::Query(classId);
+  }
+  bool IsActivePolygon() override { return active != nullptr && active->kind == Wrap<double>::kHostPolygon; }
+
+  // A plain NURBS target over a new core object, owned by the scene.
+  CreateTargetWrap& AddNurbsTarget(const CSys<double>& frame = {}) {
+    auto* obj = static_cast<NObj*>(ClassRegistry::Create(NObj::kClassId));
+    return Own(obj, frame);
+  }
+  // A host polygon wrap (no core object) holding model as its geometry.
+  CreateTargetWrap& AddPolygonTarget(Nurbs* model) {
+    wraps.push_back(std::make_unique<CreateTargetWrap>(this, nullptr, CSys<double>()));
+    CreateTargetWrap& w = *wraps.back();
+    w.kind = Wrap<double>::kHostPolygon;
+    w.cache.model.Set(model);
+    return w;
+  }
+
+  std::vector<std::unique_ptr<NObj>> objects;
+  std::vector<std::unique_ptr<CreateTargetWrap>> wraps;
+  std::vector<std::string> created;
+  std::set<std::uint64_t> answers;
+  bool failCreate = false;
+  std::int32_t step = 0;
+
+ private:
+  CreateTargetWrap& Own(NObj* obj, const CSys<double>& frame) {
+    objects.emplace_back(obj);
+    wraps.push_back(std::make_unique<CreateTargetWrap>(this, obj, frame));
+    CreateTargetWrap& w = *wraps.back();
+    obj->BindWrap(WrapLink(*w.GetMaster()));
+    obj->AttachScene(SceneLink(*GetMaster()));
+    return w;
+  }
+};
+
+namespace createrig {
+
+inline CSys<double> Identity() { return CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}); }
+// A frame scaled by 2 about (1, 2, 3).
+inline CSys<double> Scaled() { return CSys<double>({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {1, 2, 3}); }
+// A sheared frame: the second axis leans on the first.
+inline CSys<double> Sheared() { return CSys<double>({1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 0, 0}); }
+// A frame with a zero axis: nothing maps into it.
+inline CSys<double> ZeroAxis() { return CSys<double>({1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 0}); }
+
+// An open polyline of three segments (0,0,0), (1,0,0), (1,1,0), (2,1,0).
+inline NurbsCurve* ThreeSegmentPolyline(Nurbs* owner) {
+  VectorArray<Vec3<double>> pts;
+  for (const Vec3<double>& p : {Vec3<double>{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}}) pts.Add(p);
+  auto* c = new NurbsCurve(owner);
+  c->SetPolyline(pts, false);
+  return c;
+}
+
+// A model holding one centred 2 x 1 rectangle curve.
+inline Nurbs* RectangleModel() {
+  auto* m = new Nurbs;
+  if (NurbsCurve* c = MakeCenteredRectCurve(m, 2, 2, 1)) m->elements.Add(c, 1);
+  return m;
+}
+
+}  // namespace createrig
