@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/MemBlock.h"
+#include "c4d/C4dScene.h"
 #include "c4d/HostCompat.h"
 #include "c4d/HostPlacement.h"
 #include "cell/DArElemICell.h"
@@ -26,9 +27,30 @@ bool EditNurbsData::Init(HostNode* node) {
   if (auto* object = dynamic_cast<HostObject*>(node)) {
     ObjectColorProperties colour;
     colour.mode = kColorModeObject;
+    colour.color = maxon::HVec3{0, 0, 0};
+    colour.xray = false;
     object->SetColorProperties(colour);
   }
   return true;
+}
+
+bool EditNurbsData::Prepare(HostObject* object, bool surfaces) {
+  if (object == nullptr) return false;
+  if (C4dScene* scene = GetScene(object->GetDocument())) GetWrap(object, *scene);
+  if ((core.GetInt(NObj::kCurSur) != 0) != surfaces) return false;
+  core.ClearChangedRec();
+  if (core.cache.model.Get() == nullptr) ReadCache(object);
+  return true;
+}
+
+HostObject* EditNurbsData::GetVirtualObjects(HostObject* object, HierarchyHelp* help) {
+  return Prepare(object, true) ? NurbsData::GetVirtualObjects(object, help) : nullptr;
+}
+
+HostObject* EditNurbsData::GetContour(HostObject* object, Document* document, double detail,
+                                      HostThread* thread) {
+  return Prepare(object, false) ? NurbsData::GetContour(object, document, detail, thread)
+                                : nullptr;
 }
 
 void EditNurbsData::ResetCache(NurbsCache& cache) {

@@ -23,7 +23,14 @@ class EditNurbsData : public NurbsData {
   // The host's allocation: null when the host gives no memory.
   static NodeData* Alloc();
 
+  // Colour mode "always the object colour", black, no x-ray.
   bool Init(HostNode* node) override;
+  // The object gets its wrap in its document's scene, the core object is
+  // refreshed and its cache loaded when it has no model; then the base's
+  // geometry. Polygons only for surfaces, the contour only for curves.
+  HostObject* GetVirtualObjects(HostObject* object, HierarchyHelp* help) override;
+  HostObject* GetContour(HostObject* object, Document* document, double detail,
+                         HostThread* thread) override;
 
   const NObj* GetNObj() const override { return &core; }
   NObj* GetNObj() override { return &core; }
@@ -40,6 +47,11 @@ class EditNurbsData : public NurbsData {
   static void ResetCache(NurbsCache& cache);
 
   NObj core;
+
+ private:
+  // The steps before the base's geometry; false when the output geometry is
+  // not the one asked (surfaces or curves), or without an object.
+  bool Prepare(HostObject* object, bool surfaces);
 };
 
 }  // namespace cinema

@@ -29,7 +29,21 @@ constexpr bool IsOwnObjectType(std::int32_t type) {
 class NurbsData : public ObjectData {
  public:
   NurbsData() : master(SelfOwned, this) {}
-  ~NurbsData() override { master.Release(); }
+  // The caches go through the host, then the weak links read null.
+  ~NurbsData() override;
+  NurbsData(const NurbsData&) = delete;
+  NurbsData& operator=(const NurbsData&) = delete;
+
+  // The generated polygon object of the model, when the output geometry
+  // (1002) is surfaces: rebuilt only when the model changed since the last
+  // build. Null without a model or a cache; otherwise a host clone of the
+  // cache, phong-shaded as the object asks, which the host owns.
+  HostObject* GetVirtualObjects(HostObject* object, HierarchyHelp* help) override;
+  // The model's curves as a linear spline, when the output geometry is
+  // curves: rebuilt when the model or the detail (1003) changed. Null
+  // without a model or a cache; otherwise a host clone of the cache.
+  HostObject* GetContour(HostObject* object, Document* document, double detail,
+                         HostThread* thread) override;
 
   virtual const NurbsData* GetNurbsData() const { return this; }
   virtual NurbsData* GetNurbsData() { return this; }
@@ -124,6 +138,12 @@ class NurbsData : public ObjectData {
   static void DrawOverlays(OverlayVpt& vpt, const OverlayState& state);
 
   SMaster<NurbsData> master;
+  // The last builds and what they were built from.
+  HostObject* polygonCache = nullptr;
+  HostObject* splineCache = nullptr;
+  std::int32_t polygonStamp = 0;
+  std::int32_t splineStamp = 0;
+  std::int32_t splineDetail = 0;
 };
 
 }  // namespace cinema

@@ -10,6 +10,7 @@ inline constexpr std::uint64_t kModifyNToolId = ClassIdOf("ModifyNTool");
 inline constexpr std::uint64_t kSelNToolId = ClassIdOf("SelNTool");
 inline constexpr std::uint64_t kEditNToolId = ClassIdOf("EditNTool");
 inline constexpr std::uint64_t kDragNToolId = ClassIdOf("DragNTool");
+inline constexpr std::uint64_t kPntSelNToolId = ClassIdOf("PntSelNTool");
 inline constexpr std::uint64_t kRectSelNToolId = ClassIdOf("RectSelNTool");
 inline constexpr std::uint64_t kLassoSelNToolId = ClassIdOf("LassoSelNTool");
 inline constexpr std::uint64_t kPointNToolId = ClassIdOf("PointNTool");

@@ -28,6 +28,7 @@ SnapSettings ReadSnapSettings() {
   ReadInt(*block, SnapOpt::kGripPix, s.gripPix);
   ReadInt(*block, SnapOpt::kSelPix, s.selPix);
   ReadInt(*block, SnapOpt::kDeltaWeightPrec, s.weightDigits);
+  ReadInt(*block, SnapOpt::kDeltaAnglePrec, s.angleDigits);
   ReadInt(*block, SnapOpt::kGrid, s.grid);
   ReadInt(*block, SnapOpt::kGridAutoPix, s.gridAutoPix);
   ReadEnum<ec_GridMode>(*block, SnapOpt::kGridMode, s.gridMode);

@@ -11,6 +11,8 @@ struct SnapSettings {
   std::int32_t selPix = 5;
   // Decimals of weight labels.
   std::int32_t weightDigits = 2;
+  // Decimal powers below one degree of an angle entry's step.
+  std::int32_t angleDigits = 0;
   // Grid snapping on (non-zero).
   std::int32_t grid = 0;
   // 0 the automatic step from gridAutoPix, else gridFixDist.

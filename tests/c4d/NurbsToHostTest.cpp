@@ -10,14 +10,22 @@
 #include "c4d/C4dNurbs.h"
 #include "c4d/C4dSysIO.h"
 #include "c4d/C4dTestHost.h"
+#include "c4d/EditNurbsData.h"
 #include "c4d/NurbsToHost.h"
+#include "cinema/HostGeometry.h"
+#include "cinema/HostIds.h"
 #include "cinema/HostMaterial.h"
+#include "cinema/HostObject.h"
 #include "cinema/HostSelection.h"
 #include "cinema/HostTag.h"
+#include "cinema/ObjectAllocation.h"
+#include "cinema/Registration.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
 #include "element/Quad.h"
 #include "geom/NSeg3.h"
+#include "model/NurbsCache.h"
+#include "objects/NObj.h"
 #include "support/HostMeshes.h"
 
 namespace {
@@ -276,6 +284,83 @@ TEST(C4dSysIO, MakeHostStringAppendsDecodedText) {
   EXPECT_EQ(Utf8(cinema::C4dSysIO::MakeHostString(maxon::HString(), " Selection")), " Selection");
   EXPECT_EQ(Utf8(cinema::C4dSysIO::MakeHostString(maxon::HString("\xc3\xa9t\xc3\xa9"), nullptr)),
             "\xc3\xa9t\xc3\xa9");
+}
+
+}  // namespace
+
+namespace {
+
+// The plain NURBS object's generated geometry: polygons for surfaces, the
+// contour for curves; a cache is rebuilt only when the model changed (the
+// contour also when the detail changed), and the host always gets a new
+// clone. A mark written on the cache shows whether it was kept.
+TEST(PlainNurbsGeometryTest, CachesRebuildOnlyOnAChange) {
+  c4dtest::TestHost t([] {
+    return cinema::RegisterObjectPlugin(cinema::kPlainNurbsType, "#$00 Nurbs", 0,
+                                        &cinema::EditNurbsData::Alloc, "", nullptr, 0);
+  });
+  ASSERT_TRUE(t.started);
+  cinema::HostObject* object = cinema::AllocObject(cinema::kPlainNurbsType);
+  ASSERT_NE(object, nullptr);
+  auto* data = dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData());
+  ASSERT_NE(data, nullptr);
+  // Black in the object colour, no x-ray.
+  const cinema::ObjectColorProperties colour = object->GetColorProperties();
+  EXPECT_EQ(colour.mode, 2);
+  EXPECT_EQ(colour.color.x, 0.0);
+  EXPECT_FALSE(colour.xray);
+
+  NurbsCache& cache = data->core.cache;
+  auto install = [&cache] {
+    auto m = PentagonAndSquare();
+    m->elements.Append(Polyline(*m, {5, 6, 7, 8}, true));
+    cache.SetModel(m.release(), cache.changeCounter + 1, nullptr, nullptr, nullptr, 0, nullptr);
+  };
+  auto take = [](cinema::HostObject* made) {
+    std::unique_ptr<cinema::HostObject, void (*)(cinema::HostObject*)> owned(
+        made, [](cinema::HostObject* o) { cinema::FreeObject(o); });
+    return owned;
+  };
+  install();
+  const maxon::HString mark("kept");
+
+  // Curves: no polygons; the contour is built, then kept until the model
+  // or the detail changes.
+  EXPECT_EQ(take(data->GetVirtualObjects(object, nullptr)).get(), nullptr);
+  EXPECT_EQ(data->polygonCache, nullptr);
+  auto contour = take(data->GetContour(object, nullptr, 0, nullptr));
+  ASSERT_NE(contour.get(), nullptr);
+  ASSERT_NE(data->splineCache, nullptr);
+  EXPECT_NE(contour.get(), data->splineCache);
+  EXPECT_EQ(contour->GetType(), cinema::kTypeSpline);
+  data->splineCache->SetName(mark);
+  EXPECT_EQ(take(data->GetContour(object, nullptr, 0, nullptr))->GetName(), mark);
+  data->core.SetInt(NObj::kNurbsDiv, data->core.GetInt(NObj::kNurbsDiv) + 2);
+  EXPECT_NE(take(data->GetContour(object, nullptr, 0, nullptr))->GetName(), mark);
+  data->splineCache->SetName(mark);
+  install();
+  EXPECT_NE(take(data->GetContour(object, nullptr, 0, nullptr))->GetName(), mark);
+
+  // Surfaces: no contour; polygons kept through a detail change, rebuilt
+  // after a model change.
+  data->core.SetInt(NObj::kCurSur, 1);
+  EXPECT_EQ(take(data->GetContour(object, nullptr, 0, nullptr)).get(), nullptr);
+  auto polygons = take(data->GetVirtualObjects(object, nullptr));
+  ASSERT_NE(polygons.get(), nullptr);
+  ASSERT_NE(data->polygonCache, nullptr);
+  EXPECT_NE(polygons.get(), data->polygonCache);
+  EXPECT_EQ(polygons->GetType(), cinema::kTypePolygon);
+  data->polygonCache->SetName(mark);
+  data->core.SetInt(NObj::kNurbsDiv, data->core.GetInt(NObj::kNurbsDiv) + 2);
+  EXPECT_EQ(take(data->GetVirtualObjects(object, nullptr))->GetName(), mark);
+  install();
+  EXPECT_NE(take(data->GetVirtualObjects(object, nullptr))->GetName(), mark);
+
+  // Without a model neither is given.
+  cache.SetModel(nullptr, cache.changeCounter + 1, nullptr, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(data->NurbsData::GetVirtualObjects(object, nullptr), nullptr);
+  EXPECT_EQ(data->NurbsData::GetContour(object, nullptr, 0, nullptr), nullptr);
+  cinema::FreeObject(object);
 }
 
 }  // namespace

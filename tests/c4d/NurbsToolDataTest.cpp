@@ -21,10 +21,13 @@
 #include "cinema/Document.h"
 #include "cinema/HostIds.h"
 #include "cinema/KeyboardState.h"
+#include "cinema/MessageRecords.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
 #include "cinema/Registration.h"
 #include "maxon/HostHeap.h"
+#include "objects/Controls.h"
+#include "options/Opt.h"
 #include "support/ToolStandIns.h"
 #include "system/SysIO.h"
 #include "tools/CsTool.h"
@@ -209,10 +212,14 @@ TEST_F(NurbsToolDataTest, DragLoopRefreshesAfterPressAndEveryStep) {
   EXPECT_EQ(Sub().releases, 2);
 }
 
+// The point selection tool rebuilds its own bar on a right press, which
+// then runs as a press.
 TEST_F(NurbsToolDataTest, RightButtonDragsOnItsOwnCodeOtherChannelsAreRefused) {
-  Start("RectNTool");
+  Start("PntSelNTool");
   if (HasFatalFailure()) return;
   EXPECT_TRUE(Press(20, 30, {{1, 1}}, cinema::kChannelRight).answer);
+  EXPECT_EQ(Core().deactivations, 1);
+  EXPECT_EQ(Core().activations, 2);
   EXPECT_TRUE(Logged("drag start 0xf001 20.000 30.000 flags 3"));
   EXPECT_EQ(Sub().presses, 1);
   EXPECT_EQ(Sub().releases, 1);
@@ -411,6 +418,234 @@ TEST_F(NurbsToolDataTest, HookDrawsTheActiveChoiceInTheOverlayPass) {
   EXPECT_TRUE(hook->Draw(nullptr, host->doc, view, nullptr, nullptr, 4));
   EXPECT_EQ(Sub().draws, before);
   FreePlaced(data);
+}
+
+
+// A right press with a creation tool: before any press there is no live
+// choice, so the host is asked for the point selection tool (not registered
+// here: refused and logged); after a press the live choice is released and
+// no event is dispatched. Both tell the host and refresh its attributes.
+TEST_F(NurbsToolDataTest, RightPressReleasesOrSwitchesWithACreationTool) {
+  Start("RectNTool");
+  if (HasFatalFailure()) return;
+  host->host.ClearCallLog();
+  EXPECT_TRUE(Press(10, 10, {{2, 0}}, cinema::kChannelRight).answer);
+  EXPECT_TRUE(Logged("active tool refused: 1060349"));
+  EXPECT_TRUE(Logged("core-message 1129145193 container 1001077"));
+  EXPECT_FALSE(Logged("drag start 0xf001 10.000 10.000 flags 3"));
+  EXPECT_EQ(Sub().presses, 0);
+  EXPECT_EQ(Core().activations, 0);
+
+  Press(10, 10, {});
+  ASSERT_EQ(scene->focus.GetActiveChoice(), &Core());
+  host->host.ClearCallLog();
+  EXPECT_TRUE(Press(10, 10, {{2, 0}}, cinema::kChannelRight).answer);
+  EXPECT_EQ(Core().deactivations, 1);
+  EXPECT_EQ(scene->focus.GetActiveChoice(), nullptr);
+  EXPECT_EQ(Sub().presses, 1);
+  EXPECT_EQ(Sub().releases, 1);
+  EXPECT_TRUE(Logged("core-message 1129145193 container 1001077"));
+  EXPECT_FALSE(Logged("active tool refused: 1060349"));
+
+  // Without a bar class and a live choice the right press is a press.
+  scene->focus.activeClassId = 0;
+  host->host.ClearCallLog();
+  EXPECT_TRUE(Press(10, 10, {{2, 0}}, cinema::kChannelRight).answer);
+  EXPECT_TRUE(Logged("drag start 0xf001 10.000 10.000 flags 3"));
+}
+
+// Steps whose deltas are all zero dispatch nothing between press and
+// release.
+TEST_F(NurbsToolDataTest, ZeroDeltaDragDispatchesOnlyPressAndRelease) {
+  Start("RectNTool");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Press(30, 40, {{0, 0}, {0, 0}, {0, 0}}).answer);
+  EXPECT_EQ(Sub().presses, 1);
+  EXPECT_EQ(Sub().drags, 0);
+  EXPECT_EQ(Sub().releases, 1);
+  EXPECT_EQ(Sub().releaseAt.x, Sub().pressAt.x);
+  EXPECT_EQ(Sub().releaseAt.y, Sub().pressAt.y);
+}
+
+// The undo steps of the entry points: the start's stays open and takes the
+// first press, which closes it; each later press has its own step; a key
+// the tool refuses leaves its step open, a taken one closes it; the end
+// closes what is open.
+TEST_F(NurbsToolDataTest, EntryPointsBracketTheirChangesInUndoSteps) {
+  Start("RectNTool");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(scene->undoOpen);
+  EXPECT_EQ(host->host.UndoText(host->doc), "undo step 1 open\n");
+  Press(10, 10, {{1, 0}});
+  EXPECT_FALSE(scene->undoOpen);
+  EXPECT_EQ(host->host.UndoText(host->doc), "undo step 1\n");
+  Press(10, 10, {{1, 0}});
+  EXPECT_EQ(host->host.UndoText(host->doc), "undo step 1\nundo step 2\n");
+
+  Core().keyResult = 0;
+  host->host.Key(view, cinema::kKeyDelete, 0);
+  EXPECT_TRUE(scene->undoOpen);
+  Core().keyResult = 1;
+  host->host.Key(view, cinema::kKeyDelete, 0);
+  EXPECT_FALSE(scene->undoOpen);
+  EXPECT_EQ(host->host.UndoText(host->doc), "undo step 1\nundo step 2\nundo step 3\n");
+  // A key without a command opens nothing.
+  host->host.Key(view, 'B', 0);
+  EXPECT_FALSE(scene->undoOpen);
+
+  cinema::ParamSet settings;
+  tool->InitTool(host->doc, settings, nullptr);
+  EXPECT_TRUE(scene->undoOpen);
+  tool->FreeTool(host->doc, settings);
+  EXPECT_FALSE(scene->undoOpen);
+  // The press of a drag tool makes it the active choice anew.
+  Start("DragNTool");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Core().activations, 1);
+  Press(10, 10, {{1, 0}});
+  EXPECT_EQ(Core().deactivations, 1);
+  EXPECT_EQ(Core().activations, 2);
+  EXPECT_EQ(scene->focus.GetActiveChoice(), &Core());
+}
+
+// A handled parameter change leaves its step open until the end of the user
+// interaction, which closes it and writes its console line every time;
+// without a document nothing opens.
+TEST_F(NurbsToolDataTest, ParameterChangeStepEndsWithTheInteraction) {
+  Start("RectNTool", true);
+  if (HasFatalFailure()) return;
+  cinema::ParamSet settings;
+  tool->FreeTool(host->doc, settings);
+  tool->InitTool(host->doc, settings, nullptr);
+  scene->UndoEnd("", "");
+  const std::int32_t depth = 1000 + CsTool::kDepth;
+  std::int32_t flags = 0;
+  EXPECT_FALSE(tool->NurbsToolData::SetDParameter(nullptr, settings, cinema::ElemId(depth),
+                                   cinema::ParamValue::Real(2), flags));
+  EXPECT_FALSE(scene->undoOpen);
+  EXPECT_NE(static_cast<const DblCell*>(Core().GetTool()->GetMember(CsTool::kDepth)->GetValue())
+                ->value,
+            2.0);
+  EXPECT_FALSE(tool->NurbsToolData::SetDParameter(host->doc, settings, cinema::ElemId(depth),
+                                   cinema::ParamValue::Real(2), flags));
+  EXPECT_EQ(flags, 0);
+  EXPECT_TRUE(scene->undoOpen);
+  EXPECT_EQ(
+      static_cast<const DblCell*>(Core().GetTool()->GetMember(CsTool::kDepth)->GetValue())->value,
+      2.0);
+  flags = cinema::kParamFlagHandled;
+  EXPECT_TRUE(tool->NurbsToolData::SetDParameter(host->doc, settings, cinema::ElemId(depth),
+                                  cinema::ParamValue::Real(3), flags));
+  for (int round = 0; round < 2; ++round) {
+    host->host.ClearConsole();
+    EXPECT_FALSE(tool->Message(host->doc, settings, 31, nullptr));
+    EXPECT_FALSE(scene->undoOpen);
+    // The line comes first; the scene's undo trace may follow.
+    ASSERT_FALSE(host->host.Console().empty());
+    const headless::ConsoleLine& line = host->host.Console().front();
+    EXPECT_EQ(line.text, "NurbsToolData::Message() - MSG_DESCRIPTION_USERINTERACTION_END");
+    EXPECT_EQ(line.flags, 15);
+    EXPECT_EQ(line.file, "C4D/_ToolData/NurbsToolData");
+  }
+}
+
+// The other messages: the flag record's named fields, the tool clear and
+// release requests, and description buttons, which the test tool refuses.
+TEST_F(NurbsToolDataTest, MessagesSetTheFlagRecordAndReleaseTheTool) {
+  Start("RectNTool");
+  if (HasFatalFailure()) return;
+  cinema::ParamSet settings;
+  EXPECT_EQ(tool->GetState(host->doc), 0x40000000);
+  EXPECT_EQ(tool->GetState(nullptr), 0x40000000);
+  cinema::ToolFlagRecord record;
+  EXPECT_FALSE(tool->Message(host->doc, settings, cinema::kMsgToolFlags, &record));
+  EXPECT_EQ(record.toolHandles, 1);
+  EXPECT_EQ(record.hostDefault, 0);
+  Press(10, 10, {});
+  ASSERT_EQ(scene->focus.GetActiveChoice(), &Core());
+  for (const std::int32_t type : {1013, 1014, 1015}) {
+    scene->focus.SetChoice(&Core());
+    const std::int32_t before = Core().deactivations;
+    EXPECT_FALSE(tool->Message(host->doc, settings, type, nullptr)) << type;
+    EXPECT_EQ(Core().deactivations, before + 1) << type;
+    EXPECT_EQ(scene->focus.GetActiveChoice(), nullptr) << type;
+  }
+  // The test tool needs no rebuild: message 7 keeps it.
+  scene->focus.SetChoice(&Core());
+  EXPECT_FALSE(tool->Message(host->doc, settings, 7, nullptr));
+  EXPECT_EQ(scene->focus.GetActiveChoice(), &Core());
+  cinema::DescriptionCommand command;
+  command.id = cinema::ElemId(1068);
+  EXPECT_FALSE(tool->Message(host->doc, settings, 18, &command));
+  EXPECT_FALSE(tool->Message(host->doc, settings, 18, nullptr));
+  EXPECT_FALSE(tool->Message(host->doc, settings, 12345, nullptr));
+}
+
+// A core tool that declares two elements and enables only one.
+class DescribedNTool final : public c4dplug::TestNTool {
+ public:
+  DescribedNTool() : TestNTool("RectNTool", true) {}
+  void AddDescription(Controls& c) override {
+    c.AddGroup(10, 0, "Group", 1);
+    c.AddReal(11, 10, "Width", kUnitLength, 0, 0.0, 5.0);
+  }
+  bool GetEnabling(std::int32_t id) const override { return id != 11; }
+};
+
+class DescribedToolData final : public cinema::NurbsToolData {
+ public:
+  const Choice& ToolForRead() const override { return core; }
+  Choice& ToolForEdit() override { return core; }
+  DescribedNTool core;
+};
+
+// The description is filled, marked loaded, and still answered false; a
+// tool without a scene is bound first. Parameters the tool answers are
+// marked answered; enabling is the tool's, true without a document.
+TEST(NurbsToolDataDescriptionTest, FillsAnswersFalseAndReadsParameters) {
+  DescribedToolData* tool = nullptr;
+  c4dtest::TestHost t([&tool] {
+    c4dplug::RegisterTestToolClasses();
+    OptHolder().Set(new Opt);
+    tool = cinema::PlaceInHost<DescribedToolData>();
+    return cinema::RegisterToolPlugin(kToolId, "Described", 0, nullptr, "", tool);
+  });
+  ASSERT_TRUE(t.started);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(t.doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                                  cinema::ParamValue::Int32(kToolId)));
+  cinema::ParamSet settings;
+  tool->FreeTool(t.doc, settings);
+  ASSERT_EQ(tool->core.GetScene(), nullptr);
+  const headless::DescribeResult all = t.host.DescribeTool(kToolId, nullptr);
+  ASSERT_TRUE(all.called);
+  EXPECT_FALSE(all.answer);
+  EXPECT_EQ(all.flags & cinema::kParamFlagHandled, cinema::kParamFlagHandled);
+  ASSERT_EQ(all.elements.size(), 2u);
+  EXPECT_EQ(all.elements[1].id.levels[0].id, 11);
+  EXPECT_EQ(all.elements[1].settings.GetInt32(cinema::kDescUnit), kUnitLength);
+  EXPECT_EQ(tool->core.GetScene(), cinema::GetScene(t.doc));
+  std::int32_t flags = 0;
+  EXPECT_FALSE(tool->GetDDescription(t.doc, settings, nullptr, flags));
+  EXPECT_EQ(flags, 0);
+
+  // The test tool answers its typed values.
+  cinema::ParamValue value;
+  flags = 0;
+  EXPECT_TRUE(tool->GetDParameter(t.doc, settings, cinema::ElemId(1000 + CsTool::kDepth), value,
+                                  flags));
+  EXPECT_EQ(flags, cinema::kParamFlagHandled);
+  EXPECT_EQ(value.GetKind(), cinema::ParamKind::kReal);
+  flags = 0;
+  EXPECT_FALSE(tool->GetDParameter(t.doc, settings, cinema::ElemId(11), value, flags));
+  flags = cinema::kParamFlagHandled;
+  EXPECT_TRUE(tool->GetDParameter(nullptr, settings, cinema::ElemId(11), value, flags));
+
+  EXPECT_TRUE(t.host.GetToolEnabling(kToolId, 10));
+  EXPECT_FALSE(t.host.GetToolEnabling(kToolId, 11));
+  const cinema::ParamValue none;
+  EXPECT_TRUE(tool->GetDEnabling(nullptr, settings, cinema::ElemId(11), none, 0, nullptr));
+  OptHolder().Clear();
 }
 
 }  // namespace

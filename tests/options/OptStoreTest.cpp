@@ -605,3 +605,16 @@ TEST(OptionStore, AnswersNoMessages) {
 }
 
 }  // namespace
+
+// Without a preferences folder the tree file cannot be written: nothing is
+// settled and the store stays unsaved.
+TEST(OptionStore, SavingTheTreeWithoutAPreferencesFolderFails) {
+  SObject<Opt> empty;
+  EXPECT_FALSE(SaveOptionsTree(empty));
+
+  SObject<Opt> holder(new Opt);
+  holder.Get()->GetPersistentMember(Opt::kNurbsDiv)->SetChanged();
+  EXPECT_FALSE(SaveOptionsTree(holder));
+  EXPECT_TRUE(holder.Get()->IsChanged());
+  EXPECT_TRUE(holder.Get()->GetPersistentMember(Opt::kNurbsDiv)->IsChanged());
+}

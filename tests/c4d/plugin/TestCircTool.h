@@ -55,6 +55,10 @@ class CircToolData : public TypedToolData {
   bool SetDParameter(cinema::Document* document, cinema::ParamSet& settings,
                      const cinema::ElemId& id, const cinema::ParamValue& value,
                      std::int32_t& flags) override;
+  // The circle mode is set only.
+  bool Takes(std::int32_t id) override {
+    return id == TestCircTool::kModeParam || TypedToolData::Takes(id);
+  }
 
   CircNTool core;
 };

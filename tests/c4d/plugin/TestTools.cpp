@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "c4d/C4dControls.h"
 #include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/EnumICell.h"
@@ -205,59 +206,17 @@ bool TestNTool::SetParameter(Controls& controls, std::int32_t id) {
   return typedvalues::Set(GetToolForEdit(), controls, id);
 }
 
-namespace {
-
-// The one value of a host parameter call: an incoming one for a set, the
-// answer of a query. Declares nothing.
-class ValueControls final : public Controls {
- public:
-  explicit ValueControls(const cinema::ParamValue& in) : in(in) {}
-
-  void AddGroup(std::int32_t, std::int32_t, const char*, std::int32_t) override {}
-  void AddSeparator(std::int32_t, std::int32_t) override {}
-  void AddButton(std::int32_t, std::int32_t, const char*) override {}
-  void AddBool(std::int32_t, std::int32_t, const char*, bool) override {}
-  void AddLong(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t,
-               bool) override {}
-  void AddCycle(std::int32_t, std::int32_t, const char*, const LabelTable&, bool) override {}
-  void AddCycleList(std::int32_t, std::int32_t, const char*, const LabelTable&, bool) override {}
-  void AddReal(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t, double,
-               double) override {}
-  void AddText(std::int32_t, std::int32_t, const char*) override {}
-
-  std::int32_t GetLong(std::int32_t) override { return in.GetInt32(); }
-  void SetLong(std::int32_t, std::int32_t value) override {
-    out = cinema::ParamValue::Int32(value);
-  }
-  double GetReal(std::int32_t) override { return in.GetReal(); }
-  void SetReal(std::int32_t, double value) override { out = cinema::ParamValue::Real(value); }
-
-  const cinema::ParamValue& in;
-  cinema::ParamValue out;
-};
-
-}  // namespace
-
-bool TypedToolData::GetDParameter(cinema::Document*, cinema::ParamSet&, const cinema::ElemId& id,
-                                  cinema::ParamValue& value, std::int32_t& flags) {
-  const cinema::ParamValue none;
-  ValueControls controls(none);
-  if (!ToolForEdit().GetParameter(controls, id.First())) return false;
-  value = controls.out;
-  flags |= cinema::kParamFlagHandled;
-  return true;
+bool TypedToolData::SetDParameter(cinema::Document* document, cinema::ParamSet& settings,
+                                  const cinema::ElemId& id, const cinema::ParamValue& value,
+                                  std::int32_t& flags) {
+  NurbsToolData::SetDParameter(document, settings, id, value, flags);
+  return Takes(id.First());
 }
 
-bool TypedToolData::SetDParameter(cinema::Document*, cinema::ParamSet&, const cinema::ElemId& id,
-                                  const cinema::ParamValue& value, std::int32_t& flags) {
-  ValueControls controls(value);
-  Choice& tool = ToolForEdit();
-  if (!tool.SetParameter(controls, id.First())) return false;
-  // The sub-tool takes the value as after a gesture step.
-  tool.ClearChangedRec();
-  cinema::DrawViews(cinema::kRedrawDefault);
-  flags |= cinema::kParamFlagHandled;
-  return true;
+bool TypedToolData::Takes(std::int32_t id) {
+  cinema::ParamValue probe;
+  cinema::C4dControls controls = cinema::C4dControls::Answering(probe);
+  return ToolForEdit().GetParameter(controls, id);
 }
 
 bool RegisterTestToolClasses() {

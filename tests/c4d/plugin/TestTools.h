@@ -164,17 +164,16 @@ class TestNTool : public Choice {
 };
 
 // A tool plug-in over a test core tool whose typed values are set and read
-// through the host's tool parameters: the core tool answers the id, then
-// (on a set) the tool is refreshed and the views redrawn. Other ids keep the
-// host's settings.
+// through the host's tool parameters by the real parameter calls. A set
+// answers whether the core tool takes the id, so that the scenario tools
+// can print their state after it.
 class TypedToolData : public cinema::NurbsToolData {
  public:
-  bool GetDParameter(cinema::Document* document, cinema::ParamSet& settings,
-                     const cinema::ElemId& id, cinema::ParamValue& value,
-                     std::int32_t& flags) override;
   bool SetDParameter(cinema::Document* document, cinema::ParamSet& settings,
                      const cinema::ElemId& id, const cinema::ParamValue& value,
                      std::int32_t& flags) override;
+  // By default the ids the core tool answers a query of.
+  virtual bool Takes(std::int32_t id);
 };
 
 // The tool plug-in of one test core tool.

@@ -1,0 +1,83 @@
+#include "c4d/HostPlugins.h"
+
+#include <cstddef>
+
+#include "c4d/C4dSysIO.h"
+#include "c4d/EditNurbsData.h"
+#include "c4d/HostPlacement.h"
+#include "c4d/NurbsData.h"
+#include "c4d/QuarnHookData.h"
+#include "c4d/ToolPlugins.h"
+#include "cinema/AutoBitmap.h"
+#include "cinema/Registration.h"
+#include "cinema/ToolData.h"
+#include "maxon/HString.h"
+
+namespace cinema {
+
+namespace {
+
+enum class Kind { kSceneHook, kObject, kTool };
+
+// One registration: what the host shows and stores, and how the plug-in
+// object comes to be (an allocation function, or a tool object).
+struct Row {
+  Kind kind;
+  std::int32_t id;
+  const char* name;
+  std::int32_t info;
+  const char* icon;  // null: none
+  const char* help;  // null: none
+  DataAllocator allocate;
+  ToolData* (*makeTool)();
+};
+
+template <class T>
+ToolData* MakeTool() {
+  return PlaceInHost<T>();
+}
+
+constexpr std::int32_t kHookInfo = 0x30000001;
+constexpr std::int32_t kPlainNurbsInfo = 0x484;
+
+// In registration order. A tool is one row here, as
+//   {Kind::kTool, 1056590, "#$22 Rectangle", 0, "quarn_rect.png",
+//    "Create Rectangle 2027.00 c4d BETA", nullptr, &MakeTool<RectNToolData>},
+// and its class one line in ToolPlugins.h.
+constexpr Row kRows[] = {
+    {Kind::kSceneHook, kSceneHookId, "QuarnSceneHook", kHookInfo, nullptr, nullptr,
+     &QuarnHookData::Alloc, nullptr},
+    {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
+     &EditNurbsData::Alloc, nullptr},
+};
+
+maxon::HString Host(const char* text) {
+  return C4dSysIO::MakeHostString(maxon::HString(), text);
+}
+
+bool Register(const Row& row) {
+  const maxon::HString name = Host(row.name);
+  switch (row.kind) {
+    case Kind::kSceneHook:
+      return RegisterSceneHookPlugin(row.id, name, row.info, row.allocate, kSceneHookPriority, 0);
+    case Kind::kObject: {
+      const AutoBitmap icon(Host(row.icon));
+      return RegisterObjectPlugin(row.id, name, row.info, row.allocate, maxon::HString(), icon, 0);
+    }
+    case Kind::kTool: {
+      const AutoBitmap icon(Host(row.icon));
+      return RegisterToolPlugin(row.id, name, row.info, icon, Host(row.help), row.makeTool());
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool RegisterHostPlugins() {
+  bool ok = true;
+  for (const Row& row : kRows) ok = Register(row) && ok;
+  return ok;
+}
+
+}  // namespace cinema

@@ -1,0 +1,24 @@
+#pragma once
+// The tool plug-ins of the core tools: each holds its core tool as its only
+// member, built in place with the plug-in object and destroyed with it. A
+// tool's class is one line below; its registration is one row of the
+// plug-in table.
+#include "c4d/NurbsToolData.h"
+#include "objects/Choice.h"
+
+namespace cinema {
+
+template <class Core>
+class CoreToolData final : public NurbsToolData {
+ public:
+  const Choice& ToolForRead() const override { return core; }
+  Choice& ToolForEdit() override { return core; }
+
+  Core core;
+};
+
+// One line per tool, in the plug-in table's order, as
+//   using RectNToolData = CoreToolData<RectNTool>;
+// with the core tool's header included above.
+
+}  // namespace cinema
