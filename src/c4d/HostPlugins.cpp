@@ -49,6 +49,8 @@ constexpr Row kRows[] = {
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
      &EditNurbsData::Alloc, nullptr},
+    {Kind::kTool, 1056589, "#$20 Point", 0, "quarn_point.png", "Create Point 2027.00 c4d BETA",
+     nullptr, &MakeTool<PointNToolData>},
 };
 
 maxon::HString Host(const char* text) {

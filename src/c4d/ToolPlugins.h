@@ -5,6 +5,7 @@
 // plug-in table.
 #include "c4d/NurbsToolData.h"
 #include "objects/Choice.h"
+#include "tools/PointNTool.h"
 
 namespace cinema {
 
@@ -20,5 +21,6 @@ class CoreToolData final : public NurbsToolData {
 // One line per tool, in the plug-in table's order, as
 //   using RectNToolData = CoreToolData<RectNTool>;
 // with the core tool's header included above.
+using PointNToolData = CoreToolData<PointNTool>;
 
 }  // namespace cinema
