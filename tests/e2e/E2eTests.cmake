@@ -1,16 +1,33 @@
-# The default scenario against the real plug-in library.
+# The product library in the headless host. Each scenario runs in a fresh
+# copy of its folder under the build tree (RunInCopy.cmake): the default
+# scenario of host/scenarios, and every tests/e2e/scenarios/<name>.scn with
+# its expected stdout <name>.out. A scenario's "# obj <file> <vertices>
+# <faces> <lines>" line pins the counts of the OBJ file it writes.
 if(HOST_SDK_RELEASE STREQUAL "older")
   set(plugin quarn2020)
 else()
   set(plugin valdomere)
 endif()
-add_test(NAME e2e_default_scenario
-         COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:headless-host>
-                 -DPLUGIN=$<TARGET_FILE:${plugin}>
-                 -DSCENARIO=${PROJECT_SOURCE_DIR}/host/scenarios/default.scn
-                 -DEXPECTED=${PROJECT_SOURCE_DIR}/tests/e2e/default.out
-                 -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
-                 -P ${PROJECT_SOURCE_DIR}/tests/host/RunScenario.cmake)
+
+function(e2e_in_copy test folder scenario expected)
+  add_test(NAME ${test}
+           COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:headless-host>
+                   -DPLUGIN=$<TARGET_FILE:${plugin}> -DFOLDER=${folder}
+                   -DCOPY=${CMAKE_CURRENT_BINARY_DIR}/e2e/${test} -DNAME=${scenario}
+                   -DEXPECTED=${expected} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+                   -P ${PROJECT_SOURCE_DIR}/tests/e2e/RunInCopy.cmake)
+endfunction()
+
+e2e_in_copy(e2e_default_scenario ${PROJECT_SOURCE_DIR}/host/scenarios default.scn
+            ${PROJECT_SOURCE_DIR}/tests/e2e/default.out)
+
+file(GLOB e2e_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/scenarios/*.scn)
+foreach(scn ${e2e_scenarios})
+  get_filename_component(name ${scn} NAME_WE)
+  get_filename_component(file ${scn} NAME)
+  e2e_in_copy(e2e_${name} ${PROJECT_SOURCE_DIR}/tests/e2e/scenarios ${file}
+              ${PROJECT_SOURCE_DIR}/tests/e2e/scenarios/${name}.out)
+endforeach()
 
 # The same plug-in beside a res folder answers the resource message with true.
 add_test(NAME e2e_resources_beside_the_library

@@ -1,0 +1,149 @@
+// The end-to-end scenarios in process: each script runs through the
+// scenario driver against this program as the plug-in, with the product's
+// plug-in table, in a fresh copy of its folder under the build tree. Its
+// printout must equal the expected file byte for byte, and the OBJ file it
+// writes holds the drawn vertices (within 1e-9) and the counts of faces and
+// lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScenarioRunner.h"
+#include "base/Vec3.h"
+#include "c4d/C4dTestHost.h"
+#include "c4d/HostPlugins.h"
+#include "c4d/plugin/TestTools.h"
+#include "cinema/PluginEntry.h"
+#include "headless/Host.h"
+#include "options/Opt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using V3 = Vec3<double>;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct ObjCounts {
+  std::vector<V3> vertices;
+  int faces = 0;
+  int lines = 0;
+};
+
+ObjCounts ReadObj(const fs::path& path) {
+  ObjCounts obj;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "v") {
+      V3 v{0, 0, 0};
+      words >> v.x >> v.y >> v.z;
+      obj.vertices.push_back(v);
+    } else if (kind == "f") {
+      ++obj.faces;
+    } else if (kind == "l") {
+      ++obj.lines;
+    }
+  }
+  return obj;
+}
+
+// Every vertex of want is met by one of got within 1e-9, and the other way.
+bool SameVertexSet(const std::vector<V3>& got, const std::vector<V3>& want) {
+  auto near = [](const V3& a, const V3& b) {
+    return std::abs(a.x - b.x) <= 1e-9 && std::abs(a.y - b.y) <= 1e-9 &&
+           std::abs(a.z - b.z) <= 1e-9;
+  };
+  auto covered = [&near](const std::vector<V3>& a, const std::vector<V3>& b) {
+    for (const V3& p : a) {
+      bool found = false;
+      for (const V3& q : b) found = found || near(p, q);
+      if (!found) return false;
+    }
+    return true;
+  };
+  return covered(got, want) && covered(want, got);
+}
+
+struct ScenarioRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+  fs::path copy;
+};
+
+// The product's start as far as it is built: the classes, the store, the
+// plug-in table.
+bool ProductStart() {
+  c4dplug::RegisterTestToolClasses();
+  if (OptHolder().Get() == nullptr) OptHolder().Set(new Opt);
+  return cinema::RegisterHostPlugins();
+}
+
+ScenarioRun RunInCopy(const fs::path& folder, const std::string& name) {
+  ScenarioRun run;
+  run.copy = fs::path(VALDO_TEST_BINARY_DIR) / "e2e_in_process" / fs::path(name).stem();
+  fs::remove_all(run.copy);
+  fs::create_directories(run.copy);
+  fs::copy(folder, run.copy, fs::copy_options::recursive);
+  c4dtest::PluginStartHook() = &ProductStart;
+  {
+    headless::Host host;
+    host.Attach(&c4d_main, std::string());
+    std::ostringstream out;
+    std::ostringstream err;
+    headless::ScenarioRunner runner(host, out, err);
+    run.code = runner.RunText(ReadText(run.copy / name), name, run.copy.string());
+    run.out = out.str();
+    run.err = err.str();
+  }
+  OptHolder().Clear();
+  return run;
+}
+
+const fs::path kSource = VALDO_SOURCE_DIR;
+
+struct Scenario {
+  fs::path folder;
+  const char* name;
+  fs::path expected;
+  // The OBJ file written (empty: none) and what it holds.
+  const char* obj;
+  std::vector<V3> vertices;
+  int faces;
+  int lines;
+};
+
+TEST(E2eScenarioTest, ScenariosInProcess) {
+  const fs::path e2e = kSource / "tests" / "e2e";
+  const Scenario rows[] = {
+      {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "", {}, 0, 0},
+  };
+  for (const Scenario& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ScenarioRun run = RunInCopy(row.folder, row.name);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, ReadText(row.expected));
+    if (*row.obj == 0) continue;
+    const ObjCounts obj = ReadObj(run.copy / row.obj);
+    EXPECT_TRUE(SameVertexSet(obj.vertices, row.vertices));
+    EXPECT_EQ(obj.faces, row.faces);
+    EXPECT_EQ(obj.lines, row.lines);
+  }
+}
+
+}  // namespace
