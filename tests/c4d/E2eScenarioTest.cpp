@@ -131,6 +131,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
   const fs::path e2e = kSource / "tests" / "e2e";
   const Scenario rows[] = {
       {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "", {}, 0, 0},
+      {e2e / "scenarios", "point.scn", e2e / "scenarios" / "point.out", "point.obj", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
