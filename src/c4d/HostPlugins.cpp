@@ -55,6 +55,8 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<CircleNToolData>},
     {Kind::kTool, 1056592, "#$24 Arc", 0, "quarn_arc.png", "Create Arc 2027.00 c4d BETA", nullptr,
      &MakeTool<ArcNToolData>},
+    {Kind::kTool, 1056589, "#$20 Point", 0, "quarn_point.png", "Create Point 2027.00 c4d BETA",
+     nullptr, &MakeTool<PointNToolData>},
 };
 
 maxon::HString Host(const char* text) {

@@ -9,6 +9,7 @@
 #include "tools/LineNTool.h"
 #include "tools/CircleNTool.h"
 #include "tools/ArcNTool.h"
+#include "tools/PointNTool.h"
 
 namespace cinema {
 
@@ -31,5 +32,6 @@ using LineNToolData = CoreToolData<LineNTool>;
 using RectNToolData = CoreToolData<RectNTool>;
 using CircleNToolData = CoreToolData<CircleNTool>;
 using ArcNToolData = CoreToolData<ArcNTool>;
+using PointNToolData = CoreToolData<PointNTool>;
 
 }  // namespace cinema

@@ -148,7 +148,8 @@ class CreateNTool : public NTool {
   // The creation boolean of the shape with the target's snapshot by the
   // creation options; leaves the operation in holder (emptied first) and
   // answers the target's new parameter cells, owned by the caller, or null.
-  CacheParam* ApplyBoolean(SObject<EditNurbs>& holder, Nurbs& shape, const CacheParam* tags,
+  // A tool whose commit builds the whole new model takes it as it is.
+  virtual CacheParam* ApplyBoolean(SObject<EditNurbs>& holder, Nurbs& shape, const CacheParam* tags,
                            Nurbs* focusModel);
 
   // Commit prologue: the target check, the polygon-target flag, the drawing

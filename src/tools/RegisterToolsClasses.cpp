@@ -30,6 +30,7 @@
 #include "tools/PntTool.h"
 #include "tools/PntZone.h"
 #include "tools/PointCsTool.h"
+#include "tools/PointNTool.h"
 #include "tools/RectCorn.h"
 #include "tools/RectNTool.h"
 #include "tools/RectTool.h"
@@ -98,5 +99,6 @@ bool RegisterToolsClasses() {
   ok = CircleNTool::Register() && ok;
   // The creation tools.
   ok = ArcNTool::Register() && ok;
+  ok = PointNTool::Register() && ok;
   return ok;
 }

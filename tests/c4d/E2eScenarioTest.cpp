@@ -175,6 +175,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       // The arc's OBJ samples its pieces by the host's spline cache; the
       // command-line run pins its counts.
       {e2e / "scenarios", "arc.scn", e2e / "scenarios" / "arc.out", "", {}, 0, 0},
+      {e2e / "scenarios", "point.scn", e2e / "scenarios" / "point.out", "point.obj", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

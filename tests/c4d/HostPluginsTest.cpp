@@ -43,6 +43,7 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "BETA\" priority - disk -\n";
       "3 tool 1056591 \"#$23 Circle\" info 0x0 icon none help \"Create Circle 2027.00 c4d BETA\" "
       "3 tool 1056592 \"#$24 Arc\" info 0x0 icon none help \"Create Arc 2027.00 c4d BETA\" "
+      "3 tool 1056589 \"#$20 Point\" info 0x0 icon none help \"Create Point 2027.00 c4d BETA\" "
       "priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
