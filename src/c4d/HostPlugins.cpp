@@ -47,16 +47,16 @@ constexpr Row kRows[] = {
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
      &EditNurbsData::Alloc, nullptr},
-    {Kind::kTool, 1056590, "#$22 Rectangle", 0, "quarn_rect.png",
-     "Create Rectangle 2027.00 c4d BETA", nullptr, &MakeTool<RectNToolData>},
+    {Kind::kTool, 1056589, "#$20 Point", 0, "quarn_point.png", "Create Point 2027.00 c4d BETA",
+     nullptr, &MakeTool<PointNToolData>},
     {Kind::kTool, 1056290, "#$21 Line", 0, "quarn_line.png", "Create Line 2027.00 c4d BETA",
      nullptr, &MakeTool<LineNToolData>},
+    {Kind::kTool, 1056590, "#$22 Rectangle", 0, "quarn_rect.png",
+     "Create Rectangle 2027.00 c4d BETA", nullptr, &MakeTool<RectNToolData>},
     {Kind::kTool, 1056591, "#$23 Circle", 0, "quarn_circle.png", "Create Circle 2027.00 c4d BETA",
      nullptr, &MakeTool<CircleNToolData>},
     {Kind::kTool, 1056592, "#$24 Arc", 0, "quarn_arc.png", "Create Arc 2027.00 c4d BETA", nullptr,
      &MakeTool<ArcNToolData>},
-    {Kind::kTool, 1056589, "#$20 Point", 0, "quarn_point.png", "Create Point 2027.00 c4d BETA",
-     nullptr, &MakeTool<PointNToolData>},
 };
 
 maxon::HString Host(const char* text) {

@@ -5,11 +5,11 @@
 // plug-in table.
 #include "c4d/NurbsToolData.h"
 #include "objects/Choice.h"
-#include "tools/RectNTool.h"
-#include "tools/LineNTool.h"
-#include "tools/CircleNTool.h"
 #include "tools/ArcNTool.h"
+#include "tools/CircleNTool.h"
+#include "tools/LineNTool.h"
 #include "tools/PointNTool.h"
+#include "tools/RectNTool.h"
 
 namespace cinema {
 
@@ -24,14 +24,10 @@ class CoreToolData final : public NurbsToolData {
 
 // One line per tool, in the plug-in table's order, with the core tool's
 // header included above.
-using RectNToolData = CoreToolData<RectNTool>;
-// One line per tool, in the plug-in table's order, as
-//   using RectNToolData = CoreToolData<RectNTool>;
-// with the core tool's header included above.
+using PointNToolData = CoreToolData<PointNTool>;
 using LineNToolData = CoreToolData<LineNTool>;
 using RectNToolData = CoreToolData<RectNTool>;
 using CircleNToolData = CoreToolData<CircleNTool>;
 using ArcNToolData = CoreToolData<ArcNTool>;
-using PointNToolData = CoreToolData<PointNTool>;
 
 }  // namespace cinema

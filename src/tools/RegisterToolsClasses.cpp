@@ -93,12 +93,11 @@ bool RegisterToolsClasses() {
   ok = NTool::Register() && ok;
   ok = CreateNTool::Register() && ok;
   ok = CreateNTool_IsOrientHV::Register() && ok;
-  // The rectangle creation tool.
-  ok = RectNTool::Register() && ok;
-  ok = LineNTool::Register() && ok;
-  ok = CircleNTool::Register() && ok;
   // The creation tools.
-  ok = ArcNTool::Register() && ok;
   ok = PointNTool::Register() && ok;
+  ok = LineNTool::Register() && ok;
+  ok = RectNTool::Register() && ok;
+  ok = CircleNTool::Register() && ok;
+  ok = ArcNTool::Register() && ok;
   return ok;
 }

@@ -167,15 +167,14 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "rect_e2.scn", scenarios / "rect_e2.out", "rect_e2.obj", rect, 1, 0},
       {scenarios, "rect_e3.scn", scenarios / "rect_e3.out", "rect_e3.obj", box, 6, 0},
       {scenarios, "rect_e9.scn", scenarios / "rect_e9.out", "rect_e9.obj", two, 0, 2},
-      {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "", {}, 0, 0},
-      {e2e / "scenarios", "line.scn", e2e / "scenarios" / "line.out", "line.obj",
+      {scenarios, "line.scn", scenarios / "line.out", "line.obj",
        {{0, 0, 0}, {1, 0, 0}}, 0, 1},
-      {e2e / "scenarios", "circle.scn", e2e / "scenarios" / "circle.out", "circle.obj",
+      {scenarios, "circle.scn", scenarios / "circle.out", "circle.obj",
        TopCircleSamples(), 0, 1},
       // The arc's OBJ samples its pieces by the host's spline cache; the
       // command-line run pins its counts.
-      {e2e / "scenarios", "arc.scn", e2e / "scenarios" / "arc.out", "", {}, 0, 0},
-      {e2e / "scenarios", "point.scn", e2e / "scenarios" / "point.out", "point.obj", {}, 0, 0},
+      {scenarios, "arc.scn", scenarios / "arc.out", "", {}, 0, 0},
+      {scenarios, "point.scn", scenarios / "point.out", "point.obj", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

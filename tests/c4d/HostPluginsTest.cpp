@@ -32,18 +32,18 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
   });
   ASSERT_TRUE(t.started);
   const std::string expected =
-      "plug-ins: 3\n"
+      "plug-ins: 7\n"
       "1 scene-hook 1057872 \"QuarnSceneHook\" info 0x30000001 icon - help - priority 1000 disk 0\n"
       "2 object 1060016 \"#$00 Nurbs\" info 0x484 icon none help - priority - disk 0\n"
-      "3 tool 1056590 \"#$22 Rectangle\" info 0x0 icon none help "
-      "\"Create Rectangle 2027.00 c4d BETA\" priority - disk -\n";
-      "3 tool 1056290 \"#$21 Line\" info 0x0 icon none help \"Create Line 2027.00 c4d BETA\" "
-      "priority - disk -\n";
-      "3 tool 1056590 \"#$22 Rectangle\" info 0x0 icon none help \"Create Rectangle 2027.00 c4d "
-      "BETA\" priority - disk -\n";
-      "3 tool 1056591 \"#$23 Circle\" info 0x0 icon none help \"Create Circle 2027.00 c4d BETA\" "
-      "3 tool 1056592 \"#$24 Arc\" info 0x0 icon none help \"Create Arc 2027.00 c4d BETA\" "
       "3 tool 1056589 \"#$20 Point\" info 0x0 icon none help \"Create Point 2027.00 c4d BETA\" "
+      "priority - disk -\n"
+      "4 tool 1056290 \"#$21 Line\" info 0x0 icon none help \"Create Line 2027.00 c4d BETA\" "
+      "priority - disk -\n"
+      "5 tool 1056590 \"#$22 Rectangle\" info 0x0 icon none help \"Create Rectangle 2027.00 c4d BETA\" "
+      "priority - disk -\n"
+      "6 tool 1056591 \"#$23 Circle\" info 0x0 icon none help \"Create Circle 2027.00 c4d BETA\" "
+      "priority - disk -\n"
+      "7 tool 1056592 \"#$24 Arc\" info 0x0 icon none help \"Create Arc 2027.00 c4d BETA\" "
       "priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
