@@ -10,6 +10,9 @@ namespace c4dtest {
 
 // What the test program's PluginStart does (reset by each TestHost).
 std::function<bool()>& PluginStartHook();
+// The product's start as far as it is built: the classes (with the test
+// tools'), the store when none is held, the plug-in table.
+bool ProductStart();
 
 struct TestHost {
   TestHost();

@@ -16,8 +16,6 @@
 #include "ScenarioRunner.h"
 #include "base/Vec3.h"
 #include "c4d/C4dTestHost.h"
-#include "c4d/HostPlugins.h"
-#include "c4d/plugin/TestTools.h"
 #include "cinema/PluginEntry.h"
 #include "headless/Host.h"
 #include "options/Opt.h"
@@ -85,14 +83,6 @@ struct ScenarioRun {
   fs::path copy;
 };
 
-// The product's start as far as it is built: the classes, the store, the
-// plug-in table.
-bool ProductStart() {
-  c4dplug::RegisterTestToolClasses();
-  if (OptHolder().Get() == nullptr) OptHolder().Set(new Opt);
-  return cinema::RegisterHostPlugins();
-}
-
 ScenarioRun RunInCopy(const fs::path& folder, const std::string& name) {
   ScenarioRun run;
   run.copy = fs::path(VALDO_TEST_BINARY_DIR) / "e2e_in_process" / fs::path(name).stem();
@@ -101,7 +91,7 @@ ScenarioRun RunInCopy(const fs::path& folder, const std::string& name) {
   // Entry by entry: not every library copies a folder into one that exists.
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     fs::copy(entry.path(), run.copy / entry.path().filename(), fs::copy_options::recursive);
-  c4dtest::PluginStartHook() = &ProductStart;
+  c4dtest::PluginStartHook() = &c4dtest::ProductStart;
   {
     headless::Host host;
     host.Attach(&c4d_main, std::string());

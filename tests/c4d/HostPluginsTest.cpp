@@ -8,8 +8,6 @@
 #include "c4d/C4dScene.h"
 #include "c4d/C4dTestHost.h"
 #include "c4d/EditNurbsData.h"
-#include "c4d/HostPlugins.h"
-#include "c4d/plugin/TestTools.h"
 #include "cinema/Document.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
@@ -25,11 +23,7 @@
 namespace {
 
 TEST(HostPluginsTest, TheTableInItsOrder) {
-  c4dtest::TestHost t([] {
-    c4dplug::RegisterTestToolClasses();
-    OptHolder().Set(new Opt);
-    return cinema::RegisterHostPlugins();
-  });
+  c4dtest::TestHost t(&c4dtest::ProductStart);
   ASSERT_TRUE(t.started);
   const std::string expected =
       "plug-ins: 7\n"
@@ -64,11 +58,7 @@ std::int32_t ElementCount(cinema::HostObject* object) {
 // The tool refresh message after another object became active releases the
 // rectangle tool; its next press draws into that object.
 TEST(HostPluginsTest, ToolRefreshAfterAnotherSelectionRetargets) {
-  c4dtest::TestHost t([] {
-    c4dplug::RegisterTestToolClasses();
-    OptHolder().Set(new Opt);
-    return cinema::RegisterHostPlugins();
-  });
+  c4dtest::TestHost t(&c4dtest::ProductStart);
   ASSERT_TRUE(t.started);
   cinema::View* top = t.host.FindView(t.doc, "Top");
   ASSERT_NE(top, nullptr);

@@ -122,14 +122,15 @@ TEST(HostPlacementTest, BuildsInClearedHostMemoryOrGivesNull) {
   FreePlaced(nurbs);
 }
 
-// The stand-ins sit under their real parents and are made by no id.
+// The stand-ins and the abstract tool bases sit under their real parents
+// and are made by no id (the rectangle tool is real: not listed).
 TEST(ToolStandInsTest, RealParentsNoFactory) {
   c4dplug::RegisterTestToolClasses();
   const char* rows[][2] = {
-      {"NTool", "Choice"},          {"CreateNTool", "NTool"},     {"SelNTool", "NTool"},
-      {"EditNTool", "NTool"},       {"ModifyNTool", "NTool"},     {"PointNTool", "CreateNTool"},
-      {"LineNTool", "CreateNTool"}, {"RectNTool", "CreateNTool"}, {"CircleNTool", "CreateNTool"},
-      {"ArcNTool", "CreateNTool"},  {"DragNTool", "ModifyNTool"}, {"RotateNTool", "ModifyNTool"}};
+      {"NTool", "Choice"},          {"CreateNTool", "NTool"},       {"SelNTool", "NTool"},
+      {"EditNTool", "NTool"},       {"ModifyNTool", "NTool"},       {"PointNTool", "CreateNTool"},
+      {"LineNTool", "CreateNTool"}, {"CircleNTool", "CreateNTool"}, {"ArcNTool", "CreateNTool"},
+      {"DragNTool", "ModifyNTool"}, {"RotateNTool", "ModifyNTool"}};
   for (const auto& row : rows) {
     const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
     ASSERT_NE(entry, nullptr) << row[0];

@@ -3,12 +3,15 @@
 #include <utility>
 
 #include "c4d/C4dTestHost.h"
+#include "c4d/HostPlugins.h"
+#include "c4d/plugin/TestTools.h"
 #include "cell/RegisterCellClasses.h"
 #include "cinema/HostIds.h"
 #include "cinema/PluginEntry.h"
 #include "cinema/PluginEnvironment.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
+#include "options/Opt.h"
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
 #include "system/RegisterSystemClasses.h"
@@ -35,6 +38,12 @@ namespace c4dtest {
 std::function<bool()>& PluginStartHook() {
   static std::function<bool()> hook = [] { return true; };
   return hook;
+}
+
+bool ProductStart() {
+  c4dplug::RegisterTestToolClasses();
+  if (OptHolder().Get() == nullptr) OptHolder().Set(new Opt);
+  return cinema::RegisterHostPlugins();
 }
 
 TestHost::TestHost() : TestHost([] { return true; }) {}
