@@ -195,7 +195,7 @@ CacheParam* TagArc(const ArcTool& sub, Nurbs& model, NewPntCnt& counter, std::in
 
 }  // namespace
 
-ArcNTool::ArcNTool() {
+ArcNTool::ArcNTool() : DrawingNTool<ArcTool>("Arc") {
   ArcTool* sub = SubTool();
   if (sub == nullptr) return;
   sub->LinkStore();

@@ -29,12 +29,12 @@ enum class DrawingToolRow : std::int32_t { kLine = 0, kRect = 1, kCircle = 2, kA
 // create mode's row asks for.
 void ResetDrawingTool(CreateNTool& tool, DrawingToolRow row);
 
-// The shared bodies over a sub-tool kind held as member 1 "Tool".
+// The shared bodies over a sub-tool kind held as member 1.
 template <class Sub>
 class DrawingNTool : public CreateNTool {
  public:
   // The sub-tool member, named toolName, after the base's.
-  explicit DrawingNTool(const char* toolName = "Tool") : toolName(toolName) { BuildMembers(); }
+  explicit DrawingNTool(const char* toolName) : toolName(toolName) { BuildMembers(); }
 
   void BuildMembers() override {
     if (GetMemberCount() == 0) CreateNTool::BuildMembers();

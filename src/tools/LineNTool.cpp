@@ -69,7 +69,7 @@ const DblCell* DoubleOf(const BTag* member) {
 
 }  // namespace
 
-LineNTool::LineNTool() {
+LineNTool::LineNTool() : DrawingNTool<NetTool>("LineTool") {
   NetTool* net = SubTool();
   if (net == nullptr) return;
   net->AddLockButton();

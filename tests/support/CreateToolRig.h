@@ -142,6 +142,7 @@ inline Nurbs* RectangleModel() {
 // when empty) after the base's prologue.
 class TestDrawingTool : public DrawingNTool<RectTool> {
  public:
+  TestDrawingTool() : DrawingNTool<RectTool>("Rect") {}
   void ResetTool() override { ResetDrawingTool(*this, DrawingToolRow::kRect); }
   CacheParam* Commit(SObject<Nurbs>& holder, Nurbs*) override {
     ++commits;
