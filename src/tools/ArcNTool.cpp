@@ -149,8 +149,8 @@ ModeTag NewModeParam(const ArcTool& sub, std::int32_t mode, double thickness) {
       out.attr = 1001;
       out.param = std::make_unique<RoofCacheParam>();
       const auto* roof = StoreBlock<RoofNurbsOpt>(Opt::kToolRoof);
-      const auto* slope = roof != nullptr ? roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
-                                          : nullptr;
+      const auto* slope =
+          roof != nullptr ? roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope) : nullptr;
       value = new RoofParamVal(slope != nullptr ? slope->RealValue(RoofSlopeOpt::kAngleRad) : 0.0);
       break;
     }
@@ -380,7 +380,8 @@ bool ArcNTool::SetParameter(Controls& c, std::int32_t id) {
       setInt(opt.MemberTag(ArcToolOpt::kShowAng), c.GetLong(id));
       return true;
     case kToolButtonsId:
-      if (Opt* store = OptHolder().Get()) setInt(store->MemberTag(Opt::kToolButtons), c.GetLong(id));
+      if (Opt* store = OptHolder().Get())
+        setInt(store->MemberTag(Opt::kToolButtons), c.GetLong(id));
       return true;
     default:
       return CreateNTool::SetParameter(c, id);
@@ -406,9 +407,8 @@ CacheParam* ArcNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
   const std::int32_t divisions = frames.polygonTarget || polygons ? detail : 0;
   const BBtree<double>* tree = focusModel != nullptr ? focusModel->BuildElemTree() : nullptr;
   const DepthRange range =
-      ComputeDepthRange(*GetCreateOpt(), frames.drawFrame, frames.targetFrame,
-                        frames.polygonTarget, tree != nullptr ? &tree->box : nullptr,
-                        SubDepth(*sub));
+      ComputeDepthRange(*GetCreateOpt(), frames.drawFrame, frames.targetFrame, frames.polygonTarget,
+                        tree != nullptr ? &tree->box : nullptr, SubDepth(*sub));
   NewPntCnt counter;
   std::unique_ptr<Container<Element>> prism(
       std::fabs(sweep) < 2 * std::numbers::pi

@@ -16,17 +16,17 @@
 #include "objects/Controls.h"
 #include "options/ChainToolOpt.h"
 #include "options/CreateNToolOpt.h"
-#include "options/OptionEnums.h"
 #include "options/Opt.h"
+#include "options/OptionEnums.h"
 #include "options/RoofNurbsOpt.h"
 #include "options/RoofSlopeOpt.h"
 #include "options/WindowsToolOpt.h"
 #include "scene/BScene.h"
 #include "scene/ButKinds.h"
 #include "scene/Viewport.h"
-#include "tools/NetPnt.h"
 #include "tools/CreateCommit.h"
 #include "tools/CreateOptGroups.h"
+#include "tools/NetPnt.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ constexpr std::int32_t kBoolAdd = 1;
 constexpr std::int32_t kBoolSub = 2;
 constexpr std::int32_t kBoolCut = 4;
 
-Opt* Store() { return OptHolder().Get(); }
+Opt* Store() {
+  return OptHolder().Get();
+}
 
 ChainToolOpt* LineOptions() {
   Opt* store = Store();
@@ -316,9 +318,9 @@ CacheParam* LineNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
   const Opt* store = Store();
   const std::int32_t pieces = store != nullptr ? store->IntValue(Opt::kNurbsDiv) : 8;
   const BBtree<double>* tree = focusModel != nullptr ? focusModel->BuildElemTree() : nullptr;
-  const DepthRange range = ComputeDepthRange(*opt, frames.drawFrame, frames.targetFrame,
-                                             frames.polygonTarget,
-                                             tree != nullptr ? &tree->box : nullptr, 0);
+  const DepthRange range =
+      ComputeDepthRange(*opt, frames.drawFrame, frames.targetFrame, frames.polygonTarget,
+                        tree != nullptr ? &tree->box : nullptr, 0);
   const bool closed = points.GetCount() > 2 && GetTagInt(*net->GetMember(NetTool::kLocked)) != 0;
   std::unique_ptr<NurbsCurve> curve(BuildChainCurve(*line, &model, points, &weights, closed));
   if (curve == nullptr || curve->segments.GetCount() == 0) return nullptr;
@@ -342,8 +344,8 @@ CacheParam* LineNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
   return nullptr;
 }
 
-CacheParam* LineNTool::TagChain(Nurbs& model, const CommitFrames& frames,
-                                const CurvePoints& points, const DynamicArray<double>* weights) {
+CacheParam* LineNTool::TagChain(Nurbs& model, const CommitFrames& frames, const CurvePoints& points,
+                                const DynamicArray<double>* weights) {
   NetTool* net = SubTool();
   const ChainToolOpt* line = LineOptions();
   if (net == nullptr || line == nullptr) return nullptr;

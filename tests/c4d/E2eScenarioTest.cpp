@@ -157,10 +157,8 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "rect_e2.scn", scenarios / "rect_e2.out", "rect_e2.obj", rect, 1, 0},
       {scenarios, "rect_e3.scn", scenarios / "rect_e3.out", "rect_e3.obj", box, 6, 0},
       {scenarios, "rect_e9.scn", scenarios / "rect_e9.out", "rect_e9.obj", two, 0, 2},
-      {scenarios, "line.scn", scenarios / "line.out", "line.obj",
-       {{0, 0, 0}, {1, 0, 0}}, 0, 1},
-      {scenarios, "circle.scn", scenarios / "circle.out", "circle.obj",
-       TopCircleSamples(), 0, 1},
+      {scenarios, "line.scn", scenarios / "line.out", "line.obj", {{0, 0, 0}, {1, 0, 0}}, 0, 1},
+      {scenarios, "circle.scn", scenarios / "circle.out", "circle.obj", TopCircleSamples(), 0, 1},
       // The arc's OBJ samples its pieces by the host's spline cache; the
       // command-line run pins its counts.
       {scenarios, "arc.scn", scenarios / "arc.out", "", {}, 0, 0},

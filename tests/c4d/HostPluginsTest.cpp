@@ -33,7 +33,8 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "priority - disk -\n"
       "4 tool 1056290 \"#$21 Line\" info 0x0 icon none help \"Create Line 2027.00 c4d BETA\" "
       "priority - disk -\n"
-      "5 tool 1056590 \"#$22 Rectangle\" info 0x0 icon none help \"Create Rectangle 2027.00 c4d BETA\" "
+      "5 tool 1056590 \"#$22 Rectangle\" info 0x0 icon none help \"Create Rectangle 2027.00 c4d "
+      "BETA\" "
       "priority - disk -\n"
       "6 tool 1056591 \"#$23 Circle\" info 0x0 icon none help \"Create Circle 2027.00 c4d BETA\" "
       "priority - disk -\n"
@@ -49,8 +50,8 @@ namespace {
 
 // The element count of a plain NURBS object's model; -1 without one.
 std::int32_t ElementCount(cinema::HostObject* object) {
-  auto* data = object != nullptr ? dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData())
-                                 : nullptr;
+  auto* data =
+      object != nullptr ? dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData()) : nullptr;
   const Nurbs* model = data != nullptr ? data->core.cache.model.Get() : nullptr;
   return model != nullptr ? model->elements.GetCount() : -1;
 }

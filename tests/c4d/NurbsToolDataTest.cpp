@@ -123,14 +123,13 @@ TEST(HostPlacementTest, BuildsInClearedHostMemoryOrGivesNull) {
 }
 
 // The stand-ins and the abstract tool bases sit under their real parents
-// and are made by no id (the rectangle tool is real: not listed).
+// and are made by no id.
 TEST(ToolStandInsTest, RealParentsNoFactory) {
   c4dplug::RegisterTestToolClasses();
-  const char* rows[][2] = {
-      {"NTool", "Choice"},          {"CreateNTool", "NTool"},       {"SelNTool", "NTool"},
-      {"EditNTool", "NTool"},       {"ModifyNTool", "NTool"},       {"PointNTool", "CreateNTool"},
-      {"LineNTool", "CreateNTool"}, {"CircleNTool", "CreateNTool"}, {"ArcNTool", "CreateNTool"},
-      {"DragNTool", "ModifyNTool"}, {"RotateNTool", "ModifyNTool"}};
+  const char* rows[][2] = {{"NTool", "Choice"},           {"CreateNTool", "NTool"},
+                           {"SelNTool", "NTool"},         {"EditNTool", "NTool"},
+                           {"ModifyNTool", "NTool"},      {"DragNTool", "ModifyNTool"},
+                           {"RotateNTool", "ModifyNTool"}};
   for (const auto& row : rows) {
     const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
     ASSERT_NE(entry, nullptr) << row[0];
@@ -421,7 +420,6 @@ TEST_F(NurbsToolDataTest, HookDrawsTheActiveChoiceInTheOverlayPass) {
   FreePlaced(data);
 }
 
-
 // A right press with a creation tool: before any press there is no live
 // choice, so the host is asked for the point selection tool (not registered
 // here: refused and logged); after a press the live choice is released and
@@ -522,13 +520,13 @@ TEST_F(NurbsToolDataTest, ParameterChangeStepEndsWithTheInteraction) {
   const std::int32_t depth = 1000 + CsTool::kDepth;
   std::int32_t flags = 0;
   EXPECT_FALSE(tool->NurbsToolData::SetDParameter(nullptr, settings, cinema::ElemId(depth),
-                                   cinema::ParamValue::Real(2), flags));
+                                                  cinema::ParamValue::Real(2), flags));
   EXPECT_FALSE(scene->undoOpen);
-  EXPECT_NE(static_cast<const DblCell*>(Core().GetTool()->GetMember(CsTool::kDepth)->GetValue())
-                ->value,
-            2.0);
+  EXPECT_NE(
+      static_cast<const DblCell*>(Core().GetTool()->GetMember(CsTool::kDepth)->GetValue())->value,
+      2.0);
   EXPECT_FALSE(tool->NurbsToolData::SetDParameter(host->doc, settings, cinema::ElemId(depth),
-                                   cinema::ParamValue::Real(2), flags));
+                                                  cinema::ParamValue::Real(2), flags));
   EXPECT_EQ(flags, 0);
   EXPECT_TRUE(scene->undoOpen);
   EXPECT_EQ(
@@ -536,7 +534,7 @@ TEST_F(NurbsToolDataTest, ParameterChangeStepEndsWithTheInteraction) {
       2.0);
   flags = cinema::kParamFlagHandled;
   EXPECT_TRUE(tool->NurbsToolData::SetDParameter(host->doc, settings, cinema::ElemId(depth),
-                                  cinema::ParamValue::Real(3), flags));
+                                                 cinema::ParamValue::Real(3), flags));
   for (int round = 0; round < 2; ++round) {
     host->host.ClearConsole();
     EXPECT_FALSE(tool->Message(host->doc, settings, 31, nullptr));
@@ -633,8 +631,8 @@ TEST(NurbsToolDataDescriptionTest, FillsAnswersFalseAndReadsParameters) {
   // The test tool answers its typed values.
   cinema::ParamValue value;
   flags = 0;
-  EXPECT_TRUE(tool->GetDParameter(t.doc, settings, cinema::ElemId(1000 + CsTool::kDepth), value,
-                                  flags));
+  EXPECT_TRUE(
+      tool->GetDParameter(t.doc, settings, cinema::ElemId(1000 + CsTool::kDepth), value, flags));
   EXPECT_EQ(flags, cinema::kParamFlagHandled);
   EXPECT_EQ(value.GetKind(), cinema::ParamKind::kReal);
   flags = 0;

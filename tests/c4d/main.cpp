@@ -15,6 +15,7 @@
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
 #include "system/RegisterSystemClasses.h"
+#include "tools/RegisterToolsClasses.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class RegisterClasses : public ::testing::Environment {
     RegisterOptionsClasses();
     RegisterObjectsClasses();
     RegisterSceneClasses();
+    RegisterToolsClasses();
   }
 };
 

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "scene/RegisterSceneClasses.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
 #include "options/RegisterOptionsClasses.h"
+#include "scene/RegisterSceneClasses.h"
 #include "support/SceneFixtures.h"
 #include "support/ToolStandIns.h"
 #include "system/RegisterSystemClasses.h"
+#include "tools/RegisterToolsClasses.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class RegisterClasses : public ::testing::Environment {
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterSceneTestClasses();
+    RegisterToolsClasses();
     // Tool kinds by their real parents, whichever test runs first.
     standins::RegisterToolStandIns();
   }

@@ -18,10 +18,10 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "objects/NObj.h"
-#include "support/FocusScene.h"
-#include "support/SceneFixtures.h"
 #include "options/CreateNToolOpt.h"
 #include "options/Opt.h"
+#include "support/FocusScene.h"
+#include "support/SceneFixtures.h"
 #include "support/SnapStore.h"
 #include "tools/CreateNTool.h"
 #include "tools/DrawingToolOps.h"
@@ -40,7 +40,9 @@ class CreateTargetWrap : public TestNurbsBWrap {
     TestNurbsBWrap::SetNurbs(model, selection, nullptr, undo);
   }
   // The installed model; null without one.
-  const Nurbs* Model() { return GetNurbsCache() != nullptr ? GetNurbsCache()->model.Get() : nullptr; }
+  const Nurbs* Model() {
+    return GetNurbsCache() != nullptr ? GetNurbsCache()->model.Get() : nullptr;
+  }
 
   std::vector<std::string> calls;
 };
@@ -75,7 +77,9 @@ class CreateScene : public CountingFocusScene {
     if (refused.count(classId) > 0) return false;
     return answers.count(classId) > 0 || BScene::Query(classId);
   }
-  bool IsActivePolygon() override { return active != nullptr && active->kind == Wrap<double>::kHostPolygon; }
+  bool IsActivePolygon() override {
+    return active != nullptr && active->kind == Wrap<double>::kHostPolygon;
+  }
 
   // A plain NURBS target over a new core object, owned by the scene.
   CreateTargetWrap& AddNurbsTarget(const CSys<double>& frame = {}) {
@@ -113,13 +117,21 @@ class CreateScene : public CountingFocusScene {
 
 namespace createrig {
 
-inline CSys<double> Identity() { return CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}); }
+inline CSys<double> Identity() {
+  return CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
+}
 // A frame scaled by 2 about (1, 2, 3).
-inline CSys<double> Scaled() { return CSys<double>({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {1, 2, 3}); }
+inline CSys<double> Scaled() {
+  return CSys<double>({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {1, 2, 3});
+}
 // A sheared frame: the second axis leans on the first.
-inline CSys<double> Sheared() { return CSys<double>({1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 0, 0}); }
+inline CSys<double> Sheared() {
+  return CSys<double>({1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 0, 0});
+}
 // A frame with a zero axis: nothing maps into it.
-inline CSys<double> ZeroAxis() { return CSys<double>({1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 0}); }
+inline CSys<double> ZeroAxis() {
+  return CSys<double>({1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 0});
+}
 
 // An open polyline of three segments (0,0,0), (1,0,0), (1,1,0), (2,1,0).
 inline NurbsCurve* ThreeSegmentPolyline(Nurbs* owner) {

@@ -1,17 +1,18 @@
 #pragma once
-// Registry stand-ins for the host-facing tool classes until the real tools
-// exist: the tool root "NTool", its four bases, the five creation tools,
-// the drag, rotate, move and scale tools and the points selection tool,
-// each under its real name and parent and made by no id.
+// Registry stand-ins for the host-facing tool classes not built yet: the
+// selection, edit and transform bases, the drag, rotate, move and scale
+// tools and the selection tools, each under its real name and parent and
+// made by no id. The tool root and the creation tools are real: register
+// the tools module's classes before these.
 // Test core tools answer these ids, so kind tests (creation tool, selection
 // tool, ...) see them as the real kinds.
 #include <cstdint>
 
 #include "cell/Cell.h"
-#include "objects/ToolIds.h"
 #include "cell/ClassId.h"
 #include "cell/ClassRegistry.h"
 #include "objects/Choice.h"
+#include "objects/ToolIds.h"
 
 namespace standins {
 
@@ -46,14 +47,10 @@ struct StandIn {
 
 inline const StandIn* StandIns(int& count) {
   static const StandIn table[] = {
-      VALDO_STANDIN("NTool", Choice::kClassId),   VALDO_STANDIN("CreateNTool", kNTool),
       VALDO_STANDIN("SelNTool", kNTool),          VALDO_STANDIN("EditNTool", kNTool),
-      VALDO_STANDIN("ModifyNTool", kNTool),       VALDO_STANDIN("PointNTool", kCreateNTool),
-      VALDO_STANDIN("LineNTool", kCreateNTool),   VALDO_STANDIN("RectNTool", kCreateNTool),
-      VALDO_STANDIN("CircleNTool", kCreateNTool), VALDO_STANDIN("ArcNTool", kCreateNTool),
-      VALDO_STANDIN("DragNTool", kModifyNTool),   VALDO_STANDIN("RotateNTool", kModifyNTool),
-      VALDO_STANDIN("PntSelNTool", kSelNTool),   VALDO_STANDIN("RectSelNTool", kSelNTool),
-      VALDO_STANDIN("LassoSelNTool", kSelNTool),
+      VALDO_STANDIN("ModifyNTool", kNTool),       VALDO_STANDIN("DragNTool", kModifyNTool),
+      VALDO_STANDIN("RotateNTool", kModifyNTool), VALDO_STANDIN("PntSelNTool", kSelNTool),
+      VALDO_STANDIN("RectSelNTool", kSelNTool),   VALDO_STANDIN("LassoSelNTool", kSelNTool),
       VALDO_STANDIN("MoveNTool", kModifyNTool),   VALDO_STANDIN("ScaleNTool", kModifyNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));
