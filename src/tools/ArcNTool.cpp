@@ -33,17 +33,6 @@
 
 namespace {
 
-// Create modes ("CreateMode").
-constexpr std::int32_t kModeCur = 0;
-constexpr std::int32_t kModeSur = 1;
-constexpr std::int32_t kModePatch = 2;
-constexpr std::int32_t kModeProf = 3;
-constexpr std::int32_t kModeWall = 4;
-constexpr std::int32_t kModeFloor = 5;
-constexpr std::int32_t kModeRoof = 6;
-constexpr std::int32_t kModeStairs = 7;
-constexpr std::int32_t kModeLines = 8;
-constexpr std::int32_t kModeFrame = 9;
 // "CurBoolMode" and "SurBoolMode" values that draw a preview.
 constexpr std::int32_t kCurSub = 2;
 constexpr std::int32_t kCurCut = 4;
@@ -86,7 +75,7 @@ double MemberReal(const BTag* member) {
 
 std::int32_t CreateModeOf(const CreateNTool& tool) {
   const CreateNToolOpt* opt = tool.GetCreateOpt();
-  return opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : kModeCur;
+  return opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : CreateNToolOpt::kModeCur;
 }
 
 // The sub-tool's depth: "Depth" while "DepthType" is 1, else 0.
@@ -113,66 +102,14 @@ struct ModeTag {
   std::unique_ptr<CacheParam> param;
 };
 
-ModeTag NewModeParam(const ArcTool& sub, std::int32_t mode, double thickness) {
+ModeTag NewArcModeParam(const ArcTool& sub, std::int32_t mode, double thickness) {
   ModeTag out;
-  ParamVal* value = nullptr;
-  switch (mode) {
-    case kModePatch:
-      out.attr = 100;
-      out.param = std::make_unique<PatchCacheParam>();
-      value = new PatchParamVal;
-      break;
-    case kModeProf:
-      out.attr = 101;
-      out.param = std::make_unique<ProfileCacheParam>();
-      value = new ProfileParamVal;
-      break;
-    case kModeWall: {
-      out.attr = 1000;
-      out.param = std::make_unique<WallCacheParam>();
-      const auto* side = dynamic_cast<const ec_LRC*>(sub.GetMember(CsTool::kThickSide)->GetValue());
-      // An unlinked side stays "not set".
-      auto* wall = new WallParamVal;
-      value = side != nullptr ? &wall->FromSideWidth(*side, thickness) : wall;
-      if (side == nullptr) {
-        wall->width = thickness;
-        wall->MakeKey();
-      }
-      break;
-    }
-    case kModeFloor:
-      out.attr = 1002;
-      out.param = std::make_unique<FloorCacheParam>();
-      value = new FloorParamVal;
-      break;
-    case kModeRoof: {
-      out.attr = 1001;
-      out.param = std::make_unique<RoofCacheParam>();
-      const auto* roof = StoreBlock<RoofNurbsOpt>(Opt::kToolRoof);
-      const auto* slope =
-          roof != nullptr ? roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope) : nullptr;
-      value = new RoofParamVal(slope != nullptr ? slope->RealValue(RoofSlopeOpt::kAngleRad) : 0.0);
-      break;
-    }
-    case kModeLines: {
-      out.attr = 1100;
-      out.param = std::make_unique<WinLineCacheParam>();
-      // The height is a distance: read as the double it is.
-      const auto* win = StoreBlock<WindowsToolOpt>(Opt::kToolWindows);
-      const double low = win != nullptr ? win->RealValue(WindowsToolOpt::kLow) : 0.0;
-      const double height = win != nullptr ? win->RealValue(WindowsToolOpt::kHeight) : 0.0;
-      value = &(new WinLineParamVal)->FromValues(low, height);
-      break;
-    }
-    case kModeFrame:
-      out.attr = 1101;
-      out.param = std::make_unique<WinFrameCacheParam>();
-      value = new WinFrameParamVal;
-      break;
-    default:
-      return out;
-  }
-  if (!out.param->values.Add(value, 1)) delete value;
+  ModeValues in;
+  // An unlinked side stays "not set".
+  in.side = dynamic_cast<const ec_LRC*>(sub.GetMember(CsTool::kThickSide)->GetValue());
+  in.width = thickness;
+  ReadStoreModeValues(OptHolder().Get(), in);
+  out.param.reset(NewModeParam(mode, in, out.attr));
   return out;
 }
 
@@ -182,7 +119,7 @@ ModeTag NewModeParam(const ArcTool& sub, std::int32_t mode, double thickness) {
 CacheParam* TagArc(const ArcTool& sub, Nurbs& model, NewPntCnt& counter, std::int32_t mode,
                    double r, double sweep, double thickness, const CSys<double>& drawing,
                    const CSys<double>& target) {
-  ModeTag tag = NewModeParam(sub, mode, thickness);
+  ModeTag tag = NewArcModeParam(sub, mode, thickness);
   if (tag.param == nullptr) return nullptr;
   const std::int32_t index = model.AddCurve(counter, PlainArc(model, r, sweep), &drawing, &target);
   if (index < 0) return nullptr;
@@ -234,7 +171,7 @@ void ArcNTool::Draw(Vpt<double>& vpt, std::int32_t context) {
   if (create == nullptr) return;
   const bool flat = GetTagInt(*sub->MemberTagAt(CsTool::kDepthType)) != 1 ||
                     MemberReal(sub->MemberTagAt(CsTool::kDepth)) == 0;
-  if (!polygonTarget && CreateModeOf(*this) != kModeSur) {
+  if (!polygonTarget && CreateModeOf(*this) != CreateNToolOpt::kModeSur) {
     const std::int32_t b = create->IntValue(CreateNToolOpt::kCurBoolMode);
     if (b == kCurCut) sub->DrawPreview(vpt, kCutColour, true);
     if (b == kCurSub) sub->DrawPreview(vpt, kSubColour, true);
@@ -272,12 +209,12 @@ bool ArcNTool::GetEnabling(std::int32_t id) const {
   switch (id) {
     case kSpringId:
     case kDepthId:
-      return mode == kModeSur;
+      return mode == CreateNToolOpt::kModeSur;
     case kSpiralId:
-      return mode == kModeCur;
+      return mode == CreateNToolOpt::kModeCur;
     case kRadiusEndId: {
       const ArcTool* sub = SubTool();
-      return mode == kModeCur && sub != nullptr &&
+      return mode == CreateNToolOpt::kModeCur && sub != nullptr &&
              ArcSize(*sub).IntValue(ArcToolSize::kSpiral) != 0;
     }
     default:
@@ -398,7 +335,7 @@ CacheParam* ArcNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
   CommitFrames frames;
   if (!BeginCommit(holder, frames)) return nullptr;
   Nurbs& model = *holder.Get();
-  if (!frames.polygonTarget && CreateModeOf(*this) != kModeSur)
+  if (!frames.polygonTarget && CreateModeOf(*this) != CreateNToolOpt::kModeSur)
     return CommitCurve(*this, model, frames.drawFrame, frames.targetFrame);
   Opt* store = OptHolder().Get();
   const std::int32_t detail = store != nullptr ? GetTagInt(*store->MemberTag(Opt::kNurbsDiv)) : 0;
@@ -437,14 +374,14 @@ CacheParam* ArcNTool::CommitCurve(ArcNTool& tool, Nurbs& model, const CSys<doubl
   NewPntCnt counter;
   CacheParam* param = nullptr;
   if (scene->Query(Scene_IsCreatingParamObj::kClassId)) {
-    if (mode == kModeCur) {
+    if (mode == CreateNToolOpt::kModeCur) {
       // With "Spiral" off a height still makes a spring, though the driven
       // tool never has one here.
       NurbsCurve* curve = spiral   ? MakeSpiralCurve(&model, r, f * r, a, h)
                           : h != 0 ? MakeSpiralCurve(&model, r, r, a, h)
                                    : PlainArc(model, r, a);
       model.AddCurve(counter, curve, &drawing, &target);
-    } else if (mode == kModeStairs) {
+    } else if (mode == CreateNToolOpt::kModeStairs) {
       DynamicArray<IdEtp> keys;
       NurbsCurve* outline = a > kRingStairsSweep && o == 1
                                 ? MakeRingStairsCurve(&model, counter, keys, r, t)
@@ -461,11 +398,11 @@ CacheParam* ArcNTool::CommitCurve(ArcNTool& tool, Nurbs& model, const CSys<doubl
         stairs->SetKeys(model, keys);
       }
       param = stairs.release();
-    } else if (mode >= kModePatch && mode <= kModeRoof) {
+    } else if (mode >= CreateNToolOpt::kModePatch && mode <= CreateNToolOpt::kModeRoof) {
       param = TagArc(*sub, model, counter, mode, r, a, t, drawing, target);
     }
   } else if (scene->Query(Scene_IsCreatingWindows::kClassId)) {
-    if (mode == kModeLines || mode == kModeFrame)
+    if (mode == CreateNToolOpt::kModeLines || mode == CreateNToolOpt::kModeFrame)
       param = TagArc(*sub, model, counter, mode, r, a, t, drawing, target);
   }
   model.CheckTopology();

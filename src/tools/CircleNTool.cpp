@@ -91,76 +91,16 @@ Tag* StoreTag(std::int32_t member) {
   return store != nullptr ? store->MemberTag(member) : nullptr;
 }
 
-double RoofSlope() {
-  const Opt* store = OptHolder().Get();
-  const auto* roof = store != nullptr ? store->MemberValue<RoofNurbsOpt>(Opt::kToolRoof) : nullptr;
-  const auto* slope =
-      roof != nullptr ? roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope) : nullptr;
-  return slope != nullptr ? slope->RealValue(RoofSlopeOpt::kAngleRad) : 0.0;
-}
-const WindowsToolOpt* Windows() {
-  const Opt* store = OptHolder().Get();
-  return store != nullptr ? store->MemberValue<WindowsToolOpt>(Opt::kToolWindows) : nullptr;
-}
-
 // The parameter cell of a mode that tags with one value, holding it, and
-// the attribute of its curves; null for the other modes.
+// the attribute of its curves; null for the other modes. The wall takes the
+// sub-tool's thickness side and width, linked or not.
 CacheParam* NewSingleValueParam(std::int32_t mode, const CircTool& sub, std::int32_t& attr) {
-  CacheParam* param = nullptr;
-  ParamVal* value = nullptr;
-  switch (mode) {
-    case kCreatePatch:
-      attr = 100;
-      param = new PatchCacheParam;
-      value = new PatchParamVal;
-      break;
-    case kCreateProf:
-      attr = 101;
-      param = new ProfileCacheParam;
-      value = new ProfileParamVal;
-      break;
-    case kCreateWall: {
-      attr = 1000;
-      param = new WallCacheParam;
-      auto* wall = new WallParamVal;
-      const BTag* side = sub.GetMember(CsTool::kThickSide);
-      const auto* sideCell =
-          side != nullptr ? dynamic_cast<const ec_LRC*>(side->GetValue()) : nullptr;
-      const double width = MemberReal(sub.GetMember(CsTool::kThickVal));
-      // Unlinked members give the value without a side.
-      value = sideCell != nullptr ? &wall->FromSideWidth(*sideCell, width) : wall;
-      break;
-    }
-    case kCreateFloor:
-      attr = 1002;
-      param = new FloorCacheParam;
-      value = new FloorParamVal;
-      break;
-    case kCreateRoof:
-      attr = 1001;
-      param = new RoofCacheParam;
-      value = new RoofParamVal(RoofSlope());
-      break;
-    case kCreateLines: {
-      attr = 1100;
-      param = new WinLineCacheParam;
-      const WindowsToolOpt* w = Windows();
-      // The height is a distance: read as the double it is.
-      value = &(new WinLineParamVal)
-                   ->FromValues(w != nullptr ? w->RealValue(WindowsToolOpt::kLow) : 0.0,
-                                w != nullptr ? w->RealValue(WindowsToolOpt::kHeight) : 0.0);
-      break;
-    }
-    case kCreateFrame:
-      attr = 1101;
-      param = new WinFrameCacheParam;
-      value = new WinFrameParamVal;
-      break;
-    default:
-      return nullptr;
-  }
-  if (!param->values.Add(value, 1)) delete value;
-  return param;
+  ModeValues in;
+  const BTag* side = sub.GetMember(CsTool::kThickSide);
+  in.side = side != nullptr ? dynamic_cast<const ec_LRC*>(side->GetValue()) : nullptr;
+  in.width = MemberReal(sub.GetMember(CsTool::kThickVal));
+  ReadStoreModeValues(OptHolder().Get(), in);
+  return NewModeParam(mode, in, attr);
 }
 
 // The outline the circle's mode and geometry kind ask for, centred on the
@@ -233,7 +173,8 @@ void CircleNTool::Draw(Vpt<double>& vpt, std::int32_t context) {
   sub->DrawDims(*view, showRad != nullptr && GetTagInt(*showRad) != 0);
   const CreateNToolOpt* opt = GetCreateOpt();
   if (opt == nullptr) return;
-  const bool surface = polygonTarget || opt->IntValue(CreateNToolOpt::kCreateMode) == kCreateSur;
+  const bool surface =
+      polygonTarget || opt->IntValue(CreateNToolOpt::kCreateMode) == CreateNToolOpt::kModeSur;
   if (!surface) {
     const std::int32_t boolMode = opt->IntValue(CreateNToolOpt::kCurBoolMode);
     if (boolMode == kCurCut) sub->DrawPreview(vpt, kAddColour, true);
@@ -264,7 +205,7 @@ bool CircleNTool::GetEnabling(std::int32_t id) const {
   if (id == kRadiusBId) return sub != nullptr && sub->GetMode() == CircTool::kEllipse;
   if (id == kDepthId) {
     const CreateNToolOpt* opt = GetCreateOpt();
-    return opt != nullptr && opt->IntValue(CreateNToolOpt::kCreateMode) == kCreateSur;
+    return opt != nullptr && opt->IntValue(CreateNToolOpt::kCreateMode) == CreateNToolOpt::kModeSur;
   }
   bool enabled = true;
   if (GetUcsSnapEnabling(id, enabled) || GetObjectEnabling(id, enabled)) return enabled;
@@ -349,7 +290,7 @@ CacheParam* CircleNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
   Nurbs& model = *holder.Get();
   const CreateNToolOpt* opt = GetCreateOpt();
   const std::int32_t createMode = opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : 0;
-  if (!frames.polygonTarget && createMode != kCreateSur)
+  if (!frames.polygonTarget && createMode != CreateNToolOpt::kModeSur)
     return CommitCurve(model, mode, frames.drawFrame, frames.targetFrame, a, b);
   const std::int32_t detail = StoreInt(Opt::kNurbsDiv);
   const std::int32_t divisions =
@@ -385,9 +326,9 @@ CacheParam* CircleNTool::CommitCurve(Nurbs& model, std::int32_t mode, const CSys
   const std::int32_t createMode = opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : 0;
   NewPntCnt counter;
   std::unique_ptr<CacheParam> param;
-  if (createMode < kCreatePatch) {
+  if (createMode < CreateNToolOpt::kModePatch) {
     BuildShape(model, counter, mode, kRationalGeom, 0, &drawFrame, a, b, &targetFrame);
-  } else if (createMode == kCreateStairs) {
+  } else if (createMode == CreateNToolOpt::kModeStairs) {
     const CircTool* sub = SubTool();
     const BTag* orientTag = sub != nullptr ? sub->GetMember(CsTool::kOrientHV) : nullptr;
     const std::int32_t orientation = orientTag != nullptr ? GetTagInt(*orientTag) : 0;

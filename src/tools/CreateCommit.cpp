@@ -8,11 +8,15 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "geom/NewPntCnt.h"
+#include "ops/StairsOutline.h"
 #include "options/CacheParams.h"
 #include "options/ChainToolOpt.h"
 #include "options/CreateNToolOpt.h"
+#include "options/Opt.h"
 #include "options/OptionEnums.h"
-#include "ops/StairsOutline.h"
+#include "options/RoofNurbsOpt.h"
+#include "options/RoofSlopeOpt.h"
+#include "options/WindowsToolOpt.h"
 
 namespace {
 
@@ -26,12 +30,70 @@ using M = CreateNToolOpt;
 // The stairs outline's tolerance: 1e-5 in single precision.
 constexpr double kStairsTol = 9.999999747378752e-6;
 
-// The cache parameter of a single-valued mode with its one value; null for
-// the other modes.
-CacheParam* NewModeParam(const ChainTagValues& in, std::int32_t& attr) {
+// One tagged curve: every edge of the added curve keyed to value 0.
+CacheParam* TagOneCurve(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
+                        NewPntCnt& counter, const CurvePoints& points,
+                        const DynamicArray<double>* weights) {
+  std::int32_t attr = 0;
+  ModeValues values;
+  values.side = in.side;
+  values.width = in.width != nullptr ? *in.width : 0.0;
+  values.roofSlope = in.roofSlope;
+  values.windowLow = in.windowLow;
+  values.windowHeight = in.windowHeight;
+  std::unique_ptr<CacheParam> param(NewModeParam(in.createMode, values, attr));
+  if (param == nullptr) return nullptr;
+  const std::int32_t index = model.AddCurve(
+      counter, BuildChainCurve(line, &model, points, weights, in.closed), nullptr, in.target);
+  if (index < 0) return nullptr;
+  auto* curve = static_cast<NurbsCurve*>(model.elements[index]);
+  curve->attr = attr;
+  const std::int32_t edges = curve->segments.GetCount();
+  for (std::int32_t e = 0; e < edges; ++e) param->SetKey(model, IdEtp{index, 0, e, 0}, edges);
+  return param.release();
+}
+
+CacheParam* TagStairs(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
+                      NewPntCnt& counter, const CurvePoints& points,
+                      const DynamicArray<double>* weights) {
+  // The chain only guides the outline; it is never added.
+  std::unique_ptr<NurbsCurve> curve(BuildChainCurve(line, &model, points, weights, in.closed));
+  if (curve == nullptr) return nullptr;
+  DynamicArray<IdEtp> keys;
+  std::unique_ptr<Container<Element>> outline(
+      BuildStairsOutline(&model, counter, keys, *curve, in.side->Get(), *in.orientation, *in.width,
+                         kStairsTol, in.drawing));
+  if (outline == nullptr) return nullptr;
+  const Interval added = model.AddElements(counter, *outline, nullptr, in.target);
+  if (added.count == 0) return nullptr;
+  auto param = std::make_unique<StairsCacheParam>();
+  for (std::int32_t level : {0, 1}) {
+    auto* value = new StairsParamVal(level);
+    if (!param->values.Add(value, 2)) delete value;
+  }
+  // The keys name the outline's positions from its first element on.
+  for (IdEtp& k : keys) k.elemI += added.first;
+  param->SetKeys(model, keys);
+  return param.release();
+}
+
+}  // namespace
+
+void ReadStoreModeValues(const Opt* store, ModeValues& out) {
+  if (store == nullptr) return;
+  if (const auto* roof = store->MemberValue<RoofNurbsOpt>(Opt::kToolRoof))
+    if (const auto* slope = roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope))
+      out.roofSlope = slope->RealValue(RoofSlopeOpt::kAngleRad);
+  if (const auto* windows = store->MemberValue<WindowsToolOpt>(Opt::kToolWindows)) {
+    out.windowLow = windows->RealValue(WindowsToolOpt::kLow);
+    out.windowHeight = windows->RealValue(WindowsToolOpt::kHeight);
+  }
+}
+
+CacheParam* NewModeParam(std::int32_t createMode, const ModeValues& in, std::int32_t& attr) {
   CacheParam* param = nullptr;
   ParamVal* value = nullptr;
-  switch (in.createMode) {
+  switch (createMode) {
     case M::kModePatch:
       attr = 100;
       param = new PatchCacheParam;
@@ -45,7 +107,14 @@ CacheParam* NewModeParam(const ChainTagValues& in, std::int32_t& attr) {
     case M::kModeWall:
       attr = 1000;
       param = new WallCacheParam;
-      value = &(new WallParamVal)->FromSideWidth(*in.side, *in.width);
+      if (in.side != nullptr) {
+        value = &(new WallParamVal)->FromSideWidth(*in.side, in.width);
+      } else {
+        auto* wall = new WallParamVal;
+        wall->width = in.width;
+        wall->MakeKey();
+        value = wall;
+      }
       break;
     case M::kModeFloor:
       attr = 1002;
@@ -73,49 +142,6 @@ CacheParam* NewModeParam(const ChainTagValues& in, std::int32_t& attr) {
   if (!param->values.Add(value, 1)) delete value;
   return param;
 }
-
-// One tagged curve: every edge of the added curve keyed to value 0.
-CacheParam* TagOneCurve(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
-                        NewPntCnt& counter, const CurvePoints& points,
-                        const DynamicArray<double>* weights) {
-  std::int32_t attr = 0;
-  std::unique_ptr<CacheParam> param(NewModeParam(in, attr));
-  if (param == nullptr) return nullptr;
-  const std::int32_t index = model.AddCurve(
-      counter, BuildChainCurve(line, &model, points, weights, in.closed), nullptr, in.target);
-  if (index < 0) return nullptr;
-  auto* curve = static_cast<NurbsCurve*>(model.elements[index]);
-  curve->attr = attr;
-  const std::int32_t edges = curve->segments.GetCount();
-  for (std::int32_t e = 0; e < edges; ++e) param->SetKey(model, IdEtp{index, 0, e, 0}, edges);
-  return param.release();
-}
-
-CacheParam* TagStairs(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
-                      NewPntCnt& counter, const CurvePoints& points,
-                      const DynamicArray<double>* weights) {
-  // The chain only guides the outline; it is never added.
-  std::unique_ptr<NurbsCurve> curve(BuildChainCurve(line, &model, points, weights, in.closed));
-  if (curve == nullptr) return nullptr;
-  DynamicArray<IdEtp> keys;
-  std::unique_ptr<Container<Element>> outline(
-      BuildStairsOutline(&model, counter, keys, *curve, in.side->Get(), *in.orientation,
-                         *in.width, kStairsTol, in.drawing));
-  if (outline == nullptr) return nullptr;
-  const Interval added = model.AddElements(counter, *outline, nullptr, in.target);
-  if (added.count == 0) return nullptr;
-  auto param = std::make_unique<StairsCacheParam>();
-  for (std::int32_t level : {0, 1}) {
-    auto* value = new StairsParamVal(level);
-    if (!param->values.Add(value, 2)) delete value;
-  }
-  // The keys name the outline's positions from its first element on.
-  for (IdEtp& k : keys) k.elemI += added.first;
-  param->SetKeys(model, keys);
-  return param.release();
-}
-
-}  // namespace
 
 CacheParam* TagChainCurve(const ChainToolOpt& line, const ChainTagValues& in, Nurbs& model,
                           NewPntCnt& counter, const CurvePoints& points,

@@ -12,6 +12,7 @@
 class CacheParam;
 class ChainToolOpt;
 class CreateNToolOpt;
+class Opt;
 class NewPntCnt;
 class ec_LRC;
 class Nurbs;
@@ -34,6 +35,24 @@ DepthRange ComputeDepthRange(const CreateNToolOpt& options, const CSys<double>& 
 // type or a chain that gives no curve.
 NurbsCurve* BuildChainCurve(const ChainToolOpt& line, Nurbs* model, const CurvePoints& points,
                             const DynamicArray<double>* weights, bool closed);
+
+// What the one tag value of a create mode is made of: the wall's side (null:
+// a wall value without a side, the width kept) and width, the roof slope,
+// and the windows' low and height (a distance: 1.8 m stays 1.8).
+struct ModeValues {
+  const ec_LRC* side = nullptr;
+  double width = 0;
+  double roofSlope = 0;
+  double windowLow = 0;
+  double windowHeight = 0;
+};
+// The roof slope and the window values from the store's "ToolRoof" and
+// "ToolWindows"; left as they are without a store or block.
+void ReadStoreModeValues(const Opt* store, ModeValues& out);
+// The cache parameter of a create mode that tags with one value ("Patch",
+// "Prof", "Wall", "Floor", "Roof", "Lines", "Frame"), holding that value,
+// and the attribute of the curves it tags; null for the other modes.
+CacheParam* NewModeParam(std::int32_t createMode, const ModeValues& in, std::int32_t& attr);
 
 // What the tagging of a drawn chain reads besides the chain: the create
 // mode, the chain's closed flag, the frames, and the values its mode tags

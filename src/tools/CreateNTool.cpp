@@ -22,9 +22,9 @@
 #include "options/OptionEnums.h"
 #include "options/RoofNurbsOpt.h"
 #include "options/RoofSlopeOpt.h"
+#include "options/SnapOpt.h"
 #include "options/WallsToolOpt.h"
 #include "options/WidthDistCell.h"
-#include "options/SnapOpt.h"
 #include "scene/BScene.h"
 #include "scene/ButKinds.h"
 #include "tools/CreateOptGroups.h"
@@ -158,11 +158,13 @@ Wrap<double>* CreateNTool::TargetWrap() const {
 void CreateNTool::AdjustCreateMode(CreateNToolOpt& opt, BScene& scene) {
   const std::int32_t mode = CreateMode(opt);
   if (scene.Query(Scene_IsCreatingWindows::kClassId)) {
-    if (mode != kCreateLines && mode != kCreateFrame) SetOptInt(opt, CreateNToolOpt::kCreateMode, kCreateLines);
+    if (mode != CreateNToolOpt::kModeLines && mode != CreateNToolOpt::kModeFrame)
+      SetOptInt(opt, CreateNToolOpt::kCreateMode, CreateNToolOpt::kModeLines);
   } else if (scene.Query(Scene_IsCreatingShape2d::kClassId)) {
-    if (mode != kCreateCur) SetOptInt(opt, CreateNToolOpt::kCreateMode, kCreateCur);
-  } else if (mode < 0 || mode > kCreateStairs) {
-    SetOptInt(opt, CreateNToolOpt::kCreateMode, kCreateCur);
+    if (mode != CreateNToolOpt::kModeCur)
+      SetOptInt(opt, CreateNToolOpt::kCreateMode, CreateNToolOpt::kModeCur);
+  } else if (mode < 0 || mode > CreateNToolOpt::kModeStairs) {
+    SetOptInt(opt, CreateNToolOpt::kCreateMode, CreateNToolOpt::kModeCur);
   }
 }
 
@@ -198,7 +200,8 @@ void CreateNTool::ResolveTarget(CreateNToolOpt& opt, BScene& scene, Opt& store, 
       // An empty handle (the host could not make the object) leaves no
       // target: nothing to write the axis into.
       if (Wrap<double>* w = opt.target.Get()) {
-        if (NObj* obj = w->GetNObjForEdit()) obj->SetInt(NObj::kPortAxis, axisView ? view : kFreePortAxis);
+        if (NObj* obj = w->GetNObjForEdit())
+          obj->SetInt(NObj::kPortAxis, axisView ? view : kFreePortAxis);
         created = true;
       }
     }
@@ -219,10 +222,11 @@ void CreateNTool::ResolveTarget(CreateNToolOpt& opt, BScene& scene, Opt& store, 
   const bool flat = (obj->GetInt(NObj::kPortAxisFlat) & 1) != 0;
   if (flat && depth) obj->SetWorkplaneMode(0);
   const std::int32_t mode = CreateMode(opt);
-  if (mode == kCreateLines || mode == kCreateFrame) {
+  if (mode == CreateNToolOpt::kModeLines || mode == CreateNToolOpt::kModeFrame) {
     const bool is2d = (obj->GetInt(NObj::kPortAxisFlat) & 1) != 0;
-    if (is2d != (mode == kCreateLines) && !obj->SetWorkplaneMode(is2d ? 0 : 1))
-      SetOptInt(opt, CreateNToolOpt::kCreateMode, is2d ? kCreateLines : kCreateFrame);
+    if (is2d != (mode == CreateNToolOpt::kModeLines) && !obj->SetWorkplaneMode(is2d ? 0 : 1))
+      SetOptInt(opt, CreateNToolOpt::kCreateMode,
+                is2d ? CreateNToolOpt::kModeLines : CreateNToolOpt::kModeFrame);
   }
 }
 
@@ -262,8 +266,9 @@ void CreateNTool::Apply() {
     if (plain) {
       Tag* div = store != nullptr ? store->MemberTag(Opt::kNurbsDiv) : nullptr;
       target->SetIntParameter(kNurbsDetailId, div != nullptr ? GetTagInt(*div) : 8);
-      target->SetIntParameter(kOutputGeometryId,
-                              opt != nullptr && CreateMode(*opt) == kCreateSur ? 1 : 0);
+      target->SetIntParameter(
+          kOutputGeometryId,
+          opt != nullptr && CreateMode(*opt) == CreateNToolOpt::kModeSur ? 1 : 0);
     }
     // The wrap takes the model and the parameters.
     target->SetNurbs(whole, nullptr, targetParams, true);
@@ -330,7 +335,8 @@ std::int32_t CreateNTool::Activate() {
   if (scene == nullptr) return 0;
   CreateNToolOpt* opt = GetCreateOptForEdit();
   Opt* store = OptHolder().Get();
-  if (opt != nullptr && store != nullptr) ResolveTarget(*opt, *scene, *store, DepthFlag(), targetCreated);
+  if (opt != nullptr && store != nullptr)
+    ResolveTarget(*opt, *scene, *store, DepthFlag(), targetCreated);
   std::int32_t answer = 0;
   if (opt != nullptr && opt->IntValue(CreateNToolOpt::kRecognize) != 0 && HasTool()) {
     Tool<double>* sub = GetToolForEdit();
@@ -417,20 +423,20 @@ bool CreateNTool::ButtonCommand(std::int32_t id) {
   if (Query(Scene_IsCreatingParamObj::kClassId)) {
     const CreateNToolOpt* opt = GetCreateOpt();
     switch (opt != nullptr ? CreateMode(*opt) : -1) {
-      case kCreateWall:
+      case CreateNToolOpt::kModeWall:
         if (auto* walls = StoreBlock<WallsToolOpt>(Opt::kToolWalls))
           if (auto* width = walls->MemberValue<WidthDistCell>(WallsToolOpt::kWidth))
             Lib<WidthDistCell>::Get().Command(*this, id, *width);
         return true;
-      case kCreateFloor:
+      case CreateNToolOpt::kModeFloor:
         ParamObjectCommand(ClassIdOf("FloorNObj"), id);
         return true;
-      case kCreateRoof:
+      case CreateNToolOpt::kModeRoof:
         if (auto* roof = StoreBlock<RoofNurbsOpt>(Opt::kToolRoof))
           if (auto* slope = roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope))
             Lib<RoofSlopeOpt>::Get().Command(*this, id, *slope);
         return true;
-      case kCreateStairs:
+      case CreateNToolOpt::kModeStairs:
         ParamObjectCommand(ClassIdOf("StairsNObj"), id);
         return true;
       default:
@@ -506,7 +512,8 @@ bool CreateNTool::SetObjectParameter(Controls& c, std::int32_t id) {
   if (t == nullptr) return false;
   const std::int32_t v = c.GetLong(id);
   if (id == kCurBoolId || id == kSurBoolId) {
-    if (auto* e = KindCast<EnumICell>(t->GetValue(), EnumICell::kClassId))
+    // Checked on the read value: the edit access marks the option changed.
+    if (KindCast<EnumICell>(t->GetValue(), EnumICell::kClassId) != nullptr)
       static_cast<EnumICell*>(t->EditValue())->Set(v);
     return true;
   }
@@ -540,8 +547,8 @@ void CreateNTool::AddDepthButtons(CreateNTool& tool) {
   Tag* fixed = snap != nullptr ? snap->MemberTag(SnapOpt::kGridFixDist) : nullptr;
   constexpr double kMaxDepth = std::numeric_limits<double>::max();
   ButGroup<double>& row = sub->ToolButtonRow();
-  auto* value = new ValueBut<double, double>("", *depth, 0, 1, mode, pixels, fixed, -kMaxDepth,
-                                             kMaxDepth);
+  auto* value =
+      new ValueBut<double, double>("", *depth, 0, 1, mode, pixels, fixed, -kMaxDepth, kMaxDepth);
   value->SetCellSize(2, 1);
   auto* flip = new FlipDistBut<double>("Flip", 2, 1);
   flip->option = BTagLink(*depth->GetMaster());

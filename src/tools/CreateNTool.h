@@ -23,29 +23,17 @@
 #include "geom/CSys.h"
 #include "objects/Choice.h"
 #include "objects/ToolIds.h"
+#include "options/CreateNToolOpt.h"
 
 class BScene;
 class CacheParam;
 class Controls;
-class CreateNToolOpt;
 class CsTool;
 class EditNurbs;
 class ExTag;
 class Nurbs;
 class Opt;
 class Tag;
-
-// "CreateMode" values of the creation options.
-inline constexpr std::int32_t kCreateCur = 0;
-inline constexpr std::int32_t kCreateSur = 1;
-inline constexpr std::int32_t kCreatePatch = 2;
-inline constexpr std::int32_t kCreateProf = 3;
-inline constexpr std::int32_t kCreateWall = 4;
-inline constexpr std::int32_t kCreateFloor = 5;
-inline constexpr std::int32_t kCreateRoof = 6;
-inline constexpr std::int32_t kCreateStairs = 7;
-inline constexpr std::int32_t kCreateLines = 8;
-inline constexpr std::int32_t kCreateFrame = 9;
 
 // The query of the orientation buttons' visibility condition: answered by a
 // creation tool whose sub-tool's "OrientHV" is linked.
@@ -150,7 +138,7 @@ class CreateNTool : public NTool {
   // answers the target's new parameter cells, owned by the caller, or null.
   // A tool whose commit builds the whole new model takes it as it is.
   virtual CacheParam* ApplyBoolean(SObject<EditNurbs>& holder, Nurbs& shape, const CacheParam* tags,
-                           Nurbs* focusModel);
+                                   Nurbs* focusModel);
 
   // Commit prologue: the target check, the polygon-target flag, the drawing
   // and target frames, re-centering of a newly created target, and a new

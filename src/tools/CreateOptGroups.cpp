@@ -64,21 +64,21 @@ struct SnapRow {
 };
 
 constexpr SnapRow kSnapRows[] = {
-    {1001, SnapOpt::kMode, Rw::kEnum},         {1003, SnapOpt::kAutoCorner, Rw::kEnum},
-    {1005, SnapOpt::kUcsHudPos, Rw::kInt},     {1006, SnapOpt::kUcsHudMode, Rw::kEnum},
-    {1008, SnapOpt::kUcsButtons, Rw::kInt},    {1021, SnapOpt::kSceneSnap, Rw::kEnum},
-    {1024, SnapOpt::kGrid, Rw::kInt},          {1025, SnapOpt::kGridMode, Rw::kEnum},
-    {1026, SnapOpt::kGridAutoPix, Rw::kInt},   {1027, SnapOpt::kGridFixDist, Rw::kReal},
-    {1028, SnapOpt::kShowGridHud, Rw::kInt},   {1032, SnapOpt::kRul, Rw::kInt},
-    {1033, SnapOpt::kRulMode, Rw::kEnum},      {1034, SnapOpt::kRulDiv, Rw::kInt},
-    {1035, SnapOpt::kShowRul, Rw::kInt},       {1042, SnapOpt::kAngleCtrl, Rw::kInt},
-    {1043, SnapOpt::kAngleIntVal, Rw::kInt},   {1044, SnapOpt::kAngleMode, Rw::kEnum},
-    {1052, SnapOpt::kSurf, Rw::kInt},          {1053, SnapOpt::kEdg, Rw::kInt},
-    {1054, SnapOpt::kPnt, Rw::kInt},           {1055, SnapOpt::kPerp, Rw::kInt},
-    {1056, SnapOpt::kTan, Rw::kInt},           {1057, SnapOpt::kInt, Rw::kInt},
-    {1058, SnapOpt::kPivot, Rw::kInt},         {1062, SnapOpt::kProj, Rw::kInt},
-    {1063, SnapOpt::kProjOrtho, Rw::kInt},     {1064, SnapOpt::kProjPerp, Rw::kInt},
-    {1065, SnapOpt::kProjTan, Rw::kInt},       {1071, SnapOpt::kSnapButtons, Rw::kInt},
+    {1001, SnapOpt::kMode, Rw::kEnum},       {1003, SnapOpt::kAutoCorner, Rw::kEnum},
+    {1005, SnapOpt::kUcsHudPos, Rw::kInt},   {1006, SnapOpt::kUcsHudMode, Rw::kEnum},
+    {1008, SnapOpt::kUcsButtons, Rw::kInt},  {1021, SnapOpt::kSceneSnap, Rw::kEnum},
+    {1024, SnapOpt::kGrid, Rw::kInt},        {1025, SnapOpt::kGridMode, Rw::kEnum},
+    {1026, SnapOpt::kGridAutoPix, Rw::kInt}, {1027, SnapOpt::kGridFixDist, Rw::kReal},
+    {1028, SnapOpt::kShowGridHud, Rw::kInt}, {1032, SnapOpt::kRul, Rw::kInt},
+    {1033, SnapOpt::kRulMode, Rw::kEnum},    {1034, SnapOpt::kRulDiv, Rw::kInt},
+    {1035, SnapOpt::kShowRul, Rw::kInt},     {1042, SnapOpt::kAngleCtrl, Rw::kInt},
+    {1043, SnapOpt::kAngleIntVal, Rw::kInt}, {1044, SnapOpt::kAngleMode, Rw::kEnum},
+    {1052, SnapOpt::kSurf, Rw::kInt},        {1053, SnapOpt::kEdg, Rw::kInt},
+    {1054, SnapOpt::kPnt, Rw::kInt},         {1055, SnapOpt::kPerp, Rw::kInt},
+    {1056, SnapOpt::kTan, Rw::kInt},         {1057, SnapOpt::kInt, Rw::kInt},
+    {1058, SnapOpt::kPivot, Rw::kInt},       {1062, SnapOpt::kProj, Rw::kInt},
+    {1063, SnapOpt::kProjOrtho, Rw::kInt},   {1064, SnapOpt::kProjPerp, Rw::kInt},
+    {1065, SnapOpt::kProjTan, Rw::kInt},     {1071, SnapOpt::kSnapButtons, Rw::kInt},
     {1072, SnapOpt::kDebug, Rw::kInt},
 };
 
@@ -315,7 +315,8 @@ void AddPrimitiveOptions(CreateNTool& tool, Controls& c, bool rectTool) {
   const std::int32_t mode = opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : 0;
   c.AddGroup(5000, 0, "Primitive", 1);
   c.AddCycle(5001, 5000, "Primitive Type", ParamKindLabels, false);
-  if (mode == kCreateSur) c.AddCycleList(5002, 5000, "Surface Mode", kPolysNurbsItems, false);
+  if (mode == CreateNToolOpt::kModeSur)
+    c.AddCycleList(5002, 5000, "Surface Mode", kPolysNurbsItems, false);
   c.AddLong(5003, 5000, "Nurbs Detail", 1, 32, 1, true);
   c.AddSeparator(5004, 5000);
   if (const CsTool* sub = tool.GetCsTool()) {
@@ -331,28 +332,29 @@ void AddPrimitiveOptions(CreateNTool& tool, Controls& c, bool rectTool) {
       c.AddCycleList(5011, 5000, "Orientation", kOrientItems, false);
   }
   const bool param = ParamMode(tool);
-  if (param && mode == kCreateWall) {
+  if (param && mode == CreateNToolOpt::kModeWall) {
     c.AddReal(5012, 5000, "Height", kUnitLength, kRealPlain, 0, kMax);
     Lib<WidthDistCell>::Get().AddPanel(c, 5000, "Width Lib");
   }
-  if (param && mode == kCreateFloor) {
+  if (param && mode == CreateNToolOpt::kModeFloor) {
     c.AddReal(5013, 5000, "Depth", kUnitLength, kRealAnim, -kMax, kMax);
     Lib<FloorDepthDistCell>::Get().AddPanel(c, 5000, "Depth Lib");
   }
-  if (param && mode == kCreateRoof) {
+  if (param && mode == CreateNToolOpt::kModeRoof) {
     if (rectTool) c.AddCycleList(5014, 5000, "Roof Type", kRoofTypeItems, false);
     c.AddReal(5015, 5000, "Slope Angle", kUnitDegrees, kRealAnim, kSlopeMin, kSlopeMax);
     Lib<RoofSlopeOpt>::Get().AddPanel(c, 5000, "Slope Lib");
   }
-  if (param && mode == kCreateStairs) Lib<StairsNurbsOpt>::Get().AddPanel(c, 5000, "Stairs Lib");
+  if (param && mode == CreateNToolOpt::kModeStairs)
+    Lib<StairsNurbsOpt>::Get().AddPanel(c, 5000, "Stairs Lib");
   const bool windows = WindowMode(tool);
-  if (windows && mode == kCreateLines) {
+  if (windows && mode == CreateNToolOpt::kModeLines) {
     c.AddGroup(5005, 5000, "", 2);
     c.AddReal(5016, 5005, "Bottom", kUnitLength, kRealPlain, 0, kMax);
     c.AddReal(5017, 5005, "Top", kUnitLength, kRealPlain, 0, kMax);
     c.AddReal(5018, 5000, "Window Height", kUnitLength, kRealPlain, 0, kMax);
   }
-  if (windows && (mode == kCreateLines || mode == kCreateFrame))
+  if (windows && (mode == CreateNToolOpt::kModeLines || mode == CreateNToolOpt::kModeFrame))
     Lib<WindowsNurbsOpt>::Get().AddPanel(c, 5000, "Lib");
 }
 
@@ -363,7 +365,8 @@ bool GetPrimitiveParameter(CreateNTool& tool, Controls& c, std::int32_t id) {
   Opt* store = Store();
   switch (id) {
     case 5001:
-      return opt != nullptr && ReadTag(c, id, opt->MemberTag(CreateNToolOpt::kCreateMode), Rw::kEnum);
+      return opt != nullptr &&
+             ReadTag(c, id, opt->MemberTag(CreateNToolOpt::kCreateMode), Rw::kEnum);
     case 5002:
       return store != nullptr && ReadTag(c, id, store->MemberTag(Opt::kCreatePolysNurbs), Rw::kInt);
     case 5003:

@@ -27,7 +27,6 @@ constexpr ThicknessRow kRows[] = {
     {true, false, false, true, true},
 };
 
-
 Tag* BlockTag(Opt& store, std::int32_t block, std::int32_t member) {
   Tag* t = store.MemberTag(block);
   auto* value = t != nullptr ? dynamic_cast<HCell*>(t->GetValue()) : nullptr;
@@ -61,26 +60,28 @@ bool IsToolOptionLinked(const BTag* member) {
 void ResetDrawingTool(CreateNTool& tool, DrawingToolRow rowId) {
   CsTool* sub = tool.GetCsToolForEdit();
   if (sub == nullptr) return;
-  for (std::int32_t m : {CsTool::kThickBool, CsTool::kThickSide, CsTool::kThickVal, CsTool::kOrientHV})
+  for (std::int32_t m :
+       {CsTool::kThickBool, CsTool::kThickSide, CsTool::kThickVal, CsTool::kOrientHV})
     if (BTag* t = sub->GetMember(m)) UnlinkToolOption(*t);
   if (tool.GetScene() == nullptr) return;
   const ThicknessRow& row = kRows[static_cast<std::int32_t>(rowId)];
   const CreateNToolOpt* opt = tool.GetCreateOpt();
   const std::int32_t mode = opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : 0;
   if (Tag* depthType = sub->MemberTagAt(CsTool::kDepthType)) {
-    const std::int32_t want = row.depthInSur && mode == kCreateSur ? 1 : 0;
+    const std::int32_t want = row.depthInSur && mode == CreateNToolOpt::kModeSur ? 1 : 0;
     if (GetTagInt(*depthType) != want) EditTagInt(*depthType, want);
   }
   Opt* store = OptHolder().Get();
   if (store == nullptr) return;
-  if (mode == kCreateWall) {
+  if (mode == CreateNToolOpt::kModeWall) {
     LinkTo(*sub, CsTool::kThickSide, BlockTag(*store, Opt::kToolWalls, WallsToolOpt::kSide));
     LinkTo(*sub, CsTool::kThickVal, BlockTag(*store, Opt::kToolWalls, WallsToolOpt::kWidth));
-  } else if (mode == kCreateRoof && row.roofOrient) {
+  } else if (mode == CreateNToolOpt::kModeRoof && row.roofOrient) {
     LinkTo(*sub, CsTool::kOrientHV, BlockTag(*store, Opt::kToolRoof, RoofNurbsOpt::kOrientHV));
-  } else if (mode == kCreateStairs) {
+  } else if (mode == CreateNToolOpt::kModeStairs) {
     if (row.stairsSide)
-      LinkTo(*sub, CsTool::kThickSide, BlockTag(*store, Opt::kToolStairs, StairsToolOpt::kThickSide));
+      LinkTo(*sub, CsTool::kThickSide,
+             BlockTag(*store, Opt::kToolStairs, StairsToolOpt::kThickSide));
     if (row.stairsVal)
       LinkTo(*sub, CsTool::kThickVal, BlockTag(*store, Opt::kToolStairs, StairsToolOpt::kThickVal));
     if (row.stairsOrient)

@@ -372,15 +372,11 @@ CacheParam* LineNTool::TagChain(Nurbs& model, const CommitFrames& frames, const 
     orientation = GetTagInt(*orientTag);
     in.orientation = &orientation;
   }
-  if (const Opt* store = Store()) {
-    if (const auto* roof = store->MemberValue<RoofNurbsOpt>(Opt::kToolRoof))
-      if (const auto* slope = roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope))
-        in.roofSlope = slope->RealValue(RoofSlopeOpt::kAngleRad);
-    if (const auto* windows = store->MemberValue<WindowsToolOpt>(Opt::kToolWindows)) {
-      in.windowLow = windows->RealValue(WindowsToolOpt::kLow);
-      in.windowHeight = windows->RealValue(WindowsToolOpt::kHeight);
-    }
-  }
+  ModeValues store;
+  ReadStoreModeValues(Store(), store);
+  in.roofSlope = store.roofSlope;
+  in.windowLow = store.windowLow;
+  in.windowHeight = store.windowHeight;
   NewPntCnt counter;
   return TagChainCurve(*line, in, model, counter, points, weights);
 }

@@ -122,7 +122,8 @@ RectNTool::RectNTool() : DrawingNTool<RectTool>("Rect") {
   orient->visibleClassId = CreateNTool_IsOrientHV::kClassId;
   row.AddButton(orient);
   auto* dim = new BoolBut<double>("Dim", 3, 0);
-  if (RectToolOpt* rect = RectOpt()) dim->option = BTagLink(*rect->MemberTag(RectToolOpt::kShowDim)->GetMaster());
+  if (RectToolOpt* rect = RectOpt())
+    dim->option = BTagLink(*rect->MemberTag(RectToolOpt::kShowDim)->GetMaster());
   row.AddButton(dim);
 }
 
@@ -142,7 +143,8 @@ void RectNTool::Draw(Vpt<double>& vpt, std::int32_t context) {
   sub->DrawDims(*view, rect != nullptr && rect->IntValue(RectToolOpt::kShowDim) != 0);
   const CreateNToolOpt* opt = GetCreateOpt();
   if (opt == nullptr) return;
-  const bool curves = !polygon && opt->IntValue(CreateNToolOpt::kCreateMode) != kCreateSur;
+  const bool curves =
+      !polygon && opt->IntValue(CreateNToolOpt::kCreateMode) != CreateNToolOpt::kModeSur;
   const std::int32_t mode =
       opt->IntValue(curves ? CreateNToolOpt::kCurBoolMode : CreateNToolOpt::kSurBoolMode);
   if ((curves && mode == kBoolCut) || (!curves && flat && mode == kBoolAdd))
@@ -221,7 +223,8 @@ bool RectNTool::SetParameter(Controls& c, std::int32_t id) {
     case kHeightId: {
       RectToolSize* size = TouchSize(*sub);
       if (size != nullptr)
-        WriteReal(size->MemberTag(id == kWidthId ? RectToolSize::kX : RectToolSize::kY), c.GetReal(id));
+        WriteReal(size->MemberTag(id == kWidthId ? RectToolSize::kX : RectToolSize::kY),
+                  c.GetReal(id));
       return true;
     }
     case kDepthId:
@@ -230,7 +233,8 @@ bool RectNTool::SetParameter(Controls& c, std::int32_t id) {
     case kShowDimId:
       if (RectToolOpt* rect = RectOpt())
         if (Tag* t = rect->MemberTag(RectToolOpt::kShowDim))
-          if (auto* v = KindCast<IntCell>(t->GetValue(), IntCell::kClassId)) v->value = c.GetLong(id);
+          if (auto* v = KindCast<IntCell>(t->GetValue(), IntCell::kClassId))
+            v->value = c.GetLong(id);
       return true;
     case kToolButtonsId:
       if (Opt* store = Store()) EditTagInt(*store->MemberTag(Opt::kToolButtons), c.GetLong(id));
@@ -244,7 +248,8 @@ bool RectNTool::SetParameter(Controls& c, std::int32_t id) {
 CacheParam* RectNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
   const RectTool* sub = SubTool();
   const RectToolSize* size = sub != nullptr ? SizeOf(*sub) : nullptr;
-  if (sub == nullptr || size == nullptr || !sub->HasContent() || GetScene() == nullptr) return nullptr;
+  if (sub == nullptr || size == nullptr || !sub->HasContent() || GetScene() == nullptr)
+    return nullptr;
   const double w = size->RealValue(RectToolSize::kX);
   const double h = size->RealValue(RectToolSize::kY);
   if (!(w > 0) || !(h > 0)) return nullptr;
@@ -254,7 +259,7 @@ CacheParam* RectNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
   NewPntCnt counter;
   const CreateNToolOpt* opt = GetCreateOpt();
   const std::int32_t mode = opt != nullptr ? opt->IntValue(CreateNToolOpt::kCreateMode) : 0;
-  if (frames.polygonTarget || mode == kCreateSur) {
+  if (frames.polygonTarget || mode == CreateNToolOpt::kModeSur) {
     const Box3<double>* box = nullptr;
     if (focusModel != nullptr)
       if (const BBtree<double>* tree = focusModel->BuildElemTree()) box = &tree->box;
@@ -264,13 +269,15 @@ CacheParam* RectNTool::Commit(SObject<Nurbs>& holder, Nurbs* focusModel) {
                                                      frames.polygonTarget, box, depth)
                                  : DepthRange{};
     Container<Element>* faces = MakeRectBox(w, h, range.low, range.high, model, counter);
-    if (faces != nullptr) model->AddElements(counter, *faces, &frames.drawFrame, &frames.targetFrame);
+    if (faces != nullptr)
+      model->AddElements(counter, *faces, &frames.drawFrame, &frames.targetFrame);
     delete faces;
     return nullptr;
   }
   NurbsCurve* curve = MakeCenteredRectCurve(model, kLocalXY, w, h);
   if (curve == nullptr) return nullptr;
-  const std::int32_t index = model->AddCurve(counter, curve, &frames.drawFrame, &frames.targetFrame);
+  const std::int32_t index =
+      model->AddCurve(counter, curve, &frames.drawFrame, &frames.targetFrame);
   return index >= 0 ? TagRect(*model, index) : nullptr;
 }
 
@@ -307,21 +314,21 @@ CacheParam* RectNTool::TagRect(Nurbs& model, std::int32_t index) {
   // Value index per key K1..K4; -1 leaves the edge untagged.
   std::int32_t values[4] = {0, 0, 0, 0};
   switch (mode) {
-    case kCreatePatch:
+    case CreateNToolOpt::kModePatch:
       param = new PatchCacheParam;
       AddValue(*param, new PatchParamVal);
       attr = kAttrPatch;
       break;
-    case kCreateProf:
+    case CreateNToolOpt::kModeProf:
       param = new ProfileCacheParam;
       AddValue(*param, new ProfileParamVal);
       attr = kAttrProfile;
       break;
-    case kCreateWall: {
+    case CreateNToolOpt::kModeWall: {
       param = new WallCacheParam;
       const BTag* sideTag = sub->GetMember(CsTool::kThickSide);
-      const auto* side = sideTag != nullptr ? KindCast<ec_LRC>(sideTag->GetValue(), ec_LRC::kClassId)
-                                            : nullptr;
+      const auto* side =
+          sideTag != nullptr ? KindCast<ec_LRC>(sideTag->GetValue(), ec_LRC::kClassId) : nullptr;
       const double width = RealOf(sub->GetMember(CsTool::kThickVal));
       // Linked or not, the sub-tool's side and width as they read.
       AddValue(*param, side != nullptr ? &(new WallParamVal)->FromSideWidth(*side, width)
@@ -329,12 +336,12 @@ CacheParam* RectNTool::TagRect(Nurbs& model, std::int32_t index) {
       attr = kAttrWall;
       break;
     }
-    case kCreateFloor:
+    case CreateNToolOpt::kModeFloor:
       param = new FloorCacheParam;
       AddValue(*param, new FloorParamVal);
       attr = kAttrFloor;
       break;
-    case kCreateLines: {
+    case CreateNToolOpt::kModeLines: {
       param = new WinLineCacheParam;
       auto* v = new WinLineParamVal;
       const WindowsToolOpt* win = StoreBlock<WindowsToolOpt>(Opt::kToolWindows);
@@ -345,12 +352,12 @@ CacheParam* RectNTool::TagRect(Nurbs& model, std::int32_t index) {
       attr = kAttrWinLines;
       break;
     }
-    case kCreateFrame:
+    case CreateNToolOpt::kModeFrame:
       param = new WinFrameCacheParam;
       AddValue(*param, new WinFrameParamVal);
       attr = kAttrWinFrames;
       break;
-    case kCreateRoof: {
+    case CreateNToolOpt::kModeRoof: {
       param = new RoofCacheParam;
       const RoofNurbsOpt* roof = StoreBlock<RoofNurbsOpt>(Opt::kToolRoof);
       const RoofSlopeOpt* slope =
@@ -363,7 +370,7 @@ CacheParam* RectNTool::TagRect(Nurbs& model, std::int32_t index) {
       attr = kAttrRoof;
       break;
     }
-    case kCreateStairs:
+    case CreateNToolOpt::kModeStairs:
       param = new StairsCacheParam;
       AddValue(*param, new StairsParamVal(0));
       AddValue(*param, new StairsParamVal(1));
