@@ -150,6 +150,9 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
     for (const V3& p : rect) box.push_back({p.x, y, p.z});
   std::vector<V3> two = rect;
   for (const V3& p : std::vector<V3>{{3, 0, 0}, {4, 0, 0}, {4, 0, 1}, {3, 0, 1}}) two.push_back(p);
+  // The rectangle beside a unit circle about (5, 0, 0).
+  std::vector<V3> switched = rect;
+  for (const V3& p : TopCircleSamples()) switched.push_back({p.x + 5, p.y, p.z});
   const Scenario rows[] = {
       {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "default.obj", rect, 1,
        0},
@@ -163,6 +166,11 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       // command-line run pins its counts.
       {scenarios, "arc.scn", scenarios / "arc.out", "", {}, 0, 0},
       {scenarios, "point.scn", scenarios / "point.out", "point.obj", {}, 0, 0},
+      // The prism's cubic quarters are sampled by the polygon cache; the
+      // command-line run pins its counts.
+      {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "", {}, 0, 0},
+      {scenarios, "tool_switch.scn", scenarios / "tool_switch.out", "tool_switch.obj", switched, 0,
+       2},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
