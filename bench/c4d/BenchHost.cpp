@@ -1,17 +1,15 @@
 #include "BenchHost.h"
 
-#include "cell/RegisterCellClasses.h"
-#include "model/RegisterModelClasses.h"
-#include "options/RegisterOptionsClasses.h"
-#include "system/RegisterSystemClasses.h"
+#include <string>
+
+#include "cinema/PluginEntry.h"
 
 headless::Host& BenchHost() {
   static headless::Host* host = [] {
-    RegisterCellClasses();
-    RegisterSystemClasses();
-    RegisterModelClasses();
-    RegisterOptionsClasses();
     auto* h = new headless::Host;
+    // The product linked in: its start registers every class and plug-in.
+    h->Attach(&c4d_main, std::string());
+    h->Start();
     h->SetCallLogEnabled(false);
     h->SetDrawLogMode(headless::DrawLogMode::kOff);
     h->NewDocument("bench");

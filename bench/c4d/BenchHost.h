@@ -1,6 +1,7 @@
 #pragma once
-// The one stand-in host of the c4d benchmarks, quiet (call log and drawing
-// record off), with one document; and a per-item time counter.
+// The one stand-in host of the c4d benchmarks, with the product started in
+// it, quiet (call log and drawing record off), with one document; and a
+// per-item time counter.
 #include <benchmark/benchmark.h>
 
 #include "headless/Host.h"
