@@ -27,25 +27,11 @@
 #include "cinema/ParamValue.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "support/LineModels.h"
 
 namespace {
 
 constexpr std::int64_t kCurves = 10000;
-
-// n unit lines side by side.
-Nurbs* LinesModel(std::int64_t n) {
-  auto* m = new Nurbs;
-  for (std::int64_t i = 0; i < n; ++i) {
-    VectorArray<Vec3<double>> pts;
-    const double x = static_cast<double>(i);
-    pts.Add({x, 0, 0});
-    pts.Add({x, 1, 0});
-    auto* c = new NurbsCurve(m);
-    c->SetPolyline(pts, false);
-    m->elements.Add(c, 1024);
-  }
-  return m;
-}
 
 struct Gesture {
   cinema::Document* doc = nullptr;
@@ -68,7 +54,7 @@ Gesture Prepare(bool curves) {
     g.doc->InsertObject(object, nullptr, nullptr, false);
     if (auto* data = dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData())) {
       NurbsCache& cache = data->core.cache;
-      cache.SetModel(LinesModel(kCurves), cache.changeCounter + 1, nullptr, nullptr, nullptr, 0,
+      cache.SetModel(UnitLinesModel(kCurves), cache.changeCounter + 1, nullptr, nullptr, nullptr, 0,
                      nullptr);
     }
     g.doc->SetActiveObject(object, cinema::kSelectOnly);
@@ -112,7 +98,7 @@ void RectGesture(benchmark::State& state) {
 }
 
 void CopyCurves(benchmark::State& state) {
-  const std::unique_ptr<Nurbs> source(LinesModel(kCurves));
+  const std::unique_ptr<Nurbs> source(UnitLinesModel(kCurves));
   for (auto _ : state) {
     Nurbs copy;
     copy.CopyFrom(*source);

@@ -18,32 +18,18 @@
 #include "element/NurbsCurve.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
-#include "options/RegisterOptionsClasses.h"
 #include "options/RectToolSize.h"
+#include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
 #include "support/CreateToolRig.h"
+#include "support/LineModels.h"
 #include "system/RegisterSystemClasses.h"
-#include "tools/RegisterToolsClasses.h"
 #include "tools/RectNTool.h"
+#include "tools/RegisterToolsClasses.h"
 
 namespace {
 
 constexpr int kCommitsPerIteration = 100;
-
-// n unit lines side by side.
-Nurbs* LinesModel(std::int64_t n) {
-  auto* m = new Nurbs;
-  for (std::int64_t i = 0; i < n; ++i) {
-    VectorArray<Vec3<double>> pts;
-    const double x = static_cast<double>(i);
-    pts.Add({x, 0, 0});
-    pts.Add({x, 1, 0});
-    auto* c = new NurbsCurve(m);
-    c->SetPolyline(pts, false);
-    m->elements.Add(c, 1024);
-  }
-  return m;
-}
 
 // The registry as start-up fills it: the rig makes its objects by id.
 bool RegisterOnce() {
@@ -61,7 +47,7 @@ bool RegisterOnce() {
 
 struct CommitRig : createrig::ToolRigOf<RectNTool> {
   explicit CommitRig(std::int64_t n) : target(scene.AddNurbsTarget()) {
-    NObj::SetSourceNurbs(target.nobj->cache, LinesModel(n), nullptr, nullptr, nullptr);
+    NObj::SetSourceNurbs(target.nobj->cache, UnitLinesModel(n), nullptr, nullptr, nullptr);
     scene.active = &target;
     EditTagInt(*Opt().MemberTag(CreateNToolOpt::kCreateMode), 1);
     auto* size = OptHolder().Get()->MemberValue<RectToolSize>(::Opt::kRectSize);
@@ -102,7 +88,7 @@ BENCHMARK(BM_RectCommit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 // The floor: one snapshot copy per commit, 100 per iteration.
 void BM_SnapshotCopy(benchmark::State& state) {
-  Nurbs* snapshot = LinesModel(state.range(0));
+  Nurbs* snapshot = UnitLinesModel(state.range(0));
   for (auto _ : state) {
     for (int i = 0; i < kCommitsPerIteration; ++i) {
       Nurbs copy;
