@@ -52,25 +52,11 @@ constexpr const char* kModeTexts[] = {"3point", "Tangent", "Angle"};
 constexpr LabelTable kModeItems{kModeTexts, 3};
 constexpr std::int32_t kModeCount = 3;
 
-template <class C>
-C* StoreBlock(std::int32_t member) {
-  Opt* store = OptHolder().Get();
-  Tag* t = store != nullptr ? store->MemberTag(member) : nullptr;
-  return t != nullptr ? KindCast<C>(t->GetValue(), C::kClassId) : nullptr;
-}
-
 ArcToolOpt& ArcOpt(const ArcTool& sub) {
   return *static_cast<ArcToolOpt*>(sub.MemberTagAt(ArcTool::kOpt)->GetValue());
 }
 ArcToolSize& ArcSize(const ArcTool& sub) {
   return *static_cast<ArcToolSize*>(sub.MemberTagAt(ArcTool::kSize)->GetValue());
-}
-
-// A sub-tool member's double: a linked thickness member's source, or the
-// plain member itself; 0 for a member without a double.
-double MemberReal(const BTag* member) {
-  const auto* cell = member != nullptr ? dynamic_cast<const DblCell*>(member->GetValue()) : nullptr;
-  return cell != nullptr ? cell->value : 0.0;
 }
 
 std::int32_t CreateModeOf(const CreateNTool& tool) {

@@ -72,11 +72,6 @@ Tag* SizeTag(const CircTool& sub, std::int32_t i) {
   return size != nullptr ? size->MemberTag(i) : nullptr;
 }
 
-// The double a (possibly linked) member stands for; 0 without one.
-double MemberReal(const BTag* tag) {
-  const auto* v = tag != nullptr ? dynamic_cast<const DblCell*>(tag->GetValue()) : nullptr;
-  return v != nullptr ? v->value : 0.0;
-}
 void SetMemberReal(BTag* tag, double value) {
   auto* v = tag != nullptr ? dynamic_cast<DblCell*>(tag->EditValue()) : nullptr;
   if (v != nullptr) v->value = value;
@@ -85,10 +80,6 @@ void SetMemberReal(BTag* tag, double value) {
 std::int32_t StoreInt(std::int32_t member) {
   const Opt* store = OptHolder().Get();
   return store != nullptr ? store->IntValue(member) : 0;
-}
-Tag* StoreTag(std::int32_t member) {
-  Opt* store = OptHolder().Get();
-  return store != nullptr ? store->MemberTag(member) : nullptr;
 }
 
 // The parameter cell of a mode that tags with one value, holding it, and

@@ -4,6 +4,7 @@
 
 #include "arch/PresetLib.h"
 #include "cell/ClassRegistry.h"
+#include "cell/DblCell.h"
 #include "cell/EnumICell.h"
 #include "cell/FocusMessages.h"
 #include "cell/IntCell.h"
@@ -43,11 +44,6 @@ constexpr int kRecogStyle = 4;
 constexpr unsigned kRecogDash = 0;
 constexpr int kRecogColour = 10;
 
-Tag* StoreTag(std::int32_t member) {
-  Opt* store = OptHolder().Get();
-  return store != nullptr ? store->MemberTag(member) : nullptr;
-}
-
 std::int32_t CreateMode(const CreateNToolOpt& opt) {
   return opt.IntValue(CreateNToolOpt::kCreateMode);
 }
@@ -62,6 +58,16 @@ CSys<double> IdentityFrame() {
 }
 
 }  // namespace
+
+Tag* StoreTag(std::int32_t member) {
+  Opt* store = OptHolder().Get();
+  return store != nullptr ? store->MemberTag(member) : nullptr;
+}
+
+double MemberReal(const BTag* member) {
+  const auto* cell = member != nullptr ? dynamic_cast<const DblCell*>(member->GetValue()) : nullptr;
+  return cell != nullptr ? cell->value : 0.0;
+}
 
 Cell* StoreMemberValue(std::int32_t member) {
   Tag* t = StoreTag(member);

@@ -33,6 +33,7 @@ class EditNurbs;
 class ExTag;
 class Nurbs;
 class Opt;
+class BTag;
 class Tag;
 
 // The query of the orientation buttons' visibility condition: answered by a
@@ -193,6 +194,11 @@ class CreateNTool : public NTool {
   Tag* ObjectTag(std::int32_t id);
 };
 
+// The option store's member tag; null without a store.
+Tag* StoreTag(std::int32_t member);
+// A sub-tool member's double (a linked member's source, or the member
+// itself); 0 for a member without one.
+double MemberReal(const BTag* member);
 // The value of the option store's member; null without a store.
 Cell* StoreMemberValue(std::int32_t member);
 // That value as the block class C; null for another class.

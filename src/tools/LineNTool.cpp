@@ -50,11 +50,6 @@ std::int32_t LineInt(std::int32_t member, std::int32_t fallback) {
   return line != nullptr ? line->IntValue(member) : fallback;
 }
 
-Tag* StoreTag(std::int32_t member) {
-  Opt* store = Store();
-  return store != nullptr ? store->MemberTag(member) : nullptr;
-}
-
 Tag* LineTag(std::int32_t member) {
   ChainToolOpt* line = LineOptions();
   return line != nullptr ? line->MemberTag(member) : nullptr;
