@@ -3,7 +3,9 @@
 # (POSIX), and RunScenario.cmake runs the copy's scenario there, so nothing
 # is written into the checkout or a home. Then, for each line
 # "# obj <file> <vertices> <faces> <lines>" of the scenario, the OBJ file it
-# wrote into the copy holds exactly those counts.
+# wrote into the copy holds exactly those counts, and for each line
+# "# same <a> <b>" or "# differ <a> <b>" the two saved files are equal byte
+# for byte, or are not.
 #   -DFOLDER=<scenario folder> -DCOPY=<scratch folder> -DNAME=<scenario file name>
 #   and the other arguments of RunScenario.cmake
 file(REMOVE_RECURSE ${COPY})
@@ -37,5 +39,26 @@ foreach(pin IN LISTS pins)
   endforeach()
   if(NOT "${v} ${f} ${l}" STREQUAL want)
     message(FATAL_ERROR "${obj}: vertices, faces, lines ${v} ${f} ${l}; expected ${want}")
+  endif()
+endforeach()
+file(STRINGS ${SCENARIO} pairs REGEX "^# (same|differ) ")
+foreach(pair IN LISTS pairs)
+  if(NOT pair MATCHES "^# (same|differ) ([^ ]+) ([^ ]+)$")
+    message(FATAL_ERROR "bad file pair line: ${pair}")
+  endif()
+  set(kind ${CMAKE_MATCH_1})
+  set(a ${COPY}/${CMAKE_MATCH_2})
+  set(b ${COPY}/${CMAKE_MATCH_3})
+  foreach(f IN ITEMS ${a} ${b})
+    if(NOT EXISTS ${f})
+      message(FATAL_ERROR "${pair}: ${f} was not written")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b}
+                  RESULT_VARIABLE differs)
+  if(kind STREQUAL "same" AND NOT differs EQUAL 0)
+    message(FATAL_ERROR "${pair}: the files differ")
+  elseif(kind STREQUAL "differ" AND differs EQUAL 0)
+    message(FATAL_ERROR "${pair}: the files are equal")
   endif()
 endforeach()
