@@ -411,9 +411,12 @@ bool CreateNTool::SetParameter(Controls& controls, std::int32_t id) {
   return SetPrimitiveParameter(*this, controls, id);
 }
 
-std::int32_t CreateNTool::KeyCommand(std::int32_t key) {
-  if (key != kAddProjPntKey) return 0;
-  if (BScene* scene = GetBScene()) scene->focus.ProcessObj(&Focus_AddProjPnt::Instance());
+std::int32_t CreateNTool::KeyCommand(std::int32_t key) { return ToolKeyCommand(*this, key); }
+
+std::int32_t ToolKeyCommand(Choice& tool, std::int32_t key) {
+  if (key != CreateNTool::kAddProjPntKey) return 0;
+  if (auto* scene = dynamic_cast<BScene*>(tool.GetScene()))
+    scene->focus.ProcessObj(&Focus_AddProjPnt::Instance());
   return 1;
 }
 

@@ -44,6 +44,10 @@ VALDO_MESSAGE_CLASS(CreateNTool_IsOrientHV)
 class NTool : public Choice {
   CELL_CLASS(NTool, Choice)
   static Cell* New() { return nullptr; }
+
+  // Which parameter-edge sub-panel the selection tools show: the cache
+  // parameter kind, 0 none. Never stored.
+  std::int32_t paramEditMode = 0;
 };
 
 // What the commit prologue gives a tool's commit.
@@ -217,3 +221,6 @@ WrapLink ResolveRootWrap(const WrapLink& wrap);
 // tools: 1068 ("Clear All" projection points) clears the focus's projection
 // points; every other id answers false.
 bool EditToolButtonCommand(Choice& tool, std::int32_t id);
+// The keys every core tool takes: 22 (Alt-A) sends the projection point
+// command to the focus, 1; any other 0.
+std::int32_t ToolKeyCommand(Choice& tool, std::int32_t key);

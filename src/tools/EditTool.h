@@ -122,6 +122,8 @@ class EditTool : public BTool, public ZoneOwner {
 
   std::int32_t GetPickMode() const { return pickMode; }
   std::uint32_t GetChangeCount() const { return changeCount; }
+  // The count back to 0, as a new gesture starts it.
+  void ResetChangeCount() { changeCount = 0; }
   std::int32_t GetKindMask() const { return kindMask; }
   // The label drawn beside the cursor for the gesture now.
   void Label(char (&out)[64]) const;
