@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cell/LabelTables.h"
+#include "cell/SceneMessages.h"
 #include "options/ParamCmds.h"
 #include "options/ParamVals.h"
 #include "options/WallsToolOpt.h"
@@ -185,6 +186,18 @@ TEST(SelNToolParamTest, PanelCommandsSetClearAndChangeTheSelectedEdgesTags) {
        0.5,
        {"0.0.0 wall R 0.5", "0.0.1 wall C 0.5", "0.0.2 wall C 0.2"},
        "WallsNObj"},
+      {"a side edit wraps -1 to the centre and keeps the width",
+       kEdgeMode,
+       {{0, 0, 0}},
+       {},
+       [](NurbsCache& c) {
+         TagEdges(c, {{0, 0, 0}, {0, 0, 1}}, new WallParamVal(0, 0.3));
+       },
+       5007,
+       true,
+       -1,
+       {"0.0.0 wall C 0.3", "0.0.1 wall L 0.3"},
+       "WallsNObj"},
       {"Top below the bottom gives no height",
        kEdgeMode,
        {{0, 0, 0}},
@@ -257,6 +270,7 @@ TEST(SelNToolParamTest, PanelCommandsSetClearAndChangeTheSelectedEdgesTags) {
     if (c.parameter) {
       RecordingControls in;
       in.inReal = c.value;
+      in.inLong = static_cast<std::int32_t>(c.value);
       EXPECT_TRUE(r.tool.SetParameter(in, c.id)) << c.what;
     } else {
       EXPECT_TRUE(r.tool.ButtonCommand(c.id)) << c.what;
@@ -308,6 +322,253 @@ TEST(SelNToolParamTest, WithoutAnAttachedKindNothingIsWritten) {
   EXPECT_TRUE(w.calls.empty());
   EXPECT_TRUE(r.scene.undoLog.empty());
   EXPECT_TRUE(r.scene.created.empty());
+}
+
+// The child wrap of the object's first child; null without one.
+Wrap<double>* FirstChild(const CreateTargetWrap& w) {
+  return w.children.empty() ? nullptr : w.children.front().Get();
+}
+
+double ChildReal(Wrap<double>& child, std::int32_t id) {
+  RecordingControls out;
+  EXPECT_TRUE(child.GetNObjForEdit()->GetParameter(out, id));
+  return out.lastReal;
+}
+
+TEST(SelNToolParamTest, SetWallsMakesTheWallsChildAndGivesItTheToolsHeight) {
+  Rig r;
+  CreateTargetWrap& w = r.AddObject(paramrig::Polylines(1, 2));
+  paramrig::SelectEdges(w.nobj->cache, {{0, 0, 1}});
+  r.Start(kEdgeMode);
+  RecordingControls in;
+  in.inReal = 0.3;
+  ASSERT_TRUE(r.tool.SetParameter(in, 5005));
+  in.inReal = 3.25;
+  ASSERT_TRUE(r.tool.SetParameter(in, 5008));
+  ASSERT_TRUE(r.tool.ButtonCommand(5002));
+  EXPECT_EQ(Tags(w.nobj->cache), Lines{"0.0.1 wall L 0.3"});
+  ASSERT_EQ(ChildClasses(w), Lines{"WallsNObj"});
+  EXPECT_EQ(ChildReal(*FirstChild(w), 4050), 3.25);
+}
+
+// A change forwarded to a child is recorded for the child in the open step
+// before the child's own handler changes it, so that undo takes it back.
+TEST(SelNToolParamTest, ForwardedChangesRecordTheChildFirst) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    std::int32_t id;
+    bool parameter;
+  };
+  const Case cases[] = {
+      {"Walls Height", kWallKind, 5008, true},
+      {"Floor Depth", kFloorKind, 5054, true},
+      {"a stairs preset button", kStairsKind, 100005, false},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    CreateTargetWrap& w = r.AddObject(paramrig::Polylines(1, 2));
+    r.Start(kEdgeMode);
+    // The child exists before the step: finding it records nothing.
+    NObj::FindParamWrap(*w.nobj, c.mode);
+    Wrap<double>* child = FirstChild(w);
+    ASSERT_NE(child, nullptr) << c.what;
+    r.scene.fullChanges.clear();
+    r.scene.UndoBegin("host", "");
+    r.tool.paramEditMode = c.mode;
+    RecordingControls in;
+    in.inReal = 1.75;
+    EXPECT_TRUE(c.parameter ? r.tool.SetParameter(in, c.id) : r.tool.ButtonCommand(c.id)) << c.what;
+    EXPECT_EQ(r.scene.fullChanges, std::vector<const Wrap<double>*>{child}) << c.what;
+    if (c.parameter) EXPECT_EQ(ChildReal(*child, 4050), 1.75) << c.what;
+  }
+}
+
+TEST(SelNToolParamTest, AForwardedButtonReachesChildrenUntilOneTakesIt) {
+  Rig r;
+  CreateTargetWrap& a = r.AddObject(paramrig::Polylines(1, 2));
+  CreateTargetWrap& b = r.AddObject(paramrig::Polylines(1, 2));
+  r.Start(kObjects);
+  r.scene.UndoBegin("host", "");
+  // The stairs children answer their presets panel's "Refresh".
+  EXPECT_TRUE(r.tool.ForwardCommand(100005, kStairsKind));
+  ASSERT_EQ(ChildClasses(a), Lines{"StairsNObj"});
+  ASSERT_EQ(ChildClasses(b), Lines{"StairsNObj"});
+  // Only the child that took it changed; the second was still made.
+  std::vector<const Wrap<double>*> children;
+  for (const Wrap<double>* w : r.scene.fullChanges)
+    if (w == FirstChild(a) || w == FirstChild(b)) children.push_back(w);
+  EXPECT_EQ(children, std::vector<const Wrap<double>*>{FirstChild(a)});
+  // An id no child takes.
+  EXPECT_FALSE(r.tool.ForwardCommand(1, kStairsKind));
+}
+
+TEST(SelNToolParamTest, ForwardingDoesNothingWhileTheToolIsNotActive) {
+  Rig r;
+  CreateTargetWrap& w = r.AddObject(paramrig::Polylines(1, 2));
+  RecordingControls in;
+  r.tool.ForwardSetParameter(in, 4050, kWallKind);
+  EXPECT_FALSE(r.tool.ForwardCommand(100005, kStairsKind));
+  EXPECT_TRUE(w.children.empty());
+  EXPECT_TRUE(r.scene.undoLog.empty());
+}
+
+// Each value of the panel: what a write stores, read back through the panel.
+TEST(SelNToolParamTest, ParametersWriteAndReadTheToolOptions) {
+  struct Case {
+    std::int32_t id;
+    double in;
+    double stored;
+  };
+  const Case cases[] = {
+      {5005, 0.35, 0.35}, {5007, -1, 2},    {5007, 4, 1},     {5008, 2.9, 2.9}, {5054, 0.12, 0.12},
+      {5105, 0.6, 0.6},   {7005, 0.4, 0.4}, {7006, 2.2, 2.2}, {7007, 1.1, 1.1}, {100006, 3, 3},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.Start(kObjects);
+    RecordingControls in;
+    in.inReal = c.in;
+    in.inLong = static_cast<std::int32_t>(c.in);
+    EXPECT_TRUE(r.tool.SetParameter(in, c.id)) << c.id;
+    RecordingControls out;
+    EXPECT_TRUE(r.tool.GetParameter(out, c.id)) << c.id;
+    const bool integer = c.id == 5007 || c.id == 100006;
+    EXPECT_EQ(integer ? out.lastLong : out.lastReal, c.stored) << c.id;
+  }
+  Rig r;
+  RecordingControls c;
+  EXPECT_FALSE(r.tool.GetParameter(c, 5006));
+  EXPECT_FALSE(r.tool.SetParameter(c, 4001));
+  // Without a scene only the presets panels' rows are answered.
+  PntSelNTool loose;
+  EXPECT_FALSE(loose.GetParameter(c, 5005));
+  EXPECT_FALSE(loose.SetParameter(c, 7007));
+  EXPECT_TRUE(loose.GetParameter(c, 100006));
+}
+
+TEST(SelNToolParamTest, ModeButtonsChooseTheSubPanel) {
+  Rig r;
+  r.Start(kObjects);
+  const std::int32_t modes[] = {4, 5, 6, 7, 3, 1, 8, 9};
+  for (std::int32_t i = 0; i < 8; ++i) {
+    EXPECT_TRUE(r.tool.ButtonCommand(4003 + i)) << i;
+    EXPECT_EQ(r.tool.paramEditMode, modes[i]) << i;
+  }
+}
+
+Lines StairsButtons() {
+  Lines out;
+  for (int k = 0; k < 10; ++k) {
+    out.push_back("button " + std::to_string(5153 + k) + " 5152 'Set " + std::to_string(k) + "'");
+    out.push_back("button " + std::to_string(5163 + k) + " 5152 'Set " + std::to_string(k) + "+'");
+  }
+  return out;
+}
+
+TEST(SelNToolParamTest, DescriptionFollowsTheModeAndTheSceneQueries) {
+  const Lines head = {"group 4000 0 'ParamEdge' 1", "button 4001 4000 'Clear All Params'",
+                      "group 4002 4000 '' 4"};
+  const Lines paramButtons = {
+      "button 4003 4002 'Walls Params'", "button 4004 4002 'Floor Params'",
+      "button 4005 4002 'Roof Params'",  "button 4006 4002 'Stairs Params'",
+      "button 4007 4002 'Patch Params'", "button 4008 4002 'Profile Params'"};
+  const Lines windowButtons = {"button 4009 4002 'Window Lines'",
+                               "button 4010 4002 'Window Frames'"};
+  const std::string length = " 666d6574 0 0..1.7976931348623157e+308";
+  struct Case {
+    std::int32_t mode;
+    bool param;
+    bool windows;
+    Lines group;      // after the mode buttons, up to the presets panel
+    const char* lib;  // the presets panel's label; none
+  };
+  const std::vector<Case> cases = {
+      {0, false, false, {}, nullptr},
+      {4, false, true, {}, nullptr},
+      {8, true, false, {}, nullptr},
+      {4,
+       true,
+       false,
+       {"group 5000 4000 'Walls Param' 1", "group 5001 5000 '' 3", "button 5002 5001 'Set   Walls'",
+        "button 5003 5001 'Clear Walls'", "group 5004 5000 '' 3",
+        "cycle 5007 5004 'Wall' [Left|Right|Center]", "real 5005 5004 ''" + length,
+        "button 5006 5004 'Flip'", "real 5008 5000 'Walls Height'" + length},
+       "Width Lib"},
+      {5,
+       true,
+       true,
+       {"group 5050 4000 'Floor Param' 1", "group 5051 5050 '' 3", "button 5052 5051 'Set   Floor'",
+        "button 5053 5051 'Clear Floor'", "real 5054 5050 'Floor Depth'" + length},
+       "Depth Lib"},
+      {6,
+       true,
+       false,
+       {"group 5100 4000 'Roof Param' 1", "group 5101 5100 '' 3", "button 5102 5101 'Set Slope'",
+        "button 5103 5101 'Set Slope 90'", "button 5104 5101 'Clear Roof'",
+        "real 5105 5100 'Slope Angle' 66646772 0 "
+        "0.017453292519943295..1.5533430342749532"},
+       "Slope Lib"},
+      {7, true, false, {}, "Stairs Lib"},
+      {3,
+       true,
+       false,
+       {"group 6000 4000 'Patch Param' 1", "group 6001 6000 '' 3", "button 6002 6001 'Set   Patch'",
+        "button 6003 6001 'Clear Patch'"},
+       nullptr},
+      {1,
+       true,
+       false,
+       {"group 6050 4000 'Profile Param' 1", "group 6051 6050 '' 3",
+        "button 6052 6051 'Set   Profile'", "button 6053 6051 'Clear Profile'"},
+       nullptr},
+      {8,
+       false,
+       true,
+       {"group 7000 4000 'Window Lines' 1", "group 7001 7000 '' 2",
+        "button 7002 7001 'Set   Lines'", "button 7003 7001 'Clear Lines'", "group 7004 7000 '' 2",
+        "real 7005 7004 'Bottom'" + length, "real 7006 7004 'Top'" + length,
+        "real 7007 7000 'Window Height'" + length},
+       "Windows Lib"},
+      {9,
+       false,
+       true,
+       {"group 7050 4000 'Window Frames' 1", "group 7051 7050 '' 2",
+        "button 7052 7051 'Set   Frames'", "button 7053 7051 'Clear Frames'"},
+       "Windows Lib"},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    (c.param ? r.scene.answers : r.scene.refused).insert(Scene_IsCreatingParamObj::kClassId);
+    (c.windows ? r.scene.answers : r.scene.refused).insert(Scene_IsCreatingWindows::kClassId);
+    r.tool.paramEditMode = c.mode;
+    RecordingControls d;
+    r.tool.AddDescription(d);
+    Lines want = head;
+    if (c.param) want.insert(want.end(), paramButtons.begin(), paramButtons.end());
+    if (c.windows) want.insert(want.end(), windowButtons.begin(), windowButtons.end());
+    want.insert(want.end(), c.group.begin(), c.group.end());
+    if (c.mode == 7 && c.param) {
+      want.push_back("group 5150 4000 'Stairs Param' 1");
+      want.push_back("button 5151 5150 'Clear Stairs'");
+      want.push_back("group 5152 5150 '' 2");
+      const Lines stairs = StairsButtons();
+      want.insert(want.end(), stairs.begin(), stairs.end());
+    }
+    EXPECT_EQ(d.LinesFrom(4000, 100000), want) << c.mode;
+    const std::string* panel = d.LineOf(100000);
+    if (c.lib == nullptr) {
+      EXPECT_EQ(panel, nullptr) << c.mode;
+    } else {
+      ASSERT_NE(panel, nullptr) << c.mode;
+      EXPECT_EQ(*panel, std::string("group 100000 4000 '") + c.lib + "' 1") << c.mode;
+    }
+  }
+  // Without a scene the panel is not shown.
+  PntSelNTool loose;
+  RecordingControls d;
+  loose.AddDescription(d);
+  EXPECT_FALSE(d.Has(4000));
 }
 
 }  // namespace
