@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "arch/PresetLib.h"
 #include "cell/LabelTables.h"
 #include "cell/SceneMessages.h"
 #include "options/ParamCmds.h"
 #include "options/ParamVals.h"
 #include "options/WallsToolOpt.h"
+#include "options/WidthDistCell.h"
 #include "support/ParamEdgeRig.h"
 #include "support/RecordingControls.h"
+#include "system/SysIO.h"
 #include "tools/SingleFltControl.h"
 
 namespace {
@@ -569,6 +573,67 @@ TEST(SelNToolParamTest, DescriptionFollowsTheModeAndTheSceneQueries) {
   RecordingControls d;
   loose.AddDescription(d);
   EXPECT_FALSE(d.Has(4000));
+}
+
+// The presets panel of the sub-panel: a handled button applies the option
+// it loaded (or the current one) to the selected edges or the children.
+TEST(SelNToolParamTest, PresetButtonsApplyTheOptionOfTheirMode) {
+  Lib<WidthDistCell>& widths = Lib<WidthDistCell>::Get();
+  WidthDistCell preset(0.37);
+  widths.Save(preset, nullptr);
+  DynamicString<char> path;
+  path.Set(widths.Folder().GetText());
+  SysIO::JoinPath(path, PresetFileName(preset).GetText());
+  std::int32_t presetButton = -1;
+  for (std::int32_t i = 0; i < widths.Entries().GetCount(); ++i)
+    if (std::string(widths.Entries()[i]->path.GetText()) == path.GetText())
+      presetButton = kLibFirstButton + i;
+  ASSERT_GE(presetButton, kLibFirstButton);
+
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    std::int32_t id;
+    bool handled;
+    Lines tags;
+    const char* child;
+  };
+  const std::string slope = "roof 0.78539816339744828";
+  const Case cases[] = {
+      {"a width preset", kWallKind, presetButton, true, {"0.0.0 wall L 0.37"}, "WallsNObj"},
+      {"Refresh re-applies the width",
+       kWallKind,
+       kLibRefresh,
+       true,
+       {"0.0.0 wall L 0.2"},
+       "WallsNObj"},
+      {"Refresh of the slopes sets the slope",
+       kRoofKind,
+       kLibRefresh,
+       true,
+       {"0.0.0 " + slope, "0.0.0 wall L 0.5", "0.0.1 " + slope},
+       "RoofNObj"},
+      {"Refresh of the depths reaches the floor child",
+       kFloorKind,
+       kLibRefresh,
+       true,
+       {"0.0.0 wall L 0.5"},
+       "FloorNObj"},
+      {"no presets without a sub-panel", 0, kLibRefresh, false, {"0.0.0 wall L 0.5"}, nullptr},
+  };
+
+  for (const Case& c : cases) {
+    Rig r;
+    CreateTargetWrap& w = r.AddObject(paramrig::Polylines(1, 2));
+    TagEdges(w.nobj->cache, {{0, 0, 0}}, new WallParamVal(0, 0.5));
+    paramrig::SelectEdges(w.nobj->cache, {{0, 0, 1}, {0, 0, 0}});
+    r.Start(kEdgeMode);
+    r.tool.paramEditMode = c.mode;
+    EXPECT_EQ(r.tool.ButtonCommand(c.id), c.handled) << c.what;
+    EXPECT_EQ(Tags(w.nobj->cache), c.tags) << c.what;
+    EXPECT_EQ(ChildClasses(w), c.child != nullptr ? Lines{c.child} : Lines{}) << c.what;
+  }
+  std::filesystem::remove(path.GetText());
 }
 
 }  // namespace
