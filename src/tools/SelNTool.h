@@ -131,6 +131,10 @@ class SelNTool : public NTool {
   void ForwardSetParameter(Controls& controls, std::int32_t id, std::int32_t kind);
   // The button to those children until one handles it: whether one did.
   bool ForwardCommand(std::int32_t id, std::int32_t kind);
+  // With a live scene and a kind attached: for every selected live plain
+  // NURBS object the child of kind found, or made where missing (kind 0
+  // makes none).
+  void FindParamWraps(std::int32_t kind);
   // ---- end of the parameter-edge panel ----
 
   // Every wrap of the scene; only while active.

@@ -1,19 +1,23 @@
 #pragma once
 // A scene and targets for the creation tools: a focus test scene whose
-// CreateObject makes a plain NURBS wrap over a real core object (made by
-// class id), selected ones becoming the active object, whose undo steps
-// nest as the host's do and whose full-change records keep at most one per
-// wrap and open step (none outside a step); its questions answer the ids a
-// test sets. Targets derive from BWrap, so their focus buffers are real.
-// Fixtures: an empty target, a 3-segment polyline, a rectangle, a host
-// polygon wrap, and targets whose frame is scaled by 2, sheared, or has a
-// zero axis.
+// CreateObject makes a wrap over a real core object (made by class id, or
+// as the host makes those it alone makes) as a child of the given parent
+// wrap, selected ones becoming the active object, whose undo steps nest as
+// the host's do and whose full-change records keep at most one per wrap and
+// open step (none outside a step); its questions answer the ids a test
+// sets. Targets derive from BWrap, so their focus buffers are real, and
+// apply tagging commands as the host wrap does. Fixtures: an empty target,
+// a 3-segment polyline, a rectangle, a host polygon wrap, and targets whose
+// frame is scaled by 2, sheared, or has a zero axis.
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "arch/RoofNObj.h"
+#include "arch/StairsNObj.h"
+#include "arch/WindowsNObj.h"
 #include "cell/ClassRegistry.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
@@ -27,10 +31,19 @@
 #include "tools/DrawingToolOps.h"
 #include "tools/RectTool.h"
 
-// A target wrap logging its parameter writes and model installs in order.
+// A target wrap logging its parameter writes, model installs and tagging
+// commands in order.
 class CreateTargetWrap : public TestNurbsBWrap {
  public:
   using TestNurbsBWrap::TestNurbsBWrap;
+  // As the host wrap: a live plain NURBS object records a full change, then
+  // its cache applies the command in the edit mode.
+  void RebuildParamItems(Cell* command, std::int32_t mode) override {
+    if (command == nullptr || !alive || kind != kPlainNurbs || nobj == nullptr) return;
+    calls.push_back(std::string("command ") + command->ClassName() + " " + std::to_string(mode));
+    if (scene != nullptr) scene->UndoFullChange(*this);
+    nobj->cache.ApplyParamCmd(*command, mode);
+  }
   void SetIntParameter(std::int32_t id, std::int32_t value) override {
     calls.push_back("param " + std::to_string(id) + " " + std::to_string(value));
   }
@@ -47,19 +60,31 @@ class CreateTargetWrap : public TestNurbsBWrap {
   std::vector<std::string> calls;
 };
 
+// The parametric objects that only the host plug-in classes make (none by
+// id); null for any other class.
+inline Cell* NewHostMadeObject(std::uint64_t classId) {
+  if (classId == RoofNObj::kClassId) return new RoofNObj;
+  if (classId == StairsNObj::kClassId) return new StairsNObj;
+  if (classId == WindowsNObj::kClassId) return new WindowsNObj;
+  return nullptr;
+}
+
 class CreateScene : public CountingFocusScene {
  public:
   WrapLink CreateObject(std::uint64_t classId, const char* name, const CSys<double>& frame,
-                        Wrap<double>*, bool select) override {
+                        Wrap<double>* parent, bool select) override {
     created.push_back(name != nullptr ? name : "");
     if (failCreate) return WrapLink();
     Cell* made = ClassRegistry::Create(classId);
+    if (made == nullptr) made = NewHostMadeObject(classId);
     if (made == nullptr || !ClassRegistry::IsKindOf(made->ClassId(), NObj::kClassId)) {
       delete made;
       return WrapLink();
     }
     CreateTargetWrap& w = Own(static_cast<NObj*>(made), frame);
     w.name = name != nullptr ? name : "";
+    // Parents are this scene's wraps.
+    if (auto* p = dynamic_cast<CreateTargetWrap*>(parent)) CreateTargetWrap::Adopt(*p, w);
     if (select) active = &w;
     return WrapLink(*w.GetMaster());
   }

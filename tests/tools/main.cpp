@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "arch/RegisterArchClasses.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
@@ -19,6 +20,7 @@ class RegisterClasses : public ::testing::Environment {
     RegisterModelClasses();
     RegisterOptionsClasses();
     RegisterObjectsClasses();
+    RegisterArchClasses();
     RegisterSceneClasses();
     RegisterToolsClasses();
   }
