@@ -23,6 +23,8 @@
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/JoinNTool.h"
+#include "tools/JoinWraps.h"
 #include "tools/LineNTool.h"
 #include "tools/ModifyNurbsWrap.h"
 #include "tools/NetPnt.h"
@@ -110,5 +112,8 @@ bool RegisterToolsClasses() {
   ok = ModifyNurbsWrap::Register() && ok;
   ok = NewNurbsWrapName::Register() && ok;
   ok = ExplodeNurbsWrapName::Register() && ok;
+  // The join tool and its executor.
+  ok = JoinNTool::Register() && ok;
+  ok = JoinWraps::Register() && ok;
   return ok;
 }
