@@ -5,6 +5,8 @@
 #include "cell/IntCell.h"
 #include "cell/Tag.h"
 #include "objects/Controls.h"
+#include "tools/EditNTool.h"
+#include "tools/EditWraps.h"
 
 namespace {
 
@@ -53,4 +55,10 @@ bool SetOptionValue(Tag* member, Controls& c, std::int32_t id) {
       static_cast<DblCell*>(value)->value = c.GetReal(id);
       return true;
   }
+}
+
+bool SetPanelOption(EditNTool& tool, Tag* member, Controls& c, std::int32_t id) {
+  if (!SetOptionValue(member, c, id)) return false;
+  if (EditWraps* executor = tool.EditExecutor()) executor->SetChangedRec();
+  return true;
 }

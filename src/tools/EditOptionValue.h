@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tools/CreateNTool.h"
+
 class Controls;
+class EditNTool;
 class Tag;
 
 // False, nothing set, for a missing tag or another value class.
@@ -29,3 +32,19 @@ std::int32_t FindOptionMember(const EditOptionRow (&rows)[N], std::int32_t id) {
     if (r.id == id) return r.member;
   return -1;
 }
+
+// The member tag of the store block at storeMember that the panel id shows:
+// null unless the tool has a scene, rows list the id and the store holds
+// the block.
+template <class Block, std::size_t N>
+Tag* PanelMemberTag(const Choice& tool, std::int32_t storeMember, const EditOptionRow (&rows)[N],
+                    std::int32_t id) {
+  if (tool.GetScene() == nullptr) return nullptr;
+  const std::int32_t member = FindOptionMember(rows, id);
+  Block* block = member >= 0 ? StoreBlock<Block>(storeMember) : nullptr;
+  return block != nullptr ? block->MemberTag(member) : nullptr;
+}
+
+// SetOptionValue, then the tool's executor marked changed (SetChangedRec)
+// when the value was written.
+bool SetPanelOption(EditNTool& tool, Tag* member, Controls& controls, std::int32_t id);

@@ -49,21 +49,18 @@ void JoinNTool::AddDescription(Controls& c) {
 }
 
 bool JoinNTool::GetParameter(Controls& c, std::int32_t id) {
-  const JoinOpt* opt = GetScene() != nullptr ? StoreBlock<JoinOpt>(Opt::kJoin) : nullptr;
-  const std::int32_t member = FindOptionMember(kRows, id);
-  if (opt == nullptr || member < 0) return EditNTool::GetParameter(c, id);
+  Tag* t = PanelMemberTag<JoinOpt>(*this, Opt::kJoin, kRows, id);
+  if (t == nullptr) return EditNTool::GetParameter(c, id);
   if (id == kValueId) {
-    c.SetReal(id, opt->Tolerance());
+    // The threshold in use, not the stored value.
+    c.SetReal(id, StoreBlock<JoinOpt>(Opt::kJoin)->Tolerance());
     return true;
   }
-  return GetOptionValue(opt->MemberTag(member), c, id);
+  return GetOptionValue(t, c, id);
 }
 
 bool JoinNTool::SetParameter(Controls& c, std::int32_t id) {
-  JoinOpt* opt = GetScene() != nullptr ? StoreBlock<JoinOpt>(Opt::kJoin) : nullptr;
-  const std::int32_t member = FindOptionMember(kRows, id);
-  if (opt == nullptr || member < 0) return EditNTool::SetParameter(c, id);
-  if (!SetOptionValue(opt->MemberTag(member), c, id)) return false;
-  if (EditWraps* executor = EditExecutor()) executor->SetChangedRec();
-  return true;
+  if (Tag* t = PanelMemberTag<JoinOpt>(*this, Opt::kJoin, kRows, id))
+    return SetPanelOption(*this, t, c, id);
+  return EditNTool::SetParameter(c, id);
 }
