@@ -16,13 +16,22 @@
 #include "tools/EdgSelect.h"
 #include "tools/EdgTool.h"
 #include "tools/EdgZone.h"
+#include "tools/EditNTool.h"
 #include "tools/EditTool.h"
+#include "tools/EditWraps.h"
 #include "tools/ElemTool.h"
 #include "tools/ElemZone.h"
+#include "tools/ExplodeNTool.h"
+#include "tools/ExplodeWraps.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/JoinNTool.h"
+#include "tools/JoinWraps.h"
 #include "tools/LassoSelNTool.h"
 #include "tools/LineNTool.h"
+#include "tools/MinimizeNTool.h"
+#include "tools/MinimizeWraps.h"
+#include "tools/ModifyNurbsWrap.h"
 #include "tools/NetPnt.h"
 #include "tools/NetTool.h"
 #include "tools/ObjTool.h"
@@ -108,5 +117,22 @@ bool RegisterToolsClasses() {
   ok = PntSelNTool::Register() && ok;
   ok = RectSelNTool::Register() && ok;
   ok = LassoSelNTool::Register() && ok;
+  // The edit tool base (abstract, made by no id), the executor base and the
+  // record of one modified object (made by id as empty structured cells),
+  // and the record names without a class of their own.
+  ok = EditNTool::Register() && ok;
+  ok = EditWraps::Register() && ok;
+  ok = ModifyNurbsWrap::Register() && ok;
+  ok = NewNurbsWrapName::Register() && ok;
+  ok = ExplodeNurbsWrapName::Register() && ok;
+  // The join tool and its executor.
+  ok = JoinNTool::Register() && ok;
+  ok = JoinWraps::Register() && ok;
+  // The explode tool and its executor.
+  ok = ExplodeNTool::Register() && ok;
+  ok = ExplodeWraps::Register() && ok;
+  // The minimize tool and its executor.
+  ok = MinimizeNTool::Register() && ok;
+  ok = MinimizeWraps::Register() && ok;
   return ok;
 }

@@ -424,7 +424,7 @@ bool SelNTool::ButtonCommand(std::int32_t id) {
 
 std::int32_t SelNTool::KeyCommand(std::int32_t key) {
   EditTool* tool = attached.Get();
-  if (key != kSelectAllKey || tool == nullptr) return ToolKeyCommand(*this, key);
+  if (key != kSelectAllKey || tool == nullptr) return EditToolKeyCommand(*this, key);
   tool->SelectAll();
   tool->ResetChangeCount();
   SyncTool();
