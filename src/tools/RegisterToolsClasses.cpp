@@ -13,6 +13,8 @@
 #include "tools/CsCloned.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
+#include "tools/DivideNTool.h"
+#include "tools/DivideWraps.h"
 #include "tools/EdgSelect.h"
 #include "tools/EdgTool.h"
 #include "tools/EdgZone.h"
@@ -110,5 +112,8 @@ bool RegisterToolsClasses() {
   ok = ModifyNurbsWrap::Register() && ok;
   ok = NewNurbsWrapName::Register() && ok;
   ok = ExplodeNurbsWrapName::Register() && ok;
+  // The divide tool and its executor.
+  ok = DivideNTool::Register() && ok;
+  ok = DivideWraps::Register() && ok;
   return ok;
 }
