@@ -13,6 +13,8 @@
 #include "tools/CsCloned.h"
 #include "tools/CsTool.h"
 #include "tools/DragTool.h"
+#include "tools/DivideNTool.h"
+#include "tools/DivideWraps.h"
 #include "tools/EdgSelect.h"
 #include "tools/EdgTool.h"
 #include "tools/EdgZone.h"
@@ -131,6 +133,9 @@ bool RegisterToolsClasses() {
   // The explode tool and its executor.
   ok = ExplodeNTool::Register() && ok;
   ok = ExplodeWraps::Register() && ok;
+  // The divide tool and its executor.
+  ok = DivideNTool::Register() && ok;
+  ok = DivideWraps::Register() && ok;
   // The minimize tool and its executor.
   ok = MinimizeNTool::Register() && ok;
   ok = MinimizeWraps::Register() && ok;
