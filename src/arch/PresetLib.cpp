@@ -74,7 +74,13 @@ std::int32_t LibColumns() {
 }
 
 template <class T>
-Lib<T>::Lib(const char* folder) : folder(folder) {
+Lib<T>::Lib(const char* folder) {
+  SetFolder(folder);
+}
+
+template <class T>
+void Lib<T>::SetFolder(const char* path) {
+  folder.Set(path);
   Scan();
 }
 
@@ -83,7 +89,24 @@ Lib<T>::~Lib() = default;
 
 namespace {
 
+struct PresetRoot {
+  DynamicString<char> path;
+  // Counts the changes, so that each library sees one at its next Get.
+  std::uint64_t serial = 0;
+};
+
+PresetRoot& Root() {
+  static PresetRoot root;
+  return root;
+}
+
 DynamicString<char> DefaultFolder(const char* className) {
+  if (!Root().path.IsEmpty()) {
+    DynamicString<char> folder(Root().path.GetText());
+    SysIO::JoinPath(folder, "Presets");
+    SysIO::JoinPath(folder, className);
+    return folder;
+  }
   DynamicString<char> plugin;
   const bool found = PluginFolderPath(plugin);
   return PresetFolder(found ? plugin.GetText() : nullptr, className);
@@ -91,9 +114,23 @@ DynamicString<char> DefaultFolder(const char* className) {
 
 }  // namespace
 
+void SetPresetRoot(const char* root) {
+  Root().path.Set(root != nullptr ? root : "");
+  ++Root().serial;
+}
+
+const char* GetPresetRoot() {
+  return Root().path.GetText();
+}
+
 template <class T>
 Lib<T>& Lib<T>::Get() {
   static Lib instance(DefaultFolder(T::StaticClassName()).GetText());
+  static std::uint64_t seen = Root().serial;
+  if (seen != Root().serial) {
+    seen = Root().serial;
+    instance.SetFolder(DefaultFolder(T::StaticClassName()).GetText());
+  }
   return instance;
 }
 

@@ -68,6 +68,13 @@ DynamicString<char> PresetFileName(const T& cell);
 // plugin is null) joined with "Presets" and the class name.
 DynamicString<char> PresetFolder(const char* plugin, const char* className);
 
+// The folder that stands in for the plug-in file's folder when a library made
+// by Lib<T>::Get places its folder; null or "" puts it beside the plug-in file
+// again. A library already made moves there, listed anew, at its next Get.
+// Tests point it at a temporary folder of their own.
+void SetPresetRoot(const char* root);
+const char* GetPresetRoot();
+
 // The columns of the panel's button group: the global "LibRows" brought into
 // 1 to 4; 1 without a store.
 std::int32_t LibColumns();
@@ -82,8 +89,12 @@ class Lib {
   Lib& operator=(const Lib&) = delete;
   virtual ~Lib();
 
-  // The process-wide library of T, in the folder beside the plug-in file.
+  // The process-wide library of T, in the folder beside the plug-in file
+  // (or under the preset root).
   static Lib& Get();
+
+  // Sets the folder and lists it at once.
+  void SetFolder(const char* path);
 
   // Lists the folder again (creating it when missing) and reads every
   // regular file; sub-folders get entries without a preset, anything else

@@ -39,9 +39,9 @@ constexpr std::int32_t kOutputGeometryId = 1002;
 constexpr std::int32_t kNurbsDetailId = 1003;
 // Axis views have indices 0 to 5.
 constexpr std::int32_t kAxisViews = 6;
-// Style of the recognised elements' highlight.
-constexpr int kRecogStyle = 4;
-constexpr unsigned kRecogDash = 0;
+// The recognised elements' highlight: dashed in 4-pixel pieces, colour 10.
+constexpr unsigned kRecogDash = 4;
+constexpr int kRecogStyle = 0;
 constexpr int kRecogColour = 10;
 
 std::int32_t CreateMode(const CreateNToolOpt& opt) {

@@ -8,26 +8,33 @@
 // sets. Targets derive from BWrap, so their focus buffers are real, and
 // apply tagging commands as the host wrap does. Fixtures: an empty target,
 // a 3-segment polyline, a rectangle, a host polygon wrap, and targets whose
-// frame is scaled by 2, sheared, or has a zero axis.
+// frame is scaled by 2, sheared, or has a zero axis; stand-ins of the
+// parametric objects the "Primitive" group hands its forwarded ids and
+// buttons to. Every rig keeps the presets libraries under a temporary
+// folder of its own.
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "arch/PresetLib.h"
 #include "arch/RoofNObj.h"
 #include "arch/StairsNObj.h"
 #include "arch/WindowsNObj.h"
 #include "cell/ClassRegistry.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "geom/ViewAxis.h"
 #include "objects/NObj.h"
 #include "options/CreateNToolOpt.h"
 #include "options/Opt.h"
 #include "support/FocusScene.h"
 #include "support/SceneFixtures.h"
 #include "support/SnapStore.h"
+#include "system/TempFolder.h"
 #include "tools/CreateNTool.h"
+#include "tools/CsTool.h"
 #include "tools/DrawingToolOps.h"
 #include "tools/RectTool.h"
 
@@ -111,6 +118,9 @@ class CreateScene : public CountingFocusScene {
     auto* obj = static_cast<NObj*>(ClassRegistry::Create(NObj::kClassId));
     return Own(obj, frame);
   }
+  // A wrap over obj, kind 6 when obj's class derives from NObj; the scene
+  // owns both.
+  CreateTargetWrap& AddParamObject(NObj* obj) { return Own(obj, CSys<double>()); }
   // A host polygon wrap (no core object) holding model as its geometry.
   CreateTargetWrap& AddPolygonTarget(Nurbs* model) {
     wraps.push_back(std::make_unique<CreateTargetWrap>(this, nullptr, CSys<double>()));
@@ -196,8 +206,98 @@ class TestDrawingTool : public DrawingNTool<RectTool> {
   int commits = 0;
 };
 
+// The presets libraries made or used while it lives lie under its own
+// temporary folder; then where they were.
+struct PresetsInTemp {
+  PresetsInTemp() : before(GetPresetRoot()) { SetPresetRoot(temp.Text().c_str()); }
+  ~PresetsInTemp() { SetPresetRoot(before.c_str()); }
+  PresetsInTemp(const PresetsInTemp&) = delete;
+  PresetsInTemp& operator=(const PresetsInTemp&) = delete;
+  // The folder of the library of class name className.
+  std::string Folder(const char* className) const {
+    return temp / (std::string("Presets/") + className);
+  }
+
+  TempFolder temp;
+  std::string before;
+};
+
+// A parametric object standing in for one of the parametric classes: logs
+// the parameter reads, writes and buttons it is handed ("get 4050", "set
+// 4050", "button 100100") with the controls they came with, and answers
+// answer.
+class ParamStandIn : public NObj {
+ public:
+  bool GetParameter(Controls& c, std::int32_t id) override { return Log("get", c, id); }
+  bool SetParameter(Controls& c, std::int32_t id) override { return Log("set", c, id); }
+  bool ButtonCommand(std::int32_t id) override {
+    calls.push_back("button " + std::to_string(id));
+    return answer;
+  }
+
+  std::vector<std::string> calls;
+  const Controls* controls = nullptr;
+  bool answer = true;
+
+ private:
+  bool Log(const char* what, Controls& c, std::int32_t id) {
+    calls.push_back(std::string(what) + " " + std::to_string(id));
+    controls = &c;
+    return answer;
+  }
+};
+#define VALDO_PARAM_STAND_IN(Self, name)                   \
+  class Self : public ParamStandIn {                       \
+    CELL_CLASS_NAMED(Self, name, NObj::kClassId)           \
+    static Cell* New() { return new Self; }                \
+  };
+VALDO_PARAM_STAND_IN(WallsStandIn, "WallsNObj")
+VALDO_PARAM_STAND_IN(FloorStandIn, "FloorNObj")
+VALDO_PARAM_STAND_IN(StairsStandIn, "StairsNObj")
+VALDO_PARAM_STAND_IN(WindowsStandIn, "WindowsNObj")
+#undef VALDO_PARAM_STAND_IN
+
+// Registers the stand-ins once (the binary holds no real parametric class).
+inline bool RegisterParamStandIns() {
+  static const bool ok = WallsStandIn::Register() && FloorStandIn::Register() &&
+                         StairsStandIn::Register() && WindowsStandIn::Register();
+  return ok;
+}
+
+// The top view (its working plane y = 0) in the scene's viewport and focus,
+// handed to the tool's construction sub-tool as the focus hands it over.
+inline void UseTopView(CreateScene& scene, CreateNTool& tool) {
+  scene.vpt->SetAxisView(1);
+  scene.focus.ucs.SetFrame(AxisViewPlane(1), 1);
+  if (CsTool* sub = tool.GetCsToolForEdit()) sub->WorkUcs().CopyFrom(scene.focus.ucs);
+}
+// An input event of the type (0 press, 1 release, 2 drag) at world point p
+// of the scene's view, handed to the tool's mouse path, then its change
+// step, as the host plug-in runs them.
+inline std::int32_t Send(CreateScene& scene, CreateNTool& tool, std::int32_t type,
+                         const Vec3<double>& p) {
+  const Vec3<double> z = scene.vpt->viewPlane.zAxis;
+  scene.event->At(type, *scene.vpt, p + z * 100.0, z * -1.0);
+  const std::int32_t handled = tool.ProcessEvent();
+  tool.ClearChangedRec();
+  return handled;
+}
+// A press and its release at p.
+inline void Click(CreateScene& scene, CreateNTool& tool, const Vec3<double>& p) {
+  Send(scene, tool, 0, p);
+  Send(scene, tool, 1, p);
+}
+// A press at the first point, drags through the others, the release at the
+// last.
+inline void Gesture(CreateScene& scene, CreateNTool& tool, const std::vector<Vec3<double>>& path) {
+  Send(scene, tool, 0, path.front());
+  for (std::size_t i = 1; i < path.size(); ++i) Send(scene, tool, 2, path[i]);
+  Send(scene, tool, 1, path.back());
+}
+
 // A default store, a creating scene with an open undo step, and a tool of
-// kind Tool attached to it.
+// kind Tool attached to it; the presets libraries under the rig's own
+// temporary folder.
 template <class Tool = TestDrawingTool>
 struct ToolRigOf {
   ToolRigOf() {
@@ -214,6 +314,7 @@ struct ToolRigOf {
     tool.ClearChangedRec();
   }
 
+  PresetsInTemp presets;
   SnapStore store;
   CreateScene scene;
   Tool tool;

@@ -16,6 +16,7 @@
 #include "options/WindowsToolOpt.h"
 #include "support/CreateToolRig.h"
 #include "support/RecordingControls.h"
+#include "support/TestViewport.h"
 #include "tools/CreateNTool.h"
 #include "tools/DrawingToolOps.h"
 #include "tools/ExTag.h"
@@ -278,4 +279,44 @@ TEST(CreateNToolTest, ARefusedWorkplaneSwitchMovesTheCreateMode) {
   r.tool.Activate();
   EXPECT_EQ(CreateModeOf(r.Opt()), 8);
   EXPECT_EQ(w.nobj->GetInt(NObj::kPortAxisFlat), 1);
+}
+
+TEST(CreateNToolTest, RecognisedElementsAreDrawnDashedFromTheWorldModel) {
+  Rig r;
+  const CSys<double> frame = createrig::Scaled();
+  CreateTargetWrap& w = r.scene.AddNurbsTarget(frame);
+  NObj::SetSourceNurbs(w.nobj->cache, createrig::RectangleModel(), nullptr, nullptr, nullptr);
+  r.scene.active = &w;
+  r.tool.Activate();
+  TestViewport plain;
+  r.tool.Draw(plain, 0);
+  // Indices outside the model are skipped.
+  for (std::int32_t i : {0, 7, -1}) r.tool.recogElems.Add(i);
+  TestViewport drawn;
+  r.tool.Draw(drawn, 0);
+
+  // After what the tool draws anyway: each edge of the rectangle, mapped to
+  // the world by the target's frame, in 4-pixel dashes of colour 10.
+  TestViewport ref;
+  const Element* e = w.Model()->elements[0];
+  for (std::int32_t loop = 0; loop < e->LoopCount(); ++loop)
+    for (std::int32_t edge = 0; edge < e->EdgeCount(loop); ++edge)
+      e->GetEdgeSeg(EdgTopo{0, loop, edge})->DrawStyled(ref, 4, 0, 10, nullptr, &frame);
+  ASSERT_FALSE(ref.calls.empty());
+  std::vector<std::string> want = plain.calls;
+  want.insert(want.end(), ref.calls.begin(), ref.calls.end());
+  EXPECT_EQ(drawn.calls, want);
+  // Every dash is a screen line of colour 10; the first starts at the first
+  // corner as the world has it.
+  ASSERT_GT(drawn.calls.size(), plain.calls.size());
+  for (std::size_t i = plain.calls.size(); i < drawn.calls.size(); ++i) {
+    EXPECT_EQ(drawn.calls[i].rfind("Line2D ", 0), 0u) << drawn.calls[i];
+    EXPECT_EQ(drawn.calls[i].substr(drawn.calls[i].size() - 5), " | 10") << drawn.calls[i];
+  }
+  Vec3<double> corner{};
+  e->GetEdgeSeg(EdgTopo{0, 0, 0})->GetControlPoint(corner, 0);
+  const Vec2<double> at = drawn.WorldToScreen(frame.ToGlobal(corner));
+  const std::string start = CallLine("Line2D", {at.x, at.y}, {});
+  EXPECT_EQ(drawn.calls[plain.calls.size()].rfind(start.substr(0, start.size() - 2), 0), 0u)
+      << drawn.calls[plain.calls.size()];
 }

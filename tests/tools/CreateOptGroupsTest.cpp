@@ -2,14 +2,21 @@
 // description calls, their enabling, and their reads and writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "arch/PresetLib.h"
+#include "cell/DblCell.h"
 #include "cell/SceneMessages.h"
 #include "cell/TagInt.h"
 #include "options/GlobalOpt.h"
+#include "options/RoofNurbsOpt.h"
+#include "options/RoofSlopeOpt.h"
 #include "options/SnapOpt.h"
 #include "options/WallsToolOpt.h"
+#include "options/WidthDistCell.h"
+#include "system/SysIO.h"
 #include "support/CreateToolRig.h"
 #include "support/RecordingControls.h"
 #include "tools/CreateOptGroups.h"
@@ -18,6 +25,7 @@
 namespace {
 
 using Rig = createrig::ToolRig;
+using createrig::ParamStandIn;
 
 void SetSnap(std::int32_t member, std::int32_t v) {
   SnapOpt* snap = OptHolder().Get()->MemberValue<SnapOpt>(Opt::kSnap);
@@ -32,6 +40,31 @@ std::vector<std::int32_t> UcsSnapIds() {
   RecordingControls c;
   AddUcsSnapOptions(c);
   return c.Ids();
+}
+
+// The store's wall width and roof slope angle, the cells the presets
+// buttons write.
+WidthDistCell& StoreWidth() {
+  auto* walls = OptHolder().Get()->MemberValue<WallsToolOpt>(Opt::kToolWalls);
+  return *walls->MemberValue<WidthDistCell>(WallsToolOpt::kWidth);
+}
+double& StoreSlope() {
+  auto* roof = OptHolder().Get()->MemberValue<RoofNurbsOpt>(Opt::kToolRoof);
+  return roof->MemberValue<RoofSlopeOpt>(RoofNurbsOpt::kSlope)
+      ->MemberValue<DblCell>(RoofSlopeOpt::kAngleRad)
+      ->value;
+}
+
+// A stand-in parametric object, live in the rig's scene, as the parametric
+// object of the last commit.
+template <class StandIn>
+StandIn& SetParamTarget(Rig& r) {
+  EXPECT_TRUE(createrig::RegisterParamStandIns());
+  auto* obj = new StandIn;
+  CreateTargetWrap& w = r.scene.AddParamObject(obj);
+  EXPECT_EQ(w.kind, Wrap<double>::kParametric);
+  r.Opt().paramTarget = WrapLink(*w.GetMaster());
+  return *obj;
 }
 
 bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
@@ -249,4 +282,177 @@ TEST(CreateOptGroupsTest, ObjectGroupRowsAndReCenterEnabling) {
   r.tool.TargetWrap()->GetNObjForEdit()->SetInt(NObj::kParentFix, 1);
   ASSERT_TRUE(r.tool.GetObjectEnabling(CreateNTool::kReCenterId, enabled));
   EXPECT_FALSE(enabled);
+}
+
+TEST(CreateOptGroupsTest, PresetsPanelsFollowTheModeInTheRigsFolder) {
+  struct Case {
+    std::int32_t mode;
+    std::uint64_t query;
+    const char* label;  // null: no panel
+    const char* folder;
+  } cases[] = {
+      {4, Scene_IsCreatingParamObj::kClassId, "Width Lib", "WidthDistCell"},
+      {5, Scene_IsCreatingParamObj::kClassId, "Depth Lib", "FloorDepthDistCell"},
+      {6, Scene_IsCreatingParamObj::kClassId, "Slope Lib", "RoofSlopeOpt"},
+      {7, Scene_IsCreatingParamObj::kClassId, "Stairs Lib", "StairsNurbsOpt"},
+      {8, Scene_IsCreatingWindows::kClassId, "Lib", "WindowsNurbsOpt"},
+      {9, Scene_IsCreatingWindows::kClassId, "Lib", "WindowsNurbsOpt"},
+      {4, 0, nullptr, nullptr},
+      {8, Scene_IsCreatingParamObj::kClassId, nullptr, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode);
+    Rig r;
+    if (k.query != 0) r.scene.answers.insert(k.query);
+    if (k.query != Scene_IsCreatingParamObj::kClassId)
+      r.scene.refused.insert(Scene_IsCreatingParamObj::kClassId);
+    SetCreateMode(r, k.mode);
+    r.tool.ResetTool();
+    RecordingControls c;
+    AddPrimitiveOptions(r.tool, c, true);
+    if (k.label == nullptr) {
+      EXPECT_FALSE(c.Has(kLibGroup));
+      continue;
+    }
+    ASSERT_NE(c.LineOf(kLibGroup), nullptr);
+    EXPECT_EQ(*c.LineOf(kLibGroup), std::string("group 100000 5000 '") + k.label + "' 1");
+    // The library's folder is made under the rig's temporary folder.
+    EXPECT_TRUE(std::filesystem::is_directory(r.presets.Folder(k.folder)));
+  }
+  // The whole panel of the walls' widths, the last rows of the group, with
+  // one button per preset named by its file.
+  Rig r;
+  r.scene.answers.insert(Scene_IsCreatingParamObj::kClassId);
+  SetCreateMode(r, 4);
+  WidthDistCell saved(25);
+  Lib<WidthDistCell>::Get().Save(saved, nullptr);
+  RecordingControls c;
+  AddPrimitiveOptions(r.tool, c, true);
+  const std::vector<std::string> panel = {
+      "group 100000 5000 'Width Lib' 1",   "separator 100001 100000 ''",
+      "group 100002 100000 '' 4",          "button 100003 100002 'SAVE'",
+      "button 100004 100002 'Open Folder'", "button 100005 100002 'Refresh'",
+      "long 100006 100002 'Rows' 1..4 step 1", "separator 100007 100000 ''",
+      "group 100008 100000 '' 1",          "button 100100 100008 'Width25[cm]'"};
+  EXPECT_EQ(c.LinesFrom(kLibGroup, -1), panel);
+}
+
+TEST(CreateOptGroupsTest, PresetsButtonsWriteTheWallWidthAndTheRoofSlope) {
+  Rig r;
+  r.scene.answers.insert(Scene_IsCreatingParamObj::kClassId);
+  SetCreateMode(r, 4);
+  // "SAVE" writes the store's width as a file named by its value.
+  StoreWidth().value = 25;
+  EXPECT_TRUE(r.tool.ButtonCommand(kLibSave));
+  EXPECT_EQ(TempFolder::Names(r.presets.Folder("WidthDistCell")),
+            std::vector<std::string>{"Width25[cm].opt"});
+  // The preset's button copies it back and marks the tool changed.
+  StoreWidth().value = 40;
+  r.tool.ClearChangedRec();
+  ASSERT_FALSE(r.tool.IsChanged());
+  EXPECT_TRUE(r.tool.ButtonCommand(kLibFirstButton));
+  EXPECT_EQ(StoreWidth().value, 25);
+  EXPECT_TRUE(r.tool.IsChanged());
+  // A button past the presets is the wall mode's too, and writes nothing.
+  StoreWidth().value = 40;
+  EXPECT_TRUE(r.tool.ButtonCommand(kLibFirstButton + 1));
+  EXPECT_EQ(StoreWidth().value, 40);
+
+  const double degree = 0.017453292519943295;
+  SetCreateMode(r, 6);
+  StoreSlope() = 30 * degree;
+  EXPECT_TRUE(r.tool.ButtonCommand(kLibSave));
+  EXPECT_EQ(TempFolder::Names(r.presets.Folder("RoofSlopeOpt")),
+            std::vector<std::string>{"30deg.opt"});
+  StoreSlope() = 45 * degree;
+  EXPECT_TRUE(r.tool.ButtonCommand(kLibFirstButton));
+  EXPECT_EQ(StoreSlope(), 30 * degree);
+  // The walls' width stayed as it was.
+  EXPECT_EQ(StoreWidth().value, 40);
+}
+
+TEST(CreateOptGroupsTest, PresetsButtonsOfObjectPanelsGoToTheLastParametricObject) {
+  struct Case {
+    std::int32_t mode;
+    std::uint64_t query;
+    int object;  // 0 floor, 1 stairs, 2 windows
+  } cases[] = {{5, Scene_IsCreatingParamObj::kClassId, 0},
+               {7, Scene_IsCreatingParamObj::kClassId, 1},
+               {8, Scene_IsCreatingWindows::kClassId, 2},
+               {9, Scene_IsCreatingWindows::kClassId, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode);
+    for (bool matching : {true, false}) {
+      Rig r;
+      r.scene.answers.insert(k.query);
+      if (k.query != Scene_IsCreatingParamObj::kClassId)
+        r.scene.refused.insert(Scene_IsCreatingParamObj::kClassId);
+      SetCreateMode(r, k.mode);
+      StoreWidth().value = 25;
+      // A parametric object of another class is handed nothing.
+      ParamStandIn* obj = nullptr;
+      if (!matching)
+        obj = &SetParamTarget<createrig::WallsStandIn>(r);
+      else if (k.object == 0)
+        obj = &SetParamTarget<createrig::FloorStandIn>(r);
+      else if (k.object == 1)
+        obj = &SetParamTarget<createrig::StairsStandIn>(r);
+      else
+        obj = &SetParamTarget<createrig::WindowsStandIn>(r);
+      obj->answer = false;
+      EXPECT_TRUE(r.tool.ButtonCommand(kLibFirstButton));
+      EXPECT_TRUE(r.tool.ButtonCommand(kLibSave));
+      const std::vector<std::string> handed = {"button 100100", "button 100003"};
+      EXPECT_EQ(obj->calls, matching ? handed : std::vector<std::string>()) << matching;
+      // Nothing reaches the store or the folders.
+      EXPECT_EQ(StoreWidth().value, 25);
+      EXPECT_TRUE(r.presets.temp.Names().empty());
+    }
+  }
+  // Without a parametric mode the panel's ids are no creation tool's.
+  Rig r;
+  r.scene.refused.insert(Scene_IsCreatingParamObj::kClassId);
+  SetCreateMode(r, 4);
+  EXPECT_FALSE(r.tool.ButtonCommand(kLibSave));
+  EXPECT_FALSE(r.tool.ButtonCommand(kLibFirstButton));
+  EXPECT_TRUE(r.presets.temp.Names().empty());
+}
+
+TEST(CreateOptGroupsTest, HeightAndDepthAreForwardedToTheirParametricObjectOnly) {
+  struct Case {
+    const char* what;
+    std::int32_t id;
+    int object;  // -1 none, 0 walls, 1 floor
+    bool alive, answer, forwarded;
+  } cases[] = {
+      {"walls height", 5012, 0, true, true, true},
+      {"the walls' answer", 5012, 0, true, false, true},
+      {"height to a floor", 5012, 1, true, true, false},
+      {"floor depth", 5013, 1, true, true, true},
+      {"depth to walls", 5013, 0, true, true, false},
+      {"gone walls", 5012, 0, false, true, false},
+      {"no object", 5013, -1, true, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Rig r;
+    r.scene.answers.insert(Scene_IsCreatingParamObj::kClassId);
+    SetCreateMode(r, k.id == 5012 ? 4 : 5);
+    ParamStandIn* obj = nullptr;
+    if (k.object == 0) obj = &SetParamTarget<createrig::WallsStandIn>(r);
+    if (k.object == 1) obj = &SetParamTarget<createrig::FloorStandIn>(r);
+    if (obj != nullptr) {
+      obj->answer = k.answer;
+      static_cast<CreateTargetWrap*>(r.Opt().paramTarget.Get())->alive = k.alive;
+    }
+    RecordingControls c;
+    EXPECT_EQ(r.tool.GetParameter(c, k.id), k.forwarded && k.answer);
+    EXPECT_EQ(r.tool.SetParameter(c, k.id), k.forwarded && k.answer);
+    if (obj == nullptr) continue;
+    const std::vector<std::string> handed = {"get 4050", "set 4050"};
+    EXPECT_EQ(obj->calls, k.forwarded ? handed : std::vector<std::string>());
+    if (k.forwarded) {
+      EXPECT_EQ(obj->controls, &c);
+    }
+  }
 }
