@@ -22,6 +22,8 @@
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
 #include "tools/LineNTool.h"
+#include "tools/ModifyNurbs.h"
+#include "tools/MoveNurbs.h"
 #include "tools/NetPnt.h"
 #include "tools/NetTool.h"
 #include "tools/ObjTool.h"
@@ -99,5 +101,8 @@ bool RegisterToolsClasses() {
   ok = RectNTool::Register() && ok;
   ok = CircleNTool::Register() && ok;
   ok = ArcNTool::Register() && ok;
+  // The transform results: never stored, made by id only as plain cells.
+  ok = ModifyNurbs::Register() && ok;
+  ok = MoveNurbs::Register() && ok;
   return ok;
 }
