@@ -33,7 +33,9 @@
 #include "tools/LineNTool.h"
 #include "tools/MinimizeNTool.h"
 #include "tools/MinimizeWraps.h"
+#include "tools/ModifyNurbs.h"
 #include "tools/ModifyNurbsWrap.h"
+#include "tools/MoveNurbs.h"
 #include "tools/NetPnt.h"
 #include "tools/NetTool.h"
 #include "tools/ObjTool.h"
@@ -139,5 +141,8 @@ bool RegisterToolsClasses() {
   // The minimize tool and its executor.
   ok = MinimizeNTool::Register() && ok;
   ok = MinimizeWraps::Register() && ok;
+  // The transform results: never stored, made by id only as plain cells.
+  ok = ModifyNurbs::Register() && ok;
+  ok = MoveNurbs::Register() && ok;
   return ok;
 }
