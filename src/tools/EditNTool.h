@@ -62,7 +62,7 @@ class EditNTool : public NTool {
   bool NeedsRebuild() const override;
   // The executor, the refusal note, then the choice's drawing.
   void Draw(Vpt<double>& vpt, std::int32_t context) override;
-  // The "Edit" group.
+  // The "Edit" group; a tool that shows it calls this.
   void AddDescription(Controls& controls) override;
   // 3010, 3020 and 100006; false for any other id.
   bool GetParameter(Controls& controls, std::int32_t id) override;

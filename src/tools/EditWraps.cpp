@@ -225,7 +225,6 @@ bool EditWraps::TakesEmptySelection(std::int32_t) const {
 
 void EditWraps::AddRecord(ModifyNurbsWrap* record, std::int32_t selectedCount) {
   if (record == nullptr) return;
-  record->LinkParent(*this);
   if (!records.Add(record, selectedCount)) delete record;
 }
 
