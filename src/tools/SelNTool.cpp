@@ -275,9 +275,11 @@ void SelNTool::WriteBackObjects(EditTool& tool) {
     if (obj == nullptr) continue;
     const std::int32_t surfaces = PicksSurface(*w, *pick) ? 1 : 0;
     if (obj->GetInt(NObj::kCurSur) == surfaces) continue;
-    // The switch is a change of the object: undo must take it back.
+    // The switch is a change of the object: undo must take it back. The
+    // host reads the object's own parameter before the core's member.
     scene.UndoFullChange(*w);
     obj->SetInt(NObj::kCurSur, surfaces);
+    w->SetIntParameter(NObj::kIdCurSur, surfaces);
   }
   if (!first || tool.zones.GetCount() == 0) return;
   for (std::int32_t j = 0; j < all.Count(); ++j)

@@ -65,10 +65,14 @@ class SelWrap : public SnapBWrap {
     ++releases;
     SnapBWrap::ClearBuffers();
   }
+  void SetIntParameter(std::int32_t id, std::int32_t value) override {
+    params.push_back({id, value});
+  }
   void Select() override { log += 'S'; }
   void AddToSelection() override { log += 'A'; }
   void RemoveFromSelection() override { log += 'R'; }
   std::string log;
+  std::vector<Ints> params;
   int writes = 0;
   int focusBuffs = 0;
   int releases = 0;
@@ -376,6 +380,10 @@ TEST(SelNTool, ObjectModeSelectionAndOutputGeometry) {
     EXPECT_EQ(obj.GetInt(NObj::kCurSur), row.after);
     ASSERT_EQ(r.scene.fullChanges.size(), row.records);
     if (row.records > 0) EXPECT_EQ(r.scene.fullChanges[0], &a);
+    // The host object's own parameter follows.
+    const std::vector<Ints> params =
+        row.records > 0 ? std::vector<Ints>{{NObj::kIdCurSur, row.after}} : std::vector<Ints>{};
+    EXPECT_EQ(a.params, params);
     EXPECT_EQ(other.log, "");
   }
   // A change that leaves every list empty deselects every object.
