@@ -18,6 +18,7 @@
 #include "options/Opt.h"
 #include "support/RecordingControls.h"
 #include "support/RegistryRows.h"
+#include "support/SelToolRig.h"
 #include "support/SnapScene.h"
 #include "tools/EdgZone.h"
 #include "tools/ElemZone.h"
@@ -30,53 +31,7 @@
 namespace {
 
 using Ints = std::vector<std::int32_t>;
-
-// A scene that logs the host tool switches.
-class SelScene : public FocusTestScene {
- public:
-  void SetActiveTool(std::uint64_t id) override { switches.push_back(id); }
-  std::vector<std::uint64_t> switches;
-};
-
-// A wrap over a model that takes selections as the host wraps do: a plain
-// NURBS object's into its core object's cache when it differs, any other's
-// into its own, each after a full change when asked (counted); host
-// selection calls are logged.
-class SelWrap : public SnapBWrap {
- public:
-  using SnapBWrap::SnapBWrap;
-  void SetNurbs(Nurbs* model, Cell* selection, Cell*, bool undo) override {
-    delete model;
-    NurbsCache& stored = *GetNurbsCache();
-    if (selection == nullptr) return;
-    // A plain NURBS object takes only a selection that differs.
-    if (kind == kPlainNurbs && stored.SelectionEquals(*selection)) return;
-    ++writes;
-    if (undo && scene != nullptr) scene->UndoFullChange(*this);
-    if (auto* e = dynamic_cast<DArElemICell*>(selection)) stored.elementSelection.Set(e->array);
-    if (auto* e = dynamic_cast<DArEtpCell*>(selection)) stored.edgeSelection.Set(e->array);
-    if (auto* p = dynamic_cast<DArPntICell*>(selection)) stored.pointSelection.Set(p->array);
-  }
-  void MakeFocusBuff() override {
-    ++focusBuffs;
-    SnapBWrap::MakeFocusBuff();
-  }
-  void ClearBuffers() override {
-    ++releases;
-    SnapBWrap::ClearBuffers();
-  }
-  void SetIntParameter(std::int32_t id, std::int32_t value) override {
-    params.push_back({id, value});
-  }
-  void Select() override { log += 'S'; }
-  void AddToSelection() override { log += 'A'; }
-  void RemoveFromSelection() override { log += 'R'; }
-  std::string log;
-  std::vector<Ints> params;
-  int writes = 0;
-  int focusBuffs = 0;
-  int releases = 0;
-};
+using SelRig = SelToolRig<PntSelNTool>;
 
 // A line curve 0-1 on X and a square quad 3-6 beside it.
 Nurbs* CurveAndQuad() {
@@ -102,57 +57,6 @@ template <class Cells>
 Ints Items(const Cells& c) {
   return Ints(c.array.begin(), c.array.end());
 }
-
-// Wraps side by side (wrap i 100 units right of wrap i - 1) behind a point
-// selection tool attached to the scene; front view, rays along -z.
-struct SelRig {
-  SelRig() : event(new TestEvent), vpt(new TestViewport) {
-    scene.focus.event.Set(event);
-    scene.focus.viewport.Set(vpt);
-    tool.AttachScene(SceneLink(*scene.GetMaster()));
-  }
-  // A wrap of the kind, a plain NURBS one over a core object of its own;
-  // selected unless told.
-  SelWrap& Add(Nurbs* model, std::int32_t kind = Wrap<double>::kPlainNurbs,
-               bool selected = true) {
-    const double x = 100.0 * static_cast<double>(scene.wraps.GetCount());
-    NObj* obj = nullptr;
-    if (kind == Wrap<double>::kPlainNurbs) objs.push_back(std::make_unique<NObj>());
-    if (kind == Wrap<double>::kPlainNurbs) obj = objs.back().get();
-    auto* w = new SelWrap(&scene, obj, CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, 0, 0}));
-    w->kind = kind;
-    w->GetNurbsCache()->model.Set(model);
-    scene.wraps.Append(w);
-    if (selected) scene.selected.push_back(w);
-    return *w;
-  }
-  void Mode(std::int32_t mode) {
-    scene.editMode = mode;
-    tool.Activate();
-  }
-  EditTool& Attached() { return *tool.Attached(); }
-  // A press and a release at (x, y), each followed by the clear, as the
-  // host loop runs them.
-  void Click(double x, double y, std::int32_t hostBits = 0) {
-    for (std::int32_t type : {0, 1}) {
-      event->At(type, *vpt, {x, y, 100}, {0, 0, -1}, 0, hostBits);
-      tool.ProcessEvent();
-      tool.ClearChangedRec();
-    }
-  }
-  Ints ZoneCounts() {
-    Ints out;
-    for (const Container<Zone>* list : Attached().zones) out.push_back(list->GetCount());
-    return out;
-  }
-
-  SnapStore store;
-  SelScene scene;
-  TestEvent* event;   // owned by the focus
-  TestViewport* vpt;  // owned by the focus
-  std::vector<std::unique_ptr<NObj>> objs;
-  PntSelNTool tool;
-};
 
 TEST(SelNTool, IdentityMembersAndKinds) {
   const std::uint64_t sel = TestCrc64We("SelNTool");
