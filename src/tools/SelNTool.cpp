@@ -50,9 +50,11 @@ bool HasItemZones(const Wrap<double>* w) {
          (w->kind == Wrap<double>::kPlainNurbs || w->kind == Wrap<double>::kHostPolygon);
 }
 
-// The store member of an integer option id of the panel; -1 for others.
-std::int32_t IntOptionMember(std::int32_t id) {
+// The store member of an option id of the panel; -1 for others.
+std::int32_t PanelOptionMember(std::int32_t id) {
   switch (id) {
+    case SelNTool::kRightMouseId:
+      return Opt::kRmbSel;
     case SelNTool::kSelButtonsId:
       return Opt::kSelButtons;
     case SelNTool::kCpButtonsId:
@@ -358,13 +360,7 @@ bool SelNTool::GetEnabling(std::int32_t id) const {
 
 bool SelNTool::GetParameter(Controls& controls, std::int32_t id) {
   if (GetBScene() == nullptr) return GetParamParameter(controls, id);
-  if (id == kRightMouseId) {
-    const Tag* tag = StoreTag(Opt::kRmbSel);
-    if (tag == nullptr) return false;
-    controls.SetLong(id, GetTagInt(*tag));
-    return true;
-  }
-  if (const std::int32_t member = IntOptionMember(id); member >= 0) {
+  if (const std::int32_t member = PanelOptionMember(id); member >= 0) {
     const Tag* tag = StoreTag(member);
     if (tag == nullptr) return false;
     controls.SetLong(id, GetTagInt(*tag));
@@ -382,7 +378,7 @@ bool SelNTool::SetParameter(Controls& controls, std::int32_t id) {
     static_cast<EnumICell*>(tag->EditValue())->Set(controls.GetLong(id));
     return true;
   }
-  if (const std::int32_t member = IntOptionMember(id); member >= 0) {
+  if (const std::int32_t member = PanelOptionMember(id); member >= 0) {
     Tag* tag = StoreTag(member);
     return tag != nullptr && EditTagInt(*tag, controls.GetLong(id));
   }

@@ -7,7 +7,8 @@
 // buffers, host selection calls and integer parameters are logged. The
 // scene logs host tool switches and, when told, copies the object's model
 // for each full change as the host's undo snapshot does. The rig holds the
-// wraps side by side behind a selection tool attached to the scene.
+// wraps side by side behind a selection tool attached to the scene. Two
+// small models: a curve beside a quad, and a row of line curves.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,11 +17,33 @@
 #include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
 #include "cell/DArPntICell.h"
+#include "element/CurveFixture.h"
+#include "element/QuadFixture.h"
 #include "support/SnapScene.h"
 #include "support/SnapStore.h"
 #include "support/TestEvent.h"
 #include "support/TestViewport.h"
 #include "tools/EditTool.h"
+
+// Three points on X, a line curve 0-1 and a square quad 3-6 beside them.
+inline Nurbs* CurveAndQuad() {
+  auto m = curvefix::Model(
+      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {10, 0, 0}, {14, 0, 0}, {14, 4, 0}, {10, 4, 0}});
+  m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
+  m->elements.Append(quadfix::MakeQuad(*m, 3, 4, 5, 6).release());
+  for (Element* e : m->elements) e->UpdateBox();
+  return m.release();
+}
+
+// A model of n points on X and n - 1 line curves between neighbours.
+inline Nurbs* Lines(std::int32_t n) {
+  auto m = std::make_unique<Nurbs>();
+  for (std::int32_t i = 0; i < n; ++i) m->points.points.Add(Pnt<double>::New(4 * i, 0, 0));
+  for (std::int32_t i = 0; i + 1 < n; ++i)
+    m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, i, i + 1)}, false).release());
+  for (Element* e : m->elements) e->UpdateBox();
+  return m.release();
+}
 
 class SelWrap : public SnapBWrap {
  public:

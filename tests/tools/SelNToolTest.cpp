@@ -33,26 +33,6 @@ namespace {
 using Ints = std::vector<std::int32_t>;
 using SelRig = SelToolRig<PntSelNTool>;
 
-// A line curve 0-1 on X and a square quad 3-6 beside it.
-Nurbs* CurveAndQuad() {
-  auto m = curvefix::Model(
-      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {10, 0, 0}, {14, 0, 0}, {14, 4, 0}, {10, 4, 0}});
-  m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
-  m->elements.Append(quadfix::MakeQuad(*m, 3, 4, 5, 6).release());
-  for (Element* e : m->elements) e->UpdateBox();
-  return m.release();
-}
-
-// n points on X and n - 1 line curves between neighbours.
-Nurbs* Lines(std::int32_t n) {
-  auto m = std::make_unique<Nurbs>();
-  for (std::int32_t i = 0; i < n; ++i) m->points.points.Add(Pnt<double>::New(4 * i, 0, 0));
-  for (std::int32_t i = 0; i + 1 < n; ++i)
-    m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, i, i + 1)}, false).release());
-  for (Element* e : m->elements) e->UpdateBox();
-  return m.release();
-}
-
 template <class Cells>
 Ints Items(const Cells& c) {
   return Ints(c.array.begin(), c.array.end());
