@@ -1,5 +1,6 @@
 #include "tools/SelNTool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -32,6 +33,20 @@ constexpr const char* kMemberNames[SelNTool::kMemberCount] = {"ObjT", "ElemT", "
 // The class of the member serving each edit mode.
 constexpr std::uint64_t kMemberClasses[SelNTool::kMemberCount] = {
     ObjTool::kClassId, ElemTool::kClassId, EdgTool::kClassId, PntTool::kClassId};
+
+// A new member kind for edit mode m, 0 to 3.
+EditTool* NewKind(std::int32_t m) {
+  switch (m) {
+    case SelNTool::kObjMember:
+      return new ObjTool;
+    case SelNTool::kElemMember:
+      return new ElemTool;
+    case SelNTool::kEdgesMember:
+      return new EdgTool;
+    default:
+      return new PntTool;
+  }
+}
 
 constexpr const char* kRightMouseTexts[] = {"Point Selection", "Rectangle Selection",
                                             "Lasso Selection"};
@@ -112,15 +127,17 @@ SelNTool::~SelNTool() {
 }
 
 void SelNTool::BuildMembers() {
-  if (GetMemberCount() >= kMemberCount) return;
-  Cell* kinds[kMemberCount] = {new ObjTool, new ElemTool, new EdgTool, new PntTool};
-  for (std::int32_t m = 0; m < kMemberCount; ++m)
-    AddMember(memberTags[m], kMemberNames[m], kinds[m]);
+  // Only the members still missing, in member order.
+  for (std::int32_t m = GetMemberCount(); m < kMemberCount; ++m) {
+    Tag* tag = nullptr;
+    AddMember(tag, kMemberNames[m], NewKind(m));
+  }
 }
 
 EditTool* SelNTool::Member(std::int32_t mode) const {
-  if (mode < 0 || mode >= kMemberCount || memberTags[mode] == nullptr) return nullptr;
-  Cell* value = memberTags[mode]->GetValue();
+  if (mode < 0 || mode >= kMemberCount || mode >= GetMemberCount()) return nullptr;
+  BTag* tag = GetMember(mode);
+  Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
   return value != nullptr && value->ClassId() == kMemberClasses[mode] ? static_cast<EditTool*>(value)
                                                                       : nullptr;
 }
@@ -128,8 +145,9 @@ EditTool* SelNTool::Member(std::int32_t mode) const {
 BScene* SelNTool::GetBScene() const { return dynamic_cast<BScene*>(GetScene()); }
 
 void SelNTool::ResetDefaults() {
-  for (std::int32_t m = kMemberCount - 1; m >= 0; --m) {
-    Cell* value = memberTags[m] != nullptr ? memberTags[m]->GetValue() : nullptr;
+  for (std::int32_t m = std::min(GetMemberCount(), kMemberCount) - 1; m >= 0; --m) {
+    BTag* tag = GetMember(m);
+    Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
     if (value != nullptr && ClassRegistry::IsKindOf(value->ClassId(), HCell::kClassId))
       static_cast<HCell*>(value)->ResetDefaults();
   }
