@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "RegisterOnce.h"
 #include "support/SelToolRig.h"
 #include "tools/PntSelNTool.h"
 
@@ -37,12 +38,14 @@ Nurbs* Edges(std::int64_t n) {
 }
 
 struct Rig {
-  explicit Rig(std::int64_t n) {
+  // The member changes reach the tool through the kind tests.
+  explicit Rig(std::int64_t n) : registered(RegisterOnce()) {
     w = &r.Add(Edges(n));
     r.scene.copyModels = true;
     r.scene.undoOpen = true;
     r.Mode(2);
   }
+  bool registered;
   SelToolRig<PntSelNTool> r;
   SelWrap* w;
 };
@@ -67,7 +70,7 @@ void BM_CtrlAWriteBack(benchmark::State& state) {
 BENCHMARK(BM_CtrlAWriteBack)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // The baseline: the records copied into a vector and compared with another.
-void BM_Baseline(benchmark::State& state) {
+void BM_WriteBackBaseline(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   std::vector<EdgTopo> source;
   for (std::int64_t i = 0; i < n; ++i)
@@ -84,6 +87,6 @@ void BM_Baseline(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Baseline)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBackBaseline)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
