@@ -293,6 +293,12 @@ TEST(SelNTool, CtrlAWritesAtOnce) {
   EXPECT_EQ(Items(a.GetNurbsCache()->pointSelection), (Ints{0, 1, 2, 3}));
   EXPECT_EQ(r.Attached().GetChangeCount(), 0u);
   EXPECT_EQ(r.scene.fullChanges.size(), 1u);
+  // Edge mode: every edge of every curve.
+  SelRig e;
+  SelWrap& b = e.Add(Lines(4));
+  e.Mode(2);
+  EXPECT_EQ(e.tool.KeyCommand(SelNTool::kSelectAllKey), 1);
+  EXPECT_EQ(b.GetNurbsCache()->edgeSelection.array.GetCount(), 3);
   EXPECT_EQ(r.tool.KeyCommand(5), 0);
   EXPECT_EQ(r.tool.KeyCommand(22), 1);
   // Without an attached kind Ctrl-A is not the tool's.
