@@ -13,14 +13,15 @@ namespace cinema {
 
 namespace {
 
-// "RmbSel" without an option store.
+// "RmbSel" without an option store or item.
 constexpr std::int32_t kDefaultRmbSel = 2;
 
 std::int32_t RmbSel() {
   const Opt* store = OptHolder().Get();
   const e_MouseSelect* cell =
       store != nullptr ? store->MemberValue<e_MouseSelect>(Opt::kRmbSel) : nullptr;
-  return cell != nullptr ? cell->Get() : kDefaultRmbSel;
+  // A stored value is kept as read: one naming no item gives the default.
+  return cell != nullptr && cell->IsItem() ? cell->Get() : kDefaultRmbSel;
 }
 
 }  // namespace

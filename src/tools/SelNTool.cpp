@@ -1,5 +1,6 @@
 #include "tools/SelNTool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,20 @@ constexpr const char* kMemberNames[SelNTool::kMemberCount] = {"ObjT", "ElemT", "
 constexpr std::uint64_t kMemberClasses[SelNTool::kMemberCount] = {
     ObjTool::kClassId, ElemTool::kClassId, EdgTool::kClassId, PntTool::kClassId};
 
+// A new member kind for edit mode m, 0 to 3.
+EditTool* NewKind(std::int32_t m) {
+  switch (m) {
+    case SelNTool::kObjMember:
+      return new ObjTool;
+    case SelNTool::kElemMember:
+      return new ElemTool;
+    case SelNTool::kEdgesMember:
+      return new EdgTool;
+    default:
+      return new PntTool;
+  }
+}
+
 constexpr const char* kRightMouseTexts[] = {"Point Selection", "Rectangle Selection",
                                             "Lasso Selection"};
 constexpr LabelTable kRightMouseItems{kRightMouseTexts, 3};
@@ -50,9 +65,11 @@ bool HasItemZones(const Wrap<double>* w) {
          (w->kind == Wrap<double>::kPlainNurbs || w->kind == Wrap<double>::kHostPolygon);
 }
 
-// The store member of an integer option id of the panel; -1 for others.
-std::int32_t IntOptionMember(std::int32_t id) {
+// The store member of an option id of the panel; -1 for others.
+std::int32_t PanelOptionMember(std::int32_t id) {
   switch (id) {
+    case SelNTool::kRightMouseId:
+      return Opt::kRmbSel;
     case SelNTool::kSelButtonsId:
       return Opt::kSelButtons;
     case SelNTool::kCpButtonsId:
@@ -110,15 +127,17 @@ SelNTool::~SelNTool() {
 }
 
 void SelNTool::BuildMembers() {
-  if (GetMemberCount() >= kMemberCount) return;
-  Cell* kinds[kMemberCount] = {new ObjTool, new ElemTool, new EdgTool, new PntTool};
-  for (std::int32_t m = 0; m < kMemberCount; ++m)
-    AddMember(memberTags[m], kMemberNames[m], kinds[m]);
+  // Only the members still missing, in member order.
+  for (std::int32_t m = GetMemberCount(); m < kMemberCount; ++m) {
+    Tag* tag = nullptr;
+    AddMember(tag, kMemberNames[m], NewKind(m));
+  }
 }
 
 EditTool* SelNTool::Member(std::int32_t mode) const {
-  if (mode < 0 || mode >= kMemberCount || memberTags[mode] == nullptr) return nullptr;
-  Cell* value = memberTags[mode]->GetValue();
+  if (mode < 0 || mode >= kMemberCount || mode >= GetMemberCount()) return nullptr;
+  BTag* tag = GetMember(mode);
+  Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
   return value != nullptr && value->ClassId() == kMemberClasses[mode] ? static_cast<EditTool*>(value)
                                                                       : nullptr;
 }
@@ -126,8 +145,9 @@ EditTool* SelNTool::Member(std::int32_t mode) const {
 BScene* SelNTool::GetBScene() const { return dynamic_cast<BScene*>(GetScene()); }
 
 void SelNTool::ResetDefaults() {
-  for (std::int32_t m = kMemberCount - 1; m >= 0; --m) {
-    Cell* value = memberTags[m] != nullptr ? memberTags[m]->GetValue() : nullptr;
+  for (std::int32_t m = std::min(GetMemberCount(), kMemberCount) - 1; m >= 0; --m) {
+    BTag* tag = GetMember(m);
+    Cell* value = tag != nullptr ? tag->GetValue() : nullptr;
     if (value != nullptr && ClassRegistry::IsKindOf(value->ClassId(), HCell::kClassId))
       static_cast<HCell*>(value)->ResetDefaults();
   }
@@ -275,9 +295,11 @@ void SelNTool::WriteBackObjects(EditTool& tool) {
     if (obj == nullptr) continue;
     const std::int32_t surfaces = PicksSurface(*w, *pick) ? 1 : 0;
     if (obj->GetInt(NObj::kCurSur) == surfaces) continue;
-    // The switch is a change of the object: undo must take it back.
+    // The switch is a change of the object: undo must take it back. The
+    // host reads the object's own parameter before the core's member.
     scene.UndoFullChange(*w);
     obj->SetInt(NObj::kCurSur, surfaces);
+    w->SetIntParameter(NObj::kIdCurSur, surfaces);
   }
   if (!first || tool.zones.GetCount() == 0) return;
   for (std::int32_t j = 0; j < all.Count(); ++j)
@@ -356,13 +378,7 @@ bool SelNTool::GetEnabling(std::int32_t id) const {
 
 bool SelNTool::GetParameter(Controls& controls, std::int32_t id) {
   if (GetBScene() == nullptr) return GetParamParameter(controls, id);
-  if (id == kRightMouseId) {
-    const Tag* tag = StoreTag(Opt::kRmbSel);
-    if (tag == nullptr) return false;
-    controls.SetLong(id, GetTagInt(*tag));
-    return true;
-  }
-  if (const std::int32_t member = IntOptionMember(id); member >= 0) {
+  if (const std::int32_t member = PanelOptionMember(id); member >= 0) {
     const Tag* tag = StoreTag(member);
     if (tag == nullptr) return false;
     controls.SetLong(id, GetTagInt(*tag));
@@ -380,7 +396,7 @@ bool SelNTool::SetParameter(Controls& controls, std::int32_t id) {
     static_cast<EnumICell*>(tag->EditValue())->Set(controls.GetLong(id));
     return true;
   }
-  if (const std::int32_t member = IntOptionMember(id); member >= 0) {
+  if (const std::int32_t member = PanelOptionMember(id); member >= 0) {
     Tag* tag = StoreTag(member);
     return tag != nullptr && EditTagInt(*tag, controls.GetLong(id));
   }

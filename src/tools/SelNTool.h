@@ -70,7 +70,7 @@ class SelNTool : public NTool {
   SelNTool();
   ~SelNTool() override;
 
-  // The four kinds when at most three members are held.
+  // The kinds still missing when at most three members are held.
   void BuildMembers() override;
   // Members "PntsT", "EdgesT", "ElemT", "ObjT" in this order.
   void ResetDefaults() override;
@@ -151,6 +151,4 @@ class SelNTool : public NTool {
   // plain NURBS or host polygon selected wrap).
   void BuildZones(std::int32_t mode);
   void WriteBackObjects(EditTool& tool);
-
-  Tag* memberTags[kMemberCount] = {};
 };

@@ -31,34 +31,14 @@ using cinema::C4dScene;
 using cinema::DispatchSceneEvent;
 using V3 = Vec3<double>;
 
-// Stand-ins for the selection tools' classes and a creation tool.
-class SelNToolStandIn : public Cell {
-  CELL_CLASS_NAMED(SelNToolStandIn, "SelNTool", Cell::kClassId)
-  static Cell* New() { return new SelNToolStandIn; }
-};
-class PntSelNToolStandIn : public Cell {
-  CELL_CLASS_NAMED(PntSelNToolStandIn, "PntSelNTool", SelNToolStandIn::kClassId)
-  static Cell* New() { return new PntSelNToolStandIn; }
-};
-class RectSelNToolStandIn : public Cell {
-  CELL_CLASS_NAMED(RectSelNToolStandIn, "RectSelNTool", SelNToolStandIn::kClassId)
-  static Cell* New() { return new RectSelNToolStandIn; }
-};
-class LassoSelNToolStandIn : public Cell {
-  CELL_CLASS_NAMED(LassoSelNToolStandIn, "LassoSelNTool", SelNToolStandIn::kClassId)
-  static Cell* New() { return new LassoSelNToolStandIn; }
-};
+// A stand-in for a creation tool; the selection tools are real.
 class CurveNToolStandIn : public Cell {
   CELL_CLASS_NAMED(CurveNToolStandIn, "CurveNTool", Cell::kClassId)
   static Cell* New() { return new CurveNToolStandIn; }
 };
 
-// The shared stand-ins first, so that "SelNTool" has its real parent
-// whichever test registers first.
 void RegisterToolStandIns() {
-  static const bool once = standins::RegisterToolStandIns() && SelNToolStandIn::Register() &&
-                           PntSelNToolStandIn::Register() && RectSelNToolStandIn::Register() &&
-                           LassoSelNToolStandIn::Register() && CurveNToolStandIn::Register();
+  static const bool once = standins::RegisterToolStandIns() && CurveNToolStandIn::Register();
   ASSERT_TRUE(once);
 }
 
@@ -335,6 +315,9 @@ TEST_F(HostEvent, SelectModesOfTheActiveTool) {
   Send(0, 10, ++y, 0, 2);
   EXPECT_EQ(event->selectMode.Get(), 1);
   EXPECT_EQ(cinema::SelectModeOf(ClassIdOf("LassoSelNTool"), 2), 1);
+  // A stored value that names no item gives the default, lasso.
+  *OptHolder().Get()->MemberValue<e_MouseSelect>(Opt::kRmbSel)->ValuePtr() = 7;
+  EXPECT_EQ(cinema::SelectModeOf(ClassIdOf("PntSelNTool"), 2), 2);
 }
 
 }  // namespace

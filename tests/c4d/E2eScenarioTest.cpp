@@ -171,6 +171,11 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "", {}, 0, 0},
       {scenarios, "tool_switch.scn", scenarios / "tool_switch.out", "tool_switch.obj", switched, 0,
        2},
+      {scenarios, "sel_click.scn", scenarios / "sel_click.out", "", {}, 0, 0},
+      {scenarios, "sel_rect.scn", scenarios / "sel_rect.out", "", {}, 0, 0},
+      {scenarios, "sel_ctrl_a.scn", scenarios / "sel_ctrl_a.out", "", {}, 0, 0},
+      {scenarios, "sel_delete.scn", scenarios / "sel_delete.out", "", {}, 0, 0},
+      {scenarios, "sel_cursur.scn", scenarios / "sel_cursur.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

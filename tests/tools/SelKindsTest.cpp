@@ -16,6 +16,7 @@
 #include "model/ModelFixture.h"
 #include "scene/ButKinds.h"
 #include "support/RegistryRows.h"
+#include "support/SelToolRig.h"
 #include "support/SnapScene.h"
 #include "support/TestSelTool.h"
 #include "tools/ExTag.h"
@@ -86,26 +87,6 @@ Ints Edges(const DynamicArray<EdgTopo>& a) {
   Ints out;
   for (const EdgTopo& e : a) out.insert(out.end(), {e.elemI, e.loopI, e.edgI});
   return out;
-}
-
-// Three points on X, a line curve 0-1 and a square quad 3-6 beside them.
-Nurbs* CurveAndQuad() {
-  auto m = curvefix::Model(
-      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {10, 0, 0}, {14, 0, 0}, {14, 4, 0}, {10, 4, 0}});
-  m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
-  m->elements.Append(quadfix::MakeQuad(*m, 3, 4, 5, 6).release());
-  for (Element* e : m->elements) e->UpdateBox();
-  return m.release();
-}
-
-// A model of n points on X and n - 1 line curves between neighbours.
-Nurbs* Lines(std::int32_t n) {
-  auto m = std::make_unique<Nurbs>();
-  for (std::int32_t i = 0; i < n; ++i) m->points.points.Add(Pnt<double>::New(4 * i, 0, 0));
-  for (std::int32_t i = 0; i + 1 < n; ++i)
-    m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, i, i + 1)}, false).release());
-  for (Element* e : m->elements) e->UpdateBox();
-  return m.release();
 }
 
 TEST(SelKinds, RegistryAndMembers) {

@@ -18,6 +18,7 @@
 #include "options/Opt.h"
 #include "support/RecordingControls.h"
 #include "support/RegistryRows.h"
+#include "support/SelToolRig.h"
 #include "support/SnapScene.h"
 #include "tools/EdgZone.h"
 #include "tools/ElemZone.h"
@@ -30,125 +31,12 @@
 namespace {
 
 using Ints = std::vector<std::int32_t>;
-
-// A scene that logs the host tool switches.
-class SelScene : public FocusTestScene {
- public:
-  void SetActiveTool(std::uint64_t id) override { switches.push_back(id); }
-  std::vector<std::uint64_t> switches;
-};
-
-// A wrap over a model that takes selections as the host wraps do: a plain
-// NURBS object's into its core object's cache when it differs, any other's
-// into its own, each after a full change when asked (counted); host
-// selection calls are logged.
-class SelWrap : public SnapBWrap {
- public:
-  using SnapBWrap::SnapBWrap;
-  void SetNurbs(Nurbs* model, Cell* selection, Cell*, bool undo) override {
-    delete model;
-    NurbsCache& stored = *GetNurbsCache();
-    if (selection == nullptr) return;
-    // A plain NURBS object takes only a selection that differs.
-    if (kind == kPlainNurbs && stored.SelectionEquals(*selection)) return;
-    ++writes;
-    if (undo && scene != nullptr) scene->UndoFullChange(*this);
-    if (auto* e = dynamic_cast<DArElemICell*>(selection)) stored.elementSelection.Set(e->array);
-    if (auto* e = dynamic_cast<DArEtpCell*>(selection)) stored.edgeSelection.Set(e->array);
-    if (auto* p = dynamic_cast<DArPntICell*>(selection)) stored.pointSelection.Set(p->array);
-  }
-  void MakeFocusBuff() override {
-    ++focusBuffs;
-    SnapBWrap::MakeFocusBuff();
-  }
-  void ClearBuffers() override {
-    ++releases;
-    SnapBWrap::ClearBuffers();
-  }
-  void Select() override { log += 'S'; }
-  void AddToSelection() override { log += 'A'; }
-  void RemoveFromSelection() override { log += 'R'; }
-  std::string log;
-  int writes = 0;
-  int focusBuffs = 0;
-  int releases = 0;
-};
-
-// A line curve 0-1 on X and a square quad 3-6 beside it.
-Nurbs* CurveAndQuad() {
-  auto m = curvefix::Model(
-      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {10, 0, 0}, {14, 0, 0}, {14, 4, 0}, {10, 4, 0}});
-  m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, 0, 1)}, false).release());
-  m->elements.Append(quadfix::MakeQuad(*m, 3, 4, 5, 6).release());
-  for (Element* e : m->elements) e->UpdateBox();
-  return m.release();
-}
-
-// n points on X and n - 1 line curves between neighbours.
-Nurbs* Lines(std::int32_t n) {
-  auto m = std::make_unique<Nurbs>();
-  for (std::int32_t i = 0; i < n; ++i) m->points.points.Add(Pnt<double>::New(4 * i, 0, 0));
-  for (std::int32_t i = 0; i + 1 < n; ++i)
-    m->elements.Append(curvefix::Curve(*m, {curvefix::Line(*m, i, i + 1)}, false).release());
-  for (Element* e : m->elements) e->UpdateBox();
-  return m.release();
-}
+using SelRig = SelToolRig<PntSelNTool>;
 
 template <class Cells>
 Ints Items(const Cells& c) {
   return Ints(c.array.begin(), c.array.end());
 }
-
-// Wraps side by side (wrap i 100 units right of wrap i - 1) behind a point
-// selection tool attached to the scene; front view, rays along -z.
-struct SelRig {
-  SelRig() : event(new TestEvent), vpt(new TestViewport) {
-    scene.focus.event.Set(event);
-    scene.focus.viewport.Set(vpt);
-    tool.AttachScene(SceneLink(*scene.GetMaster()));
-  }
-  // A wrap of the kind, a plain NURBS one over a core object of its own;
-  // selected unless told.
-  SelWrap& Add(Nurbs* model, std::int32_t kind = Wrap<double>::kPlainNurbs,
-               bool selected = true) {
-    const double x = 100.0 * static_cast<double>(scene.wraps.GetCount());
-    NObj* obj = nullptr;
-    if (kind == Wrap<double>::kPlainNurbs) objs.push_back(std::make_unique<NObj>());
-    if (kind == Wrap<double>::kPlainNurbs) obj = objs.back().get();
-    auto* w = new SelWrap(&scene, obj, CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, 0, 0}));
-    w->kind = kind;
-    w->GetNurbsCache()->model.Set(model);
-    scene.wraps.Append(w);
-    if (selected) scene.selected.push_back(w);
-    return *w;
-  }
-  void Mode(std::int32_t mode) {
-    scene.editMode = mode;
-    tool.Activate();
-  }
-  EditTool& Attached() { return *tool.Attached(); }
-  // A press and a release at (x, y), each followed by the clear, as the
-  // host loop runs them.
-  void Click(double x, double y, std::int32_t hostBits = 0) {
-    for (std::int32_t type : {0, 1}) {
-      event->At(type, *vpt, {x, y, 100}, {0, 0, -1}, 0, hostBits);
-      tool.ProcessEvent();
-      tool.ClearChangedRec();
-    }
-  }
-  Ints ZoneCounts() {
-    Ints out;
-    for (const Container<Zone>* list : Attached().zones) out.push_back(list->GetCount());
-    return out;
-  }
-
-  SnapStore store;
-  SelScene scene;
-  TestEvent* event;   // owned by the focus
-  TestViewport* vpt;  // owned by the focus
-  std::vector<std::unique_ptr<NObj>> objs;
-  PntSelNTool tool;
-};
 
 TEST(SelNTool, IdentityMembersAndKinds) {
   const std::uint64_t sel = TestCrc64We("SelNTool");
@@ -376,6 +264,10 @@ TEST(SelNTool, ObjectModeSelectionAndOutputGeometry) {
     EXPECT_EQ(obj.GetInt(NObj::kCurSur), row.after);
     ASSERT_EQ(r.scene.fullChanges.size(), row.records);
     if (row.records > 0) EXPECT_EQ(r.scene.fullChanges[0], &a);
+    // The host object's own parameter follows.
+    const std::vector<Ints> params =
+        row.records > 0 ? std::vector<Ints>{{NObj::kIdCurSur, row.after}} : std::vector<Ints>{};
+    EXPECT_EQ(a.params, params);
     EXPECT_EQ(other.log, "");
   }
   // A change that leaves every list empty deselects every object.
@@ -401,6 +293,12 @@ TEST(SelNTool, CtrlAWritesAtOnce) {
   EXPECT_EQ(Items(a.GetNurbsCache()->pointSelection), (Ints{0, 1, 2, 3}));
   EXPECT_EQ(r.Attached().GetChangeCount(), 0u);
   EXPECT_EQ(r.scene.fullChanges.size(), 1u);
+  // Edge mode: every edge of every curve.
+  SelRig e;
+  SelWrap& b = e.Add(Lines(4));
+  e.Mode(2);
+  EXPECT_EQ(e.tool.KeyCommand(SelNTool::kSelectAllKey), 1);
+  EXPECT_EQ(b.GetNurbsCache()->edgeSelection.array.GetCount(), 3);
   EXPECT_EQ(r.tool.KeyCommand(5), 0);
   EXPECT_EQ(r.tool.KeyCommand(22), 1);
   // Without an attached kind Ctrl-A is not the tool's.
