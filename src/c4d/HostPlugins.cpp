@@ -57,6 +57,12 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<CircleNToolData>},
     {Kind::kTool, 1056592, "#$24 Arc", 0, "quarn_arc.png", "Create Arc 2027.00 c4d BETA", nullptr,
      &MakeTool<ArcNToolData>},
+    {Kind::kTool, 1060349, "#$30 Point Select NURBS", 0, "quarn_pnt_sel.png",
+     "Point Select NURBS 2027.00 c4d BETA", nullptr, &MakeTool<PntSelNToolData>},
+    {Kind::kTool, 1060350, "#$31 Rectangle Select NURBS", 0, "quarn_rect_sel.png",
+     "Rectangle Select NURBS 2027.00 c4d BETA", nullptr, &MakeTool<RectSelNToolData>},
+    {Kind::kTool, 1060351, "#$32 Lasso Select NURBS", 0, "quarn_lasso_sel.png",
+     "Lasso Select NURBS 2027.00 c4d BETA", nullptr, &MakeTool<LassoSelNToolData>},
 };
 
 maxon::HString Host(const char* text) {

@@ -7,9 +7,12 @@
 #include "objects/Choice.h"
 #include "tools/ArcNTool.h"
 #include "tools/CircleNTool.h"
+#include "tools/LassoSelNTool.h"
 #include "tools/LineNTool.h"
+#include "tools/PntSelNTool.h"
 #include "tools/PointNTool.h"
 #include "tools/RectNTool.h"
+#include "tools/RectSelNTool.h"
 
 namespace cinema {
 
@@ -29,5 +32,8 @@ using LineNToolData = CoreToolData<LineNTool>;
 using RectNToolData = CoreToolData<RectNTool>;
 using CircleNToolData = CoreToolData<CircleNTool>;
 using ArcNToolData = CoreToolData<ArcNTool>;
+using PntSelNToolData = CoreToolData<PntSelNTool>;
+using RectSelNToolData = CoreToolData<RectSelNTool>;
+using LassoSelNToolData = CoreToolData<LassoSelNTool>;
 
 }  // namespace cinema

@@ -21,20 +21,24 @@
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/LassoSelNTool.h"
 #include "tools/LineNTool.h"
 #include "tools/NetPnt.h"
 #include "tools/NetTool.h"
 #include "tools/ObjTool.h"
 #include "tools/ObjZone.h"
 #include "tools/PivUcsConstr.h"
+#include "tools/PntSelNTool.h"
 #include "tools/PntTool.h"
 #include "tools/PntZone.h"
 #include "tools/PointCsTool.h"
 #include "tools/PointNTool.h"
 #include "tools/RectCorn.h"
 #include "tools/RectNTool.h"
+#include "tools/RectSelNTool.h"
 #include "tools/RectTool.h"
 #include "tools/ScreenTool.h"
+#include "tools/SelNTool.h"
 #include "tools/VectorTool.h"
 #include "tools/Zone.h"
 
@@ -99,5 +103,10 @@ bool RegisterToolsClasses() {
   ok = RectNTool::Register() && ok;
   ok = CircleNTool::Register() && ok;
   ok = ArcNTool::Register() && ok;
+  // The selection tools.
+  ok = SelNTool::Register() && ok;
+  ok = PntSelNTool::Register() && ok;
+  ok = RectSelNTool::Register() && ok;
+  ok = LassoSelNTool::Register() && ok;
   return ok;
 }

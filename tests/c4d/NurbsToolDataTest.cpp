@@ -127,9 +127,8 @@ TEST(HostPlacementTest, BuildsInClearedHostMemoryOrGivesNull) {
 TEST(ToolStandInsTest, RealParentsNoFactory) {
   c4dplug::RegisterTestToolClasses();
   const char* rows[][2] = {{"NTool", "Choice"},           {"CreateNTool", "NTool"},
-                           {"SelNTool", "NTool"},         {"EditNTool", "NTool"},
-                           {"ModifyNTool", "NTool"},      {"DragNTool", "ModifyNTool"},
-                           {"RotateNTool", "ModifyNTool"}};
+                           {"EditNTool", "NTool"},        {"ModifyNTool", "NTool"},
+                           {"DragNTool", "ModifyNTool"},  {"RotateNTool", "ModifyNTool"}};
   for (const auto& row : rows) {
     const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
     ASSERT_NE(entry, nullptr) << row[0];

@@ -1,5 +1,6 @@
 #pragma once
-// A selection tool for the tests, under the stand-in id "PntSelNTool": it
+// A selection tool for the tests, of the class "TestSelTool" below the
+// selection base: it
 // owns the four selection sub-tool kinds as "ObjT", "ElemT", "EdgesT" and
 // "PntsT", builds their buttons on activation, binds the kind of the
 // scene's edit mode to the selected wraps (the element, edge and point
@@ -30,10 +31,10 @@ class TestSelTool : public Choice {
   TestSelTool() { BuildMembers(); }
   ~TestSelTool() override { Release(); }
 
-  std::uint64_t ClassId() const override { return standins::kPntSelNTool; }
+  std::uint64_t ClassId() const override { return standins::kTestSelTool; }
   std::uint64_t ParentClassId() const override { return standins::kSelNTool; }
-  const char* ClassName() const override { return "PntSelNTool"; }
-  const char* GetDisplayName() const override { return "PntSelNTool"; }
+  const char* ClassName() const override { return standins::kTestSelToolName; }
+  const char* GetDisplayName() const override { return standins::kTestSelToolName; }
 
   // The four kinds, each owned by its member tag, when at most 3 are held.
   void BuildMembers() override {

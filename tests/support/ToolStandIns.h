@@ -1,9 +1,9 @@
 #pragma once
 // Registry stand-ins for the host-facing tool classes not built yet: the
-// selection, edit and transform bases, the drag, rotate, move and scale
-// tools and the selection tools, each under its real name and parent and
-// made by no id. The tool root and the creation tools are real: register
-// the tools module's classes before these.
+// edit and transform bases and the drag, rotate, move and scale tools, each
+// under its real name and parent and made by no id. The tool root, the
+// creation tools and the selection tools are real: register the tools
+// module's classes before these.
 // Test core tools answer these ids, so kind tests (creation tool, selection
 // tool, ...) see them as the real kinds.
 #include <cstdint>
@@ -33,6 +33,9 @@ inline constexpr std::uint64_t kLassoSelNTool = kLassoSelNToolId;
 inline constexpr std::uint64_t kRotateNTool = ClassIdOf("RotateNTool");
 inline constexpr std::uint64_t kMoveNTool = ClassIdOf("MoveNTool");
 inline constexpr std::uint64_t kScaleNTool = ClassIdOf("ScaleNTool");
+// The test selection tool's own class, below the real selection base.
+inline constexpr char kTestSelToolName[] = "TestSelTool";
+inline constexpr std::uint64_t kTestSelTool = ClassIdOf("TestSelTool");
 
 struct StandIn {
   const char* (*name)();
@@ -47,11 +50,10 @@ struct StandIn {
 
 inline const StandIn* StandIns(int& count) {
   static const StandIn table[] = {
-      VALDO_STANDIN("SelNTool", kNTool),          VALDO_STANDIN("EditNTool", kNTool),
-      VALDO_STANDIN("ModifyNTool", kNTool),       VALDO_STANDIN("DragNTool", kModifyNTool),
-      VALDO_STANDIN("RotateNTool", kModifyNTool), VALDO_STANDIN("PntSelNTool", kSelNTool),
-      VALDO_STANDIN("RectSelNTool", kSelNTool),   VALDO_STANDIN("LassoSelNTool", kSelNTool),
+      VALDO_STANDIN("EditNTool", kNTool),         VALDO_STANDIN("ModifyNTool", kNTool),
+      VALDO_STANDIN("DragNTool", kModifyNTool),   VALDO_STANDIN("RotateNTool", kModifyNTool),
       VALDO_STANDIN("MoveNTool", kModifyNTool),   VALDO_STANDIN("ScaleNTool", kModifyNTool),
+      VALDO_STANDIN(kTestSelToolName, kSelNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));
   return table;
