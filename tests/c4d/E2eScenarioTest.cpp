@@ -171,6 +171,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "", {}, 0, 0},
       {scenarios, "tool_switch.scn", scenarios / "tool_switch.out", "tool_switch.obj", switched, 0,
        2},
+      {scenarios, "clear_walls.scn", scenarios / "clear_walls.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
