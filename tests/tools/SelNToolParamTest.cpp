@@ -395,9 +395,10 @@ TEST(SelNToolParamTest, AForwardedButtonReachesChildrenUntilOneTakesIt) {
   CreateTargetWrap& a = r.AddObject(paramrig::Polylines(1, 2));
   CreateTargetWrap& b = r.AddObject(paramrig::Polylines(1, 2));
   r.Start(kObjects);
-  r.scene.UndoBegin("host", "");
-  // The stairs children answer their presets panel's "Refresh".
+  // The stairs children answer their presets panel's "Refresh". The host
+  // opens a button's step only after the button: the tool opens one.
   EXPECT_TRUE(r.tool.ForwardCommand(100005, kStairsKind));
+  EXPECT_EQ(r.scene.undoLog, Lines{"begin SelNTool::ForwardCommand()"});
   ASSERT_EQ(ChildClasses(a), Lines{"StairsNObj"});
   ASSERT_EQ(ChildClasses(b), Lines{"StairsNObj"});
   // Only the child that took it changed; the second was still made.
