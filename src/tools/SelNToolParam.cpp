@@ -255,6 +255,15 @@ bool ForwardToChildren(BScene& scene, Wraps& list, std::int32_t kind, const char
   return handled;
 }
 
+// A change request of class Change: a default value of its kind carrying
+// value in field.
+template <class Change, class Kind>
+ParamVal* NewChange(double Kind::*field, double value) {
+  auto* change = new Change;
+  change->*field = value;
+  return change;
+}
+
 // A command of class C carrying value (which it owns) to the selected
 // plain NURBS objects; then the children of kind found or created.
 template <class C>
@@ -427,7 +436,7 @@ bool SelNTool::SetParamParameter(Controls& c, std::int32_t id) {
   const double value = OptionReal(row->option);
   switch (id) {
     case 5005:
-      Send<CmdEdit>(*this, new WallChangeWidht(-1, value), kWallKind);
+      Send<CmdEdit>(*this, NewChange<WallChangeWidht>(&WallParamVal::width, value), kWallKind);
       break;
     case 5007:
       Send<CmdEdit>(*this, new WallChangeSide(OptionSide(), 0.0), kWallKind);
@@ -438,30 +447,20 @@ bool SelNTool::SetParamParameter(Controls& c, std::int32_t id) {
     case 5054:
       ForwardSetParameter(c, kChildParamId, kFloorKind);
       break;
-    case 5105: {
-      auto* change = new RoofChangeSlope;
-      change->slope = value;
-      Send<CmdEdit>(*this, change, kRoofKind);
+    case 5105:
+      Send<CmdEdit>(*this, NewChange<RoofChangeSlope>(&RoofParamVal::slope, value), kRoofKind);
       break;
-    }
-    case 7005: {
-      auto* change = new WinLineChangeLow;
-      change->low = value;
-      Send<CmdEdit>(*this, change, kWinLineKind);
+    case 7005:
+      Send<CmdEdit>(*this, NewChange<WinLineChangeLow>(&WinLineParamVal::low, value), kWinLineKind);
       break;
-    }
-    case 7006: {
-      auto* change = new WinLineChangeHigh;
-      change->high = value;
-      Send<CmdEdit>(*this, change, kWinLineKind);
+    case 7006:
+      Send<CmdEdit>(*this, NewChange<WinLineChangeHigh>(&WinLineParamVal::high, value),
+                    kWinLineKind);
       break;
-    }
-    case 7007: {
-      auto* change = new WinLineChangeHeight;
-      change->height = value;
-      Send<CmdEdit>(*this, change, kWinLineKind);
+    case 7007:
+      Send<CmdEdit>(*this, NewChange<WinLineChangeHeight>(&WinLineParamVal::height, value),
+                    kWinLineKind);
       break;
-    }
     default:
       break;
   }
@@ -525,7 +524,8 @@ bool PresetButton(SelNTool& tool, std::int32_t id) {
     case kWallKind:
       if (auto* width = dynamic_cast<WidthDistCell*>(OptionValue(ToolOption::kWallsWidth));
           width != nullptr && Lib<WidthDistCell>::Get().Command(tool, id, *width)) {
-        Send<CmdEdit>(tool, new WallChangeWidht(-1, width->value), kWallKind);
+        Send<CmdEdit>(tool, NewChange<WallChangeWidht>(&WallParamVal::width, width->value),
+                      kWallKind);
         return true;
       }
       break;

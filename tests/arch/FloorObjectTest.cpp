@@ -21,6 +21,7 @@
 #include "options/ObjectEnums.h"
 #include "options/ParamVals.h"
 #include "support/Plans.h"
+#include "support/PresetButtons.h"
 #include "support/RecordingControls.h"
 #include "system/SysIO.h"
 
@@ -187,16 +188,10 @@ TEST_F(FloorObject, DescriptionInAutoModeAndWithFloorTags) {
   // the depth panel.
   Lib<FloorDepthDistCell>& depths = Lib<FloorDepthDistCell>::Get();
   FloorDepthDistCell preset(0.37);
-  depths.Save(preset, nullptr);
-  DynamicString<char> path;
-  path.Set(depths.Folder().GetText());
-  SysIO::JoinPath(path, PresetFileName(preset).GetText());
-  const std::string presetFile = path.GetText();
+  const SavedPreset<FloorDepthDistCell> saved = SavePreset(preset);
+  const std::string& presetFile = saved.file;
   ASSERT_TRUE(std::filesystem::exists(presetFile));
-  std::int32_t presetButton = -1;
-  for (std::int32_t i = 0; i < depths.Entries().GetCount(); ++i)
-    if (std::string(depths.Entries()[i]->path.GetText()) == presetFile)
-      presetButton = kLibFirstButton + i;
+  const std::int32_t presetButton = saved.button;
   ASSERT_GE(presetButton, kLibFirstButton);
 
   struct Row {
@@ -231,8 +226,8 @@ TEST_F(FloorObject, DescriptionInAutoModeAndWithFloorTags) {
     const std::vector<std::int32_t> ids = d.Ids();
     ASSERT_GE(ids.size(), 11u);
     EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.begin() + 11),
-              (std::vector<std::int32_t>{1001, 1003, 1014, 1015, 1016, 1017, 1018, 1019, 1006,
-                                         1030, 1040}));
+              (std::vector<std::int32_t>{1001, 1003, 1014, 1015, 1016, 1017, 1018, 1019, 1006, 1030,
+                                         1040}));
     ASSERT_NE(d.LineOf(kLibGroup), nullptr);
     EXPECT_EQ(*d.LineOf(kLibGroup), "group 100000 5000 'Lib' 1");
     EXPECT_EQ(d.Has(presetButton), r.tagged);

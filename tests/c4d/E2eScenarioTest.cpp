@@ -176,6 +176,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "sel_ctrl_a.scn", scenarios / "sel_ctrl_a.out", "", {}, 0, 0},
       {scenarios, "sel_delete.scn", scenarios / "sel_delete.out", "", {}, 0, 0},
       {scenarios, "sel_cursur.scn", scenarios / "sel_cursur.out", "", {}, 0, 0},
+      {scenarios, "clear_walls.scn", scenarios / "clear_walls.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

@@ -14,8 +14,8 @@
 #include "options/WallsToolOpt.h"
 #include "options/WidthDistCell.h"
 #include "support/ParamEdgeRig.h"
+#include "support/PresetButtons.h"
 #include "support/RecordingControls.h"
-#include "system/SysIO.h"
 #include "tools/SingleFltControl.h"
 
 namespace {
@@ -384,7 +384,9 @@ TEST(SelNToolParamTest, ForwardedChangesRecordTheChildFirst) {
     in.inReal = 1.75;
     EXPECT_TRUE(c.parameter ? r.tool.SetParameter(in, c.id) : r.tool.ButtonCommand(c.id)) << c.what;
     EXPECT_EQ(r.scene.fullChanges, std::vector<const Wrap<double>*>{child}) << c.what;
-    if (c.parameter) EXPECT_EQ(ChildReal(*child, 4050), 1.75) << c.what;
+    if (c.parameter) {
+      EXPECT_EQ(ChildReal(*child, 4050), 1.75) << c.what;
+    }
   }
 }
 
@@ -393,9 +395,10 @@ TEST(SelNToolParamTest, AForwardedButtonReachesChildrenUntilOneTakesIt) {
   CreateTargetWrap& a = r.AddObject(paramrig::Polylines(1, 2));
   CreateTargetWrap& b = r.AddObject(paramrig::Polylines(1, 2));
   r.Start(kObjects);
-  r.scene.UndoBegin("host", "");
-  // The stairs children answer their presets panel's "Refresh".
+  // The stairs children answer their presets panel's "Refresh". The host
+  // opens a button's step only after the button: the tool opens one.
   EXPECT_TRUE(r.tool.ForwardCommand(100005, kStairsKind));
+  EXPECT_EQ(r.scene.undoLog, Lines{"begin SelNTool::ForwardCommand()"});
   ASSERT_EQ(ChildClasses(a), Lines{"StairsNObj"});
   ASSERT_EQ(ChildClasses(b), Lines{"StairsNObj"});
   // Only the child that took it changed; the second was still made.
@@ -578,16 +581,9 @@ TEST(SelNToolParamTest, DescriptionFollowsTheModeAndTheSceneQueries) {
 // The presets panel of the sub-panel: a handled button applies the option
 // it loaded (or the current one) to the selected edges or the children.
 TEST(SelNToolParamTest, PresetButtonsApplyTheOptionOfTheirMode) {
-  Lib<WidthDistCell>& widths = Lib<WidthDistCell>::Get();
   WidthDistCell preset(0.37);
-  widths.Save(preset, nullptr);
-  DynamicString<char> path;
-  path.Set(widths.Folder().GetText());
-  SysIO::JoinPath(path, PresetFileName(preset).GetText());
-  std::int32_t presetButton = -1;
-  for (std::int32_t i = 0; i < widths.Entries().GetCount(); ++i)
-    if (std::string(widths.Entries()[i]->path.GetText()) == path.GetText())
-      presetButton = kLibFirstButton + i;
+  const SavedPreset<WidthDistCell> saved = SavePreset(preset);
+  const std::int32_t presetButton = saved.button;
   ASSERT_GE(presetButton, kLibFirstButton);
 
   struct Case {
@@ -633,7 +629,8 @@ TEST(SelNToolParamTest, PresetButtonsApplyTheOptionOfTheirMode) {
     EXPECT_EQ(Tags(w.nobj->cache), c.tags) << c.what;
     EXPECT_EQ(ChildClasses(w), c.child != nullptr ? Lines{c.child} : Lines{}) << c.what;
   }
-  std::filesystem::remove(path.GetText());
+  std::filesystem::remove(saved.file);
+  Lib<WidthDistCell>::Get().Scan();
 }
 
 }  // namespace
