@@ -57,6 +57,12 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<CircleNToolData>},
     {Kind::kTool, 1056592, "#$24 Arc", 0, "quarn_arc.png", "Create Arc 2027.00 c4d BETA", nullptr,
      &MakeTool<ArcNToolData>},
+    {Kind::kTool, 1058789, "#$41 Connect", 0, "quarn_join.png", "Connect Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<JoinNToolData>},
+    {Kind::kTool, 1058790, "#$42 Separate", 0, "quarn_explode.png",
+     "Separate Nurbs 2027.00 c4d BETA", nullptr, &MakeTool<ExplodeNToolData>},
+    {Kind::kTool, 1058785, "#$44 Minimize", 0, "quarn_minimize.png",
+     "Minimize Nurbs 2027.00 c4d BETA", nullptr, &MakeTool<MinimizeNToolData>},
 };
 
 maxon::HString Host(const char* text) {

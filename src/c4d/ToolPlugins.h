@@ -7,7 +7,10 @@
 #include "objects/Choice.h"
 #include "tools/ArcNTool.h"
 #include "tools/CircleNTool.h"
+#include "tools/ExplodeNTool.h"
+#include "tools/JoinNTool.h"
 #include "tools/LineNTool.h"
+#include "tools/MinimizeNTool.h"
 #include "tools/PointNTool.h"
 #include "tools/RectNTool.h"
 
@@ -29,5 +32,8 @@ using LineNToolData = CoreToolData<LineNTool>;
 using RectNToolData = CoreToolData<RectNTool>;
 using CircleNToolData = CoreToolData<CircleNTool>;
 using ArcNToolData = CoreToolData<ArcNTool>;
+using JoinNToolData = CoreToolData<JoinNTool>;
+using ExplodeNToolData = CoreToolData<ExplodeNTool>;
+using MinimizeNToolData = CoreToolData<MinimizeNTool>;
 
 }  // namespace cinema

@@ -171,6 +171,11 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "", {}, 0, 0},
       {scenarios, "tool_switch.scn", scenarios / "tool_switch.out", "tool_switch.obj", switched, 0,
        2},
+      // The edit tools' undo round trips: the command-line run compares the
+      // saved documents.
+      {scenarios, "join.scn", scenarios / "join.out", "", {}, 0, 0},
+      {scenarios, "explode_edges.scn", scenarios / "explode_edges.out", "", {}, 0, 0},
+      {scenarios, "minimize.scn", scenarios / "minimize.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
