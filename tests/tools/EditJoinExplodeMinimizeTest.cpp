@@ -573,22 +573,33 @@ TEST(EditJoinExplodeMinimize, MinimizeChoices) {
 
 // "Surface Mode" Polygons freezes a freeform result, but never a join's:
 // the join's own model stays empty, its result lives in its last stage.
+// The minimize of the same patch, whose result is its own model, is
+// written as quads.
 TEST(EditJoinExplodeMinimize, JoinResultsAreNeverFrozen) {
-  EditRig r;
-  ASSERT_TRUE(EditTagInt(*StoreTag(Opt::kCreatePolysNurbs), 0));
-  auto* m = new Nurbs;
-  for (const V3& p : std::initializer_list<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}})
-    m->points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
-  m->elements.Append(modelfix::Patch(*m, 0, 1, 2, 3));
-  CreateTargetWrap& w = r.Object(m, 1);
-  JoinNTool tool;
-  r.Start(tool);
-  ASSERT_EQ(w.setNurbsCalls, 1);
-  const Nurbs* written = CacheOf(w).model.Get();
-  ASSERT_NE(written, nullptr);
-  ASSERT_EQ(written->elements.GetCount(), 1);
-  EXPECT_EQ(written->elements[0]->GetKindBit(), 64u);
-  tool.Deactivate();
+  for (const bool join : {true, false}) {
+    SCOPED_TRACE(join ? "join" : "minimize");
+    EditRig r;
+    ASSERT_TRUE(EditTagInt(*StoreTag(Opt::kCreatePolysNurbs), 0));
+    auto* m = new Nurbs;
+    for (const V3& p : std::initializer_list<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}})
+      m->points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+    m->elements.Append(modelfix::Patch(*m, 0, 1, 2, 3));
+    CreateTargetWrap& w = r.Object(m, 1);
+    std::unique_ptr<EditNTool> tool;
+    if (join)
+      tool = std::make_unique<JoinNTool>();
+    else
+      tool = std::make_unique<MinimizeNTool>();
+    r.Start(*tool);
+    ASSERT_EQ(w.setNurbsCalls, 1);
+    const Nurbs* written = CacheOf(w).model.Get();
+    ASSERT_NE(written, nullptr);
+    ASSERT_GT(written->elements.GetCount(), 0);
+    std::uint32_t bits = 0;
+    for (const Element* e : written->elements) bits |= e->GetKindBit();
+    EXPECT_EQ(bits, join ? 64u : 8u);
+    tool->Deactivate();
+  }
 }
 
 TEST(EditJoinExplodeMinimize, EndPointEdges) {

@@ -3,6 +3,7 @@
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
+#include "ops/RegisterOpsClasses.h"
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
 #include "system/RegisterSystemClasses.h"
@@ -18,6 +19,7 @@ class RegisterClasses : public ::testing::Environment {
     RegisterSystemClasses();
     RegisterModelClasses();
     RegisterOptionsClasses();
+    RegisterOpsClasses();
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterToolsClasses();
