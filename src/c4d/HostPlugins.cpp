@@ -63,6 +63,12 @@ constexpr Row kRows[] = {
      "Rectangle Select NURBS 2027.00 c4d BETA", nullptr, &MakeTool<RectSelNToolData>},
     {Kind::kTool, 1060351, "#$32 Lasso Select NURBS", 0, "quarn_lasso_sel.png",
      "Lasso Select NURBS 2027.00 c4d BETA", nullptr, &MakeTool<LassoSelNToolData>},
+    {Kind::kTool, 1058789, "#$41 Connect", 0, "quarn_join.png", "Connect Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<JoinNToolData>},
+    {Kind::kTool, 1058790, "#$42 Separate", 0, "quarn_explode.png",
+     "Separate Nurbs 2027.00 c4d BETA", nullptr, &MakeTool<ExplodeNToolData>},
+    {Kind::kTool, 1058785, "#$44 Minimize", 0, "quarn_minimize.png",
+     "Minimize Nurbs 2027.00 c4d BETA", nullptr, &MakeTool<MinimizeNToolData>},
 };
 
 maxon::HString Host(const char* text) {

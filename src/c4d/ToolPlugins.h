@@ -10,6 +10,10 @@
 #include "tools/LassoSelNTool.h"
 #include "tools/LineNTool.h"
 #include "tools/PntSelNTool.h"
+#include "tools/ExplodeNTool.h"
+#include "tools/JoinNTool.h"
+#include "tools/LineNTool.h"
+#include "tools/MinimizeNTool.h"
 #include "tools/PointNTool.h"
 #include "tools/RectNTool.h"
 #include "tools/RectSelNTool.h"
@@ -35,5 +39,8 @@ using ArcNToolData = CoreToolData<ArcNTool>;
 using PntSelNToolData = CoreToolData<PntSelNTool>;
 using RectSelNToolData = CoreToolData<RectSelNTool>;
 using LassoSelNToolData = CoreToolData<LassoSelNTool>;
+using JoinNToolData = CoreToolData<JoinNTool>;
+using ExplodeNToolData = CoreToolData<ExplodeNTool>;
+using MinimizeNToolData = CoreToolData<MinimizeNTool>;
 
 }  // namespace cinema

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/SMBuff.h"
-#include "base/ThreadLocal.h"
 #include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
 #include "cell/DArPntICell.h"
@@ -16,6 +14,7 @@
 #include "geom/Seg3.h"
 #include "geom/Vpt.h"
 #include "model/BoxPartners.h"
+#include "model/EdgesAtPoints.h"
 #include "model/SelectPointsBySourceId.h"
 #include "model/VaultObj.h"
 #include "ops/BoolNurbs.h"
@@ -112,44 +111,6 @@ V3 PlacedDir(const V3& d, const CSys<double>* frame) {
 void CopyNames(Nurbs& to, const Nurbs& from) {
   to.uvMapNames.Clear();
   to.uvMapNames.AppendCopies(from.uvMapNames);
-}
-
-// Appends every edge of the elements matching the mask that has a listed
-// point on it, each once, in element and edge order. One flag byte per
-// source point, in a per-thread buffer cleared before each use.
-void CollectEdgesAtPoints(const Nurbs& model, const std::int32_t* kindMask,
-                          const DynamicArray<std::int32_t>& points, DynamicArray<EdgTopo>& out) {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> scratch;
-  SSlave<SMBuff<DynamicArray<std::uint8_t>>> hold = scratch->Take();
-  DynamicArray<std::uint8_t>& flags = hold->buffer;
-  const std::int32_t n = model.points.GetCount();
-  if (!flags.SetCount(n)) return;
-  for (std::uint8_t& f : flags) f = 0;
-  std::int32_t listed = 0;
-  for (const std::int32_t p : points)
-    if (p >= 0 && p < n && flags[p] == 0) {
-      flags[p] = 1;
-      ++listed;
-    }
-  if (listed == 0) return;
-  for (std::int32_t i = 0; i < model.elements.GetCount(); ++i) {
-    const Element* e = model.elements[i];
-    if (e == nullptr ||
-        (kindMask != nullptr && (e->GetKindBit() & static_cast<std::uint32_t>(*kindMask)) == 0))
-      continue;
-    for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
-      for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
-        const EdgTopo edge{i, l, k};
-        PntTopo at = EdgePointTopo(edge);
-        bool hit = false;
-        do {
-          const std::int32_t p = e->GetPointIndex(at);
-          hit = p >= 0 && p < n && flags[p] != 0;
-        } while (!hit && e->NextEdgePoint(at));
-        if (hit) out.Add(edge, points.GetCount());
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -507,7 +468,7 @@ JoinNurbs::JoinNurbs(Nurbs& model, const std::int32_t* kindMask, IndexKind kind,
   if (kind == IndexKind::kElements)
     model.CollectElemEdgTopo(list, kindMask, indices);
   else
-    CollectEdgesAtPoints(model, kindMask, indices, list);
+    CollectEdgesAtPoints(model, indices, kindMask, EdgePointRule::kAnyPoint, list);
   Start(model, list, opt);
   const Nurbs& result = *GetResultStage();
   if (kind == IndexKind::kElements) {

@@ -1,9 +1,7 @@
 #include "tools/MinimizeWraps.h"
 
-#include "base/SMBuff.h"
 #include "base/Sort.h"
-#include "base/ThreadLocal.h"
-#include "cell/PntTopo.h"
+#include "model/EdgesAtPoints.h"
 #include "ops/MinimizeNurbs.h"
 #include "options/MinimizeOpt.h"
 #include "options/Opt.h"
@@ -67,31 +65,5 @@ EditBuild MinimizeWraps::BuildPoints(EditSource& source) {
 void MinimizeWraps::CollectEndPointEdges(const Nurbs& model,
                                          const DynamicArray<std::int32_t>& points,
                                          const std::int32_t* kindMask, DynamicArray<EdgTopo>& out) {
-  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> scratch;
-  out.Clear();
-  SSlave<SMBuff<DynamicArray<std::uint8_t>>> hold = scratch->Take();
-  DynamicArray<std::uint8_t>& flags = hold->buffer;
-  const std::int32_t n = model.points.GetCount();
-  if (!flags.SetCount(n)) return;
-  for (std::uint8_t& f : flags) f = 0;
-  for (const std::int32_t p : points)
-    if (p >= 0 && p < n) flags[p] = 1;
-  const auto flagged = [&](const Element& e, const EdgTopo& edge, std::int32_t at) {
-    const std::int32_t p = e.GetPointIndex(EdgePointTopo(edge, at));
-    return p >= 0 && p < n && flags[p] != 0;
-  };
-  for (std::int32_t i = 0; i < model.elements.GetCount(); ++i) {
-    const Element* e = model.elements[i];
-    if (e == nullptr ||
-        (kindMask != nullptr && (e->GetKindBit() & static_cast<std::uint32_t>(*kindMask)) == 0))
-      continue;
-    for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
-      for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
-        const EdgTopo edge{i, l, k};
-        const std::int32_t count = e->EdgePointCount(edge);
-        if (count <= 0) continue;
-        if (flagged(*e, edge, 0) || flagged(*e, edge, count - 1)) out.Add(edge, points.GetCount());
-      }
-    }
-  }
+  CollectEdgesAtPoints(model, points, kindMask, EdgePointRule::kEndPoint, out);
 }

@@ -177,6 +177,11 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "sel_delete.scn", scenarios / "sel_delete.out", "", {}, 0, 0},
       {scenarios, "sel_cursur.scn", scenarios / "sel_cursur.out", "", {}, 0, 0},
       {scenarios, "clear_walls.scn", scenarios / "clear_walls.out", "", {}, 0, 0},
+      // The edit tools' undo round trips: the command-line run compares the
+      // saved documents.
+      {scenarios, "join.scn", scenarios / "join.out", "", {}, 0, 0},
+      {scenarios, "explode_edges.scn", scenarios / "explode_edges.out", "", {}, 0, 0},
+      {scenarios, "minimize.scn", scenarios / "minimize.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

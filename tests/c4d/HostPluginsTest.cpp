@@ -46,6 +46,12 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "NURBS 2027.00 c4d BETA\" priority - disk -\n"
       "10 tool 1060351 \"#$32 Lasso Select NURBS\" info 0x0 icon none help \"Lasso Select NURBS "
       "2027.00 c4d BETA\" priority - disk -\n";
+      "8 tool 1058789 \"#$41 Connect\" info 0x0 icon none help \"Connect Nurbs 2027.00 c4d "
+      "BETA\" priority - disk -\n"
+      "9 tool 1058790 \"#$42 Separate\" info 0x0 icon none help \"Separate Nurbs 2027.00 c4d "
+      "BETA\" priority - disk -\n"
+      "10 tool 1058785 \"#$44 Minimize\" info 0x0 icon none help \"Minimize Nurbs 2027.00 c4d "
+      "BETA\" priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
 }

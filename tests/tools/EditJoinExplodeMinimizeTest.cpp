@@ -22,6 +22,7 @@
 #include "cell/TagInt.h"
 #include "element/CurveFixture.h"
 #include "element/QuadFixture.h"
+#include "model/ModelFixture.h"
 #include "model/NurbsCache.h"
 #include "objects/JoinNurbs.h"
 #include "objects/NObj.h"
@@ -259,20 +260,31 @@ TEST(EditJoinTool, Parameters) {
   EXPECT_FALSE(tool.GetParameter(c, 4005));
 }
 
-struct Choice5 {
-  const char* name;
-  std::int32_t mode;
-  std::int32_t curSur;
-  Selections sel;
-  // The edges the join's first stage was handed.
-  Edges staged;
-  // What the object's cache holds afterwards: its element count and the
-  // selections written back.
+// What the object holds after the tool's first write.
+struct Written {
+  bool record;
   std::int32_t elements;
   std::vector<std::int32_t> elementSel;
-  std::int32_t edgeSel;  // count
+  std::int32_t edgeSel;
   std::vector<V3> pointSel;
 };
+
+void ExpectWritten(CreateTargetWrap& w, const EditWraps& ex, const Written& k) {
+  ASSERT_EQ(ex.records.GetCount(), k.record ? 1 : 0);
+  EXPECT_EQ(w.setNurbsCalls, k.record ? 1 : 0);
+  const NurbsCache& cache = CacheOf(w);
+  ASSERT_NE(cache.model.Get(), nullptr);
+  EXPECT_EQ(cache.model.Get()->elements.GetCount(), k.elements);
+  EXPECT_EQ(Ints(cache.elementSelection.array), k.elementSel);
+  EXPECT_EQ(cache.edgeSelection.array.GetCount(), k.edgeSel);
+  ASSERT_EQ(cache.pointSelection.array.GetCount(), static_cast<std::int32_t>(k.pointSel.size()));
+  for (std::size_t i = 0; i < k.pointSel.size(); ++i) {
+    const std::int32_t p = cache.pointSelection.array[static_cast<std::int32_t>(i)];
+    ASSERT_TRUE(p >= 0 && p < cache.model.Get()->points.GetCount());
+    const Pnt<double>& got = cache.model.Get()->points.points[p];
+    EXPECT_EQ(V3(got.x, got.y, got.z), k.pointSel[i]) << i;
+  }
+}
 
 // The join executor's choices: by edit mode, with and without a selection,
 // on a curve object and a surface object; stored entries naming nothing
@@ -280,20 +292,30 @@ struct Choice5 {
 TEST(EditJoinTool, ExecutorChoices) {
   const Edges allCurves = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
   const Edges quad = {{2, 0, 0}, {2, 0, 1}, {2, 0, 2}, {2, 0, 3}};
-  const Choice5 cases[] = {
-      {"object mode joins every curve", 0, 0, {{1}, {{1, 0, 0}}, {3}}, allCurves, 2, {}, 0, {}},
-      {"element mode", 1, 0, {{1, 2, 99}, {}, {}}, {{1, 0, 0}}, 3, {0}, 0, {}},
-      {"element mode, nothing selected", 1, 0, {{}, {{1, 0, 0}}, {}}, allCurves, 2, {}, 0, {}},
-      {"element mode, only entries naming nothing", 1, 0, {{-1, 7}, {}, {}}, allCurves, 2, {}, 0,
-       {}},
+  const struct {
+    const char* name;
+    std::int32_t mode;
+    std::int32_t curSur;
+    Selections sel;
+    // The edges the join's first stage was handed.
+    Edges staged;
+    Written written;
+  } cases[] = {
+      {"object mode joins every curve", 0, 0, {{1}, {{1, 0, 0}}, {3}}, allCurves,
+       {true, 2, {}, 0, {}}},
+      {"element mode", 1, 0, {{1, 2, 99}, {}, {}}, {{1, 0, 0}}, {true, 3, {0}, 0, {}}},
+      {"element mode, nothing selected", 1, 0, {{}, {{1, 0, 0}}, {}}, allCurves,
+       {true, 2, {}, 0, {}}},
+      {"element mode, only entries naming nothing", 1, 0, {{-1, 7}, {}, {}}, allCurves,
+       {true, 2, {}, 0, {}}},
       {"edge mode", 2, 0, {{}, {{1, 0, 0}, {0, 0, 1}, {0, 4, 0}, {2, 0, 1}}, {}},
-       {{1, 0, 0}, {0, 0, 1}}, 2, {}, 2, {}},
-      {"point mode", 3, 0, {{}, {}, {3, 42}}, {{1, 0, 0}}, 3, {}, 0, {{3, 0, 0}}},
-      {"surface object: the quad's edges", 0, 1, {}, quad, 3, {}, 0, {}},
-      {"surface object: selected curve edges are masked", 2, 1, {{}, {{1, 0, 0}}, {}}, {}, 3, {},
-       0, {}},
+       {{1, 0, 0}, {0, 0, 1}}, {true, 2, {}, 2, {}}},
+      {"point mode", 3, 0, {{}, {}, {3, 42}}, {{1, 0, 0}}, {true, 3, {}, 0, {{3, 0, 0}}}},
+      {"surface object: the quad's edges", 0, 1, {}, quad, {true, 3, {}, 0, {}}},
+      {"surface object: selected curve edges are masked", 2, 1, {{}, {{1, 0, 0}}, {}}, {},
+       {true, 3, {}, 0, {}}},
   };
-  for (const Choice5& k : cases) {
+  for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     EditRig r;
     r.scene.editMode = k.mode;
@@ -302,6 +324,7 @@ TEST(EditJoinTool, ExecutorChoices) {
     r.Start(tool);
     const EditWraps& ex = *tool.GetExecutor();
     EXPECT_EQ(ex.runEditMode, k.mode);
+    ExpectWritten(w, ex, k.written);
     ASSERT_EQ(ex.records.GetCount(), 1);
     const EditNurbs* op = ex.records[0]->GetResult();
     ASSERT_NE(op, nullptr);
@@ -314,20 +337,6 @@ TEST(EditJoinTool, ExecutorChoices) {
     const JoinOpt& opt = *r.Store().MemberValue<JoinOpt>(Opt::kJoin);
     EXPECT_EQ(opt.IntValue(JoinOpt::kJoinCur), k.curSur == 0 ? 1 : 0);
     EXPECT_EQ(opt.IntValue(JoinOpt::kJoinSur), k.curSur == 0 ? 0 : 1);
-
-    const NurbsCache& cache = CacheOf(w);
-    ASSERT_NE(cache.model.Get(), nullptr);
-    EXPECT_EQ(cache.model.Get()->elements.GetCount(), k.elements);
-    EXPECT_EQ(Ints(cache.elementSelection.array), k.elementSel);
-    EXPECT_EQ(cache.edgeSelection.array.GetCount(), k.edgeSel);
-    ASSERT_EQ(cache.pointSelection.array.GetCount(), static_cast<std::int32_t>(k.pointSel.size()));
-    for (std::size_t i = 0; i < k.pointSel.size(); ++i) {
-      const std::int32_t p = cache.pointSelection.array[static_cast<std::int32_t>(i)];
-      ASSERT_TRUE(p >= 0 && p < cache.model.Get()->points.GetCount());
-      const Pnt<double>& got = cache.model.Get()->points.points[p];
-      EXPECT_EQ(V3(got.x, got.y, got.z), k.pointSel[i]);
-    }
-    EXPECT_EQ(w.setNurbsCalls, 1);
     tool.Deactivate();
   }
 }
@@ -452,32 +461,6 @@ TEST(EditJoinExplodeMinimize, MinimizeParameters) {
   EXPECT_FALSE(tool.SetParameter(c, 4007));
 }
 
-// What the object holds after the tool's first write.
-struct Written {
-  bool record;
-  std::int32_t elements;
-  std::vector<std::int32_t> elementSel;
-  std::int32_t edgeSel;
-  std::vector<V3> pointSel;
-};
-
-void ExpectWritten(CreateTargetWrap& w, const EditWraps& ex, const Written& k) {
-  ASSERT_EQ(ex.records.GetCount(), k.record ? 1 : 0);
-  EXPECT_EQ(w.setNurbsCalls, k.record ? 1 : 0);
-  const NurbsCache& cache = CacheOf(w);
-  ASSERT_NE(cache.model.Get(), nullptr);
-  EXPECT_EQ(cache.model.Get()->elements.GetCount(), k.elements);
-  EXPECT_EQ(Ints(cache.elementSelection.array), k.elementSel);
-  EXPECT_EQ(cache.edgeSelection.array.GetCount(), k.edgeSel);
-  ASSERT_EQ(cache.pointSelection.array.GetCount(), static_cast<std::int32_t>(k.pointSel.size()));
-  for (std::size_t i = 0; i < k.pointSel.size(); ++i) {
-    const std::int32_t p = cache.pointSelection.array[static_cast<std::int32_t>(i)];
-    ASSERT_TRUE(p >= 0 && p < cache.model.Get()->points.GetCount());
-    const Pnt<double>& got = cache.model.Get()->points.points[p];
-    EXPECT_EQ(V3(got.x, got.y, got.z), k.pointSel[i]) << i;
-  }
-}
-
 // The explode executor: the operation, its list and the selection written
 // back, by edit mode and selection, on a curve and a surface object.
 TEST(EditJoinExplodeMinimize, ExplodeChoices) {
@@ -521,6 +504,7 @@ TEST(EditJoinExplodeMinimize, ExplodeChoices) {
     EXPECT_EQ(ex.runEditMode, k.mode);
     ExpectWritten(w, ex, k.written);
     if (k.op == kNone) continue;
+    ASSERT_EQ(ex.records.GetCount(), 1);
     const EditNurbs* op = ex.records[0]->GetResult();
     ASSERT_NE(op, nullptr);
     if (k.op == kEdges) {
@@ -585,6 +569,37 @@ TEST(EditJoinExplodeMinimize, MinimizeChoices) {
   EXPECT_EQ(tool.GetExecutor()->records.GetCount(), 0);
   EXPECT_EQ(w.setNurbsCalls, 0);
   tool.Deactivate();
+}
+
+// "Surface Mode" Polygons freezes a freeform result, but never a join's:
+// the join's own model stays empty, its result lives in its last stage.
+// The minimize of the same patch, whose result is its own model, is
+// written as quads.
+TEST(EditJoinExplodeMinimize, JoinResultsAreNeverFrozen) {
+  for (const bool join : {true, false}) {
+    SCOPED_TRACE(join ? "join" : "minimize");
+    EditRig r;
+    ASSERT_TRUE(EditTagInt(*StoreTag(Opt::kCreatePolysNurbs), 0));
+    auto* m = new Nurbs;
+    for (const V3& p : std::initializer_list<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}})
+      m->points.points.Add(Pnt<double>::New(p.x, p.y, p.z));
+    m->elements.Append(modelfix::Patch(*m, 0, 1, 2, 3));
+    CreateTargetWrap& w = r.Object(m, 1);
+    std::unique_ptr<EditNTool> tool;
+    if (join)
+      tool = std::make_unique<JoinNTool>();
+    else
+      tool = std::make_unique<MinimizeNTool>();
+    r.Start(*tool);
+    ASSERT_EQ(w.setNurbsCalls, 1);
+    const Nurbs* written = CacheOf(w).model.Get();
+    ASSERT_NE(written, nullptr);
+    ASSERT_GT(written->elements.GetCount(), 0);
+    std::uint32_t bits = 0;
+    for (const Element* e : written->elements) bits |= e->GetKindBit();
+    EXPECT_EQ(bits, join ? 64u : 8u);
+    tool->Deactivate();
+  }
 }
 
 TEST(EditJoinExplodeMinimize, EndPointEdges) {

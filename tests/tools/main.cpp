@@ -4,6 +4,7 @@
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
+#include "ops/RegisterOpsClasses.h"
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
 #include "support/CreateToolRig.h"
@@ -20,6 +21,7 @@ class RegisterClasses : public ::testing::Environment {
     RegisterSystemClasses();
     RegisterModelClasses();
     RegisterOptionsClasses();
+    RegisterOpsClasses();
     RegisterObjectsClasses();
     RegisterArchClasses();
     RegisterSceneClasses();
