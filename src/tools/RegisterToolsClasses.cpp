@@ -12,9 +12,9 @@
 #include "tools/CreateNTool.h"
 #include "tools/CsCloned.h"
 #include "tools/CsTool.h"
-#include "tools/DragTool.h"
 #include "tools/DivideNTool.h"
 #include "tools/DivideWraps.h"
+#include "tools/DragTool.h"
 #include "tools/EdgSelect.h"
 #include "tools/EdgTool.h"
 #include "tools/EdgZone.h"
@@ -39,6 +39,8 @@
 #include "tools/RectCorn.h"
 #include "tools/RectNTool.h"
 #include "tools/RectTool.h"
+#include "tools/RefineNTool.h"
+#include "tools/RefineWraps.h"
 #include "tools/ScreenTool.h"
 #include "tools/VectorTool.h"
 #include "tools/Zone.h"
@@ -115,5 +117,8 @@ bool RegisterToolsClasses() {
   // The divide tool and its executor.
   ok = DivideNTool::Register() && ok;
   ok = DivideWraps::Register() && ok;
+  // The refine tool and its executor.
+  ok = RefineNTool::Register() && ok;
+  ok = RefineWraps::Register() && ok;
   return ok;
 }
