@@ -57,6 +57,10 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<CircleNToolData>},
     {Kind::kTool, 1056592, "#$24 Arc", 0, "quarn_arc.png", "Create Arc 2027.00 c4d BETA", nullptr,
      &MakeTool<ArcNToolData>},
+    {Kind::kTool, 1058783, "#$43 Divide", 0, "quarn_divide.png", "Divide Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<DivideNToolData>},
+    {Kind::kTool, 1058786, "#$45 Refine", 0, "quarn_refine.png", "Refine Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<RefineNToolData>},
 };
 
 maxon::HString Host(const char* text) {

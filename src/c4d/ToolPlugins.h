@@ -7,9 +7,11 @@
 #include "objects/Choice.h"
 #include "tools/ArcNTool.h"
 #include "tools/CircleNTool.h"
+#include "tools/DivideNTool.h"
 #include "tools/LineNTool.h"
 #include "tools/PointNTool.h"
 #include "tools/RectNTool.h"
+#include "tools/RefineNTool.h"
 
 namespace cinema {
 
@@ -29,5 +31,7 @@ using LineNToolData = CoreToolData<LineNTool>;
 using RectNToolData = CoreToolData<RectNTool>;
 using CircleNToolData = CoreToolData<CircleNTool>;
 using ArcNToolData = CoreToolData<ArcNTool>;
+using DivideNToolData = CoreToolData<DivideNTool>;
+using RefineNToolData = CoreToolData<RefineNTool>;
 
 }  // namespace cinema
