@@ -171,6 +171,10 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "", {}, 0, 0},
       {scenarios, "tool_switch.scn", scenarios / "tool_switch.out", "tool_switch.obj", switched, 0,
        2},
+      // Edit tools: the command-line runs compare the saved documents.
+      {scenarios, "divide_count.scn", scenarios / "divide_count.out", "", {}, 0, 0},
+      {scenarios, "divide_cube.scn", scenarios / "divide_cube.out", "", {}, 0, 0},
+      {scenarios, "refine_angle.scn", scenarios / "refine_angle.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
