@@ -391,3 +391,25 @@ TEST(Buttons, TheColourIsHeldThenHighlightThenOnOrOff) {
 }
 
 }  // namespace
+
+// A registered value button asks this set for its highlight with class id
+// 0, whatever it held before, and the list grows by its count when full.
+TEST(Buttons, AddValueButtonLinksTheButtonAndGrowsTheListByItsSize) {
+  BarButtons set, other;
+  std::vector<std::unique_ptr<But<double>>> buttons;
+  const std::int32_t capacities[] = {1, 2, 4, 4, 8};
+  for (std::int32_t expected : capacities) {
+    buttons.push_back(std::make_unique<But<double>>("v", 0, 0));
+    But<double>& b = *buttons.back();
+    b.highlightQuery = SSlave<Cell>(*other.GetMaster());
+    b.highlightClassId = 77;
+    set.AddValueButton(b);
+    EXPECT_EQ(b.highlightQuery.Get(), &set);
+    EXPECT_EQ(b.highlightClassId, 0u);
+    EXPECT_EQ(set.buttonLinks.GetCapacity(), expected);
+    EXPECT_EQ(set.buttonLinks[set.buttonLinks.GetCount() - 1]->Get(), &b);
+  }
+  EXPECT_EQ(set.buttonLinks.GetCount(), 5);
+  // A registered button is one of the set's press-through buttons.
+  EXPECT_EQ(set.ProcessObj(buttons[2].get()).Get(), buttons[2].get());
+}

@@ -27,28 +27,45 @@
 #include "tools/DrawingToolOps.h"
 #include "tools/RectTool.h"
 
-// A target wrap logging its parameter writes and model installs in order.
+class CreateScene;
+
+// A target wrap logging its parameter writes and model installs in order;
+// each of them is a change of the object the scene checks for its undo
+// record. It counts the snapshots (focus buffers) made of it.
 class CreateTargetWrap : public TestNurbsBWrap {
  public:
-  using TestNurbsBWrap::TestNurbsBWrap;
-  void SetIntParameter(std::int32_t id, std::int32_t value) override {
-    calls.push_back("param " + std::to_string(id) + " " + std::to_string(value));
-  }
-  void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) override {
-    calls.push_back("SetNurbs");
-    delete param;
-    TestNurbsBWrap::SetNurbs(model, selection, nullptr, undo);
+  CreateTargetWrap(CreateScene* owner, NObj* core, const CSys<double>& f);
+  void SetIntParameter(std::int32_t id, std::int32_t value) override;
+  void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) override;
+  void MakeFocusBuff() override {
+    if (!HasFocusBuff()) ++snapshots;
+    TestNurbsBWrap::MakeFocusBuff();
   }
   // The installed model; null without one.
   const Nurbs* Model() {
     return GetNurbsCache() != nullptr ? GetNurbsCache()->model.Get() : nullptr;
   }
 
+  CreateScene* checker;  // not owned
   std::vector<std::string> calls;
+  int snapshots = 0;
 };
+
+// The undo rules every change of an object obeys: a full change is
+// recorded only inside an open step, and an object whose model, selections
+// or options change has a full change recorded in the same step. A broken
+// rule is handed to the reporter (the test binaries fail the running test
+// with it; a benchmark has none).
+using UndoFaultReporter = void (*)(const std::string& fault);
+inline UndoFaultReporter& UndoFaultReport() {
+  static UndoFaultReporter reporter = nullptr;
+  return reporter;
+}
 
 class CreateScene : public CountingFocusScene {
  public:
+  ~CreateScene() override { CheckStep(); }
+
   WrapLink CreateObject(std::uint64_t classId, const char* name, const CSys<double>& frame,
                         Wrap<double>*, bool select) override {
     created.push_back(name != nullptr ? name : "");
@@ -63,15 +80,47 @@ class CreateScene : public CountingFocusScene {
     if (select) active = &w;
     return WrapLink(*w.GetMaster());
   }
-  // One record per wrap and open step; nothing outside a step.
+  // One record per wrap and open step, keeping a copy of the object's
+  // model as the host's record does; a record with no step open is a
+  // fault.
   void UndoFullChange(Wrap<double>& wrap) override {
-    if (!undoOpen || wrap.lastFullChangeStep == step) return;
+    if (!undoOpen) {
+      Fault("a full change recorded with no undo step open");
+      return;
+    }
+    if (wrap.lastFullChangeStep == step) return;
     wrap.lastFullChangeStep = step;
     fullChanges.push_back(&wrap);
+    const NurbsCache* cache = wrap.GetNurbsCache();
+    const Nurbs* model = cache != nullptr ? cache->model.Get() : nullptr;
+    recordedModels.emplace_back(model != nullptr ? cache->CopyModel() : nullptr);
   }
   void UndoBegin(const char* label, const char* detail) override {
+    CheckStep();
     ++step;
     TestScene::UndoBegin(label, detail);
+  }
+  void UndoEnd(const char* label, const char* detail) override {
+    CheckStep();
+    TestScene::UndoEnd(label, detail);
+  }
+  // An object changed now: it needs a record in this step.
+  void NoteChange(Wrap<double>& wrap) {
+    if (!undoOpen) {
+      Fault("an object changed with no undo step open");
+      return;
+    }
+    changed.insert(&wrap);
+  }
+  // Every object changed in the step has its record there.
+  void CheckStep() {
+    for (const Wrap<double>* w : changed)
+      if (w->lastFullChangeStep != step) Fault("an object changed with no full change recorded");
+    changed.clear();
+  }
+  void Fault(const std::string& what) {
+    undoFaults.push_back(what);
+    if (checkUndo && UndoFaultReport() != nullptr) UndoFaultReport()(what);
   }
   bool Query(std::uint64_t classId) const override {
     if (refused.count(classId) > 0) return false;
@@ -95,8 +144,26 @@ class CreateScene : public CountingFocusScene {
     return w;
   }
 
+  // A plain NURBS object holding model, listed in the scene's own wrap
+  // list (which owns it), as the host scene lists its objects.
+  CreateTargetWrap& AddListedTarget(Nurbs* model) {
+    auto* obj = static_cast<NObj*>(ClassRegistry::Create(NObj::kClassId));
+    objects.emplace_back(obj);
+    auto* w = new CreateTargetWrap(this, obj, CSys<double>());
+    BScene::wraps.Append(w);
+    obj->BindWrap(WrapLink(*w->GetMaster()));
+    obj->AttachScene(SceneLink(*GetMaster()));
+    obj->cache.model.Set(model);
+    return *w;
+  }
+
   std::vector<std::unique_ptr<NObj>> objects;
   std::vector<std::unique_ptr<CreateTargetWrap>> wraps;
+  // The model of each full change, in record order (null for none).
+  std::vector<std::unique_ptr<Nurbs>> recordedModels;
+  // Broken undo rules, reported or not.
+  std::vector<std::string> undoFaults;
+  bool checkUndo = true;
   std::vector<std::string> created;
   // Questions answered true, and false, whatever the scene would say.
   std::set<std::uint64_t> answers;
@@ -105,6 +172,8 @@ class CreateScene : public CountingFocusScene {
   std::int32_t step = 0;
 
  private:
+  std::set<const Wrap<double>*> changed;
+
   CreateTargetWrap& Own(NObj* obj, const CSys<double>& frame) {
     objects.emplace_back(obj);
     wraps.push_back(std::make_unique<CreateTargetWrap>(this, obj, frame));
@@ -114,6 +183,23 @@ class CreateScene : public CountingFocusScene {
     return w;
   }
 };
+
+inline CreateTargetWrap::CreateTargetWrap(CreateScene* owner, NObj* core, const CSys<double>& f)
+    : TestNurbsBWrap(owner, core, f), checker(owner) {}
+
+inline void CreateTargetWrap::SetIntParameter(std::int32_t id, std::int32_t value) {
+  calls.push_back("param " + std::to_string(id) + " " + std::to_string(value));
+  if (checker != nullptr) checker->NoteChange(*this);
+}
+
+inline void CreateTargetWrap::SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) {
+  calls.push_back("SetNurbs");
+  delete param;
+  // Only a live plain NURBS object takes the model.
+  const bool takes = alive && kind == kPlainNurbs && nobj != nullptr;
+  TestNurbsBWrap::SetNurbs(model, selection, nullptr, undo);
+  if (takes && checker != nullptr) checker->NoteChange(*this);
+}
 
 namespace createrig {
 

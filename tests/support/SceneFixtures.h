@@ -19,12 +19,16 @@
 #include "support/SceneFakes.h"
 
 // A snapshot list of given wraps, as the host scene's selected-wraps list.
+// Given the selection it was built from, it is up to date while that
+// selection holds the same wraps in the same order.
 class TestSelWraps : public Wraps {
  public:
-  explicit TestSelWraps(const std::vector<Wrap<double>*>& wraps) {
+  explicit TestSelWraps(const std::vector<Wrap<double>*>& wraps,
+                        const std::vector<Wrap<double>*>* from = nullptr)
+      : from(from), taken(wraps) {
     for (Wrap<double>* w : wraps) links.push_back(w != nullptr ? WrapLink(*w->GetMaster()) : WrapLink());
   }
-  bool IsUpToDate() const override { return true; }
+  bool IsUpToDate() const override { return from == nullptr || *from == taken; }
   std::int32_t Count() const override { return static_cast<std::int32_t>(links.size()); }
   Wrap<double>* Get(std::int32_t i) override {
     return i >= 0 && i < Count() ? links[static_cast<std::size_t>(i)].Get() : nullptr;
@@ -39,6 +43,8 @@ class TestSelWraps : public Wraps {
   }
 
   std::vector<WrapLink> links;
+  const std::vector<Wrap<double>*>* from;  // not owned
+  std::vector<Wrap<double>*> taken;
 };
 
 class TestScene : public BScene {
@@ -67,7 +73,7 @@ class TestScene : public BScene {
     undoLog.push_back(std::string("end ") + (label != nullptr ? label : ""));
   }
   Wraps* NewSelWraps(std::int32_t) override {
-    return hasDocument ? new TestSelWraps(selected) : nullptr;
+    return hasDocument ? new TestSelWraps(selected, &selected) : nullptr;
   }
   WrapLink GetActiveWrap() override {
     return active != nullptr ? WrapLink(*active->GetMaster()) : WrapLink();

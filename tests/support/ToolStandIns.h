@@ -1,9 +1,9 @@
 #pragma once
 // Registry stand-ins for the host-facing tool classes not built yet: the
-// selection, edit and transform bases, the drag, rotate, move and scale
+// selection and transform bases, the drag, rotate, move and scale
 // tools and the selection tools, each under its real name and parent and
-// made by no id. The tool root and the creation tools are real: register
-// the tools module's classes before these.
+// made by no id. The tool root, the creation tools and the edit tool base
+// are real: register the tools module's classes before these.
 // Test core tools answer these ids, so kind tests (creation tool, selection
 // tool, ...) see them as the real kinds.
 #include <cstdint>
@@ -47,8 +47,8 @@ struct StandIn {
 
 inline const StandIn* StandIns(int& count) {
   static const StandIn table[] = {
-      VALDO_STANDIN("SelNTool", kNTool),          VALDO_STANDIN("EditNTool", kNTool),
-      VALDO_STANDIN("ModifyNTool", kNTool),       VALDO_STANDIN("DragNTool", kModifyNTool),
+      VALDO_STANDIN("SelNTool", kNTool),          VALDO_STANDIN("ModifyNTool", kNTool),
+      VALDO_STANDIN("DragNTool", kModifyNTool),
       VALDO_STANDIN("RotateNTool", kModifyNTool), VALDO_STANDIN("PntSelNTool", kSelNTool),
       VALDO_STANDIN("RectSelNTool", kSelNTool),   VALDO_STANDIN("LassoSelNTool", kSelNTool),
       VALDO_STANDIN("MoveNTool", kModifyNTool),   VALDO_STANDIN("ScaleNTool", kModifyNTool),

@@ -5,6 +5,7 @@
 #include "objects/RegisterObjectsClasses.h"
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
+#include "support/CreateToolRig.h"
 #include "system/RegisterSystemClasses.h"
 #include "tools/RegisterToolsClasses.h"
 
@@ -29,5 +30,7 @@ class RegisterClasses : public ::testing::Environment {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new RegisterClasses);
+  // A broken undo rule in the fake scene fails the running test.
+  UndoFaultReport() = [](const std::string& fault) { ADD_FAILURE() << fault; };
   return RUN_ALL_TESTS();
 }
