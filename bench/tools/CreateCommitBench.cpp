@@ -11,39 +11,19 @@
 #include <cstdint>
 
 #include "../system/AllocCounter.h"
+#include "ToolRegistry.h"
 #include "cell/DblCell.h"
-#include "cell/RegisterCellClasses.h"
 #include "cell/TagInt.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
-#include "model/RegisterModelClasses.h"
-#include "objects/RegisterObjectsClasses.h"
 #include "options/RectToolSize.h"
-#include "options/RegisterOptionsClasses.h"
-#include "scene/RegisterSceneClasses.h"
 #include "support/CreateToolRig.h"
 #include "support/LineModels.h"
-#include "system/RegisterSystemClasses.h"
 #include "tools/RectNTool.h"
-#include "tools/RegisterToolsClasses.h"
 
 namespace {
 
 constexpr int kCommitsPerIteration = 100;
-
-// The registry as start-up fills it: the rig makes its objects by id.
-bool RegisterOnce() {
-  static const bool ok = [] {
-    bool all = RegisterCellClasses();
-    all = RegisterSystemClasses() && all;
-    all = RegisterModelClasses() && all;
-    all = RegisterOptionsClasses() && all;
-    all = RegisterObjectsClasses() && all;
-    all = RegisterSceneClasses() && all;
-    return RegisterToolsClasses() && all;
-  }();
-  return ok;
-}
 
 struct CommitRig : createrig::ToolRigOf<RectNTool> {
   explicit CommitRig(std::int64_t n) : target(scene.AddNurbsTarget()) {
@@ -60,7 +40,7 @@ struct CommitRig : createrig::ToolRigOf<RectNTool> {
 };
 
 void BM_RectCommit(benchmark::State& state) {
-  if (!RegisterOnce()) {
+  if (!RegisterToolBenchClasses()) {
     state.SkipWithError("registry");
     return;
   }
