@@ -19,8 +19,7 @@
 #include "ops/RefineNurbs.h"
 #include "options/Opt.h"
 #include "options/RefineOpt.h"
-#include "support/CreateToolRig.h"
-#include "support/RecordingControls.h"
+#include "support/EditToolRigOf.h"
 #include "tools/RefineNTool.h"
 #include "tools/RefineWraps.h"
 
@@ -42,38 +41,7 @@ Nurbs* CurveModel() {
   return m;
 }
 
-struct Rig {
-  Rig() {
-    scene.UndoBegin("test", "");
-    tool.AttachScene(SceneLink(*scene.GetMaster()));
-  }
-  ~Rig() { tool.Deactivate(); }
-
-  EditWraps& Executor() { return *tool.GetExecutor(); }
-  CreateTargetWrap& AddObject(Nurbs* model, bool surfaceOutput = false) {
-    CreateTargetWrap& w = scene.AddNurbsTarget();
-    NObj::SetSourceNurbs(w.nobj->cache, model, nullptr, nullptr, nullptr);
-    if (surfaceOutput) EditTagInt(*w.nobj->GetMember(NObj::kCurSur), 1);
-    scene.selected.push_back(&w);
-    return w;
-  }
-  const RefineNurbs* Operation() {
-    const auto& records = Executor().records;
-    if (records.GetCount() == 0 || records[0] == nullptr) return nullptr;
-    return dynamic_cast<const RefineNurbs*>(records[0]->GetResult());
-  }
-  bool SetReal(std::int32_t id, double v) {
-    controls.inReal = v;
-    const bool handled = tool.SetParameter(controls, id);
-    tool.ClearChangedRec();
-    return handled;
-  }
-
-  SnapStore store;
-  CreateScene scene;
-  RefineNTool tool;
-  RecordingControls controls;
-};
+using Rig = editrig::ToolRigOf<RefineNTool>;
 
 std::vector<std::string> RecordTexts(const RefineDataCell& data) {
   std::vector<std::string> out;
@@ -237,7 +205,7 @@ TEST(RefineNTool, EachEditModeHandsTheOperationItsEdges) {
     for (std::int32_t p : c.points) cache.pointSelection.array.Add(p);
     r.tool.Activate();
     ASSERT_EQ(r.Executor().records.GetCount(), 1) << c.what;
-    const RefineNurbs* op = r.Operation();
+    const RefineNurbs* op = r.Operation<RefineNurbs>();
     ASSERT_NE(op, nullptr) << c.what;
     EXPECT_EQ(RecordTexts(op->data), c.records.empty() ? whole : c.records) << c.what;
     if (!c.records.empty())
@@ -268,20 +236,20 @@ TEST(RefineNTool, AnAngleChangeRefinesTheSnapshotAgain) {
   Rig r;
   CreateTargetWrap& w = r.AddObject(CurveModel());
   r.tool.Activate();
-  ASSERT_NE(r.Operation(), nullptr);
-  const std::int32_t tenDegrees = r.Operation()->data.knots.GetCount();
+  ASSERT_NE(r.Operation<RefineNurbs>(), nullptr);
+  const std::int32_t tenDegrees = r.Operation<RefineNurbs>()->data.knots.GetCount();
   const std::int32_t points = CirclePoints(w.Model());
   EXPECT_GT(tenDegrees, 0);
   r.scene.UndoBegin("change", "");
   ASSERT_TRUE(r.SetReal(RefineNTool::kAngleId, 5 * kDeg));
-  ASSERT_NE(r.Operation(), nullptr);
-  EXPECT_GT(r.Operation()->data.knots.GetCount(), tenDegrees);
+  ASSERT_NE(r.Operation<RefineNurbs>(), nullptr);
+  EXPECT_GT(r.Operation<RefineNurbs>()->data.knots.GetCount(), tenDegrees);
   EXPECT_GT(CirclePoints(w.Model()), points);
   // Back to 10 degrees: the snapshot's refinement, not a refinement of the
   // 5-degree result.
   r.scene.UndoBegin("change", "");
   ASSERT_TRUE(r.SetReal(RefineNTool::kAngleId, 10 * kDeg));
-  EXPECT_EQ(r.Operation()->data.knots.GetCount(), tenDegrees);
+  EXPECT_EQ(r.Operation<RefineNurbs>()->data.knots.GetCount(), tenDegrees);
   EXPECT_EQ(CirclePoints(w.Model()), points);
   EXPECT_EQ(w.setNurbsCalls, 3);
   EXPECT_EQ(r.scene.fullChanges.size(), 3u);
