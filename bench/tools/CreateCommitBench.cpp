@@ -12,6 +12,7 @@
 
 #include "../system/AllocCounter.h"
 #include "RegisterOnce.h"
+#include "ToolRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/TagInt.h"
 #include "element/Nurbs.h"
@@ -40,7 +41,7 @@ struct CommitRig : createrig::ToolRigOf<RectNTool> {
 };
 
 void BM_RectCommit(benchmark::State& state) {
-  if (!RegisterOnce()) {
+  if (!RegisterToolBenchClasses()) {
     state.SkipWithError("registry");
     return;
   }

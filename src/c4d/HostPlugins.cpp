@@ -69,6 +69,10 @@ constexpr Row kRows[] = {
      "Separate Nurbs 2027.00 c4d BETA", nullptr, &MakeTool<ExplodeNToolData>},
     {Kind::kTool, 1058785, "#$44 Minimize", 0, "quarn_minimize.png",
      "Minimize Nurbs 2027.00 c4d BETA", nullptr, &MakeTool<MinimizeNToolData>},
+    {Kind::kTool, 1058783, "#$43 Divide", 0, "quarn_divide.png", "Divide Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<DivideNToolData>},
+    {Kind::kTool, 1058786, "#$45 Refine", 0, "quarn_refine.png", "Refine Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<RefineNToolData>},
 };
 
 maxon::HString Host(const char* text) {

@@ -8,6 +8,7 @@
 #include "tools/ArcNTool.h"
 #include "tools/CircleNTool.h"
 #include "tools/LassoSelNTool.h"
+#include "tools/DivideNTool.h"
 #include "tools/LineNTool.h"
 #include "tools/PntSelNTool.h"
 #include "tools/ExplodeNTool.h"
@@ -17,6 +18,7 @@
 #include "tools/PointNTool.h"
 #include "tools/RectNTool.h"
 #include "tools/RectSelNTool.h"
+#include "tools/RefineNTool.h"
 
 namespace cinema {
 
@@ -42,5 +44,7 @@ using LassoSelNToolData = CoreToolData<LassoSelNTool>;
 using JoinNToolData = CoreToolData<JoinNTool>;
 using ExplodeNToolData = CoreToolData<ExplodeNTool>;
 using MinimizeNToolData = CoreToolData<MinimizeNTool>;
+using DivideNToolData = CoreToolData<DivideNTool>;
+using RefineNToolData = CoreToolData<RefineNTool>;
 
 }  // namespace cinema

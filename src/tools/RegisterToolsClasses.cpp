@@ -12,9 +12,9 @@
 #include "tools/CreateNTool.h"
 #include "tools/CsCloned.h"
 #include "tools/CsTool.h"
-#include "tools/DragTool.h"
 #include "tools/DivideNTool.h"
 #include "tools/DivideWraps.h"
+#include "tools/DragTool.h"
 #include "tools/EdgSelect.h"
 #include "tools/EdgTool.h"
 #include "tools/EdgZone.h"
@@ -50,6 +50,8 @@
 #include "tools/RectNTool.h"
 #include "tools/RectSelNTool.h"
 #include "tools/RectTool.h"
+#include "tools/RefineNTool.h"
+#include "tools/RefineWraps.h"
 #include "tools/ScreenTool.h"
 #include "tools/SelNTool.h"
 #include "tools/VectorTool.h"
@@ -144,5 +146,8 @@ bool RegisterToolsClasses() {
   // The transform results: never stored, made by id only as plain cells.
   ok = ModifyNurbs::Register() && ok;
   ok = MoveNurbs::Register() && ok;
+  // The refine tool and its executor.
+  ok = RefineNTool::Register() && ok;
+  ok = RefineWraps::Register() && ok;
   return ok;
 }

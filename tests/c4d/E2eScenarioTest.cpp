@@ -182,6 +182,10 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "join.scn", scenarios / "join.out", "", {}, 0, 0},
       {scenarios, "explode_edges.scn", scenarios / "explode_edges.out", "", {}, 0, 0},
       {scenarios, "minimize.scn", scenarios / "minimize.out", "", {}, 0, 0},
+      // Edit tools: the command-line runs compare the saved documents.
+      {scenarios, "divide_count.scn", scenarios / "divide_count.out", "", {}, 0, 0},
+      {scenarios, "divide_cube.scn", scenarios / "divide_cube.out", "", {}, 0, 0},
+      {scenarios, "refine_angle.scn", scenarios / "refine_angle.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

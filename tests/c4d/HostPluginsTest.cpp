@@ -27,6 +27,7 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
   ASSERT_TRUE(t.started);
   const std::string expected =
       "plug-ins: 10\n"
+      "plug-ins: 9\n"
       "1 scene-hook 1057872 \"QuarnSceneHook\" info 0x30000001 icon - help - priority 1000 disk 0\n"
       "2 object 1060016 \"#$00 Nurbs\" info 0x484 icon none help - priority - disk 0\n"
       "3 tool 1056589 \"#$20 Point\" info 0x0 icon none help \"Create Point 2027.00 c4d BETA\" "
@@ -52,6 +53,10 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "BETA\" priority - disk -\n"
       "10 tool 1058785 \"#$44 Minimize\" info 0x0 icon none help \"Minimize Nurbs 2027.00 c4d "
       "BETA\" priority - disk -\n";
+      "8 tool 1058783 \"#$43 Divide\" info 0x0 icon none help \"Divide Nurbs 2027.00 c4d BETA\" "
+      "priority - disk -\n"
+      "9 tool 1058786 \"#$45 Refine\" info 0x0 icon none help \"Refine Nurbs 2027.00 c4d BETA\" "
+      "priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
 }

@@ -22,8 +22,7 @@
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "scene/ButKinds.h"
-#include "support/CreateToolRig.h"
-#include "support/RecordingControls.h"
+#include "support/EditToolRigOf.h"
 #include "support/TestViewport.h"
 #include "tools/DivideNTool.h"
 #include "tools/DivideWraps.h"
@@ -56,45 +55,7 @@ Nurbs* QuadModel() {
   return opsfix::TwoQuads().release();
 }
 
-struct Rig {
-  Rig() {
-    scene.UndoBegin("test", "");
-    tool.AttachScene(SceneLink(*scene.GetMaster()));
-  }
-  ~Rig() { tool.Deactivate(); }
-
-  DivideWraps& Executor() { return *tool.Executor(); }
-  // A plain NURBS object holding model, selected; surface output when asked.
-  CreateTargetWrap& AddObject(Nurbs* model, bool surfaceOutput = false) {
-    CreateTargetWrap& w = scene.AddNurbsTarget();
-    NObj::SetSourceNurbs(w.nobj->cache, model, nullptr, nullptr, nullptr);
-    if (surfaceOutput) EditTagInt(*w.nobj->GetMember(NObj::kCurSur), 1);
-    scene.selected.push_back(&w);
-    return w;
-  }
-  CreateTargetWrap& AddPolygon(Nurbs* model) {
-    CreateTargetWrap& w = scene.AddPolygonTarget(model);
-    scene.selected.push_back(&w);
-    return w;
-  }
-  // A parameter change as the host plug-in makes it: set, then the step.
-  bool Set(std::int32_t id, std::int32_t v) {
-    controls.inLong = v;
-    const bool handled = tool.SetParameter(controls, id);
-    tool.ClearChangedRec();
-    return handled;
-  }
-  const DivEdgNurbs* Operation(std::int32_t record = 0) {
-    const auto& records = Executor().records;
-    if (record >= records.GetCount() || records[record] == nullptr) return nullptr;
-    return dynamic_cast<const DivEdgNurbs*>(records[record]->GetResult());
-  }
-
-  SnapStore store;
-  CreateScene scene;
-  DivideNTool tool;
-  RecordingControls controls;
-};
+using Rig = editrig::ToolRigOf<DivideNTool>;
 
 std::vector<std::string> EdgeTexts(const DynamicArray<EdgTopo>& edges) {
   std::vector<std::string> out;
@@ -261,7 +222,7 @@ TEST(DivideNTool, EnablingFollowsTheRunEditModeAndTheDivideMode) {
 
 TEST(DivideNTool, ButtonGroupCellsBindingsAndConditions) {
   Rig r;
-  HndTool<double>& hnd = *r.Executor().GetHndTool();
+  HndTool<double>& hnd = *r.tool.Executor()->GetHndTool();
   ASSERT_EQ(hnd.buttons.groups.GetCount(), 1);
   ButGroup<double>& g = *hnd.buttons.groups[0];
   ASSERT_EQ(g.visibility.Get(), Options().MemberTag(DivEdgOpt::kShowButtons));
@@ -340,13 +301,13 @@ TEST(DivideNTool, APressThroughTheHandleToolRebuildsAtTheNextStep) {
   Rig r;
   CreateTargetWrap& w = r.AddObject(CurveModel());
   r.tool.Activate();
-  ASSERT_NE(r.Operation(), nullptr);
-  EXPECT_EQ(r.Operation()->PieceCountOf(EdgTopo{1, 0, 0}), 4u);
+  ASSERT_NE(r.Operation<DivEdgNurbs>(), nullptr);
+  EXPECT_EQ(r.Operation<DivEdgNurbs>()->PieceCountOf(EdgTopo{1, 0, 0}), 4u);
   const int writes = w.setNurbsCalls;
 
   // "Clr" in count mode: its cell is (3, 1) of the group laid out in the
   // scene's 800 x 600 view.
-  HndTool<double>& hnd = *r.Executor().GetHndTool();
+  HndTool<double>& hnd = *r.tool.Executor()->GetHndTool();
   ButGroup<double>& g = *hnd.buttons.groups[0];
   Box2<double> box;
   ASSERT_TRUE(g.Layout(*r.scene.vpt, kButPitch, box));
@@ -361,8 +322,8 @@ TEST(DivideNTool, APressThroughTheHandleToolRebuildsAtTheNextStep) {
   EXPECT_TRUE(r.tool.Executor()->IsChanged());
   r.tool.ClearChangedRec();
   EXPECT_EQ(w.setNurbsCalls, writes + 1);
-  ASSERT_NE(r.Operation(), nullptr);
-  EXPECT_EQ(r.Operation()->PieceCountOf(EdgTopo{1, 0, 0}), 1u);
+  ASSERT_NE(r.Operation<DivEdgNurbs>(), nullptr);
+  EXPECT_EQ(r.Operation<DivEdgNurbs>()->PieceCountOf(EdgTopo{1, 0, 0}), 1u);
 
   // The choice buttons write the mode and mark the executor the same way.
   r.tool.Executor()->ClearChangedRec();
@@ -493,7 +454,7 @@ TEST(DivideNTool, EachEditModeDividesItsListFromTheFilteredSnapshotSelection) {
 
     r.tool.Activate();
     ASSERT_EQ(r.Executor().records.GetCount(), 1) << c.what;
-    const DivEdgNurbs* op = r.Operation();
+    const DivEdgNurbs* op = r.Operation<DivEdgNurbs>();
     ASSERT_NE(op, nullptr) << c.what;
     EXPECT_EQ(op->kindMask, c.object == kCurves ? 3 : 252) << c.what;
     EXPECT_EQ(EdgeTexts(op->edges), c.divided) << c.what;
@@ -540,9 +501,10 @@ TEST(DivideNTool, EveryChangeRebuildsFromTheSnapshotWithOneRecordedChange) {
   for (std::int32_t count : {3, 5, 3}) {
     r.scene.UndoBegin("change", "");
     ASSERT_TRUE(r.Set(DivideNTool::kCountId, count));
-    ASSERT_NE(r.Operation(), nullptr);
-    EXPECT_EQ(r.Operation()->edges.GetCount(), 4) << count;
-    EXPECT_EQ(r.Operation()->PieceCountOf(EdgTopo{0, 0, 1}), static_cast<std::uint32_t>(count));
+    ASSERT_NE(r.Operation<DivEdgNurbs>(), nullptr);
+    EXPECT_EQ(r.Operation<DivEdgNurbs>()->edges.GetCount(), 4) << count;
+    EXPECT_EQ(r.Operation<DivEdgNurbs>()->PieceCountOf(EdgTopo{0, 0, 1}),
+              static_cast<std::uint32_t>(count));
   }
   EXPECT_EQ(w.setNurbsCalls, 4);
   EXPECT_EQ(r.scene.fullChanges.size(), 4u);
