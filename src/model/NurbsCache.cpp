@@ -7,19 +7,7 @@
 #include "base/ThreadLocal.h"
 #include "geom/Seg3.h"
 #include "model/EdgeKeys.h"
-
-namespace {
-
-// Keeps, in order, the entries that hold.
-template <class T, class Holds>
-void KeepIf(DynamicArray<T>& list, Holds holds) {
-  std::int32_t kept = 0;
-  for (std::int32_t i = 0; i < list.GetCount(); ++i)
-    if (holds(list[i])) list[kept++] = list[i];
-  list.SetCount(kept);
-}
-
-}  // namespace
+#include "model/SnapshotSelection.h"
 
 bool NurbsCache::ReadCacheParams(Container<CacheParam>& list, MemReader& reader, double version) {
   std::int32_t n = 0;
@@ -88,10 +76,7 @@ bool NurbsCache::Read(MemReader& reader, double version) {
 
   Nurbs& m = *fresh;
   NumberAsLoaded(m);
-  const std::int32_t pointCount = m.points.points.GetCount(), elementCount = m.elements.GetCount();
-  KeepIf(points, [&](std::int32_t p) { return p >= 0 && p < pointCount; });
-  KeepIf(elements, [&](std::int32_t e) { return e >= 0 && e < elementCount; });
-  KeepIf(edges, [&](const EdgTopo& e) { return ModelHoldsEdge(m, e); });
+  KeepModelSelections(m, points, edges, elements);
 
   model.Set(fresh.release());
   ++changeCounter;

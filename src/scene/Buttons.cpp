@@ -394,9 +394,14 @@ ButGroup<double>* Buttons<double, Tool<double>>::AddMenuGroup(const TagLink& vis
 }
 
 void Buttons<double, Tool<double>>::AddPressThrough(But<double>& button) {
-  buttonLinks.Append(new ButLink(*button.GetMaster()));
+  AddValueButton(button);
+}
+
+void Buttons<double, Tool<double>>::AddValueButton(But<double>& button) {
   button.highlightQuery = SSlave<Cell>(master);
   button.highlightClassId = 0;
+  auto* link = new ButLink(*button.GetMaster());
+  if (!buttonLinks.Add(link, buttonLinks.GetCount())) delete link;
 }
 
 std::int32_t Buttons<double, Tool<double>>::OnMove(const Event<double>& event) {

@@ -188,6 +188,10 @@ class Buttons<double, Tool<double>> : public Cell {
   // Lists a button to be pressed by a press outside every button, its
   // highlight asking this set.
   void AddPressThrough(But<double>& button);
+  // Registers a value button: its highlight link on this set with class id
+  // 0, and a weak link to it appended to the press-through list, which
+  // grows by its count when full (by 1 when empty).
+  void AddValueButton(But<double>& button);
 
   std::int32_t OnMove(const Event<double>& event);
   std::int32_t OnPress(const Event<double>& event);

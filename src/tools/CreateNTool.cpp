@@ -99,6 +99,13 @@ bool EditToolButtonCommand(Choice& tool, std::int32_t id) {
   return true;
 }
 
+std::int32_t EditToolKeyCommand(Choice& tool, std::int32_t key) {
+  if (key != CreateNTool::kAddProjPntKey) return 0;
+  if (auto* scene = dynamic_cast<BScene*>(tool.GetScene()))
+    scene->focus.ProcessObj(&Focus_AddProjPnt::Instance());
+  return 1;
+}
+
 CreateNTool::CreateNTool() {
   if (GetMemberCount() == 0) BuildMembers();
   Tag* source = StoreTag(Opt::kCreateOpt);
@@ -412,9 +419,7 @@ bool CreateNTool::SetParameter(Controls& controls, std::int32_t id) {
 }
 
 std::int32_t CreateNTool::KeyCommand(std::int32_t key) {
-  if (key != kAddProjPntKey) return 0;
-  if (BScene* scene = GetBScene()) scene->focus.ProcessObj(&Focus_AddProjPnt::Instance());
-  return 1;
+  return EditToolKeyCommand(*this, key);
 }
 
 bool CreateNTool::ButtonCommand(std::int32_t id) {

@@ -217,3 +217,8 @@ WrapLink ResolveRootWrap(const WrapLink& wrap);
 // tools: 1068 ("Clear All" projection points) clears the focus's projection
 // points; every other id answers false.
 bool EditToolButtonCommand(Choice& tool, std::int32_t id);
+
+// The key command the edit and transform tools share with the creation
+// tools: key 22 (Alt-A) sends the projection point command to the focus
+// and answers 1; every other key answers 0.
+std::int32_t EditToolKeyCommand(Choice& tool, std::int32_t key);

@@ -29,6 +29,12 @@
 extern const LabelTable ParamKindLabels;
 
 namespace {
+constexpr const char* kPolysNurbs[] = {"Polygons", "Nurbs"};
+}  // namespace
+
+const LabelTable kPolysNurbsItems{kPolysNurbs, 2};
+
+namespace {
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr std::int32_t kCycleButtons = 0;  // AddCycleList
@@ -44,12 +50,10 @@ constexpr double kSlopeMax = 1.5533430342749532;
 constexpr std::int32_t kParamForwardId = 4050;
 constexpr std::uint64_t kRectNToolClass = kRectNToolId;
 
-constexpr const char* kPolysNurbs[] = {"Polygons", "Nurbs"};
 constexpr const char* kRectSides[] = {"Out", "In", "Center"};
 constexpr const char* kLineSides[] = {"Left", "Right", "Center"};
 constexpr const char* kOrients[] = {"Horizontal", "Vertical"};
 constexpr const char* kRoofTypes[] = {"Hip", "Gable"};
-const LabelTable kPolysNurbsItems{kPolysNurbs, 2};
 const LabelTable kRectSideItems{kRectSides, 3};
 const LabelTable kLineSideItems{kLineSides, 3};
 const LabelTable kOrientItems{kOrients, 2};

@@ -8,10 +8,15 @@
 // and write rules; the answers say whether an id belongs to the group.
 #include <cstdint>
 
+#include "cell/LabelTables.h"
+
 class Choice;
 class Controls;
 class CreateNTool;
 class SnapOpt;
+
+// The items of every "Surface Mode": "Polygons" (0), "Nurbs" (1).
+extern const LabelTable kPolysNurbsItems;
 
 // "Ucs" ids 1000-1008 and "Snap" ids 1020-1072.
 void AddUcsOptions(SnapOpt& snap, Controls& controls);

@@ -16,12 +16,15 @@
 #include "tools/EdgSelect.h"
 #include "tools/EdgTool.h"
 #include "tools/EdgZone.h"
+#include "tools/EditNTool.h"
 #include "tools/EditTool.h"
+#include "tools/EditWraps.h"
 #include "tools/ElemTool.h"
 #include "tools/ElemZone.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
 #include "tools/LineNTool.h"
+#include "tools/ModifyNurbsWrap.h"
 #include "tools/NetPnt.h"
 #include "tools/NetTool.h"
 #include "tools/ObjTool.h"
@@ -99,5 +102,13 @@ bool RegisterToolsClasses() {
   ok = RectNTool::Register() && ok;
   ok = CircleNTool::Register() && ok;
   ok = ArcNTool::Register() && ok;
+  // The edit tool base (abstract, made by no id), the executor base and the
+  // record of one modified object (made by id as empty structured cells),
+  // and the record names without a class of their own.
+  ok = EditNTool::Register() && ok;
+  ok = EditWraps::Register() && ok;
+  ok = ModifyNurbsWrap::Register() && ok;
+  ok = NewNurbsWrapName::Register() && ok;
+  ok = ExplodeNurbsWrapName::Register() && ok;
   return ok;
 }
