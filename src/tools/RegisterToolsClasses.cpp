@@ -29,6 +29,8 @@
 #include "tools/NetTool.h"
 #include "tools/ObjTool.h"
 #include "tools/ObjZone.h"
+#include "tools/OffsetNTool.h"
+#include "tools/OffsetWraps.h"
 #include "tools/PivUcsConstr.h"
 #include "tools/PntTool.h"
 #include "tools/PntZone.h"
@@ -110,5 +112,8 @@ bool RegisterToolsClasses() {
   ok = ModifyNurbsWrap::Register() && ok;
   ok = NewNurbsWrapName::Register() && ok;
   ok = ExplodeNurbsWrapName::Register() && ok;
+  // The offset tool and its executor.
+  ok = OffsetNTool::Register() && ok;
+  ok = OffsetWraps::Register() && ok;
   return ok;
 }
