@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/SMBuff.h"
+#include "base/ThreadLocal.h"
+#include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
+#include "cell/DArPntICell.h"
 #include "cell/EtpsCell.h"
 #include "cell/IntCell.h"
 #include "element/NurbsCurve.h"
@@ -12,6 +16,7 @@
 #include "geom/Seg3.h"
 #include "geom/Vpt.h"
 #include "model/BoxPartners.h"
+#include "model/SelectPointsBySourceId.h"
 #include "model/VaultObj.h"
 #include "ops/BoolNurbs.h"
 
@@ -107,6 +112,44 @@ V3 PlacedDir(const V3& d, const CSys<double>* frame) {
 void CopyNames(Nurbs& to, const Nurbs& from) {
   to.uvMapNames.Clear();
   to.uvMapNames.AppendCopies(from.uvMapNames);
+}
+
+// Appends every edge of the elements matching the mask that has a listed
+// point on it, each once, in element and edge order. One flag byte per
+// source point, in a per-thread buffer cleared before each use.
+void CollectEdgesAtPoints(const Nurbs& model, const std::int32_t* kindMask,
+                          const DynamicArray<std::int32_t>& points, DynamicArray<EdgTopo>& out) {
+  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> scratch;
+  SSlave<SMBuff<DynamicArray<std::uint8_t>>> hold = scratch->Take();
+  DynamicArray<std::uint8_t>& flags = hold->buffer;
+  const std::int32_t n = model.points.GetCount();
+  if (!flags.SetCount(n)) return;
+  for (std::uint8_t& f : flags) f = 0;
+  std::int32_t listed = 0;
+  for (const std::int32_t p : points)
+    if (p >= 0 && p < n && flags[p] == 0) {
+      flags[p] = 1;
+      ++listed;
+    }
+  if (listed == 0) return;
+  for (std::int32_t i = 0; i < model.elements.GetCount(); ++i) {
+    const Element* e = model.elements[i];
+    if (e == nullptr ||
+        (kindMask != nullptr && (e->GetKindBit() & static_cast<std::uint32_t>(*kindMask)) == 0))
+      continue;
+    for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
+      for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
+        const EdgTopo edge{i, l, k};
+        PntTopo at = EdgePointTopo(edge);
+        bool hit = false;
+        do {
+          const std::int32_t p = e->GetPointIndex(at);
+          hit = p >= 0 && p < n && flags[p] != 0;
+        } while (!hit && e->NextEdgePoint(at));
+        if (hit) out.Add(edge, points.GetCount());
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -453,10 +496,57 @@ void JoinEtpNurbs::DrawAnnotations(Vpt<double>& vpt, const CSys<double>* frame) 
 // --- the operation
 
 JoinNurbs::JoinNurbs(Nurbs& model, const std::int32_t* kindMask, const JoinOpt& opt) {
-  if (const SMaster<Cell>* m = opt.GetMaster()) options.Assign(*m);
   DynamicArray<EdgTopo> list;
   model.CollectEdgTopo(list, kindMask);
+  Start(model, list, opt);
+}
+
+JoinNurbs::JoinNurbs(Nurbs& model, const std::int32_t* kindMask, IndexKind kind,
+                     const DynamicArray<std::int32_t>& indices, const JoinOpt& opt) {
+  DynamicArray<EdgTopo> list;
+  if (kind == IndexKind::kElements)
+    model.CollectElemEdgTopo(list, kindMask, indices);
+  else
+    CollectEdgesAtPoints(model, kindMask, indices, list);
+  Start(model, list, opt);
+  const Nurbs& result = *GetResultStage();
+  if (kind == IndexKind::kElements) {
+    auto* selection = new DArElemICell;
+    const std::int32_t n = lastStage.Get() != nullptr ? result.elements.GetCount()
+                                                      : model.elements.GetCount();
+    if (selection->array.SetCount(n))
+      for (std::int32_t i = 0; i < n; ++i) selection->array[i] = i;
+    ownedResult.Set(selection);
+  } else if (lastStage.Get() != nullptr) {
+    auto* selection = new DArPntICell;
+    SelectPointsBySourceId(model, result, indices, selection->array);
+    ownedResult.Set(selection);
+  }
+}
+
+JoinNurbs::JoinNurbs(Nurbs& model, const std::int32_t* kindMask,
+                     const DynamicArray<EdgTopo>& edgeList, const JoinOpt& opt) {
+  DynamicArray<EdgTopo> list;
+  for (const EdgTopo& r : edgeList) {
+    const Element* e = ElementAt(model, r.elemI);
+    if (e == nullptr || r.loopI < 0 || r.loopI >= e->LoopCount() || r.edgI < 0 ||
+        r.edgI >= e->EdgeCount(r.loopI))
+      continue;
+    if (kindMask == nullptr || (e->GetKindBit() & static_cast<std::uint32_t>(*kindMask)) != 0)
+      list.Add(r, edgeList.GetCount());
+  }
+  Start(model, list, opt);
+  auto* selection = new DArEtpCell;
+  const EtpNurbs* last = lastStage.Get();
+  selection->array.Assign(last != nullptr ? last->resultEdges : list);
+  ownedResult.Set(selection);
+}
+
+void JoinNurbs::Start(Nurbs& model, const DynamicArray<EdgTopo>& list, const JoinOpt& opt) {
+  if (const SMaster<Cell>* m = opt.GetMaster()) options.Assign(*m);
   Build(model, list, opt, opt.Tolerance());
+  // Written back, a join without stages hands its object the whole source.
+  if (lastStage.Get() == nullptr) TakeSource(model);
 }
 
 void JoinNurbs::ClearStages() {
@@ -592,8 +682,8 @@ VaultObj* JoinNurbs::NewVaultObj() const {
 }
 
 bool JoinNurbs::HasSource() const {
-  const EtpNurbs* first = firstStage.Get();
-  return first != nullptr && first->HasSource();
+  if (const EtpNurbs* first = firstStage.Get()) return first->HasSource();
+  return EditNurbs::HasSource();
 }
 
 Nurbs* JoinNurbs::GetSource() const {
@@ -607,6 +697,7 @@ Nurbs* JoinNurbs::GetResultStage() {
 }
 
 Cell* JoinNurbs::GetOwnedResult() const {
+  if (Cell* own = ownedResult.Get()) return own;
   const EtpNurbs* last = lastStage.Get();
   return last != nullptr ? last->GetOwnedResult() : nullptr;
 }

@@ -118,6 +118,27 @@ class JoinNurbs : public EditNurbs {
   // tolerance; builds at once. The edge list handed to the stages is not
   // kept: the operation's own list stays empty.
   JoinNurbs(Nurbs& source, const std::int32_t* kindMask, const JoinOpt& options);
+
+  // The selection constructors: the join of one object's selected parts, at
+  // the block's tolerance, built at once over the edges of the elements whose
+  // kind bits share a bit with *kindMask (every element without a mask).
+  // Entries naming no element, edge or point of the source are passed over.
+  // Each leaves its result selection (GetOwnedResult); when the options
+  // build no stage the result is the untouched source (HasSource answers it,
+  // nothing replaced) and the selection names the same parts of it, points
+  // excepted.
+  enum class IndexKind { kElements, kPoints };
+  // kElements: every edge of the listed elements, in list order; leaves a
+  // DArElemICell of every result element. kPoints: every edge on which a
+  // listed point lies, each once, in element and edge order; leaves a
+  // DArPntICell of the result points that descend from listed points
+  // (SelectPointsBySourceId).
+  JoinNurbs(Nurbs& source, const std::int32_t* kindMask, IndexKind kind,
+            const DynamicArray<std::int32_t>& list, const JoinOpt& options);
+  // The listed edges, in list order; leaves a DArEtpCell copy of the last
+  // stage's result edges.
+  JoinNurbs(Nurbs& source, const std::int32_t* kindMask, const DynamicArray<EdgTopo>& edgeList,
+            const JoinOpt& options);
   ~JoinNurbs() override { Destroy(); }
 
   double SinceVersion() const override { return kSinceVersion; }
@@ -146,7 +167,8 @@ class JoinNurbs : public EditNurbs {
   VaultObj* NewVaultObj() const override;
 
   // The queries answer for the chain: the first stage's source and maps,
-  // the last stage's result.
+  // the last stage's result; without a stage the operation's own source,
+  // result (empty) and selection.
   bool HasSource() const override;
   Nurbs* GetSource() const override;
   Nurbs* GetResultStage() override;
@@ -172,5 +194,8 @@ class JoinNurbs : public EditNurbs {
  private:
   void ClearStages();
   void LinkStage(EtpNurbs& stage);
+  // Links the block and builds over the list at its tolerance; without a
+  // stage the source becomes the operation's own.
+  void Start(Nurbs& source, const DynamicArray<EdgTopo>& edgeList, const JoinOpt& options);
 };
 

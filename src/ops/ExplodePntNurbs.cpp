@@ -10,6 +10,7 @@
 #include "geom/CSys.h"
 #include "geom/PRef.h"
 #include "geom/Vpt.h"
+#include "model/SelectPointsBySourceId.h"
 
 ExplodePntNurbs::ExplodePntNurbs(Nurbs& model, const DynamicArray<std::int32_t>& pointList,
                                  double tol)
@@ -100,16 +101,8 @@ void ExplodePntNurbs::Explode() {
 
 void ExplodePntNurbs::LeaveSelection() {
   auto* selection = new DArPntICell;
-  const Nurbs* src = HasSource() ? GetSource() : nullptr;
-  if (src != nullptr) {
-    for (std::int32_t p : listedPoints) {
-      if (p < 0 || p >= src->points.GetCount()) continue;
-      const std::int32_t origin = src->points.points[p].origin;
-      if (origin < 0) continue;
-      for (std::int32_t t = 0; t < points.GetCount(); ++t)
-        if (points.points[t].origin == origin) selection->array.Add(t);
-    }
-  }
+  if (const Nurbs* src = HasSource() ? GetSource() : nullptr)
+    SelectPointsBySourceId(*src, *this, listedPoints, selection->array);
   for (std::int32_t end : cutEnds) {
     const std::int32_t e = end / 2;
     if (e >= elements.GetCount() || elements[e] == nullptr) continue;

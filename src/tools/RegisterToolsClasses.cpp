@@ -21,9 +21,15 @@
 #include "tools/EditWraps.h"
 #include "tools/ElemTool.h"
 #include "tools/ElemZone.h"
+#include "tools/ExplodeNTool.h"
+#include "tools/ExplodeWraps.h"
 #include "tools/ExTag.h"
 #include "tools/HndTool.h"
+#include "tools/JoinNTool.h"
+#include "tools/JoinWraps.h"
 #include "tools/LineNTool.h"
+#include "tools/MinimizeNTool.h"
+#include "tools/MinimizeWraps.h"
 #include "tools/ModifyNurbsWrap.h"
 #include "tools/NetPnt.h"
 #include "tools/NetTool.h"
@@ -112,6 +118,15 @@ bool RegisterToolsClasses() {
   ok = ModifyNurbsWrap::Register() && ok;
   ok = NewNurbsWrapName::Register() && ok;
   ok = ExplodeNurbsWrapName::Register() && ok;
+  // The join tool and its executor.
+  ok = JoinNTool::Register() && ok;
+  ok = JoinWraps::Register() && ok;
+  // The explode tool and its executor.
+  ok = ExplodeNTool::Register() && ok;
+  ok = ExplodeWraps::Register() && ok;
+  // The minimize tool and its executor.
+  ok = MinimizeNTool::Register() && ok;
+  ok = MinimizeWraps::Register() && ok;
   // The offset tool and its executor.
   ok = OffsetNTool::Register() && ok;
   ok = OffsetWraps::Register() && ok;

@@ -8,6 +8,7 @@
 
 #include "model/EtpNurbs.h"
 #include "model/ModelFixture.h"
+#include "model/SelectPointsBySourceId.h"
 
 namespace {
 
@@ -215,6 +216,38 @@ TEST(EdgeSelect, EdgePointsInOrderOfFirstAppearance) {
   EXPECT_EQ(Vec(out), (std::vector<std::int32_t>{2, 1, 4, 5, 6, 7, 3, 0}));
   EtpNurbs::CollectEdgePoints(*m, out, DynamicArray<EdgTopo>());
   EXPECT_EQ(out.GetCount(), 0);
+}
+
+// Result points, in result order, whose origin is the origin of a listed
+// source point. The source here is itself an edit's result: its point k
+// descends from loaded point 10 + k, except point 3, which is new.
+TEST(EdgeSelect, PointsBySourceId) {
+  Nurbs source;
+  for (std::int32_t k = 0; k < 5; ++k) {
+    source.points.points.Add(Pnt<double>::New(k, 0, 0));
+    source.points.points[k].origin = k == 3 ? -1 : 10 + k;
+  }
+  Nurbs result;
+  for (const std::int32_t origin : {12, 1, -1, 10, 12, 3, 14, 11})
+    result.points.points.Add(Pnt<double>{0, 0, 0, -1, origin, -1, 0, -1, 0});
+  const struct {
+    const char* what;
+    std::vector<std::int32_t> listed;
+    std::vector<std::int32_t> selected;
+  } cases[] = {
+      {"result order, every copy of an origin", {2, 0}, {0, 3, 4}},
+      {"by origin, never by index", {1}, {7}},
+      {"a listed point without origin selects nothing", {3}, {}},
+      {"indices naming no point, repeats", {-1, 99, 4, 4, 5}, {6}},
+      {"nothing listed", {}, {}},
+  };
+  for (const auto& c : cases) {
+    DynamicArray<std::int32_t> listed;
+    for (std::int32_t i : c.listed) listed.Add(i);
+    DynamicArray<std::int32_t> out = Ints({8});
+    SelectPointsBySourceId(source, result, listed, out);
+    EXPECT_EQ(Vec(out), c.selected) << c.what;
+  }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
+#include "cell/DArPntICell.h"
 #include "cell/IntCell.h"
 #include "element/CurveFixture.h"
 #include "element/NurbsCurve.h"
@@ -19,6 +21,8 @@
 #include "geom/LSeg3.h"
 #include "geom/RecordingVpt.h"
 #include "geom/Vpt.h"
+#include "model/CloneWrapNurbs.h"
+#include "model/NurbsCache.h"
 #include "model/VaultObj.h"
 #include "objects/JoinNurbs.h"
 #include "ops/ModelFixtures.h"
@@ -164,8 +168,12 @@ TEST_F(JoinOperation, ChainsAsTheRulesSay) {
     if (!c.intStage && !c.mergeStage) {
       EXPECT_EQ(result, &op);
       EXPECT_EQ(op.elements.GetCount(), 0);
-      EXPECT_FALSE(op.HasSource());
       EXPECT_EQ(op.GetOwnedResult(), nullptr);
+      // Written back, the object keeps its whole model.
+      ASSERT_TRUE(op.HasSource());
+      EXPECT_EQ(op.GetSource(), src.get());
+      std::unique_ptr<Nurbs> written(CloneWrapNurbs(op));
+      EXPECT_EQ(written->elements.GetCount(), src->elements.GetCount());
       continue;
     }
     EXPECT_TRUE(op.HasSource());
@@ -336,6 +344,158 @@ TEST_F(JoinOperation, SingleVisitCutsEqualTheDoubleVisit) {
   // (2, 0), and more.
   EXPECT_GT(total, 20);
   EXPECT_LE(stage.newPoints.count, counter.count);
+}
+
+using Edges = std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>;
+
+Edges EdgeTuples(const DynamicArray<EdgTopo>& list) {
+  Edges out;
+  for (const EdgTopo& e : list) out.emplace_back(e.elemI, e.loopI, e.edgI);
+  return out;
+}
+
+// Curves A (0,0)-(1,0)-(2,0) (points 0-2) and B (2,0)-(3,0) (point 3) meet
+// end to end; C (10,0)-(11,0) (points 4, 5) lies apart; element 3 is a quad
+// (points 6-9); element 4 a cubic (points 10-13, inner control points 11 and
+// 12). Numbered as loaded: every point is its own origin.
+std::unique_ptr<Nurbs> SelectionModel() {
+  auto m = std::make_unique<Nurbs>();
+  for (const V3& p : std::initializer_list<V3>{{0, 0, 0},
+                                               {1, 0, 0},
+                                               {2, 0, 0},
+                                               {3, 0, 0},
+                                               {10, 0, 0},
+                                               {11, 0, 0},
+                                               {5, 5, 0},
+                                               {6, 5, 0},
+                                               {6, 6, 0},
+                                               {5, 6, 0},
+                                               {20, 0, 0},
+                                               {21, 1, 0},
+                                               {22, 1, 0},
+                                               {23, 0, 0}})
+    opsfix::AddPoint(*m, p);
+  using curvefix::Line;
+  m->elements.Append(curvefix::Curve(*m, {Line(*m, 0, 1), Line(*m, 1, 2)}, false).release());
+  m->elements.Append(curvefix::Curve(*m, {Line(*m, 2, 3)}, false).release());
+  m->elements.Append(curvefix::Curve(*m, {Line(*m, 4, 5)}, false).release());
+  opsfix::AddQuad(*m, 6, 7, 8, 9);
+  m->elements.Append(curvefix::Curve(*m, {curvefix::Cubic(*m, 10, 11, 12, 13)}, false).release());
+  NurbsCache::NumberAsLoaded(*m);
+  return m;
+}
+
+// The three selection constructors: the edges handed to the first stage,
+// and the selection left for the object.
+TEST_F(JoinOperation, SelectionConstructors) {
+  enum From { kElems, kPnts, kEdges };
+  struct Case {
+    const char* name;
+    From from;
+    std::vector<std::int32_t> indices;
+    Edges edges;
+    std::int32_t mask;  // -1: no mask
+    Edges staged;
+    // Elements: the result element count; points: the selected positions in
+    // result order; edges: the number of result edges.
+    std::int32_t resultCount;
+    std::vector<V3> points;
+  };
+  const Case cases[] = {
+      {"elements in list order, the quad masked out", kElems, {1, 3, 0}, {}, 3,
+       {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}, 1, {}},
+      {"elements naming nothing are passed over", kElems, {-1, 2, 99}, {}, 3, {{2, 0, 0}}, 1, {}},
+      {"points: every edge through a listed point, model order", kPnts, {3, 1, -4, 1000, 1}, {}, 3,
+       {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, 0, {{1, 0, 0}, {3, 0, 0}}},
+      {"points: an inner control point takes its edge", kPnts, {11}, {}, 3, {{4, 0, 0}}, 0,
+       {{21, 1, 0}}},
+      {"points: only on a masked element", kPnts, {6}, {}, 3, {}, 0, {}},
+      {"edges in list order, bad and masked ones passed over", kEdges, {},
+       {{1, 0, 0}, {0, 0, 1}, {9, 0, 0}, {0, 5, 0}, {0, 0, 7}, {-1, 0, 0}, {3, 0, 0}}, 3,
+       {{1, 0, 0}, {0, 0, 1}}, 2, {}},
+      {"edges without a mask take a surface edge", kEdges, {}, {{3, 0, 2}}, -1, {{3, 0, 2}}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto src = SelectionModel();
+    JoinOpt opt;
+    DynamicArray<std::int32_t> indices;
+    for (std::int32_t i : c.indices) indices.Add(i);
+    DynamicArray<EdgTopo> edges;
+    for (const auto& [e, l, k] : c.edges) edges.Add(EdgTopo{e, l, k});
+    const std::int32_t* mask = c.mask == -1 ? nullptr : &c.mask;
+    std::unique_ptr<JoinNurbs> op;
+    if (c.from == kEdges)
+      op = std::make_unique<JoinNurbs>(*src, mask, edges, opt);
+    else
+      op = std::make_unique<JoinNurbs>(
+          *src, mask, c.from == kElems ? JoinNurbs::IndexKind::kElements : JoinNurbs::IndexKind::kPoints,
+          indices, opt);
+    ASSERT_NE(op->FirstStage(), nullptr);
+    EXPECT_EQ(EdgeTuples(op->FirstStage()->edges), c.staged);
+    EXPECT_EQ(op->tolerance, kSingleTol);
+    EXPECT_TRUE(op->edges.GetCount() == 0);
+    const Nurbs& result = *op->GetResultStage();
+    Cell* sel = op->GetOwnedResult();
+    ASSERT_NE(sel, nullptr);
+    if (c.from == kElems) {
+      ASSERT_EQ(sel->ClassId(), DArElemICell::kClassId);
+      const auto& got = static_cast<DArElemICell*>(sel)->array;
+      EXPECT_EQ(result.elements.GetCount(), c.resultCount);
+      ASSERT_EQ(got.GetCount(), result.elements.GetCount());
+      for (std::int32_t i = 0; i < got.GetCount(); ++i) EXPECT_EQ(got[i], i);
+    } else if (c.from == kEdges) {
+      ASSERT_EQ(sel->ClassId(), DArEtpCell::kClassId);
+      const auto& got = static_cast<DArEtpCell*>(sel)->array;
+      EXPECT_EQ(got.GetCount(), c.resultCount);
+      EXPECT_EQ(EdgeTuples(got), EdgeTuples(op->LastStage()->resultEdges));
+    } else {
+      ASSERT_EQ(sel->ClassId(), DArPntICell::kClassId);
+      const auto& got = static_cast<DArPntICell*>(sel)->array;
+      ASSERT_EQ(got.GetCount(), static_cast<std::int32_t>(c.points.size()));
+      for (std::int32_t k = 0; k < got.GetCount(); ++k) {
+        if (k > 0) {
+          EXPECT_LT(got[k - 1], got[k]);
+        }
+        ASSERT_TRUE(got[k] >= 0 && got[k] < result.points.GetCount());
+        const Pnt<double>& p = result.points.points[got[k]];
+        EXPECT_EQ(Text({{p.x, p.y, p.z}}), Text({c.points[k]})) << k;
+      }
+    }
+  }
+}
+
+// Without any stage the object is handed its whole model back, and the
+// selection names the same elements and edges of it.
+TEST_F(JoinOperation, SelectionConstructorsWithoutStages) {
+  auto src = SelectionModel();
+  JoinOpt opt;
+  SetStages(opt, {0, 0, 1});
+  const std::int32_t curves = 3;
+  DynamicArray<std::int32_t> list;
+  list.Add(0);
+  DynamicArray<EdgTopo> edges;
+  edges.Add(EdgTopo{1, 0, 0});
+  edges.Add(EdgTopo{7, 0, 0});
+  JoinNurbs byElements(*src, &curves, JoinNurbs::IndexKind::kElements, list, opt);
+  JoinNurbs byPoints(*src, &curves, JoinNurbs::IndexKind::kPoints, list, opt);
+  JoinNurbs byEdges(*src, &curves, edges, opt);
+  for (JoinNurbs* op : {&byElements, &byPoints, &byEdges}) {
+    EXPECT_EQ(op->LastStage(), nullptr);
+    ASSERT_TRUE(op->HasSource());
+    EXPECT_EQ(op->GetSource(), src.get());
+    std::unique_ptr<Nurbs> written(CloneWrapNurbs(*op));
+    EXPECT_EQ(written->elements.GetCount(), src->elements.GetCount());
+    EXPECT_EQ(written->points.GetCount(), src->points.GetCount());
+  }
+  auto* elems = static_cast<DArElemICell*>(byElements.GetOwnedResult());
+  ASSERT_NE(elems, nullptr);
+  EXPECT_EQ(std::vector<std::int32_t>(elems->array.begin(), elems->array.end()),
+            (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+  auto* kept = static_cast<DArEtpCell*>(byEdges.GetOwnedResult());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(EdgeTuples(kept->array), (Edges{{1, 0, 0}}));
+  EXPECT_EQ(byPoints.GetOwnedResult(), nullptr);
 }
 
 // Assigned inputs and a rebuild give what the constructor gives; a second
