@@ -3,13 +3,13 @@
 #include <limits>
 
 #include "cell/DblCell.h"
-#include "cell/EnumICell.h"
 #include "cell/SceneMessages.h"
 #include "cell/TagInt.h"
 #include "objects/Controls.h"
 #include "options/OffsetOpt.h"
 #include "options/Opt.h"
 #include "scene/BScene.h"
+#include "tools/EditOptionValue.h"
 #include "tools/HndTool.h"
 #include "tools/OffsetWraps.h"
 
@@ -25,7 +25,7 @@ std::int32_t OptInt(std::int32_t member) {
   return opt != nullptr ? opt->GetInt(member) : 0;
 }
 
-// The option's member by description id; null for other ids.
+// The store member a panel id shows; null for other ids.
 Tag* OptionTag(std::int32_t id) {
   OffsetOpt* opt = StoreOffsetOpt();
   if (opt == nullptr) return nullptr;
@@ -44,6 +44,10 @@ Tag* OptionTag(std::int32_t id) {
       return opt->MemberTag(OffsetOpt::kRefineType);
     case OffsetNTool::kShowIsoId:
       return opt->MemberTag(OffsetOpt::kShowIso);
+    case OffsetNTool::kOffsetId:
+      return opt->MemberTag(OffsetOpt::kOffsetVal);
+    case OffsetNTool::kShowButtonsId:
+      return StoreTag(Opt::kEditButtons);
     default:
       return nullptr;
   }
@@ -134,66 +138,19 @@ bool OffsetNTool::GetEnabling(std::int32_t id) const {
 }
 
 bool OffsetNTool::GetParameter(Controls& c, std::int32_t id) {
-  if (GetBScene() == nullptr) return EditNTool::GetParameter(c, id);
-  switch (id) {
-    case kSideId:
-    case kFixTanId:
-    case kRefineId:
-    case kRefineTypeId:
-    case kShowIsoId: {
-      Tag* t = OptionTag(id);
-      c.SetLong(id, t != nullptr ? GetTagInt(*t) : 0);
-      return true;
-    }
-    case kOffsetId: {
-      const OffsetOpt* opt = StoreOffsetOpt();
-      c.SetReal(id, opt != nullptr ? opt->GetOffsetVal() : 0.0);
-      return true;
-    }
-    case kConnectId:
-    case kRemoveId: {
-      Tag* t = OptionTag(id);
-      c.SetLong(id, t != nullptr && GetTagInt(*t) != 0 ? 1 : 0);
-      return true;
-    }
-    case kShowButtonsId: {
-      Tag* t = StoreTag(Opt::kEditButtons);
-      c.SetLong(id, t != nullptr ? GetTagInt(*t) : 0);
-      return true;
-    }
-    default:
-      return EditNTool::GetParameter(c, id);
+  Tag* t = GetBScene() != nullptr ? OptionTag(id) : nullptr;
+  if (t == nullptr) return EditNTool::GetParameter(c, id);
+  if (id == kConnectId || id == kRemoveId) {
+    c.SetLong(id, GetTagInt(*t) != 0 ? 1 : 0);
+    return true;
   }
+  return GetOptionValue(t, c, id);
 }
 
 bool OffsetNTool::SetParameter(Controls& c, std::int32_t id) {
-  if (GetBScene() == nullptr) return EditNTool::SetParameter(c, id);
-  switch (id) {
-    case kSideId:
-    case kRefineTypeId: {
-      Tag* t = OptionTag(id);
-      if (t != nullptr && KindCast<EnumICell>(t->GetValue(), EnumICell::kClassId) != nullptr)
-        static_cast<EnumICell*>(t->EditValue())->Set(c.GetLong(id));
-      break;
-    }
-    case kOffsetId:
-      WriteOffsetVal(c.GetReal(id));
-      break;
-    case kConnectId:
-    case kRemoveId:
-    case kFixTanId:
-    case kRefineId:
-    case kShowIsoId:
-      if (Tag* t = OptionTag(id)) EditTagInt(*t, c.GetLong(id));
-      break;
-    case kShowButtonsId:
-      if (Tag* t = StoreTag(Opt::kEditButtons)) EditTagInt(*t, c.GetLong(id));
-      break;
-    default:
-      return EditNTool::SetParameter(c, id);
-  }
-  if (EditWraps* executor = GetExecutor()) executor->SetChangedRec();
-  return true;
+  Tag* t = GetBScene() != nullptr ? OptionTag(id) : nullptr;
+  if (t == nullptr) return EditNTool::SetParameter(c, id);
+  return SetPanelOption(*this, t, c, id);
 }
 
 bool OffsetNTool::ButtonCommand(std::int32_t id) {

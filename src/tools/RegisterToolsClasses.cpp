@@ -45,6 +45,8 @@
 #include "tools/RectCorn.h"
 #include "tools/RectNTool.h"
 #include "tools/RectTool.h"
+#include "tools/RoundNTool.h"
+#include "tools/RoundWraps.h"
 #include "tools/ScreenTool.h"
 #include "tools/VectorTool.h"
 #include "tools/Zone.h"
@@ -130,5 +132,8 @@ bool RegisterToolsClasses() {
   // The offset tool and its executor.
   ok = OffsetNTool::Register() && ok;
   ok = OffsetWraps::Register() && ok;
+  // The round tool and its executor.
+  ok = RoundNTool::Register() && ok;
+  ok = RoundWraps::Register() && ok;
   return ok;
 }
