@@ -57,6 +57,10 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<CircleNToolData>},
     {Kind::kTool, 1056592, "#$24 Arc", 0, "quarn_arc.png", "Create Arc 2027.00 c4d BETA", nullptr,
      &MakeTool<ArcNToolData>},
+    {Kind::kTool, 1058784, "#$46 Offset", 0, "quarn_offset.png", "Offset Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<OffsetNToolData>},
+    {Kind::kTool, 1058787, "#$47 Round", 0, "quarn_fillet.png", "Round Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<RoundNToolData>},
 };
 
 maxon::HString Host(const char* text) {

@@ -8,8 +8,10 @@
 #include "tools/ArcNTool.h"
 #include "tools/CircleNTool.h"
 #include "tools/LineNTool.h"
+#include "tools/OffsetNTool.h"
 #include "tools/PointNTool.h"
 #include "tools/RectNTool.h"
+#include "tools/RoundNTool.h"
 
 namespace cinema {
 
@@ -29,5 +31,7 @@ using LineNToolData = CoreToolData<LineNTool>;
 using RectNToolData = CoreToolData<RectNTool>;
 using CircleNToolData = CoreToolData<CircleNTool>;
 using ArcNToolData = CoreToolData<ArcNTool>;
+using OffsetNToolData = CoreToolData<OffsetNTool>;
+using RoundNToolData = CoreToolData<RoundNTool>;
 
 }  // namespace cinema

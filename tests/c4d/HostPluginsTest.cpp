@@ -26,7 +26,7 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
   c4dtest::TestHost t(&c4dtest::ProductStart);
   ASSERT_TRUE(t.started);
   const std::string expected =
-      "plug-ins: 7\n"
+      "plug-ins: 9\n"
       "1 scene-hook 1057872 \"QuarnSceneHook\" info 0x30000001 icon - help - priority 1000 disk 0\n"
       "2 object 1060016 \"#$00 Nurbs\" info 0x484 icon none help - priority - disk 0\n"
       "3 tool 1056589 \"#$20 Point\" info 0x0 icon none help \"Create Point 2027.00 c4d BETA\" "
@@ -39,6 +39,10 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "6 tool 1056591 \"#$23 Circle\" info 0x0 icon none help \"Create Circle 2027.00 c4d BETA\" "
       "priority - disk -\n"
       "7 tool 1056592 \"#$24 Arc\" info 0x0 icon none help \"Create Arc 2027.00 c4d BETA\" "
+      "priority - disk -\n"
+      "8 tool 1058784 \"#$46 Offset\" info 0x0 icon none help \"Offset Nurbs 2027.00 c4d BETA\" "
+      "priority - disk -\n"
+      "9 tool 1058787 \"#$47 Round\" info 0x0 icon none help \"Round Nurbs 2027.00 c4d BETA\" "
       "priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
