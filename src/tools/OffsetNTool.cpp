@@ -10,7 +10,7 @@
 #include "options/Opt.h"
 #include "scene/BScene.h"
 #include "tools/EditOptionValue.h"
-#include "tools/HndTool.h"
+#include "tools/EditToolButtons.h"
 #include "tools/OffsetWraps.h"
 
 namespace {
@@ -92,14 +92,12 @@ std::int32_t OffsetNTool::Activate() {
 
 const Tool<double>* OffsetNTool::GetTool() const {
   const OffsetWraps* executor = Executor();
-  const Tag* t = executor != nullptr ? executor->toolTag : nullptr;
-  return KindCast<Tool<double>>(t != nullptr ? t->GetValue() : nullptr, Tool<double>::kClassId);
+  return MemberTool(executor != nullptr ? executor->toolTag : nullptr);
 }
 
 Tool<double>* OffsetNTool::GetToolForEdit() {
   OffsetWraps* executor = Executor();
-  Tag* t = executor != nullptr ? executor->toolTag : nullptr;
-  return KindCast<Tool<double>>(t != nullptr ? t->EditValue() : nullptr, Tool<double>::kClassId);
+  return EditMemberTool(executor != nullptr ? executor->toolTag : nullptr);
 }
 
 void OffsetNTool::AddDescription(Controls& c) {

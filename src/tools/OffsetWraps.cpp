@@ -17,10 +17,9 @@
 #include "ops/OffsetPntNurbs.h"
 #include "options/OffsetOpt.h"
 #include "options/Opt.h"
-#include "options/SnapOpt.h"
 #include "scene/ButKinds.h"
 #include "tools/CreateNTool.h"
-#include "tools/HndTool.h"
+#include "tools/EditToolButtons.h"
 
 namespace {
 
@@ -59,28 +58,17 @@ void OffsetWraps::BuildMembers() {
 }
 
 void OffsetWraps::ResetDefaults() {
-  Cell* v = toolTag != nullptr ? toolTag->EditValue() : nullptr;
-  if (auto* tool = KindCast<HCell>(v, HCell::kClassId)) tool->ResetDefaults();
+  ResetMemberDefaults(toolTag);
 }
 
 void OffsetWraps::AddButtons() {
-  auto* hnd = KindCast<HndTool<double>>(toolTag != nullptr ? toolTag->GetValue() : nullptr,
-                                        HndTool<double>::kClassId);
+  HndTool<double>* hnd = MemberHndTool(toolTag);
   OffsetOpt* opt = StoreOffsetOpt();
   Tag* value = opt != nullptr ? opt->MemberTag(OffsetOpt::kOffsetVal) : nullptr;
   if (hnd == nullptr || value == nullptr) return;
-  Tag* show = StoreTag(Opt::kEditButtons);
-  ButGroup<double>& group =
-      *hnd->buttons.AddGroup(show != nullptr ? TagLink(*show->GetMaster()) : TagLink());
-  SnapOpt* snap = StoreBlock<SnapOpt>(Opt::kSnap);
-  Tag* mode = snap != nullptr ? snap->MemberTag(SnapOpt::kGridMode) : nullptr;
-  Tag* pixels = snap != nullptr ? snap->MemberTag(SnapOpt::kGridAutoPix) : nullptr;
-  Tag* fixed = snap != nullptr ? snap->MemberTag(SnapOpt::kGridFixDist) : nullptr;
+  ButGroup<double>& group = AddEditButtonGroup(*hnd);
   constexpr double kMax = std::numeric_limits<double>::max();
-  auto* distance = new ValueBut<double, double>("", *value, 0, 2, mode, pixels, fixed, -kMax, kMax);
-  distance->SetCellSize(2, 1);
-  group.AddButton(distance);
-  hnd->buttons.AddValueButton(*distance);
+  AddEditValueButton(*hnd, group, *value, 0, 2, 2, -kMax, kMax);
   auto* clear = new ResetValueBut<double, double>("Clr", 2, 2, 0.0);
   clear->option = OptionLink(opt, OffsetOpt::kOffsetVal);
   group.AddButton(clear);

@@ -11,6 +11,7 @@
 #include "options/RoundOpt.h"
 #include "options/RoundValOpt.h"
 #include "tools/EditOptionValue.h"
+#include "tools/EditToolButtons.h"
 #include "tools/RoundWraps.h"
 
 namespace {
@@ -69,14 +70,12 @@ std::int32_t RoundNTool::Activate() {
 
 const Tool<double>* RoundNTool::GetTool() const {
   const RoundWraps* executor = Executor();
-  const Tag* t = executor != nullptr ? executor->toolTag : nullptr;
-  return KindCast<Tool<double>>(t != nullptr ? t->GetValue() : nullptr, Tool<double>::kClassId);
+  return MemberTool(executor != nullptr ? executor->toolTag : nullptr);
 }
 
 Tool<double>* RoundNTool::GetToolForEdit() {
   RoundWraps* executor = Executor();
-  Tag* t = executor != nullptr ? executor->toolTag : nullptr;
-  return KindCast<Tool<double>>(t != nullptr ? t->EditValue() : nullptr, Tool<double>::kClassId);
+  return EditMemberTool(executor != nullptr ? executor->toolTag : nullptr);
 }
 
 void RoundNTool::AddDescription(Controls& c) {

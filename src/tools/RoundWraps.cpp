@@ -18,13 +18,12 @@
 #include "options/Opt.h"
 #include "options/RoundOpt.h"
 #include "options/RoundValOpt.h"
-#include "options/SnapOpt.h"
 #include "ops/Pt0ParamSel.h"
 #include "ops/RoundCornNurbs.h"
 #include "ops/RoundEdgNurbs.h"
 #include "scene/ButKinds.h"
 #include "tools/CreateNTool.h"
-#include "tools/HndTool.h"
+#include "tools/EditToolButtons.h"
 #include "tools/MinimizeWraps.h"
 
 namespace {
@@ -209,29 +208,17 @@ void RoundWraps::BuildMembers() {
 }
 
 void RoundWraps::ResetDefaults() {
-  Cell* v = toolTag != nullptr ? toolTag->EditValue() : nullptr;
-  if (auto* tool = KindCast<HCell>(v, HCell::kClassId)) tool->ResetDefaults();
+  ResetMemberDefaults(toolTag);
 }
 
 void RoundWraps::AddButtons() {
-  auto* hnd = KindCast<HndTool<double>>(toolTag != nullptr ? toolTag->GetValue() : nullptr,
-                                        HndTool<double>::kClassId);
+  HndTool<double>* hnd = MemberHndTool(toolTag);
   RoundValOpt* values = StoreRoundValOpt();
   Tag* value = values != nullptr ? values->MemberTag(RoundValOpt::kVal) : nullptr;
   Tag* mode = values != nullptr ? values->MemberTag(RoundValOpt::kMode) : nullptr;
   if (hnd == nullptr || value == nullptr || mode == nullptr) return;
-  Tag* show = StoreTag(Opt::kEditButtons);
-  ButGroup<double>& group =
-      *hnd->buttons.AddGroup(show != nullptr ? TagLink(*show->GetMaster()) : TagLink());
-  SnapOpt* snap = StoreBlock<SnapOpt>(Opt::kSnap);
-  Tag* stepMode = snap != nullptr ? snap->MemberTag(SnapOpt::kGridMode) : nullptr;
-  Tag* pixels = snap != nullptr ? snap->MemberTag(SnapOpt::kGridAutoPix) : nullptr;
-  Tag* fixed = snap != nullptr ? snap->MemberTag(SnapOpt::kGridFixDist) : nullptr;
-  auto* radius = new ValueBut<double, double>("", *value, 2, 1, stepMode, pixels, fixed, 0.0,
-                                              std::numeric_limits<double>::max());
-  radius->SetCellSize(3, 1);
-  group.AddButton(radius);
-  hnd->buttons.AddValueButton(*radius);
+  ButGroup<double>& group = AddEditButtonGroup(*hnd);
+  AddEditValueButton(*hnd, group, *value, 2, 1, 3, 0.0, std::numeric_limits<double>::max());
   auto* clear = new ResetValueBut<double, double>("Clr", 5, 1, 0.0);
   clear->option = BTagLink(*value->GetMaster());
   group.AddButton(clear);

@@ -19,6 +19,7 @@
 #include "options/OffsetOpt.h"
 #include "scene/ButKinds.h"
 #include "support/CreateToolRig.h"
+#include "support/EditTargets.h"
 #include "support/ModelBytes.h"
 #include "support/RecordingControls.h"
 #include "tools/HndTool.h"
@@ -28,28 +29,15 @@
 
 namespace {
 
+using edittargets::AddSelected;
+using edittargets::SetNurbsCalls;
+using edittargets::TwoHalfDiscFaces;
 using Rig = createrig::ToolRigOf<OffsetNTool>;
 
 OffsetOpt& Options() {
   return *StoreOffsetOpt();
 }
 
-// A plain NURBS object over model in the scene's own list, selected.
-CreateTargetWrap& AddSelected(Rig& r, Nurbs* model, std::int32_t curSur = 0) {
-  auto* obj = static_cast<NObj*>(ClassRegistry::Create(NObj::kClassId));
-  r.scene.objects.emplace_back(obj);
-  auto* w = new CreateTargetWrap(&r.scene, obj, CSys<double>());
-  r.scene.BScene::wraps.Append(w);
-  obj->BindWrap(WrapLink(*w->GetMaster()));
-  obj->AttachScene(SceneLink(*r.scene.GetMaster()));
-  obj->cache.model.Set(model);
-  EditTagInt(*obj->GetMember(NObj::kCurSur), curSur);
-  // The fixtures lie in the xy plane: the working plane of normal +z.
-  EditTagInt(*obj->GetMember(NObj::kPortAxis), 2);
-  r.scene.selected.push_back(w);
-  r.scene.active = w;
-  return *w;
-}
 
 // A closed curve of two cubic half arcs between (2, 0) and (-2, 0).
 Nurbs* TwoHalfArcs() {
@@ -61,24 +49,7 @@ Nurbs* TwoHalfArcs() {
   return m.release();
 }
 
-// Two half discs sharing the diameter between (2, 0) and (-2, 0).
-Nurbs* TwoHalfDiscFaces() {
-  auto m = curvefix::Model(
-      {{2, 0, 0}, {2, 2.7, 0}, {-2, 2.7, 0}, {-2, 0, 0}, {-2, -2.7, 0}, {2, -2.7, 0}});
-  Nurbs& n = *m;
-  for (auto segs : {std::initializer_list<Seg3<double>*>{curvefix::Cubic(n, 0, 1, 2, 3),
-                                                          curvefix::Line(n, 3, 0)},
-                    std::initializer_list<Seg3<double>*>{curvefix::Cubic(n, 3, 4, 5, 0),
-                                                          curvefix::Line(n, 0, 3)}})
-    n.elements.Append(new CurSurface(&n, 5, curvefix::Curve(n, segs, true).release(), 0));
-  return m.release();
-}
 
-int SetNurbsCalls(const CreateTargetWrap& w) {
-  int n = 0;
-  for (const std::string& c : w.calls) n += c == "SetNurbs" ? 1 : 0;
-  return n;
-}
 
 void Set(Rig& r, std::int32_t id, double real, std::int32_t integer = 0) {
   RecordingControls c;
@@ -189,7 +160,7 @@ TEST(OffsetNTool, DescriptionRowsFollowTheCurveObjectAndTheRunMode) {
   };
   for (const Case& c : cases) {
     Rig r;
-    AddSelected(r, TwoHalfArcs(), c.curveObject ? 0 : 1);
+    AddSelected(r.scene, TwoHalfArcs(), c.curveObject ? 0 : 1);
     r.scene.editMode = c.editMode;
     Options().SetInt(OffsetOpt::kRefine, c.refine);
     r.tool.Activate();
@@ -199,7 +170,7 @@ TEST(OffsetNTool, DescriptionRowsFollowTheCurveObjectAndTheRunMode) {
     if (c.connect != nullptr) EXPECT_EQ(*rc.LineOf(4007), c.connect) << c.what;
   }
   Rig r;
-  AddSelected(r, TwoHalfArcs());
+  AddSelected(r.scene, TwoHalfArcs());
   r.tool.Activate();
   RecordingControls rc;
   r.tool.AddDescription(rc);
@@ -219,7 +190,7 @@ TEST(OffsetNTool, DescriptionRowsFollowTheCurveObjectAndTheRunMode) {
 
 TEST(OffsetNTool, ParametersFoldEnumerationsAndFlipNegatesZero) {
   Rig r;
-  AddSelected(r, TwoHalfArcs());
+  AddSelected(r.scene, TwoHalfArcs());
   r.tool.Activate();
   OffsetOpt& opt = Options();
   const struct Case {
@@ -268,7 +239,7 @@ TEST(OffsetNTool, ParametersFoldEnumerationsAndFlipNegatesZero) {
 TEST(OffsetNTool, StartsAtZeroAndOffsetsBothHalvesOfAClosedCurve) {
   Rig r;
   Options().SetOffsetVal(2.0);
-  CreateTargetWrap& w = AddSelected(r, TwoHalfArcs());
+  CreateTargetWrap& w = AddSelected(r.scene, TwoHalfArcs());
   r.tool.Activate();
   EXPECT_EQ(Options().GetOffsetVal(), 0.0);
   // Nothing to write at 0: the object keeps its model.
@@ -310,7 +281,7 @@ TEST(OffsetNTool, StartsAtZeroAndOffsetsBothHalvesOfAClosedCurve) {
 
 TEST(OffsetNTool, SurfaceObjectsOffsetEveryDistinctBoundaryEdgeOnce) {
   Rig r;
-  AddSelected(r, TwoHalfDiscFaces(), 1);
+  AddSelected(r.scene, TwoHalfDiscFaces(), 1);
   r.tool.Activate();
   Set(r, 4004, 0.25);
   ASSERT_EQ(r.tool.GetExecutor()->records.GetCount(), 1);
@@ -323,7 +294,7 @@ TEST(OffsetNTool, SurfaceObjectsOffsetEveryDistinctBoundaryEdgeOnce) {
 
 TEST(OffsetNTool, EdgeModeDropsSelectionEntriesNamingNothing) {
   Rig r;
-  CreateTargetWrap& w = AddSelected(r, TwoHalfArcs());
+  CreateTargetWrap& w = AddSelected(r.scene, TwoHalfArcs());
   NurbsCache& cache = *w.GetNurbsCache();
   for (const EdgTopo& e : {EdgTopo{0, 0, 1}, EdgTopo{-1, 0, 0}, EdgTopo{0, 0, 9},
                            EdgTopo{4, 0, 0}, EdgTopo{0, -3, 0}})

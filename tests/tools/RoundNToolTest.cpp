@@ -17,6 +17,7 @@
 #include "options/RoundValOpt.h"
 #include "scene/ButKinds.h"
 #include "support/CreateToolRig.h"
+#include "support/EditTargets.h"
 #include "support/ModelBytes.h"
 #include "support/RecordingControls.h"
 #include "tools/HndTool.h"
@@ -26,36 +27,12 @@
 
 namespace {
 
+using edittargets::AddSelected;
+using edittargets::SetNurbsCalls;
+using edittargets::TwoHalfDiscFaces;
 using Rig = createrig::ToolRigOf<RoundNTool>;
 
-// A plain NURBS object over model in the scene's own list, selected.
-CreateTargetWrap& AddSelected(Rig& r, Nurbs* model, std::int32_t curSur) {
-  auto* obj = static_cast<NObj*>(ClassRegistry::Create(NObj::kClassId));
-  r.scene.objects.emplace_back(obj);
-  auto* w = new CreateTargetWrap(&r.scene, obj, CSys<double>());
-  r.scene.BScene::wraps.Append(w);
-  obj->BindWrap(WrapLink(*w->GetMaster()));
-  obj->AttachScene(SceneLink(*r.scene.GetMaster()));
-  obj->cache.model.Set(model);
-  EditTagInt(*obj->GetMember(NObj::kCurSur), curSur);
-  r.scene.selected.push_back(w);
-  r.scene.active = w;
-  return *w;
-}
 
-// Two half discs sharing the diameter between (2, 0) and (-2, 0), each a
-// cubic arc and a line between the same corners.
-Nurbs* TwoHalfDiscFaces() {
-  auto m = curvefix::Model(
-      {{2, 0, 0}, {2, 2.7, 0}, {-2, 2.7, 0}, {-2, 0, 0}, {-2, -2.7, 0}, {2, -2.7, 0}});
-  Nurbs& n = *m;
-  for (auto segs : {std::initializer_list<Seg3<double>*>{curvefix::Cubic(n, 0, 1, 2, 3),
-                                                          curvefix::Line(n, 3, 0)},
-                    std::initializer_list<Seg3<double>*>{curvefix::Cubic(n, 3, 4, 5, 0),
-                                                          curvefix::Line(n, 0, 3)}})
-    n.elements.Append(new CurSurface(&n, 5, curvefix::Curve(n, segs, true).release(), 0));
-  return m.release();
-}
 
 // A closed 4 x 4 square.
 Nurbs* Square() {
@@ -82,11 +59,6 @@ void Set(Rig& r, std::int32_t id, double real, std::int32_t integer = 0) {
   r.tool.ClearChangedRec();
 }
 
-int SetNurbsCalls(const CreateTargetWrap& w) {
-  int n = 0;
-  for (const std::string& c : w.calls) n += c == "SetNurbs" ? 1 : 0;
-  return n;
-}
 
 }  // namespace
 
@@ -150,7 +122,7 @@ TEST(RoundNTool, RegisteredWithItsExecutorAndItsButtonGroup) {
 
 TEST(RoundNTool, DescriptionShowsBlendScaleOrTheValueByMode) {
   Rig r;
-  AddSelected(r, Square(), 0);
+  AddSelected(r.scene, Square(), 0);
   r.tool.Activate();
   RecordingControls blend;
   r.tool.AddDescription(blend);
@@ -183,7 +155,7 @@ TEST(RoundNTool, DescriptionShowsBlendScaleOrTheValueByMode) {
 TEST(RoundNTool, StartsAtZeroAndFilletsBothRimArcsOfTwoHalfDiscs) {
   Rig r;
   Values().MemberValue<DblCell>(RoundValOpt::kVal)->value = 0.3;
-  CreateTargetWrap& w = AddSelected(r, TwoHalfDiscFaces(), 1);
+  CreateTargetWrap& w = AddSelected(r.scene, TwoHalfDiscFaces(), 1);
   r.tool.Activate();
   EXPECT_EQ(Values().MemberValue<DblCell>(RoundValOpt::kVal)->value, 0.0);
   EXPECT_EQ(SetNurbsCalls(w), 0);
@@ -198,7 +170,7 @@ TEST(RoundNTool, StartsAtZeroAndFilletsBothRimArcsOfTwoHalfDiscs) {
 
 TEST(RoundNTool, ValueNotFiniteOrBackAtZeroRestoresTheSnapshot) {
   Rig r;
-  CreateTargetWrap& w = AddSelected(r, Square(), 0);
+  CreateTargetWrap& w = AddSelected(r.scene, Square(), 0);
   Set(r, RoundNTool::kModeId, 0, 0);
   r.tool.Activate();
   const std::vector<unsigned char> snapshot = ModelBytes(*w.GetFocusCache()->model.Get());
