@@ -4,6 +4,8 @@
 // working plane the xy plane), selected and active; and a model of two
 // half discs sharing their diameter, each face a cubic arc and a line
 // between the same corners (2, 0) and (-2, 0).
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -15,6 +17,7 @@
 #include "element/Nurbs.h"
 #include "objects/NObj.h"
 #include "support/CreateToolRig.h"
+#include "support/RecordingControls.h"
 
 namespace edittargets {
 
@@ -51,6 +54,18 @@ inline int SetNurbsCalls(const CreateTargetWrap& w) {
   int n = 0;
   for (const std::string& c : w.calls) n += c == "SetNurbs" ? 1 : 0;
   return n;
+}
+
+// A parameter change as the host makes it: a new undo step, the value
+// handed in, then the change step.
+template <class Rig>
+void SetParam(Rig& r, std::int32_t id, double real, std::int32_t integer = 0) {
+  RecordingControls c;
+  c.inReal = real;
+  c.inLong = integer;
+  r.scene.UndoBegin("change", "");
+  ASSERT_TRUE(r.tool.SetParameter(c, id)) << id;
+  r.tool.ClearChangedRec();
 }
 
 }  // namespace edittargets

@@ -30,6 +30,7 @@
 namespace {
 
 using edittargets::AddSelected;
+using edittargets::SetParam;
 using edittargets::SetNurbsCalls;
 using edittargets::TwoHalfDiscFaces;
 using Rig = createrig::ToolRigOf<OffsetNTool>;
@@ -37,7 +38,6 @@ using Rig = createrig::ToolRigOf<OffsetNTool>;
 OffsetOpt& Options() {
   return *StoreOffsetOpt();
 }
-
 
 // A closed curve of two cubic half arcs between (2, 0) and (-2, 0).
 Nurbs* TwoHalfArcs() {
@@ -47,17 +47,6 @@ Nurbs* TwoHalfArcs() {
       curvefix::Curve(*m, {curvefix::Cubic(*m, 0, 1, 2, 3), curvefix::Cubic(*m, 3, 4, 5, 0)}, true)
           .release());
   return m.release();
-}
-
-
-
-void Set(Rig& r, std::int32_t id, double real, std::int32_t integer = 0) {
-  RecordingControls c;
-  c.inReal = real;
-  c.inLong = integer;
-  r.scene.UndoBegin("change", "");
-  ASSERT_TRUE(r.tool.SetParameter(c, id)) << id;
-  r.tool.ClearChangedRec();
 }
 
 }  // namespace
@@ -204,7 +193,7 @@ TEST(OffsetNTool, ParametersFoldEnumerationsAndFlipNegatesZero) {
       {4008, 1, OffsetOpt::kDelete, 1},
   };
   for (const Case& c : folds) {
-    Set(r, c.id, 0, c.in);
+    SetParam(r, c.id, 0, c.in);
     EXPECT_EQ(opt.GetInt(c.member), c.stored) << c.id << " " << c.in;
   }
   RecordingControls get;
@@ -247,7 +236,7 @@ TEST(OffsetNTool, StartsAtZeroAndOffsetsBothHalvesOfAClosedCurve) {
   ASSERT_EQ(r.tool.GetExecutor()->records.GetCount(), 1);
   EXPECT_FALSE(r.tool.GetExecutor()->records[0]->HasResult());
 
-  Set(r, 4004, 0.5);
+  SetParam(r, 4004, 0.5);
   ASSERT_EQ(SetNurbsCalls(w), 1);
   const Nurbs* m = w.Model();
   ASSERT_NE(m, nullptr);
@@ -272,7 +261,7 @@ TEST(OffsetNTool, StartsAtZeroAndOffsetsBothHalvesOfAClosedCurve) {
   const std::vector<unsigned char> snapshot = ModelBytes(*w.GetFocusCache()->model.Get());
   for (double v : {std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::infinity(), 0.0}) {
-    Set(r, 4004, v);
+    SetParam(r, 4004, v);
     ASSERT_NE(w.Model(), nullptr) << v;
     EXPECT_EQ(ModelBytes(*w.Model()), snapshot) << v;
     EXPECT_FALSE(r.tool.GetExecutor()->records[0]->HasResult()) << v;
@@ -283,7 +272,7 @@ TEST(OffsetNTool, SurfaceObjectsOffsetEveryDistinctBoundaryEdgeOnce) {
   Rig r;
   AddSelected(r.scene, TwoHalfDiscFaces(), 1);
   r.tool.Activate();
-  Set(r, 4004, 0.25);
+  SetParam(r, 4004, 0.25);
   ASSERT_EQ(r.tool.GetExecutor()->records.GetCount(), 1);
   const auto* op = KindCast<OffsetEdgNurbs>(r.tool.GetExecutor()->records[0]->GetResult(),
                                             OffsetEdgNurbs::kClassId);
@@ -301,7 +290,7 @@ TEST(OffsetNTool, EdgeModeDropsSelectionEntriesNamingNothing) {
     cache.edgeSelection.array.Add(e);
   r.scene.editMode = 2;
   r.tool.Activate();
-  Set(r, 4004, 0.5);
+  SetParam(r, 4004, 0.5);
   ASSERT_EQ(r.tool.GetExecutor()->records.GetCount(), 1);
   const ModifyNurbsWrap& rec = *r.tool.GetExecutor()->records[0];
   const auto* op = KindCast<OffsetCurNurbs>(rec.GetResult(), OffsetCurNurbs::kClassId);

@@ -28,11 +28,10 @@
 namespace {
 
 using edittargets::AddSelected;
+using edittargets::SetParam;
 using edittargets::SetNurbsCalls;
 using edittargets::TwoHalfDiscFaces;
 using Rig = createrig::ToolRigOf<RoundNTool>;
-
-
 
 // A closed 4 x 4 square.
 Nurbs* Square() {
@@ -49,16 +48,6 @@ Nurbs* Square() {
 RoundValOpt& Values() {
   return *StoreRoundValOpt();
 }
-
-void Set(Rig& r, std::int32_t id, double real, std::int32_t integer = 0) {
-  RecordingControls c;
-  c.inReal = real;
-  c.inLong = integer;
-  r.scene.UndoBegin("change", "");
-  ASSERT_TRUE(r.tool.SetParameter(c, id)) << id;
-  r.tool.ClearChangedRec();
-}
-
 
 }  // namespace
 
@@ -134,16 +123,16 @@ TEST(RoundNTool, DescriptionShowsBlendScaleOrTheValueByMode) {
             "real 4001 4000 'Angle Threshold' 66646772 0 0..3.1415926535897931");
   EXPECT_EQ(*blend.LineOf(4003), "cycle 4003 4000 'Mode' [Round|Chamfer|Blend]");
   EXPECT_EQ(*blend.LineOf(4004), "real 4004 4000 'Blend Scale' 66706374 0 0..100");
-  Set(r, RoundNTool::kModeId, 0, 0);
+  SetParam(r, RoundNTool::kModeId, 0, 0);
   RecordingControls round;
   r.tool.AddDescription(round);
   EXPECT_FALSE(round.Has(4004));
   EXPECT_EQ(*round.LineOf(4005),
             "real 4005 4000 'Radius-Distance' 666d6574 0 0..1.7976931348623157e+308");
   // -1 folds to the last item.
-  Set(r, RoundNTool::kModeId, 0, -1);
+  SetParam(r, RoundNTool::kModeId, 0, -1);
   EXPECT_EQ(GetTagInt(*Values().MemberTag(RoundValOpt::kMode)), 2);
-  Set(r, RoundNTool::kBlendScaleId, 250.0);
+  SetParam(r, RoundNTool::kBlendScaleId, 250.0);
   RecordingControls get;
   ASSERT_TRUE(r.tool.GetParameter(get, RoundNTool::kBlendScaleId));
   EXPECT_EQ(get.setReals[RoundNTool::kBlendScaleId], 250.0);
@@ -159,7 +148,7 @@ TEST(RoundNTool, StartsAtZeroAndFilletsBothRimArcsOfTwoHalfDiscs) {
   r.tool.Activate();
   EXPECT_EQ(Values().MemberValue<DblCell>(RoundValOpt::kVal)->value, 0.0);
   EXPECT_EQ(SetNurbsCalls(w), 0);
-  Set(r, RoundNTool::kValueId, 0.2);
+  SetParam(r, RoundNTool::kValueId, 0.2);
   ASSERT_EQ(r.tool.GetExecutor()->records.GetCount(), 1);
   const auto* op = KindCast<RoundEdgNurbs>(r.tool.GetExecutor()->records[0]->GetResult(),
                                            RoundEdgNurbs::kClassId);
@@ -171,14 +160,14 @@ TEST(RoundNTool, StartsAtZeroAndFilletsBothRimArcsOfTwoHalfDiscs) {
 TEST(RoundNTool, ValueNotFiniteOrBackAtZeroRestoresTheSnapshot) {
   Rig r;
   CreateTargetWrap& w = AddSelected(r.scene, Square(), 0);
-  Set(r, RoundNTool::kModeId, 0, 0);
+  SetParam(r, RoundNTool::kModeId, 0, 0);
   r.tool.Activate();
   const std::vector<unsigned char> snapshot = ModelBytes(*w.GetFocusCache()->model.Get());
-  Set(r, RoundNTool::kValueId, 0.5);
+  SetParam(r, RoundNTool::kValueId, 0.5);
   ASSERT_EQ(SetNurbsCalls(w), 1);
   EXPECT_NE(ModelBytes(*w.Model()), snapshot);
   for (double v : {std::numeric_limits<double>::quiet_NaN(), 0.0}) {
-    Set(r, RoundNTool::kValueId, v);
+    SetParam(r, RoundNTool::kValueId, v);
     EXPECT_EQ(ModelBytes(*w.Model()), snapshot) << v;
   }
 }
