@@ -73,6 +73,10 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<DivideNToolData>},
     {Kind::kTool, 1058786, "#$45 Refine", 0, "quarn_refine.png", "Refine Nurbs 2027.00 c4d BETA",
      nullptr, &MakeTool<RefineNToolData>},
+    {Kind::kTool, 1058784, "#$46 Offset", 0, "quarn_offset.png", "Offset Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<OffsetNToolData>},
+    {Kind::kTool, 1058787, "#$47 Round", 0, "quarn_fillet.png", "Round Nurbs 2027.00 c4d BETA",
+     nullptr, &MakeTool<RoundNToolData>},
 };
 
 maxon::HString Host(const char* text) {

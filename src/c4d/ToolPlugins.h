@@ -19,6 +19,10 @@
 #include "tools/RectNTool.h"
 #include "tools/RectSelNTool.h"
 #include "tools/RefineNTool.h"
+#include "tools/OffsetNTool.h"
+#include "tools/PointNTool.h"
+#include "tools/RectNTool.h"
+#include "tools/RoundNTool.h"
 
 namespace cinema {
 
@@ -46,5 +50,7 @@ using ExplodeNToolData = CoreToolData<ExplodeNTool>;
 using MinimizeNToolData = CoreToolData<MinimizeNTool>;
 using DivideNToolData = CoreToolData<DivideNTool>;
 using RefineNToolData = CoreToolData<RefineNTool>;
+using OffsetNToolData = CoreToolData<OffsetNTool>;
+using RoundNToolData = CoreToolData<RoundNTool>;
 
 }  // namespace cinema

@@ -151,6 +151,21 @@ class Nurbs : public BaseNurbs {
   void CollectEdgesBetweenPoints(DynamicArray<EdgTopo>& out, const std::int32_t* mask,
                                  const DynamicArray<std::int32_t>& selection) const;
 
+  // --- unique edge lists for the edge edits (NurbsUniqueEdges.cpp)
+  // Each appends to out, through SortUniqueEdges, one edge per distinct
+  // shape among its candidates; with a mask only edges of elements whose
+  // kind bits share a bit with *mask. Candidates: every edge of every
+  // element; every edge of the listed elements; the listed edges (edges may
+  // be out itself, which is then emptied after it is read). Indexes naming
+  // no element or edge are passed over.
+  static void CollectUniqueEdges(const Nurbs& model, DynamicArray<EdgTopo>& out,
+                                 const std::int32_t* mask);
+  static void CollectUniqueElemEdges(const Nurbs& model, DynamicArray<EdgTopo>& out,
+                                     const std::int32_t* mask,
+                                     const DynamicArray<std::int32_t>& elementIndexes);
+  static void CollectUniqueSelEdges(const Nurbs& model, DynamicArray<EdgTopo>& out,
+                                    const std::int32_t* mask, const DynamicArray<EdgTopo>& edges);
+
   // Moves every non-null island of the array to the end of the elements,
   // in order, nulling its entry; a full element list grows by the larger of
   // twice its count at the start (1 when empty) and the array's count. With
@@ -274,6 +289,29 @@ class Nurbs : public BaseNurbs {
 // with the half diagonal as radius. Answers the node's box.
 Box3<double> BuildElemTreeNode(BBtree<double>& node, const Container<Element>& elements,
                                IdT<double>* ids, std::int32_t first, std::int32_t count);
+
+// A candidate of the unique edge lists: the edge, then the smaller and the
+// larger model point index of its segment's first and last control points.
+struct IntPairRec {
+  EdgTopo edge;
+  std::int32_t lo;
+  std::int32_t hi;
+};
+
+// Sorts the records by point pair and appends their edges to out, leaving
+// out an edge only where it runs through the same control points as one
+// already kept: a different surface element's edge whose segment has as
+// many control points, each the same model point or within
+// kEdgeMatchAccept, in the same or reversed order. Curve edges, and edges
+// of one element, always stay. Records naming no edge of model are kept as
+// they are.
+void SortUniqueEdges(const Nurbs& model, DynamicArray<EdgTopo>& out,
+                     DynamicArray<IntPairRec>& records);
+
+// Distance (model units, absolute) within which two control points of
+// edges with the same end points count as one: the single-precision 1e-5
+// the edit tools work with.
+inline constexpr double kEdgeMatchAccept = static_cast<double>(1e-5f);
 
 // Appends to target one curve per listed edge of source, in list order: a
 // copy of the edge's segment alone, closed when the segment is closed or

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "cell/SurfEtp.h"
+#include "element/Nurbs.h"
+#include "model/EdgeKeys.h"
 
 namespace {
 
@@ -76,4 +78,27 @@ void EtpParamSel::SetFromOp(const DynamicArray<EdgTopo>& edgeList,
       ranges[i] = IntrEtpI{i, -1, valueRanges[i].first, valueRanges[i].count};
   }
   values.Assign(valueList);
+}
+
+void EtpParamSel::SetUniform(double value, EtpParamSel& sel, const Nurbs& model,
+                             const DynamicArray<EdgTopo>& edges) {
+  sel.edges.Assign(edges);
+  sel.ranges.Clear();
+  sel.values.Clear();
+  const std::int32_t n = sel.edges.GetCount();
+  if (!sel.ranges.SetCount(n)) return;
+  std::int64_t total = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const EdgTopo& e = sel.edges[i];
+    const std::int32_t k =
+        ModelHoldsEdge(model, e) ? model.elements[e.elemI]->EdgeUniquePointCount(e) : 0;
+    const std::int32_t count = k > 0 && total + k <= INT32_MAX ? k : 0;
+    sel.ranges[i] = IntrEtpI{i, -1, static_cast<std::int32_t>(total), count};
+    total += count;
+  }
+  if (!sel.values.SetCount(static_cast<std::int32_t>(total))) {
+    sel.ranges.Clear();
+    return;
+  }
+  for (double& v : sel.values) v = value;
 }

@@ -17,6 +17,8 @@
 #include "cell/Cell.h"
 #include "cell/EdgTopo.h"
 
+class Nurbs;
+
 // The run of one edge's values. 16 bytes, the same in memory and in the
 // stream.
 struct IntrEtpI {
@@ -54,6 +56,14 @@ class EtpParamSel : public Cell {
   // entry i of its value ranges, and its values, all in order.
   void SetFromOp(const DynamicArray<EdgTopo>& edgeList, const DynamicArray<Interval>& valueRanges,
                  const DynamicArray<double>& valueList);
+
+  // One value for every distinct control point of each listed edge, all
+  // equal to value: sel's edge list becomes a copy of edges (nothing copied
+  // when edges is that list), record i is (i, -1, first, k) with k the
+  // edge's unique control-point count in model (0 for an edge the model
+  // does not hold) and first the sum of the k before it.
+  static void SetUniform(double value, EtpParamSel& sel, const Nurbs& model,
+                         const DynamicArray<EdgTopo>& edges);
 
   DynamicArray<EdgTopo> edges;
   DynamicArray<IntrEtpI> ranges;

@@ -40,6 +40,8 @@
 #include "tools/NetTool.h"
 #include "tools/ObjTool.h"
 #include "tools/ObjZone.h"
+#include "tools/OffsetNTool.h"
+#include "tools/OffsetWraps.h"
 #include "tools/PivUcsConstr.h"
 #include "tools/PntSelNTool.h"
 #include "tools/PntTool.h"
@@ -52,6 +54,8 @@
 #include "tools/RectTool.h"
 #include "tools/RefineNTool.h"
 #include "tools/RefineWraps.h"
+#include "tools/RoundNTool.h"
+#include "tools/RoundWraps.h"
 #include "tools/ScreenTool.h"
 #include "tools/SelNTool.h"
 #include "tools/VectorTool.h"
@@ -149,5 +153,11 @@ bool RegisterToolsClasses() {
   // The refine tool and its executor.
   ok = RefineNTool::Register() && ok;
   ok = RefineWraps::Register() && ok;
+  // The offset tool and its executor.
+  ok = OffsetNTool::Register() && ok;
+  ok = OffsetWraps::Register() && ok;
+  // The round tool and its executor.
+  ok = RoundNTool::Register() && ok;
+  ok = RoundWraps::Register() && ok;
   return ok;
 }

@@ -56,6 +56,9 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "8 tool 1058783 \"#$43 Divide\" info 0x0 icon none help \"Divide Nurbs 2027.00 c4d BETA\" "
       "priority - disk -\n"
       "9 tool 1058786 \"#$45 Refine\" info 0x0 icon none help \"Refine Nurbs 2027.00 c4d BETA\" "
+      "8 tool 1058784 \"#$46 Offset\" info 0x0 icon none help \"Offset Nurbs 2027.00 c4d BETA\" "
+      "priority - disk -\n"
+      "9 tool 1058787 \"#$47 Round\" info 0x0 icon none help \"Round Nurbs 2027.00 c4d BETA\" "
       "priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();

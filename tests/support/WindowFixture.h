@@ -24,6 +24,7 @@
 #include "options/ParamVals.h"
 #include "options/WallWindowEnums.h"
 #include "options/WallsOpt.h"
+#include "support/ModelBytes.h"
 #include "support/Plans.h"
 
 namespace winfix {
@@ -193,15 +194,7 @@ inline void SetProfileModes(ParamWinOpt& opt, std::int32_t mode) {
     opt.MemberValue<ec_FrameProfile>(m)->Set(mode);
 }
 
-// The model's own stream (points, elements, names).
-inline std::vector<unsigned char> ModelBytes(const Nurbs& m) {
-  MemBlock block;
-  {
-    MemWriter writer(&block);
-    if (!m.Nurbs::Write(writer)) return {};
-  }
-  return curvefix::BlockBytes(block);
-}
+using ::ModelBytes;
 
 // Every point reference of every element, and every point, is finite.
 inline bool AllFinite(Nurbs& m) {
