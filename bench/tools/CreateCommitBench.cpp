@@ -12,7 +12,6 @@
 
 #include "../system/AllocCounter.h"
 #include "RegisterOnce.h"
-#include "ToolRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/TagInt.h"
 #include "element/Nurbs.h"
@@ -41,7 +40,7 @@ struct CommitRig : createrig::ToolRigOf<RectNTool> {
 };
 
 void BM_RectCommit(benchmark::State& state) {
-  if (!RegisterToolBenchClasses()) {
+  if (!RegisterOnce()) {
     state.SkipWithError("registry");
     return;
   }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "ToolRegistry.h"
+#include "RegisterOnce.h"
 #include "cell/TagInt.h"
 #include "element/Nurbs.h"
 #include "model/CloneWrapNurbs.h"
@@ -66,7 +66,7 @@ struct RefreshRig {
 };
 
 void BM_DivideRefresh(benchmark::State& state) {
-  if (!RegisterToolBenchClasses()) {
+  if (!RegisterOnce()) {
     state.SkipWithError("registry");
     return;
   }
@@ -93,7 +93,7 @@ BENCHMARK(BM_DivideRefresh)->Arg(1)->Arg(16)->Arg(256)->Unit(benchmark::kMillise
 // The floor: per object, the whole-model divide on the snapshot, its
 // complete model and one copy of the object's model.
 void BM_DivideRefreshFloor(benchmark::State& state) {
-  if (!RegisterToolBenchClasses()) {
+  if (!RegisterOnce()) {
     state.SkipWithError("registry");
     return;
   }

@@ -7,21 +7,18 @@
 #include "objects/Choice.h"
 #include "tools/ArcNTool.h"
 #include "tools/CircleNTool.h"
-#include "tools/LassoSelNTool.h"
 #include "tools/DivideNTool.h"
-#include "tools/LineNTool.h"
-#include "tools/PntSelNTool.h"
 #include "tools/ExplodeNTool.h"
 #include "tools/JoinNTool.h"
+#include "tools/LassoSelNTool.h"
 #include "tools/LineNTool.h"
 #include "tools/MinimizeNTool.h"
+#include "tools/OffsetNTool.h"
+#include "tools/PntSelNTool.h"
 #include "tools/PointNTool.h"
 #include "tools/RectNTool.h"
 #include "tools/RectSelNTool.h"
 #include "tools/RefineNTool.h"
-#include "tools/OffsetNTool.h"
-#include "tools/PointNTool.h"
-#include "tools/RectNTool.h"
 #include "tools/RoundNTool.h"
 
 namespace cinema {
@@ -47,8 +44,8 @@ using RectSelNToolData = CoreToolData<RectSelNTool>;
 using LassoSelNToolData = CoreToolData<LassoSelNTool>;
 using JoinNToolData = CoreToolData<JoinNTool>;
 using ExplodeNToolData = CoreToolData<ExplodeNTool>;
-using MinimizeNToolData = CoreToolData<MinimizeNTool>;
 using DivideNToolData = CoreToolData<DivideNTool>;
+using MinimizeNToolData = CoreToolData<MinimizeNTool>;
 using RefineNToolData = CoreToolData<RefineNTool>;
 using OffsetNToolData = CoreToolData<OffsetNTool>;
 using RoundNToolData = CoreToolData<RoundNTool>;

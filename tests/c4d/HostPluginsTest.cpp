@@ -26,8 +26,7 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
   c4dtest::TestHost t(&c4dtest::ProductStart);
   ASSERT_TRUE(t.started);
   const std::string expected =
-      "plug-ins: 10\n"
-      "plug-ins: 9\n"
+      "plug-ins: 17\n"
       "1 scene-hook 1057872 \"QuarnSceneHook\" info 0x30000001 icon - help - priority 1000 disk 0\n"
       "2 object 1060016 \"#$00 Nurbs\" info 0x484 icon none help - priority - disk 0\n"
       "3 tool 1056589 \"#$20 Point\" info 0x0 icon none help \"Create Point 2027.00 c4d BETA\" "
@@ -41,25 +40,26 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "priority - disk -\n"
       "7 tool 1056592 \"#$24 Arc\" info 0x0 icon none help \"Create Arc 2027.00 c4d BETA\" "
       "priority - disk -\n"
-      "8 tool 1060349 \"#$30 Point Select NURBS\" info 0x0 icon none help \"Point Select NURBS "
-      "2027.00 c4d BETA\" priority - disk -\n"
-      "9 tool 1060350 \"#$31 Rectangle Select NURBS\" info 0x0 icon none help \"Rectangle Select "
-      "NURBS 2027.00 c4d BETA\" priority - disk -\n"
-      "10 tool 1060351 \"#$32 Lasso Select NURBS\" info 0x0 icon none help \"Lasso Select NURBS "
-      "2027.00 c4d BETA\" priority - disk -\n";
-      "8 tool 1058789 \"#$41 Connect\" info 0x0 icon none help \"Connect Nurbs 2027.00 c4d "
-      "BETA\" priority - disk -\n"
-      "9 tool 1058790 \"#$42 Separate\" info 0x0 icon none help \"Separate Nurbs 2027.00 c4d "
-      "BETA\" priority - disk -\n"
-      "10 tool 1058785 \"#$44 Minimize\" info 0x0 icon none help \"Minimize Nurbs 2027.00 c4d "
-      "BETA\" priority - disk -\n";
-      "8 tool 1058783 \"#$43 Divide\" info 0x0 icon none help \"Divide Nurbs 2027.00 c4d BETA\" "
-      "priority - disk -\n"
-      "9 tool 1058786 \"#$45 Refine\" info 0x0 icon none help \"Refine Nurbs 2027.00 c4d BETA\" "
-      "8 tool 1058784 \"#$46 Offset\" info 0x0 icon none help \"Offset Nurbs 2027.00 c4d BETA\" "
-      "priority - disk -\n"
-      "9 tool 1058787 \"#$47 Round\" info 0x0 icon none help \"Round Nurbs 2027.00 c4d BETA\" "
-      "priority - disk -\n";
+      "8 tool 1060349 \"#$30 Point Select NURBS\" info 0x0 icon none "
+      "help \"Point Select NURBS 2027.00 c4d BETA\" priority - disk -\n"
+      "9 tool 1060350 \"#$31 Rectangle Select NURBS\" info 0x0 icon none "
+      "help \"Rectangle Select NURBS 2027.00 c4d BETA\" priority - disk -\n"
+      "10 tool 1060351 \"#$32 Lasso Select NURBS\" info 0x0 icon none "
+      "help \"Lasso Select NURBS 2027.00 c4d BETA\" priority - disk -\n"
+      "11 tool 1058789 \"#$41 Connect\" info 0x0 icon none "
+      "help \"Connect Nurbs 2027.00 c4d BETA\" priority - disk -\n"
+      "12 tool 1058790 \"#$42 Separate\" info 0x0 icon none "
+      "help \"Separate Nurbs 2027.00 c4d BETA\" priority - disk -\n"
+      "13 tool 1058783 \"#$43 Divide\" info 0x0 icon none "
+      "help \"Divide Nurbs 2027.00 c4d BETA\" priority - disk -\n"
+      "14 tool 1058785 \"#$44 Minimize\" info 0x0 icon none "
+      "help \"Minimize Nurbs 2027.00 c4d BETA\" priority - disk -\n"
+      "15 tool 1058786 \"#$45 Refine\" info 0x0 icon none "
+      "help \"Refine Nurbs 2027.00 c4d BETA\" priority - disk -\n"
+      "16 tool 1058784 \"#$46 Offset\" info 0x0 icon none "
+      "help \"Offset Nurbs 2027.00 c4d BETA\" priority - disk -\n"
+      "17 tool 1058787 \"#$47 Round\" info 0x0 icon none "
+      "help \"Round Nurbs 2027.00 c4d BETA\" priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
 }
