@@ -36,6 +36,8 @@
 #include "tools/RectCorn.h"
 #include "tools/RectNTool.h"
 #include "tools/RectTool.h"
+#include "tools/RotNurbs.h"
+#include "tools/ScaleNurbs.h"
 #include "tools/ScreenTool.h"
 #include "tools/VectorTool.h"
 #include "tools/Zone.h"
@@ -104,5 +106,7 @@ bool RegisterToolsClasses() {
   // The transform results: never stored, made by id only as plain cells.
   ok = ModifyNurbs::Register() && ok;
   ok = MoveNurbs::Register() && ok;
+  ok = RotNurbs::Register() && ok;
+  ok = ScaleNurbs::Register() && ok;
   return ok;
 }

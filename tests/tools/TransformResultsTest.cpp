@@ -281,6 +281,8 @@ TEST(TransformResults, RegistryNamesAndParents) {
       {
           {"MODIFNURBSD", 0x15D38682A19444BCull, 0xD6DA80DE5521EBB2ull},
           {"MOVENURBSD", 0xE91D7780663B9E15ull, 0x15D38682A19444BCull},
+          {"ROTNURBSD", 0xF7E884F703C59DD6ull, 0x15D38682A19444BCull},
+          {"SCALENURBSD", 0x9E74CA0F9A4C3154ull, 0x15D38682A19444BCull},
       },
       Cell::kClassId);
   EXPECT_EQ(Nurbs::kClassId, 0xD6DA80DE5521EBB2ull);
