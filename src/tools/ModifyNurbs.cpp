@@ -36,7 +36,9 @@ std::int32_t ModifyNurbs::AddPoint(std::int32_t s) {
   const Interval run = src->points.TopoRun(s);
   for (std::int32_t k = run.first; k < run.first + run.count; ++k) {
     const std::int32_t e = src->points.topo[k].elemI;
-    if (e >= 0 && e < moves.touched.GetCount()) moves.touched[e] = 1;
+    if (e < 0 || e >= moves.touched.GetCount() || moves.touched[e] != 0) continue;
+    moves.touched[e] = 1;
+    moves.touchedElements.Add(e);
   }
   return i;
 }
@@ -137,6 +139,7 @@ void ModifyNurbs::Rebuild() {
   moves.replaces.Clear();
   moves.pointMap.Clear();
   moves.touched.Clear();
+  moves.touchedElements.Clear();
   const Nurbs* src = source.Get();
   if (src == nullptr) return;
   const std::int32_t pointCount = src->points.GetCount();

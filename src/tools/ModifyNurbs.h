@@ -63,8 +63,9 @@ class ModifyNurbs : public Nurbs {
   void MoveCurvePoint(const EdgTopoT<double>& at);
 
   // What the wrap applies: positions and replaced source points of the
-  // moved ones, one touched byte per source element, one map entry per
-  // source point. Empty before Rebuild and for a dead source.
+  // moved ones, one touched byte per source element and the list of the
+  // touched ones, one map entry per source point. Empty before Rebuild and
+  // for a dead source.
   const PointMoves& Moves() const { return moves; }
   Nurbs* GetSource() const { return source.Get(); }
 

@@ -139,6 +139,9 @@ TEST(TransformResults, SelectionsMoveTheirPointsOnceAndTouchTheElementsUsingThem
     const PointMoves& mv = r.Moves();
     EXPECT_EQ(Replaced(mv), c.moved) << c.what;
     EXPECT_EQ(Touched(mv), c.touched) << c.what;
+    std::vector<std::int32_t> listed(mv.touchedElements.begin(), mv.touchedElements.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, c.touched) << c.what;
     ASSERT_EQ(mv.pointMap.GetCount(), 25) << c.what;
     ASSERT_EQ(mv.touched.GetCount(), 4) << c.what;
     ASSERT_EQ(r.points.GetCount(), mv.positions.GetCount()) << c.what;
