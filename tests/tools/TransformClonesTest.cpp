@@ -17,10 +17,14 @@
 #include "element/Quad.h"
 #include "element/QuadFixture.h"
 #include "ops/ModelFixtures.h"
+#include "support/TransformFixtures.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/RotNurbs.h"
 
 namespace {
+
+using xformfix::ExpectNear;
+using xformfix::ListCell;
 
 using curvefix::PosOf;
 using curvefix::V3;
@@ -45,13 +49,6 @@ std::unique_ptr<Nurbs> Source() {
   m->elements[2]->attr = 5;
   m->BuildPointTopology();
   return m;
-}
-
-template <class C, class R>
-std::unique_ptr<Cell> ListCell(std::vector<R> records) {
-  auto c = std::make_unique<C>();
-  for (const R& r : records) c->array.Add(r);
-  return c;
 }
 
 // Axes of length 2: the world move (2, 0, 4) is (1, 0, 2) in the model.
@@ -192,10 +189,7 @@ TEST(TransformClones, RotatedCopiesStandAtMultiplesOfTheAngle) {
   ASSERT_EQ(r->points.GetCount(), 12);
   const V3 want[] = {{0, 8, 0}, {-8, 0, 0}, {0, -8, 0}};
   for (int v = 0; v < 3; ++v) {
-    const V3 got = PosOf(*r, 9 + v);
-    EXPECT_NEAR(got.x, want[v].x, 1e-12) << v;
-    EXPECT_NEAR(got.y, want[v].y, 1e-12) << v;
-    EXPECT_NEAR(got.z, want[v].z, 1e-12) << v;
+    ExpectNear(PosOf(*r, 9 + v), want[v], 1e-12, "rotated copy");
     EXPECT_EQ(r->points.points[9 + v].state, 2);
   }
   EXPECT_EQ(RotNurbs::BuildRotatedClones(*src, points.get(), Frame(), pivot, 0.0, 3), nullptr);

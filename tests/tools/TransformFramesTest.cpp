@@ -10,6 +10,7 @@
 
 #include "cell/DArPntICell.h"
 #include "element/CurveFixture.h"
+#include "support/TransformFixtures.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/RotCSys.h"
 #include "tools/RotNurbs.h"
@@ -17,14 +18,10 @@
 
 namespace {
 
+using xformfix::ExpectNear;
+
 using V3 = Vec3<double>;
 using Frame = CSys<double>;
-
-void ExpectNear(const V3& got, const V3& want, double tol, const char* what) {
-  EXPECT_NEAR(got.x, want.x, tol) << what;
-  EXPECT_NEAR(got.y, want.y, tol) << what;
-  EXPECT_NEAR(got.z, want.z, tol) << what;
-}
 
 // A regular frame maps world vectors to the coordinates it was built from;
 // a singular one gets each axis on its own, a zero axis giving 0.

@@ -19,10 +19,14 @@
 #include "geom/NSeg3.h"
 #include "ops/ModelFixtures.h"
 #include "support/RegistryRows.h"
+#include "support/TransformFixtures.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/MoveNurbs.h"
 
 namespace {
+
+using xformfix::ExpectNear;
+using xformfix::ListCell;
 
 using curvefix::PosOf;
 using curvefix::V3;
@@ -50,13 +54,6 @@ std::vector<std::int32_t> Range(std::int32_t first, std::int32_t end,
   for (std::int32_t i = first; i < end; ++i)
     if (std::find(without.begin(), without.end(), i) == without.end()) out.push_back(i);
   return out;
-}
-
-template <class C, class R>
-std::unique_ptr<Cell> ListCell(std::vector<R> records) {
-  auto c = std::make_unique<C>();
-  for (const R& r : records) c->array.Add(r);
-  return c;
 }
 
 // The moved source points, ascending.
@@ -272,9 +269,8 @@ TEST(TransformResults, TheDraggedCurvePassesThroughTheDraggedPosition) {
       }
       ASSERT_TRUE(ApplyPointMoves(r.Moves(), *m));
       const V3 after = CurveAt(*m, t), want = before + kMove;
-      EXPECT_NEAR(after.x, want.x, 1e-10) << c.what << " t " << t;
-      EXPECT_NEAR(after.y, want.y, 1e-10) << c.what << " t " << t;
-      EXPECT_NEAR(after.z, want.z, 1e-10) << c.what << " t " << t;
+      SCOPED_TRACE(t);
+      ExpectNear(after, want, 1e-10, c.what);
     }
   }
 }
