@@ -38,7 +38,12 @@ std::int32_t ModifyNurbs::AddPoint(std::int32_t s) {
     const std::int32_t e = src->points.topo[k].elemI;
     if (e < 0 || e >= moves.touched.GetCount() || moves.touched[e] != 0) continue;
     moves.touched[e] = 1;
-    moves.touchedElements.Add(e);
+    // Without room for the list, applying finds the touched ones by their
+    // bytes instead.
+    if (!listLost && !moves.touchedElements.Add(e)) {
+      moves.touchedElements.Clear();
+      listLost = true;
+    }
   }
   return i;
 }
@@ -140,6 +145,7 @@ void ModifyNurbs::Rebuild() {
   moves.pointMap.Clear();
   moves.touched.Clear();
   moves.touchedElements.Clear();
+  listLost = false;
   const Nurbs* src = source.Get();
   if (src == nullptr) return;
   const std::int32_t pointCount = src->points.GetCount();

@@ -115,4 +115,6 @@ class ModifyNurbs : public Nurbs {
 
   SSlave<Nurbs, Cell> source;
   PointMoves moves;
+  // The list of touched elements could not grow and stays empty.
+  bool listLost = false;
 };
