@@ -137,11 +137,11 @@ Element* CurSurface::Clone(Nurbs* owner) const {
   return copy;
 }
 
-Element* CurSurface::NewTransformed(Nurbs*, const Frame& frame, int mode) const {
-  auto* copy = new CurSurface(nurbs);
+Element* CurSurface::NewTransformed(Nurbs* owner, const Frame& frame, int mode) const {
+  auto* copy = new CurSurface(owner);
   copy->winding = GetWinding();
   for (const NurbsCurve* l : loops) {
-    Element* c = l != nullptr ? l->NewTransformed(nurbs, frame, mode) : nullptr;
+    Element* c = l != nullptr ? l->NewTransformed(owner, frame, mode) : nullptr;
     if (c == nullptr) {
       delete copy;
       return nullptr;

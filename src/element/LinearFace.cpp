@@ -69,8 +69,8 @@ Element* LinearFace<N, C>::Clone(Nurbs* owner) const {
 }
 
 template <int N, class C>
-Element* LinearFace<N, C>::NewTransformed(Nurbs*, const Frame& frame, int mode) const {
-  auto* copy = static_cast<LinearFace*>(New(nurbs));
+Element* LinearFace<N, C>::NewTransformed(Nurbs* owner, const Frame& frame, int mode) const {
+  auto* copy = static_cast<LinearFace*>(New(owner));
   copy->id = id;
   copy->matI = matI;
   copy->attr = attr;

@@ -36,7 +36,14 @@ std::int32_t ModifyNurbs::AddPoint(std::int32_t s) {
   const Interval run = src->points.TopoRun(s);
   for (std::int32_t k = run.first; k < run.first + run.count; ++k) {
     const std::int32_t e = src->points.topo[k].elemI;
-    if (e >= 0 && e < moves.touched.GetCount()) moves.touched[e] = 1;
+    if (e < 0 || e >= moves.touched.GetCount() || moves.touched[e] != 0) continue;
+    moves.touched[e] = 1;
+    // Without room for the list, applying finds the touched ones by their
+    // bytes instead.
+    if (!listLost && !moves.touchedElements.Add(e)) {
+      moves.touchedElements.Clear();
+      listLost = true;
+    }
   }
   return i;
 }
@@ -137,6 +144,8 @@ void ModifyNurbs::Rebuild() {
   moves.replaces.Clear();
   moves.pointMap.Clear();
   moves.touched.Clear();
+  moves.touchedElements.Clear();
+  listLost = false;
   const Nurbs* src = source.Get();
   if (src == nullptr) return;
   const std::int32_t pointCount = src->points.GetCount();

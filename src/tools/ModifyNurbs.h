@@ -63,10 +63,42 @@ class ModifyNurbs : public Nurbs {
   void MoveCurvePoint(const EdgTopoT<double>& at);
 
   // What the wrap applies: positions and replaced source points of the
-  // moved ones, one touched byte per source element, one map entry per
-  // source point. Empty before Rebuild and for a dead source.
+  // moved ones, one touched byte per source element and the list of the
+  // touched ones, one map entry per source point. Empty before Rebuild and
+  // for a dead source.
   const PointMoves& Moves() const { return moves; }
   Nurbs* GetSource() const { return source.Get(); }
+
+  // --- object-local frames and clone sets, shared by the transform tools
+  // (ModifyNurbsClones.cpp).
+  // out takes world points into frame's coordinates by out.ToGlobal: the
+  // reciprocal basis, exact on scaled and sheared frames. A singular frame
+  // gives false, each axis a then taken on its own as a / |a|^2 and a zero
+  // axis as 0.
+  static bool ReciprocalAxes(const CSys<double>& frame, CSys<double>& out);
+  // The world vector d in frame's coordinates, through ReciprocalAxes.
+  static Vec3<double> LocalVector(const Vec3<double>& d, const CSys<double>& frame);
+  // The drag and move tools' clone set, owned by the caller: source plus
+  // count copies of the selected items, copy i moved by i x T, T being d in
+  // frame's coordinates. Null for a T of exactly 0, or as NewCloneSet.
+  static Nurbs* BuildTranslatedClones(const Nurbs& source, const Cell* selection,
+                                      const CSys<double>& frame, std::int32_t count,
+                                      const Vec3<double>& d);
+  // The start of a clone set, owned by the caller: a copy of source without
+  // incidence (the copies change the elements; it is built anew when
+  // needed). Null when count copies of the selection could pass the model's
+  // 32-bit point or element counts.
+  static Nurbs* NewCloneSet(const Nurbs& source, const Cell* selection, std::int32_t count);
+  // Whether one copy of the selection adds anything at all.
+  static bool CopiesSomething(const Nurbs& source, const Cell* selection);
+  // Appends one copy of the selected items of source to result, mapped by
+  // map (its ToGlobal), through the models' copy routines: a DArEtpCell's
+  // edges as new curves (every element whole for an empty list), a
+  // DArPntICell's points as free new points (every point), a DArElemICell's
+  // elements with their points and names (every element). Any other cell
+  // adds nothing.
+  static void AddCloneCopy(Nurbs& result, const Nurbs& source, const Cell* selection,
+                           const CSys<double>& map);
 
   // Cleared by Rebuild: the result never reads its cell afterwards.
   const Cell* selection = nullptr;
@@ -83,4 +115,6 @@ class ModifyNurbs : public Nurbs {
 
   SSlave<Nurbs, Cell> source;
   PointMoves moves;
+  // The list of touched elements could not grow and stays empty.
+  bool listLost = false;
 };

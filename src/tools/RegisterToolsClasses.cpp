@@ -54,8 +54,10 @@
 #include "tools/RectTool.h"
 #include "tools/RefineNTool.h"
 #include "tools/RefineWraps.h"
+#include "tools/RotNurbs.h"
 #include "tools/RoundNTool.h"
 #include "tools/RoundWraps.h"
+#include "tools/ScaleNurbs.h"
 #include "tools/ScreenTool.h"
 #include "tools/SelNTool.h"
 #include "tools/VectorTool.h"
@@ -147,9 +149,6 @@ bool RegisterToolsClasses() {
   // The minimize tool and its executor.
   ok = MinimizeNTool::Register() && ok;
   ok = MinimizeWraps::Register() && ok;
-  // The transform results: never stored, made by id only as plain cells.
-  ok = ModifyNurbs::Register() && ok;
-  ok = MoveNurbs::Register() && ok;
   // The refine tool and its executor.
   ok = RefineNTool::Register() && ok;
   ok = RefineWraps::Register() && ok;
@@ -159,5 +158,10 @@ bool RegisterToolsClasses() {
   // The round tool and its executor.
   ok = RoundNTool::Register() && ok;
   ok = RoundWraps::Register() && ok;
+  // The transform results: never stored, made by id only as plain cells.
+  ok = ModifyNurbs::Register() && ok;
+  ok = MoveNurbs::Register() && ok;
+  ok = RotNurbs::Register() && ok;
+  ok = ScaleNurbs::Register() && ok;
   return ok;
 }

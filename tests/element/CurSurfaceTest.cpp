@@ -476,9 +476,13 @@ TEST(CurSurface, CopiesReplaceTheLoopsAndDropTheCaches) {
   EXPECT_TRUE(clone->IsEqual(*f));
   // Moved by a frame: the box follows.
   CSys<double> shift({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 5});
-  std::unique_ptr<Element> moved(f->NewTransformed(m.get(), shift, 0));
+  Nurbs elsewhere;
+  std::unique_ptr<Element> moved(f->NewTransformed(&elsewhere, shift, 0));
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(moved->box.min.z, 5);
+  // The copy and its loops belong to the model they are made for.
+  EXPECT_EQ(moved->nurbs, &elsewhere);
+  EXPECT_EQ(static_cast<CurSurface&>(*moved).loops[0]->nurbs, &elsewhere);
   EXPECT_EQ(static_cast<CurSurface&>(*moved).winding, 0);
 }
 

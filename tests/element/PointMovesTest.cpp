@@ -59,19 +59,40 @@ TEST(PointMoves, AnUntouchedElementKeepsItsReferences) {
   EXPECT_EQ(m->elements[1]->box.max.z, 0.0);
 }
 
+// A builder that lists the touched elements has only those visited: the
+// cost of applying is then the moved points and their elements.
+TEST(PointMoves, ListedTouchedElementsAreTheOnlyOnesVisited) {
+  auto m = LineAndTriangle();
+  PointMoves moves = MovePointOne(*m);
+  moves.touchedElements.Add(1);
+  ASSERT_TRUE(ApplyPointMoves(moves, *m));
+  EXPECT_EQ(PosOf(*m, 1), (V3{1, 0, 2}));
+  EXPECT_EQ(m->elements[0]->box.max.z, 0.0);
+  EXPECT_EQ(m->elements[1]->box.max.z, 2.0);
+}
+
 TEST(PointMoves, ARecordThatDoesNotFitChangesNothing) {
   struct Case {
     const char* what;
     void (*spoil)(PointMoves&);
   };
   const Case cases[] = {
-      {"a position without its point", [](PointMoves& m) { m.positions.Add(V3{9, 9, 9}); }},
+      {"a position without its point",
+       [](PointMoves& m) {
+         m.positions.Add(V3{9, 9, 9});
+       }},
       {"a replaced point past the table", [](PointMoves& m) { m.replaces[0] = 5; }},
       {"a negative replaced point", [](PointMoves& m) { m.replaces[0] = -1; }},
       {"a touched byte too few", [](PointMoves& m) { m.touched.SetCount(1); }},
       {"a map entry too many", [](PointMoves& m) { m.pointMap.Add(-1); }},
       {"a map entry past the moves", [](PointMoves& m) { m.pointMap[2] = 1; }},
       {"a map entry below -1", [](PointMoves& m) { m.pointMap[2] = -2; }},
+      {"a listed element that is not touched",
+       [](PointMoves& m) {
+         m.touched[1] = 0;
+         m.touchedElements.Add(1);
+       }},
+      {"a listed element past the elements", [](PointMoves& m) { m.touchedElements.Add(2); }},
   };
   for (const Case& c : cases) {
     auto m = LineAndTriangle();

@@ -361,9 +361,10 @@ TEST(QuadEdits, CopiesTransformsNumberingAndDrawing) {
   EXPECT_FALSE(into.IsEqual(*q));
 
   const CSys<double> shift({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 2});
-  std::unique_ptr<Element> moved(q->NewTransformed(nullptr, shift, 0));
+  Nurbs elsewhere;
+  std::unique_ptr<Element> moved(q->NewTransformed(&elsewhere, shift, 0));
   const auto& mq = static_cast<const Quad&>(*moved);
-  EXPECT_EQ(mq.nurbs, m.get());
+  EXPECT_EQ(mq.nurbs, &elsewhere);
   EXPECT_EQ(mq.pnt[2].pos, (V3{4, 4, 2}));
   EXPECT_EQ(mq.pnt[2].index, -1);
   EXPECT_EQ(mq.box.min, (V3{0, 0, 2}));

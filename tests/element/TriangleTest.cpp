@@ -235,9 +235,10 @@ TEST(TriangleEdits, CopiesTransformsAndNumbering) {
   into.CopyFrom(*t);
   EXPECT_TRUE(into.IsEqual(*t));
   const CSys<double> shift({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 2});
-  std::unique_ptr<Element> moved(t->NewTransformed(nullptr, shift, 0));
+  Nurbs elsewhere;
+  std::unique_ptr<Element> moved(t->NewTransformed(&elsewhere, shift, 0));
   const auto& mt = static_cast<const Triangle&>(*moved);
-  EXPECT_EQ(mt.nurbs, m.get());
+  EXPECT_EQ(mt.nurbs, &elsewhere);
   EXPECT_EQ(mt.pnt[1].pos, (V3{4, 0, 2}));
   EXPECT_EQ(mt.pnt[1].index, -1);
   EXPECT_EQ(mt.box.min, (V3{0, 0, 2}));

@@ -19,10 +19,14 @@
 #include "geom/NSeg3.h"
 #include "ops/ModelFixtures.h"
 #include "support/RegistryRows.h"
+#include "support/TransformFixtures.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/MoveNurbs.h"
 
 namespace {
+
+using xformfix::ExpectNear;
+using xformfix::ListCell;
 
 using curvefix::PosOf;
 using curvefix::V3;
@@ -50,13 +54,6 @@ std::vector<std::int32_t> Range(std::int32_t first, std::int32_t end,
   for (std::int32_t i = first; i < end; ++i)
     if (std::find(without.begin(), without.end(), i) == without.end()) out.push_back(i);
   return out;
-}
-
-template <class C, class R>
-std::unique_ptr<Cell> ListCell(std::vector<R> records) {
-  auto c = std::make_unique<C>();
-  for (const R& r : records) c->array.Add(r);
-  return c;
 }
 
 // The moved source points, ascending.
@@ -139,6 +136,9 @@ TEST(TransformResults, SelectionsMoveTheirPointsOnceAndTouchTheElementsUsingThem
     const PointMoves& mv = r.Moves();
     EXPECT_EQ(Replaced(mv), c.moved) << c.what;
     EXPECT_EQ(Touched(mv), c.touched) << c.what;
+    std::vector<std::int32_t> listed(mv.touchedElements.begin(), mv.touchedElements.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, c.touched) << c.what;
     ASSERT_EQ(mv.pointMap.GetCount(), 25) << c.what;
     ASSERT_EQ(mv.touched.GetCount(), 4) << c.what;
     ASSERT_EQ(r.points.GetCount(), mv.positions.GetCount()) << c.what;
@@ -269,9 +269,8 @@ TEST(TransformResults, TheDraggedCurvePassesThroughTheDraggedPosition) {
       }
       ASSERT_TRUE(ApplyPointMoves(r.Moves(), *m));
       const V3 after = CurveAt(*m, t), want = before + kMove;
-      EXPECT_NEAR(after.x, want.x, 1e-10) << c.what << " t " << t;
-      EXPECT_NEAR(after.y, want.y, 1e-10) << c.what << " t " << t;
-      EXPECT_NEAR(after.z, want.z, 1e-10) << c.what << " t " << t;
+      SCOPED_TRACE(t);
+      ExpectNear(after, want, 1e-10, c.what);
     }
   }
 }
@@ -281,6 +280,8 @@ TEST(TransformResults, RegistryNamesAndParents) {
       {
           {"MODIFNURBSD", 0x15D38682A19444BCull, 0xD6DA80DE5521EBB2ull},
           {"MOVENURBSD", 0xE91D7780663B9E15ull, 0x15D38682A19444BCull},
+          {"ROTNURBSD", 0xF7E884F703C59DD6ull, 0x15D38682A19444BCull},
+          {"SCALENURBSD", 0x9E74CA0F9A4C3154ull, 0x15D38682A19444BCull},
       },
       Cell::kClassId);
   EXPECT_EQ(Nurbs::kClassId, 0xD6DA80DE5521EBB2ull);
