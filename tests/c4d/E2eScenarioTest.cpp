@@ -129,6 +129,52 @@ std::vector<V3> TopCircleSamples() {
   return out;
 }
 
+// An arc of radius r about the origin of the top view from angle 0 (the
+// point (r, 0, 0)) counter-clockwise in the drawing plane (world x, z) over
+// the given number of rational quarters, each as its spline samples it: 16
+// equal parameter steps, then the end. On a rational quadratic arc the
+// tangent of the half angle from the piece's middle grows linearly with the
+// parameter: the sample at t lies at pi/4 + 2 atan((2t - 1) tan(pi/8)) into
+// its quarter.
+std::vector<V3> TopArcSamples(double r, int quarters) {
+  const double pi = std::acos(-1.0);
+  std::vector<V3> out;
+  for (int q = 0; q < quarters; ++q)
+    for (int k = 0; k < 16; ++k) {
+      const double a = q * pi / 2 + pi / 4 + 2 * std::atan((2 * (k / 16.0) - 1) * std::tan(pi / 8));
+      out.push_back({r * std::cos(a), 0, r * std::sin(a)});
+    }
+  const double end = quarters * pi / 2;
+  out.push_back({r * std::cos(end), 0, r * std::sin(end)});
+  return out;
+}
+
+// The prism of the unit circle between the drawing plane and y = 1: each of
+// the four cubic quarters (handles 4/3 tan(pi/8) long, counter-clockwise
+// from (1, 0, 0) in the plane of world x and z) in 24 equal parameter steps,
+// on both rings.
+std::vector<V3> TopCubicPrismVertices() {
+  const double h = 4.0 / 3.0 * std::tan(std::acos(-1.0) / 8);
+  const double quarters[4][4][2] = {{{1, 0}, {1, h}, {h, 1}, {0, 1}},
+                                    {{0, 1}, {-h, 1}, {-1, h}, {-1, 0}},
+                                    {{-1, 0}, {-1, -h}, {-h, -1}, {0, -1}},
+                                    {{0, -1}, {h, -1}, {1, -h}, {1, 0}}};
+  std::vector<V3> out;
+  for (const double y : {0.0, 1.0})
+    for (const auto& c : quarters)
+      for (int k = 0; k < 24; ++k) {
+        const double t = k / 24.0, u = 1 - t;
+        const double b[4] = {u * u * u, 3 * t * u * u, 3 * t * t * u, t * t * t};
+        V3 p{0, y, 0};
+        for (int i = 0; i < 4; ++i) {
+          p.x += b[i] * c[i][0];
+          p.z += b[i] * c[i][1];
+        }
+        out.push_back(p);
+      }
+  return out;
+}
+
 struct Scenario {
   fs::path folder;
   const char* name;
@@ -162,13 +208,12 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "rect_e9.scn", scenarios / "rect_e9.out", "rect_e9.obj", two, 0, 2},
       {scenarios, "line.scn", scenarios / "line.out", "line.obj", {{0, 0, 0}, {1, 0, 0}}, 0, 1},
       {scenarios, "circle.scn", scenarios / "circle.out", "circle.obj", TopCircleSamples(), 0, 1},
-      // The arc's OBJ samples its pieces by the host's spline cache; the
-      // command-line run pins its counts.
-      {scenarios, "arc.scn", scenarios / "arc.out", "", {}, 0, 0},
+      // Half a turn of radius 2: two rational quarters, (2, 0, 0) to (-2, 0, 0).
+      {scenarios, "arc.scn", scenarios / "arc.out", "arc.obj", TopArcSamples(2, 2), 0, 1},
       {scenarios, "point.scn", scenarios / "point.out", "point.obj", {}, 0, 0},
-      // The prism's cubic quarters are sampled by the polygon cache; the
-      // command-line run pins its counts.
-      {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "", {}, 0, 0},
+      // 96 side quads and the two caps of 96 corners, each in 94 triangles.
+      {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "circle_prism.obj",
+       TopCubicPrismVertices(), 96 + 2 * 94, 0},
       {scenarios, "tool_switch.scn", scenarios / "tool_switch.out", "tool_switch.obj", switched, 0,
        2},
       {scenarios, "sel_click.scn", scenarios / "sel_click.out", "", {}, 0, 0},

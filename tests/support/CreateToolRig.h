@@ -354,8 +354,10 @@ inline bool RegisterParamStandIns() {
 }
 
 // The top view (its working plane y = 0) in the scene's viewport and focus,
-// handed to the tool's construction sub-tool as the focus hands it over.
+// handed to the tool's construction sub-tool as the focus hands it over;
+// 20 pixels a unit, so that points a unit apart lie beyond the grip radius.
 inline void UseTopView(CreateScene& scene, CreateNTool& tool) {
+  scene.vpt->pixelSize = 0.05;
   scene.vpt->SetAxisView(1);
   scene.focus.ucs.SetFrame(AxisViewPlane(1), 1);
   if (CsTool* sub = tool.GetCsToolForEdit()) sub->WorkUcs().CopyFrom(scene.focus.ucs);
@@ -366,7 +368,9 @@ inline void UseTopView(CreateScene& scene, CreateNTool& tool) {
 inline std::int32_t Send(CreateScene& scene, CreateNTool& tool, std::int32_t type,
                          const Vec3<double>& p) {
   const Vec3<double> z = scene.vpt->viewPlane.zAxis;
-  scene.event->At(type, *scene.vpt, p + z * 100.0, z * -1.0);
+  // At p's pixel, clear of the viewport buttons in the corner.
+  const Vec2<double> pixel = scene.vpt->WorldToScreen(p);
+  scene.event->At(type, *scene.vpt, p + z * 100.0, z * -1.0, 0, 0, pixel.x, pixel.y);
   const std::int32_t handled = tool.ProcessEvent();
   tool.ClearChangedRec();
   return handled;

@@ -67,6 +67,23 @@ StandIn& SetParamTarget(Rig& r) {
   return *obj;
 }
 
+// The scene answers query true (none for 0) and, unless it is the
+// parametric objects' query, that one false.
+void SceneCreates(Rig& r, std::uint64_t query) {
+  if (query != 0) r.scene.answers.insert(query);
+  if (query != Scene_IsCreatingParamObj::kClassId)
+    r.scene.refused.insert(Scene_IsCreatingParamObj::kClassId);
+}
+
+// The rectangle tool's "Primitive" rows in the create mode while the scene
+// creates what query asks.
+void AddPrimitiveRows(Rig& r, std::uint64_t query, std::int32_t mode, RecordingControls& c) {
+  SceneCreates(r, query);
+  SetCreateMode(r, mode);
+  r.tool.ResetTool();
+  AddPrimitiveOptions(r.tool, c, true);
+}
+
 bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
   for (std::int32_t i : ids)
     if (i == id) return true;
@@ -174,13 +191,8 @@ TEST(CreateOptGroupsTest, PrimitiveRowsFollowTheModes) {
   };
   for (const Case& k : cases) {
     Rig r;
-    if (k.query != 0) r.scene.answers.insert(k.query);
-    if (k.query != Scene_IsCreatingParamObj::kClassId)
-      r.scene.refused.insert(Scene_IsCreatingParamObj::kClassId);
-    SetCreateMode(r, k.mode);
-    r.tool.ResetTool();
     RecordingControls c;
-    AddPrimitiveOptions(r.tool, c, true);
+    AddPrimitiveRows(r, k.query, k.mode, c);
     for (std::int32_t id : k.shown) EXPECT_TRUE(c.Has(id)) << k.what << " " << id;
     for (std::int32_t id : k.hidden) EXPECT_FALSE(c.Has(id)) << k.what << " " << id;
   }
@@ -303,13 +315,8 @@ TEST(CreateOptGroupsTest, PresetsPanelsFollowTheModeInTheRigsFolder) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.mode);
     Rig r;
-    if (k.query != 0) r.scene.answers.insert(k.query);
-    if (k.query != Scene_IsCreatingParamObj::kClassId)
-      r.scene.refused.insert(Scene_IsCreatingParamObj::kClassId);
-    SetCreateMode(r, k.mode);
-    r.tool.ResetTool();
     RecordingControls c;
-    AddPrimitiveOptions(r.tool, c, true);
+    AddPrimitiveRows(r, k.query, k.mode, c);
     if (k.label == nullptr) {
       EXPECT_FALSE(c.Has(kLibGroup));
       continue;
@@ -384,9 +391,7 @@ TEST(CreateOptGroupsTest, PresetsButtonsOfObjectPanelsGoToTheLastParametricObjec
     SCOPED_TRACE(k.mode);
     for (bool matching : {true, false}) {
       Rig r;
-      r.scene.answers.insert(k.query);
-      if (k.query != Scene_IsCreatingParamObj::kClassId)
-        r.scene.refused.insert(Scene_IsCreatingParamObj::kClassId);
+      SceneCreates(r, k.query);
       SetCreateMode(r, k.mode);
       StoreWidth().value = 25;
       // A parametric object of another class is handed nothing.

@@ -22,6 +22,7 @@
 #include "options/WindowsToolOpt.h"
 #include "support/CreateToolRig.h"
 #include "support/RecordingControls.h"
+#include "tools/DrawingToolOps.h"
 #include "tools/LineNTool.h"
 #include "tools/NetPnt.h"
 
@@ -40,9 +41,8 @@ struct LineRig {
     target = &scene.AddNurbsTarget();
     scene.active = target;
     // The top view's plane, y = 0, as the host hands it over.
-    scene.focus.ucs.SetFrame(kTop, 1);
+    createrig::UseTopView(scene, tool);
     tool.Activate();
-    Net().WorkUcs().CopyFrom(scene.focus.ucs);
   }
   ~LineRig() { tool.Deactivate(); }
   NetTool& Net() { return *tool.SubTool(); }
@@ -50,13 +50,10 @@ struct LineRig {
     return *OptHolder().Get()->MemberValue<CreateNToolOpt>(Opt::kCreateOpt);
   }
   ChainToolOpt& Line() { return *OptHolder().Get()->MemberValue<ChainToolOpt>(Opt::kLine); }
+  // One click per point through the tool's mouse path, each with its change
+  // step.
   void Chain(std::initializer_list<V3> pts) {
-    // As a press does: the chain holds a shape from its first point on.
-    EditTagInt(*Net().GetMember(CsTool::kPhase), 1);
-    for (const V3& p : pts) {
-      Net().AddPoint(p);
-      Net().ClearChangedRec();
-    }
+    for (const V3& p : pts) createrig::Click(scene, tool, p);
   }
   void Step() {
     tool.SetChanged();
@@ -189,8 +186,10 @@ TEST(LineNToolTest, WallWithoutLinkedThicknessGivesNothing) {
   LineRig r;
   r.Create().MemberValue<ec_CreateMode>(CreateNToolOpt::kCreateMode)->Set(4);
   r.Chain({P(0, 0), P(1, 0)});
+  // The clicks' change steps linked the thickness; a commit without that
+  // reset finds it unlinked.
+  for (std::int32_t m : {CsTool::kThickSide, CsTool::kThickVal}) UnlinkToolOption(*r.Net().GetMember(m));
   SObject<Nurbs> holder;
-  // Commit without ResetTool: the thickness members stay unlinked.
   EXPECT_EQ(r.tool.Commit(holder, nullptr), nullptr);
   ASSERT_NE(holder.Get(), nullptr);
   EXPECT_EQ(holder.Get()->elements.GetCount(), 0);

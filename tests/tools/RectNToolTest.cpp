@@ -23,6 +23,7 @@
 #include "scene/ButKinds.h"
 #include "support/CreateToolRig.h"
 #include "support/RecordingControls.h"
+#include "support/TestViewport.h"
 #include "tools/RectNTool.h"
 
 namespace {
@@ -281,4 +282,98 @@ TEST(RectNToolTest, ARecognisedRectangleIsTakenOverAndReplaced) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->elements.GetCount(), 1);
   r.scene.focus.activePattern = SSlave<BasePattern<double>>();
+}
+
+namespace {
+
+// The top view, then the activation.
+void ActivateInTopView(Rig& r) {
+  createrig::UseTopView(r.scene, r.tool);
+  r.tool.Activate();
+}
+
+// A rectangle (0, 0, 0)-(2, 0, 1) drawn by a press, a drag and the release.
+void DrawByMouse(Rig& r) {
+  createrig::Gesture(r.scene, r.tool, {{0, 0, 0}, {1, 0, 0.5}, {2, 0, 1}});
+}
+
+void SetBool(Rig& r, std::int32_t cur, std::int32_t sur) {
+  EditTagInt(*r.Opt().MemberTag(CreateNToolOpt::kCurBoolMode), cur);
+  EditTagInt(*r.Opt().MemberTag(CreateNToolOpt::kSurBoolMode), sur);
+}
+
+// The colours of the calls drawn after those of a drawing without a boolean
+// preview; "?" for a call that is no dashed screen line.
+std::vector<std::string> PreviewColours(const std::vector<std::string>& plain,
+                                        const std::vector<std::string>& drawn) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (i < plain.size() && drawn[i] == plain[i]) continue;
+    const std::string& line = drawn[i];
+    out.push_back(line.rfind("Dashed2D ", 0) == 0 ? line.substr(line.rfind(' ') + 1) : "?");
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(RectNToolTest, BooleanPreviewColoursFollowTheContextsMode) {
+  const std::vector<std::string> cut(4, "2"), sub(4, "8"), none;
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    bool polygon;
+    double depth;
+    std::int32_t cur, sur;
+    std::vector<std::string> colours;
+  } cases[] = {
+      {"curves, cut", 0, false, 0, 4, 0, cut},
+      {"curves, subtract", 0, false, 0, 2, 0, sub},
+      {"curves, add", 0, false, 0, 1, 1, none},
+      {"surfaces, flat add", 1, false, 0, 4, 1, cut},
+      {"surfaces, add with depth", 1, false, 1, 0, 1, none},
+      {"surfaces, subtract with depth", 1, false, 1, 4, 2, sub},
+      {"polygon target, add", 0, true, 0, 4, 1, cut},
+      {"polygon target, subtract", 0, true, 0, 2, 2, sub},
+      {"polygon target, cut", 0, true, 0, 4, 0, none},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Rig r;
+    if (k.polygon) r.scene.active = &r.scene.AddPolygonTarget(new Nurbs);
+    SetMode(r, k.mode);
+    ActivateInTopView(r);
+    DrawByMouse(r);
+    ASSERT_TRUE(r.tool.SubTool()->HasContent());
+    SetReal(r.tool.SubTool()->MemberTagAt(CsTool::kDepth), k.depth);
+    SetBool(r, 0, 0);
+    TestViewport plain;
+    plain.SetAxisView(1);
+    r.tool.Draw(plain, 0);
+    SetBool(r, k.cur, k.sur);
+    TestViewport drawn;
+    drawn.SetAxisView(1);
+    r.tool.Draw(drawn, 0);
+    EXPECT_EQ(PreviewColours(plain.calls, drawn.calls), k.colours);
+  }
+}
+
+TEST(RectNToolTest, DeleteKeyDropsTheShapeBeingDrawn) {
+  Rig r;
+  ActivateInTopView(r);
+  DrawByMouse(r);
+  RectTool* sub = r.tool.SubTool();
+  ASSERT_TRUE(sub->HasContent());
+  CreateTargetWrap& w = *r.scene.wraps[0];
+  ASSERT_NE(w.Model(), nullptr);
+  ASSERT_EQ(w.Model()->elements.GetCount(), 1);
+  EXPECT_EQ(r.tool.KeyCommand(RectNTool::kDeleteKey), 1);
+  EXPECT_FALSE(sub->HasContent());
+  // The rectangle committed by the release stays.
+  r.Step();
+  ASSERT_NE(w.Model(), nullptr);
+  EXPECT_EQ(w.Model()->elements.GetCount(), 1);
+  // Without a shape the key is the base's: not handled; key 22 still is.
+  EXPECT_EQ(r.tool.KeyCommand(RectNTool::kDeleteKey), 0);
+  EXPECT_EQ(r.tool.KeyCommand(CreateNTool::kAddProjPntKey), 1);
 }
