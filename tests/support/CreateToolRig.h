@@ -346,10 +346,22 @@ VALDO_PARAM_STAND_IN(StairsStandIn, "StairsNObj")
 VALDO_PARAM_STAND_IN(WindowsStandIn, "WindowsNObj")
 #undef VALDO_PARAM_STAND_IN
 
-// Registers the stand-ins once (the binary holds no real parametric class).
+// Registers each stand-in once under its class's name where the binary
+// holds no real class of that name (a real one, registered first, serves
+// the kind tests the same way); whether all four names are known.
 inline bool RegisterParamStandIns() {
-  static const bool ok = WallsStandIn::Register() && FloorStandIn::Register() &&
-                         StairsStandIn::Register() && WindowsStandIn::Register();
+  static const bool ok = [] {
+    bool all = true;
+    const auto one = [&all](std::uint64_t id, bool (*enter)()) {
+      if (ClassRegistry::Find(id) == nullptr) enter();
+      all = ClassRegistry::IsKindOf(id, NObj::kClassId) && all;
+    };
+    one(WallsStandIn::kClassId, &WallsStandIn::Register);
+    one(FloorStandIn::kClassId, &FloorStandIn::Register);
+    one(StairsStandIn::kClassId, &StairsStandIn::Register);
+    one(WindowsStandIn::kClassId, &WindowsStandIn::Register);
+    return all;
+  }();
   return ok;
 }
 

@@ -121,9 +121,16 @@ struct Rig {
     scene.selected.push_back(&w);
     return w;
   }
+  // Activation runs inside the host's tool-start step, closed here; the
+  // undo logs start after it.
   void Start(std::int32_t editMode) {
     scene.editMode = editMode;
+    scene.UndoBegin("NurbsToolData InitTool", nullptr);
     tool.Activate();
+    scene.UndoEnd("NurbsToolData InitTool", nullptr);
+    scene.undoLog.clear();
+    scene.fullChanges.clear();
+    scene.recordedModels.clear();
   }
 
   SnapStore store;

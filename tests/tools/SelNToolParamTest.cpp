@@ -373,8 +373,10 @@ TEST(SelNToolParamTest, ForwardedChangesRecordTheChildFirst) {
     Rig r;
     CreateTargetWrap& w = r.AddObject(paramrig::Polylines(1, 2));
     r.Start(kEdgeMode);
-    // The child exists before the step: finding it records nothing.
+    // The child is made in an earlier step.
+    r.scene.UndoBegin("setup", "");
     NObj::FindParamWrap(*w.nobj, c.mode);
+    r.scene.UndoEnd("setup", "");
     Wrap<double>* child = FirstChild(w);
     ASSERT_NE(child, nullptr) << c.what;
     r.scene.fullChanges.clear();
