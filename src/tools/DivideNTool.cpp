@@ -55,10 +55,6 @@ void DivideNTool::BuildMembers() {
   if (GetMemberCount() == 0) AddExecutor("Div", new DivideWraps);
 }
 
-void DivideNTool::ResetDefaults() {
-  if (EditWraps* executor = GetExecutor()) executor->ResetDefaults();
-}
-
 DivideWraps* DivideNTool::Executor() const {
   return KindCast<DivideWraps>(GetExecutor(), DivideWraps::kClassId);
 }

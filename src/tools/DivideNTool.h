@@ -34,8 +34,6 @@ class DivideNTool : public EditNTool {
 
   // Member "Div" when there is none.
   void BuildMembers() override;
-  // The executor's defaults (its handle tool); the store's options stay.
-  void ResetDefaults() override;
   bool HasTool() const override { return true; }
   void AddDescription(Controls& controls) override;
   bool GetEnabling(std::int32_t id) const override;

@@ -41,6 +41,10 @@ std::int32_t EditNTool::GetRunEditMode() const {
   return executor != nullptr ? executor->runEditMode : -1;
 }
 
+void EditNTool::ResetDefaults() {
+  if (EditWraps* executor = EditExecutor()) executor->ResetDefaults();
+}
+
 std::int32_t EditNTool::Activate() {
   BScene* scene = GetBScene();
   if (scene == nullptr) return 0;

@@ -50,6 +50,10 @@ class EditNTool : public NTool {
   EditNTool() = default;
   ~EditNTool() override;
 
+  // The executor's defaults (through its edit access); the store's options
+  // stay.
+  void ResetDefaults() override;
+
   // The all-wraps and selected-wraps lists, one snapshot per selected wrap,
   // then the change step; 0.
   std::int32_t Activate() override;

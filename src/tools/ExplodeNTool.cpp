@@ -20,10 +20,6 @@ void ExplodeNTool::BuildMembers() {
   AddExecutor("Expl", new ExplodeWraps);
 }
 
-void ExplodeNTool::ResetDefaults() {
-  if (EditWraps* executor = EditExecutor()) executor->ResetDefaults();
-}
-
 void ExplodeNTool::AddDescription(Controls& c) {
   c.AddGroup(kGroupId, 0, "Explode", 1);
   c.AddCycle(kExplodeToId, kGroupId, "Explode To:", kExplodeToItems, false);

@@ -21,7 +21,6 @@ class ExplodeNTool : public EditNTool {
 
   // Member "Expl" with a new executor when the tool has none.
   void BuildMembers() override;
-  void ResetDefaults() override;
   void AddDescription(Controls& controls) override;
   // "Explode To:" only in object mode, where the tool has no effect.
   bool GetEnabling(std::int32_t id) const override;

@@ -29,10 +29,6 @@ void JoinNTool::BuildMembers() {
   AddExecutor("Join", new JoinWraps);
 }
 
-void JoinNTool::ResetDefaults() {
-  if (EditWraps* executor = EditExecutor()) executor->ResetDefaults();
-}
-
 void JoinNTool::AddDescription(Controls& c) {
   c.AddGroup(kGroupId, 0, "Join", 1);
   c.AddSeparator(4001, kGroupId);

@@ -28,7 +28,6 @@ class JoinNTool : public EditNTool {
 
   // Member "Join" with a new executor when the tool has none.
   void BuildMembers() override;
-  void ResetDefaults() override;
   // The curve switches for a curve object active, "Merge Surfaces" else.
   void AddDescription(Controls& controls) override;
   // With a scene: the group's switches, and 4004 the threshold in use;

@@ -31,10 +31,6 @@ void MinimizeNTool::BuildMembers() {
   AddExecutor("Min", new MinimizeWraps);
 }
 
-void MinimizeNTool::ResetDefaults() {
-  if (EditWraps* executor = EditExecutor()) executor->ResetDefaults();
-}
-
 void MinimizeNTool::AddDescription(Controls& c) {
   c.AddGroup(kGroupId, 0, "Minimize", 1);
   c.AddSeparator(4001, kGroupId);

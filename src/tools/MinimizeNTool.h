@@ -25,7 +25,6 @@ class MinimizeNTool : public EditNTool {
 
   // Member "Min" with a new executor when the tool has none.
   void BuildMembers() override;
-  void ResetDefaults() override;
   void AddDescription(Controls& controls) override;
   // With a scene: "Angle" and "Show Removed Points " only while "Points" is
   // on, "Threshold" and "Show Removed Knots " only while "Knots " is.

@@ -77,10 +77,6 @@ void OffsetNTool::BuildMembers() {
   if (GetMemberCount() == 0) AddExecutor("Offset", new OffsetWraps);
 }
 
-void OffsetNTool::ResetDefaults() {
-  if (EditWraps* executor = EditExecutor()) executor->ResetDefaults();
-}
-
 OffsetWraps* OffsetNTool::Executor() const {
   return KindCast<OffsetWraps>(GetExecutor(), OffsetWraps::kClassId);
 }

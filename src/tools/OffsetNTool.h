@@ -40,8 +40,6 @@ class OffsetNTool : public EditNTool {
 
   // Member "Offset" owning the executor, when the tool has no member yet.
   void BuildMembers() override;
-  // The executor's defaults; the store's options stay.
-  void ResetDefaults() override;
   // "OffsetVal" back to 0 without marking it, then the base's activation.
   std::int32_t Activate() override;
   bool HasTool() const override { return true; }

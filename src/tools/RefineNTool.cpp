@@ -45,10 +45,6 @@ void RefineNTool::BuildMembers() {
   if (GetMemberCount() == 0) AddExecutor("Refine", new RefineWraps);
 }
 
-void RefineNTool::ResetDefaults() {
-  if (EditWraps* executor = GetExecutor()) executor->ResetDefaults();
-}
-
 void RefineNTool::AddDescription(Controls& c) {
   c.AddGroup(kGroupId, 0, "Refine", 1);
   c.AddSeparator(kSep1Id, kGroupId);

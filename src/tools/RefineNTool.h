@@ -27,8 +27,6 @@ class RefineNTool : public EditNTool {
 
   // Member "Refine" when there is none.
   void BuildMembers() override;
-  // The executor's defaults; the store's options stay.
-  void ResetDefaults() override;
   void AddDescription(Controls& controls) override;
   bool GetEnabling(std::int32_t id) const override;
   bool GetParameter(Controls& controls, std::int32_t id) override;

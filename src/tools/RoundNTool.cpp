@@ -53,10 +53,6 @@ void RoundNTool::BuildMembers() {
   if (GetMemberCount() == 0) AddExecutor("Round", new RoundWraps);
 }
 
-void RoundNTool::ResetDefaults() {
-  if (EditWraps* executor = EditExecutor()) executor->ResetDefaults();
-}
-
 RoundWraps* RoundNTool::Executor() const {
   return KindCast<RoundWraps>(GetExecutor(), RoundWraps::kClassId);
 }

@@ -34,7 +34,6 @@ class RoundNTool : public EditNTool {
 
   // Member "Round" owning the executor, when the tool has no member yet.
   void BuildMembers() override;
-  void ResetDefaults() override;
   // "Val" back to 0 without marking it, then the base's activation.
   std::int32_t Activate() override;
   bool HasTool() const override { return true; }
