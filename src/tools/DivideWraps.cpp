@@ -8,10 +8,10 @@
 #include "options/DivEdgOpt.h"
 #include "options/DivEdgOptMessages.h"
 #include "options/Opt.h"
-#include "options/SnapOpt.h"
 #include "scene/ButKinds.h"
 #include "scene/Buttons.h"
 #include "tools/CreateNTool.h"
+#include "tools/EditToolButtons.h"
 #include "tools/HndTool.h"
 
 namespace {
@@ -24,11 +24,6 @@ DivEdgOpt* Options() {
 void ShowWhile(But<double>& b, DivEdgOpt& opt, std::uint64_t query) {
   b.visibleQuery = SSlave<Cell>(*opt.GetMaster());
   b.visibleClassId = query;
-}
-
-Tag* SnapTag(std::int32_t member) {
-  SnapOpt* snap = StoreBlock<SnapOpt>(Opt::kSnap);
-  return snap != nullptr ? snap->MemberTag(member) : nullptr;
 }
 
 }  // namespace
@@ -50,8 +45,7 @@ void DivideWraps::ResetDefaults() {
 }
 
 HndTool<double>* DivideWraps::GetHndTool() const {
-  Cell* v = toolTag != nullptr ? toolTag->GetValue() : nullptr;
-  return KindCast<HndTool<double>>(v, HndTool<double>::kClassId);
+  return MemberHndTool(toolTag);
 }
 
 void DivideWraps::BuildButtons(DivEdgOpt& opt) {
@@ -80,15 +74,11 @@ void DivideWraps::BuildButtons(DivEdgOpt& opt) {
   countValue->SetCellSize(3, 1);
   ShowWhile(*countValue, opt, kCountQuery);
   g->AddButton(countValue);
-
-  auto* distValue = new ValueBut<double, double>(
-      "", *distance, 0, 1, SnapTag(SnapOpt::kGridMode), SnapTag(SnapOpt::kGridAutoPix),
-      SnapTag(SnapOpt::kGridFixDist), 0.0, std::numeric_limits<double>::max());
-  distValue->SetCellSize(3, 1);
-  ShowWhile(*distValue, opt, kDistQuery);
-  g->AddButton(distValue);
   hnd->buttons.AddValueButton(*countValue);
-  hnd->buttons.AddValueButton(*distValue);
+
+  ValueBut<double, double>& distValue =
+      AddEditValueButton(*hnd, *g, *distance, 0, 1, 3, 0.0, std::numeric_limits<double>::max());
+  ShowWhile(distValue, opt, kDistQuery);
 
   auto* countClear = new ResetValueBut<double, int>("Clr", 3, 1, 1);
   countClear->option = BTagLink(*count->GetMaster());
