@@ -121,6 +121,12 @@ TEST(PresetFile, SlopesAndDepthsSaveUnderTheirNames) {
 }
 
 TEST(PresetFile, TheProcessLibraryLiesBesideThePluginFile) {
+  // The run keeps its presets in a temporary root; the default is asked here.
+  struct DefaultRoot {
+    std::string before = GetPresetRoot();
+    DefaultRoot() { SetPresetRoot(nullptr); }
+    ~DefaultRoot() { SetPresetRoot(before.c_str()); }
+  } defaultRoot;
   DynamicString<char> plugin;
   ASSERT_TRUE(PluginFolderPath(plugin));
   EXPECT_TRUE(std::filesystem::is_regular_file(plugin.GetText())) << plugin.GetText();

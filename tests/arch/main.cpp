@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "arch/RegisterArchClasses.h"
 #include "cell/RegisterCellClasses.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
 #include "options/RegisterOptionsClasses.h"
+#include "support/PresetsInTemp.h"
 #include "system/RegisterSystemClasses.h"
 
 namespace {
@@ -20,7 +23,14 @@ class RegisterClasses : public ::testing::Environment {
     RegisterOptionsClasses();
     RegisterObjectsClasses();
     RegisterArchClasses();
+    presets = std::make_unique<PresetsInTemp>();
   }
+  void TearDown() override { presets.reset(); }
+
+ private:
+  // Presets the tests save go to a folder of this run, never beside the
+  // test binary where another run would list them.
+  std::unique_ptr<PresetsInTemp> presets;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "options/CreateNToolOpt.h"
 #include "options/Opt.h"
 #include "support/FocusScene.h"
+#include "support/PresetsInTemp.h"
 #include "support/SceneFixtures.h"
 #include "support/SnapStore.h"
 #include "system/TempFolder.h"
@@ -293,22 +294,6 @@ class TestDrawingTool : public DrawingNTool<RectTool> {
   bool empty = false;
   double width = 2;
   int commits = 0;
-};
-
-// The presets libraries made or used while it lives lie under its own
-// temporary folder; then where they were.
-struct PresetsInTemp {
-  PresetsInTemp() : before(GetPresetRoot()) { SetPresetRoot(temp.Text().c_str()); }
-  ~PresetsInTemp() { SetPresetRoot(before.c_str()); }
-  PresetsInTemp(const PresetsInTemp&) = delete;
-  PresetsInTemp& operator=(const PresetsInTemp&) = delete;
-  // The folder of the library of class name className.
-  std::string Folder(const char* className) const {
-    return temp / (std::string("Presets/") + className);
-  }
-
-  TempFolder temp;
-  std::string before;
 };
 
 // A parametric object standing in for one of the parametric classes: logs
