@@ -1,10 +1,8 @@
 #include "c4d/EditNurbsData.h"
 
-#include <cstring>
-
 #include "base/MemBlock.h"
 #include "c4d/C4dScene.h"
-#include "c4d/HostCompat.h"
+#include "c4d/HostBlock.h"
 #include "c4d/HostPlacement.h"
 #include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
@@ -14,7 +12,6 @@
 #include "cinema/HostObject.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
-#include "maxon/HostHeap.h"
 #include "model/NurbsCache.h"
 
 namespace cinema {
@@ -97,17 +94,9 @@ void EditNurbsData::WriteCache(HostObject* object) {
   MemBlock mem(1024);
   MemWriter writer(&mem);
   if (!cache.Write(writer)) return;
-  const std::uint64_t n = mem.GetSize();
+  void* out = nullptr;
   BlockCount count = 0;
-  if (!ToBlockCount(static_cast<std::int64_t>(n), &count)) return;
-  auto* out = static_cast<std::uint8_t*>(maxon::HostAlloc(static_cast<std::int64_t>(n)));
-  if (out == nullptr) return;
-  std::uint64_t at = 0;
-  mem.ForEachRun([&](const std::uint8_t* run, std::uint64_t k) {
-    std::memcpy(out + at, run, static_cast<std::size_t>(k));
-    at += k;
-    return true;
-  });
+  if (!CopyToHostBlock(mem, &out, &count) || out == nullptr) return;
   ParamSet& params = object->GetParams();
   if (!params.SetBlock(kCacheBlock, out, count)) return;
   params.SetReal(kCacheVersion, kWriteVersion);
