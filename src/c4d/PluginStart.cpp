@@ -1,7 +1,7 @@
 #include "arch/RegisterArchClasses.h"
+#include "c4d/C4dSysIO.h"
 #include "c4d/HostPlugins.h"
 #include "cell/RegisterCellClasses.h"
-#include "cinema/KeyboardState.h"
 #include "cinema/PluginEntry.h"
 #include "model/RegisterModelClasses.h"
 #include "objects/RegisterObjectsClasses.h"
@@ -14,10 +14,8 @@
 #include "tools/RegisterToolsClasses.h"
 
 bool PluginStart() {
-#ifndef _WIN32
-  // Hover reads the modifiers from the host; Windows asks the keyboard.
-  SysIO::SetKeyStateSource(&cinema::IsKeyDown);
-#endif
+  // The system services, unless something needed them before.
+  cinema::GetSysIO();
   // Every class before anything makes or reads a cell by id.
   RegisterCellClasses();
   RegisterSystemClasses();
