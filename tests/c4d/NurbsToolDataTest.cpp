@@ -21,6 +21,7 @@
 #include "cell/IntCell.h"
 #include "cinema/Document.h"
 #include "cinema/HostIds.h"
+#include "cinema/KeyboardState.h"
 #include "cinema/MessageRecords.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
@@ -64,6 +65,10 @@ class NurbsToolDataTest : public ::testing::Test {
       // Made here, the services install the host's keyboard.
       SysIOHolder().Clear();
       cinema::GetSysIO();
+#ifdef _WIN32
+      // Windows asks the system's keyboard; the test scripts the stand-in's.
+      SysIO::SetKeyStateSource(&cinema::IsKeyDown);
+#endif
       tool = cinema::PlaceInHost<TestToolData>(standIn, shown);
       return cinema::RegisterToolPlugin(kToolId, "Test Tool", 0, nullptr, "", tool);
     });

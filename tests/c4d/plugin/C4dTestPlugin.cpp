@@ -25,6 +25,7 @@
 #include "cinema/Document.h"
 #include "cinema/HostEvents.h"
 #include "cinema/HostObject.h"
+#include "cinema/KeyboardState.h"
 #include "cinema/PluginEntry.h"
 #include "cinema/Registration.h"
 #include "element/Nurbs.h"
@@ -131,6 +132,10 @@ bool PluginStart() {
   using namespace c4dplug;
   // The system services, and with them the host's keyboard for hover.
   cinema::GetSysIO();
+#ifdef _WIN32
+  // Windows asks the system's keyboard; the scenarios script the stand-in's.
+  SysIO::SetKeyStateSource(&cinema::IsKeyDown);
+#endif
   // The option store at its defaults, as the product's start loads one:
   // the command bar binds its buttons to it.
   if (OptHolder().Get() == nullptr) OptHolder().Set(new Opt);
