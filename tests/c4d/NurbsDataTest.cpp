@@ -151,11 +151,7 @@ class NurbsDataTest : public ::testing::Test {
     core.cache.SetModel(RowModel(), 1, &points, nullptr, nullptr, 1, nullptr);
     return object;
   }
-  bool Logged(const std::string& text) const {
-    for (const std::string& line : t.host.CallLog())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) const { return hostscene::CallLogHas(t.host, text); }
 
   c4dtest::TestHost t;
   cinema::C4dScene* scene = nullptr;
