@@ -19,6 +19,7 @@
 #include "cinema/MessageRecords.h"
 #include "maxon/HostHeap.h"
 #include "objects/NObj.h"
+#include "options/C4Options.h"
 #include "options/Opt.h"
 
 namespace cinema {
@@ -28,12 +29,6 @@ namespace {
 // The format version of the stored core object.
 constexpr double kStreamVersion = 2027.0;
 constexpr std::uint64_t kStreamChunk = 1024;
-
-// Both settings files after an accepted change.
-void SaveSettingsFiles() {
-  // TODO: SaveOptions, which writes the record file as well.
-  SaveOptionsTree(OptHolder());
-}
 
 }  // namespace
 
@@ -142,7 +137,8 @@ bool NurbsData::SetDParameter(HostNode* node, const ElemId& id, const ParamValue
   if (!core->SetParameter(controls, id.First()))
     return NodeData::SetDParameter(node, id, value, flags);
   if (Opt* store = OptHolder().Get()) store->ClearChangedRec();
-  SaveSettingsFiles();
+  // Both settings files; the answer is not used.
+  SaveOptions(C4OptionsHolder(), OptHolder());
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "cell/IntCell.h"
 #include "model/FreezeOpt.h"
 #include "options/ArcToolOpt.h"
+#include "options/C4Options.h"
 #include "options/ArcToolSize.h"
 #include "options/ChainToolOpt.h"
 #include "options/CircToolOpt.h"
@@ -29,6 +30,9 @@
 #include "options/VaultOpt.h"
 #include "options/WallsToolOpt.h"
 #include "options/WindowsToolOpt.h"
+#include "system/ChunkFile.h"
+#include "system/HddGate.h"
+#include "system/SysIO.h"
 
 std::span<const OptionMember, Opt::kMemberCount> Opt::Members() {
   static constexpr OptionMember kTable[] = {
@@ -92,6 +96,9 @@ bool LoadOptionStore(SObject<Opt>& holder, const MemBlock& bytes) {
 
 namespace {
 
+// The tree is built in chunks of this size before it goes to the file.
+constexpr std::uint64_t kTreeChunk = 1024;
+
 bool WriteTree(const Opt& store, MemBlock& into) {
   MemWriter writer(&into);
   return store.Write(writer);
@@ -142,6 +149,17 @@ bool SaveOptionStore(Opt& store, MemBlock& bytes) {
   return AppendBlock(bytes, tree);
 }
 
-bool SaveOptionsTree(SObject<Opt>&) {
-  return false;
+bool SaveOptionsTree(SObject<Opt>& holder) {
+  if (holder.Get() == nullptr) return false;
+  DynamicString<char> path;
+  if (!GetOptionsPath(SysIOHolder().Get(), path, false)) return false;
+  // The gate would create the missing folders: only SaveOptions may.
+  if (!SysIO::IsFolder(SysIO::ParentFolder(path.GetText()).GetText())) return false;
+  path.AppendCString("g");
+  MemBlock tree(kTreeChunk);
+  if (!SaveOptionStore(*holder.Get(), tree)) return false;
+  HddGate gate(path.GetText());
+  if (!gate.Open(1)) return false;
+  if (!WriteGateBlock(gate, tree)) return false;
+  return gate.Close();
 }

@@ -81,7 +81,11 @@ bool LoadOptionStore(SObject<Opt>& holder, const MemBlock& bytes);
 // are then as they were, and so are the flags, except that once the flags
 // were cleared to settle the store only the store is marked changed again.
 bool SaveOptionStore(Opt& store, MemBlock& bytes);
-// Writes the held store to the user's option tree file. Least form: there is
-// no preferences folder yet, so nothing is written, the store keeps its
-// change flags, and the answer is false. Tools call it on deactivation.
+// Writes the held store to the user's option tree file (options/C4Options.h)
+// through a file gate; tools call it on deactivation, even when nothing
+// changed. Only SaveOptions creates the preferences folder: while it does not
+// exist, or without a home folder, nothing is opened and the answer is false.
+// The store is serialised first (clearing its change flags); when that fails
+// nothing is touched. True only when every byte, the close and the
+// replacement succeeded; otherwise the old file stays as it was.
 bool SaveOptionsTree(SObject<Opt>& holder);

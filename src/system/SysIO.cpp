@@ -168,12 +168,19 @@ DynamicString<char> SysIO::GetVersionFolder() {
   return folder;
 }
 
-void SysIO::GetPrefsFolder(DynamicString<char>& path, bool create) const {
-  GetPrefsRoot(path, create);
-  AppendSeparated(path, GetHostName());
-  if (create) CreateFolders(path.GetText());
-  AppendSeparated(path, GetVersionFolder().GetText());
-  if (create) CreateFolders(path.GetText());
+bool SysIO::GetPrefsFolder(DynamicString<char>& path, bool create) const {
+  DynamicString<char> folder;
+  if (!GetPrefsRoot(folder, create)) return false;
+  AppendSeparated(folder, GetHostName());
+  if (create) CreateFolders(folder.GetText());
+  AppendSeparated(folder, GetVersionFolder().GetText());
+  if (create) CreateFolders(folder.GetText());
+  path.Set(folder.GetText());
+  return true;
+}
+
+bool SysIO::IsFolder(const char* path) {
+  return path != nullptr && path[0] != '\0' && platform::KindOf(path) == EntryKind::kFolder;
 }
 
 bool SysIO::IsModifierDown(std::int32_t index) {

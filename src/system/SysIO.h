@@ -74,18 +74,22 @@ class SysIO {
   // failed and the path exists afterwards (as any kind of entry); false for a
   // null or empty path.
   static bool CreateFolders(const char* path);
-  // The maker's folder: HOME + "/Library/Preferences" joined with "Holmvane"
-  // (an unset HOME counts as empty); on Windows the profile folder + "\" +
-  // ".Holmvane". Creates it when asked, ignoring failures.
-  static void GetPrefsRoot(DynamicString<char>& path, bool create);
+  // The maker's folder, replacing path: HOME + "/Library/Preferences" joined
+  // with "Holmvane"; on Windows the profile folder + "\" + ".Holmvane".
+  // Creates it when asked, ignoring failures. Without a home (HOME unset,
+  // empty or relative; no profile folder, or a relative one) there is no such
+  // folder: false, path untouched, nothing created.
+  static bool GetPrefsRoot(DynamicString<char>& path, bool create);
   // "ver2027.0".
   static DynamicString<char> GetVersionFolder();
   // The maker's folder, the host name and the version folder; each level
-  // created when asked. The composed path is returned in every case.
-  void GetPrefsFolder(DynamicString<char>& path, bool create) const;
+  // created when asked. False as GetPrefsRoot, path untouched.
+  bool GetPrefsFolder(DynamicString<char>& path, bool create) const;
   // 0: the path's size (following links) is stored in size; 1: the path does
   // not exist or is a folder (size untouched); 2: any other failure.
   static int GetFileSize(const char* path, std::uint64_t& size);
+  // Whether the path names a folder (links followed); false for null or "".
+  static bool IsFolder(const char* path);
   // Replaces entries by those of the folder, in the system's order, without
   // "." and ".."; empty for a folder that cannot be listed (or "").
   static void ListFolder(const char* folder, Container<FolderEntry>& entries);
@@ -101,6 +105,11 @@ class SysIO {
   // flavour's own (POSIX: no keyboard, always up; Windows: the key state).
   using KeyStateSource = bool (*)(std::int32_t index);
   static void SetKeyStateSource(KeyStateSource source);
+  // Windows: where GetPrefsRoot takes the profile folder (UTF-8, replacing
+  // the text; false when there is none); null restores the system's
+  // (SHGetFolderPathW). POSIX takes HOME and ignores it.
+  using ProfileFolderSource = bool (*)(DynamicString<char>& folder);
+  static void SetProfileFolderSource(ProfileFolderSource source);
   // POSIX: the program OpenDocument starts ("xdg-open" unless set; null
   // restores it); the text must live as long as it is set. Windows opens
   // through the shell and ignores it.

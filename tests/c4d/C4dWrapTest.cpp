@@ -37,6 +37,7 @@
 #include "options/ParamCmds.h"
 #include "options/ParamVals.h"
 #include "support/HostMeshes.h"
+#include "support/HostScene.h"
 
 namespace {
 
@@ -123,11 +124,7 @@ class C4dWrapTest : public ::testing::Test {
                                  static_cast<cinema::BlockCount>(bytes.size()));
     object->GetParams().SetReal(cinema::EditNurbsData::kCacheVersion, 2027.0);
   }
-  bool Logged(const std::string& text) const {
-    for (const std::string& line : t.host.CallLog())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) const { return hostscene::CallLogHas(t.host, text); }
 
   c4dtest::TestHost t;
   cinema::C4dScene* scene = nullptr;

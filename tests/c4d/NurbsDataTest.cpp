@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/DynamicString.h"
 #include "base/MemBlock.h"
 #include "c4d/C4dScene.h"
 #include "c4d/C4dTestHost.h"
@@ -33,12 +35,16 @@
 #include "model/NurbsCache.h"
 #include "objects/NObj.h"
 #include "objects/ToolIds.h"
+#include "options/C4Options.h"
 #include "options/DebugOpt.h"
 #include "options/GlobalOpt.h"
 #include "options/NurbsObjOpt.h"
 #include "options/Opt.h"
 #include "scene/DrawBoxEdges.h"
+#include "support/FakeSysIO.h"
 #include "support/HostScene.h"
+#include "support/TestHome.h"
+#include "system/SysIO.h"
 #include "support/TextLines.h"
 
 namespace {
@@ -145,11 +151,7 @@ class NurbsDataTest : public ::testing::Test {
     core.cache.SetModel(RowModel(), 1, &points, nullptr, nullptr, 1, nullptr);
     return object;
   }
-  bool Logged(const std::string& text) const {
-    for (const std::string& line : t.host.CallLog())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) const { return hostscene::CallLogHas(t.host, text); }
 
   c4dtest::TestHost t;
   cinema::C4dScene* scene = nullptr;
@@ -296,6 +298,31 @@ TEST_F(NurbsDataTest, ParametersComeFromTheCoreOrTheContainer) {
   scene->UndoEnd(nullptr, nullptr);
 }
 
+TEST_F(NurbsDataTest, TheDescriptionIsTheCoresAndAnswersFalseWhenLoaded) {
+  HostObject* object = New();
+  // One element asked for: the stand-in checks no parents then.
+  const cinema::ElemId single(NObj::kIdNurbsDiv);
+  const headless::DescribeResult described = t.host.DescribeObject(object, &single);
+  ASSERT_TRUE(described.called);
+  EXPECT_FALSE(described.answer);
+  EXPECT_EQ(described.flags, cinema::kParamFlagHandled);
+  ASSERT_EQ(described.elements.size(), 1u);
+  EXPECT_EQ(described.elements[0].id.First(), NObj::kIdNurbsDiv);
+  EXPECT_EQ(described.elements[0].parent.First(), NObj::kDescParent);
+  std::int32_t flags = 0;
+  EXPECT_FALSE(Plain(object)->GetDDescription(object, nullptr, flags));
+  EXPECT_FALSE(Plain(object)->GetDDescription(nullptr, nullptr, flags));
+  EXPECT_EQ(flags, 0);
+  // Enabling: the core's answer, the host default where it agrees.
+  NObj& core = Plain(object)->core;
+  const ParamValue any;
+  for (const std::int32_t id : {NObj::kIdPhong, NObj::kIdNurbsDiv, 1105}) {
+    EXPECT_EQ(Plain(object)->GetDEnabling(object, cinema::ElemId(id), any, 0, nullptr),
+              core.GetEnabling(id))
+        << id;
+  }
+}
+
 TEST_F(NurbsDataTest, AChangeOpensAStepLabelledByTheActiveTool) {
   struct Case {
     const char* what;
@@ -324,15 +351,36 @@ TEST_F(NurbsDataTest, AChangeOpensAStepLabelledByTheActiveTool) {
     scene->UndoEnd(nullptr, nullptr);
   }
   scene->focus.activeClassId = 0;
+}
+
+TEST_F(NurbsDataTest, AcceptedChangesRewriteBothSettingsFiles) {
+  TempHome home;
+  SysIOHolder().Set(new FakeSysIO("H"));
+  C4OptionsHolder().Set(new s_C4Options);
+  DynamicString<char> path;
+  ASSERT_TRUE(GetOptionsPath(SysIOHolder().Get(), path, false));
+  const std::filesystem::path record(path.GetText());
+  const std::filesystem::path tree(std::string(path.GetText()) + "g");
+  HostObject* object = New();
+  cinema::EditNurbsData* data = Plain(object);
   // Inside an open step no second one; a switch the core does not take
-  // goes to the container.
+  // goes to the container and writes no file.
   scene->UndoBegin("outer", nullptr);
   t.host.ClearConsole();
   std::int32_t flags = 0;
   EXPECT_TRUE(data->SetDParameter(object, cinema::ElemId(1105), ParamValue::Int32(1), flags));
   EXPECT_TRUE(hostscene::ConsoleTexts(t.host).empty());
   EXPECT_EQ(flags, 0);
+  EXPECT_FALSE(std::filesystem::exists(record));
+  EXPECT_FALSE(std::filesystem::exists(tree));
+  EXPECT_TRUE(data->SetDParameter(object, cinema::ElemId(NObj::kIdNurbsDiv),
+                                  ParamValue::Int32(12), flags));
+  EXPECT_EQ(std::filesystem::file_size(record), s_C4Options::kSize);
+  EXPECT_GT(std::filesystem::file_size(tree), 0u);
+  EXPECT_FALSE(OptHolder().Get()->IsChanged());
   scene->UndoEnd(nullptr, nullptr);
+  C4OptionsHolder().Clear();
+  SysIOHolder().Clear();
 }
 
 TEST_F(NurbsDataTest, AButtonRunsInsideAStepThatIsClosedAfterwards) {

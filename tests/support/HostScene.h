@@ -150,6 +150,13 @@ inline std::vector<std::string> LogSince(const headless::Host& host, std::size_t
   return std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(mark), log.end());
 }
 
+// Some line of the call log holds text.
+inline bool CallLogHas(const headless::Host& host, const std::string& text) {
+  for (const std::string& line : host.CallLog())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
 inline std::vector<std::string> ConsoleTexts(const headless::Host& host) {
   std::vector<std::string> out;
   for (const headless::ConsoleLine& l : host.Console()) out.push_back(l.text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/FakeSysIO.h"
+#include "support/TestHome.h"
 #include "system/SysIO.h"
 #include "system/TempFolder.h"
 
@@ -181,14 +182,30 @@ TEST(SysIO, PrefsFolderUnderHome) {
   EXPECT_EQ(std::string(root.GetText()), home.Text() + "/Library/Preferences/Holmvane");
 }
 
-TEST(SysIO, PrefsFolderWithoutHomeStartsAtTheRoot) {
-  ScopedEnv env("HOME", nullptr);
-  const FakeSysIO io;
-  DynamicString<char> path;
-  io.GetPrefsFolder(path, false);
-  EXPECT_STREQ(path.GetText(), "/Library/Preferences/Holmvane/H/ver2027.0");
-}
 #endif
+
+// Without a home there is no preferences folder, at the root or anywhere
+// else: nothing is composed or created.
+TEST(SysIO, NoHomeNoPrefsFolder) {
+  TempFolder work;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(work.path);
+  for (const char* home : {static_cast<const char*>(nullptr), "", "rel"}) {
+    SCOPED_TRACE(home != nullptr ? home : "unset");
+    const ScopedHome scoped(home);
+    const FakeSysIO io;
+    for (const bool create : {false, true}) {
+      DynamicString<char> root("kept");
+      EXPECT_FALSE(SysIO::GetPrefsRoot(root, create));
+      EXPECT_STREQ(root.GetText(), "kept");
+      DynamicString<char> folder("kept");
+      EXPECT_FALSE(io.GetPrefsFolder(folder, create));
+      EXPECT_STREQ(folder.GetText(), "kept");
+    }
+  }
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(work.Names().empty());
+}
 
 TEST(SysIO, TheHolderServesTheInstalledFake) {
   ASSERT_EQ(SysIOHolder().Get(), nullptr);  // nothing before start-up
@@ -230,19 +247,24 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 TEST(SysIO, PrefsFolderUnderTheProfile) {
   const FakeSysIO io;
-  DynamicString<char> path;
-  io.GetPrefsFolder(path, false);
-  const std::string text = path.GetText();
-  EXPECT_TRUE(EndsWith(text, "\\.Holmvane\\H\\ver2027.0")) << text;
-  EXPECT_GT(text.size(), std::string("\\.Holmvane\\H\\ver2027.0").size());
-  if (const char* profile = std::getenv("USERPROFILE")) {
-    EXPECT_EQ(text, std::string(profile) + "\\.Holmvane\\H\\ver2027.0");
+  {
+    // The system's answer, without the source of a test.
+    DynamicString<char> path;
+    ASSERT_TRUE(io.GetPrefsFolder(path, false));
+    const std::string text = path.GetText();
+    EXPECT_TRUE(EndsWith(text, "\\.Holmvane\\H\\ver2027.0")) << text;
+    if (const char* profile = std::getenv("USERPROFILE")) {
+      EXPECT_EQ(text, std::string(profile) + "\\.Holmvane\\H\\ver2027.0");
+    }
   }
-  // The backslashed levels are created as such.
-  TempFolder folder;
-  const std::string made = folder.Text() + "\\.Holmvane\\H\\ver2027.0";
-  EXPECT_TRUE(SysIO::CreateFolders(made.c_str()));
-  EXPECT_TRUE(std::filesystem::is_directory(folder.path / ".Holmvane" / "H" / "ver2027.0"));
+  TempFolder profile;
+  const ScopedHome home(profile.Text().c_str());
+  DynamicString<char> path;
+  ASSERT_TRUE(io.GetPrefsFolder(path, false));
+  EXPECT_EQ(std::string(path.GetText()), profile.Text() + "\\.Holmvane\\H\\ver2027.0");
+  EXPECT_TRUE(profile.Names().empty());
+  ASSERT_TRUE(io.GetPrefsFolder(path, true));
+  EXPECT_TRUE(std::filesystem::is_directory(profile.path / ".Holmvane" / "H" / "ver2027.0"));
 }
 #endif
 

@@ -187,13 +187,19 @@ bool SysIO::CreateFolders(const char* path) {
   return std::filesystem::exists(path, error) && !error;
 }
 
-void SysIO::GetPrefsRoot(DynamicString<char>& path, bool create) {
+bool SysIO::GetPrefsRoot(DynamicString<char>& path, bool create) {
+  // A relative home would put the folder under whatever the working folder
+  // is, an absent one at the file-system root.
   const char* home = std::getenv("HOME");
-  path.Set(home != nullptr ? home : "");
+  if (home == nullptr || home[0] != '/') return false;
+  path.Set(home);
   path.AppendCString("/Library/Preferences");
   AppendPath(path, "Holmvane");
   if (create) CreateFolders(path.GetText());
+  return true;
 }
+
+void SysIO::SetProfileFolderSource(ProfileFolderSource) {}
 
 int SysIO::GetFileSize(const char* path, std::uint64_t& size) {
   struct stat status;

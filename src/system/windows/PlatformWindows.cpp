@@ -10,8 +10,10 @@
 #include <shlobj.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <string>
@@ -255,15 +257,35 @@ bool SysIO::CreateFolders(const char* path) {
   return std::filesystem::exists(folder, error) && !error;
 }
 
-void SysIO::GetPrefsRoot(DynamicString<char>& path, bool create) {
+namespace {
+
+bool SystemProfileFolder(DynamicString<char>& folder) {
   wchar_t profile[MAX_PATH + 1] = {};
-  // Without a profile folder the root starts empty, as without HOME.
-  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, 0, profile)))
-    Utf8(profile, path);
-  else
-    path.Clear();
-  path.AppendCString("\\.Holmvane");
-  if (create) CreateFolders(path.GetText());
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, 0, profile))) return false;
+  Utf8(profile, folder);
+  return true;
+}
+
+std::atomic<SysIO::ProfileFolderSource> profileSource{nullptr};
+
+}  // namespace
+
+void SysIO::SetProfileFolderSource(ProfileFolderSource source) {
+  profileSource.store(source);
+}
+
+bool SysIO::GetPrefsRoot(DynamicString<char>& path, bool create) {
+  const ProfileFolderSource source = profileSource.load();
+  DynamicString<char> folder;
+  // Without a profile folder "\.Holmvane" would land at the drive root.
+  if (!(source != nullptr ? source : SystemProfileFolder)(folder)) return false;
+  if (platform::RootLength(folder.GetText()) == 0) return false;
+  const char* text = folder.GetText();
+  if (!platform::IsSeparator(text[std::strlen(text) - 1])) folder.AppendCString("\\");
+  folder.AppendCString(".Holmvane");
+  if (create) CreateFolders(folder.GetText());
+  path.Set(folder.GetText());
+  return true;
 }
 
 int SysIO::GetFileSize(const char* path, std::uint64_t& size) {
