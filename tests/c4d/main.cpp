@@ -14,6 +14,7 @@
 #include "options/Opt.h"
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
+#include "support/TestHome.h"
 #include "system/RegisterSystemClasses.h"
 #include "tools/RegisterToolsClasses.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   static void (*volatile end)() = &PluginEnd;
   (void)end;
   ::testing::InitGoogleTest(&argc, argv);
+  const TempHome home;  // the settings files of this run
   ::testing::AddGlobalTestEnvironment(new RegisterClasses);
   return RUN_ALL_TESTS();
 }
