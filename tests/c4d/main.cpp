@@ -10,6 +10,7 @@
 #include "cinema/PluginEntry.h"
 #include "cinema/PluginEnvironment.h"
 #include "options/Opt.h"
+#include "support/TestHome.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   static void (*volatile end)() = &PluginEnd;
   (void)end;
   ::testing::InitGoogleTest(&argc, argv);
+  const TempHome home;  // the settings files of this run
   ::testing::AddGlobalTestEnvironment(new RegisterClasses);
   return RUN_ALL_TESTS();
 }

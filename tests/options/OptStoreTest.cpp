@@ -27,6 +27,7 @@
 #include "options/OptionEnums.h"
 #include "options/PortAxisOpt.h"
 #include "options/SnapOpt.h"
+#include "options/UnwritableCell.h"
 #include "options/WallsToolOpt.h"
 #include "support/MemBudget.h"
 
@@ -321,17 +322,6 @@ TEST(OptionStoreStream, SavedStoreLoadsBackWithItsValues) {
   EXPECT_EQ(At<IntCell>(*holder.Get(), Opt::kNurbsDiv).value, 11);
   ExpectAllChanged(*holder.Get(), false, "loaded");
 }
-
-// A value whose body fails to write the failWrite-th time (counted from 1;
-// 0 for never): a store holding it fails part-way through its tree, after
-// every member before it.
-class UnwritableCell : public Cell {
-  CELL_CLASS_NAMED(UnwritableCell, "TestUnwritableCell", Cell::kClassId)
-  static Cell* New() { return new UnwritableCell; }
-  bool Write(MemWriter&) const override { return ++writes != failWrite; }
-  int failWrite = 0;
-  mutable int writes = 0;
-};
 
 std::vector<std::uint8_t> BlockBytes(const MemBlock& block) {
   std::vector<std::uint8_t> bytes(block.GetSize());

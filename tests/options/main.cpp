@@ -4,6 +4,7 @@
 #include "model/RegisterModelClasses.h"
 #include "options/RegisterOptionsClasses.h"
 #include "options/TestBlocks.h"
+#include "support/TestHome.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class RegisterClasses : public ::testing::Environment {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  const TempHome home;  // the settings files of this run
   ::testing::AddGlobalTestEnvironment(new RegisterClasses);
   return RUN_ALL_TESTS();
 }

@@ -2,8 +2,9 @@
 // Where settings files of a test go. ScopedHome sets the home for its life:
 // HOME on POSIX, the profile-folder source on Windows; null stands for no
 // home (HOME unset, the profile query failing). Nested ones restore the one
-// before. TempHome gives a test process a fresh home of its own, removed at
-// the end, so that no run writes into a real home or a shared wine prefix.
+// before; after the outermost the system answers again. TempHome gives a
+// test process a fresh home of its own, removed at the end, so that no run
+// writes into a real home or a shared wine prefix.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@ class ScopedHome {
 #if defined(_WIN32)
     old = State();
     State() = {home != nullptr, home != nullptr ? home : ""};
+    outermost = ++Depth() == 1;
     SysIO::SetProfileFolderSource(&Source);
 #else
     const char* value = std::getenv("HOME");
@@ -37,6 +39,8 @@ class ScopedHome {
   ~ScopedHome() {
 #if defined(_WIN32)
     State() = old;
+    --Depth();
+    if (outermost) SysIO::SetProfileFolderSource(nullptr);
 #else
     if (old.present)
       setenv("HOME", old.text.c_str(), 1);
@@ -58,11 +62,16 @@ class ScopedHome {
     static Home state;
     return state;
   }
+  static int& Depth() {
+    static int depth = 0;
+    return depth;
+  }
   static bool Source(DynamicString<char>& folder) {
     if (!State().present) return false;
     folder.Set(State().text.c_str());
     return true;
   }
+  bool outermost = false;
 #endif
   Home old;
 };
@@ -85,9 +94,9 @@ class TempHome {
     const long long process = getpid();
 #endif
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::filesystem::path made = std::filesystem::temp_directory_path() /
-                                 ("valdo-home-" + std::to_string(process) + "-" +
-                                  std::to_string(stamp));
+    std::filesystem::path made =
+        std::filesystem::temp_directory_path() /
+        ("valdo-home-" + std::to_string(process) + "-" + std::to_string(stamp));
     std::filesystem::create_directories(made);
     return made;
   }

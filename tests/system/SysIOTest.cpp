@@ -117,6 +117,21 @@ TEST(SysIO, FileSizeStatus) {
 #endif
 }
 
+TEST(SysIO, IsFolder) {
+  TempFolder folder;
+  const std::string file = folder / "f.bin";
+  WriteFileBytes(file, {1});
+  EXPECT_TRUE(SysIO::IsFolder(folder.Text().c_str()));
+  EXPECT_FALSE(SysIO::IsFolder(file.c_str()));
+  EXPECT_FALSE(SysIO::IsFolder((folder / "missing").c_str()));
+  EXPECT_FALSE(SysIO::IsFolder(""));
+  EXPECT_FALSE(SysIO::IsFolder(nullptr));
+#if !defined(_WIN32)
+  ASSERT_EQ(symlink(folder.Text().c_str(), (folder / "link").c_str()), 0);
+  EXPECT_TRUE(SysIO::IsFolder((folder / "link").c_str()));  // followed
+#endif
+}
+
 TEST(SysIO, CreateFolders) {
   TempFolder folder;
   EXPECT_FALSE(SysIO::CreateFolders(""));

@@ -8,6 +8,7 @@
 #include "options/RegisterOptionsClasses.h"
 #include "scene/RegisterSceneClasses.h"
 #include "support/CreateToolRig.h"
+#include "support/TestHome.h"
 #include "system/RegisterSystemClasses.h"
 #include "tools/RegisterToolsClasses.h"
 
@@ -33,6 +34,7 @@ class RegisterClasses : public ::testing::Environment {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  const TempHome home;  // the settings files of this run
   ::testing::AddGlobalTestEnvironment(new RegisterClasses);
   // A broken undo rule in the fake scene fails the running test.
   UndoFaultReport() = [](const std::string& fault) { ADD_FAILURE() << fault; };

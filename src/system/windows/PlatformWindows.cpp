@@ -79,7 +79,8 @@ bool ResolveTarget(const char* path, Path<char>& target) {
                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (n >= resolved.size()) {
     resolved.resize(n);
-    n = GetFinalPathNameByHandleW(handle, resolved.data(), n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    n = GetFinalPathNameByHandleW(handle, resolved.data(), n,
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   }
   CloseHandle(handle);
   if (n == 0 || n >= resolved.size()) return false;
@@ -311,9 +312,9 @@ bool PluginFolderPath(DynamicString<char>& path) {
   // stays as it is.
   static const char kInside = 0;
   HMODULE module = nullptr;
-  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&kInside), &module) == 0)
+  if (GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(&kInside), &module) == 0)
     return false;
   // MAX_PATH first; a longer path (the answer fills the buffer) gets room up
   // to the longest path the system knows.
