@@ -50,11 +50,11 @@ class C4dScene : public BScene {
   // the first child of the parent's object (at the top without a parent),
   // its selection bit as asked, named after the source. Empty when the
   // source object is gone or the host refuses the copy or the object.
-  virtual WrapLink InsertCopy(Wrap<double>* source, Wrap<double>* parent, bool select);
-  virtual WrapLink InsertInstance(Wrap<double>* source, Wrap<double>* parent, bool select);
+  WrapLink InsertCopy(Wrap<double>* source, Wrap<double>* parent, bool select) override;
+  WrapLink InsertInstance(Wrap<double>* source, Wrap<double>* parent, bool select) override;
   // The deletion is recorded before the object goes; the wrap stays listed,
   // dead, until the next Refresh.
-  virtual void DeleteObject(Wrap<double>& wrap);
+  void DeleteObject(Wrap<double>& wrap) override;
   bool DeleteWrap(const WrapLink& wrap, bool record) override;
 
   // Undo steps. UndoBegin marks the step open (also without a document) and

@@ -122,6 +122,20 @@ class BScene : public Scene<double>, public UcsScene {
   bool PickedEdgeDirection(const EventPick& pick, Vec3<double>& dir) override;
   bool PickedFacePoints(const EventPick& pick, DynamicArray<Vec3<double>>& points) override;
 
+  // A copy of the source's object (or an instance object repeating it)
+  // under parent (at the top without one), selected when asked, recorded
+  // for undo; empty without a document.
+  virtual WrapLink InsertCopy(Wrap<double>* /*source*/, Wrap<double>* /*parent*/, bool /*select*/) {
+    return WrapLink();
+  }
+  virtual WrapLink InsertInstance(Wrap<double>* /*source*/, Wrap<double>* /*parent*/,
+                                  bool /*select*/) {
+    return WrapLink();
+  }
+  // Deletes the wrapped object, its deletion recorded first; nothing
+  // without a document.
+  virtual void DeleteObject(Wrap<double>& /*wrap*/) {}
+
   // A new list of the wraps of the selected objects (owned by the caller;
   // level as the host scene's list takes it); null without a document.
   virtual Wraps* NewSelWraps(std::int32_t /*level*/) { return nullptr; }

@@ -33,6 +33,8 @@
 #include "tools/LineNTool.h"
 #include "tools/MinimizeNTool.h"
 #include "tools/MinimizeWraps.h"
+#include "tools/ModifyNTool.h"
+#include "tools/ModifyNTool_IsClone.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/ModifyNurbsWrap.h"
 #include "tools/MoveNurbs.h"
@@ -163,5 +165,8 @@ bool RegisterToolsClasses() {
   ok = MoveNurbs::Register() && ok;
   ok = RotNurbs::Register() && ok;
   ok = ScaleNurbs::Register() && ok;
+  // The transform tool base (abstract, made by no id) and its cloning query.
+  ok = ModifyNTool::Register() && ok;
+  ok = ModifyNTool_IsClone::Register() && ok;
   return ok;
 }

@@ -12,6 +12,12 @@
 // parametric objects the "Primitive" group hands its forwarded ids and
 // buttons to. Every rig keeps the presets libraries under a temporary
 // folder of its own.
+//
+// For the transform tools: wraps take moved points (SetPoints) as the host
+// wrap does, a host polygon wrap takes whole models too, and the scene
+// inserts copies and instances of objects and deletes objects, logging each
+// ("copy <name>", "instance <name>", "delete <name>") as a record of the
+// open undo step (a fault with none open).
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -25,6 +31,7 @@
 #include "cell/ClassRegistry.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
+#include "element/PointMoves.h"
 #include "geom/ViewAxis.h"
 #include "objects/NObj.h"
 #include "options/CreateNToolOpt.h"
@@ -53,6 +60,9 @@ class CreateTargetWrap : public TestNurbsBWrap {
   void RebuildParamItems(Cell* command, std::int32_t mode) override;
   void SetIntParameter(std::int32_t id, std::int32_t value) override;
   void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) override;
+  // As the host wrap: a live plain NURBS, polygon or spline object records a
+  // full change and applies the moves to its model.
+  void SetPoints(const PointMoves& moves) override;
   void MakeFocusBuff() override {
     if (!HasFocusBuff()) ++snapshots;
     TestNurbsBWrap::MakeFocusBuff();
@@ -154,6 +164,26 @@ class CreateScene : public CountingFocusScene {
     if (refused.count(classId) > 0) return false;
     return answers.count(classId) > 0 || BScene::Query(classId);
   }
+  // An object copy: the source's kind, frame, core object class and model,
+  // named "<source>.<n>"; an instance: a wrap of no model kind named
+  // "<source>_inst". Each under parent (at the top without one).
+  WrapLink InsertCopy(Wrap<double>* source, Wrap<double>* parent, bool select) override {
+    return InsertClone(source, parent, select, false);
+  }
+  WrapLink InsertInstance(Wrap<double>* source, Wrap<double>* parent, bool select) override {
+    return InsertClone(source, parent, select, true);
+  }
+  // The object dies; its wrap stays owned by the scene.
+  void DeleteObject(Wrap<double>& wrap) override {
+    auto* w = dynamic_cast<CreateTargetWrap*>(&wrap);
+    if (w == nullptr || !w->alive) return;
+    RecordObject("delete " + w->name);
+    w->alive = false;
+  }
+  void RecordObject(const std::string& entry) {
+    if (!undoOpen) Fault("an object inserted or deleted with no undo step open");
+    objectLog.push_back(entry);
+  }
   bool IsActivePolygon() override {
     return active != nullptr && active->kind == Wrap<double>::kHostPolygon;
   }
@@ -196,14 +226,21 @@ class CreateScene : public CountingFocusScene {
   std::vector<std::string> undoFaults;
   bool checkUndo = true;
   std::vector<std::string> created;
+  // Object copies, instances and deletions in order.
+  std::vector<std::string> objectLog;
+  bool failInsert = false;
   // Questions answered true, and false, whatever the scene would say.
   std::set<std::uint64_t> answers;
   std::set<std::uint64_t> refused;
   bool failCreate = false;
   std::int32_t step = 0;
+  // Object copies made so far, for their names.
+  int copies = 0;
 
  private:
   std::set<const Wrap<double>*> changed;
+
+  WrapLink InsertClone(Wrap<double>* source, Wrap<double>* parent, bool select, bool instance);
 
   CreateTargetWrap& Own(NObj* obj, const CSys<double>& frame) {
     objects.emplace_back(obj);
@@ -234,10 +271,69 @@ inline void CreateTargetWrap::SetIntParameter(std::int32_t id, std::int32_t valu
 inline void CreateTargetWrap::SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) {
   calls.push_back("SetNurbs");
   delete param;
-  // Only a live plain NURBS object takes the model.
+  // A live host polygon object takes the model as its geometry.
+  if (alive && kind == kHostPolygon && nobj == nullptr) {
+    if (model == nullptr) return;
+    if (undo && scene != nullptr) scene->UndoFullChange(*this);
+    cache.model.Set(model);
+    if (checker != nullptr) checker->NoteChange(*this);
+    return;
+  }
+  // Otherwise only a live plain NURBS object takes the model.
   const bool takes = alive && kind == kPlainNurbs && nobj != nullptr;
   TestNurbsBWrap::SetNurbs(model, selection, nullptr, undo);
   if (takes && checker != nullptr) checker->NoteChange(*this);
+}
+
+inline void CreateTargetWrap::SetPoints(const PointMoves& moves) {
+  calls.push_back("SetPoints");
+  if (!alive || (kind != kPlainNurbs && kind != kHostPolygon && kind != kHostSpline)) return;
+  NurbsCache* c = GetNurbsCache();
+  Nurbs* model = c != nullptr ? c->model.Get() : nullptr;
+  if (model == nullptr) return;
+  if (scene != nullptr) scene->UndoFullChange(*this);
+  if (!ApplyPointMoves(moves, *model)) return;
+  ++c->changeCounter;
+  if (checker != nullptr) checker->NoteChange(*this);
+}
+
+inline WrapLink CreateScene::InsertClone(Wrap<double>* source, Wrap<double>* parent, bool select,
+                                         bool instance) {
+  auto* from = dynamic_cast<CreateTargetWrap*>(source);
+  if (failInsert || from == nullptr || !from->alive) return WrapLink();
+  CreateTargetWrap* w = nullptr;
+  if (instance) {
+    wraps.push_back(std::make_unique<CreateTargetWrap>(this, nullptr, from->frame));
+    w = wraps.back().get();
+    w->name = from->name + "_inst";
+  } else {
+    NObj* obj = from->nobj != nullptr
+                    ? static_cast<NObj*>(ClassRegistry::Create(from->nobj->ClassId()))
+                    : nullptr;
+    if (obj != nullptr) {
+      w = &Own(obj, from->frame);
+      w->kind = from->kind;
+      if (const Nurbs* m = from->nobj->cache.model.Get()) {
+        auto* copy = new Nurbs;
+        copy->CopyFrom(*m);
+        obj->cache.model.Set(copy);
+      }
+    } else {
+      wraps.push_back(std::make_unique<CreateTargetWrap>(this, nullptr, from->frame));
+      w = wraps.back().get();
+      w->kind = from->kind;
+      if (const Nurbs* m = from->cache.model.Get()) {
+        auto* copy = new Nurbs;
+        copy->CopyFrom(*m);
+        w->cache.model.Set(copy);
+      }
+    }
+    w->name = from->name + "." + std::to_string(++copies);
+  }
+  RecordObject((instance ? "instance " : "copy ") + from->name);
+  if (auto* p = dynamic_cast<CreateTargetWrap*>(parent)) CreateTargetWrap::Adopt(*p, *w);
+  if (select) active = w;
+  return WrapLink(*w->GetMaster());
 }
 
 namespace createrig {

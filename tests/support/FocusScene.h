@@ -93,21 +93,31 @@ class CountingFocusScene : public FocusTestScene {
   void Snap(Hnd<double>*, bool recognise) override { snaps.push_back(recognise); }
   void Refresh() override { ++refreshes; }
 
-  // An event of the type at screen pixel (sx, sy), its ray along -z.
+  // An event of the type at screen pixel (sx, sy), its ray along -z, Ctrl
+  // held as set.
   Event<double>& At(std::int32_t type, double sx, double sy) {
-    event->At(type, *vpt, {0, 0, 50}, {0, 0, -1}, 0, 0, sx, sy);
+    event->At(type, *vpt, {0, 0, 50}, {0, 0, -1}, 0, ctrl ? kCtrlBits : 0, sx, sy);
     return *event;
+  }
+  // Ctrl held on the current event and on every later one, or released.
+  void SetCtrl(bool held) {
+    ctrl = held;
+    event->qualifiers = held ? kCtrlBits : 0;
   }
   std::int32_t Send(std::int32_t type, double sx = 400, double sy = 300) {
     At(type, sx, sy);
     return focus.ProcessEvent();
   }
 
+  // The host's qualifier bits of Ctrl alone.
+  static constexpr std::int32_t kCtrlBits = 2;
+
   TestEvent* event;   // owned by the focus
   TestViewport* vpt;  // owned by the focus
   int ucsUpdates = 0;
   int refreshes = 0;
   std::vector<bool> snaps;
+  bool ctrl = false;
 };
 
 // The first button of the bar whose label is text (in group order), or null.

@@ -1,0 +1,1 @@
+#include "tools/ModifyNTool_IsClone.h"
