@@ -6,21 +6,109 @@
 #include "c4d/C4dScene.h"
 #include "c4d/HostCompat.h"
 #include "c4d/HostPlacement.h"
+#include "cell/CellStream.h"
 #include "cell/DArElemICell.h"
 #include "cell/DArEtpCell.h"
 #include "cell/DArPntICell.h"
 #include "cinema/BaseData.h"
+#include "cinema/Document.h"
+#include "cinema/HostBitmap.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
+#include "cinema/MessageRecords.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
 #include "maxon/HostHeap.h"
 #include "model/NurbsCache.h"
+#include "system/ChunkFile.h"
+#include "system/HddGate.h"
+#include "system/Platform.h"
+#include "system/SysIO.h"
 
 namespace cinema {
 
+namespace {
+
+// Copies the block's bytes in order to out.
+void CopyRuns(const MemBlock& mem, std::uint8_t* out) {
+  std::uint64_t at = 0;
+  mem.ForEachRun([&](const std::uint8_t* run, std::uint64_t k) {
+    std::memcpy(out + at, run, static_cast<std::size_t>(k));
+    at += k;
+    return true;
+  });
+}
+
+// The one model chunk of a ".nurbs" file: a kind of model, of a format this
+// build reads (a version that reads as no number is none).
+const ChunkRecord* ModelChunk(const ChunkList& chunks) {
+  if (chunks.GetCount() != 1 || chunks[0] == nullptr) return nullptr;
+  const ChunkRecord* chunk = chunks[0];
+  if (!ClassRegistry::IsKindOf(chunk->classId, Nurbs::kClassId)) return nullptr;
+  if (!(EntryVersion(chunk->version) <= kCellStreamVersion)) return nullptr;
+  return chunk;
+}
+
+bool HasCurve(const Nurbs& model) {
+  for (const Element* e : model.elements)
+    if (e != nullptr && (e->GetKindBit() & kSurfaceKindBits) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+EditNurbsData::EditNurbsData()
+    : icon(new AutoBitmap("quarn_nurbs.png", 1.0)),
+      icon2d(new AutoBitmap("quarn_nurbs2d.png", 1.0)) {}
+
 NodeData* EditNurbsData::Alloc() {
   return PlaceInHost<EditNurbsData>();
+}
+
+void EditNurbsData::Free(HostNode*) {}
+
+bool EditNurbsData::Message(HostNode* node, std::int32_t type, void* data) {
+  auto* object = dynamic_cast<HostObject*>(node);
+  if (type == kMsgIconRecord) {
+    auto* message = static_cast<IconMessage*>(data);
+    if (message == nullptr || message->record == nullptr) return true;
+    const AutoBitmap* chosen = core.GetInt(NObj::kPortAxisFlat) != 0 ? icon2d.Get() : icon.Get();
+    HostBitmap* bitmap = chosen != nullptr ? chosen->Get() : nullptr;
+    // Filled only when a bitmap went into the record.
+    if (bitmap != nullptr) {
+      IconRecord& record = *message->record;
+      record.bitmap = bitmap;
+      record.x = 0;
+      record.y = 0;
+      record.width = bitmap->GetWidth();
+      record.height = bitmap->GetHeight();
+      message->filled = true;
+    }
+    return NurbsData::Message(node, type, data);
+  }
+  if (type == kMsgDescriptionCommand && data != nullptr) {
+    const std::int32_t button = static_cast<DescriptionCommand*>(data)->id.First();
+    if (button == kExportButton) return SaveNurbs(object);
+    if (button == kImportButton) return LoadNurbs(object);
+  }
+  return NurbsData::Message(node, type, data);
+}
+
+bool EditNurbsData::GetDEnabling(HostNode* node, const ElemId& id, const ParamValue& value,
+                                 std::int32_t flags, const ParamSet* itemDescription) {
+  auto* object = dynamic_cast<HostObject*>(node);
+  if (object == nullptr || id.First() != kShowKnotValues)
+    return NurbsData::GetDEnabling(node, id, value, flags, itemDescription);
+  ParamValue knots;
+  object->GetParameter(ElemId(kShowKnots), knots);
+  return knots.GetInt32() == 1;
+}
+
+std::int32_t EditNurbsData::Draw(HostObject* object, std::int32_t pass, View* view,
+                                 DrawInfo* info) {
+  if (pass != kDrawPassObject) return kDrawSkip;
+  if (core.cache.model.Get() == nullptr) ReadCache(object);
+  return NurbsData::Draw(object, pass, view, info);
 }
 
 bool EditNurbsData::Init(HostNode* node) {
@@ -102,15 +190,85 @@ void EditNurbsData::WriteCache(HostObject* object) {
   if (!ToBlockCount(static_cast<std::int64_t>(n), &count)) return;
   auto* out = static_cast<std::uint8_t*>(maxon::HostAlloc(static_cast<std::int64_t>(n)));
   if (out == nullptr) return;
-  std::uint64_t at = 0;
-  mem.ForEachRun([&](const std::uint8_t* run, std::uint64_t k) {
-    std::memcpy(out + at, run, static_cast<std::size_t>(k));
-    at += k;
-    return true;
-  });
+  CopyRuns(mem, out);
   ParamSet& params = object->GetParams();
   if (!params.SetBlock(kCacheBlock, out, count)) return;
   params.SetReal(kCacheVersion, kWriteVersion);
+}
+
+bool EditNurbsData::ImportBlockSize(std::uint64_t size, BlockCount* out) {
+  if (size > static_cast<std::uint64_t>(INT32_MAX)) return false;
+  return ToBlockCount(static_cast<std::int64_t>(size), out);
+}
+
+void EditNurbsData::ForceNurbsExtension(DynamicString<char>& path) {
+  const char* text = path.GetText();
+  const char* dot = nullptr;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (platform::IsSeparator(*c))
+      dot = nullptr;
+    else if (*c == '.')
+      dot = c;
+  }
+  if (dot != nullptr) {
+    const int n = static_cast<int>(dot - text);
+    DynamicString<char> cut;
+    cut.Format(n, "%.*s", n, text);
+    path = cut;
+  }
+  path.AppendCString(".nurbs");
+}
+
+bool EditNurbsData::LoadNurbs(HostObject* object) {
+  SysIO* io = SysIOHolder().Get();
+  if (object == nullptr || io == nullptr) return false;
+  DynamicString<char> path;
+  if (!io->OpenFileDialog(path, "Load Nurbs", kNurbsFileType)) return false;
+  ChunkList chunks;
+  {
+    HddGate gate(path.GetText());
+    const bool read = ReadChunkFile(gate, chunks);
+    gate.Close();
+    if (!read) return false;
+  }
+  const ChunkRecord* chunk = ModelChunk(chunks);
+  if (chunk == nullptr) return false;
+  const std::uint64_t size = chunk->payload.GetSize();
+  BlockCount count = 0;
+  if (!ImportBlockSize(size, &count)) return false;
+  void* block = nullptr;
+  if (size > 0) {
+    block = maxon::HostAlloc(static_cast<std::int64_t>(size));
+    if (block == nullptr) return false;
+    CopyRuns(chunk->payload, static_cast<std::uint8_t*>(block));
+  }
+  ParamValue value;
+  if (!value.AdoptBlock(block, count)) return false;
+  Document* document = object->GetDocument();
+  if (document != nullptr) {
+    document->StartUndo();
+    document->AddUndo(kUndoChangeSmall, object, false);
+  }
+  object->SetParameter(ElemId(kCacheBlock), value);
+  if (document != nullptr) document->EndUndo();
+  ReadCache(object);
+  polygonStamp = 0;
+  splineStamp = 0;
+  const Nurbs* model = core.cache.model.Get();
+  if (model == nullptr || !HasCurve(*model)) core.SetInt(NObj::kCurSur, 1);
+  return true;
+}
+
+bool EditNurbsData::SaveNurbs(HostObject* object) {
+  if (core.cache.model.Get() == nullptr) ReadCache(object);
+  const Nurbs* model = core.cache.model.Get();
+  SysIO* io = SysIOHolder().Get();
+  if (model == nullptr || io == nullptr) return false;
+  DynamicString<char> path;
+  if (!io->SaveFileDialog(path, "Save Nurbs", kNurbsFileType)) return false;
+  ForceNurbsExtension(path);
+  HddGate gate(path.GetText());
+  return WriteNurbsChunk(gate, *model);
 }
 
 }  // namespace cinema
