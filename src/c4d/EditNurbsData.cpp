@@ -1,10 +1,8 @@
 #include "c4d/EditNurbsData.h"
 
-#include <cstring>
-
 #include "base/MemBlock.h"
 #include "c4d/C4dScene.h"
-#include "c4d/HostCompat.h"
+#include "c4d/HostBlock.h"
 #include "c4d/HostPlacement.h"
 #include "cell/CellStream.h"
 #include "cell/DArElemICell.h"
@@ -18,7 +16,6 @@
 #include "cinema/MessageRecords.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
-#include "maxon/HostHeap.h"
 #include "model/NurbsCache.h"
 #include "system/ChunkFile.h"
 #include "system/HddGate.h"
@@ -28,16 +25,6 @@
 namespace cinema {
 
 namespace {
-
-// Copies the block's bytes in order to out.
-void CopyRuns(const MemBlock& mem, std::uint8_t* out) {
-  std::uint64_t at = 0;
-  mem.ForEachRun([&](const std::uint8_t* run, std::uint64_t k) {
-    std::memcpy(out + at, run, static_cast<std::size_t>(k));
-    at += k;
-    return true;
-  });
-}
 
 // The one model chunk of a ".nurbs" file: a kind of model, of a format this
 // build reads (a version that reads as no number is none).
@@ -185,20 +172,16 @@ void EditNurbsData::WriteCache(HostObject* object) {
   MemBlock mem(1024);
   MemWriter writer(&mem);
   if (!cache.Write(writer)) return;
-  const std::uint64_t n = mem.GetSize();
+  void* out = nullptr;
   BlockCount count = 0;
-  if (!ToBlockCount(static_cast<std::int64_t>(n), &count)) return;
-  auto* out = static_cast<std::uint8_t*>(maxon::HostAlloc(static_cast<std::int64_t>(n)));
-  if (out == nullptr) return;
-  CopyRuns(mem, out);
+  if (!CopyToHostBlock(mem, &out, &count) || out == nullptr) return;
   ParamSet& params = object->GetParams();
   if (!params.SetBlock(kCacheBlock, out, count)) return;
   params.SetReal(kCacheVersion, kWriteVersion);
 }
 
-bool EditNurbsData::ImportBlockSize(std::uint64_t size, BlockCount* out) {
-  if (size > static_cast<std::uint64_t>(INT32_MAX)) return false;
-  return ToBlockCount(static_cast<std::int64_t>(size), out);
+bool EditNurbsData::ImportBlockSize(std::uint64_t size) {
+  return size <= static_cast<std::uint64_t>(INT32_MAX);
 }
 
 void EditNurbsData::ForceNurbsExtension(DynamicString<char>& path) {
@@ -233,15 +216,11 @@ bool EditNurbsData::LoadNurbs(HostObject* object) {
   }
   const ChunkRecord* chunk = ModelChunk(chunks);
   if (chunk == nullptr) return false;
-  const std::uint64_t size = chunk->payload.GetSize();
-  BlockCount count = 0;
-  if (!ImportBlockSize(size, &count)) return false;
+  // Checked before any allocation.
+  if (!ImportBlockSize(chunk->payload.GetSize())) return false;
   void* block = nullptr;
-  if (size > 0) {
-    block = maxon::HostAlloc(static_cast<std::int64_t>(size));
-    if (block == nullptr) return false;
-    CopyRuns(chunk->payload, static_cast<std::uint8_t*>(block));
-  }
+  BlockCount count = 0;
+  if (!CopyToHostBlock(chunk->payload, &block, &count)) return false;
   ParamValue value;
   if (!value.AdoptBlock(block, count)) return false;
   Document* document = object->GetDocument();

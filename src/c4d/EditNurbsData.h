@@ -7,7 +7,6 @@
 #include "base/SObject.h"
 #include "c4d/NurbsData.h"
 #include "cinema/AutoBitmap.h"
-#include "cinema/SdkRelease.h"
 #include "objects/NObj.h"
 
 class NurbsCache;
@@ -77,9 +76,8 @@ class EditNurbsData : public NurbsData {
   // extension replaced. False without a model, for a cancel or a failed
   // write.
   bool SaveNurbs(HostObject* object);
-  // A payload of size bytes as a host block count: at most INT32_MAX and
-  // what the release's count holds.
-  static bool ImportBlockSize(std::uint64_t size, BlockCount* out);
+  // The import takes a payload of at most INT32_MAX bytes.
+  static bool ImportBlockSize(std::uint64_t size);
   // The path with its last extension (a "." after the last separator) cut
   // and ".nurbs" appended.
   static void ForceNurbsExtension(DynamicString<char>& path);

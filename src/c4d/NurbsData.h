@@ -34,6 +34,38 @@ class NurbsData : public ObjectData {
   NurbsData(const NurbsData&) = delete;
   NurbsData& operator=(const NurbsData&) = delete;
 
+  // --- Storage: one memory block per object holding the core object's
+  // stream. A missing, empty or unreadable block leaves the core object as
+  // constructed and still answers true; false only without node or file.
+  bool Read(HostNode* node, HostFile* file, std::int32_t level) override;
+  // No block when the stream cannot be written (true); false when the host
+  // gives no memory for the block.
+  bool Write(HostNode* node, HostFile* file) override;
+  // Member values by index between core objects of equal member counts;
+  // caches and models are not copied.
+  bool CopyTo(NodeData* dest, HostNode* src, HostNode* destNode, std::int32_t flags,
+              AliasTranslation* translation) override;
+  // Description buttons (18) run the core object's command inside an undo
+  // step that is closed afterwards, also one opened before.
+  bool Message(HostNode* node, std::int32_t type, void* data) override;
+
+  // --- Description and parameters through the host's description adapter.
+  bool GetDDescription(HostNode* node, Description* description, std::int32_t& flags) override;
+  bool GetDParameter(HostNode* node, const ElemId& id, ParamValue& value,
+                     std::int32_t& flags) override;
+  // A change the core object takes rewrites both settings files; the undo
+  // step it opens stays open for the scene's next closing call.
+  bool SetDParameter(HostNode* node, const ElemId& id, const ParamValue& value,
+                     std::int32_t& flags) override;
+  bool GetDEnabling(HostNode* node, const ElemId& id, const ParamValue& value,
+                    std::int32_t flags, const ParamSet* itemDescription) override;
+
+  // Centre and half size of the model's box; unchanged without one.
+  void GetDimension(HostObject* object, maxon::HVec3* centre, maxon::HVec3* halfSize) override;
+  // The model in the editing-mode display, the analysis overlays, the debug
+  // displays, the core object's overlay and the workplane axes.
+  std::int32_t Draw(HostObject* object, std::int32_t pass, View* view, DrawInfo* info) override;
+
   // The generated polygon object of the model, when the output geometry
   // (1002) is surfaces: rebuilt only when the model changed since the last
   // build. Null without a model or a cache; otherwise a host clone of the

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/MemBlock.h"
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
 #include "cell/StringCell.h"
@@ -111,6 +112,18 @@ bool NObj::StoreSwitchOn(std::int32_t member) {
 
 NObj::NObj() {
   BuildMembers();
+}
+
+bool NObj::Write(MemWriter& writer) const {
+  if (!HCell::Write(writer)) return false;
+  return cache.model.Get() == nullptr || cache.Write(writer);
+}
+
+bool NObj::Read(MemReader& reader, double version) {
+  if (!HCell::Read(reader, version)) return false;
+  // The cache reader is all or nothing: a failing part changes nothing.
+  if (reader.Remaining() > 0) cache.Read(reader, version);
+  return true;
 }
 
 // The cache goes first, then the wrap link, then the scene link.

@@ -103,6 +103,13 @@ class NObj : public Obj {
   NObj();
   ~NObj() override;
 
+  // The object stream: the members, then the output cache when it holds a
+  // model.
+  bool Write(MemWriter& writer) const override;
+  // The members; then the cache part, when the stream goes on past them. A
+  // stream that ends after the members, or a cache part that fails, leaves
+  // the cache as it was. False only when the members fail.
+  bool Read(MemReader& reader, double version) override;
   // A plain object first follows its parent when fixed to it.
   void ClearChangedRec() override;
   // The nine members, unless the object has more than eight already.

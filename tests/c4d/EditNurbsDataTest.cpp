@@ -268,9 +268,7 @@ TEST(ImportBlockSize, PayloadsAboveTheSigned32BitCountAreRefused) {
                         {std::numeric_limits<std::uint64_t>::max(), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    cinema::BlockCount count = -1;
-    EXPECT_EQ(EditNurbsData::ImportBlockSize(c.size, &count), c.taken);
-    if (c.taken) EXPECT_EQ(static_cast<std::uint64_t>(count), c.size);
+    EXPECT_EQ(EditNurbsData::ImportBlockSize(c.size), c.taken);
   }
 }
 

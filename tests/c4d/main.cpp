@@ -4,18 +4,12 @@
 
 #include "c4d/C4dTestHost.h"
 #include "c4d/HostPlugins.h"
+#include "c4d/RegisterAllClasses.h"
 #include "c4d/plugin/TestTools.h"
-#include "cell/RegisterCellClasses.h"
 #include "cinema/HostIds.h"
 #include "cinema/PluginEntry.h"
 #include "cinema/PluginEnvironment.h"
-#include "model/RegisterModelClasses.h"
-#include "objects/RegisterObjectsClasses.h"
 #include "options/Opt.h"
-#include "options/RegisterOptionsClasses.h"
-#include "scene/RegisterSceneClasses.h"
-#include "system/RegisterSystemClasses.h"
-#include "tools/RegisterToolsClasses.h"
 
 namespace {
 
@@ -23,13 +17,7 @@ namespace {
 class RegisterClasses : public ::testing::Environment {
  public:
   void SetUp() override {
-    RegisterCellClasses();
-    RegisterSystemClasses();
-    RegisterModelClasses();
-    RegisterOptionsClasses();
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterToolsClasses();
+    cinema::RegisterAllClasses();
   }
 };
 

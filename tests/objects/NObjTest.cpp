@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "base/MemBlock.h"
+#include "cell/DArPntICell.h"
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
+#include "element/CurveFixture.h"
+#include "model/NurbsCache.h"
 #include "objects/NObj.h"
 #include "objects/ObjectsFixture.h"
 #include "objects/ObjectsTestClasses.h"
@@ -85,6 +88,98 @@ TEST_F(ObjectsTest, TheNineMembersStreamAndReadBack) {
   MemReader reader(&bytes);
   ASSERT_TRUE(back.Read(reader, 2027.0));
   EXPECT_EQ(Values(back), set);
+}
+
+// The stream of o's members alone, and of its cache alone.
+std::vector<unsigned char> MemberBytes(const NObj& o) {
+  MemBlock block;
+  MemWriter writer(&block);
+  if (!o.HCell::Write(writer)) return {};
+  return curvefix::BlockBytes(block);
+}
+std::vector<unsigned char> CacheBytes(const NurbsCache& cache) {
+  MemBlock block;
+  MemWriter writer(&block);
+  if (!cache.Write(writer)) return {};
+  return curvefix::BlockBytes(block);
+}
+
+// An object with members off their defaults and, when asked, a model of
+// four points with points 1 and 3 selected.
+void Prepare(NObj& o, bool withModel) {
+  o.SetInt(NObj::kNurbsDiv, 33);
+  o.SetInt(NObj::kPortAxis, 5);
+  if (!withModel) return;
+  DArPntICell points;
+  points.array.Add(1);
+  points.array.Add(3);
+  o.cache.SetModel(curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}).release(), 1,
+                   &points, nullptr, nullptr, 1, nullptr);
+}
+
+TEST_F(ObjectsTest, TheObjectStreamHoldsTheMembersThenTheCacheOfAModel) {
+  NObj o;
+  Prepare(o, true);
+  std::vector<unsigned char> expected = MemberBytes(o);
+  const std::vector<unsigned char> cache = CacheBytes(o.cache);
+  ASSERT_FALSE(cache.empty());
+  expected.insert(expected.end(), cache.begin(), cache.end());
+  MemBlock bytes;
+  MemWriter writer(&bytes);
+  ASSERT_TRUE(o.Write(writer));
+  EXPECT_EQ(curvefix::BlockBytes(bytes), expected);
+
+  NObj back;
+  MemReader reader(&bytes);
+  ASSERT_TRUE(back.Read(reader, 2027.0));
+  EXPECT_EQ(Values(back), Values(o));
+  ASSERT_NE(back.cache.model.Get(), nullptr);
+  EXPECT_EQ(back.cache.model.Get()->points.points.GetCount(), 4);
+  EXPECT_EQ(back.cache.pointSelection.array.GetCount(), 2);
+  EXPECT_EQ(back.cache.pointSelection.array[1], 3);
+}
+
+TEST_F(ObjectsTest, WithoutAModelOrWithABadCachePartTheMembersStillRead) {
+  NObj o;
+  Prepare(o, false);
+  const std::vector<unsigned char> members = MemberBytes(o);
+  MemBlock written;
+  MemWriter writer(&written);
+  ASSERT_TRUE(o.Write(writer));
+  EXPECT_EQ(curvefix::BlockBytes(written), members);
+
+  NObj full;
+  Prepare(full, true);
+  std::vector<unsigned char> cut = CacheBytes(full.cache);
+  cut.resize(cut.size() - 5);
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> tail;
+  };
+  const Case cases[] = {
+      {"members only", {}},
+      {"a cache cut short", cut},
+      {"bytes that are no cache", {0xff, 0xff, 0xff, 0x7f, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> stream = members;
+    stream.insert(stream.end(), c.tail.begin(), c.tail.end());
+    MemBlock block;
+    curvefix::Fill(block, stream);
+    NObj back;
+    MemReader reader(&block);
+    EXPECT_TRUE(back.Read(reader, 2027.0)) << c.what;
+    EXPECT_EQ(Values(back), Values(o)) << c.what;
+    EXPECT_EQ(back.cache.model.Get(), nullptr) << c.what;
+    EXPECT_EQ(back.cache.pointSelection.array.GetCount(), 0) << c.what;
+    EXPECT_EQ(back.cache.params.GetCount(), 0) << c.what;
+  }
+  // Members that do not read fail the stream.
+  MemBlock shortBlock;
+  curvefix::Fill(shortBlock, std::vector<unsigned char>(members.begin(), members.begin() + 10));
+  NObj broken;
+  MemReader reader(&shortBlock);
+  EXPECT_FALSE(broken.Read(reader, 2027.0));
 }
 
 // The description ids for each "CurSur" x "ParentFix".

@@ -102,10 +102,6 @@ class TestFloorNObj : public NObj {
 };
 
 inline bool RegisterObjectsTestClasses() {
-  // The parametric root's own class registers elsewhere; where it has not,
-  // an entry of the name places the stand-ins below "NObj".
-  ClassRegistry::Insert(ClassEntry{[]() -> Cell* { return nullptr; }, [] { return "TreeNObj"; },
-                                   NObj::kClassId, NObj::kTreeNObjId});
   bool ok = TestBTool::Register();
   ok = TestScreenTool::Register() && ok;
   ok = TestPlainTool::Register() && ok;

@@ -5,27 +5,21 @@
 #include <cmath>
 
 #include "c4d/C4dControls.h"
+#include "c4d/RegisterAllClasses.h"
 #include "cell/ClassRegistry.h"
 #include "cell/DblCell.h"
 #include "cell/EnumICell.h"
 #include "cell/IntCell.h"
-#include "cell/RegisterCellClasses.h"
 #include "cinema/ElemId.h"
 #include "cinema/HostEvents.h"
 #include "cinema/HostIds.h"
 #include "cinema/ParamValue.h"
 #include "maxon/Console.h"
 #include "maxon/HString.h"
-#include "model/RegisterModelClasses.h"
-#include "objects/RegisterObjectsClasses.h"
-#include "options/RegisterOptionsClasses.h"
 #include "scene/BScene.h"
 #include "scene/Patterns.h"
-#include "scene/RegisterSceneClasses.h"
 #include "support/ToolStandIns.h"
 #include "support/TypedValues.h"
-#include "system/RegisterSystemClasses.h"
-#include "tools/RegisterToolsClasses.h"
 
 namespace c4dplug {
 
@@ -220,13 +214,7 @@ bool TypedToolData::Takes(std::int32_t id) {
 }
 
 bool RegisterTestToolClasses() {
-  bool ok = RegisterCellClasses();
-  ok = RegisterSystemClasses() && ok;
-  ok = RegisterModelClasses() && ok;
-  ok = RegisterOptionsClasses() && ok;
-  ok = RegisterObjectsClasses() && ok;
-  ok = RegisterSceneClasses() && ok;
-  ok = RegisterToolsClasses() && ok;
+  bool ok = cinema::RegisterAllClasses();
   ok = standins::RegisterToolStandIns() && ok;
   ok = TestSubTool::Register() && ok;
   ok = TestCsTool::Register() && ok;
