@@ -22,6 +22,7 @@
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
 #include "cinema/Registration.h"
+#include "cinema/View.h"
 #include "element/CurveFixture.h"
 #include "element/QuadFixture.h"
 #include "model/NurbsCache.h"
@@ -100,6 +101,11 @@ class EditNurbsDataTest : public ::testing::Test {
     const auto* p = v != nullptr ? static_cast<const std::uint8_t*>(v->GetBlockData()) : nullptr;
     return p != nullptr ? std::vector<std::uint8_t>(p, p + v->GetBlockSize())
                         : std::vector<std::uint8_t>();
+  }
+  static void SetBlockCopy(HostObject* object, const std::vector<std::uint8_t>& bytes) {
+    cinema::ParamValue v;
+    ASSERT_TRUE(v.SetBlockCopy(bytes.data(), static_cast<cinema::BlockCount>(bytes.size())));
+    object->GetParams().Set(EditNurbsData::kCacheBlock, v);
   }
   static std::vector<std::uint8_t> ModelOf(HostObject* object) {
     const Nurbs* m = Data(object)->core.cache.model.Get();
@@ -291,13 +297,20 @@ TEST_F(EditNurbsDataTest, ShowKnotValuesFollowsShowKnots) {
                                  0, nullptr));
 }
 
-TEST_F(EditNurbsDataTest, PassesOtherThanTheObjectPassAreSkipped) {
+TEST_F(EditNurbsDataTest, OnlyTheObjectPassDrawsAndItLoadsTheStoredModel) {
+  HostObject* source = New();
+  Install(source, CurveAndQuad().release());
   HostObject* object = New();
+  SetBlockCopy(object, Block(source));
   EditNurbsData* data = Data(object);
-  EXPECT_EQ(data->core.cache.model.Get(), nullptr);
-  EXPECT_EQ(data->Draw(object, cinema::kDrawPassHandles, nullptr, nullptr), cinema::kDrawSkip);
-  EXPECT_EQ(data->Draw(object, 5, nullptr, nullptr), cinema::kDrawSkip);
+  ASSERT_EQ(data->core.cache.model.Get(), nullptr);
+  cinema::View* view = t.host.AddView(t.doc, "V", cinema::kProjectionFront);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(data->Draw(object, cinema::kDrawPassHandles, view, nullptr), cinema::kDrawSkip);
+  EXPECT_EQ(data->Draw(object, 1, view, nullptr), cinema::kDrawSkip);
   EXPECT_EQ(data->core.cache.model.Get(), nullptr);  // nothing read for them
+  data->Draw(object, cinema::kDrawPassObject, view, nullptr);
+  EXPECT_EQ(ModelOf(object), ModelOf(source));
 }
 
 // The icon message with the plug-in's resource folder holding the given
