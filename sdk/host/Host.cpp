@@ -753,13 +753,19 @@ std::string Host::TakeDialogText() {
 }
 
 bool Host::SetUnit(std::int32_t unit, double scale) {
-  if (unit < cinema::kUnitKilometre || unit > cinema::kUnitInch || !(scale > 0.0) ||
-      !(scale <= 1e300)) {
-    return false;
-  }
+  if (unit < cinema::kUnitKilometre || unit > cinema::kUnitInch) return false;
+  return RawSetUnit(unit, scale);
+}
+
+bool Host::RawSetUnit(std::int32_t unit, double scale) {
+  if (!(scale > 0.0) || !(scale <= 1e300)) return false;
   context_->unitCode = unit;
   context_->unitScale = scale;
   return true;
+}
+
+void Host::SetHostVersion(std::int32_t version) {
+  context_->table.hostVersion = version;
 }
 
 void Host::SetFontAvailable(bool on) {

@@ -168,7 +168,9 @@ bool AskQuestion(const maxon::HString& text) {
   if (!c) return false;
   const std::string what = "question " + QuoteLine(ToUtf8(text));
   c->dialogLog.push_back(what);
-  const Answer a = Take(*c, what, {AnswerKind::kYes, AnswerKind::kNo}, AnswerKind::kNo);
+  // Closing the box answers neither Yes nor No.
+  const Answer a =
+      Take(*c, what, {AnswerKind::kYes, AnswerKind::kNo, AnswerKind::kClose}, AnswerKind::kNo);
   c->dialogLog.push_back(std::string("  answer ") + AnswerName(a.kind));
   return a.kind == AnswerKind::kYes;
 }

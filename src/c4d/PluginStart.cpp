@@ -1,15 +1,13 @@
+#include "c4d/C4dSysIO.h"
 #include "c4d/HostPlugins.h"
 #include "c4d/RegisterAllClasses.h"
-#include "cinema/KeyboardState.h"
 #include "cinema/PluginEntry.h"
 #include "options/Opt.h"
 #include "system/SysIO.h"
 
 bool PluginStart() {
-#ifndef _WIN32
-  // Hover reads the modifiers from the host; Windows asks the keyboard.
-  SysIO::SetKeyStateSource(&cinema::IsKeyDown);
-#endif
+  // The system services, unless something needed them before.
+  cinema::GetSysIO();
   // Every class before anything makes or reads a cell by id.
   cinema::RegisterAllClasses();
   // The store at its defaults: there are no saved settings to load yet.

@@ -12,6 +12,14 @@ double OsSys::FromMeters(double& value) const {
   return value;
 }
 
+void OsSys::ToMeters(Vec3<double>& value) const {
+  for (int i = 0; i < 3; ++i) ToMeters(value[i]);
+}
+
+void OsSys::FromMeters(Vec3<double>& value) const {
+  for (int i = 0; i < 3; ++i) FromMeters(value[i]);
+}
+
 double OsSys::UnitScale() const {
   return 1.0;
 }

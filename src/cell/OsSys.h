@@ -4,6 +4,7 @@
 // the global holder; until then (and in tests without one) the unit is the
 // metre.
 #include "base/SObject.h"
+#include "base/Vec3.h"
 
 class OsSys {
  public:
@@ -16,6 +17,10 @@ class OsSys {
   virtual double ToMeters(double& value) const;
   // Divides the number in place by the unit scale; returns the new value.
   virtual double FromMeters(double& value) const;
+  // Each component multiplied, or divided, in place by the unit scale, which
+  // is asked once per component.
+  virtual void ToMeters(Vec3<double>& value) const;
+  virtual void FromMeters(Vec3<double>& value) const;
   // Metres per model unit.
   virtual double UnitScale() const;
 };

@@ -279,10 +279,10 @@ TEST_F(NurbsToHostTest, MaterialsGiveSelectionAndTextureTags) {
 
 TEST(C4dSysIO, MakeHostStringAppendsDecodedText) {
   c4dtest::TestHost t;
-  EXPECT_EQ(Utf8(cinema::C4dSysIO::MakeHostString(maxon::HString("Ziegel"), " Selection")),
+  EXPECT_EQ(Utf8(C4dSysIO::MakeHostString(maxon::HString("Ziegel"), " Selection")),
             "Ziegel Selection");
-  EXPECT_EQ(Utf8(cinema::C4dSysIO::MakeHostString(maxon::HString(), " Selection")), " Selection");
-  EXPECT_EQ(Utf8(cinema::C4dSysIO::MakeHostString(maxon::HString("\xc3\xa9t\xc3\xa9"), nullptr)),
+  EXPECT_EQ(Utf8(C4dSysIO::MakeHostString(maxon::HString(), " Selection")), " Selection");
+  EXPECT_EQ(Utf8(C4dSysIO::MakeHostString(maxon::HString("\xc3\xa9t\xc3\xa9"), nullptr)),
             "\xc3\xa9t\xc3\xa9");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "c4d/C4dScene.h"
+#include "c4d/C4dSysIO.h"
 #include "c4d/C4dTestHost.h"
 #include "c4d/EditNurbsData.h"
 #include "c4d/HostPlacement.h"
@@ -20,7 +21,6 @@
 #include "cell/IntCell.h"
 #include "cinema/Document.h"
 #include "cinema/HostIds.h"
-#include "cinema/KeyboardState.h"
 #include "cinema/MessageRecords.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
@@ -61,7 +61,9 @@ class NurbsToolDataTest : public ::testing::Test {
     host.reset();
     host = std::make_unique<c4dtest::TestHost>([this, standIn, shown] {
       c4dplug::RegisterTestToolClasses();
-      SysIO::SetKeyStateSource(&cinema::IsKeyDown);
+      // Made here, the services install the host's keyboard.
+      SysIOHolder().Clear();
+      cinema::GetSysIO();
       tool = cinema::PlaceInHost<TestToolData>(standIn, shown);
       return cinema::RegisterToolPlugin(kToolId, "Test Tool", 0, nullptr, "", tool);
     });
@@ -74,7 +76,10 @@ class NurbsToolDataTest : public ::testing::Test {
     view = host->doc->GetActiveView();
     ASSERT_NE(view, nullptr);
   }
-  ~NurbsToolDataTest() override { SysIO::SetKeyStateSource(nullptr); }
+  ~NurbsToolDataTest() override {
+    SysIOHolder().Clear();
+    SysIO::SetKeyStateSource(nullptr);
+  }
 
   c4dplug::TestNTool& Core() { return tool->core; }
   c4dplug::TestSubTool& Sub() { return tool->core.sub; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "c4d/C4dScene.h"
+#include "c4d/C4dSysIO.h"
 #include "c4d/EditNurbsData.h"
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
@@ -24,7 +25,6 @@
 #include "cinema/Document.h"
 #include "cinema/HostEvents.h"
 #include "cinema/HostObject.h"
-#include "cinema/KeyboardState.h"
 #include "cinema/PluginEntry.h"
 #include "cinema/Registration.h"
 #include "element/Nurbs.h"
@@ -129,7 +129,8 @@ class DepthShownCommand final : public cinema::CommandData {
 
 bool PluginStart() {
   using namespace c4dplug;
-  SysIO::SetKeyStateSource(&cinema::IsKeyDown);
+  // The system services, and with them the host's keyboard for hover.
+  cinema::GetSysIO();
   // The option store at its defaults, as the product's start loads one:
   // the command bar binds its buttons to it.
   if (OptHolder().Get() == nullptr) OptHolder().Set(new Opt);

@@ -257,6 +257,8 @@ class Host {
   std::string TakeDialogText();
   // The unit that new unit-scale records and new documents get.
   bool SetUnit(std::int32_t unit, double scale);
+  // The host's version number as the plug-in reads it from now on.
+  void SetHostVersion(std::int32_t version);
   // A host font is available (font off: the default font fails).
   void SetFontAvailable(bool on);
 
@@ -274,6 +276,9 @@ class Host {
                   const std::vector<std::int32_t>& polygons,
                   const std::vector<std::int32_t>& edges);
   bool RawSetSelection(cinema::HostSelection* selection, const std::vector<std::int32_t>& indices);
+  // A unit code outside the host's table for new unit-scale records (and
+  // new documents, which then do not load again); the scale is checked.
+  bool RawSetUnit(std::int32_t unit, double scale);
 
   void FailNext(FailKind kind);
   // Lets `through` host allocations pass, then fails the next one, once.
