@@ -2,6 +2,7 @@
 
 #include "base/MemBlock.h"
 #include "c4d/C4dScene.h"
+#include "c4d/C4dSysIO.h"
 #include "c4d/HostBlock.h"
 #include "c4d/HostPlacement.h"
 #include "cell/CellStream.h"
@@ -203,10 +204,9 @@ void EditNurbsData::ForceNurbsExtension(DynamicString<char>& path) {
 }
 
 bool EditNurbsData::LoadNurbs(HostObject* object) {
-  SysIO* io = SysIOHolder().Get();
-  if (object == nullptr || io == nullptr) return false;
+  if (object == nullptr) return false;
   DynamicString<char> path;
-  if (!io->OpenFileDialog(path, "Load Nurbs", kNurbsFileType)) return false;
+  if (!GetSysIO().OpenFileDialog(path, "Load Nurbs", kNurbsFileType)) return false;
   ChunkList chunks;
   {
     HddGate gate(path.GetText());
@@ -241,10 +241,9 @@ bool EditNurbsData::LoadNurbs(HostObject* object) {
 bool EditNurbsData::SaveNurbs(HostObject* object) {
   if (core.cache.model.Get() == nullptr) ReadCache(object);
   const Nurbs* model = core.cache.model.Get();
-  SysIO* io = SysIOHolder().Get();
-  if (model == nullptr || io == nullptr) return false;
+  if (model == nullptr) return false;
   DynamicString<char> path;
-  if (!io->SaveFileDialog(path, "Save Nurbs", kNurbsFileType)) return false;
+  if (!GetSysIO().SaveFileDialog(path, "Save Nurbs", kNurbsFileType)) return false;
   ForceNurbsExtension(path);
   HddGate gate(path.GetText());
   return WriteNurbsChunk(gate, *model);

@@ -12,6 +12,7 @@
 
 #include "c4d/C4dTestHost.h"
 #include "c4d/EditNurbsData.h"
+#include "headless/Host.h"
 #include "cell/DblCell.h"
 #include "cell/StreamBytes.h"
 #include "cinema/Document.h"
@@ -28,7 +29,6 @@
 #include "model/NurbsCache.h"
 #include "objects/NObj.h"
 #include "support/ChunkBytes.h"
-#include "support/FakeSysIO.h"
 #include "support/ModelBytes.h"
 #include "system/TempFolder.h"
 
@@ -75,11 +75,18 @@ std::vector<std::uint8_t> NurbsFile(const std::vector<std::uint8_t>& payload,
 
 class EditNurbsDataTest : public ::testing::Test {
  protected:
-  EditNurbsDataTest() {
-    io = new FakeSysIO;
-    SysIOHolder().Set(io);
+  // The host's file selector answers path; empty: cancel.
+  void Answer(const std::string& path) {
+    headless::Answer a;
+    a.kind = path.empty() ? headless::AnswerKind::kCancel : headless::AnswerKind::kFile;
+    a.text = path;
+    t.host.QueueAnswer(a);
   }
-  ~EditNurbsDataTest() override { SysIOHolder().Clear(); }
+  void AnswerUnconvertible() {
+    headless::Answer a;
+    a.kind = headless::AnswerKind::kFileUnconvertible;
+    t.host.QueueAnswer(a);
+  }
 
   HostObject* New() {
     HostObject* object = cinema::AllocObject(cinema::kPlainNurbsType);
@@ -118,7 +125,6 @@ class EditNurbsDataTest : public ::testing::Test {
   }
 
   c4dtest::TestHost t{RegisterPlain};
-  FakeSysIO* io = nullptr;
   TempFolder folder;
 };
 
@@ -136,21 +142,26 @@ TEST_F(EditNurbsDataTest, ExportWritesTheModelChunkAtTheForcedExtension) {
   const std::vector<std::uint8_t> expected = NurbsFile(ModelOf(object));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    io->files.push_back(folder / c.chosen);
+    Answer(folder / c.chosen);
     ASSERT_TRUE(Press(object, EditNurbsData::kExportButton));
-    EXPECT_EQ(io->dialogLog.back(), "save|Save Nurbs|6");
+    EXPECT_NE(t.host.TakeDialogText().find("file save \"Save Nurbs\""), std::string::npos);
     EXPECT_EQ(Hex(ReadFileBytes(folder / c.written)), Hex(expected));
     EXPECT_FALSE(std::filesystem::exists(folder / c.chosen));
   }
-  // Cancelled: nothing written.
+  // Cancelled, or a path with no 8-bit form: nothing written anywhere.
   const auto before = folder.Names();
+  Answer("");
   EXPECT_FALSE(Press(object, EditNurbsData::kExportButton));
+  AnswerUnconvertible();
+  EXPECT_FALSE(Press(object, EditNurbsData::kExportButton));
+  EXPECT_EQ(t.host.PendingAnswers(), 0u);
   EXPECT_EQ(folder.Names(), before);
+  EXPECT_FALSE(std::filesystem::exists(".nurbs"));
   // No object, so no model: false before any dialog.
-  const std::size_t asked = io->dialogLog.size();
+  t.host.TakeDialogText();
   EditNurbsData bare;
   EXPECT_FALSE(bare.SaveNurbs(nullptr));
-  EXPECT_EQ(io->dialogLog.size(), asked);
+  EXPECT_EQ(t.host.TakeDialogText(), "");
 }
 
 #if defined(_WIN32)
@@ -198,9 +209,9 @@ TEST_F(EditNurbsDataTest, ImportGivesTheModelWithEmptySelectionsInOneUndoStep) {
     data->splineStamp = 6;
     const std::vector<std::uint8_t> previous = Block(target);
     target->GetParams().SetReal(EditNurbsData::kCacheVersion, 2020.0);
-    io->files.push_back(path);
+    Answer(path);
     ASSERT_TRUE(Press(target, EditNurbsData::kImportButton));
-    EXPECT_EQ(io->dialogLog.back(), "open|Load Nurbs|6");
+    EXPECT_NE(t.host.TakeDialogText().find("file load \"Load Nurbs\""), std::string::npos);
     // The block is the plain model stream; the version entry stays.
     EXPECT_EQ(Block(target), stream);
     EXPECT_EQ(target->GetParams().Find(EditNurbsData::kCacheVersion)->GetReal(), 2020.0);
@@ -222,7 +233,7 @@ TEST_F(EditNurbsDataTest, RefusedImportsLeaveTheObjectUnchanged) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> file;  // empty: no file at the path
-    bool answered = true;            // false: the dialog is cancelled
+    headless::AnswerKind answer = headless::AnswerKind::kFile;
   };
   const Case cases[] = {
       {"two chunks", NurbsFile(stream, Nurbs::kClassId, "2020.0000", 2)},
@@ -236,7 +247,8 @@ TEST_F(EditNurbsDataTest, RefusedImportsLeaveTheObjectUnchanged) {
          return f;
        }()},
       {"no file", {}},
-      {"cancelled", NurbsFile(stream), false},
+      {"cancelled", NurbsFile(stream), headless::AnswerKind::kCancel},
+      {"a path with no 8-bit form", NurbsFile(stream), headless::AnswerKind::kFileUnconvertible},
   };
   HostObject* target = New();
   Install(target, QuadOnly().release());
@@ -249,10 +261,13 @@ TEST_F(EditNurbsDataTest, RefusedImportsLeaveTheObjectUnchanged) {
     const std::string path = folder / "in.nurbs";
     std::filesystem::remove(path);
     if (!c.file.empty()) WriteFileBytes(path, c.file);
-    if (c.answered) io->files.push_back(path);
+    headless::Answer answer;
+    answer.kind = c.answer;
+    answer.text = path;
+    t.host.QueueAnswer(answer);
     t.host.ClearCallLog();
     EXPECT_FALSE(Press(target, EditNurbsData::kImportButton));
-    EXPECT_TRUE(io->files.empty());
+    EXPECT_EQ(t.host.PendingAnswers(), 0u);
     EXPECT_EQ(Block(target), block);
     EXPECT_EQ(data->core.cache.model.Get(), held);
     EXPECT_EQ(ModelOf(target), model);

@@ -1,8 +1,7 @@
 #pragma once
 // A SysIO whose dialogs answer from queues a test fills: yes/no questions
 // pop `yesNo` (no when empty), text inputs pop `inputs` (empty, the cancel
-// answer, when empty), file and folder dialogs pop `files` (a cancel when
-// empty). Every question, input and dialog is logged.
+// answer, when empty). Every question and input is logged.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -34,15 +33,9 @@ class FakeSysIO : public SysIO {
     inputs.pop_front();
     return lastInput.c_str();
   }
-  bool OpenFileDialog(DynamicString<char>& path, const char* title, std::int32_t type) override {
-    return Choose(path, "open", title, type);
-  }
-  bool SaveFileDialog(DynamicString<char>& path, const char* title, std::int32_t type) override {
-    return Choose(path, "save", title, type);
-  }
-  bool FolderDialog(DynamicString<char>& path, const char* title, std::int32_t type) override {
-    return Choose(path, "folder", title, type);
-  }
+  bool OpenFileDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
+  bool SaveFileDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
+  bool FolderDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
   bool GetPluginPath(DynamicString<char>&) const override { return false; }
   double GetHostVersion() const override { return 2027.0; }
   const char* GetHostName() const override { return host; }
@@ -52,19 +45,8 @@ class FakeSysIO : public SysIO {
   std::deque<std::string> inputs;
   std::vector<std::string> questions;  // "title|text"
   std::vector<std::string> inputLog;   // the initial texts offered
-  std::deque<std::string> files;
-  std::vector<std::string> dialogLog;  // "open|title|type"
 
  private:
-  bool Choose(DynamicString<char>& path, const char* kind, const char* title, std::int32_t type) {
-    dialogLog.push_back(std::string(kind) + "|" + (title != nullptr ? title : "") + "|" +
-                        std::to_string(type));
-    if (files.empty()) return false;
-    path.Set(files.front().c_str());
-    files.pop_front();
-    return true;
-  }
-
   const char* host;
   bool* gone;
   std::string lastInput;
