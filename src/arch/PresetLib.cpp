@@ -217,18 +217,10 @@ void Lib<T>::Save(T& cell, SysIO* io) {
   DynamicString<char> path(folder.GetText());
   SysIO::JoinPath(path, name.GetText());
   {
-    ChunkList chunks;
-    auto* chunk = new ChunkRecord;
-    chunks.Append(chunk);
-    chunk->classId = cell.ClassId();
-    char version[32];
-    Snprintf(version, sizeof version, "%.4f", kCellStreamVersion);
-    chunk->version.Set(version);
-    MemWriter writer(&chunk->payload);
     // A save that fails leaves the file as it was; the entry below then shows
     // what the path holds.
     HddGate gate(path.GetText());
-    if (cell.Write(writer)) WriteChunkFile(gate, chunks);
+    WriteCellChunk(gate, cell, kCellStreamVersion);
   }
   auto* entry = new File<T>(path.GetText());
   std::int32_t at = 0;

@@ -1,5 +1,6 @@
 #include "system/ChunkFile.h"
 
+#include "cell/Cell.h"
 #include "cell/CellStream.h"
 #include "cell/ClassId.h"
 #include "cell/ClassRegistry.h"
@@ -108,6 +109,26 @@ bool WriteChunkFile(VirtualGate& gate, const ChunkList& records) {
       return Fail(gate);
   }
   return gate.Close();
+}
+
+bool WriteCellChunk(VirtualGate& gate, const Cell& cell, double version) {
+  ChunkList records;
+  auto* record = new ChunkRecord;
+  if (!records.Append(record)) {
+    delete record;
+    return false;
+  }
+  record->classId = cell.ClassId();
+  char text[48];
+  Snprintf(text, sizeof text, "%.4f", version);
+  record->version.Set(text);
+  MemWriter writer(&record->payload);
+  if (!cell.Write(writer)) return false;
+  return WriteChunkFile(gate, records);
+}
+
+bool WriteNurbsChunk(VirtualGate& gate, const Cell& cell) {
+  return WriteCellChunk(gate, cell, cell.SinceVersion());
 }
 
 bool ReadChunkFile(VirtualGate& gate, ChunkList& records) {

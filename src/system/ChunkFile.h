@@ -14,10 +14,20 @@
 #include "system/ChunkRecord.h"
 #include "system/VirtualGate.h"
 
+class Cell;
+
 // Opens the gate for writing unless open and writes the present records (a
 // null entry is not written). The result is the gate's Close: a failed save
 // reports false even when the failure shows only at the end.
 bool WriteChunkFile(VirtualGate& gate, const ChunkList& records);
+
+// A chunk file of one chunk holding cell: its class id, the version text
+// printed with "%.4f" (read back with EntryVersion), reserved fields 0 and
+// the cell's stream as payload. False, with nothing written, when the cell
+// cannot write itself; else WriteChunkFile's answer.
+bool WriteCellChunk(VirtualGate& gate, const Cell& cell, double version);
+// The same at the cell's own format version (SinceVersion).
+bool WriteNurbsChunk(VirtualGate& gate, const Cell& cell);
 
 // Opens the gate for reading unless open and appends one record per chunk.
 // Fails on a short file, a negative count, an unregistered class id, a bad

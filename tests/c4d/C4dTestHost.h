@@ -2,6 +2,7 @@
 // The stand-in host with the test program attached as its plug-in, started,
 // and one document.
 #include <functional>
+#include <string>
 
 #include "cinema/Document.h"
 #include "headless/Host.h"
@@ -18,6 +19,8 @@ struct TestHost {
   TestHost();
   // With start run as the test program's PluginStart (its registrations).
   explicit TestHost(std::function<bool()> start);
+  // With the plug-in's folder (its resources under "res").
+  TestHost(std::function<bool()> start, const std::string& folder);
   headless::Host host;
   bool started = false;
   cinema::Document* doc = nullptr;

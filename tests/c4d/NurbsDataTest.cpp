@@ -449,8 +449,10 @@ class NurbsDataDraw : public NurbsDataTest {
     for (const std::string& l : TextLines(t.host.TakeDrawLog("V"))) out.push_back(l.substr(3));
     return out;
   }
+  // The base's draw: the plain object's own passes and cache read are its
+  // override's.
   std::int32_t Draw(std::int32_t pass = cinema::kDrawPassObject) {
-    return Plain(object)->Draw(object, pass, view, nullptr);
+    return Plain(object)->NurbsData::Draw(object, pass, view, nullptr);
   }
   void SetInt(std::int32_t id, std::int32_t value) {
     object->GetParams().SetInt32(id, value);

@@ -39,9 +39,11 @@ bool ProductStart() {
 
 TestHost::TestHost() : TestHost([] { return true; }) {}
 
-TestHost::TestHost(std::function<bool()> start) {
+TestHost::TestHost(std::function<bool()> start) : TestHost(std::move(start), std::string()) {}
+
+TestHost::TestHost(std::function<bool()> start, const std::string& folder) {
   PluginStartHook() = std::move(start);
-  host.Attach(&c4d_main, std::string());
+  host.Attach(&c4d_main, folder);
   started = host.Start();
   doc = host.NewDocument("d");
 }

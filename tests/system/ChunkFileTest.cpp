@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "cell/CellStream.h"
 #include "cell/DblCell.h"
 #include "cell/IntCell.h"
 #include "cell/StreamBytes.h"
@@ -299,6 +300,66 @@ TEST(ChunkFile, AnExistingFolderAsTargetFailsTheSave) {
   EXPECT_EQ(TempFolder::Names(path), std::vector<std::string>{"inside"});
   EXPECT_EQ(ReadFileBytes(folder / "taken/inside"), kOldFile());
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken"});  // no temporary left
+}
+
+// A cell with its own format version whose stream is a few fixed bytes, or
+// a write that fails.
+class ChunkTestCell : public Cell {
+  CELL_CLASS(ChunkTestCell, Cell)
+  static Cell* New() { return new ChunkTestCell; }
+  double SinceVersion() const override { return since; }
+  bool Write(MemWriter& writer) const override {
+    return !fails && writer.Write(body.data(), body.size());
+  }
+  double since = 2020.0;
+  bool fails = false;
+  std::vector<std::uint8_t> body = {0x10, 0x20, 0x30, 0x40, 0x50};
+};
+
+TEST(CellChunk, OneChunkAtTheCellsOwnVersionByteForByte) {
+  ChunkTestCell::Register();
+  struct Case {
+    double since;
+    const char* text;
+    double readBack;
+  };
+  const Case cases[] = {{2020.0, "2020.0000", 2020.0},
+                        {2025.01, "2025.0100", 2025.01},
+                        {0.0, "0.0000", kCellStreamOldestVersion}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ChunkTestCell cell;
+    cell.since = c.since;
+    MemGate gate;
+    ASSERT_TRUE(WriteNurbsChunk(gate, cell));
+    EXPECT_FALSE(gate.IsOpen());
+    StreamBytes expected;
+    expected.I32(1).U64(ChunkTestCell::kClassId).I32(-2).U64(0).I32(0).U64(cell.body.size());
+    expected.U64(ChunkCrc(cell.body)).U64(4 + 2 * std::strlen(c.text)).Text(c.text);
+    expected.Raw(cell.body.data(), cell.body.size());
+    EXPECT_EQ(Hex(gate.data), Hex(expected.data));
+    ChunkList back;
+    ASSERT_TRUE(ReadChunkFile(gate, back));
+    ASSERT_EQ(back.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(EntryVersion(back[0]->version), c.readBack);
+    EXPECT_EQ(Bytes(back[0]->payload), cell.body);
+  }
+}
+
+TEST(CellChunk, ACellThatCannotWriteLeavesTheFileUnopened) {
+  ChunkTestCell cell;
+  cell.fails = true;
+  MemGate gate(kOldFile());
+  EXPECT_FALSE(WriteNurbsChunk(gate, cell));
+  EXPECT_EQ(gate.writes, 0);
+  EXPECT_EQ(gate.data, kOldFile());
+  TempFolder folder;
+  const std::string path = folder / "kept.nurbs";
+  WriteFileBytes(path, kOldFile());
+  HddGate file(path.c_str());
+  EXPECT_FALSE(WriteCellChunk(file, cell, kCellStreamVersion));
+  EXPECT_EQ(ReadFileBytes(path), kOldFile());
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"kept.nurbs"});
 }
 
 #if !defined(_WIN32)
