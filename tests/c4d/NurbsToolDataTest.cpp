@@ -595,12 +595,16 @@ class DescribedNTool final : public c4dplug::TestNTool {
   bool GetEnabling(std::int32_t id) const override { return id != 11; }
 };
 
-class DescribedToolData final : public cinema::NurbsToolData {
+// A tool plug-in over one core tool of class Core.
+template <class Core>
+class CoreToolData final : public cinema::NurbsToolData {
  public:
   const Choice& ToolForRead() const override { return core; }
   Choice& ToolForEdit() override { return core; }
-  DescribedNTool core;
+  Core core;
 };
+
+using DescribedToolData = CoreToolData<DescribedNTool>;
 
 // The description is filled, marked loaded, and still answered false; a
 // tool without a scene is bound first. Parameters the tool answers are
@@ -664,12 +668,7 @@ class ClipboardButtonTool final : public c4dplug::TestNTool {
   }
 };
 
-class ClipboardButtonToolData final : public cinema::NurbsToolData {
- public:
-  const Choice& ToolForRead() const override { return core; }
-  Choice& ToolForEdit() override { return core; }
-  ClipboardButtonTool core;
-};
+using ClipboardButtonToolData = CoreToolData<ClipboardButtonTool>;
 
 // A button's changes and the step it opens are one undo step, whether the
 // button closes the step or not: one undo restores the document. A refused
