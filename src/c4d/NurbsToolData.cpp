@@ -312,8 +312,16 @@ bool NurbsToolData::Message(Document* document, ParamSet&, std::int32_t type, vo
     }
   } else if (type == kMsgDescriptionCommand) {
     const auto* command = static_cast<const DescriptionCommand*>(data);
-    if (command == nullptr || !tool.ButtonCommand(command->id.First())) return false;
-    if (scene != nullptr) OpenStep(*scene, kButton, nullptr);
+    if (command == nullptr) return false;
+    // The step opens before the button runs, so that what the button
+    // records (a clipboard write closes the step itself) lands in it and
+    // one undo takes the press back; a refused button leaves no step.
+    const bool opened = scene != nullptr && !scene->undoOpen;
+    if (opened) scene->UndoBegin(kButton, nullptr);
+    if (!tool.ButtonCommand(command->id.First())) {
+      if (opened) scene->UndoCancel();
+      return false;
+    }
     tool.ClearChangedRec();
     if (scene != nullptr) CloseStep(*scene, kButton, nullptr);
     return true;

@@ -23,12 +23,17 @@
 #include "cinema/HostIds.h"
 #include "cinema/KeyboardState.h"
 #include "cinema/MessageRecords.h"
+#include "cinema/ObjectAllocation.h"
 #include "cinema/ParamSet.h"
 #include "cinema/ParamValue.h"
 #include "cinema/Registration.h"
+#include "element/Nurbs.h"
 #include "maxon/HostHeap.h"
+#include "model/NurbsCache.h"
 #include "objects/Controls.h"
 #include "options/Opt.h"
+#include "scene/BScene.h"
+#include "support/LineModels.h"
 #include "support/ToolStandIns.h"
 #include "system/SysIO.h"
 #include "tools/CsTool.h"
@@ -600,12 +605,16 @@ class DescribedNTool final : public c4dplug::TestNTool {
   bool GetEnabling(std::int32_t id) const override { return id != 11; }
 };
 
-class DescribedToolData final : public cinema::NurbsToolData {
+// A tool plug-in over one core tool of class Core.
+template <class Core>
+class CoreToolData final : public cinema::NurbsToolData {
  public:
   const Choice& ToolForRead() const override { return core; }
   Choice& ToolForEdit() override { return core; }
-  DescribedNTool core;
+  Core core;
 };
+
+using DescribedToolData = CoreToolData<DescribedNTool>;
 
 // The description is filled, marked loaded, and still answered false; a
 // tool without a scene is bound first. Parameters the tool answers are
@@ -654,6 +663,85 @@ TEST(NurbsToolDataDescriptionTest, FillsAnswersFalseAndReadsParameters) {
   const cinema::ParamValue none;
   EXPECT_TRUE(tool->GetDEnabling(nullptr, settings, cinema::ElemId(11), none, 0, nullptr));
   OptHolder().Clear();
+}
+
+// A selection-kind core tool whose button 1 deletes through the scene's
+// clipboard, which closes the open step itself; any other button is refused.
+class ClipboardButtonTool final : public c4dplug::TestNTool {
+ public:
+  ClipboardButtonTool() : TestNTool("PntSelNTool") {}
+  bool ButtonCommand(std::int32_t id) override {
+    auto* scene = dynamic_cast<BScene*>(GetScene());
+    if (id != 1 || scene == nullptr) return false;
+    scene->WriteClipboard(0);
+    return true;
+  }
+};
+
+using ClipboardButtonToolData = CoreToolData<ClipboardButtonTool>;
+
+// A button's changes and the step it opens are one undo step, whether the
+// button closes the step or not: one undo restores the document. A refused
+// button leaves no step; one pressed inside an open step joins it.
+TEST(NurbsToolDataButtonTest, AButtonAndWhatItRecordsAreOneUndoStep) {
+  ClipboardButtonToolData* tool = nullptr;
+  c4dtest::TestHost t([&tool] {
+    c4dplug::RegisterTestToolClasses();
+    tool = cinema::PlaceInHost<ClipboardButtonToolData>();
+    return cinema::RegisterToolPlugin(kToolId, "Buttons", 0, nullptr, "", tool) &&
+           cinema::RegisterObjectPlugin(cinema::kPlainNurbsType, "#$00 Nurbs", 0,
+                                        &cinema::EditNurbsData::Alloc, "", nullptr, 0);
+  });
+  ASSERT_TRUE(t.started);
+  ASSERT_NE(tool, nullptr);
+  C4dScene* scene = cinema::GetScene(t.doc);
+  cinema::HostObject* nurbs = cinema::AllocObject(cinema::kPlainNurbsType);
+  ASSERT_TRUE(t.doc->InsertObject(nurbs, nullptr, nullptr, false));
+  t.doc->SetActiveObject(nurbs, cinema::kSelectOnly);
+  scene->GetWrap(nurbs).Get()->SetNurbs(UnitLinesModel(2), nullptr, nullptr, false);
+  auto elements = [&] {
+    return scene->GetWrap(nurbs).Get()->GetNurbsCache()->model.Get()->elements.GetCount();
+  };
+  scene->SetEditMode(1);
+  ASSERT_TRUE(t.doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool),
+                                  cinema::ParamValue::Int32(kToolId)));
+  scene->UndoEnd("", "");
+  const std::string before = t.host.UndoText(t.doc);
+  cinema::ParamSet settings;
+  cinema::DescriptionCommand refused;
+  refused.id = cinema::ElemId(2);
+  EXPECT_FALSE(tool->Message(t.doc, settings, 18, &refused));
+  EXPECT_FALSE(scene->undoOpen);
+  EXPECT_EQ(t.host.UndoText(t.doc), before);
+
+  cinema::DescriptionCommand command;
+  command.id = cinema::ElemId(1);
+  EXPECT_TRUE(tool->Message(t.doc, settings, 18, &command));
+  EXPECT_EQ(elements(), 0);
+  EXPECT_FALSE(scene->undoOpen);
+  auto steps = [&t] {
+    const std::string text = t.host.UndoText(t.doc);
+    std::size_t n = 0;
+    for (std::size_t at = text.find("undo step"); at != std::string::npos;
+         at = text.find("undo step", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(steps(), 2u);  // the tool start's and the button's
+  ASSERT_TRUE(t.doc->DoUndo());
+  EXPECT_EQ(elements(), 2);
+  EXPECT_EQ(t.host.UndoText(t.doc), before);
+
+  // Inside the tool start's open step the press joins it.
+  tool->FreeTool(t.doc, settings);
+  tool->InitTool(t.doc, settings, nullptr);
+  ASSERT_TRUE(scene->undoOpen);
+  EXPECT_TRUE(tool->Message(t.doc, settings, 18, &command));
+  EXPECT_FALSE(scene->undoOpen);
+  EXPECT_EQ(steps(), 2u);
+  ASSERT_TRUE(t.doc->DoUndo());
+  EXPECT_EQ(elements(), 2);
+  EXPECT_EQ(t.host.UndoText(t.doc), before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "../cell/TestCrc.h"
 #include "cell/ClassRegistry.h"
+#include "cell/DArPntICell.h"
 #include "cell/SceneMessages.h"
 #include "cell/TagInt.h"
 #include "element/CurSurface.h"
@@ -16,6 +18,7 @@
 #include "objects/NObj.h"
 #include "ops/OffsetCurNurbs.h"
 #include "ops/OffsetEdgNurbs.h"
+#include "ops/OffsetPntNurbs.h"
 #include "options/OffsetOpt.h"
 #include "scene/ButKinds.h"
 #include "support/CreateToolRig.h"
@@ -301,4 +304,47 @@ TEST(OffsetNTool, EdgeModeDropsSelectionEntriesNamingNothing) {
   const auto* sel = KindCast<DArEtpCell>(rec.GetSelection(), DArEtpCell::kClassId);
   ASSERT_NE(sel, nullptr);
   EXPECT_EQ(sel->array.GetCount(), op->resultEdges.GetCount());
+}
+
+// In point mode on a curve object the curve is split at the offset along it
+// from each selected point: forwards only for a positive value on side 0,
+// both ways on side 1. The selection written back lists each new point
+// once, as the result numbers it.
+TEST(OffsetNTool, PointModeSplitsAtTheOffsetAndSelectsTheNewPoints) {
+  const struct {
+    std::int32_t side;
+    std::vector<Vec3<double>> newPoints;
+  } rows[] = {{0, {{4, 1, 0}}}, {1, {{3, 0, 0}, {4, 1, 0}}}};
+  for (const auto& row : rows) {
+    Rig r;
+    auto m = curvefix::Model({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+    m->elements.Append(
+        curvefix::Curve(*m, {curvefix::Line(*m, 0, 1), curvefix::Line(*m, 1, 2)}, false)
+            .release());
+    CreateTargetWrap& w = AddSelected(r.scene, m.release());
+    w.GetNurbsCache()->pointSelection.array.Add(1);
+    r.scene.editMode = 3;
+    SetParam(r, OffsetNTool::kSideId, 0, row.side);
+    r.tool.Activate();
+    SetParam(r, OffsetNTool::kOffsetId, 1.0);
+    ASSERT_EQ(r.tool.GetExecutor()->records.GetCount(), 1) << row.side;
+    const ModifyNurbsWrap& rec = *r.tool.GetExecutor()->records[0];
+    const auto* op = KindCast<OffsetPntNurbs>(rec.GetResult(), OffsetPntNurbs::kClassId);
+    ASSERT_NE(op, nullptr) << row.side;
+    const auto* sel = KindCast<DArPntICell>(rec.GetSelection(), DArPntICell::kClassId);
+    ASSERT_NE(sel, nullptr) << row.side;
+    std::vector<Vec3<double>> at;
+    for (std::int32_t p : sel->array) at.push_back(curvefix::PosOf(*op, p));
+    std::sort(at.begin(), at.end(), [](const Vec3<double>& a, const Vec3<double>& b) {
+      return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    ASSERT_EQ(at.size(), row.newPoints.size()) << row.side;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      EXPECT_NEAR(at[k].x, row.newPoints[k].x, 1e-9) << row.side;
+      EXPECT_NEAR(at[k].y, row.newPoints[k].y, 1e-9) << row.side;
+      EXPECT_NEAR(at[k].z, 0, 1e-9) << row.side;
+    }
+    // Written into the object: its model is the result's.
+    EXPECT_EQ(SetNurbsCalls(w), 1) << row.side;
+  }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -7,12 +8,16 @@
 
 #include "../cell/TestCrc.h"
 #include "cell/ClassRegistry.h"
+#include "cell/DArElemICell.h"
+#include "cell/DArEtpCell.h"
+#include "cell/DArPntICell.h"
 #include "cell/DblCell.h"
 #include "cell/TagInt.h"
 #include "element/CurSurface.h"
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "objects/NObj.h"
+#include "ops/RoundCornNurbs.h"
 #include "ops/RoundEdgNurbs.h"
 #include "options/RoundValOpt.h"
 #include "scene/ButKinds.h"
@@ -20,6 +25,7 @@
 #include "support/EditTargets.h"
 #include "support/ModelBytes.h"
 #include "support/RecordingControls.h"
+#include "support/TestViewport.h"
 #include "tools/HndTool.h"
 #include "tools/ModifyNurbsWrap.h"
 #include "tools/RoundNTool.h"
@@ -170,4 +176,117 @@ TEST(RoundNTool, ValueNotFiniteOrBackAtZeroRestoresTheSnapshot) {
     SetParam(r, RoundNTool::kValueId, v);
     EXPECT_EQ(ModelBytes(*w.Model()), snapshot) << v;
   }
+}
+
+// On a curve object each run mode rounds the corners its selection names:
+// every corner of a selected element, a point where two selected edges
+// meet, a selected point's corner. The selection written back is the
+// result's elements, its corner edges, or those edges' points.
+TEST(RoundNTool, CurveCornersBySelectionInEachRunMode) {
+  const struct {
+    const char* what;
+    std::int32_t mode;
+    std::vector<std::int32_t> elements;
+    std::vector<EdgTopo> edges;
+    std::vector<std::int32_t> points;
+    std::vector<std::int32_t> corners;  // segments each corner starts
+  } rows[] = {
+      {"element", 1, {0}, {}, {}, {0, 1, 2, 3}},
+      {"two edges", 2, {}, {{0, 0, 0}, {0, 0, 1}}, {}, {1}},
+      {"one edge", 2, {}, {{0, 0, 2}}, {}, {}},
+      {"point", 3, {}, {}, {2}, {2}},
+  };
+  for (const auto& row : rows) {
+    Rig r;
+    CreateTargetWrap& w = AddSelected(r.scene, Square(), 0);
+    NurbsCache& cache = *w.GetNurbsCache();
+    for (std::int32_t e : row.elements) cache.elementSelection.array.Add(e);
+    for (const EdgTopo& e : row.edges) cache.edgeSelection.array.Add(e);
+    for (std::int32_t p : row.points) cache.pointSelection.array.Add(p);
+    r.scene.editMode = row.mode;
+    SetParam(r, RoundNTool::kModeId, 0, 0);
+    r.tool.Activate();
+    SetParam(r, RoundNTool::kValueId, 0.5);
+    ASSERT_EQ(r.tool.GetExecutor()->records.GetCount(), 1) << row.what;
+    const ModifyNurbsWrap& rec = *r.tool.GetExecutor()->records[0];
+    const auto* op = KindCast<RoundCornNurbs>(rec.GetResult(), RoundCornNurbs::kClassId);
+    if (row.corners.empty()) {
+      // An edge's end that no other selected edge touches is no corner.
+      EXPECT_TRUE(op == nullptr || op->selection.corners.GetCount() == 0) << row.what;
+      continue;
+    }
+    ASSERT_NE(op, nullptr) << row.what;
+    std::vector<std::int32_t> corners;
+    for (const PtParam& c : op->selection.corners) {
+      EXPECT_EQ(c.element, 0) << row.what;
+      EXPECT_EQ(c.value, 0.5) << row.what;
+      corners.push_back(c.segment);
+    }
+    EXPECT_EQ(corners, row.corners) << row.what;
+    EXPECT_EQ(op->newEdges.GetCount(), static_cast<std::int32_t>(row.corners.size()))
+        << row.what;
+    const Cell* sel = rec.GetSelection();
+    if (row.mode == 1) {
+      const auto* all = KindCast<DArElemICell>(sel, DArElemICell::kClassId);
+      ASSERT_NE(all, nullptr) << row.what;
+      EXPECT_EQ(all->array.GetCount(), op->elements.GetCount()) << row.what;
+    } else if (row.mode == 2) {
+      const auto* edges = KindCast<DArEtpCell>(sel, DArEtpCell::kClassId);
+      ASSERT_NE(edges, nullptr) << row.what;
+      EXPECT_EQ(edges->array.GetCount(), op->newEdges.GetCount()) << row.what;
+    } else {
+      // The corner arc's control points, running from one tangent point
+      // to the other, all inside the corner's square.
+      const auto* points = KindCast<DArPntICell>(sel, DArPntICell::kClassId);
+      ASSERT_NE(points, nullptr) << row.what;
+      const Element* arc = op->elements[op->newEdges[0].elemI];
+      ASSERT_NE(arc, nullptr) << row.what;
+      const std::int32_t n = arc->EdgePointCount(op->newEdges[0]);
+      ASSERT_EQ(points->array.GetCount(), n) << row.what;
+      for (std::int32_t k = 0; k < n; ++k) {
+        const Vec3<double> v = curvefix::PosOf(*op, points->array[k]);
+        EXPECT_GE(v.x, 3.5 - 1e-9) << row.what;
+        EXPECT_GE(v.y, 3.5 - 1e-9) << row.what;
+      }
+      const Vec3<double> first = curvefix::PosOf(*op, points->array[0]);
+      const Vec3<double> last = curvefix::PosOf(*op, points->array[n - 1]);
+      EXPECT_NEAR(first.x, 4, 1e-9) << row.what;
+      EXPECT_NEAR(first.y, 3.5, 1e-9) << row.what;
+      EXPECT_NEAR(last.x, 3.5, 1e-9) << row.what;
+      EXPECT_NEAR(last.y, 4, 1e-9) << row.what;
+    }
+  }
+}
+
+// A value the fillet cannot take on the half discs (far wider than they
+// are): nothing is written, the object keeps its model, and the tool draws
+// the refusal's note; the next value it can build is written and the note
+// goes.
+TEST(RoundNTool, ARefusedRoundLeavesTheSourceAndShowsItsNote) {
+  Rig r;
+  CreateTargetWrap& w = AddSelected(r.scene, TwoHalfDiscFaces(), 1);
+  r.tool.Activate();
+  const std::vector<unsigned char> snapshot = ModelBytes(*w.Model());
+  SetParam(r, RoundNTool::kValueId, 50.0);
+  ASSERT_EQ(r.tool.GetExecutor()->records.GetCount(), 1);
+  const ModifyNurbsWrap& rec = *r.tool.GetExecutor()->records[0];
+  ASSERT_EQ(rec.GetNote(), EditStatus::kNoAnswer);
+  EXPECT_EQ(SetNurbsCalls(w), 0);
+  EXPECT_EQ(ModelBytes(*w.Model()), snapshot);
+  const std::string note = EditStatusNote(EditStatus::kNoAnswer);
+  auto noteLines = [&note](const TestViewport& vpt) {
+    return std::count_if(vpt.calls.begin(), vpt.calls.end(), [&note](const std::string& c) {
+      return c.rfind("Text2D " + note, 0) == 0;
+    });
+  };
+  TestViewport vpt;
+  r.tool.Draw(vpt, 1);
+  EXPECT_EQ(noteLines(vpt), 1);
+
+  SetParam(r, RoundNTool::kValueId, 0.2);
+  EXPECT_EQ(SetNurbsCalls(w), 1);
+  EXPECT_NE(ModelBytes(*w.Model()), snapshot);
+  TestViewport after;
+  r.tool.Draw(after, 1);
+  EXPECT_EQ(noteLines(after), 0);
 }
