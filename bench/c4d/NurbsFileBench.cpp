@@ -46,8 +46,10 @@ std::unique_ptr<Nurbs> Points(std::int64_t n) {
   return m;
 }
 
-// The ".nurbs" file of n points, written once; its path.
+// The ".nurbs" file of n points, written once; its path. The product's
+// start registers the model class the reader looks up.
 std::string File(std::int64_t n) {
+  BenchHost();
   const std::string path = Folder() + "/points" + std::to_string(n) + ".nurbs";
   if (!std::filesystem::exists(path)) {
     HddGate gate(path.c_str());
@@ -121,8 +123,14 @@ void ImportFread(benchmark::State& state) {
 // The plain object's cache read of an imported block: the cache stream
 // refused, the bare model read.
 void ImportCacheRead(benchmark::State& state) {
-  cinema::Document* doc = BenchHost().NewDocument("nurbs file " + std::to_string(state.range(0)));
+  const std::string name = "nurbs file " + std::to_string(state.range(0));
+  cinema::Document* doc = BenchHost().FindDocument(name);
+  if (doc == nullptr) doc = BenchHost().NewDocument(name);
   cinema::HostObject* object = cinema::AllocObject(cinema::kPlainNurbsType);
+  if (doc == nullptr || object == nullptr) {
+    state.SkipWithError("no document or object");
+    return;
+  }
   doc->InsertObject(object, nullptr, nullptr, false);
   auto* data = dynamic_cast<cinema::EditNurbsData*>(cinema::NurbsData::Of(object));
   HddGate gate(File(state.range(0)).c_str());
@@ -141,7 +149,8 @@ void ImportCacheRead(benchmark::State& state) {
     data->ReadCache(object);
     benchmark::DoNotOptimize(data->core.cache.model.Get());
   }
-  if (data->core.cache.model.Get()->points.points.GetCount() != state.range(0))
+  const Nurbs* read = data->core.cache.model.Get();
+  if (read == nullptr || read->points.points.GetCount() != state.range(0))
     state.SkipWithError("model not read");
   Finish(state, payload.size());
 }
