@@ -5,6 +5,10 @@
 # name quarn2020.
 function(valdo_plugin name)
   valdo_plugin_library(${name} ${PROJECT_SOURCE_DIR}/src/c4d/PluginStart.cpp)
+  # The plug-in's resources (its icons) in a res folder beside the library.
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/res
+                             $<TARGET_FILE_DIR:${name}>/res)
 endfunction()
 
 # A plug-in library of every module, whole, beside its own start (and any

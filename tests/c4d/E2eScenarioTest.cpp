@@ -91,10 +91,15 @@ ScenarioRun RunInCopy(const fs::path& folder, const std::string& name) {
   // Entry by entry: not every library copies a folder into one that exists.
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     fs::copy(entry.path(), run.copy / entry.path().filename(), fs::copy_options::recursive);
+  // The product's resources beside the plug-in, as the build puts them
+  // beside the library.
+  const fs::path plugin = run.copy / "plugin";
+  fs::create_directories(plugin);
+  fs::copy(fs::path(VALDO_SOURCE_DIR) / "res", plugin / "res", fs::copy_options::recursive);
   c4dtest::PluginStartHook() = &c4dtest::ProductStart;
   {
     headless::Host host;
-    host.Attach(&c4d_main, std::string());
+    host.Attach(&c4d_main, plugin.string());
     std::ostringstream out;
     std::ostringstream err;
     headless::ScenarioRunner runner(host, out, err);
