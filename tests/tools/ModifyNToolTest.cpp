@@ -9,10 +9,13 @@
 #include "cell/ClassRegistry.h"
 #include "cell/SceneMessages.h"
 #include "cell/TagInt.h"
+#include "element/Element.h"
+#include "geom/Seg3.h"
 #include "options/GlobalOpt.h"
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
 #include "support/RecordingControls.h"
+#include "support/TestViewport.h"
 #include "support/TransformToolRig.h"
 #include "tools/CloneBut.h"
 #include "tools/ModifyNTool.h"
@@ -237,6 +240,27 @@ TEST(ModifyNToolTest, TheChangeStepRefreshesTheSubToolBeforeItRebuilds) {
   r.tool.ClearChangedRec();
   EXPECT_EQ(r.tool.opCalls, ops);
   EXPECT_EQ(r.tool.Sub().refreshes, refreshes + 1);
+}
+
+TEST(ModifyNToolTest, DrawShowsTheTouchedElementsOfTheResults) {
+  Rig r;
+  CreateTargetWrap& a = r.AddNurbs(Lines(3), "A");
+  a.nobj->cache.elementSelection.array.Add(1);
+  r.Start(kElements);
+  TestViewport before;
+  r.tool.Draw(before, 0);
+  EXPECT_TRUE(before.calls.empty());
+  r.Gesture({0, 0, 1});
+  TestViewport drawn;
+  r.tool.Draw(drawn, 0);
+  // Only the moved line, where it lies now, in style 4 every 10 pixels.
+  TestViewport ref;
+  const Element* e = ModelOf(a)->elements[1];
+  for (std::int32_t loop = 0; loop < e->LoopCount(); ++loop)
+    for (std::int32_t edge = 0; edge < e->EdgeCount(loop); ++edge)
+      e->GetEdgeSeg(EdgTopo{1, loop, edge})->DrawStyled(ref, 10, 4, 0, nullptr, nullptr);
+  ASSERT_FALSE(ref.calls.empty());
+  EXPECT_EQ(drawn.calls, ref.calls);
 }
 
 // ---- cloning
