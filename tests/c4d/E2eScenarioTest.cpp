@@ -231,6 +231,8 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "divide_count.scn", scenarios / "divide_count.out", "", {}, 0, 0},
       {scenarios, "divide_cube.scn", scenarios / "divide_cube.out", "", {}, 0, 0},
       {scenarios, "refine_angle.scn", scenarios / "refine_angle.out", "", {}, 0, 0},
+      // Transform tools: the printed OBJ pins the exact points.
+      {scenarios, "move_snap.scn", scenarios / "move_snap.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
