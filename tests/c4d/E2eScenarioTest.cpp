@@ -233,6 +233,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "refine_angle.scn", scenarios / "refine_angle.out", "", {}, 0, 0},
       // Transform tools: the printed OBJ pins the exact points.
       {scenarios, "move_snap.scn", scenarios / "move_snap.out", "", {}, 0, 0},
+      {scenarios, "move_clone.scn", scenarios / "move_clone.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
