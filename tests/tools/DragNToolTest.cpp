@@ -17,33 +17,21 @@
 #include "element/GeomPick.h"
 #include "geom/Seg3.h"
 #include "objects/NObj.h"
-#include "ops/ModelFixtures.h"
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
 #include "support/EditToolRig.h"
 #include "support/EditToolRigOf.h"
 #include "support/TransformFixtures.h"
+#include "support/TransformTargets.h"
 #include "tools/DragNTool.h"
 
 namespace {
 
 using V3 = Vec3<double>;
 
-// n unit lines (x, 0, 0) to (x, 1, 0) on shared model points, as objects
-// keep their models: line i holds points 2i and 2i + 1.
-Nurbs* SharedLines(int n) {
-  auto* m = new Nurbs;
-  for (int i = 0; i < n; ++i) {
-    const double x = i;
-    opsfix::Polyline(*m, {{x, 0, 0}, {x, 1, 0}}, false);
-  }
-  m->BuildPointTopology();
-  return m;
-}
-
-ModifyOpt& StoreModify() {
-  return *OptHolder().Get()->MemberValue<ModifyOpt>(Opt::kModify);
-}
+using xformtargets::PointOf;
+using xformtargets::SharedLines;
+using xformtargets::StoreModify;
 
 // The drag tool over selected objects of unit lines (x, 0, 0) to (x, 1, 0).
 struct DragRig : editrig::ToolRigOf<DragNTool> {
@@ -84,12 +72,6 @@ struct DragRig : editrig::ToolRigOf<DragNTool> {
   }
 };
 
-V3 PointOf(CreateTargetWrap& w, std::int32_t i) {
-  const Nurbs* m = w.Model();
-  if (m == nullptr || i >= m->points.GetCount()) return V3{NAN, NAN, NAN};
-  const Pnt<double>& p = m->points.points[i];
-  return {p.x, p.y, p.z};
-}
 
 }  // namespace
 

@@ -14,12 +14,12 @@
 #include "cell/ClassRegistry.h"
 #include "cell/PntTopo.h"
 #include "cell/TagInt.h"
-#include "ops/ModelFixtures.h"
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
 #include "support/EditToolRig.h"
 #include "support/EditToolRigOf.h"
 #include "support/TransformFixtures.h"
+#include "support/TransformTargets.h"
 #include "tools/HndLeg.h"
 #include "tools/MoveNTool.h"
 #include "tools/VectorTool.h"
@@ -28,21 +28,9 @@ namespace {
 
 using V3 = Vec3<double>;
 
-// n unit lines (x, 0, 0) to (x, 1, 0) on shared model points, as objects
-// keep their models: line i holds points 2i and 2i + 1.
-Nurbs* SharedLines(int n) {
-  auto* m = new Nurbs;
-  for (int i = 0; i < n; ++i) {
-    const double x = i;
-    opsfix::Polyline(*m, {{x, 0, 0}, {x, 1, 0}}, false);
-  }
-  m->BuildPointTopology();
-  return m;
-}
-
-ModifyOpt& StoreModify() {
-  return *OptHolder().Get()->MemberValue<ModifyOpt>(Opt::kModify);
-}
+using xformtargets::PointOf;
+using xformtargets::SharedLines;
+using xformtargets::StoreModify;
 
 // The move tool in the top view (plane y = 0) over selected objects of unit
 // lines (x, 0, 0) to (x, 1, 0), in element mode.
@@ -60,12 +48,6 @@ struct MoveRig : editrig::ToolRigOf<MoveNTool> {
   void SetOption(std::int32_t id, std::int32_t v) { ASSERT_TRUE(Set(id, v)); }
 };
 
-V3 PointOf(const CreateTargetWrap& w, std::int32_t i) {
-  const Nurbs* m = const_cast<CreateTargetWrap&>(w).Model();
-  if (m == nullptr || i >= m->points.GetCount()) return V3{NAN, NAN, NAN};
-  const Pnt<double>& p = m->points.points[i];
-  return {p.x, p.y, p.z};
-}
 
 }  // namespace
 
