@@ -235,6 +235,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "move_snap.scn", scenarios / "move_snap.out", "", {}, 0, 0},
       {scenarios, "move_clone.scn", scenarios / "move_clone.out", "", {}, 0, 0},
       {scenarios, "drag_touch.scn", scenarios / "drag_touch.out", "", {}, 0, 0},
+      {scenarios, "move_objects.scn", scenarios / "move_objects.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
