@@ -77,6 +77,10 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<OffsetNToolData>},
     {Kind::kTool, 1058787, "#$47 Round", 0, "quarn_fillet.png", "Round Nurbs 2027.00 c4d BETA",
      nullptr, &MakeTool<RoundNToolData>},
+    {Kind::kTool, 1057629, "#$50 Drag Alt-W", 0, "quarn_drag.png", "Drag Tool 2027.00 c4d BETA",
+     nullptr, &MakeTool<DragNToolData>},
+    {Kind::kTool, 1057630, "#$51 Move Alt-E", 0, "quarn_move.png", "Move Tool 2027.00 c4d BETA",
+     nullptr, &MakeTool<MoveNToolData>},
 };
 
 maxon::HString Host(const char* text) {

@@ -8,11 +8,13 @@
 #include "tools/ArcNTool.h"
 #include "tools/CircleNTool.h"
 #include "tools/DivideNTool.h"
+#include "tools/DragNTool.h"
 #include "tools/ExplodeNTool.h"
 #include "tools/JoinNTool.h"
 #include "tools/LassoSelNTool.h"
 #include "tools/LineNTool.h"
 #include "tools/MinimizeNTool.h"
+#include "tools/MoveNTool.h"
 #include "tools/OffsetNTool.h"
 #include "tools/PntSelNTool.h"
 #include "tools/PointNTool.h"
@@ -49,5 +51,7 @@ using MinimizeNToolData = CoreToolData<MinimizeNTool>;
 using RefineNToolData = CoreToolData<RefineNTool>;
 using OffsetNToolData = CoreToolData<OffsetNTool>;
 using RoundNToolData = CoreToolData<RoundNTool>;
+using DragNToolData = CoreToolData<DragNTool>;
+using MoveNToolData = CoreToolData<MoveNTool>;
 
 }  // namespace cinema

@@ -14,6 +14,7 @@
 #include "tools/CsTool.h"
 #include "tools/DivideNTool.h"
 #include "tools/DivideWraps.h"
+#include "tools/DragNTool.h"
 #include "tools/DragTool.h"
 #include "tools/EdgSelect.h"
 #include "tools/EdgTool.h"
@@ -37,6 +38,7 @@
 #include "tools/ModifyNTool_IsClone.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/ModifyNurbsWrap.h"
+#include "tools/MoveNTool.h"
 #include "tools/MoveNurbs.h"
 #include "tools/NetPnt.h"
 #include "tools/NetTool.h"
@@ -168,5 +170,8 @@ bool RegisterToolsClasses() {
   // The transform tool base (abstract, made by no id) and its cloning query.
   ok = ModifyNTool::Register() && ok;
   ok = ModifyNTool_IsClone::Register() && ok;
+  // The drag and move tools.
+  ok = DragNTool::Register() && ok;
+  ok = MoveNTool::Register() && ok;
   return ok;
 }

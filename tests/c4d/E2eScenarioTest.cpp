@@ -237,6 +237,11 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "divide_cube.scn", scenarios / "divide_cube.out", "", {}, 0, 0},
       {scenarios, "refine_angle.scn", scenarios / "refine_angle.out", "", {}, 0, 0},
       {scenarios, "divide_surface.scn", scenarios / "divide_surface.out", "", {}, 0, 0},
+      // Transform tools: the printed OBJ pins the exact points.
+      {scenarios, "move_snap.scn", scenarios / "move_snap.out", "", {}, 0, 0},
+      {scenarios, "move_clone.scn", scenarios / "move_clone.out", "", {}, 0, 0},
+      {scenarios, "drag_touch.scn", scenarios / "drag_touch.out", "", {}, 0, 0},
+      {scenarios, "move_objects.scn", scenarios / "move_objects.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

@@ -141,9 +141,9 @@ TEST(HostPlacementTest, BuildsInClearedHostMemoryOrGivesNull) {
 // and are made by no id.
 TEST(ToolStandInsTest, RealParentsNoFactory) {
   c4dplug::RegisterTestToolClasses();
-  const char* rows[][2] = {{"NTool", "Choice"},           {"CreateNTool", "NTool"},
-                           {"EditNTool", "NTool"},        {"ModifyNTool", "NTool"},
-                           {"DragNTool", "ModifyNTool"},  {"RotateNTool", "ModifyNTool"}};
+  const char* rows[][2] = {{"NTool", "Choice"},       {"CreateNTool", "NTool"},
+                           {"EditNTool", "NTool"},    {"ModifyNTool", "NTool"},
+                           {"RotateNTool", "ModifyNTool"}};
   for (const auto& row : rows) {
     const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
     ASSERT_NE(entry, nullptr) << row[0];

@@ -1,9 +1,9 @@
 #pragma once
 // Registry stand-ins for the host-facing tool classes not built yet: the
-// drag, rotate, move and scale tools, each under its real name and parent
-// and made by no id. The tool root, the creation tools, the selection
-// tools, the edit tool base and the transform tool base are real: register
-// the tools module's classes before these.
+// rotate and scale tools, each under its real name and parent and made by
+// no id. The tool root, the creation tools, the selection tools, the edit
+// tool base, the transform tool base and the drag and move tools are real:
+// register the tools module's classes before these.
 // Test core tools answer these ids, so kind tests (creation tool, selection
 // tool, ...) see them as the real kinds.
 #include <cstdint>
@@ -50,8 +50,8 @@ struct StandIn {
 
 inline const StandIn* StandIns(int& count) {
   static const StandIn table[] = {
-      VALDO_STANDIN("DragNTool", kModifyNTool),   VALDO_STANDIN("RotateNTool", kModifyNTool),
-      VALDO_STANDIN("MoveNTool", kModifyNTool),   VALDO_STANDIN("ScaleNTool", kModifyNTool),
+      VALDO_STANDIN("RotateNTool", kModifyNTool),
+      VALDO_STANDIN("ScaleNTool", kModifyNTool),
       VALDO_STANDIN(kTestSelToolName, kSelNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));
