@@ -3,6 +3,14 @@
 #include <string>
 
 #include "cinema/PluginEntry.h"
+#include "support/TestHome.h"
+
+namespace {
+
+// The settings files the product writes go to a home of the run's own.
+const TempHome benchHome;
+
+}  // namespace
 
 headless::Host& BenchHost() {
   static headless::Host* host = [] {

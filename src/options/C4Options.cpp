@@ -96,7 +96,7 @@ bool GetOptionsPath(const SysIO* io, DynamicString<char>& path, bool create) {
     path.Clear();
     return false;
   }
-  SysIO::AppendPath(folder, "options.cfg");
+  SysIO::AppendPrefsName(folder, "options.cfg");
   path.Set(folder.GetText());
   return true;
 }

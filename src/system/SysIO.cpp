@@ -10,12 +10,6 @@ namespace {
 std::atomic<SysIO::KeyStateSource> keySource{nullptr};
 std::atomic<const char*> opener{nullptr};
 
-void AppendSeparated(DynamicString<char>& path, const char* name) {
-  const char separator[2] = {platform::PrefsSeparator(), '\0'};
-  path.AppendCString(separator);
-  path.AppendCString(name);
-}
-
 }  // namespace
 
 SysIO::~SysIO() = default;
@@ -168,12 +162,18 @@ DynamicString<char> SysIO::GetVersionFolder() {
   return folder;
 }
 
+void SysIO::AppendPrefsName(DynamicString<char>& path, const char* name) {
+  const char separator[2] = {platform::PrefsSeparator(), '\0'};
+  path.AppendCString(separator);
+  path.AppendCString(name);
+}
+
 bool SysIO::GetPrefsFolder(DynamicString<char>& path, bool create) const {
   DynamicString<char> folder;
   if (!GetPrefsRoot(folder, create)) return false;
-  AppendSeparated(folder, GetHostName());
+  AppendPrefsName(folder, GetHostName());
   if (create) CreateFolders(folder.GetText());
-  AppendSeparated(folder, GetVersionFolder().GetText());
+  AppendPrefsName(folder, GetVersionFolder().GetText());
   if (create) CreateFolders(folder.GetText());
   path.Set(folder.GetText());
   return true;

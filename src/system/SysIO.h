@@ -80,6 +80,9 @@ class SysIO {
   // empty or relative; no profile folder, or a relative one) there is no such
   // folder: false, path untouched, nothing created.
   static bool GetPrefsRoot(DynamicString<char>& path, bool create);
+  // Appends the preferences folder's separator ("\" on Windows, "/"
+  // elsewhere) and the name.
+  static void AppendPrefsName(DynamicString<char>& path, const char* name);
   // "ver2027.0".
   static DynamicString<char> GetVersionFolder();
   // The maker's folder, the host name and the version folder; each level
