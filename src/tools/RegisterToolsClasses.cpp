@@ -57,8 +57,10 @@
 #include "tools/RefineNTool.h"
 #include "tools/RefineWraps.h"
 #include "tools/RotNurbs.h"
+#include "tools/RotateNTool.h"
 #include "tools/RoundNTool.h"
 #include "tools/RoundWraps.h"
+#include "tools/ScaleNTool.h"
 #include "tools/ScaleNurbs.h"
 #include "tools/ScreenTool.h"
 #include "tools/SelNTool.h"
@@ -168,5 +170,8 @@ bool RegisterToolsClasses() {
   // The transform tool base (abstract, made by no id) and its cloning query.
   ok = ModifyNTool::Register() && ok;
   ok = ModifyNTool_IsClone::Register() && ok;
+  // The rotate and scale tools.
+  ok = RotateNTool::Register() && ok;
+  ok = ScaleNTool::Register() && ok;
   return ok;
 }

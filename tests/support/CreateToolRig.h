@@ -464,16 +464,19 @@ inline bool RegisterParamStandIns() {
 // The top view (its working plane y = 0) in the scene's viewport and focus,
 // handed to the tool's construction sub-tool as the focus hands it over;
 // 20 pixels a unit, so that points a unit apart lie beyond the grip radius.
-inline void UseTopView(CreateScene& scene, CreateNTool& tool) {
+inline void UseTopView(CreateScene& scene, CsTool* sub) {
   scene.vpt->pixelSize = 0.05;
   scene.vpt->SetAxisView(1);
   scene.focus.ucs.SetFrame(AxisViewPlane(1), 1);
-  if (CsTool* sub = tool.GetCsToolForEdit()) sub->WorkUcs().CopyFrom(scene.focus.ucs);
+  if (sub != nullptr) sub->WorkUcs().CopyFrom(scene.focus.ucs);
+}
+inline void UseTopView(CreateScene& scene, CreateNTool& tool) {
+  UseTopView(scene, tool.GetCsToolForEdit());
 }
 // An input event of the type (0 press, 1 release, 2 drag) at world point p
 // of the scene's view, handed to the tool's mouse path, then its change
 // step, as the host plug-in runs them.
-inline std::int32_t Send(CreateScene& scene, CreateNTool& tool, std::int32_t type,
+inline std::int32_t Send(CreateScene& scene, Choice& tool, std::int32_t type,
                          const Vec3<double>& p) {
   const Vec3<double> z = scene.vpt->viewPlane.zAxis;
   // At p's pixel, clear of the viewport buttons in the corner.
@@ -484,13 +487,13 @@ inline std::int32_t Send(CreateScene& scene, CreateNTool& tool, std::int32_t typ
   return handled;
 }
 // A press and its release at p.
-inline void Click(CreateScene& scene, CreateNTool& tool, const Vec3<double>& p) {
+inline void Click(CreateScene& scene, Choice& tool, const Vec3<double>& p) {
   Send(scene, tool, 0, p);
   Send(scene, tool, 1, p);
 }
 // A press at the first point, drags through the others, the release at the
 // last.
-inline void Gesture(CreateScene& scene, CreateNTool& tool, const std::vector<Vec3<double>>& path) {
+inline void Gesture(CreateScene& scene, Choice& tool, const std::vector<Vec3<double>>& path) {
   Send(scene, tool, 0, path.front());
   for (std::size_t i = 1; i < path.size(); ++i) Send(scene, tool, 2, path[i]);
   Send(scene, tool, 1, path.back());
