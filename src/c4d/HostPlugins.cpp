@@ -77,6 +77,10 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<OffsetNToolData>},
     {Kind::kTool, 1058787, "#$47 Round", 0, "quarn_fillet.png", "Round Nurbs 2027.00 c4d BETA",
      nullptr, &MakeTool<RoundNToolData>},
+    {Kind::kTool, 1057631, "#$52 Rotate Alt-R", 0, "quarn_rotate.png", "Rotate Tool 2027.00 c4d BETA",
+     nullptr, &MakeTool<RotateNToolData>},
+    {Kind::kTool, 1057632, "#$53 Scale Alt-T", 0, "quarn_scale.png", "Scale Tool 2027.00 c4d BETA",
+     nullptr, &MakeTool<ScaleNToolData>},
 };
 
 maxon::HString Host(const char* text) {

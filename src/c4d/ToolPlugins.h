@@ -19,7 +19,9 @@
 #include "tools/RectNTool.h"
 #include "tools/RectSelNTool.h"
 #include "tools/RefineNTool.h"
+#include "tools/RotateNTool.h"
 #include "tools/RoundNTool.h"
+#include "tools/ScaleNTool.h"
 
 namespace cinema {
 
@@ -49,5 +51,7 @@ using MinimizeNToolData = CoreToolData<MinimizeNTool>;
 using RefineNToolData = CoreToolData<RefineNTool>;
 using OffsetNToolData = CoreToolData<OffsetNTool>;
 using RoundNToolData = CoreToolData<RoundNTool>;
+using RotateNToolData = CoreToolData<RotateNTool>;
+using ScaleNToolData = CoreToolData<ScaleNTool>;
 
 }  // namespace cinema

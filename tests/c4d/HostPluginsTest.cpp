@@ -26,7 +26,7 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
   c4dtest::TestHost t(&c4dtest::ProductStart);
   ASSERT_TRUE(t.started);
   const std::string expected =
-      "plug-ins: 17\n"
+      "plug-ins: 19\n"
       "1 scene-hook 1057872 \"QuarnSceneHook\" info 0x30000001 icon - help - priority 1000 disk 0\n"
       "2 object 1060016 \"#$00 Nurbs\" info 0x484 icon none help - priority - disk 0\n"
       "3 tool 1056589 \"#$20 Point\" info 0x0 icon none help \"Create Point 2027.00 c4d BETA\" "
@@ -59,7 +59,11 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "16 tool 1058784 \"#$46 Offset\" info 0x0 icon none "
       "help \"Offset Nurbs 2027.00 c4d BETA\" priority - disk -\n"
       "17 tool 1058787 \"#$47 Round\" info 0x0 icon none "
-      "help \"Round Nurbs 2027.00 c4d BETA\" priority - disk -\n";
+      "help \"Round Nurbs 2027.00 c4d BETA\" priority - disk -\n"
+      "18 tool 1057631 \"#$52 Rotate Alt-R\" info 0x0 icon none "
+      "help \"Rotate Tool 2027.00 c4d BETA\" priority - disk -\n"
+      "19 tool 1057632 \"#$53 Scale Alt-T\" info 0x0 icon none "
+      "help \"Scale Tool 2027.00 c4d BETA\" priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
 }
