@@ -10,13 +10,11 @@
 #include "options/ModifyOpt.h"
 #include "scene/ButKinds.h"
 #include "scene/Viewport.h"
-#include "tools/AngleTool.h"
 #include "tools/CreateOptGroups.h"
 #include "tools/RotCSys.h"
 #include "tools/RotNurbs.h"
 
-RotateNTool::RotateNTool() {
-  BuildMembers();
+RotateNTool::RotateNTool() : ModifySubToolNTool("RotateTool") {
   AngleTool* angle = Angle();
   if (angle == nullptr) return;
   auto* show = new BoolBut<double>("Angl", 1, 0);
@@ -27,28 +25,6 @@ RotateNTool::RotateNTool() {
 }
 
 RotateNTool::~RotateNTool() = default;
-
-void RotateNTool::BuildMembers() {
-  if (GetMemberCount() == 0) ModifyNTool::BuildMembers();
-  if (GetMemberCount() == kToolMember) AddMember(rotateTag, "RotateTool", new AngleTool);
-}
-
-AngleTool* RotateNTool::Angle() const {
-  return rotateTag != nullptr ? dynamic_cast<AngleTool*>(rotateTag->GetValue()) : nullptr;
-}
-
-const Tool<double>* RotateNTool::GetTool() const {
-  return Angle();
-}
-
-Tool<double>* RotateNTool::GetToolForEdit() {
-  return Angle();
-}
-
-void RotateNTool::ResetDefaults() {
-  if (AngleTool* angle = Angle()) angle->ResetDefaults();
-  ModifyNTool::ResetDefaults();
-}
 
 bool RotateNTool::Rotation(CSys<double>& pivot, double& angle) const {
   const AngleTool* sub = Angle();
@@ -117,15 +93,6 @@ bool RotateNTool::SetParameter(Controls& c, std::int32_t id) {
     default:
       return ModifyNTool::SetParameter(c, id);
   }
-}
-
-std::int32_t RotateNTool::KeyCommand(std::int32_t key) {
-  AngleTool* angle = Angle();
-  if (key == kDeleteKey && angle != nullptr && angle->HasContent()) {
-    angle->Deactivate();
-    return 1;
-  }
-  return ModifyNTool::KeyCommand(key);
 }
 
 CSys<double>* RotateNTool::TransformFrame(std::int32_t target, std::int32_t copy) {

@@ -8,11 +8,10 @@
 // Class tree: ModifyNTool <- RotateNTool ("RotateNTool").
 #include <cstdint>
 
-#include "tools/ModifyNTool.h"
+#include "tools/AngleTool.h"
+#include "tools/ModifySubToolNTool.h"
 
-class AngleTool;
-
-class RotateNTool : public ModifyNTool {
+class RotateNTool : public ModifySubToolNTool<AngleTool> {
   CELL_CLASS_NAMED(RotateNTool, "RotateNTool", ModifyNTool::kClassId)
   static Cell* New() { return new RotateNTool; }
 
@@ -20,18 +19,12 @@ class RotateNTool : public ModifyNTool {
   static constexpr std::int32_t kToolGroup = 3005;
   static constexpr std::int32_t kAngleId = 3006;
   static constexpr std::int32_t kShowAngleId = 3007;
-  // Key command 1: the Delete key.
-  static constexpr std::int32_t kDeleteKey = 1;
 
   // "Modify", then "RotateTool" owning a fresh angle sub-tool; the "Angl"
   // button and the clone buttons on the sub-tool's button row.
   RotateNTool();
   ~RotateNTool() override;
 
-  void BuildMembers() override;
-  // The sub-tool's defaults, then the "Modify" block's.
-  void ResetDefaults() override;
-  bool HasTool() const override { return true; }
   // The base's drawing, then the angle dimension while "RotShowAng" is on.
   void Draw(Vpt<double>& vpt, std::int32_t context) override;
   void AddDescription(Controls& controls) override;
@@ -40,11 +33,7 @@ class RotateNTool : public ModifyNTool {
   bool GetParameter(Controls& controls, std::int32_t id) override;
   // A typed angle that is not finite leaves "Angle" as it is.
   bool SetParameter(Controls& controls, std::int32_t id) override;
-  // Key 1 drops the rotation being drawn; else the base's keys.
-  std::int32_t KeyCommand(std::int32_t key) override;
   const char* GetDisplayName() const override { return "Rotate"; }
-  const Tool<double>* GetTool() const override;
-  Tool<double>* GetToolForEdit() override;
 
   CSys<double>* TransformFrame(std::int32_t target, std::int32_t copy) override;
   ModifyNurbs* CreateTransformOp(Nurbs& model, const Cell* selection,
@@ -52,11 +41,8 @@ class RotateNTool : public ModifyNTool {
   Nurbs* BuildClones(const Nurbs& model, const Cell* selection, const CSys<double>& frame,
                      std::int32_t count) override;
 
-  // Quiet access: reading the sub-tool marks nothing changed.
-  AngleTool* Angle() const;
+  AngleTool* Angle() const { return SubTool(); }
   // The sub-tool's pivot frame and "Angle" (radians) while it holds a
   // rotation; false otherwise.
   bool Rotation(CSys<double>& pivot, double& angle) const;
-
-  Tag* rotateTag = nullptr;
 };

@@ -15,7 +15,6 @@
 #include "tools/CreateOptGroups.h"
 #include "tools/HndLeg.h"
 #include "tools/ScaleNurbs.h"
-#include "tools/VectorTool.h"
 
 namespace {
 
@@ -24,8 +23,7 @@ constexpr LabelTable kModeItems{kModeTexts, 3};
 
 }  // namespace
 
-ScaleNTool::ScaleNTool() {
-  BuildMembers();
+ScaleNTool::ScaleNTool() : ModifySubToolNTool("ScaleTool") {
   VectorTool* vector = Vector();
   if (vector == nullptr) return;
   ButGroup<double>& row = vector->ToolButtonRow();
@@ -45,23 +43,6 @@ ScaleNTool::ScaleNTool() {
 
 ScaleNTool::~ScaleNTool() = default;
 
-void ScaleNTool::BuildMembers() {
-  if (GetMemberCount() == 0) ModifyNTool::BuildMembers();
-  if (GetMemberCount() == kToolMember) AddMember(scaleTag, "ScaleTool", new VectorTool);
-}
-
-VectorTool* ScaleNTool::Vector() const {
-  return scaleTag != nullptr ? dynamic_cast<VectorTool*>(scaleTag->GetValue()) : nullptr;
-}
-
-const Tool<double>* ScaleNTool::GetTool() const {
-  return Vector();
-}
-
-Tool<double>* ScaleNTool::GetToolForEdit() {
-  return Vector();
-}
-
 void ScaleNTool::UseScaleMode() {
   VectorTool* vector = Vector();
   if (vector == nullptr) return;
@@ -71,12 +52,9 @@ void ScaleNTool::UseScaleMode() {
 }
 
 void ScaleNTool::ResetDefaults() {
-  if (VectorTool* vector = Vector()) {
-    vector->ResetDefaults();
-    // The sub-tool's own reset puts it in its move mode.
-    UseScaleMode();
-  }
-  ModifyNTool::ResetDefaults();
+  ModifySubToolNTool::ResetDefaults();
+  // The sub-tool's own reset puts it in its move mode.
+  UseScaleMode();
 }
 
 bool ScaleNTool::ScaleFrame(CSys<double>& frame) const {
@@ -163,15 +141,6 @@ bool ScaleNTool::SetParameter(Controls& c, std::int32_t id) {
     default:
       return ModifyNTool::SetParameter(c, id);
   }
-}
-
-std::int32_t ScaleNTool::KeyCommand(std::int32_t key) {
-  VectorTool* vector = Vector();
-  if (key == kDeleteKey && vector != nullptr && vector->HasContent()) {
-    vector->Deactivate();
-    return 1;
-  }
-  return ModifyNTool::KeyCommand(key);
 }
 
 CSys<double>* ScaleNTool::TransformFrame(std::int32_t target, std::int32_t /*copy*/) {

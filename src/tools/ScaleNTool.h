@@ -10,11 +10,10 @@
 // Class tree: ModifyNTool <- ScaleNTool ("ScaleNTool").
 #include <cstdint>
 
-#include "tools/ModifyNTool.h"
+#include "tools/ModifySubToolNTool.h"
+#include "tools/VectorTool.h"
 
-class VectorTool;
-
-class ScaleNTool : public ModifyNTool {
+class ScaleNTool : public ModifySubToolNTool<VectorTool> {
   CELL_CLASS_NAMED(ScaleNTool, "ScaleNTool", ModifyNTool::kClassId)
   static Cell* New() { return new ScaleNTool; }
 
@@ -24,19 +23,15 @@ class ScaleNTool : public ModifyNTool {
   static constexpr std::int32_t kFactorId = 3010;
   static constexpr std::int32_t kDistanceId = 3011;
   static constexpr std::int32_t kShowDistanceId = 3012;
-  // Key command 1: the Delete key.
-  static constexpr std::int32_t kDeleteKey = 1;
 
   // "Modify", then "ScaleTool" owning a fresh vector sub-tool in its scale
   // mode; the "1D", "2D", "3D" and "Dim" buttons on its button row.
   ScaleNTool();
   ~ScaleNTool() override;
 
-  void BuildMembers() override;
   // The sub-tool's defaults (back in its scale mode), then the "Modify"
   // block's.
   void ResetDefaults() override;
-  bool HasTool() const override { return true; }
   // The base's drawing, then the vector's guides, labelled while
   // "ScaleShowDist" is on.
   void Draw(Vpt<double>& vpt, std::int32_t context) override;
@@ -48,11 +43,7 @@ class ScaleNTool : public ModifyNTool {
   // A "Distance" over a "Dist" of 0, or one giving no finite factor, keeps
   // "Scale".
   bool SetParameter(Controls& controls, std::int32_t id) override;
-  // Key 1 drops the scaling being drawn; else the base's keys.
-  std::int32_t KeyCommand(std::int32_t key) override;
   const char* GetDisplayName() const override { return "Scale"; }
-  const Tool<double>* GetTool() const override;
-  Tool<double>* GetToolForEdit() override;
 
   // The activation frame with its origin scaled (the axes kept); the copy
   // index is not used.
@@ -60,12 +51,9 @@ class ScaleNTool : public ModifyNTool {
   ModifyNurbs* CreateTransformOp(Nurbs& model, const Cell* selection,
                                  const CSys<double>& frame) override;
 
-  // Quiet access: reading the sub-tool marks nothing changed.
-  VectorTool* Vector() const;
+  VectorTool* Vector() const { return SubTool(); }
   // The sub-tool's scale frame while it holds a scaling; false otherwise.
   bool ScaleFrame(CSys<double>& frame) const;
-
-  Tag* scaleTag = nullptr;
 
  private:
   // The sub-tool's "Mode" set to its scale mode, then its options hook.

@@ -17,14 +17,17 @@
 #include <utility>
 #include <vector>
 
+#include "cell/BoolCell.h"
 #include "cell/DArPntICell.h"
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "objects/Tool.h"
+#include "options/ModifyOpt.h"
 #include "scene/Buttons.h"
 #include "support/CreateToolRig.h"
 #include "support/RecordingControls.h"
+#include "support/TransformFixtures.h"
 #include "tools/ModifyNTool.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/MoveNurbs.h"
@@ -210,6 +213,9 @@ struct SceneRigOf {
   }
   // The tool's "Modify" member, written through its edit access.
   Tag& Modify(std::int32_t member) { return *tool.EditModifyOpt()->MemberTag(member); }
+  void SetCloneBool(bool on) {
+    static_cast<BoolCell*>(Modify(ModifyOpt::kCloneBool).EditValue())->value = on;
+  }
 
   SnapStore store;
   CreateScene scene;

@@ -20,6 +20,7 @@
 namespace {
 
 using V3 = Vec3<double>;
+using xformfix::ExpectNear;
 using xformrig::Lines;
 constexpr auto PointsOf = &xformrig::Points;
 
@@ -41,16 +42,8 @@ struct RotRig : xformrig::SceneRigOf<RotateNTool> {
     EXPECT_TRUE(Angle().GetFrame(f));
     return f;
   }
-  void SetCloneBool(bool on) {
-    static_cast<BoolCell*>(Modify(ModifyOpt::kCloneBool).EditValue())->value = on;
-  }
 };
 
-void ExpectNear(const V3& got, const V3& want, double tol = 1e-12) {
-  EXPECT_NEAR(Length(got - want), 0, tol)
-      << "(" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x << ", " << want.y
-      << ", " << want.z << ")";
-}
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 namespace {
 
 using V3 = Vec3<double>;
+using xformfix::ExpectNear;
 using xformrig::Lines;
 constexpr auto PointsOf = &xformrig::Points;
 
@@ -38,17 +39,9 @@ struct ScaleRig : xformrig::SceneRigOf<ScaleNTool> {
     createrig::Click(scene, tool, tip);
     Release();
   }
-  void SetCloneBool(bool on) {
-    static_cast<BoolCell*>(Modify(ModifyOpt::kCloneBool).EditValue())->value = on;
-  }
   std::int32_t ScaleType() { return GetTagInt(Modify(ModifyOpt::kScaleType)); }
 };
 
-void ExpectNear(const V3& got, const V3& want, double tol = 1e-12) {
-  EXPECT_NEAR(Length(got - want), 0, tol)
-      << "(" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x << ", " << want.y
-      << ", " << want.z << ")";
-}
 
 // One line from (1, 0, 0) to (1, 0, 1) and one from (2, 0, 0) to (3, 0, 0).
 Nurbs* TwoLines() {
