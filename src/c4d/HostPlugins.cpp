@@ -81,6 +81,10 @@ constexpr Row kRows[] = {
      nullptr, &MakeTool<DragNToolData>},
     {Kind::kTool, 1057630, "#$51 Move Alt-E", 0, "quarn_move.png", "Move Tool 2027.00 c4d BETA",
      nullptr, &MakeTool<MoveNToolData>},
+    {Kind::kTool, 1057631, "#$52 Rotate Alt-R", 0, "quarn_rotate.png", "Rotate Tool 2027.00 c4d BETA",
+     nullptr, &MakeTool<RotateNToolData>},
+    {Kind::kTool, 1057632, "#$53 Scale Alt-T", 0, "quarn_scale.png", "Scale Tool 2027.00 c4d BETA",
+     nullptr, &MakeTool<ScaleNToolData>},
 };
 
 maxon::HString Host(const char* text) {

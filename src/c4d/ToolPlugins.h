@@ -21,7 +21,9 @@
 #include "tools/RectNTool.h"
 #include "tools/RectSelNTool.h"
 #include "tools/RefineNTool.h"
+#include "tools/RotateNTool.h"
 #include "tools/RoundNTool.h"
+#include "tools/ScaleNTool.h"
 
 namespace cinema {
 
@@ -53,5 +55,7 @@ using OffsetNToolData = CoreToolData<OffsetNTool>;
 using RoundNToolData = CoreToolData<RoundNTool>;
 using DragNToolData = CoreToolData<DragNTool>;
 using MoveNToolData = CoreToolData<MoveNTool>;
+using RotateNToolData = CoreToolData<RotateNTool>;
+using ScaleNToolData = CoreToolData<ScaleNTool>;
 
 }  // namespace cinema

@@ -106,6 +106,12 @@ std::int32_t EditToolKeyCommand(Choice& tool, std::int32_t key) {
   return 1;
 }
 
+bool DropDrawnOnDeleteKey(Tool<double>* sub, std::int32_t key) {
+  if (key != kDeleteKeyCommand || sub == nullptr || !sub->HasContent()) return false;
+  sub->Deactivate();
+  return true;
+}
+
 CreateNTool::CreateNTool() {
   if (GetMemberCount() == 0) BuildMembers();
   Tag* source = StoreTag(Opt::kCreateOpt);

@@ -226,3 +226,9 @@ bool EditToolButtonCommand(Choice& tool, std::int32_t id);
 // tools: key 22 (Alt-A) sends the projection point command to the focus
 // and answers 1; every other key answers 0.
 std::int32_t EditToolKeyCommand(Choice& tool, std::int32_t key);
+
+// The Delete key's command (key 1) that the drawing tools share: with a
+// sub-tool holding content it deactivates the sub-tool, dropping what was
+// drawn, and answers true; otherwise false, nothing touched.
+inline constexpr std::int32_t kDeleteKeyCommand = 1;
+bool DropDrawnOnDeleteKey(Tool<double>* sub, std::int32_t key);

@@ -56,12 +56,7 @@ class DrawingNTool : public CreateNTool {
   Tool<double>* GetToolForEdit() override { return SubTool(); }
   // Key 1 (delete) drops the shape being drawn; else the base's keys.
   std::int32_t KeyCommand(std::int32_t key) override {
-    Sub* sub = SubTool();
-    if (key == kDeleteKey && sub != nullptr && sub->HasContent()) {
-      sub->Deactivate();
-      return 1;
-    }
-    return CreateNTool::KeyCommand(key);
+    return DropDrawnOnDeleteKey(SubTool(), key) ? 1 : CreateNTool::KeyCommand(key);
   }
 
   // Quiet access: reading the sub-tool marks nothing changed.
@@ -69,7 +64,7 @@ class DrawingNTool : public CreateNTool {
     return toolTag != nullptr ? static_cast<Sub*>(toolTag->GetValue()) : nullptr;
   }
 
-  static constexpr std::int32_t kDeleteKey = 1;
+  static constexpr std::int32_t kDeleteKey = kDeleteKeyCommand;
 
  protected:
   Tag* toolTag = nullptr;

@@ -59,8 +59,10 @@
 #include "tools/RefineNTool.h"
 #include "tools/RefineWraps.h"
 #include "tools/RotNurbs.h"
+#include "tools/RotateNTool.h"
 #include "tools/RoundNTool.h"
 #include "tools/RoundWraps.h"
+#include "tools/ScaleNTool.h"
 #include "tools/ScaleNurbs.h"
 #include "tools/ScreenTool.h"
 #include "tools/SelNTool.h"
@@ -173,5 +175,8 @@ bool RegisterToolsClasses() {
   // The drag and move tools.
   ok = DragNTool::Register() && ok;
   ok = MoveNTool::Register() && ok;
+  // The rotate and scale tools.
+  ok = RotateNTool::Register() && ok;
+  ok = ScaleNTool::Register() && ok;
   return ok;
 }

@@ -242,6 +242,24 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "move_clone.scn", scenarios / "move_clone.out", "", {}, 0, 0},
       {scenarios, "drag_touch.scn", scenarios / "drag_touch.out", "", {}, 0, 0},
       {scenarios, "move_objects.scn", scenarios / "move_objects.out", "", {}, 0, 0},
+      // The rotate tool: a quarter turn about (1, 0, 0) takes world x to z.
+      {scenarios, "rotate.scn", scenarios / "rotate.out", "rotate.obj",
+       {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, -1}}, 1, 0},
+      {scenarios, "rotate_clones.scn", scenarios / "rotate_clones.out", "rotate_clones.obj",
+       {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {1, 0, -1}, {0, 0, -1}, {2, 0, 0}, {2, 0, -1},
+        {2, 0, 1}},
+       4, 0},
+      {scenarios, "rotate_object.scn", scenarios / "rotate_object.out", "rotate_object.obj",
+       {{2, 0, -2}, {2, 0, -1}, {1, 0, -1}, {1, 0, -2}}, 1, 0},
+      // The scale tool: 2.5 times along x from the base; nothing for a tip on
+      // the base; in object mode the second square's origin only.
+      {scenarios, "scale.scn", scenarios / "scale.out", "scale.obj",
+       {{0, 0, 0}, {5, 0, 0}, {5, 0, 1}, {0, 0, 1}}, 1, 0},
+      {scenarios, "scale_zero.scn", scenarios / "scale_zero.out", "scale_zero.obj",
+       {{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}}, 1, 0},
+      {scenarios, "scale_object.scn", scenarios / "scale_object.out", "scale_object.obj",
+       {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {6, 0, 0}, {6, 0, 1}, {5, 0, 1}, {5, 0, 0}},
+       2, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);

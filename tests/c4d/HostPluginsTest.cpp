@@ -26,7 +26,7 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
   c4dtest::TestHost t(&c4dtest::ProductStart);
   ASSERT_TRUE(t.started);
   const std::string expected =
-      "plug-ins: 19\n"
+      "plug-ins: 21\n"
       "1 scene-hook 1057872 \"QuarnSceneHook\" info 0x30000001 icon - help - priority 1000 disk 0\n"
       "2 object 1060016 \"#$00 Nurbs\" info 0x484 icon none help - priority - disk 0\n"
       "3 tool 1056589 \"#$20 Point\" info 0x0 icon none help \"Create Point 2027.00 c4d BETA\" "
@@ -63,7 +63,11 @@ TEST(HostPluginsTest, TheTableInItsOrder) {
       "18 tool 1057629 \"#$50 Drag Alt-W\" info 0x0 icon none "
       "help \"Drag Tool 2027.00 c4d BETA\" priority - disk -\n"
       "19 tool 1057630 \"#$51 Move Alt-E\" info 0x0 icon none "
-      "help \"Move Tool 2027.00 c4d BETA\" priority - disk -\n";
+      "help \"Move Tool 2027.00 c4d BETA\" priority - disk -\n"
+      "20 tool 1057631 \"#$52 Rotate Alt-R\" info 0x0 icon none "
+      "help \"Rotate Tool 2027.00 c4d BETA\" priority - disk -\n"
+      "21 tool 1057632 \"#$53 Scale Alt-T\" info 0x0 icon none "
+      "help \"Scale Tool 2027.00 c4d BETA\" priority - disk -\n";
   EXPECT_EQ(t.host.ListText(), expected);
   OptHolder().Clear();
 }

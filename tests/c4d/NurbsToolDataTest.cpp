@@ -143,7 +143,7 @@ TEST(ToolStandInsTest, RealParentsNoFactory) {
   c4dplug::RegisterTestToolClasses();
   const char* rows[][2] = {{"NTool", "Choice"},       {"CreateNTool", "NTool"},
                            {"EditNTool", "NTool"},    {"ModifyNTool", "NTool"},
-                           {"RotateNTool", "ModifyNTool"}};
+                           {"TestRotateTool", "ModifyNTool"}};
   for (const auto& row : rows) {
     const ClassEntry* entry = ClassRegistry::Find(ClassIdOf(row[0]));
     ASSERT_NE(entry, nullptr) << row[0];

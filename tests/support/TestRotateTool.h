@@ -23,9 +23,9 @@ class TestRotateTool : public Choice {
     static_cast<ExTag*>(Angle().GetMember(AngleTool::kSegCount))->LinkTarget(*copiesTag);
   }
 
-  std::uint64_t ClassId() const override { return standins::kRotateNTool; }
+  std::uint64_t ClassId() const override { return standins::kTestRotateTool; }
   std::uint64_t ParentClassId() const override { return standins::kModifyNTool; }
-  const char* ClassName() const override { return "RotateNTool"; }
+  const char* ClassName() const override { return standins::kTestRotateToolName; }
 
   // The first press places the pivot: the activation takes none.
   std::int32_t Activate() override { return 0; }
@@ -33,7 +33,7 @@ class TestRotateTool : public Choice {
   bool HasTool() const override { return true; }
   const Tool<double>* GetTool() const override { return &Angle(); }
   Tool<double>* GetToolForEdit() override { return &Angle(); }
-  const char* GetDisplayName() const override { return "RotateNTool"; }
+  const char* GetDisplayName() const override { return standins::kTestRotateToolName; }
   void Draw(Vpt<double>& vpt, std::int32_t context) override {
     Choice::Draw(vpt, context);
     if (auto* view = dynamic_cast<Viewport*>(&vpt)) Angle().DrawDims(*view, false, true);

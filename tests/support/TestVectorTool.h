@@ -23,7 +23,7 @@
 template <bool Scaling, class Sub = VectorTool>
 class TestVectorNToolOf : public Choice {
  public:
-  static constexpr const char* kName = Scaling ? "ScaleNTool" : "MoveNTool";
+  static constexpr const char* kName = Scaling ? standins::kTestScaleToolName : "MoveNTool";
 
   template <class... Args>
   explicit TestVectorNToolOf(Args&&... args) {
@@ -36,7 +36,7 @@ class TestVectorNToolOf : public Choice {
   }
 
   std::uint64_t ClassId() const override {
-    return Scaling ? standins::kScaleNTool : standins::kMoveNTool;
+    return Scaling ? standins::kTestScaleTool : standins::kMoveNTool;
   }
   std::uint64_t ParentClassId() const override { return standins::kModifyNTool; }
   const char* ClassName() const override { return kName; }

@@ -1,8 +1,7 @@
 #pragma once
-// Registry stand-ins for the host-facing tool classes not built yet: the
-// rotate and scale tools, each under its real name and parent and made by
-// no id. The tool root, the creation tools, the selection tools, the edit
-// tool base, the transform tool base and the drag and move tools are real:
+// Registry stand-ins for test tool classes, each under a test name below
+// its real base and made by no id. The tool root, the creation tools, the
+// selection tools, the edit tool base and the transform tools are real:
 // register the tools module's classes before these.
 // Test core tools answer these ids, so kind tests (creation tool, selection
 // tool, ...) see them as the real kinds.
@@ -30,12 +29,16 @@ inline constexpr std::uint64_t kDragNTool = kDragNToolId;
 inline constexpr std::uint64_t kPntSelNTool = ClassIdOf("PntSelNTool");
 inline constexpr std::uint64_t kRectSelNTool = kRectSelNToolId;
 inline constexpr std::uint64_t kLassoSelNTool = kLassoSelNToolId;
-inline constexpr std::uint64_t kRotateNTool = ClassIdOf("RotateNTool");
 inline constexpr std::uint64_t kMoveNTool = ClassIdOf("MoveNTool");
-inline constexpr std::uint64_t kScaleNTool = ClassIdOf("ScaleNTool");
 // The test selection tool's own class, below the real selection base.
 inline constexpr char kTestSelToolName[] = "TestSelTool";
 inline constexpr std::uint64_t kTestSelTool = ClassIdOf("TestSelTool");
+// The test owners of the angle sub-tool and of the vector sub-tool in its
+// scale mode, below the real transform base.
+inline constexpr char kTestRotateToolName[] = "TestRotateTool";
+inline constexpr std::uint64_t kTestRotateTool = ClassIdOf("TestRotateTool");
+inline constexpr char kTestScaleToolName[] = "TestScaleTool";
+inline constexpr std::uint64_t kTestScaleTool = ClassIdOf("TestScaleTool");
 
 struct StandIn {
   const char* (*name)();
@@ -50,9 +53,9 @@ struct StandIn {
 
 inline const StandIn* StandIns(int& count) {
   static const StandIn table[] = {
-      VALDO_STANDIN("RotateNTool", kModifyNTool),
-      VALDO_STANDIN("ScaleNTool", kModifyNTool),
       VALDO_STANDIN(kTestSelToolName, kSelNTool),
+      VALDO_STANDIN(kTestRotateToolName, kModifyNTool),
+      VALDO_STANDIN(kTestScaleToolName, kModifyNTool),
   };
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));
   return table;

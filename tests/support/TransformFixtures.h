@@ -19,8 +19,8 @@ std::unique_ptr<Cell> ListCell(std::vector<R> records) {
   return c;
 }
 
-inline void ExpectNear(const Vec3<double>& got, const Vec3<double>& want, double tol,
-                       const char* what) {
+inline void ExpectNear(const Vec3<double>& got, const Vec3<double>& want, double tol = 1e-12,
+                       const char* what = "") {
   EXPECT_NEAR(got.x, want.x, tol) << what;
   EXPECT_NEAR(got.y, want.y, tol) << what;
   EXPECT_NEAR(got.z, want.z, tol) << what;

@@ -17,13 +17,17 @@
 #include <utility>
 #include <vector>
 
+#include "cell/BoolCell.h"
 #include "cell/DArPntICell.h"
 #include "element/CurveFixture.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "objects/Tool.h"
+#include "options/ModifyOpt.h"
 #include "scene/Buttons.h"
 #include "support/CreateToolRig.h"
+#include "support/RecordingControls.h"
+#include "support/TransformFixtures.h"
 #include "tools/ModifyNTool.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/MoveNurbs.h"
@@ -147,11 +151,14 @@ inline std::vector<Vec3<double>> Points(const Nurbs* m) {
   return out;
 }
 
-struct Rig {
-  explicit Rig(bool cloneButtons = true) : tool(cloneButtons) {
+// The scene half of a rig over any transform tool, built from args.
+template <class Tool>
+struct SceneRigOf {
+  template <class... Args>
+  explicit SceneRigOf(Args&&... args) : tool(std::forward<Args>(args)...) {
     tool.AttachScene(SceneLink(*scene.GetMaster()));
   }
-  ~Rig() {
+  ~SceneRigOf() {
     tool.Deactivate();
     if (scene.undoOpen) scene.UndoEnd("test", "");
   }
@@ -179,25 +186,66 @@ struct Rig {
     scene.UndoEnd("start", "");
     return answer;
   }
-  // A press opens the step the drags share; each drag places the vector and
-  // runs the change step; the release closes the step.
+  // A press opens the step the drags share; the release closes it.
   void Press() { scene.UndoBegin("press", ""); }
+  void Release() { scene.UndoEnd("release", ""); }
+  // A panel write in a step of its own, then the change step, as the host
+  // plug-in runs a parameter change.
+  bool SetLong(std::int32_t id, std::int32_t v) {
+    RecordingControls c;
+    c.inLong = v;
+    return Set(c, id);
+  }
+  bool SetReal(std::int32_t id, double v) {
+    RecordingControls c;
+    c.inReal = v;
+    return Set(c, id);
+  }
+  std::int32_t GetLong(std::int32_t id) {
+    RecordingControls c;
+    tool.GetParameter(c, id);
+    return c.setLongs[id];
+  }
+  double GetReal(std::int32_t id) {
+    RecordingControls c;
+    tool.GetParameter(c, id);
+    return c.setReals[id];
+  }
+  // The tool's "Modify" member, written through its edit access.
+  Tag& Modify(std::int32_t member) { return *tool.EditModifyOpt()->MemberTag(member); }
+  void SetCloneBool(bool on) {
+    static_cast<BoolCell*>(Modify(ModifyOpt::kCloneBool).EditValue())->value = on;
+  }
+
+  SnapStore store;
+  CreateScene scene;
+  Tool tool;
+
+ private:
+  bool Set(RecordingControls& c, std::int32_t id) {
+    scene.UndoBegin("set", "");
+    const bool handled = tool.SetParameter(c, id);
+    if (handled) tool.ClearChangedRec();
+    scene.UndoEnd("set", "");
+    return handled;
+  }
+};
+
+struct Rig : SceneRigOf<TestTransformTool> {
+  explicit Rig(bool cloneButtons = true) : SceneRigOf(cloneButtons) {}
+
+  // Each drag places the vector and runs the change step.
   void Drag(const Vec3<double>& move) {
     tool.Sub().content = true;
     tool.Sub().move = move;
     tool.SetChangedRec();
     tool.ClearChangedRec();
   }
-  void Release() { scene.UndoEnd("release", ""); }
   void Gesture(const Vec3<double>& move) {
     Press();
     Drag(move);
     Release();
   }
-
-  SnapStore store;
-  CreateScene scene;
-  TestTransformTool tool;
 };
 
 }  // namespace xformrig
