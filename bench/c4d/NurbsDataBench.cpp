@@ -83,9 +83,19 @@ Nurbs* LineCurves(std::int64_t n) {
   return m;
 }
 
+// The document these cases work in: another case may have closed the
+// active one.
+cinema::Document* BenchDocument() {
+  headless::Host& h = BenchHost();
+  if (cinema::Document* active = h.ActiveDocument()) return active;
+  if (cinema::Document* kept = h.FindDocument("object base")) return kept;
+  return h.NewDocument("object base");
+}
+
 // A plain NURBS object of the bench document holding model.
 HostObject* PlainObject(Nurbs* model) {
-  cinema::Document* doc = BenchHost().ActiveDocument();
+  cinema::Document* doc = BenchDocument();
+  if (doc == nullptr) return nullptr;
   HostObject* object = cinema::AllocObject(cinema::kPlainNurbsType);
   if (object == nullptr || !doc->InsertObject(object, nullptr, nullptr, false)) return nullptr;
   auto* data = static_cast<cinema::EditNurbsData*>(cinema::NurbsData::Of(object));
@@ -158,7 +168,7 @@ BENCHMARK(ModelRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 struct DrawSetting {
   explicit DrawSetting(std::int64_t elements) {
     headless::Host& h = BenchHost();
-    doc = h.ActiveDocument();
+    doc = BenchDocument();
     view = h.FindView(doc, "draw");
     if (view == nullptr) view = h.AddView(doc, "draw", cinema::kProjectionFront);
     object = PlainObject(LineCurves(elements));
