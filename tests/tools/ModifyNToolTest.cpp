@@ -317,6 +317,33 @@ TEST(ModifyNToolTest, CtrlBuildsCopiesIntoEveryModelAndReleasingItRestoresEveryS
   EXPECT_EQ(FullChangesOf(r.scene, &b), 1);
 }
 
+TEST(ModifyNToolTest, WithCloningOnANullCloneSetGivesEveryTargetItsSnapshotBack) {
+  // What the targets carried before the zero transform: built-in clones or
+  // a plain move.
+  for (const bool clonesBefore : {true, false}) {
+    SCOPED_TRACE(clonesBefore ? "after clones" : "after a plain move");
+    Rig r;
+    CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
+    CreateTargetWrap& b = r.AddNurbs(Lines(2), "B");
+    EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), 2);
+    r.Start(kElements);
+    r.Press();
+    r.scene.SetCtrl(clonesBefore);
+    r.Drag({0, 0, 1});
+    ASSERT_EQ(ModelOf(b)->elements.GetCount(), clonesBefore ? 6 : 2);
+    r.scene.SetCtrl(true);
+    r.Drag({0, 0, 0});
+    r.Release();
+    EXPECT_EQ(ModelOf(a)->elements.GetCount(), 1);
+    EXPECT_EQ(ModelOf(b)->elements.GetCount(), 2);
+    EXPECT_EQ(Points(ModelOf(a)), LinePoints(1, {0, 0, 0}, {false, false}));
+    EXPECT_EQ(Points(ModelOf(b)), LinePoints(2, {0, 0, 0}, {false, false, false, false}));
+    EXPECT_EQ(r.tool.AppliedCloneMode(), ModifyNTool::kNoClones);
+    EXPECT_EQ(FullChangesOf(r.scene, &a), 1);
+    EXPECT_EQ(FullChangesOf(r.scene, &b), 1);
+  }
+}
+
 TEST(ModifyNToolTest, ObjectClonesFollowTheCountTheModeAndTheCloneSwitch) {
   Rig r;
   CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
