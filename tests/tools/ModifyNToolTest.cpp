@@ -172,6 +172,33 @@ TEST(ModifyNToolTest, NeedsRebuildFollowsTheSelection) {
   EXPECT_FALSE(r.tool.NeedsRebuild());
 }
 
+TEST(ModifyNToolTest, NeedsRebuildWhenATargetChangedOutsideTheTool) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+  } cases[] = {{"model, element mode", kElements}, {"frame, object mode", kObjects}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
+    r.Start(c.mode);
+    // The tool's own writes leave its snapshots valid.
+    r.Gesture({1, 0, 0});
+    EXPECT_FALSE(r.tool.NeedsRebuild());
+    // As an undo does: the document takes back what the tool wrote.
+    if (c.mode == kObjects) {
+      a.SetCSys(CSys<double>(), false);
+    } else {
+      ++a.nobj->cache.changeCounter;
+    }
+    EXPECT_TRUE(r.tool.NeedsRebuild());
+    // Set up anew, the tool starts from the document as it is.
+    r.tool.Deactivate();
+    r.Start(c.mode);
+    EXPECT_FALSE(r.tool.NeedsRebuild());
+  }
+}
+
 TEST(ModifyNToolTest, DeactivationKeepsTheLastGeometryFramesAndClones) {
   Rig r;
   CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
