@@ -310,13 +310,36 @@ TEST(ModifyNToolTest, CloningIsTheCloneOptionElseCtrlOfTheCurrentEvent) {
   }
 }
 
-TEST(ModifyNToolTest, CtrlBuildsCopiesIntoEveryModelAndReleasingItRestoresEverySnapshot) {
+// Two targets, a of one line and b of two, "CloneCount" 2, element mode,
+// pressed.
+struct TwoTargets {
+  TwoTargets() {
+    EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), 2);
+    r.Start(kElements);
+    r.Press();
+  }
   Rig r;
   CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
   CreateTargetWrap& b = r.AddNurbs(Lines(2), "B");
-  EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), 2);
-  r.Start(kElements);
-  r.Press();
+};
+
+// Targets a (one line) and b (two lines) after a press-release: no clones
+// left, every point at its snapshot plus d, one full change each.
+void ExpectSnapshotsMovedBy(Rig& r, CreateTargetWrap& a, CreateTargetWrap& b, const V3& d) {
+  EXPECT_EQ(ModelOf(a)->elements.GetCount(), 1);
+  EXPECT_EQ(ModelOf(b)->elements.GetCount(), 2);
+  EXPECT_EQ(Points(ModelOf(a)), LinePoints(1, d, {true, true}));
+  EXPECT_EQ(Points(ModelOf(b)), LinePoints(2, d, {true, true, true, true}));
+  EXPECT_EQ(r.tool.AppliedCloneMode(), ModifyNTool::kNoClones);
+  EXPECT_EQ(FullChangesOf(r.scene, &a), 1);
+  EXPECT_EQ(FullChangesOf(r.scene, &b), 1);
+}
+
+TEST(ModifyNToolTest, CtrlBuildsCopiesIntoEveryModelAndReleasingItRestoresEverySnapshot) {
+  TwoTargets t;
+  Rig& r = t.r;
+  CreateTargetWrap& a = t.a;
+  CreateTargetWrap& b = t.b;
   r.scene.SetCtrl(true);
   r.Drag({0, 0, 1});
   ASSERT_NE(ModelOf(a), nullptr);
@@ -335,13 +358,7 @@ TEST(ModifyNToolTest, CtrlBuildsCopiesIntoEveryModelAndReleasingItRestoresEveryS
   r.scene.SetCtrl(false);
   r.Drag({0, 0, 1});
   r.Release();
-  EXPECT_EQ(ModelOf(a)->elements.GetCount(), 1);
-  EXPECT_EQ(ModelOf(b)->elements.GetCount(), 2);
-  EXPECT_EQ(Points(ModelOf(a)), LinePoints(1, {0, 0, 1}, {true, true}));
-  EXPECT_EQ(Points(ModelOf(b)), LinePoints(2, {0, 0, 1}, {true, true, true, true}));
-  EXPECT_EQ(r.tool.AppliedCloneMode(), ModifyNTool::kNoClones);
-  EXPECT_EQ(FullChangesOf(r.scene, &a), 1);
-  EXPECT_EQ(FullChangesOf(r.scene, &b), 1);
+  ExpectSnapshotsMovedBy(r, a, b, {0, 0, 1});
 }
 
 TEST(ModifyNToolTest, WithCloningOnANullCloneSetGivesEveryTargetItsSnapshotBack) {
@@ -349,25 +366,15 @@ TEST(ModifyNToolTest, WithCloningOnANullCloneSetGivesEveryTargetItsSnapshotBack)
   // a plain move.
   for (const bool clonesBefore : {true, false}) {
     SCOPED_TRACE(clonesBefore ? "after clones" : "after a plain move");
-    Rig r;
-    CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
-    CreateTargetWrap& b = r.AddNurbs(Lines(2), "B");
-    EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), 2);
-    r.Start(kElements);
-    r.Press();
+    TwoTargets t;
+    Rig& r = t.r;
     r.scene.SetCtrl(clonesBefore);
     r.Drag({0, 0, 1});
-    ASSERT_EQ(ModelOf(b)->elements.GetCount(), clonesBefore ? 6 : 2);
+    ASSERT_EQ(ModelOf(t.b)->elements.GetCount(), clonesBefore ? 6 : 2);
     r.scene.SetCtrl(true);
     r.Drag({0, 0, 0});
     r.Release();
-    EXPECT_EQ(ModelOf(a)->elements.GetCount(), 1);
-    EXPECT_EQ(ModelOf(b)->elements.GetCount(), 2);
-    EXPECT_EQ(Points(ModelOf(a)), LinePoints(1, {0, 0, 0}, {false, false}));
-    EXPECT_EQ(Points(ModelOf(b)), LinePoints(2, {0, 0, 0}, {false, false, false, false}));
-    EXPECT_EQ(r.tool.AppliedCloneMode(), ModifyNTool::kNoClones);
-    EXPECT_EQ(FullChangesOf(r.scene, &a), 1);
-    EXPECT_EQ(FullChangesOf(r.scene, &b), 1);
+    ExpectSnapshotsMovedBy(r, t.a, t.b, {0, 0, 0});
   }
 }
 
