@@ -16,11 +16,12 @@
 #include "cinema/Document.h"
 #include "cinema/DocumentLink.h"
 #include "cinema/HostEvents.h"
+#include "cinema/HostGeometry.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostLink.h"
 #include "cinema/HostObject.h"
-#include "cinema/HostGeometry.h"
 #include "cinema/HostObjectArray.h"
+#include "cinema/HostSelection.h"
 #include "cinema/NgonStore.h"
 #include "cinema/ParamValue.h"
 #include "cinema/PolygonHostObject.h"
@@ -77,6 +78,36 @@ struct C4dWrap::FocusLayout {
   DynamicArray<std::int32_t> innerEdges;
   // Per n-gon: where its codes start in innerEdges; one more at the end.
   DynamicArray<std::int32_t> ngonStarts;
+  // The point, edge and polygon selections as (first, last) pairs.
+  DynamicArray<std::int32_t> selections[3];
+
+  static HostSelection* Selection(PolygonHostObject& object, int k) {
+    return k == 0 ? object.GetPointSelection()
+                  : k == 1 ? object.GetEdgeSelection() : object.GetPolygonSelection();
+  }
+  bool TakeSelections(PolygonHostObject& object) {
+    for (int k = 0; k < 3; ++k) {
+      const HostSelection* sel = Selection(object, k);
+      for (std::int32_t r = 0; sel != nullptr && r < sel->GetRangeCount(); ++r) {
+        std::int32_t first = 0;
+        std::int32_t last = -1;
+        if (sel->GetRange(r, &first, &last) &&
+            (!selections[k].Add(first) || !selections[k].Add(last)))
+          return false;
+      }
+    }
+    return true;
+  }
+  void WriteSelections(PolygonHostObject& object) const {
+    for (int k = 0; k < 3; ++k) {
+      HostSelection* sel = Selection(object, k);
+      if (sel == nullptr) continue;
+      sel->DeselectAll();
+      for (std::int32_t r = 0; r + 1 < selections[k].GetCount(); r += 2)
+        for (std::int32_t i = selections[k][r]; i <= selections[k][r + 1]; ++i) sel->Select(i);
+    }
+    object.EdgeSelectionChanged();
+  }
 
   // False when the object's data could not be taken whole.
   bool Take(PolygonHostObject& object) {
@@ -111,7 +142,7 @@ struct C4dWrap::FocusLayout {
     }
     if (ok && ngons > 0) ok = ngonStarts.Add(innerEdges.GetCount());
     FreeTranslationMap(map);
-    return ok;
+    return ok && TakeSelections(object);
   }
 };
 
@@ -191,23 +222,19 @@ bool C4dWrap::WriteFocusLayout(HostObject& object) {
     store->Finish();
     store->SetFlags(kNgonStoreRebuilt);
   }
+  layout->WriteSelections(*target);
   object.SendMessage(kMsgUpdate, nullptr);
   return true;
 }
 
 void C4dWrap::RestoreFocusNurbs(bool undo) {
   HostObject* object = IsAlive() ? Resolve() : nullptr;
-  NurbsCache* snapshot = GetFocusCache();
-  if (object == nullptr || kind != kHostPolygon || focusLayout == nullptr || snapshot == nullptr) {
+  if (object == nullptr || kind != kHostPolygon || focusLayout == nullptr) {
     BWrap::RestoreFocusNurbs(undo);
     return;
   }
   if (undo && scene != nullptr) scene->UndoFullChange(*this);
-  if (!WriteFocusLayout(*object)) return;
-  C4dNurbs::WritePointSelection(&snapshot->pointSelection, object);
-  C4dNurbs::WriteEdgeSelection(&snapshot->edgeSelection, object, GetFocusNurbs());
-  C4dNurbs::WritePolygonSelection(&snapshot->elementSelection, object);
-  Touch();
+  if (WriteFocusLayout(*object)) Touch();
 }
 
 C4dWrap* C4dWrap::Construct(void* storage, C4dScene* owner, HostObject* object) {

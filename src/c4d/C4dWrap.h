@@ -53,12 +53,13 @@ class C4dWrap : public BWrap {
   NurbsCache* GetNurbsCache() override;
   void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) override;
   void SetPoints(const PointMoves& moves) override;
-  // A host polygon object also keeps its points, polygons and n-gons as
-  // they stood when its focus buffer was made, dropped with the buffers.
+  // A host polygon object also keeps its points, polygons, n-gons and
+  // selections as they stood when its focus buffer was made, dropped with
+  // the buffers.
   void MakeFocusBuff() override;
   void ClearBuffers() override;
-  // A host polygon object takes back the layout kept with its focus buffer
-  // (selections as the buffer's copy holds them); others as a wrap does.
+  // A host polygon object takes back all it kept with its focus buffer;
+  // others as a wrap does.
   void RestoreFocusNurbs(bool undo) override;
   // The plain NURBS object: a tagging command (CmdSel, CmdSelPlus, CmdClr,
   // CmdEdit) applied to its cache in edit mode `mode`, recorded as a full
