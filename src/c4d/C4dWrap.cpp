@@ -1,5 +1,6 @@
 #include "c4d/C4dWrap.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -15,10 +16,13 @@
 #include "cinema/Document.h"
 #include "cinema/DocumentLink.h"
 #include "cinema/HostEvents.h"
+#include "cinema/HostGeometry.h"
 #include "cinema/HostIds.h"
 #include "cinema/HostLink.h"
 #include "cinema/HostObject.h"
 #include "cinema/HostObjectArray.h"
+#include "cinema/HostSelection.h"
+#include "cinema/NgonStore.h"
 #include "cinema/ParamValue.h"
 #include "cinema/PolygonHostObject.h"
 #include "element/PointMoves.h"
@@ -66,6 +70,82 @@ void EnsureBounds(Nurbs& model) {
 
 }  // namespace
 
+// The host geometry as the focus buffer found it; each n-gon as the inner
+// edge codes (both sides of every shared edge) that rebuild it.
+struct C4dWrap::FocusLayout {
+  DynamicArray<maxon::HVec3> points;
+  DynamicArray<HostPolygon> polygons;
+  DynamicArray<std::int32_t> innerEdges;
+  // Per n-gon: where its codes start in innerEdges; one more at the end.
+  DynamicArray<std::int32_t> ngonStarts;
+  // The point, edge and polygon selections as (first, last) pairs.
+  DynamicArray<std::int32_t> selections[3];
+
+  static HostSelection* Selection(PolygonHostObject& object, int k) {
+    return k == 0 ? object.GetPointSelection()
+                  : k == 1 ? object.GetEdgeSelection() : object.GetPolygonSelection();
+  }
+  bool TakeSelections(PolygonHostObject& object) {
+    for (int k = 0; k < 3; ++k) {
+      const HostSelection* sel = Selection(object, k);
+      for (std::int32_t r = 0; sel != nullptr && r < sel->GetRangeCount(); ++r) {
+        std::int32_t first = 0;
+        std::int32_t last = -1;
+        if (sel->GetRange(r, &first, &last) &&
+            (!selections[k].Add(first) || !selections[k].Add(last)))
+          return false;
+      }
+    }
+    return true;
+  }
+  void WriteSelections(PolygonHostObject& object) const {
+    for (int k = 0; k < 3; ++k) {
+      HostSelection* sel = Selection(object, k);
+      if (sel == nullptr) continue;
+      sel->DeselectAll();
+      for (std::int32_t r = 0; r + 1 < selections[k].GetCount(); r += 2)
+        for (std::int32_t i = selections[k][r]; i <= selections[k][r + 1]; ++i) sel->Select(i);
+    }
+    object.EdgeSelectionChanged();
+  }
+
+  // False when the object's data could not be taken whole.
+  bool Take(PolygonHostObject& object) {
+    const std::int32_t np = std::max(0, object.GetPointCount());
+    const std::int32_t nq = std::max(0, object.GetPolygonCount());
+    const maxon::HVec3* pts = object.GetPointsR();
+    const HostPolygon* polys = object.GetPolygonsR();
+    if ((np > 0 && pts == nullptr) || (nq > 0 && polys == nullptr)) return false;
+    if (!points.SetCount(np) || !polygons.SetCount(nq)) return false;
+    std::copy(pts, pts + np, points.begin());
+    std::copy(polys, polys + nq, polygons.begin());
+    std::int32_t ngons = 0;
+    std::int32_t* map = object.GetPolygonTranslationMap(&ngons);
+    bool ok = ngons <= 0 || map != nullptr;
+    DynamicArray<std::int32_t> outline;
+    for (std::int32_t g = 0; ok && g < ngons; ++g) {
+      ok = ngonStarts.Add(innerEdges.GetCount());
+      std::int32_t count = 0;
+      const std::int32_t* codes = object.GetNgonEdges(g, &count);
+      outline.Clear();
+      for (std::int32_t k = 0; ok && codes != nullptr && k < count; ++k)
+        if ((codes[k] & kEdgeInvalid) == 0) ok = outline.Add(codes[k] & kEdgeCodeMask);
+      for (std::int32_t p = 0; ok && p < nq; ++p) {
+        if (map[p] != g) continue;
+        for (std::int32_t side = 0; ok && side < 4; ++side) {
+          if (side == 2 && polys[p].IsTriangle()) continue;
+          const std::int32_t code = 4 * p + side;
+          if (std::find(outline.begin(), outline.end(), code) == outline.end())
+            ok = innerEdges.Add(code);
+        }
+      }
+    }
+    if (ok && ngons > 0) ok = ngonStarts.Add(innerEdges.GetCount());
+    FreeTranslationMap(map);
+    return ok && TakeSelections(object);
+  }
+};
+
 ObjLink GetObjOfHostObject(HostObject* object) {
   NurbsData* data = object != nullptr && IsOwnObjectType(object->GetType())
                         ? NurbsData::Of(object)
@@ -101,6 +181,60 @@ C4dWrap::C4dWrap(C4dScene* owner, HostObject* object)
 
 C4dWrap::~C4dWrap() {
   FreeHostLink(hostLink);
+}
+
+void C4dWrap::MakeFocusBuff() {
+  const bool had = HasFocusBuff();
+  BWrap::MakeFocusBuff();
+  if (had || kind != kHostPolygon || !HasFocusBuff()) return;
+  HostObject* object = IsAlive() ? Resolve() : nullptr;
+  PolygonHostObject* polygons = object != nullptr ? object->ToPolygon() : nullptr;
+  if (polygons == nullptr) return;
+  auto layout = std::make_unique<FocusLayout>();
+  if (layout->Take(*polygons)) focusLayout = std::move(layout);
+}
+
+void C4dWrap::ClearBuffers() {
+  focusLayout.reset();
+  BWrap::ClearBuffers();
+}
+
+bool C4dWrap::WriteFocusLayout(HostObject& object) {
+  PolygonHostObject* target = object.ToPolygon();
+  const FocusLayout* layout = focusLayout.get();
+  if (target == nullptr || layout == nullptr) return false;
+  const std::int32_t np = layout->points.GetCount();
+  const std::int32_t nq = layout->polygons.GetCount();
+  if (!target->Resize(np, nq, 0)) return false;
+  maxon::HVec3* pts = target->GetPointsW();
+  HostPolygon* polys = target->GetPolygonsW();
+  if ((np > 0 && pts == nullptr) || (nq > 0 && polys == nullptr)) return false;
+  std::copy(layout->points.begin(), layout->points.end(), pts);
+  std::copy(layout->polygons.begin(), layout->polygons.end(), polys);
+  const std::int32_t ngons = layout->ngonStarts.GetCount() - 1;
+  NgonStore* store = ngons > 0 ? target->GetNgonStore() : nullptr;
+  if (store != nullptr) {
+    for (std::int32_t g = 0; g < ngons; ++g) {
+      const std::int32_t first = layout->ngonStarts[g];
+      store->BuildNgon(layout->innerEdges.GetItems() + first, layout->ngonStarts[g + 1] - first,
+                       nullptr, 0, polys, pts);
+    }
+    store->Finish();
+    store->SetFlags(kNgonStoreRebuilt);
+  }
+  layout->WriteSelections(*target);
+  object.SendMessage(kMsgUpdate, nullptr);
+  return true;
+}
+
+void C4dWrap::RestoreFocusNurbs(bool undo) {
+  HostObject* object = IsAlive() ? Resolve() : nullptr;
+  if (object == nullptr || kind != kHostPolygon || focusLayout == nullptr) {
+    BWrap::RestoreFocusNurbs(undo);
+    return;
+  }
+  if (undo && scene != nullptr) scene->UndoFullChange(*this);
+  if (WriteFocusLayout(*object)) Touch();
 }
 
 C4dWrap* C4dWrap::Construct(void* storage, C4dScene* owner, HostObject* object) {

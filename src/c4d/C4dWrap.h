@@ -10,6 +10,7 @@
 // their descendants when asked; a snapshot that tells whether the
 // document's selection still equals the one it was built from.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/Container.h"
@@ -52,6 +53,14 @@ class C4dWrap : public BWrap {
   NurbsCache* GetNurbsCache() override;
   void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) override;
   void SetPoints(const PointMoves& moves) override;
+  // A host polygon object also keeps its points, polygons, n-gons and
+  // selections as they stood when its focus buffer was made, dropped with
+  // the buffers.
+  void MakeFocusBuff() override;
+  void ClearBuffers() override;
+  // A host polygon object takes back all it kept with its focus buffer;
+  // others as a wrap does.
+  void RestoreFocusNurbs(bool undo) override;
   // The plain NURBS object: a tagging command (CmdSel, CmdSelPlus, CmdClr,
   // CmdEdit) applied to its cache in edit mode `mode`, recorded as a full
   // change, written back and announced. Nothing for other kinds.
@@ -94,6 +103,11 @@ class C4dWrap : public BWrap {
   std::int32_t ChangeCount(bool selections);
   // The first live wrap of a related object, in the object's own scene.
   bool RelativeWrap(HostObject* relative, WrapLink& out) const;
+  // False when there is no kept layout or the object cannot take it.
+  bool WriteFocusLayout(HostObject& object);
+
+  struct FocusLayout;
+  std::unique_ptr<FocusLayout> focusLayout;
 };
 
 class C4dSelWraps : public Wraps {

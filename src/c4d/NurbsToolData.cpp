@@ -174,6 +174,14 @@ bool NurbsToolData::MouseInput(Document* document, ParamSet&, View* view, ViewWi
     return true;
   }
   OpenStep(*scene, kMouseDown, nullptr);
+  // A transform tool whose snapshots a change it did not make (undo, redo)
+  // left stale is set up anew, so the gesture starts from the document.
+  if (scene->focus.GetActiveChoice() == &tool &&
+      ClassRegistry::IsKindOf(tool.ClassId(), kModifyNToolId) && tool.NeedsRebuild()) {
+    scene->focus.ReleaseChoice();
+    scene->Refresh();
+    scene->focus.SetChoice(&tool);
+  }
   if (scene->focus.GetActiveChoice() != &tool) {
     const std::uint32_t bar = Dispatch(*scene, view, qualifier, channel, kPress, x, y);
     if (bar >= 1 && bar <= 4) {

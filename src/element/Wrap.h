@@ -90,6 +90,11 @@ class Wrap<double> : public Cell {
   virtual void RebuildParamItems(Cell* param, std::int32_t kind);
   // Moves points of the object's model.
   virtual void SetPoints(const PointMoves& moves);
+  // Gives the object back the model its focus buffer took (SetNurbs of a
+  // copy); host objects whose conversion reorders their data take back
+  // their own layout, so that the focus model's indices name their points
+  // again. Nothing without a focus model.
+  virtual void RestoreFocusNurbs(bool undo);
   virtual void SetIntParameter(std::int32_t id, std::int32_t value);
   // The host object's frame in world coordinates.
   virtual CSys<double> GetCSys() const = 0;

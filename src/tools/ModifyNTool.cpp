@@ -21,6 +21,7 @@
 #include "tools/CloneBut.h"
 #include "tools/ModifyNTool_IsClone.h"
 #include "tools/ModifyNurbs.h"
+#include "tools/MoveNurbs.h"
 
 namespace {
 
@@ -61,6 +62,10 @@ bool SelectionEmpty(const Cell& selection, std::int32_t mode) {
 void PlaceAt(Wrap<double>& wrap, CSys<double>* f, const CSys<double>& fallback) {
   SObject<CSys<double>> owned(f);
   wrap.SetCSys(f != nullptr ? *f : fallback, false);
+}
+
+bool SameFrame(const CSys<double>& a, const CSys<double>& b) {
+  return a.xAxis == b.xAxis && a.yAxis == b.yAxis && a.zAxis == b.zAxis && a.origin == b.origin;
 }
 
 }  // namespace
@@ -154,6 +159,7 @@ std::int32_t ModifyNTool::Activate() {
       }
     }
   }
+  NoteTargetStates();
   if (const ModifyOpt* opt = GetModifyOpt())
     for (std::int32_t i = 0; i < ModifyOpt::kMemberCount; ++i)
       if (Tag* t = opt->MemberTag(i)) Tag::AttachSources(*t);
@@ -167,6 +173,7 @@ void ModifyNTool::Deactivate() {
       if (list->GetLink(link, i)) link.Get()->ClearBuffers();
     }
   targets.Clear();
+  NoteTargetStates();
   cloneWraps.Clear();
   *appliedCloneMode.ValuePtr() = kNoClones;
   ClearResults();
@@ -180,8 +187,32 @@ void ModifyNTool::Deactivate() {
 
 bool ModifyNTool::NeedsRebuild() const {
   if (GetBScene() == nullptr) return false;
-  const Wraps* list = targets.Get();
-  return list != nullptr && !list->IsUpToDate();
+  Wraps* list = targets.Get();
+  if (list == nullptr) return false;
+  if (!list->IsUpToDate()) return true;
+  const std::int32_t n = static_cast<std::int32_t>(notedCounts.size());
+  for (std::int32_t i = 0; i < list->Count() && i < n; ++i) {
+    WrapLink link;
+    if (!list->GetLink(link, i)) continue;
+    Wrap<double>& w = *link.Get();
+    const auto k = static_cast<std::size_t>(i);
+    if (w.GetNurbsChangeCount() != notedCounts[k] || !SameFrame(w.GetCSys(), notedFrames[k]))
+      return true;
+  }
+  return false;
+}
+
+void ModifyNTool::NoteTargetStates() {
+  Wraps* list = targets.Get();
+  const std::int32_t n = list != nullptr ? list->Count() : 0;
+  notedCounts.assign(static_cast<std::size_t>(n), 0);
+  notedFrames.assign(static_cast<std::size_t>(n), CSys<double>());
+  for (std::int32_t i = 0; i < n; ++i) {
+    WrapLink link;
+    if (!list->GetLink(link, i)) continue;
+    notedCounts[static_cast<std::size_t>(i)] = link.Get()->GetNurbsChangeCount();
+    notedFrames[static_cast<std::size_t>(i)] = link.Get()->GetCSys();
+  }
 }
 
 void ModifyNTool::ClearResults() {
@@ -244,12 +275,18 @@ void ModifyNTool::RebuildResults() {
   // Every target's restore reads the clone mode as the rebuild found it.
   const std::int32_t modeAtStart = AppliedCloneMode();
   bool applied = false;
-  for (std::int32_t i = 0; i < n; ++i) RebuildTarget(i, *scene, mode, clone, modeAtStart, applied);
-  if (applied) *appliedCloneMode.ValuePtr() = kNoClones;
+  bool cloned = false;
+  for (std::int32_t i = 0; i < n; ++i)
+    RebuildTarget(i, *scene, mode, clone, modeAtStart, applied, cloned);
+  if (cloned)
+    *appliedCloneMode.ValuePtr() = ModifyInt(ModifyOpt::kCloneMode);
+  else if (applied)
+    *appliedCloneMode.ValuePtr() = kNoClones;
+  NoteTargetStates();
 }
 
 void ModifyNTool::RebuildTarget(std::int32_t i, BScene& scene, std::int32_t mode, bool clone,
-                                std::int32_t modeAtStart, bool& applied) {
+                                std::int32_t modeAtStart, bool& applied, bool& cloned) {
   Wraps& list = *targets.Get();
   WrapLink link;
   if (!list.GetLink(link, i)) return;
@@ -286,19 +323,23 @@ void ModifyNTool::RebuildTarget(std::int32_t i, BScene& scene, std::int32_t mode
   if (clone) {
     if (Nurbs* m = BuildClones(*model, cell, frame, ModifyInt(ModifyOpt::kCloneCount))) {
       target.SetNurbs(m, nullptr, nullptr, false);
-      *appliedCloneMode.ValuePtr() = ModifyInt(ModifyOpt::kCloneMode);
+      cloned = true;
+      return;
     }
+    // No clone set (a zero transform): the model shows its snapshot, with
+    // the clones of an earlier rebuild gone, as a zero transform does.
+    if (modeAtStart != kNoClones) target.RestoreFocusNurbs(true);
+    SObject<ModifyNurbs> still(new MoveNurbs(*model, cell, Vec3<double>{0, 0, 0}));
+    still.Get()->Rebuild();
+    target.SetPoints(still.Get()->Moves());
+    applied = true;
     return;
   }
   ModifyNurbs* op = CreateTransformOp(*model, cell, frame);
   if (op == nullptr) return;
   results[i] = op;
   op->Rebuild();
-  if (modeAtStart != kNoClones) {
-    auto* fresh = new Nurbs;
-    fresh->CopyFrom(*model);
-    target.SetNurbs(fresh, nullptr, nullptr, true);
-  }
+  if (modeAtStart != kNoClones) target.RestoreFocusNurbs(true);
   target.SetPoints(op->Moves());
   applied = true;
 }

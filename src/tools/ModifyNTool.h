@@ -28,6 +28,7 @@
 //
 // Made by id, "ModifyNTool" gives null: it is abstract.
 #include <cstdint>
+#include <vector>
 
 #include "base/Container.h"
 #include "base/SObject.h"
@@ -93,7 +94,9 @@ class ModifyNTool : public NTool {
   // the last geometry, frames and clones), option tree saved, sub-tool
   // deactivated.
   void Deactivate() override;
-  // The targets no longer match the document's selection.
+  // The targets no longer match the document's selection, or some target's
+  // model or frame is no longer what the tool last found or wrote (an undo
+  // or redo changed it): the snapshots are stale.
   bool NeedsRebuild() const override;
   // The touched elements of the current results, then the sub-tool.
   void Draw(Vpt<double>& vpt, std::int32_t context) override;
@@ -178,12 +181,20 @@ class ModifyNTool : public NTool {
   void DeleteClones(Container<WrapLink>& list, std::int32_t from, BScene& scene);
   void ClearResults();
   // One target's step of the rebuild; applied is raised when a plain
-  // result went in. modeAtStart is the built-in clone mode as it stood
+  // result (or the snapshot, for want of a clone set) went in, cloned when
+  // a clone set did. modeAtStart is the built-in clone mode as it stood
   // when the rebuild started.
   void RebuildTarget(std::int32_t i, BScene& scene, std::int32_t mode, bool clone,
-                     std::int32_t modeAtStart, bool& applied);
+                     std::int32_t modeAtStart, bool& applied, bool& cloned);
+
+  // Each live target's model change count and frame, noted at activation
+  // and after every rebuild.
+  void NoteTargetStates();
 
   SObject<Wraps> targets;
+  // One entry per target; a frame has a vtable, so a plain array will not do.
+  std::vector<std::int32_t> notedCounts;
+  std::vector<CSys<double>> notedFrames;
   ec_CloneMode appliedCloneMode{kNoClones};
   Container<Container<WrapLink>> cloneWraps;
   Container<Nurbs> results;

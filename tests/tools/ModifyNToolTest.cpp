@@ -172,6 +172,33 @@ TEST(ModifyNToolTest, NeedsRebuildFollowsTheSelection) {
   EXPECT_FALSE(r.tool.NeedsRebuild());
 }
 
+TEST(ModifyNToolTest, NeedsRebuildWhenATargetChangedOutsideTheTool) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+  } cases[] = {{"model, element mode", kElements}, {"frame, object mode", kObjects}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
+    r.Start(c.mode);
+    // The tool's own writes leave its snapshots valid.
+    r.Gesture({1, 0, 0});
+    EXPECT_FALSE(r.tool.NeedsRebuild());
+    // As an undo does: the document takes back what the tool wrote.
+    if (c.mode == kObjects) {
+      a.SetCSys(CSys<double>(), false);
+    } else {
+      ++a.nobj->cache.changeCounter;
+    }
+    EXPECT_TRUE(r.tool.NeedsRebuild());
+    // Set up anew, the tool starts from the document as it is.
+    r.tool.Deactivate();
+    r.Start(c.mode);
+    EXPECT_FALSE(r.tool.NeedsRebuild());
+  }
+}
+
 TEST(ModifyNToolTest, DeactivationKeepsTheLastGeometryFramesAndClones) {
   Rig r;
   CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
@@ -283,13 +310,36 @@ TEST(ModifyNToolTest, CloningIsTheCloneOptionElseCtrlOfTheCurrentEvent) {
   }
 }
 
-TEST(ModifyNToolTest, CtrlBuildsCopiesIntoEveryModelAndReleasingItRestoresEverySnapshot) {
+// Two targets, a of one line and b of two, "CloneCount" 2, element mode,
+// pressed.
+struct TwoTargets {
+  TwoTargets() {
+    EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), 2);
+    r.Start(kElements);
+    r.Press();
+  }
   Rig r;
   CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
   CreateTargetWrap& b = r.AddNurbs(Lines(2), "B");
-  EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), 2);
-  r.Start(kElements);
-  r.Press();
+};
+
+// Targets a (one line) and b (two lines) after a press-release: no clones
+// left, every point at its snapshot plus d, one full change each.
+void ExpectSnapshotsMovedBy(Rig& r, CreateTargetWrap& a, CreateTargetWrap& b, const V3& d) {
+  EXPECT_EQ(ModelOf(a)->elements.GetCount(), 1);
+  EXPECT_EQ(ModelOf(b)->elements.GetCount(), 2);
+  EXPECT_EQ(Points(ModelOf(a)), LinePoints(1, d, {true, true}));
+  EXPECT_EQ(Points(ModelOf(b)), LinePoints(2, d, {true, true, true, true}));
+  EXPECT_EQ(r.tool.AppliedCloneMode(), ModifyNTool::kNoClones);
+  EXPECT_EQ(FullChangesOf(r.scene, &a), 1);
+  EXPECT_EQ(FullChangesOf(r.scene, &b), 1);
+}
+
+TEST(ModifyNToolTest, CtrlBuildsCopiesIntoEveryModelAndReleasingItRestoresEverySnapshot) {
+  TwoTargets t;
+  Rig& r = t.r;
+  CreateTargetWrap& a = t.a;
+  CreateTargetWrap& b = t.b;
   r.scene.SetCtrl(true);
   r.Drag({0, 0, 1});
   ASSERT_NE(ModelOf(a), nullptr);
@@ -308,13 +358,24 @@ TEST(ModifyNToolTest, CtrlBuildsCopiesIntoEveryModelAndReleasingItRestoresEveryS
   r.scene.SetCtrl(false);
   r.Drag({0, 0, 1});
   r.Release();
-  EXPECT_EQ(ModelOf(a)->elements.GetCount(), 1);
-  EXPECT_EQ(ModelOf(b)->elements.GetCount(), 2);
-  EXPECT_EQ(Points(ModelOf(a)), LinePoints(1, {0, 0, 1}, {true, true}));
-  EXPECT_EQ(Points(ModelOf(b)), LinePoints(2, {0, 0, 1}, {true, true, true, true}));
-  EXPECT_EQ(r.tool.AppliedCloneMode(), ModifyNTool::kNoClones);
-  EXPECT_EQ(FullChangesOf(r.scene, &a), 1);
-  EXPECT_EQ(FullChangesOf(r.scene, &b), 1);
+  ExpectSnapshotsMovedBy(r, a, b, {0, 0, 1});
+}
+
+TEST(ModifyNToolTest, WithCloningOnANullCloneSetGivesEveryTargetItsSnapshotBack) {
+  // What the targets carried before the zero transform: built-in clones or
+  // a plain move.
+  for (const bool clonesBefore : {true, false}) {
+    SCOPED_TRACE(clonesBefore ? "after clones" : "after a plain move");
+    TwoTargets t;
+    Rig& r = t.r;
+    r.scene.SetCtrl(clonesBefore);
+    r.Drag({0, 0, 1});
+    ASSERT_EQ(ModelOf(t.b)->elements.GetCount(), clonesBefore ? 6 : 2);
+    r.scene.SetCtrl(true);
+    r.Drag({0, 0, 0});
+    r.Release();
+    ExpectSnapshotsMovedBy(r, t.a, t.b, {0, 0, 0});
+  }
 }
 
 TEST(ModifyNToolTest, ObjectClonesFollowTheCountTheModeAndTheCloneSwitch) {
