@@ -219,6 +219,10 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       // 96 side quads and the two caps of 96 corners, each in 94 triangles.
       {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "circle_prism.obj",
        TopCubicPrismVertices(), 96 + 2 * 94, 0},
+      // The box of a 2 x 1 rectangle with a depth of 1 along the top view's +y.
+      {scenarios, "rect_box.scn", scenarios / "rect_box.out", "rect_box.obj",
+       {{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {2, 1, 1}, {2, 1, 0}},
+       6, 0},
       {scenarios, "tool_switch.scn", scenarios / "tool_switch.out", "tool_switch.obj", switched, 0,
        2},
       {scenarios, "sel_click.scn", scenarios / "sel_click.out", "", {}, 0, 0},
