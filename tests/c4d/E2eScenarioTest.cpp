@@ -241,6 +241,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "divide_cube.scn", scenarios / "divide_cube.out", "", {}, 0, 0},
       {scenarios, "refine_angle.scn", scenarios / "refine_angle.out", "", {}, 0, 0},
       {scenarios, "divide_surface.scn", scenarios / "divide_surface.out", "", {}, 0, 0},
+      {scenarios, "round_box.scn", scenarios / "round_box.out", "", {}, 0, 0},
       // Transform tools: the printed OBJ pins the exact points.
       {scenarios, "move_snap.scn", scenarios / "move_snap.out", "", {}, 0, 0},
       {scenarios, "move_clone.scn", scenarios / "move_clone.out", "", {}, 0, 0},
