@@ -219,6 +219,10 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       // 96 side quads and the two caps of 96 corners, each in 94 triangles.
       {scenarios, "circle_prism.scn", scenarios / "circle_prism.out", "circle_prism.obj",
        TopCubicPrismVertices(), 96 + 2 * 94, 0},
+      // The box of a 2 x 1 rectangle with a depth of 1 along the top view's +y.
+      {scenarios, "rect_box.scn", scenarios / "rect_box.out", "rect_box.obj",
+       {{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {2, 1, 1}, {2, 1, 0}},
+       6, 0},
       {scenarios, "tool_switch.scn", scenarios / "tool_switch.out", "tool_switch.obj", switched, 0,
        2},
       {scenarios, "sel_click.scn", scenarios / "sel_click.out", "", {}, 0, 0},
@@ -237,6 +241,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "divide_cube.scn", scenarios / "divide_cube.out", "", {}, 0, 0},
       {scenarios, "refine_angle.scn", scenarios / "refine_angle.out", "", {}, 0, 0},
       {scenarios, "divide_surface.scn", scenarios / "divide_surface.out", "", {}, 0, 0},
+      {scenarios, "round_box.scn", scenarios / "round_box.out", "", {}, 0, 0},
       // Transform tools: the printed OBJ pins the exact points.
       {scenarios, "move_snap.scn", scenarios / "move_snap.out", "", {}, 0, 0},
       {scenarios, "move_clone.scn", scenarios / "move_clone.out", "", {}, 0, 0},

@@ -101,7 +101,7 @@ TEST(RectNToolTest, SurfaceModeBuildsABoxOrOneFace) {
     double depth;
     int faces, points;
     std::set<double> zs;
-  } cases[] = {{-2, 6, 8, {-2, 0}}, {0, 1, 4, {0}}};
+  } cases[] = {{-2, 6, 8, {-2, 0}}, {1, 6, 8, {0, 1}}, {0, 1, 4, {0}}};
   for (const Case& c : cases) {
     Rig r;
     CreateTargetWrap& w = r.scene.AddNurbsTarget();
