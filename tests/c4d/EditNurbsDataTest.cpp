@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/MemBlock.h"
 #include "c4d/C4dTestHost.h"
 #include "c4d/EditNurbsData.h"
 #include "headless/Host.h"
@@ -186,6 +187,40 @@ TEST(NurbsExtension, OnlySlashEndsTheNameOnPosix) {
   EXPECT_STREQ(path.GetText(), "old.nurbs");
 }
 #endif
+
+// The stored block: the cache's own stream under 1000, the format version
+// 2027 under 1005. A block without a version entry (or 0 there) still reads,
+// at the first version; no block gives an empty model read as complete.
+TEST_F(EditNurbsDataTest, TheStoredBlockIsTheCacheStreamAtItsVersion) {
+  HostObject* object = New();
+  Install(object, QuadOnly().release());
+  const NurbsCache& cache = Data(object)->core.cache;
+  MemBlock mem(1024);
+  MemWriter writer(&mem);
+  ASSERT_TRUE(cache.Write(writer));
+  const std::vector<unsigned char> stream = curvefix::BlockBytes(mem);
+  EXPECT_EQ(Block(object), std::vector<std::uint8_t>(stream.begin(), stream.end()));
+  EXPECT_EQ(object->GetParams().Find(EditNurbsData::kCacheVersion)->GetReal(), 2027.0);
+  const std::vector<std::uint8_t> model = ModelOf(object);
+
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "no version entry" : "version 0");
+    if (missing)
+      object->GetParams().Remove(EditNurbsData::kCacheVersion);
+    else
+      object->GetParams().SetReal(EditNurbsData::kCacheVersion, 0.0);
+    Data(object)->ResetCache(Data(object)->core.cache);
+    Data(object)->ReadCache(object);
+    EXPECT_EQ(ModelOf(object), model);
+  }
+
+  object->GetParams().Remove(EditNurbsData::kCacheBlock);
+  Data(object)->ReadCache(object);
+  ASSERT_NE(cache.model.Get(), nullptr);
+  EXPECT_EQ(cache.model.Get()->elements.GetCount(), 0);
+  EXPECT_EQ(cache.selectionCounter, 1);
+  EXPECT_EQ(cache.paramCounter, 1);
+}
 
 TEST_F(EditNurbsDataTest, ImportGivesTheModelWithEmptySelectionsInOneUndoStep) {
   struct Case {
