@@ -122,6 +122,22 @@ struct C4dWrap::FocusLayout {
     std::int32_t ngons = 0;
     std::int32_t* map = object.GetPolygonTranslationMap(&ngons);
     bool ok = ngons <= 0 || map != nullptr;
+    // The polygons of each n-gon, in polygon order: one pass to count, one
+    // to file, so the layout costs O(polygons + outline edges).
+    DynamicArray<std::int32_t> members;
+    DynamicArray<std::int32_t> memberStarts;
+    if (ok && ngons > 0) {
+      ok = memberStarts.SetCount(ngons + 1) && members.SetCount(nq);
+      if (ok) std::fill(memberStarts.begin(), memberStarts.end(), 0);
+      for (std::int32_t p = 0; ok && p < nq; ++p)
+        if (map[p] >= 0 && map[p] < ngons) ++memberStarts[map[p] + 1];
+      for (std::int32_t g = 0; ok && g < ngons; ++g) memberStarts[g + 1] += memberStarts[g];
+      DynamicArray<std::int32_t> next;
+      ok = ok && next.SetCount(ngons);
+      if (ok) std::copy(memberStarts.begin(), memberStarts.begin() + ngons, next.begin());
+      for (std::int32_t p = 0; ok && p < nq; ++p)
+        if (map[p] >= 0 && map[p] < ngons) members[next[map[p]]++] = p;
+    }
     DynamicArray<std::int32_t> outline;
     for (std::int32_t g = 0; ok && g < ngons; ++g) {
       ok = ngonStarts.Add(innerEdges.GetCount());
@@ -130,12 +146,13 @@ struct C4dWrap::FocusLayout {
       outline.Clear();
       for (std::int32_t k = 0; ok && codes != nullptr && k < count; ++k)
         if ((codes[k] & kEdgeInvalid) == 0) ok = outline.Add(codes[k] & kEdgeCodeMask);
-      for (std::int32_t p = 0; ok && p < nq; ++p) {
-        if (map[p] != g) continue;
+      std::sort(outline.begin(), outline.end());
+      for (std::int32_t m = memberStarts[g]; ok && m < memberStarts[g + 1]; ++m) {
+        const std::int32_t p = members[m];
         for (std::int32_t side = 0; ok && side < 4; ++side) {
           if (side == 2 && polys[p].IsTriangle()) continue;
           const std::int32_t code = 4 * p + side;
-          if (std::find(outline.begin(), outline.end(), code) == outline.end())
+          if (!std::binary_search(outline.begin(), outline.end(), code))
             ok = innerEdges.Add(code);
         }
       }
