@@ -21,6 +21,14 @@ struct Rgba {
   unsigned char r, g, b, a;
 };
 
+// The point at t of the cubic Bezier curve of the four control points (x, y).
+std::array<double, 2> BezierPoint(const std::array<double, 8>& c, double t) {
+  const double s = 1.0 - t;
+  const double w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+  return {w[0] * c[0] + w[1] * c[2] + w[2] * c[4] + w[3] * c[6],
+          w[0] * c[1] + w[1] * c[3] + w[2] * c[5] + w[3] * c[7]};
+}
+
 struct Image {
   std::vector<Rgba> pixels = std::vector<Rgba>(kSize * kSize, Rgba{0, 0, 0, 0});
 
@@ -91,10 +99,7 @@ struct Image {
     double px = c[0];
     double py = c[1];
     for (int i = 1; i <= 64; ++i) {
-      const double t = i / 64.0;
-      const double s = 1.0 - t;
-      const double x = s * s * s * c[0] + 3 * s * s * t * c[2] + 3 * s * t * t * c[4] + t * t * t * c[6];
-      const double y = s * s * s * c[1] + 3 * s * s * t * c[3] + 3 * s * t * t * c[5] + t * t * t * c[7];
+      const auto [x, y] = BezierPoint(c, i / 64.0);
       Line(px, py, x, y, radius, colour);
       px = x;
       py = y;
@@ -117,7 +122,8 @@ bool Write(const Image& image, const std::string& path) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < kSize; ++y) {
-    png_write_row(png, reinterpret_cast<png_const_bytep>(&image.pixels[static_cast<std::size_t>(y * kSize)]));
+    png_write_row(
+        png, reinterpret_cast<png_const_bytep>(&image.pixels[static_cast<std::size_t>(y * kSize)]));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -226,7 +232,8 @@ Image Wall() {
   for (double y : {11.0, 16.0, 21.0}) image.Line(3, y, 29, y, 0.6, kFrame);
   for (int row = 0; row < 4; ++row) {
     const double y0 = 6 + 5 * row;
-    for (double x = (row % 2 == 0 ? 11 : 7); x < 29; x += 8) image.Line(x, y0, x, y0 + 5, 0.6, kFrame);
+    for (double x = (row % 2 == 0 ? 11 : 7); x < 29; x += 8)
+      image.Line(x, y0, x, y0 + 5, 0.6, kFrame);
   }
   return image;
 }
@@ -248,9 +255,9 @@ Image Roof() {
 
 Image Stairs() {
   Image image;
-  image.Polyline({{4, 28}, {4, 23}, {11, 23}, {11, 17}, {18, 17}, {18, 11}, {25, 11}, {25, 5},
-                  {28, 5}, {28, 28}},
-                 true, 1.0, kFrame);
+  const Points steps = {{4, 28},  {4, 23},  {11, 23}, {11, 17}, {18, 17},
+                        {18, 11}, {25, 11}, {25, 5},  {28, 5},  {28, 28}};
+  image.Polyline(steps, true, 1.0, kFrame);
   return image;
 }
 
@@ -286,7 +293,8 @@ Image Circle() {
 Image ArcIcon() {
   Image image;
   image.Arc(16, 20, 12, 10, 170, 1.0, kCurve);
-  Handles(image, {{16 + 12 * 0.9848, 20 - 12 * 0.1736}, {16, 8}, {16 - 12 * 0.9848, 20 - 12 * 0.1736}},
+  Handles(image,
+          {{16 + 12 * 0.9848, 20 - 12 * 0.1736}, {16, 8}, {16 - 12 * 0.9848, 20 - 12 * 0.1736}},
           kDark);
   return image;
 }
@@ -358,10 +366,7 @@ Image Refine() {
   const std::array<double, 8> c = {3, 22, 10, 4, 22, 28, 29, 10};
   image.Cubic(c, 1.0, kCurve);
   for (int i = 0; i <= 6; ++i) {
-    const double t = i / 6.0;
-    const double u = 1.0 - t;
-    const double x = u * u * u * c[0] + 3 * u * u * t * c[2] + 3 * u * t * t * c[4] + t * t * t * c[6];
-    const double y = u * u * u * c[1] + 3 * u * u * t * c[3] + 3 * u * t * t * c[5] + t * t * t * c[7];
+    const auto [x, y] = BezierPoint(c, i / 6.0);
     image.Dot(x, y, 1.6, kDark);
   }
   return image;

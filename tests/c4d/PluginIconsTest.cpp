@@ -23,14 +23,16 @@ const std::filesystem::path kResources = std::filesystem::path(VALDO_SOURCE_DIR)
 // The icon file names of the plug-in table, each once, and the plain NURBS
 // object's workplane icon.
 const char* const kIconFiles[] = {
-    "quarn_nurbs.png",     "quarn_nurbs2d.png",   "quarn_flatpatch.png", "quarn_profile.png",
-    "quarn_engraver.png",  "quarn_spline_to_nurbs.png", "quarn_floor.png", "quarn_wall.png",
-    "quarn_window.png",    "quarn_ngon_roof.png", "quarn_rect_stair.png", "quarn_point.png",
-    "quarn_line.png",      "quarn_rect.png",      "quarn_circle.png",    "quarn_arc.png",
-    "quarn_pnt_sel.png",   "quarn_rect_sel.png",  "quarn_lasso_sel.png", "quarn_join.png",
-    "quarn_explode.png",   "quarn_divide.png",    "quarn_minimize.png",  "quarn_refine.png",
-    "quarn_offset.png",    "quarn_fillet.png",    "quarn_drag.png",      "quarn_move.png",
-    "quarn_rotate.png",    "quarn_scale.png",
+    "quarn_nurbs.png",     "quarn_nurbs2d.png",    "quarn_flatpatch.png",
+    "quarn_profile.png",   "quarn_engraver.png",   "quarn_spline_to_nurbs.png",
+    "quarn_floor.png",     "quarn_wall.png",       "quarn_window.png",
+    "quarn_ngon_roof.png", "quarn_rect_stair.png", "quarn_point.png",
+    "quarn_line.png",      "quarn_rect.png",       "quarn_circle.png",
+    "quarn_arc.png",       "quarn_pnt_sel.png",    "quarn_rect_sel.png",
+    "quarn_lasso_sel.png", "quarn_join.png",       "quarn_explode.png",
+    "quarn_divide.png",    "quarn_minimize.png",   "quarn_refine.png",
+    "quarn_offset.png",    "quarn_fillet.png",     "quarn_drag.png",
+    "quarn_move.png",      "quarn_rotate.png",     "quarn_scale.png",
 };
 
 TEST(PluginIcons, EveryIconFileIsAPngTheHostReads) {
