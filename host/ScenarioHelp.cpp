@@ -95,15 +95,16 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
        "print the tree, the host's call log, the undo list, the dialogs shown, the views or the "
        "plug-in's console (calls and console are cleared; console full adds flags and source)",
        "print tree"},
-      {"dump", "drawlog [<view>] | png <view> <file>",
+      {"dump", "drawlog [<view>] | png <view> <file> [geometry]",
        "print the drawing record: under log draw last each view's last pass (kept), under all "
        "every pass since the last dump (cleared); png: write the view's last pass as a "
-       "picture (needs log draw last)",
+       "picture (needs log draw last), geometry: over the document's visible geometry",
        "dump drawlog Top"},
-      {"check", "png <view> <baseline>",
-       "compare the view's picture with a PNG file, pixel by pixel; prints same, the count of "
-       "pixels that differ or size differs, writing <name>.actual.png into the working folder; "
-       "HEADLESS_UPDATE_PICTURES=1 (ignored when CI is set) rewrites the baseline instead",
+      {"check", "png <view> <baseline> [geometry]",
+       "compare the view's picture (geometry: as dump png draws it) with a PNG file, pixel by "
+       "pixel; prints same, the count of pixels that differ or size differs, writing "
+       "<name>.actual.png into the working folder; HEADLESS_UPDATE_PICTURES=1 (ignored when CI "
+       "is set) rewrites the baseline instead",
        "check png Top top.png"},
       // Host settings.
       {"unit", "km|m|cm|mm|um|nm|mi|yd|ft|in <scale>",
@@ -191,7 +192,11 @@ std::string ScenarioHelpText() {
       "    last pass drawn in record order: lines, markers (squares of side\n"
       "    2 size + 1) and screen-space bitmaps as drawn, world-space bitmaps as\n"
       "    outlines in the pen's colour, no text records. Pictures are written\n"
-      "    whole or not at all.\n";
+      "    whole or not at all.\n"
+      "  - The word geometry draws, before the record, the document's visible\n"
+      "    objects as export obj collects them (a hidden object hides what lies\n"
+      "    below it): polygon edges and spline lines projected through the view,\n"
+      "    1 px lines in grey (128 128 128).\n";
   return text;
 }
 

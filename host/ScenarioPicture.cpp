@@ -50,12 +50,19 @@ bool UpdatingPictures() {
 
 }  // namespace
 
-bool ScenarioRunner::Picture(const ScenarioWord& viewWord, headless::Picture* picture) {
+bool ScenarioRunner::Picture(const Words& w, headless::Picture* picture) {
+  const bool geometry = w.size() > 4;
+  if (geometry && (w[4].text != "geometry" || w[4].quoted)) {
+    return Fail("unexpected \"" + w[4].text + "\" in " + w[0].text + " png");
+  }
   if (!EnsureDocument()) return false;
+  const ScenarioWord& viewWord = w[2];
   cinema::View* view = View(viewWord);
   if (!view) return false;
   std::string error;
-  if (!host_.RenderView(view, picture, &error)) return Fail("png " + viewWord.text + ": " + error);
+  if (!host_.RenderView(view, picture, &error, geometry)) {
+    return Fail("png " + viewWord.text + ": " + error);
+  }
   return true;
 }
 
@@ -68,18 +75,18 @@ bool ScenarioRunner::WritePicture(const headless::Picture& picture, const std::s
 }
 
 bool ScenarioRunner::DumpPng(const Words& w) {
-  // dump png <view> <file>
-  if (!Arity(w, 3, 3)) return false;
+  // dump png <view> <file> [geometry]
+  if (!Arity(w, 3, 4)) return false;
   headless::Picture picture;
-  return Picture(w[2], &picture) && WritePicture(picture, Path(w[3].text), w[3].text);
+  return Picture(w, &picture) && WritePicture(picture, Path(w[3].text), w[3].text);
 }
 
 bool ScenarioRunner::CmdCheck(const Words& w) {
-  // check png <view> <baseline>
-  if (!Arity(w, 3, 3)) return false;
+  // check png <view> <baseline> [geometry]
+  if (!Arity(w, 3, 4)) return false;
   if (w[1].text != "png" || w[1].quoted) return Fail("unknown check \"" + w[1].text + "\"");
   headless::Picture actual;
-  if (!Picture(w[2], &actual)) return false;
+  if (!Picture(w, &actual)) return false;
   const std::string& name = w[3].text;
   const std::string line = "png " + w[2].text + ": ";
   if (UpdatingPictures()) {

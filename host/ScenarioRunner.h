@@ -101,8 +101,9 @@ class ScenarioRunner {
   // Pictures of views: dump png and check png.
   bool DumpPng(const Words& w);
   bool CmdCheck(const Words& w);
-  // The view's picture; fails the line without one.
-  bool Picture(const ScenarioWord& view, headless::Picture* picture);
+  // The view's picture, the document's geometry under it when the word after
+  // the file (w[4]) is geometry; fails the line without one.
+  bool Picture(const Words& w, headless::Picture* picture);
   // PNG into path, whole or not at all; name is the script's word for it.
   bool WritePicture(const headless::Picture& picture, const std::string& path,
                     const std::string& name);

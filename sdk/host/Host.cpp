@@ -520,9 +520,13 @@ ViewNode* ViewOf(DocumentNode* document, cinema::View* view) {
   return nullptr;
 }
 
-ViewNode* AnyView(HostContext& c, cinema::View* view) {
+// A view of any open document, or null; owner, when given, names that document.
+ViewNode* AnyView(HostContext& c, cinema::View* view, DocumentNode** owner = nullptr) {
   for (const auto& d : c.documents) {
-    if (ViewNode* v = ViewOf(d.get(), view)) return v;
+    if (ViewNode* v = ViewOf(d.get(), view)) {
+      if (owner) *owner = d.get();
+      return v;
+    }
   }
   return nullptr;
 }
@@ -648,8 +652,10 @@ std::size_t Host::DrawLogBytes() const {
   return context_->drawLog.Bytes();
 }
 
-bool Host::RenderView(cinema::View* view, Picture* picture, std::string* error) const {
-  const ViewNode* v = AnyView(*context_, view);
+bool Host::RenderView(cinema::View* view, Picture* picture, std::string* error,
+                      bool geometry) const {
+  DocumentNode* document = nullptr;
+  const ViewNode* v = AnyView(*context_, view, &document);
   if (!v) {
     *error = "no such view";
     return false;
@@ -663,7 +669,8 @@ bool Host::RenderView(cinema::View* view, Picture* picture, std::string* error) 
     *error = "the view is too large for a picture";
     return false;
   }
-  *picture = headless::RenderView(context_->drawLog.Find(v->name), v->projection);
+  *picture = headless::RenderView(context_->drawLog.Find(v->name), v->projection,
+                                  geometry ? document : nullptr);
   return true;
 }
 

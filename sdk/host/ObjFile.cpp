@@ -15,78 +15,86 @@ namespace headless {
 
 namespace {
 
-class ObjWriter {
+// The export's walk: every object of a document in tree order, a
+// generator's cache and the cache's children right after the generator,
+// each with its world matrix and label.
+class GeometryWalk {
  public:
-  void Object(const ObjectNode& o, const maxon::HMatrix& world, const std::string& label) {
-    if (o.HasPolygons() || o.HasSegments()) {
-      out_ << "o " << label << "\n";
-      const std::size_t base = next_;
-      for (const maxon::HVec3& p : o.geometry.points) {
-        const maxon::HVec3 w = Apply(world, p);
-        out_ << "v " << FormatReal(w.x) << " " << FormatReal(w.y) << " " << FormatReal(w.z) << "\n";
-        ++next_;
+  GeometryWalk(bool visibleOnly, const GeometryVisitor& visit)
+      : visibleOnly_(visibleOnly), visit_(visit) {}
+
+  void Document(const ObjectNode* first) {
+    // World frames down the walk, one per level; a hidden object hides what
+    // lies below it.
+    std::vector<maxon::HMatrix> worlds;
+    int hiddenAt = -1;
+    WalkObjects(first, true, [&](const ObjectNode& o, int depth) {
+      if (hiddenAt >= 0 && depth > hiddenAt) return true;
+      hiddenAt = -1;
+      if (Hidden(o)) {
+        hiddenAt = depth;
+        return true;
       }
-      const auto count = static_cast<std::int32_t>(o.geometry.points.size());
-      auto index = [&](std::int32_t i) {
-        return i >= 0 && i < count ? std::to_string(base + static_cast<std::size_t>(i))
-                                   : std::string("0");
-      };
-      for (const cinema::HostPolygon& p : o.geometry.polygons) {
-        out_ << "f " << index(p.a) << " " << index(p.b) << " " << index(p.c);
-        if (!p.IsTriangle()) out_ << " " << index(p.d);
-        out_ << "\n";
-      }
-      if (o.HasSegments()) Lines(o, index);
-    }
-    if (o.cache) Tree(o.cache, Compose(world, o.cache->ml), label);
+      const auto level = static_cast<std::size_t>(depth);
+      worlds.resize(level + 1);
+      worlds[level] = Compose(level == 0 ? maxon::HMatrix{} : worlds[level - 1], o.ml);
+      Object(o, worlds[level], ToUtf8(o.name));
+      return true;
+    });
   }
 
-  template <class Index>
-  void Lines(const ObjectNode& o, Index index) {
-    const auto count = static_cast<std::int32_t>(o.geometry.points.size());
-    std::vector<cinema::HostSegment> segments = o.geometry.segments;
-    if (segments.empty() && count > 0) {
-      cinema::HostSegment whole;
-      whole.count = count;
-      whole.closed = o.params.GetInt32(cinema::kParamSplineClosed) != 0;
-      segments.push_back(whole);
-    }
-    // 64 bits: counts a plug-in wrote may sum past the int range.
-    std::int64_t start = 0;
-    for (const cinema::HostSegment& s : segments) {
-      if (s.count <= 0 || start + s.count > count) break;
-      out_ << "l";
-      const auto first = static_cast<std::int32_t>(start);
-      for (std::int32_t i = 0; i < s.count; ++i) out_ << " " << index(first + i);
-      if (s.closed) out_ << " " << index(first);
-      out_ << "\n";
-      start += s.count;
-    }
+ private:
+  bool Hidden(const ObjectNode& o) const { return visibleOnly_ && !o.visible; }
+
+  void Object(const ObjectNode& o, const maxon::HMatrix& world, const std::string& label) {
+    if (o.HasPolygons() || o.HasSegments()) visit_(o, world, label);
+    if (o.cache) Tree(o.cache, Compose(world, o.cache->ml), label);
   }
 
   // A cache and its children; their matrices are taken relative to the generator.
   void Tree(const ObjectNode* o, const maxon::HMatrix& world, const std::string& label) {
+    if (Hidden(*o)) return;
     Object(*o, world, label);
     for (const ObjectNode* c = o->child; c; c = c->next) {
       Tree(c, Compose(world, c->ml), label + "/" + ToUtf8(c->name));
     }
   }
 
+  bool visibleOnly_;
+  const GeometryVisitor& visit_;
+};
+
+class ObjWriter {
+ public:
+  void Object(const ObjectNode& o, const maxon::HMatrix& world, const std::string& label) {
+    out_ << "o " << label << "\n";
+    const std::size_t base = next_;
+    for (const maxon::HVec3& p : o.geometry.points) {
+      const maxon::HVec3 w = Apply(world, p);
+      out_ << "v " << FormatReal(w.x) << " " << FormatReal(w.y) << " " << FormatReal(w.z) << "\n";
+      ++next_;
+    }
+    const auto count = static_cast<std::int32_t>(o.geometry.points.size());
+    auto index = [&](std::int32_t i) {
+      return i >= 0 && i < count ? std::to_string(base + static_cast<std::size_t>(i))
+                                 : std::string("0");
+    };
+    for (const cinema::HostPolygon& p : o.geometry.polygons) {
+      out_ << "f " << index(p.a) << " " << index(p.b) << " " << index(p.c);
+      if (!p.IsTriangle()) out_ << " " << index(p.d);
+      out_ << "\n";
+    }
+    ForEachLineRun(o, [&](std::int32_t first, std::int32_t n, bool closed) {
+      out_ << "l";
+      for (std::int32_t i = 0; i < n; ++i) out_ << " " << index(first + i);
+      if (closed) out_ << " " << index(first);
+      out_ << "\n";
+    });
+  }
+
   std::ostringstream out_;
   std::size_t next_ = 1;
 };
-
-void WalkDocument(ObjWriter& writer, const ObjectNode* first) {
-  // World frames down the walk, one per level.
-  std::vector<maxon::HMatrix> worlds;
-  WalkObjects(first, true, [&](const ObjectNode& o, int depth) {
-    const auto level = static_cast<std::size_t>(depth);
-    worlds.resize(level + 1);
-    worlds[level] = Compose(level == 0 ? maxon::HMatrix{} : worlds[level - 1], o.ml);
-    writer.Object(o, worlds[level], ToUtf8(o.name));
-    return true;
-  });
-}
 
 bool ParseIndex(const std::string& token, std::int32_t count, std::int32_t* out) {
   const std::string head = token.substr(0, token.find('/'));
@@ -106,10 +114,36 @@ bool ParseNumber(const std::string& token, double* out) {
 
 }  // namespace
 
+void WalkGeometry(const DocumentNode& document, bool visibleOnly, const GeometryVisitor& visit) {
+  GeometryWalk(visibleOnly, visit).Document(document.first);
+}
+
+void ForEachLineRun(const ObjectNode& o, const LineRunVisitor& visit) {
+  if (!o.HasSegments()) return;
+  const auto count = static_cast<std::int32_t>(o.geometry.points.size());
+  std::vector<cinema::HostSegment> segments = o.geometry.segments;
+  if (segments.empty() && count > 0) {
+    cinema::HostSegment whole;
+    whole.count = count;
+    whole.closed = o.params.GetInt32(cinema::kParamSplineClosed) != 0;
+    segments.push_back(whole);
+  }
+  // 64 bits: counts a plug-in wrote may sum past the int range.
+  std::int64_t start = 0;
+  for (const cinema::HostSegment& s : segments) {
+    if (s.count <= 0 || start + s.count > count) break;
+    visit(static_cast<std::int32_t>(start), s.count, s.closed);
+    start += s.count;
+  }
+}
+
 std::string WriteObj(const DocumentNode& document) {
   ObjWriter writer;
   writer.out_ << "# headless-host OBJ export\n";
-  WalkDocument(writer, document.first);
+  WalkGeometry(document, false,
+               [&](const ObjectNode& o, const maxon::HMatrix& world, const std::string& label) {
+                 writer.Object(o, world, label);
+               });
   return writer.out_.str();
 }
 

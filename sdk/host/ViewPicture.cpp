@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "DocumentNode.h"
+#include "ObjFile.h"
+#include "ObjectNode.h"
 #include "cinema/HostIds.h"
+#include "headless/HostMatrix.h"
 
 namespace headless {
 
@@ -13,6 +17,8 @@ namespace {
 // Ends farther out than this are cut to the frame before rounding, so that a
 // line's steps stay bounded by the frame rather than by its coordinates.
 constexpr double kFarPixels = 16384.0;
+// The pen of the host's own geometry.
+constexpr double kGeometryGrey = 128.0 / 255.0;
 
 std::uint8_t Channel(double c) {
   if (!(c > 0.0)) return 0;  // NaN too
@@ -91,16 +97,42 @@ class Canvas {
     }
   }
 
+  // Between two projected points; an edge reaching the camera plane or
+  // behind it is not drawn.
+  void ScreenEdge(const maxon::HVec3& a, const maxon::HVec3& b) {
+    if (projection_.IsPerspective() && !(a.z > 0.0 && b.z > 0.0)) return;
+    Line(a.x, a.y, b.x, b.y);
+  }
+
   void WorldOutline(const DrawQuad& q) {
     maxon::HVec3 s[4];
     for (int i = 0; i < q.count; ++i) s[i] = projection_.WorldToScreen(q.points[i]);
-    for (int i = 0; i < q.count; ++i) {
-      const maxon::HVec3& a = s[i];
-      const maxon::HVec3& b = s[(i + 1) % q.count];
-      // An edge reaching the camera plane or behind it has no outline.
-      if (projection_.IsPerspective() && !(a.z > 0.0 && b.z > 0.0)) continue;
-      Line(a.x, a.y, b.x, b.y);
+    for (int i = 0; i < q.count; ++i) ScreenEdge(s[i], s[(i + 1) % q.count]);
+  }
+
+  // An object's polygon edges and line runs, its points projected once;
+  // corners outside the points draw nothing.
+  void Geometry(const ObjectNode& o, const maxon::HMatrix& world) {
+    screen_.clear();
+    for (const maxon::HVec3& p : o.geometry.points) {
+      screen_.push_back(projection_.WorldToScreen(Apply(world, p)));
     }
+    const auto count = static_cast<std::int32_t>(screen_.size());
+    auto edge = [&](std::int32_t i, std::int32_t j) {
+      if (i < 0 || j < 0 || i >= count || j >= count) return;
+      ScreenEdge(screen_[static_cast<std::size_t>(i)], screen_[static_cast<std::size_t>(j)]);
+    };
+    for (const cinema::HostPolygon& p : o.geometry.polygons) {
+      const std::int32_t last = p.IsTriangle() ? p.c : p.d;
+      edge(p.a, p.b);
+      edge(p.b, p.c);
+      if (!p.IsTriangle()) edge(p.c, p.d);
+      edge(last, p.a);
+    }
+    ForEachLineRun(o, [&](std::int32_t first, std::int32_t n, bool closed) {
+      for (std::int32_t i = 0; i + 1 < n; ++i) edge(first + i, first + i + 1);
+      if (closed && n > 1) edge(first + n - 1, first);
+    });
   }
 
   void Blit(const DrawQuad& q, const DrawPixels& bitmap) {
@@ -149,12 +181,24 @@ class Canvas {
   const ViewProjection& projection_;
   Picture picture_;
   std::uint8_t pen_[3] = {255, 255, 255};
+  std::vector<maxon::HVec3> screen_;  // scratch of Geometry
 };
 
 }  // namespace
 
-Picture RenderView(const DrawLog::ViewRecord* record, const ViewProjection& projection) {
+Picture RenderView(const DrawLog::ViewRecord* record, const ViewProjection& projection,
+                   const DocumentNode* geometry) {
   Canvas canvas(projection);
+  if (geometry) {
+    const double grey[3] = {kGeometryGrey, kGeometryGrey, kGeometryGrey};
+    canvas.SetPen(grey);
+    WalkGeometry(*geometry, true,
+                 [&](const ObjectNode& o, const maxon::HMatrix& world, const std::string&) {
+                   canvas.Geometry(o, world);
+                 });
+    const double white[3] = {1.0, 1.0, 1.0};
+    canvas.SetPen(white);  // the record starts with the pen it always had
+  }
   if (!record) return canvas.Take();
   for (const DrawRecord& r : record->records) {
     switch (r.kind) {

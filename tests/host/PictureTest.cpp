@@ -350,6 +350,52 @@ TEST_F(PictureScenario, AChangedBaselineGivesTheCountAndTheActualFile) {
   EXPECT_EQ(out.str(), "png P: 1 pixels differ, actual in two.actual.png\n");
 }
 
+// The host's own objects under the record: a cube of side 200 at z 100 in a
+// top view of 10 x 8 at zoom 0.02 is the square (3, 0)-(7, 4), the drawer's
+// red row is drawn over its corner.
+TEST_F(PictureScenario, GeometryDrawsTheVisibleObjectsUnderTheRecord) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> rows;
+  };
+  const std::string cube = "view P top size 10 8 zoom 0.02\nadd cube as c at 0 0 100\n";
+  const std::vector<std::string> record = {
+      "RRRR......", "..........", ".G........", "..........",
+      "..........", "..........", "..........", "..........",
+  };
+  const std::vector<std::string> underCube = {
+      "RRRR####..", "...#...#..", ".G.#...#..", "...#...#..",
+      "...#####..", "..........", "..........", "..........",
+  };
+  // An open spline at z -150 from x -150 to 150 is row 7, columns 2 to 8.
+  std::vector<std::string> spline = record;
+  spline[7] = "..#######.";
+  const std::vector<Case> cases = {
+      {"cube", cube + "dump png P p.png geometry\n", underCube},
+      {"without the word", cube + "dump png P p.png\n", record},
+      {"hidden", cube + "hide c\ndump png P p.png geometry\n", record},
+      {"spline under a hidden null",
+       cube + "hide c\nadd null as n\nadd spline as s\nspline s 0 -150 0 -150 150 0 -150\n"
+              "add cube as k under n\nhide n\ndump png P p.png geometry\n",
+       spline},
+  };
+  const std::map<char, Rgba> grey = {{'.', kBackground},
+                                     {'R', {255, 0, 0, 255}},
+                                     {'G', {0, 255, 0, 255}},
+                                     {'#', {128, 128, 128, 255}}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(c.script), 0) << c.what << ": " << err.str();
+    EXPECT_EQ(Letters(ReadPng("p.png"), grey), c.rows) << c.what;
+  }
+  // check png draws the same picture: the geometry one matches, the record alone not.
+  ASSERT_EQ(Run(cube + "dump png P g.png geometry\ncheck png P g.png geometry\n"
+                       "check png P g.png\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(), "png P: same\npng P: 15 pixels differ, actual in g.actual.png\n");
+}
+
 TEST_F(PictureScenario, UnreadableBaselinesOtherModesAndUnwritableFilesFailTheLine) {
   WritePng("good.png", drawn);
   std::string bytes;
@@ -373,6 +419,9 @@ TEST_F(PictureScenario, UnreadableBaselinesOtherModesAndUnwritableFilesFailTheLi
       {"dump png P taken.png\n", "s.scn:4: error: cannot write \"taken.png\""},
       {"check png Q good.png\n", "s.scn:4: error: unknown view \"Q\""},
       {"check gif P good.png\n", "s.scn:4: error: unknown check \"gif\""},
+      {"dump png Q x.png geometry\n", "s.scn:4: error: unknown view \"Q\""},
+      {"check png P good.png geom\n", "s.scn:4: error: unexpected \"geom\" in check png"},
+      {"dump png P x.png geometry more\n", "s.scn:4: error: extra argument to dump"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.script), headless::kExitScript) << c.script;

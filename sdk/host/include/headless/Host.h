@@ -235,8 +235,10 @@ class Host {
   // Bytes the drawing record holds.
   std::size_t DrawLogBytes() const;
   // The view's last drawing pass as a picture of its frame; needs kLast.
-  // False with a reason otherwise.
-  bool RenderView(cinema::View* view, Picture* picture, std::string* error) const;
+  // False with a reason otherwise. With geometry, the document's visible
+  // geometry as ExportObj collects it lies under the pass.
+  bool RenderView(cinema::View* view, Picture* picture, std::string* error,
+                  bool geometry = false) const;
 
   // Input. A gesture is one call of the active tool's MouseInput; keys go to
   // the scene hooks by priority, then to the tool. The qualifiers are the
