@@ -580,3 +580,29 @@ TEST_F(NurbsDataDraw, TheWorkplaneAxesFollowModeAndItem) {
                                                "pen (0.000 0.700 0.000) flags 0",
                                                "line 400.000 300.000 400.000 250.000"}));
 }
+
+// The debug displays draw in the object pass of an active object only, and
+// only while the store's "ShowDebug" is set.
+TEST_F(NurbsDataDraw, DebugLabelsNeedAnActiveObjectAndTheSwitch) {
+  Nurbs* model = Plain(object)->core.cache.model.Get();
+  ASSERT_NE(model, nullptr);
+  auto* curve = static_cast<NurbsCurve*>(model->elements[0]);
+  curve->GetSegments()[0]->Id = 1;
+  curve->GetSegments()[0]->tag0 = 0x1;
+  IntCell* showDebug = OptHolder().Get()->MemberValue<NurbsObjOpt>(Opt::kNurbsObj)
+                           ->MemberValue<IntCell>(NurbsObjOpt::kShowDebug);
+  // The host view draws a label as a text bitmap.
+  const auto labelled = [&] {
+    Draw();
+    for (const std::string& line : Take())
+      if (line.compare(0, 12, "quad bitmap ") == 0) return true;
+    return false;
+  };
+  showDebug->value = 1;
+  EXPECT_TRUE(labelled());
+  t.doc->SetActiveObject(nullptr, cinema::kSelectOnly);
+  EXPECT_FALSE(labelled());
+  t.doc->SetActiveObject(object, cinema::kSelectOnly);
+  showDebug->value = 0;
+  EXPECT_FALSE(labelled());
+}
