@@ -323,8 +323,36 @@ TEST(NurbsDebugIter, SurfaceCopiesMeetTheSurfaceAtItsSources) {
   rig.Draw();
   EXPECT_TRUE(metAt(sources[5]));
   for (const auto& mk : rig.vpt.markers) {
-    if (mk.size == 4) EXPECT_LT(Length(mk.at - sources[5]), 1e-6);
+    if (mk.size != 4) continue;
+    EXPECT_LT(Length(mk.at - sources[5]), 1e-6);
   }
+}
+
+// The iteration tests run once before the elements; a flat face gets the
+// threshold tests only, a curve its labels after them.
+TEST(NurbsDebugIter, TestsRunOnceBeforeTheElementsAndFacesGetNoCombs) {
+  std::unique_ptr<Nurbs> m = QuadAndLine();
+  Seg3<double>& line = *static_cast<NurbsCurve*>(m->elements[1])->GetSegments()[0];
+  line.Id = 9;
+  line.tag0 = 0x1;
+  TestRig rig(std::move(m), 4);
+  rig.SetDebug(DebugNurbsOpt::kSegFlagId, 1);
+  rig.SetDebug(DebugNurbsOpt::kShowCurvAnglDer, 1);
+  rig.SetDebug(DebugNurbsOpt::kCurvType, 4);
+  rig.Draw();
+  std::vector<TestRig::Line> lines = rig.Report();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(Label(lines[0].text), "new pnt count\t: ");
+  EXPECT_EQ(lines[4].text, "9 gsur_edg");
+  EXPECT_TRUE(rig.vpt.lines.empty());
+
+  rig.SetIter(AproxOpt::kType, 0);
+  rig.Draw();
+  lines = rig.Report();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(Label(lines[0].text), "low thresh cnt\t: ");
+  EXPECT_EQ(lines[3].text, "9 gsur_edg");
+  EXPECT_TRUE(rig.vpt.lines.empty());
 }
 
 TEST(NurbsDebugIter, EachRunningAverageMovesOnlyWithItsType) {
