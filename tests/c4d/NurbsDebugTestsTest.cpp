@@ -374,6 +374,21 @@ TEST(NurbsDebugIter, EachRunningAverageMovesOnlyWithItsType) {
   }
 }
 
+// Two crossing faces: the surface pair meets and its new points are counted.
+TEST(NurbsDebugIter, SurfacePairsCountTheirNewPoints) {
+  std::unique_ptr<Nurbs> m = curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                              {1, -1, -1}, {1, 3, -1}, {1, 3, 1}, {1, -1, 1}});
+  m->elements.Append(quadfix::MakeQuad(*m, 0, 1, 2, 3).release());
+  m->elements.Append(quadfix::MakeQuad(*m, 4, 5, 6, 7).release());
+  for (Element* e : m->elements) e->Update();
+  TestRig rig(std::move(m), 6);
+  rig.SetIter(AproxOpt::kShowBBTree, 1);
+  rig.Draw();
+  const std::vector<TestRig::Line> report = rig.Report();
+  ASSERT_EQ(report.size(), 4u);
+  EXPECT_NE(report[0].text, "new pnt count\t: 0");
+}
+
 // Counts, copies and surfaces that the stored options can make degenerate:
 // nothing is sized from them unchecked and the reports still print.
 TEST(NurbsDebugMends, StoredCountsAndDegenerateGeometryDrawSafely) {
