@@ -94,8 +94,10 @@ bool FillSurfaceSources(VectorArray<Vec3<double>>& points, const Element& elemen
                         const AproxOpt* iter) {
   const auto* surface = dynamic_cast<const Surface*>(&element);
   if (surface == nullptr || element.GetTypeId() < kTypeTriangle) return false;
+  const std::int32_t type = IterInt(iter, AproxOpt::kSrcPntNoiseType);
+  const double m = SourceNoiseMagnitude(iter);
   for (std::int32_t i = 0; i < points.GetCount(); ++i) {
-    const Vec3<double> offset = SourceNoiseOffset(iter);
+    const Vec3<double> offset = NoiseOffset(type, m);
     SurFootPnt at;
     at.Reset();
     // Faces whose draw may miss their region draw again, so the sources lie
@@ -145,8 +147,11 @@ double SourceNoiseMagnitude(const AproxOpt* iter) {
 }
 
 Vec3<double> SourceNoiseOffset(const AproxOpt* iter) {
-  const double m = SourceNoiseMagnitude(iter);
-  switch (IterInt(iter, AproxOpt::kSrcPntNoiseType)) {
+  return NoiseOffset(IterInt(iter, AproxOpt::kSrcPntNoiseType), SourceNoiseMagnitude(iter));
+}
+
+Vec3<double> NoiseOffset(std::int32_t type, double m) {
+  switch (type) {
     case 0:
       return {m, 0, 0};
     case 1:
@@ -184,14 +189,17 @@ void GenerateSourcePoints(const NurbsDebugCtx& ctx, VectorArray<Vec3<double>>& p
     points.SetCount(0);
     return;
   }
-  if (addNoise && SourceNoiseMagnitude(iter) != 0)
-    for (std::int32_t i = 0; i < points.GetCount(); ++i) points[i] = points[i] + SourceNoiseOffset(iter);
+  const double m = SourceNoiseMagnitude(iter);
+  if (addNoise && m != 0) {
+    const std::int32_t type = IterInt(iter, AproxOpt::kSrcPntNoiseType);
+    for (std::int32_t i = 0; i < points.GetCount(); ++i) points[i] = points[i] + NoiseOffset(type, m);
+  }
   if (!show || IterInt(iter, AproxOpt::kShowSrcPnt) == 0) return;
-  const double m = DrawMultiply(iter);
+  const double scale = DrawMultiply(iter);
   const bool ids = IterInt(iter, AproxOpt::kShowSrcPntId) != 0;
   for (std::int32_t i = 0; i < points.GetCount(); ++i) {
     if (!PassesSingle(iter, i)) continue;
-    const Vec3<double> at = ctx.frame.ToGlobal(points[i]) * m;
+    const Vec3<double> at = ctx.frame.ToGlobal(points[i]) * scale;
     ctx.viewport.DrawPoint3D(at, 2, kDebugWhite);
     if (ids) ctx.viewport.DrawIntLabel(at, i, kDebugWhite);
   }

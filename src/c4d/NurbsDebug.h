@@ -91,6 +91,8 @@ void GenerateSourcePoints(const NurbsDebugCtx& ctx, VectorArray<Vec3<double>>& p
 double SourceNoiseMagnitude(const AproxOpt* iter);
 // The noise offset of one source point; "random" draws three numbers.
 Vec3<double> SourceNoiseOffset(const AproxOpt* iter);
+// The same for noise type and magnitude m as read from the block.
+Vec3<double> NoiseOffset(std::int32_t type, double m);
 
 // Draws the nodes of a segment's bounding tree at depth (a deeper level
 // than the tree draws its leaves): circles and ids, no frame.

@@ -84,12 +84,11 @@ void NurbsDebugCurvature(const NurbsDebugCtx& ctx, const Seg3<double>& seg) {
   seg.Derivs3At(first, t0);
   for (std::int64_t i = 0; i <= n; ++i) {
     const double t = t0 + (t1 - t0) / static_cast<double>(n) * static_cast<double>(i);
-    Seg3<double>::Derivs3 unit{4, {}};
-    seg.UnitDerivs3At(unit, t);
     Seg3<double>::Derivs3 d{4, {}};
     seg.Derivs3At(d, t);
-    const Vec3<double> normal = Unit(Cross(unit.row[1], axis));
-    const Vec3<double>& base = unit.row[0];
+    // The unit set's point and tangent, from the same evaluation.
+    const Vec3<double> normal = Unit(Cross(Unit(d.row[1]), axis));
+    const Vec3<double>& base = d.row[0];
     double cosines[3] = {0, 0, 0};
     Vec3<double> bar{0, 0, 0};
     bool draw = true;
