@@ -29,6 +29,14 @@ class CSys {
   Vec2<T> PlanePoint(const Vec3<T>& p) const { return PlaneDir(p - origin); }
   Vec2<T> PlaneDir(const Vec3<T>& d) const { return {Dot(d, xAxis), Dot(d, yAxis)}; }
 
+  // Frame at p with X towards q, Y = X x up and Z = Y x X, each axis
+  // normalised; an axis of no length is (0, 0, 0).
+  static CSys FromTwoPoints(const Vec3<T>& p, const Vec3<T>& q, const Vec3<T>& up) {
+    const Vec3<T> x = Unit(q - p);
+    const Vec3<T> y = Unit(Cross(x, up));
+    return CSys(x, y, Unit(Cross(y, x)), p);
+  }
+
   // Frame at p0 with x towards p1 and z normal to the triangle; the identity
   // frame and false when the three points have no plane.
   static bool FromTriangle(CSys& frame, const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2);

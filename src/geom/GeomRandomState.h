@@ -14,10 +14,12 @@ class GeomRandomState {
   static constexpr std::uint64_t kAdd = 1442695040888963407ull;
 
   // Steps the state and answers its high 32 bits as a fraction in [0, 1).
-  static double Draw() {
+  static double Draw() { return static_cast<double>(DrawBits()) * (1.0 / 4294967296.0); }
+  // Steps the state and answers its high 32 bits.
+  static std::uint32_t DrawBits() {
     const std::uint64_t s = Step(state.load(std::memory_order_relaxed));
     state.store(s, std::memory_order_relaxed);
-    return static_cast<double>(s >> 32) * (1.0 / 4294967296.0);
+    return static_cast<std::uint32_t>(s >> 32);
   }
   // Back to the first value of the sequence.
   static void Reset() { state.store(kSeed, std::memory_order_relaxed); }

@@ -19,6 +19,19 @@ struct PntVec2 {
   Vec2<T> v;
 };
 
+// A point pair as a similarity takes it: the first point, the difference
+// d to the second and its perpendicular (-d.y, d.x).
+template <class T>
+struct PointPair2 {
+  Vec2<T> p0;
+  Vec2<T> d;
+  Vec2<T> n;
+  static PointPair2 Of(const Vec2<T>& a, const Vec2<T>& b) {
+    const Vec2<T> d = b - a;
+    return {a, d, {-d.y, d.x}};
+  }
+};
+
 template <class T>
 class Seg2 : public VSeg<T> {
  public:
@@ -65,6 +78,14 @@ class Seg2 : public VSeg<T> {
       spareTree = old;
     }
   }
+
+  // Moves every control point x of seg by the similarity that maps the
+  // source pair onto the target pair, x -> target.p0 + r target.d + l
+  // target.n with r and l the coordinates of x - source.p0 along source.d
+  // and source.n over their squared lengths, then updates the bounds.
+  // False, seg unchanged, when the source points coincide (or the map is
+  // not finite): the quotients would make infinite points.
+  static bool MapByPointPairs(Seg2& seg, const PointPair2<T>& target, const PointPair2<T>& source);
 
   Box2<T> box;
   mutable SMaster<SegBB2<T>> tree{LazyBlock};

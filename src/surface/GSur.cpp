@@ -141,9 +141,14 @@ bool GSur::EdgePointNormal(Vec&, Vec&, const EdgSide&, double) const {
 static constexpr double kEdgeFootShare = 1e-6;
 
 bool GSur::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
+  return ClosestPointWatched(out, p, tol, nullptr);
+}
+
+bool GSur::ClosestPointWatched(SurFootPnt& out, const Vec& p, double tol,
+                               const IterDebugCtx* debug) const {
   VecApprox<double, Vec> query(p, tol);
   SurFootPnt found;
-  if (!FindClosestFoot(found, query, *this, nullptr)) return false;
+  if (!FindClosestFoot(found, query, *this, debug)) return false;
   out = found;
   double edgeTol = tol;
   if (box.IsValid()) edgeTol = std::min(tol, kEdgeFootShare * Length(box.max - box.min));

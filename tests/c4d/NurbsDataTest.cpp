@@ -36,6 +36,7 @@
 #include "objects/NObj.h"
 #include "objects/ToolIds.h"
 #include "options/C4Options.h"
+#include "options/DebugNurbsOpt.h"
 #include "options/DebugOpt.h"
 #include "options/GlobalOpt.h"
 #include "options/NurbsObjOpt.h"
@@ -579,4 +580,65 @@ TEST_F(NurbsDataDraw, TheWorkplaneAxesFollowModeAndItem) {
                                                "line 400.000 300.000 350.000 300.000",
                                                "pen (0.000 0.700 0.000) flags 0",
                                                "line 400.000 300.000 400.000 250.000"}));
+}
+
+// The debug displays draw in the object pass of an active object only, and
+// only while the store's "ShowDebug" is set.
+TEST_F(NurbsDataDraw, DebugLabelsNeedAnActiveObjectAndTheSwitch) {
+  Nurbs* model = Plain(object)->core.cache.model.Get();
+  ASSERT_NE(model, nullptr);
+  auto* curve = static_cast<NurbsCurve*>(model->elements[0]);
+  curve->GetSegments()[0]->Id = 1;
+  curve->GetSegments()[0]->tag0 = 0x1;
+  IntCell* showDebug = OptHolder().Get()->MemberValue<NurbsObjOpt>(Opt::kNurbsObj)
+                           ->MemberValue<IntCell>(NurbsObjOpt::kShowDebug);
+  // The host view draws a label as a text bitmap.
+  const auto labelled = [&] {
+    Draw();
+    for (const std::string& line : Take())
+      if (line.compare(0, 12, "quad bitmap ") == 0) return true;
+    return false;
+  };
+  showDebug->value = 1;
+  EXPECT_TRUE(labelled());
+  t.doc->SetActiveObject(nullptr, cinema::kSelectOnly);
+  EXPECT_FALSE(labelled());
+  t.doc->SetActiveObject(object, cinema::kSelectOnly);
+  showDebug->value = 0;
+  EXPECT_FALSE(labelled());
+}
+
+// Debug values outside the description, set through the object's own
+// parameters, draw every display without a fault.
+TEST_F(NurbsDataDraw, DebugValuesSetAsParametersDrawSafely) {
+  NurbsObjOpt* store = OptHolder().Get()->MemberValue<NurbsObjOpt>(Opt::kNurbsObj);
+  store->MemberValue<IntCell>(NurbsObjOpt::kShowDebug)->value = 1;
+  const auto set = [&](std::int32_t id, std::int32_t value) {
+    EXPECT_TRUE(object->SetParameter(cinema::ElemId(id), ParamValue::Int32(value))) << id;
+  };
+  set(3004, 1);
+  set(3018, 1);
+  set(3029, 1);
+  set(3040, 1);
+  set(3043, 1);
+  struct Case {
+    std::int32_t id;
+    std::int32_t value;
+  };
+  const Case cases[] = {{3006, 0},  {3006, 2147483647}, {3006, 64},  {3005, -1}, {3005, -9},
+                        {3005, 6},  {3005, 7},          {3024, 0},   {3024, -5}, {3024, 3},
+                        {3033, -4}, {3033, 1000000},    {3032, 1},   {3038, -1}, {3044, -3},
+                        {3044, 1000}, {3046, 0},        {3046, -7},  {3022, 2},  {3021, 0}};
+  // Every test type, each with one of the comb value types.
+  for (std::int32_t type = 0; type < 7; ++type) {
+    set(3019, type);
+    set(3007, type);
+    for (const Case& c : cases) {
+      set(c.id, c.value);
+      EXPECT_EQ(Draw(), cinema::kDrawSkip) << type << " " << c.id << " " << c.value;
+      Take();
+    }
+  }
+  store->MemberValue<DebugNurbsOpt>(NurbsObjOpt::kDebugOpt)->ResetDefaults();
+  store->MemberValue<IntCell>(NurbsObjOpt::kShowDebug)->value = 0;
 }

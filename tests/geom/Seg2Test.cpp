@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "geom/BSplineSegment2D.h"
 #include "geom/LSeg3.h"
@@ -207,4 +208,79 @@ TEST(Seg2, FootRecordResetKeepsThePoint) {
   EXPECT_EQ(f3.point, (Vec3<double>{5, 6, 7}));
   EXPECT_EQ(f3.param, kUnset);
   EXPECT_EQ(f3.dist, kUnset);
+}
+
+// The similarity of two point pairs: the source points land on the target
+// points, every other point keeps its coordinates along and across the
+// pair, and coincident source points leave the segment as it was.
+TEST(Seg2, MapByPointPairsTakesTheSourcePairOntoTheTarget) {
+  const Spline sp = ClampedFixtures()[3];
+  BSplineSegment2D<double> s(sp.pts, sp.knots, CSys<double>(), 0);
+  const int n = s.GetPointCount();
+  std::vector<V2> before(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) s.GetControlPoint(before[static_cast<std::size_t>(i)], i);
+  const V2 q0 = before[1], q1 = before[4];
+  const V2 p0{10, -3}, p1{7, 1};
+  ASSERT_TRUE(Seg2<double>::MapByPointPairs(s, PointPair2<double>::Of(p0, p1),
+                                            PointPair2<double>::Of(q0, q1)));
+  V2 a, b;
+  s.GetControlPoint(a, 1);
+  s.GetControlPoint(b, 4);
+  EXPECT_LT(Length(a - p0), 1e-12);
+  EXPECT_LT(Length(b - p1), 1e-12);
+  // A similarity: lengths scale by |p1 - p0| / |q1 - q0|, angles stay.
+  const double scale = Length(p1 - p0) / Length(q1 - q0);
+  for (int i = 0; i < n; ++i) {
+    V2 x;
+    s.GetControlPoint(x, i);
+    EXPECT_NEAR(Length(x - p0), scale * Length(before[static_cast<std::size_t>(i)] - q0), 1e-12)
+        << i;
+  }
+  EXPECT_TRUE(s.box.IsValid());
+  V2 lo;
+  s.GetControlPoint(lo, 0);
+  EXPECT_LE(s.box.min.x, lo.x);
+
+  // Coincident source points: refused, nothing moved.
+  BSplineSegment2D<double> same(sp.pts, sp.knots, CSys<double>(), 0);
+  EXPECT_FALSE(Seg2<double>::MapByPointPairs(same, PointPair2<double>::Of(p0, p1),
+                                             PointPair2<double>::Of(q0, q0)));
+  for (int i = 0; i < n; ++i) {
+    V2 x;
+    same.GetControlPoint(x, i);
+    EXPECT_EQ(x, before[static_cast<std::size_t>(i)]) << i;
+  }
+  // A line moves its two ends.
+  LineSegment2D<double> line;
+  line.InitLinePoints({0, 0}, {2, 0});
+  ASSERT_TRUE(Seg2<double>::MapByPointPairs(line, PointPair2<double>::Of({1, 1}, {1, 2}),
+                                            PointPair2<double>::Of({0, 0}, {1, 0})));
+  line.GetControlPoint(b, 1);
+  EXPECT_EQ(b, (V2{1, 3}));
+  EXPECT_EQ(line.box.max, (V2{1, 3}));
+}
+
+TEST(CSys, FromTwoPointsBuildsAnOrthonormalFrameAtTheFirstPoint) {
+  using V3 = Vec3<double>;
+  const CSys<double> f = CSys<double>::FromTwoPoints({1, 2, 3}, {1, 2, 7}, {0, 1, 0});
+  EXPECT_EQ(f.origin, (V3{1, 2, 3}));
+  EXPECT_EQ(f.xAxis, (V3{0, 0, 1}));
+  // X x up = (0, 0, 1) x (0, 1, 0) = (-1, 0, 0); Z = Y x X = (0, 1, 0).
+  EXPECT_EQ(f.yAxis, (V3{-1, 0, 0}));
+  EXPECT_EQ(f.zAxis, (V3{0, 1, 0}));
+  // Oblique: unit, perpendicular axes.
+  const CSys<double> g = CSys<double>::FromTwoPoints({0, 0, 0}, {3, 1, 2}, {0, 1, 0});
+  for (const V3& a : {g.xAxis, g.yAxis, g.zAxis}) EXPECT_NEAR(Length(a), 1, 1e-15);
+  EXPECT_NEAR(Dot(g.xAxis, g.yAxis), 0, 1e-15);
+  EXPECT_NEAR(Dot(g.yAxis, g.zAxis), 0, 1e-15);
+  EXPECT_NEAR(Dot(g.xAxis, g.zAxis), 0, 1e-15);
+  // Coincident points, or a direction along up: axes of no length are zero.
+  const CSys<double> h = CSys<double>::FromTwoPoints({1, 1, 1}, {1, 1, 1}, {0, 1, 0});
+  EXPECT_EQ(h.xAxis, (V3{0, 0, 0}));
+  EXPECT_EQ(h.yAxis, (V3{0, 0, 0}));
+  EXPECT_EQ(h.zAxis, (V3{0, 0, 0}));
+  const CSys<double> k = CSys<double>::FromTwoPoints({0, 0, 0}, {0, 5, 0}, {0, 1, 0});
+  EXPECT_EQ(k.xAxis, (V3{0, 1, 0}));
+  EXPECT_EQ(k.yAxis, (V3{0, 0, 0}));
+  EXPECT_EQ(k.zAxis, (V3{0, 0, 0}));
 }
