@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "c4d/C4dMessageObj.h"
 #include "c4d/C4dSysIO.h"
 #include "c4d/EditNurbsData.h"
 #include "c4d/HostPlacement.h"
@@ -11,6 +12,8 @@
 #include "c4d/ToolPlugins.h"
 #include "cinema/AutoBitmap.h"
 #include "cinema/CommandData.h"
+#include "cinema/HostIds.h"
+#include "cinema/MessageData.h"
 #include "cinema/Registration.h"
 #include "cinema/ToolData.h"
 #include "maxon/HString.h"
@@ -19,11 +22,11 @@ namespace cinema {
 
 namespace {
 
-enum class Kind { kSceneHook, kObject, kCommand, kTool };
+enum class Kind { kMessage, kSceneHook, kObject, kCommand, kTool };
 
 // One registration: what the host shows and stores, and how the plug-in
-// object comes to be (an allocation function, or a command or tool object of
-// the row's kind).
+// object comes to be (an allocation function, or a message, command or tool
+// object of the row's kind).
 struct Row {
   Kind kind;
   std::int32_t id;
@@ -46,6 +49,7 @@ constexpr std::int32_t kPlainNurbsInfo = 0x484;
 // In registration order. A tool is one row here and its class one line in
 // ToolPlugins.h.
 constexpr Row kRows[] = {
+    {Kind::kMessage, kMessagePluginId, "", 0, nullptr, nullptr, nullptr, &Make<C4dMessageObj>},
     {Kind::kSceneHook, kSceneHookId, "QuarnSceneHook", kHookInfo, nullptr, nullptr,
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
@@ -99,6 +103,8 @@ maxon::HString Host(const char* text) {
 bool Register(const Row& row) {
   const maxon::HString name = Host(row.name);
   switch (row.kind) {
+    case Kind::kMessage:
+      return RegisterMessagePlugin(row.id, name, row.info, static_cast<MessageData*>(row.make()));
     case Kind::kSceneHook:
       return RegisterSceneHookPlugin(row.id, name, row.info, row.allocate, kSceneHookPriority, 0);
     case Kind::kObject: {
@@ -120,6 +126,13 @@ bool Register(const Row& row) {
 }
 
 }  // namespace
+
+bool IsNotifiedTool(std::int32_t id) {
+  if (id == kHostToolSecond) return true;
+  for (const Row& row : kRows)
+    if (row.kind == Kind::kTool && row.id == id) return true;
+  return false;
+}
 
 bool RegisterHostPlugins() {
   bool ok = true;
