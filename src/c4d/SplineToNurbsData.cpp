@@ -6,7 +6,6 @@
 #include "base/SObject.h"
 #include "c4d/C4dNurbs.h"
 #include "c4d/C4dScene.h"
-#include "c4d/C4dWrap.h"
 #include "c4d/NurbsData.h"
 #include "cinema/Document.h"
 #include "cinema/HostEvents.h"
