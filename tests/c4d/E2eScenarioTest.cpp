@@ -267,6 +267,12 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "scale_object.scn", scenarios / "scale_object.out", "scale_object.obj",
        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {6, 0, 0}, {6, 0, 1}, {5, 0, 1}, {5, 0, 0}},
        2, 0},
+      // A spline with children and a host cube into plain NURBS objects and
+      // back by one undo: the command-line run compares the saved documents.
+      {scenarios, "spline_to_nurbs.scn", scenarios / "spline_to_nurbs.out", "", {}, 0, 0},
+      // Host changes reach the active tool through the message plug-in.
+      {scenarios, "message_plugin.scn", scenarios / "message_plugin.out", "", {}, 0, 0},
+      {scenarios, "tool_refresh.scn", scenarios / "tool_refresh.out", "", {}, 0, 0},
   };
   for (const Scenario& row : rows) {
     SCOPED_TRACE(row.name);
