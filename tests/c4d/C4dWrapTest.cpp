@@ -50,7 +50,8 @@ class WrapTestParamNObj : public NObj {
   static Cell* New() { return new WrapTestParamNObj; }
 };
 
-constexpr std::int32_t kTestParamType = 1060424;
+// In our range, beside the product's own object ids.
+constexpr std::int32_t kTestParamType = 1060436;
 
 // A parametric object whose core has no model; its host bounds are a unit
 // cube around (1, 2, 3).
@@ -68,7 +69,7 @@ class TestParamData : public cinema::NurbsData {
 };
 
 // A plug-in object in our range whose data is no NurbsData.
-constexpr std::int32_t kForeignType = 1060425;
+constexpr std::int32_t kForeignType = 1060435;
 class ForeignData : public cinema::ObjectData {
  public:
   static cinema::NodeData* Alloc() { return cinema::HostNew<ForeignData>(); }
