@@ -218,4 +218,18 @@ TEST_F(ParamObjects, AllocationTakesTheCacheSerialsInOrderOrNothing) {
   }
 }
 
+// Objects that follow their parent's frame write it only when it moved,
+// so the host's evaluation of a floor with walls under it settles.
+TEST_F(ParamObjects, AFollowedParentLetsTheEvaluationSettle) {
+  HostObject* floor = Add(1060426, Outline());
+  HostObject* walls = Add(1060424, floor);
+  t.host.MarkChange();
+  ASSERT_TRUE(t.host.Evaluate());
+  ASSERT_NE(walls->GetCache(nullptr), nullptr);
+  const std::uint32_t moved = walls->GetDirty(cinema::kDirtyData);
+  t.host.MarkChange();
+  EXPECT_TRUE(t.host.Evaluate());
+  EXPECT_EQ(walls->GetDirty(cinema::kDirtyData), moved);
+}
+
 }  // namespace
