@@ -448,12 +448,7 @@ TEST_F(C4dWrapTest, TaggingCommandsReachThePlainNurbsObjectsStoredCache) {
   C4dWrap* w = Wrap(object);
   ASSERT_EQ(w->kind, 7);
   // A closed square curve: four edges to tag.
-  auto square = curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
-  square->elements.Append(curvefix::Curve(*square,
-                                          {curvefix::Line(*square, 0, 1), curvefix::Line(*square, 1, 2),
-                                           curvefix::Line(*square, 2, 3), curvefix::Line(*square, 3, 0)},
-                                          true)
-                              .release());
+  auto square = curvefix::LineLoop({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
   w->SetNurbs(square.release(), nullptr, nullptr, false);
   NurbsCache* cache = w->GetNurbsCache();
   const std::int32_t params = cache->paramCounter;

@@ -80,13 +80,8 @@ class ParamObjects : public ::testing::Test {
     return p;
   }
   HostObject* Outline() {
-    auto m = curvefix::Model({{0, 0, 0}, {400, 0, 0}, {400, 0, 300}, {0, 0, 300}});
-    m->elements.Append(curvefix::Curve(*m,
-                                       {curvefix::Line(*m, 0, 1), curvefix::Line(*m, 1, 2),
-                                        curvefix::Line(*m, 2, 3), curvefix::Line(*m, 3, 0)},
-                                       true)
-                           .release());
-    return Plain(m.release());
+    return Plain(
+        curvefix::LineLoop({{0, 0, 0}, {400, 0, 0}, {400, 0, 300}, {0, 0, 300}}).release());
   }
   HostObject* Parent(Place place) {
     switch (place) {
