@@ -111,10 +111,7 @@ bool EditNurbsData::Init(HostNode* node) {
 }
 
 bool EditNurbsData::Prepare(HostObject* object, bool surfaces) {
-  if (object == nullptr) return false;
-  if (C4dScene* scene = GetScene(object->GetDocument())) GetWrap(object, *scene);
-  if (OutputsSurfaces(object) != surfaces) return false;
-  core.ClearChangedRec();
+  if (!PrepareRequest(object, surfaces)) return false;
   if (core.cache.model.Get() == nullptr) ReadCache(object);
   return true;
 }
@@ -125,8 +122,7 @@ HostObject* EditNurbsData::GetVirtualObjects(HostObject* object, HierarchyHelp* 
 
 HostObject* EditNurbsData::GetContour(HostObject* object, Document* document, double detail,
                                       HostThread* thread) {
-  return Prepare(object, false) ? NurbsData::GetContour(object, document, detail, thread)
-                                : nullptr;
+  return Prepare(object, false) ? NurbsData::GetContour(object, document, detail, thread) : nullptr;
 }
 
 void EditNurbsData::ResetCache(NurbsCache& cache) {

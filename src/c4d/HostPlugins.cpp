@@ -2,11 +2,13 @@
 
 #include <cstddef>
 
+#include "c4d/AddCommandData.h"
 #include "c4d/C4dMessageObj.h"
 #include "c4d/C4dSysIO.h"
 #include "c4d/EditNurbsData.h"
 #include "c4d/HostPlacement.h"
 #include "c4d/NurbsData.h"
+#include "c4d/ParamNurbsData.h"
 #include "c4d/QuarnHookData.h"
 #include "c4d/SplineToNurbsData.h"
 #include "c4d/ToolPlugins.h"
@@ -45,6 +47,12 @@ BaseData* Make() {
 
 constexpr std::int32_t kHookInfo = 0x30000001;
 constexpr std::int32_t kPlainNurbsInfo = 0x484;
+// Generators of point objects, hidden from the plug-in menu; the
+// architectural ones take their children as input, the walls are also
+// uniquely enumerated.
+constexpr std::int32_t kParamInfo = 0x10000404;
+constexpr std::int32_t kParamChildrenInfo = 0x1000040C;
+constexpr std::int32_t kWallsInfo = 0x1000048C;
 
 // In registration order. A tool is one row here and its class one line in
 // ToolPlugins.h.
@@ -54,8 +62,40 @@ constexpr Row kRows[] = {
      &QuarnHookData::Alloc, nullptr},
     {Kind::kObject, kPlainNurbsType, "#$00 Nurbs", kPlainNurbsInfo, "quarn_nurbs.png", nullptr,
      &EditNurbsData::Alloc, nullptr},
+    {Kind::kObject, 1061133, "Flat Patch", kParamInfo, "quarn_flatpatch.png", nullptr,
+     &FlatPatchNurbsData::Alloc, nullptr},
+    {Kind::kObject, 1059950, "Profile", kParamInfo, "quarn_profile.png", nullptr,
+     &ProfileNurbsData::Alloc, nullptr},
+    {Kind::kObject, 1059951, "Engraver", kParamInfo, "quarn_engraver.png", nullptr,
+     &ExtrudeNurbsData::Alloc, nullptr},
     {Kind::kCommand, 1057912, "#$01 Spline To Nurbs", 0, "quarn_spline_to_nurbs.png", "",
      nullptr, &Make<SplineToNurbsData>},
+    {Kind::kCommand, 1061155, "#$02 Add Flat Patch", 0, "quarn_flatpatch.png", "", nullptr,
+     &Make<AddFlatPatchNurbsData>},
+    {Kind::kCommand, 1060320, "#$02 Add Profile", 0, "quarn_profile.png", "", nullptr,
+     &Make<AddProfileNurbsData>},
+    {Kind::kCommand, 1060321, "#$03 Add Engraver", 0, "quarn_engraver.png", "", nullptr,
+     &Make<AddExtrudeNurbsData>},
+    {Kind::kObject, 1060426, "Floor", kParamChildrenInfo, "quarn_floor.png", nullptr,
+     &FloorNurbsData::Alloc, nullptr},
+    {Kind::kObject, 1060424, "Walls", kWallsInfo, "quarn_wall.png", nullptr, &WallsNurbsData::Alloc,
+     nullptr},
+    {Kind::kObject, 1060425, "Windows", kParamChildrenInfo, "quarn_window.png", nullptr,
+     &WindowsNurbsData::Alloc, nullptr},
+    {Kind::kObject, 1060427, "Roof", kParamChildrenInfo, "quarn_ngon_roof.png", nullptr,
+     &RoofNurbsData::Alloc, nullptr},
+    {Kind::kObject, 1060430, "Stairs", kParamChildrenInfo, "quarn_rect_stair.png", nullptr,
+     &StairsNurbsData::Alloc, nullptr},
+    {Kind::kCommand, 1060560, "#$04 Add Floor", 0, "quarn_floor.png", "", nullptr,
+     &Make<AddFloorNurbsData>},
+    {Kind::kCommand, 1060558, "#$05 Add Walls", 0, "quarn_wall.png", "", nullptr,
+     &Make<AddWallsNurbsData>},
+    {Kind::kCommand, 1060559, "#$06 Add Windows", 0, "quarn_window.png", "", nullptr,
+     &Make<AddWindowsNurbsData>},
+    {Kind::kCommand, 1060561, "#$07 Add Roof", 0, "quarn_ngon_roof.png", "", nullptr,
+     &Make<AddRoofNurbsData>},
+    {Kind::kCommand, 1060564, "#$08 Add Stairs", 0, "quarn_rect_stair.png", "", nullptr,
+     &Make<AddStairsNurbsData>},
     {Kind::kTool, 1056589, "#$20 Point", 0, "quarn_point.png", "Create Point 2027.00 c4d BETA",
      nullptr, &Make<PointNToolData>},
     {Kind::kTool, 1056290, "#$21 Line", 0, "quarn_line.png", "Create Line 2027.00 c4d BETA",
@@ -90,8 +130,8 @@ constexpr Row kRows[] = {
      nullptr, &Make<DragNToolData>},
     {Kind::kTool, 1057630, "#$51 Move Alt-E", 0, "quarn_move.png", "Move Tool 2027.00 c4d BETA",
      nullptr, &Make<MoveNToolData>},
-    {Kind::kTool, 1057631, "#$52 Rotate Alt-R", 0, "quarn_rotate.png", "Rotate Tool 2027.00 c4d BETA",
-     nullptr, &Make<RotateNToolData>},
+    {Kind::kTool, 1057631, "#$52 Rotate Alt-R", 0, "quarn_rotate.png",
+     "Rotate Tool 2027.00 c4d BETA", nullptr, &Make<RotateNToolData>},
     {Kind::kTool, 1057632, "#$53 Scale Alt-T", 0, "quarn_scale.png", "Scale Tool 2027.00 c4d BETA",
      nullptr, &Make<ScaleNToolData>},
 };

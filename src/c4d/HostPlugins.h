@@ -1,6 +1,6 @@
 #pragma once
 // The product's host plug-ins, registered from one table in its order:
-// the message plug-in, the scene hook, the plain NURBS object, the commands
+// the message plug-in, the scene hook, the object plug-ins, the commands
 // and the tools. Each plug-in object is made in host memory and handed to
 // the host, which owns it; a refused registration leaves that one plug-in
 // missing.

@@ -97,6 +97,15 @@ NurbsData* NurbsData::Of(HostObject* object) {
   return object != nullptr ? dynamic_cast<NurbsData*>(object->GetNodeData()) : nullptr;
 }
 
+bool NurbsData::PrepareRequest(HostObject* object, bool surfaces) {
+  NObj* core = EditNObj();
+  if (object == nullptr || core == nullptr) return false;
+  if (C4dScene* scene = GetScene(object->GetDocument())) GetWrap(object, *scene);
+  if (OutputsSurfaces(object) != surfaces) return false;
+  core->ClearChangedRec();
+  return true;
+}
+
 BWrapLink NurbsData::GetWrap(HostObject* object, C4dScene& scene) {
   NObj* core = EditNObj();
   if (core == nullptr) return BWrapLink();

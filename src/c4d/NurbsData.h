@@ -96,6 +96,12 @@ class NurbsData : public ObjectData {
   // Our plug-in data of a host object; null for any other object.
   static NurbsData* Of(HostObject* object);
 
+  // The steps before a geometry request: the object gets its wrap in its
+  // document's scene; then, when it outputs the geometry asked (surfaces or
+  // curves), its core object is refreshed. False otherwise, or without an
+  // object.
+  bool PrepareRequest(HostObject* object, bool surfaces);
+
   // --- Model overlays in the host view: the elements the generated
   // geometry does not show, the editing-mode highlights, parameter tags
   // and the "Analyze Nurbs" displays. Every model position goes to the

@@ -18,6 +18,19 @@
 
 namespace {
 
+// Frames equal up to the host's rounding when it composes and splits
+// matrices along the tree.
+bool SameFrame(const CSys<double>& a, const CSys<double>& b) {
+  const auto near = [](const Vec3<double>& u, const Vec3<double>& v) {
+    const auto one = [](double x, double y) {
+      return std::fabs(x - y) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(x), std::fabs(y)));
+    };
+    return one(u.x, v.x) && one(u.y, v.y) && one(u.z, v.z);
+  };
+  return near(a.xAxis, b.xAxis) && near(a.yAxis, b.yAxis) && near(a.zAxis, b.zAxis) &&
+         near(a.origin, b.origin);
+}
+
 constexpr const char* kParamKindTexts[] = {"Curves",       "Surfaces",     "Flat Patch", "Profile",
                                            "Wall",         "Floor",        "Roof",       "Stairs",
                                            "Window Lines", "Window Frames"};
@@ -196,7 +209,11 @@ void NObj::FollowParent() {
   if (w == nullptr || !w->GetParentWrap(parent)) return;
   Wrap<double>* p = parent.Get();
   if (p == nullptr || !p->IsAlive()) return;
-  w->SetCSys(p->GetCSys(), false);
+  // Written only when it moved: a write marks the object and its children
+  // changed, so a parent followed at every refresh would keep the host
+  // evaluating.
+  const CSys<double> frame = p->GetCSys();
+  if (!SameFrame(w->GetCSys(), frame)) w->SetCSys(frame, false);
   std::int32_t axis = 0;
   if (p->GetAxisMode(axis) && axis != GetInt(kPortAxis)) SetIntSilent(kPortAxis, axis);
 }

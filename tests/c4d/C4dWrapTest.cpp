@@ -50,7 +50,8 @@ class WrapTestParamNObj : public NObj {
   static Cell* New() { return new WrapTestParamNObj; }
 };
 
-constexpr std::int32_t kTestParamType = 1060424;
+// In our range, beside the product's own object ids.
+constexpr std::int32_t kTestParamType = 1060436;
 
 // A parametric object whose core has no model; its host bounds are a unit
 // cube around (1, 2, 3).
@@ -68,7 +69,7 @@ class TestParamData : public cinema::NurbsData {
 };
 
 // A plug-in object in our range whose data is no NurbsData.
-constexpr std::int32_t kForeignType = 1060425;
+constexpr std::int32_t kForeignType = 1060435;
 class ForeignData : public cinema::ObjectData {
  public:
   static cinema::NodeData* Alloc() { return cinema::HostNew<ForeignData>(); }
@@ -447,12 +448,7 @@ TEST_F(C4dWrapTest, TaggingCommandsReachThePlainNurbsObjectsStoredCache) {
   C4dWrap* w = Wrap(object);
   ASSERT_EQ(w->kind, 7);
   // A closed square curve: four edges to tag.
-  auto square = curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
-  square->elements.Append(curvefix::Curve(*square,
-                                          {curvefix::Line(*square, 0, 1), curvefix::Line(*square, 1, 2),
-                                           curvefix::Line(*square, 2, 3), curvefix::Line(*square, 3, 0)},
-                                          true)
-                              .release());
+  auto square = curvefix::LineLoop({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
   w->SetNurbs(square.release(), nullptr, nullptr, false);
   NurbsCache* cache = w->GetNurbsCache();
   const std::int32_t params = cache->paramCounter;

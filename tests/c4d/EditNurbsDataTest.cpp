@@ -45,12 +45,7 @@ bool RegisterPlain() {
 
 // A closed square curve beside one quad.
 std::unique_ptr<Nurbs> CurveAndQuad() {
-  auto m = curvefix::Model({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
-  m->elements.Append(curvefix::Curve(*m,
-                                     {curvefix::Line(*m, 0, 1), curvefix::Line(*m, 1, 2),
-                                      curvefix::Line(*m, 2, 3), curvefix::Line(*m, 3, 0)},
-                                     true)
-                         .release());
+  auto m = curvefix::LineLoop({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
   m->elements.Append(quadfix::MakeQuad(*m, 0, 1, 2, 3).release());
   return m;
 }

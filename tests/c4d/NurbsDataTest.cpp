@@ -85,8 +85,9 @@ class WideNObj : public NObj {
   }
 };
 
-// A parametric object whose core never has a model.
-constexpr std::int32_t kWideType = 1060430;
+// A parametric object whose core never has a model, under an id of our
+// range that no product object uses.
+constexpr std::int32_t kWideType = 1060434;
 class WideData : public cinema::NurbsData {
  public:
   static cinema::NodeData* Alloc() { return cinema::HostNew<WideData>(); }

@@ -33,6 +33,7 @@
 #include "objects/Controls.h"
 #include "options/Opt.h"
 #include "scene/BScene.h"
+#include "support/PlacedObjects.h"
 #include "support/LineModels.h"
 #include "support/ToolStandIns.h"
 #include "system/SysIO.h"
@@ -44,14 +45,6 @@ using c4dplug::TestToolData;
 using cinema::C4dScene;
 
 constexpr std::int32_t kToolId = 1039700;
-
-// The host frees plug-in objects it owns; a test frees what it placed.
-template <class T>
-void FreePlaced(T* object) {
-  if (object == nullptr) return;
-  object->~T();
-  maxon::HostFree(object);
-}
 
 struct Counted {
   explicit Counted(int v) : value(v) {}

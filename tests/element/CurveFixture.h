@@ -84,6 +84,17 @@ inline std::unique_ptr<NurbsCurve> Curve(Nurbs& m, std::initializer_list<Seg*> s
   return std::make_unique<NurbsCurve>(&m, list, closed);
 }
 
+// A model of the corners with one closed curve of lines through them in
+// their order.
+inline std::unique_ptr<Nurbs> LineLoop(std::initializer_list<V3> corners) {
+  auto m = Model(corners);
+  Container<Seg> list;
+  const std::int32_t n = static_cast<std::int32_t>(corners.size());
+  for (std::int32_t i = 0; i < n; ++i) list.Append(Line(*m, i, (i + 1) % n));
+  m->elements.Append(new NurbsCurve(m.get(), list, true));
+  return m;
+}
+
 // Open: line 0-1, cubic 1-2-3-4, line 4-5.
 inline std::unique_ptr<NurbsCurve> OpenChain(Nurbs& m) {
   return Curve(m, {Line(m, 0, 1), Cubic(m, 1, 2, 3, 4), Line(m, 4, 5)}, false);

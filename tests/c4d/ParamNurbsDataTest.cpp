@@ -1,0 +1,230 @@
+// The eight parametric object plug-ins in process, one table over them:
+// the output geometry by CurSur, rebuilds only after a change, the cache
+// serials their allocation takes, drawing without a refresh and the
+// allocation refused by the host.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "c4d/C4dTestHost.h"
+#include "c4d/EditNurbsData.h"
+#include "c4d/ParamNurbsData.h"
+#include "cinema/Document.h"
+#include "cinema/HostIds.h"
+#include "cinema/HostObject.h"
+#include "cinema/ObjectAllocation.h"
+#include "cinema/View.h"
+#include "element/CurveFixture.h"
+#include "element/QuadFixture.h"
+#include "headless/Host.h"
+#include "model/NurbsCache.h"
+#include "objects/NObj.h"
+#include "options/Opt.h"
+#include "support/PlacedObjects.h"
+#include "support/StairsOutlines.h"
+
+namespace {
+
+using cinema::HostObject;
+using cinema::NurbsData;
+
+// Where an object goes: under a closed 400 x 300 outline in the xz plane,
+// under walls on that outline, under a quad surface on it, or under a
+// stairs outline whose edges carry their levels.
+enum class Place { kOutline, kWalls, kQuad, kStairsOutline };
+
+struct Kind {
+  const char* name;
+  std::int32_t id;
+  cinema::NodeData* (*alloc)();
+  Place place;
+  // Cache serials the allocation takes; 0: not pinned.
+  std::int32_t serials;
+};
+
+const Kind kKinds[] = {
+    {"Flat Patch", 1061133, &cinema::FlatPatchNurbsData::Alloc, Place::kOutline, 2},
+    {"Profile", 1059950, &cinema::ProfileNurbsData::Alloc, Place::kOutline, 3},
+    {"Engraver", 1059951, &cinema::ExtrudeNurbsData::Alloc, Place::kQuad, 3},
+    {"Floor", 1060426, &cinema::FloorNurbsData::Alloc, Place::kOutline, 2},
+    {"Walls", 1060424, &cinema::WallsNurbsData::Alloc, Place::kOutline, 3},
+    {"Windows", 1060425, &cinema::WindowsNurbsData::Alloc, Place::kWalls, 0},
+    {"Roof", 1060427, &cinema::RoofNurbsData::Alloc, Place::kOutline, 3},
+    {"Stairs", 1060430, &cinema::StairsNurbsData::Alloc, Place::kStairsOutline, 0},
+};
+
+class ParamObjects : public ::testing::Test {
+ protected:
+  ~ParamObjects() override { OptHolder().Clear(); }
+
+  HostObject* Add(std::int32_t type, HostObject* parent) {
+    HostObject* o = cinema::AllocObject(type);
+    EXPECT_NE(o, nullptr);
+    EXPECT_TRUE(t.doc->InsertObject(o, parent, nullptr, false));
+    return o;
+  }
+  // A plain NURBS object holding model (owned) and, when given, its
+  // parameter tags.
+  HostObject* Plain(Nurbs* model, CacheParam* param = nullptr) {
+    HostObject* p = Add(cinema::kPlainNurbsType, nullptr);
+    auto* d = dynamic_cast<cinema::EditNurbsData*>(p->GetNodeData());
+    NurbsCache& c = d->core.cache;
+    c.SetModel(model, c.changeCounter + 1, nullptr, nullptr, nullptr, 0, nullptr);
+    if (param != nullptr) {
+      c.params.Append(param);
+      ++c.paramCounter;
+    }
+    d->WriteCache(p);
+    return p;
+  }
+  HostObject* Outline() {
+    return Plain(
+        curvefix::LineLoop({{0, 0, 0}, {400, 0, 0}, {400, 0, 300}, {0, 0, 300}}).release());
+  }
+  HostObject* Parent(Place place) {
+    switch (place) {
+      case Place::kOutline:
+        return Outline();
+      case Place::kWalls: {
+        // Built, so that the windows find its model.
+        HostObject* walls = Add(1060424, Outline());
+        Request(walls);
+        return walls;
+      }
+      case Place::kQuad: {
+        auto m = curvefix::Model({{0, 0, 0}, {400, 0, 0}, {400, 0, 300}, {0, 0, 300}});
+        m->elements.Append(quadfix::MakeQuad(*m, 0, 1, 2, 3).release());
+        return Plain(m.release());
+      }
+      case Place::kStairsOutline: {
+        stairsol::Built b = stairsol::Build({stairsol::Flight(0, 0, 200, 270, 0, 2)}, 1);
+        return Plain(b.model.release(), b.param.release());
+      }
+    }
+    return nullptr;
+  }
+  HostObject* New(const Kind& kind) { return Add(kind.id, Parent(kind.place)); }
+
+  // The object's geometry as the host asks for it, freed again: whether
+  // the polygon and the contour requests gave an object.
+  struct Output {
+    bool polygons = false;
+    bool contour = false;
+  };
+  Output Request(HostObject* object) {
+    NurbsData* data = NurbsData::Of(object);
+    Output out;
+    if (HostObject* g = data->GetVirtualObjects(object, nullptr)) {
+      out.polygons = true;
+      cinema::FreeObject(g);
+    }
+    if (HostObject* c = data->GetContour(object, t.doc, 0, nullptr)) {
+      out.contour = true;
+      cinema::FreeObject(c);
+    }
+    return out;
+  }
+  static bool HasCurve(HostObject* object) {
+    const Nurbs* model = Core(object).cache.model.Get();
+    if (model == nullptr) return false;
+    for (const Element* e : model->elements)
+      if (e != nullptr && (e->GetKindBit() & kSurfaceKindBits) == 0) return true;
+    return false;
+  }
+  static NObj& Core(HostObject* object) { return *NurbsData::Of(object)->EditNObj(); }
+  static std::int32_t Counter(HostObject* object) { return Core(object).cache.changeCounter; }
+  c4dtest::TestHost t{&c4dtest::ProductStart};
+};
+
+TEST_F(ParamObjects, TheOutputGeometryFollowsCurSur) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    HostObject* object = New(kind);
+    ASSERT_NE(NurbsData::Of(object), nullptr);
+    Output surfaces = Request(object);
+    EXPECT_TRUE(surfaces.polygons);
+    EXPECT_FALSE(surfaces.contour);
+    Core(object).SetInt(NObj::kCurSur, 0);
+    Output curves = Request(object);
+    EXPECT_FALSE(curves.polygons);
+    // The curves of the model, where it has any, as a spline.
+    EXPECT_EQ(curves.contour, HasCurve(object));
+  }
+}
+
+TEST_F(ParamObjects, OnlyAChangeRebuildsAndDrawingShowsTheLastBuild) {
+  cinema::View* view = t.host.AddView(t.doc, "V", cinema::kProjectionFront);
+  ASSERT_NE(view, nullptr);
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    HostObject* object = New(kind);
+    NurbsData* data = NurbsData::Of(object);
+    // Before its first refresh an object has no output.
+    EXPECT_EQ(Core(object).cache.model.Get(), nullptr);
+    ASSERT_TRUE(Request(object).polygons);
+    const std::int32_t built = Counter(object);
+    HostObject* cached = data->polygonCache;
+    ASSERT_NE(cached, nullptr);
+
+    // Unchanged: a clone of the same cached object, no conversion.
+    HostObject* clone = data->GetVirtualObjects(object, nullptr);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, cached);
+    EXPECT_EQ(data->polygonCache, cached);
+    EXPECT_EQ(Counter(object), built);
+    cinema::FreeObject(clone);
+
+    // An option change: a draw still shows the last build, the next
+    // request rebuilds.
+    Core(object).SetInt(NObj::kNurbsDiv, Core(object).GetInt(NObj::kNurbsDiv) + 3);
+    data->Draw(object, cinema::kDrawPassObject, view, nullptr);
+    EXPECT_EQ(Counter(object), built);
+    EXPECT_EQ(data->polygonCache, cached);
+    EXPECT_TRUE(Request(object).polygons);
+    EXPECT_GT(Counter(object), built);
+    EXPECT_NE(data->polygonCache, cached);
+  }
+}
+
+TEST_F(ParamObjects, AllocationTakesTheCacheSerialsInOrderOrNothing) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const std::int32_t before = nurbsCacheSerial.load();
+    cinema::NodeData* made = kind.alloc();
+    auto* data = dynamic_cast<NurbsData*>(made);
+    ASSERT_NE(data, nullptr);
+    // The embedded object's own cache comes first.
+    EXPECT_EQ(data->GetNObj()->cache.serial, before);
+    if (kind.serials != 0) EXPECT_EQ(nurbsCacheSerial.load() - before, kind.serials);
+    EXPECT_EQ(data->polygonCache, nullptr);
+    EXPECT_EQ(data->splineCache, nullptr);
+    EXPECT_EQ(data->polygonStamp, 0);
+    EXPECT_EQ(data->splineStamp, 0);
+    EXPECT_EQ(data->splineDetail, 0);
+    FreePlaced(made);
+
+    // The host refuses the memory: null, and no object is built.
+    const std::int32_t refused = nurbsCacheSerial.load();
+    t.host.FailAllocAfter(0);
+    EXPECT_EQ(kind.alloc(), nullptr);
+    EXPECT_EQ(nurbsCacheSerial.load(), refused);
+  }
+}
+
+// Objects that follow their parent's frame write it only when it moved,
+// so the host's evaluation of a floor with walls under it settles.
+TEST_F(ParamObjects, AFollowedParentLetsTheEvaluationSettle) {
+  HostObject* floor = Add(1060426, Outline());
+  HostObject* walls = Add(1060424, floor);
+  t.host.MarkChange();
+  ASSERT_TRUE(t.host.Evaluate());
+  ASSERT_NE(walls->GetCache(nullptr), nullptr);
+  const std::uint32_t moved = walls->GetDirty(cinema::kDirtyData);
+  t.host.MarkChange();
+  EXPECT_TRUE(t.host.Evaluate());
+  EXPECT_EQ(walls->GetDirty(cinema::kDirtyData), moved);
+}
+
+}  // namespace
