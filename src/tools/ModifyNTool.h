@@ -147,6 +147,9 @@ class ModifyNTool : public NTool {
   // The cloning condition: "CloneBool", else Ctrl of the scene's current
   // event; off without a scene.
   bool IsCloning() const;
+  // "CloneCount" within the panel's limits, 1 to kMaxCloneCount: the store
+  // (and the option tree it reads) may hold any integer.
+  std::int32_t CloneCountSetting() const;
   // "Modify" members; 0 (1 for the count) without the block.
   std::int32_t ModifyInt(std::int32_t member) const;
   // The tool's "Modify" block; null without one. The edit form marks the
