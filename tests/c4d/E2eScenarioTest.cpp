@@ -246,6 +246,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "move_snap.scn", scenarios / "move_snap.out", "", {}, 0, 0},
       {scenarios, "move_clone.scn", scenarios / "move_clone.out", "", {}, 0, 0},
       {scenarios, "move_clone_ngon.scn", scenarios / "move_clone_ngon.out", "", {}, 0, 0},
+      {scenarios, "move_clone_ctrl.scn", scenarios / "move_clone_ctrl.out", "", {}, 0, 0},
       {scenarios, "drag_touch.scn", scenarios / "drag_touch.out", "", {}, 0, 0},
       {scenarios, "drag_undo.scn", scenarios / "drag_undo.out", "", {}, 0, 0},
       {scenarios, "drag_spline.scn", scenarios / "drag_spline.out", "", {}, 0, 0},
