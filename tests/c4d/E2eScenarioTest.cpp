@@ -258,6 +258,11 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {1, 0, -1}, {0, 0, -1}, {2, 0, 0}, {2, 0, -1},
         {2, 0, 1}},
        4, 0},
+      // Point copies stay as points of no polygon: (1, 0, 1) turned to
+      // (0, 0, 0), (1, 0, -1) and (2, 0, 0); the pivot's copies stay on it.
+      {scenarios, "rotate_points.scn", scenarios / "rotate_points.out", "rotate_points.obj",
+       {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {1, 0, -1}, {2, 0, 0}},
+       1, 0},
       {scenarios, "rotate_object.scn", scenarios / "rotate_object.out", "rotate_object.obj",
        {{2, 0, -2}, {2, 0, -1}, {1, 0, -1}, {1, 0, -2}}, 1, 0},
       // The scale tool: 2.5 times along x from the base; nothing for a tip on
