@@ -213,10 +213,14 @@ void ModifyNTool::Deactivate() {
 }
 
 bool ModifyNTool::NeedsRebuild() const {
-  if (GetBScene() == nullptr) return false;
+  const Wraps* list = targets.Get();
+  return GetBScene() != nullptr && list != nullptr && !list->IsUpToDate();
+}
+
+bool ModifyNTool::SnapshotsStale() const {
+  if (NeedsRebuild()) return true;
   Wraps* list = targets.Get();
-  if (list == nullptr) return false;
-  if (!list->IsUpToDate()) return true;
+  if (GetBScene() == nullptr || list == nullptr) return false;
   const std::int32_t n = static_cast<std::int32_t>(notedCounts.size());
   for (std::int32_t i = 0; i < list->Count() && i < n; ++i) {
     WrapLink link;

@@ -250,6 +250,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "drag_touch.scn", scenarios / "drag_touch.out", "", {}, 0, 0},
       {scenarios, "drag_undo.scn", scenarios / "drag_undo.out", "", {}, 0, 0},
       {scenarios, "drag_spline.scn", scenarios / "drag_spline.out", "", {}, 0, 0},
+      {scenarios, "drag_undo_change.scn", scenarios / "drag_undo_change.out", "", {}, 0, 0},
       {scenarios, "move_objects.scn", scenarios / "move_objects.out", "", {}, 0, 0},
       // The rotate tool: a quarter turn about (1, 0, 0) takes world x to z.
       {scenarios, "rotate.scn", scenarios / "rotate.out", "rotate.obj",

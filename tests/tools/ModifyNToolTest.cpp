@@ -168,11 +168,12 @@ TEST(ModifyNToolTest, NeedsRebuildFollowsTheSelection) {
   EXPECT_FALSE(r.tool.NeedsRebuild());
   r.scene.selected.clear();
   EXPECT_TRUE(r.tool.NeedsRebuild());
+  EXPECT_TRUE(r.tool.SnapshotsStale());
   r.scene.selected.push_back(&a);
   EXPECT_FALSE(r.tool.NeedsRebuild());
 }
 
-TEST(ModifyNToolTest, NeedsRebuildWhenATargetChangedOutsideTheTool) {
+TEST(ModifyNToolTest, SnapshotsGoStaleWhenATargetChangedOutsideTheTool) {
   struct Case {
     const char* what;
     std::int32_t mode;
@@ -184,18 +185,20 @@ TEST(ModifyNToolTest, NeedsRebuildWhenATargetChangedOutsideTheTool) {
     r.Start(c.mode);
     // The tool's own writes leave its snapshots valid.
     r.Gesture({1, 0, 0});
-    EXPECT_FALSE(r.tool.NeedsRebuild());
+    EXPECT_FALSE(r.tool.SnapshotsStale());
     // As an undo does: the document takes back what the tool wrote.
     if (c.mode == kObjects) {
       a.SetCSys(CSys<double>(), false);
     } else {
       ++a.nobj->cache.changeCounter;
     }
-    EXPECT_TRUE(r.tool.NeedsRebuild());
+    EXPECT_TRUE(r.tool.SnapshotsStale());
+    // The selection still matches: no reason to leave the tool.
+    EXPECT_FALSE(r.tool.NeedsRebuild());
     // Set up anew, the tool starts from the document as it is.
     r.tool.Deactivate();
     r.Start(c.mode);
-    EXPECT_FALSE(r.tool.NeedsRebuild());
+    EXPECT_FALSE(r.tool.SnapshotsStale());
   }
 }
 
