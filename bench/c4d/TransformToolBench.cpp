@@ -71,6 +71,18 @@ cinema::HostObject* AddPlain(cinema::Document* doc, Nurbs* model) {
   return object;
 }
 
+// The document's front view (every document has one), sized and zoomed,
+// made the active view.
+cinema::View* FrontView(cinema::Document* doc) {
+  headless::Host& host = BenchHost();
+  cinema::View* view = host.FindView(doc, "Front");
+  if (view == nullptr) view = host.AddView(doc, "Front", cinema::kProjectionFront);
+  host.SetActiveView(doc, view);
+  host.SetViewSize(view, 800, 600);
+  host.SetViewScale(view, 50, 0);
+  return view;
+}
+
 struct DragDoc {
   cinema::Document* doc = nullptr;
   cinema::View* view = nullptr;
@@ -84,10 +96,7 @@ DragDoc PrepareDrag(bool polygon, bool oneQuad) {
   headless::Host& host = BenchHost();
   DragDoc g;
   g.doc = host.NewDocument(std::string("drag ") + (polygon ? "p" : "n") + (oneQuad ? "a" : "c"));
-  g.view = host.AddView(g.doc, "Front", cinema::kProjectionFront);
-  host.SetActiveView(g.doc, g.view);
-  host.SetViewSize(g.view, 800, 600);
-  host.SetViewScale(g.view, 50, 0);
+  g.view = FrontView(g.doc);
   if (polygon) {
     cinema::PolygonHostObject* grid = hostmesh::QuadGrid(kSide, kSide, 0);
     g.object = grid;
@@ -201,10 +210,7 @@ DragDoc PrepareClones() {
   headless::Host& host = BenchHost();
   DragDoc g;
   g.doc = host.NewDocument("clones");
-  g.view = host.AddView(g.doc, "Front", cinema::kProjectionFront);
-  host.SetActiveView(g.doc, g.view);
-  host.SetViewSize(g.view, 800, 600);
-  host.SetViewScale(g.view, 50, 0);
+  g.view = FrontView(g.doc);
   for (int i = 0; i < kCloneTargets; ++i) {
     cinema::HostObject* o = AddPlain(g.doc, quadgrids::Grid(1, 1).model.release());
     g.doc->SetActiveObject(o, i == 0 ? cinema::kSelectOnly : cinema::kSelectAdd);

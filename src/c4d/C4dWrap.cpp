@@ -417,8 +417,17 @@ void C4dWrap::SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) {
   if (undo && scene != nullptr) scene->UndoFullChange(*this);
   if (model != nullptr) {
     NurbsCache::NumberAsLoaded(*model);
-    if (PolygonHostObject* polygons = object->ToPolygon())
-      NurbsToPolygonObject(*model, 4, polygons);
+    if (PolygonHostObject* polygons = object->ToPolygon()) {
+      // Points of no element (copied points) stay as points of no polygon;
+      // the triangulation alone would drop them.
+      model->BuildPointTopology();
+      DynamicArray<Vec3<double>> loose;
+      for (std::int32_t i = 0; i < model->points.GetCount(); ++i) {
+        const Pnt<double>& p = model->points.points[i];
+        if (p.topoCount <= 0) loose.Add({p.x, p.y, p.z});
+      }
+      NurbsToPolygonObject(*model, 4, polygons, nullptr, &loose);
+    }
     C4dNurbs::WritePointSelection(nullptr, object);
     C4dNurbs::WriteEdgeSelection(nullptr, object, GetFocusNurbs());
     C4dNurbs::WritePolygonSelection(nullptr, object);

@@ -1,6 +1,7 @@
 #include "c4d/NurbsToHost.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/SMBuff.h"
@@ -129,7 +130,8 @@ void MapMaterials(const Nurbs& from, const Nurbs& to, DynamicArray<std::int32_t>
 
 PolygonHostObject* NurbsToPolygonObject(const Nurbs& model, std::int32_t detail,
                                         PolygonHostObject* target,
-                                        DynamicArray<std::int32_t>* materials) {
+                                        DynamicArray<std::int32_t>* materials,
+                                        const DynamicArray<Vec3<double>>* loose) {
   if (materials != nullptr) materials->Clear();
   FreezeOpt options;
   options.SetMode(1);
@@ -144,9 +146,11 @@ PolygonHostObject* NurbsToPolygonObject(const Nurbs& model, std::int32_t detail,
   triple.ProcessObj(freeze.GetResultStage());
   triple.Rebuild();
 
-  const std::int32_t points = triple.points.GetCount();
+  const std::int32_t meshPoints = triple.points.GetCount();
+  const std::int32_t extra = loose != nullptr ? loose->GetCount() : 0;
   const std::int32_t count = triple.elements.GetCount();
-  if (count == 0) return nullptr;
+  if (count == 0 || std::int64_t{meshPoints} + extra > INT32_MAX) return nullptr;
+  const std::int32_t points = meshPoints + extra;
   PolygonHostObject* object = target;
   if (object == nullptr) {
     object = AllocPolygonObject(points, count);
@@ -160,9 +164,13 @@ PolygonHostObject* NurbsToPolygonObject(const Nurbs& model, std::int32_t detail,
     FreeNew(object, target);
     return nullptr;
   }
-  for (std::int32_t i = 0; i < points; ++i) {
+  for (std::int32_t i = 0; i < meshPoints; ++i) {
     const Pnt<double>& p = triple.points.points[i];
     pts[i] = {p.x, p.y, p.z};
+  }
+  for (std::int32_t i = 0; i < extra; ++i) {
+    const Vec3<double>& p = (*loose)[i];
+    pts[meshPoints + i] = {p.x, p.y, p.z};
   }
   DynamicArray<std::int32_t> names;
   if (materials != nullptr) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/DynamicArray.h"
+#include "base/Vec3.h"
 
 class Nurbs;
 
@@ -21,10 +22,12 @@ class SplineHostObject;
 // host refuses something; a new object is then freed, and a target whose
 // resize was refused keeps its content. With materials, per written
 // polygon the index in model's material names of its element's material
-// (by name; -1 none).
+// (by name; -1 none). Loose points, when given, follow the polygons'
+// points as points of no polygon.
 PolygonHostObject* NurbsToPolygonObject(const Nurbs& model, std::int32_t detail,
                                         PolygonHostObject* target,
-                                        DynamicArray<std::int32_t>* materials = nullptr);
+                                        DynamicArray<std::int32_t>* materials = nullptr,
+                                        const DynamicArray<Vec3<double>>* loose = nullptr);
 
 // A new linear spline of the model's curves sampled at detail per span
 // (at least 1), one open segment per curve (a closed curve repeats its

@@ -21,6 +21,7 @@
 #include "options/Opt.h"
 #include "scene/MapKeyToCommand.h"
 #include "system/SysIO.h"
+#include "tools/ModifyNTool.h"
 
 namespace cinema {
 
@@ -176,8 +177,11 @@ bool NurbsToolData::MouseInput(Document* document, ParamSet&, View* view, ViewWi
   OpenStep(*scene, kMouseDown, nullptr);
   // A transform tool whose snapshots a change it did not make (undo, redo)
   // left stale is set up anew, so the gesture starts from the document.
-  if (scene->focus.GetActiveChoice() == &tool &&
-      ClassRegistry::IsKindOf(tool.ClassId(), kModifyNToolId) && tool.NeedsRebuild()) {
+  const auto* transform = ClassRegistry::IsKindOf(tool.ClassId(), kModifyNToolId)
+                              ? dynamic_cast<const ModifyNTool*>(&tool)
+                              : nullptr;
+  if (scene->focus.GetActiveChoice() == &tool && transform != nullptr &&
+      transform->SnapshotsStale()) {
     scene->focus.ReleaseChoice();
     scene->Refresh();
     scene->focus.SetChoice(&tool);

@@ -185,10 +185,13 @@ void CsTool::ShowOriginHandle(bool shown) {
   if (OriginHnd* h = originHandle.Get()) h->visible = shown ? 1 : 0;
 }
 
-ButGroup<double>& CsTool::ButtonRow() {
+ButGroup<double>& RowGroupOf(BarButtons& buttons) {
   ButGroup<double>* row = buttons.groupLinks[BarButtons::kRowGroup].Get();
-  if (row == nullptr) row = buttons.AddGroup(ToolButtonsLink());
-  return *row;
+  return row != nullptr ? *row : *buttons.AddGroup(ToolButtonsLink());
+}
+
+ButGroup<double>& CsTool::ButtonRow() {
+  return RowGroupOf(buttons);
 }
 
 void CsTool::AddFixButton(Tag& tag) {

@@ -23,6 +23,10 @@ class BEvent;
 class BScene;
 class BUcs;
 
+// A button set's row group, made bound to the option store's "ToolButtons"
+// when missing (unbound before start-up made a store).
+ButGroup<double>& RowGroupOf(BarButtons& buttons);
+
 class CsTool : public BTool {
   CELL_CLASS_NAMED(CsTool, "CsTool", BTool::kClassId)
   // By id the registry makes a plain structured cell: the entry serves the

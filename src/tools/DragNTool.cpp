@@ -6,57 +6,24 @@
 #include "objects/Controls.h"
 #include "objects/NObj.h"
 #include "options/ModifyOpt.h"
-#include "options/Opt.h"
 #include "scene/BScene.h"
 #include "scene/ButKinds.h"
 #include "tools/CreateOptGroups.h"
+#include "tools/CsTool.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/ModifyToolOptions.h"
 #include "tools/MoveNurbs.h"
 
-DragNTool::DragNTool() {
-  BuildMembers();
+DragNTool::DragNTool() : ModifySubToolNTool("Tool") {
   DragTool<double>* drag = SubTool();
   ModifyOpt* opt = EditModifyOpt();
   Tag* touch = opt != nullptr ? opt->MemberTag(ModifyOpt::kDragTouch) : nullptr;
   if (drag == nullptr || touch == nullptr) return;
-  BarButtons& buttons = drag->buttons;
-  ButGroup<double>* row = buttons.groupLinks[BarButtons::kRowGroup].Get();
-  if (row == nullptr) {
-    Tag* visibility = StoreTag(Opt::kToolButtons);
-    row = buttons.AddGroup(visibility != nullptr ? TagLink(*visibility->GetMaster()) : TagLink());
-  }
-  if (row == nullptr) return;
   auto* b = new BoolBut<double>("Touch Sel", 0, 0);
   b->SetCellSize(2, 1);
   b->option = BTagLink(*touch->GetMaster());
-  row->AddButton(b);
-  AddCloneButtons(*this, buttons);
-}
-
-void DragNTool::BuildMembers() {
-  if (GetMemberCount() == 0) ModifyNTool::BuildMembers();
-  if (GetMemberCount() == kToolMember) AddMember(toolTag, "Tool", new DragTool<double>);
-}
-
-void DragNTool::ResetDefaults() {
-  if (DragTool<double>* drag = SubTool()) drag->ResetDefaults();
-  ModifyNTool::ResetDefaults();
-}
-
-DragTool<double>* DragNTool::SubTool() const {
-  return toolTag != nullptr
-             ? KindCast<DragTool<double>>(toolTag->GetValue(), DragTool<double>::kClassId)
-             : nullptr;
-}
-
-const Tool<double>* DragNTool::GetTool() const {
-  return SubTool();
-}
-
-Tool<double>* DragNTool::GetToolForEdit() {
-  // Quiet: the choice asks for it on every draw and change step.
-  return SubTool();
+  RowGroupOf(drag->buttons).AddButton(b);
+  AddCloneButtons(*this, drag->buttons);
 }
 
 std::int32_t DragNTool::Activate() {

@@ -11,9 +11,9 @@
 
 #include "base/Vec3.h"
 #include "tools/DragTool.h"
-#include "tools/ModifyNTool.h"
+#include "tools/ModifySubToolNTool.h"
 
-class DragNTool : public ModifyNTool, public DragSelectionOwner {
+class DragNTool : public ModifySubToolNTool<DragTool<double>>, public DragSelectionOwner {
   CELL_CLASS_NAMED(DragNTool, "DragNTool", ModifyNTool::kClassId)
   static Cell* New() { return new DragNTool; }
 
@@ -25,14 +25,9 @@ class DragNTool : public ModifyNTool, public DragSelectionOwner {
   // the drag tool's button row.
   DragNTool();
 
-  // No member: "Modify", then "Tool"; one member: "Tool".
-  void BuildMembers() override;
-  // The drag tool, then the "Modify" block.
-  void ResetDefaults() override;
   // The drag tool's plane link on the scene's working plane, then the
   // base's activation.
   std::int32_t Activate() override;
-  bool HasTool() const override { return true; }
   // In object mode a press selects the objects the handle touched (a
   // plug-in child with "ParentFix" set gives way to its parent) and takes
   // them as the new targets; then the choice's routing.
@@ -41,9 +36,9 @@ class DragNTool : public ModifyNTool, public DragSelectionOwner {
   bool GetEnabling(std::int32_t id) const override;
   bool GetParameter(Controls& controls, std::int32_t id) override;
   bool SetParameter(Controls& controls, std::int32_t id) override;
+  // The drag handle is nothing drawn: every key goes to the base.
+  std::int32_t KeyCommand(std::int32_t key) override { return ModifyNTool::KeyCommand(key); }
   const char* GetDisplayName() const override { return "Drag"; }
-  const Tool<double>* GetTool() const override;
-  Tool<double>* GetToolForEdit() override;
 
   // The snapshot frame moved by the displacement from the pressed pick
   // (when it lies on target i, or on a child fixed to it; another target
@@ -59,12 +54,8 @@ class DragNTool : public ModifyNTool, public DragSelectionOwner {
   // (the targets' flag byte); the drag handle then collects nothing.
   bool HoldsSelection(std::int32_t editMode) const override;
 
-  // Member 1's drag tool; null without one.
-  DragTool<double>* SubTool() const;
   // The handle's position minus its start; false without a handle.
   bool DragVector(Vec3<double>& d) const;
-
-  Tag* toolTag = nullptr;
 
  private:
   // Selects the objects the handle touched at the press, the first alone;

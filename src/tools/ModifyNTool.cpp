@@ -1,5 +1,8 @@
 #include "tools/ModifyNTool.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "cell/BoolCell.h"
 #include "cell/ClassRegistry.h"
 #include "cell/DArElemICell.h"
@@ -19,6 +22,7 @@
 #include "scene/BScene.h"
 #include "scene/ButKinds.h"
 #include "tools/CloneBut.h"
+#include "tools/CsTool.h"
 #include "tools/ModifyNTool_IsClone.h"
 #include "tools/ModifyNurbs.h"
 #include "tools/MoveNurbs.h"
@@ -56,6 +60,25 @@ bool SelectionEmpty(const Cell& selection, std::int32_t mode) {
     default:
       return static_cast<const DArElemICell&>(selection).array.GetCount() == 0;
   }
+}
+
+// A plain object that takes a model (a clone set, or its snapshot back)
+// loses its selections; the snapshot's still name the same items, since a
+// clone set only appends, so they go back in. A host object's conversion
+// may renumber its points: it keeps what the binding writes.
+void GiveSelectionsBack(Wrap<double>& target, NurbsCache& snapshot) {
+  if (target.kind != Wrap<double>::kPlainNurbs) return;
+  const std::pair<Cell*, std::int32_t> kept[] = {{&snapshot.pointSelection, kPointMode},
+                                                 {&snapshot.edgeSelection, kEdgeMode},
+                                                 {&snapshot.elementSelection, kElementMode}};
+  for (const auto& [sel, mode] : kept)
+    if (!SelectionEmpty(*sel, mode)) target.SetNurbs(nullptr, sel, nullptr, false);
+}
+
+// The target's snapshot model back, with the snapshot's selections.
+void Restore(Wrap<double>& target, NurbsCache& snapshot) {
+  target.RestoreFocusNurbs(true);
+  GiveSelectionsBack(target, snapshot);
 }
 
 // The frame f when there is one, else fallback; f is freed.
@@ -118,6 +141,10 @@ std::int32_t ModifyNTool::ModifyInt(std::int32_t member) const {
     return b != nullptr && b->value ? 1 : 0;
   }
   return opt->IntValue(member);
+}
+
+std::int32_t ModifyNTool::CloneCountSetting() const {
+  return std::clamp(ModifyInt(ModifyOpt::kCloneCount), 1, kMaxCloneCount);
 }
 
 bool ModifyNTool::IsCloning() const {
@@ -186,10 +213,14 @@ void ModifyNTool::Deactivate() {
 }
 
 bool ModifyNTool::NeedsRebuild() const {
-  if (GetBScene() == nullptr) return false;
+  const Wraps* list = targets.Get();
+  return GetBScene() != nullptr && list != nullptr && !list->IsUpToDate();
+}
+
+bool ModifyNTool::SnapshotsStale() const {
+  if (NeedsRebuild()) return true;
   Wraps* list = targets.Get();
-  if (list == nullptr) return false;
-  if (!list->IsUpToDate()) return true;
+  if (GetBScene() == nullptr || list == nullptr) return false;
   const std::int32_t n = static_cast<std::int32_t>(notedCounts.size());
   for (std::int32_t i = 0; i < list->Count() && i < n; ++i) {
     WrapLink link;
@@ -304,7 +335,7 @@ void ModifyNTool::RebuildTarget(std::int32_t i, BScene& scene, std::int32_t mode
     return;
   }
   if (mode != kElementMode && mode != kEdgeMode && mode != kPointMode) return;
-  const NurbsCache* cache = target.GetFocusCache();
+  NurbsCache* cache = target.GetFocusCache();
   Nurbs* model = target.GetFocusNurbs();
   if (cache == nullptr || model == nullptr) return;
   Nurbs::Update(*model, 1);
@@ -321,14 +352,15 @@ void ModifyNTool::RebuildTarget(std::int32_t i, BScene& scene, std::int32_t mode
     cell = ModeSelection(*cache, mode);
   }
   if (clone) {
-    if (Nurbs* m = BuildClones(*model, cell, frame, ModifyInt(ModifyOpt::kCloneCount))) {
+    if (Nurbs* m = BuildClones(*model, cell, frame, CloneCountSetting())) {
       target.SetNurbs(m, nullptr, nullptr, false);
+      GiveSelectionsBack(target, *cache);
       cloned = true;
       return;
     }
     // No clone set (a zero transform): the model shows its snapshot, with
     // the clones of an earlier rebuild gone, as a zero transform does.
-    if (modeAtStart != kNoClones) target.RestoreFocusNurbs(true);
+    if (modeAtStart != kNoClones) Restore(target, *cache);
     SObject<ModifyNurbs> still(new MoveNurbs(*model, cell, Vec3<double>{0, 0, 0}));
     still.Get()->Rebuild();
     target.SetPoints(still.Get()->Moves());
@@ -339,7 +371,7 @@ void ModifyNTool::RebuildTarget(std::int32_t i, BScene& scene, std::int32_t mode
   if (op == nullptr) return;
   results[i] = op;
   op->Rebuild();
-  if (modeAtStart != kNoClones) target.RestoreFocusNurbs(true);
+  if (modeAtStart != kNoClones) Restore(target, *cache);
   target.SetPoints(op->Moves());
   applied = true;
 }
@@ -368,7 +400,7 @@ void ModifyNTool::UpdateObjectClones(std::int32_t i, BScene& scene, bool clone) 
   Wrap<double>& target = *link.Get();
   CSys<double> frame0;
   if (!ActivationFrame(i, frame0)) frame0 = target.GetCSys();
-  const std::int32_t n = ModifyInt(ModifyOpt::kCloneCount);
+  const std::int32_t n = CloneCountSetting();
   const std::int32_t cloneMode = ModifyInt(ModifyOpt::kCloneMode);
   WrapLink parent;
   target.GetParentWrap(parent);
@@ -378,7 +410,7 @@ void ModifyNTool::UpdateObjectClones(std::int32_t i, BScene& scene, bool clone) 
     PlaceAt(target, TransformFrame(i, 0), frame0);
     return;
   }
-  DeleteClones(list, n > 0 ? n : 0, scene);
+  DeleteClones(list, n, scene);
   while (list.GetCount() < n) {
     WrapLink made;
     if (cloneMode == 0)
@@ -435,31 +467,26 @@ void ModifyNTool::AddCloneButtons(ModifyNTool& tool, BarButtons& buttons) {
   Tag* cloneMode = opt->MemberTag(ModifyOpt::kCloneMode);
   Tag* count = opt->MemberTag(ModifyOpt::kCloneCount);
   if (cloneBool == nullptr || cloneMode == nullptr || count == nullptr) return;
-  ButGroup<double>* row = buttons.groupLinks[BarButtons::kRowGroup].Get();
-  if (row == nullptr) {
-    Tag* visibility = StoreTag(Opt::kToolButtons);
-    row = buttons.AddGroup(visibility != nullptr ? TagLink(*visibility->GetMaster()) : TagLink());
-  }
-  if (row == nullptr) return;
+  ButGroup<double>& row = RowGroupOf(buttons);
   auto* toggle = new CloneBut<double>(tool, BTagLink(*cloneMode->GetMaster()), 0, 1);
   toggle->SetCellSize(2, 1);
   toggle->option = BTagLink(*cloneBool->GetMaster());
   // "Obj" and "Inst" show in object mode whether cloning is on or off.
   toggle->openRule = 0;
-  row->AddButton(toggle);
+  row.AddButton(toggle);
   for (std::int32_t v = 0; v < 2; ++v) {
     auto* b = new ChoiceBut<double>(v == 0 ? "Obj" : "Inst", v, 2, v);
     b->option = BTagLink(*cloneMode->GetMaster());
     b->visibleQuery = SSlave<Cell>(*tool.GetMaster());
     b->visibleClassId = Scene_IsObjSelMode::kClassId;
     b->parent = ButLink(*toggle->GetMaster());
-    row->AddButton(b);
+    row.AddButton(b);
   }
   auto* value =
       new ValueBut<double, int>("", *count, -1, 1, nullptr, nullptr, nullptr, 1, kMaxCloneCount);
   value->visibleQuery = SSlave<Cell>(*tool.GetMaster());
   value->visibleClassId = ModifyNTool_IsClone::kClassId;
-  row->AddButton(value);
+  row.AddButton(value);
 }
 
 void ModifyNTool::AddCloneOptions(const ModifyNTool&, Controls& c, std::int32_t parent) {
@@ -483,7 +510,7 @@ bool ModifyNTool::GetParameter(Controls& c, std::int32_t id) {
   if (id == kCloneBoolId)
     c.SetLong(id, ModifyInt(ModifyOpt::kCloneBool));
   else if (id == kCloneCountId)
-    c.SetLong(id, ModifyInt(ModifyOpt::kCloneCount));
+    c.SetLong(id, CloneCountSetting());
   else if (id == kCloneModeId)
     c.SetLong(id, ModifyInt(ModifyOpt::kCloneMode));
   else

@@ -94,10 +94,13 @@ class ModifyNTool : public NTool {
   // the last geometry, frames and clones), option tree saved, sub-tool
   // deactivated.
   void Deactivate() override;
-  // The targets no longer match the document's selection, or some target's
-  // model or frame is no longer what the tool last found or wrote (an undo
-  // or redo changed it): the snapshots are stale.
+  // The targets no longer match the document's selection.
   bool NeedsRebuild() const override;
+  // NeedsRebuild, or some target's model or frame is no longer what the
+  // tool last found or wrote (an undo or redo changed it): the snapshots
+  // are stale. The host plug-in sets the tool up anew at the next press;
+  // unlike a new selection, this is no reason to leave the tool.
+  bool SnapshotsStale() const;
   // The touched elements of the current results, then the sub-tool.
   void Draw(Vpt<double>& vpt, std::int32_t context) override;
   // 3015 while cloning; 3016 in object mode while cloning; else enabled.
@@ -147,6 +150,9 @@ class ModifyNTool : public NTool {
   // The cloning condition: "CloneBool", else Ctrl of the scene's current
   // event; off without a scene.
   bool IsCloning() const;
+  // "CloneCount" within the panel's limits, 1 to kMaxCloneCount: the store
+  // (and the option tree it reads) may hold any integer.
+  std::int32_t CloneCountSetting() const;
   // "Modify" members; 0 (1 for the count) without the block.
   std::int32_t ModifyInt(std::int32_t member) const;
   // The tool's "Modify" block; null without one. The edit form marks the

@@ -1,9 +1,10 @@
 #pragma once
-// What the transform tools that draw with a sub-tool of their own share:
-// the sub-tool as member 1 (named by the tool), quiet access to it, its
-// reset before the "Modify" block's, and the Delete key that drops what it
-// has drawn. Kinds keep the transform base's class identity chain: each
-// names ModifyNTool as its parent.
+// What the transform tools share around their interaction sub-tool: the
+// sub-tool as member 1 (named by the tool), quiet access to it, its reset
+// before the "Modify" block's, and the Delete key that drops what it has
+// drawn (the drag tool, which draws nothing, passes every key on). Kinds
+// keep the transform base's class identity chain: each names ModifyNTool
+// as its parent.
 #include <cstdint>
 
 #include "cell/Tag.h"

@@ -15,8 +15,7 @@
 #include "tools/MoveNurbs.h"
 #include "tools/VectorTool.h"
 
-MoveNTool::MoveNTool() {
-  BuildMembers();
+MoveNTool::MoveNTool() : ModifySubToolNTool("MoveTool") {
   VectorTool* vector = SubTool();
   ModifyOpt* opt = EditModifyOpt();
   Tag* show = opt != nullptr ? opt->MemberTag(ModifyOpt::kMoveShowDist) : nullptr;
@@ -25,30 +24,6 @@ MoveNTool::MoveNTool() {
   b->option = BTagLink(*show->GetMaster());
   vector->ToolButtonRow().AddButton(b);
   AddCloneButtons(*this, vector->buttons);
-}
-
-void MoveNTool::BuildMembers() {
-  if (GetMemberCount() == 0) ModifyNTool::BuildMembers();
-  if (GetMemberCount() == kToolMember) AddMember(toolTag, "MoveTool", new VectorTool);
-}
-
-void MoveNTool::ResetDefaults() {
-  if (VectorTool* vector = SubTool()) vector->ResetDefaults();
-  ModifyNTool::ResetDefaults();
-}
-
-VectorTool* MoveNTool::SubTool() const {
-  return toolTag != nullptr ? KindCast<VectorTool>(toolTag->GetValue(), VectorTool::kClassId)
-                            : nullptr;
-}
-
-const Tool<double>* MoveNTool::GetTool() const {
-  return SubTool();
-}
-
-Tool<double>* MoveNTool::GetToolForEdit() {
-  // Quiet: the choice asks for it on every draw and change step.
-  return SubTool();
 }
 
 bool MoveNTool::MoveVector(Vec3<double>& v) const {
@@ -93,16 +68,6 @@ void MoveNTool::Draw(Vpt<double>& vpt, std::int32_t context) {
   VectorTool* vector = SubTool();
   if (auto* view = dynamic_cast<Viewport*>(&vpt); view != nullptr && vector != nullptr)
     vector->DrawDims(*view, ModifyInt(ModifyOpt::kMoveShowDist) != 0);
-}
-
-std::int32_t MoveNTool::KeyCommand(std::int32_t key) {
-  VectorTool* vector = SubTool();
-  if (key == kDeleteKey && vector != nullptr && vector->HasContent()) {
-    // Cancels the vector; what was applied stays.
-    vector->Deactivate();
-    return 1;
-  }
-  return ModifyNTool::KeyCommand(key);
 }
 
 void MoveNTool::AddDescription(Controls& c) {

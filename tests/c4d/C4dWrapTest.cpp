@@ -521,6 +521,20 @@ TEST_F(C4dWrapTest, HostObjectsTakeSelectionsAndPointsButSplinesNoModel) {
   w->SetNurbs(cinema::C4dNurbs::FromObject(Quad(), nullptr, true), nullptr, nullptr, false);
   EXPECT_EQ(quad->GetPointSelection()->GetCount(), 0);
   EXPECT_EQ(quad->GetPointCount(), 4);
+  // Points of no element (copied points) follow the polygon's points as
+  // points of no polygon.
+  Nurbs* loose = cinema::C4dNurbs::FromObject(Quad(), nullptr, true);
+  loose->points.points.Add(Pnt<double>::New(5, 0, 0));
+  loose->points.points.Add(Pnt<double>::New(6, 0, 1));
+  w->SetNurbs(loose, nullptr, nullptr, false);
+  ASSERT_EQ(quad->GetPointCount(), 6);
+  EXPECT_EQ(quad->GetPolygonCount(), 1);
+  const maxon::HVec3 q4 = quad->GetPointsR()[4];
+  const maxon::HVec3 q5 = quad->GetPointsR()[5];
+  EXPECT_EQ((Vec3<double>{q4.x, q4.y, q4.z}), (Vec3<double>{5, 0, 0}));
+  EXPECT_EQ((Vec3<double>{q5.x, q5.y, q5.z}), (Vec3<double>{6, 0, 1}));
+  // The object reads them back as free points.
+  EXPECT_EQ(w->GetNurbsCache()->model.Get()->points.GetCount(), 6);
   // A spline writes nothing back (the model is freed: ASan).
   HostObject* spline = Insert(hostmesh::Spline(cinema::kSplineLinear, {{0, 0, 0}, {1, 0, 0}}));
   C4dWrap* ws = Wrap(spline);

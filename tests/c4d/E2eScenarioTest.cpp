@@ -246,8 +246,11 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
       {scenarios, "move_snap.scn", scenarios / "move_snap.out", "", {}, 0, 0},
       {scenarios, "move_clone.scn", scenarios / "move_clone.out", "", {}, 0, 0},
       {scenarios, "move_clone_ngon.scn", scenarios / "move_clone_ngon.out", "", {}, 0, 0},
+      {scenarios, "move_clone_ctrl.scn", scenarios / "move_clone_ctrl.out", "", {}, 0, 0},
       {scenarios, "drag_touch.scn", scenarios / "drag_touch.out", "", {}, 0, 0},
       {scenarios, "drag_undo.scn", scenarios / "drag_undo.out", "", {}, 0, 0},
+      {scenarios, "drag_spline.scn", scenarios / "drag_spline.out", "", {}, 0, 0},
+      {scenarios, "drag_undo_change.scn", scenarios / "drag_undo_change.out", "", {}, 0, 0},
       {scenarios, "move_objects.scn", scenarios / "move_objects.out", "", {}, 0, 0},
       // The rotate tool: a quarter turn about (1, 0, 0) takes world x to z.
       {scenarios, "rotate.scn", scenarios / "rotate.out", "rotate.obj",
@@ -256,6 +259,11 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {1, 0, -1}, {0, 0, -1}, {2, 0, 0}, {2, 0, -1},
         {2, 0, 1}},
        4, 0},
+      // Point copies stay as points of no polygon: (1, 0, 1) turned to
+      // (0, 0, 0), (1, 0, -1) and (2, 0, 0); the pivot's copies stay on it.
+      {scenarios, "rotate_points.scn", scenarios / "rotate_points.out", "rotate_points.obj",
+       {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {1, 0, -1}, {2, 0, 0}},
+       1, 0},
       {scenarios, "rotate_object.scn", scenarios / "rotate_object.out", "rotate_object.obj",
        {{2, 0, -2}, {2, 0, -1}, {1, 0, -1}, {1, 0, -2}}, 1, 0},
       // The scale tool: 2.5 times along x from the base; nothing for a tip on

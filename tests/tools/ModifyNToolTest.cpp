@@ -168,11 +168,12 @@ TEST(ModifyNToolTest, NeedsRebuildFollowsTheSelection) {
   EXPECT_FALSE(r.tool.NeedsRebuild());
   r.scene.selected.clear();
   EXPECT_TRUE(r.tool.NeedsRebuild());
+  EXPECT_TRUE(r.tool.SnapshotsStale());
   r.scene.selected.push_back(&a);
   EXPECT_FALSE(r.tool.NeedsRebuild());
 }
 
-TEST(ModifyNToolTest, NeedsRebuildWhenATargetChangedOutsideTheTool) {
+TEST(ModifyNToolTest, SnapshotsGoStaleWhenATargetChangedOutsideTheTool) {
   struct Case {
     const char* what;
     std::int32_t mode;
@@ -184,18 +185,20 @@ TEST(ModifyNToolTest, NeedsRebuildWhenATargetChangedOutsideTheTool) {
     r.Start(c.mode);
     // The tool's own writes leave its snapshots valid.
     r.Gesture({1, 0, 0});
-    EXPECT_FALSE(r.tool.NeedsRebuild());
+    EXPECT_FALSE(r.tool.SnapshotsStale());
     // As an undo does: the document takes back what the tool wrote.
     if (c.mode == kObjects) {
       a.SetCSys(CSys<double>(), false);
     } else {
       ++a.nobj->cache.changeCounter;
     }
-    EXPECT_TRUE(r.tool.NeedsRebuild());
+    EXPECT_TRUE(r.tool.SnapshotsStale());
+    // The selection still matches: no reason to leave the tool.
+    EXPECT_FALSE(r.tool.NeedsRebuild());
     // Set up anew, the tool starts from the document as it is.
     r.tool.Deactivate();
     r.Start(c.mode);
-    EXPECT_FALSE(r.tool.NeedsRebuild());
+    EXPECT_FALSE(r.tool.SnapshotsStale());
   }
 }
 
@@ -375,6 +378,73 @@ TEST(ModifyNToolTest, WithCloningOnANullCloneSetGivesEveryTargetItsSnapshotBack)
     r.Drag({0, 0, 0});
     r.Release();
     ExpectSnapshotsMovedBy(r, t.a, t.b, {0, 0, 0});
+  }
+}
+
+TEST(ModifyNToolTest, ClonesAndTheRestoredSnapshotKeepAPlainObjectsSelections) {
+  Rig r;
+  CreateTargetWrap& a = r.AddNurbs(Lines(2), "A");
+  DynamicArray<std::int32_t>& elements = a.nobj->cache.elementSelection.array;
+  DynamicArray<std::int32_t>& points = a.nobj->cache.pointSelection.array;
+  elements.Add(1);
+  points.Add(0);
+  const std::vector<std::int32_t> wantElements{1}, wantPoints{0};
+  auto list = [](const DynamicArray<std::int32_t>& d) {
+    return std::vector<std::int32_t>(d.begin(), d.end());
+  };
+  r.Start(kElements);
+  r.Press();
+  r.scene.SetCtrl(true);
+  r.Drag({0, 0, 1});
+  ASSERT_EQ(ModelOf(a)->elements.GetCount(), 3);
+  EXPECT_EQ(list(elements), wantElements);
+  EXPECT_EQ(list(points), wantPoints);
+  // Ctrl released: the snapshot comes back, selections and all.
+  r.scene.SetCtrl(false);
+  r.Drag({0, 0, 1});
+  r.Release();
+  ASSERT_EQ(ModelOf(a)->elements.GetCount(), 2);
+  EXPECT_EQ(Points(ModelOf(a)), LinePoints(2, {0, 0, 1}, {false, false, true, true}));
+  EXPECT_EQ(list(elements), wantElements);
+  EXPECT_EQ(list(points), wantPoints);
+  // The next activation still finds the sub-selection.
+  r.tool.Deactivate();
+  r.Start(kElements);
+  EXPECT_EQ(r.tool.GetTargets()->flag, 1);
+}
+
+TEST(ModifyNToolTest, AStoredCloneCountIsReadWithinThePanelLimits) {
+  struct Case {
+    std::int32_t stored, used;
+  } cases[] = {{0, 1}, {-5, 1}, {3, 3}, {ModifyNTool::kMaxCloneCount, ModifyNTool::kMaxCloneCount}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Rig r;
+    EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), c.stored);
+    EXPECT_EQ(r.tool.CloneCountSetting(), c.used);
+    EXPECT_EQ(r.GetLong(ModifyNTool::kCloneCountId), c.used);
+  }
+  const V3 d{1, 0, 0};
+  {
+    SCOPED_TRACE("element mode, a stored 0 builds one copy");
+    Rig r;
+    CreateTargetWrap& a = r.AddNurbs(Lines(1), "A");
+    EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), 0);
+    r.Start(kElements);
+    r.scene.SetCtrl(true);
+    r.Gesture(d);
+    EXPECT_EQ(ModelOf(a)->elements.GetCount(), 2);
+  }
+  {
+    SCOPED_TRACE("object mode, a stored -3 makes one clone");
+    Rig r;
+    r.AddNurbs(Lines(1), "A");
+    SetCloneBool(r.tool, true);
+    EditTagInt(ModifyMember(r.tool, ModifyOpt::kCloneCount), -3);
+    r.Start(kObjects);
+    r.Gesture(d);
+    ASSERT_EQ(r.tool.CloneCount(0), 1);
+    EXPECT_EQ(r.tool.GetClone(0, 0)->GetCSys().origin, d);
   }
 }
 
