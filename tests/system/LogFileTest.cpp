@@ -107,7 +107,9 @@ TEST(LogFileWindows, TextModeFileEmptiedAndAppendedLineByLine) {
 
 TEST(LogFileWindows, NonAsciiNamesAndRefusedOpens) {
   TempFolder folder;
-  const std::string path = folder / "V\xc3\xb6.log";
+  // The path in UTF-8, as the backend takes it.
+  const std::u8string wide = (folder.path / std::filesystem::path(u8"V\u00f6.log")).u8string();
+  const std::string path(wide.begin(), wide.end());
   ASSERT_TRUE(PlatformLogBackend().append(path.c_str(), "x", 1));
   EXPECT_EQ(TempFolder::Names(folder.path).size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(folder.path / std::filesystem::path(u8"V\u00f6.log")));
