@@ -106,18 +106,20 @@ TEST_F(SceneLog, PlainObjectLogsTheVersionLineOnlyAndAFileThatWillNotOpenLosesIt
 
 #if defined(_WIN32)
 
+// The profile object handles no command of its own; its host plug-in hands
+// 1202 and 1204 on to the core object's common handling.
 TEST_F(SceneLog, WindowsRoutesTheCommandsToTheLogAndTheVault) {
   ProfileNObj& e = Profile();
   TempFolder temp;
   {
     RecordingLog log;
-    EXPECT_TRUE(e.ButtonCommand(NObj::kCmdSceneLog));
+    EXPECT_TRUE(e.NObj::ButtonCommand(NObj::kCmdSceneLog));
     EXPECT_TRUE(IsVersionLine(log.Lines("scene.log").at(0)));
     EXPECT_EQ(log.opened, Lines{"scene.log"});
   }
   io->folders = {temp.Text()};
   io->inputs = {"Case"};
-  EXPECT_TRUE(e.ButtonCommand(NObj::kCmdWindowsSave));
+  EXPECT_TRUE(e.NObj::ButtonCommand(NObj::kCmdWindowsSave));
   EXPECT_EQ(GetPath(), temp.Text());
   EXPECT_EQ(TempFolder::Names(temp.path / "PROFNURBD" / "Case").size(), 5u);
 }
@@ -132,8 +134,8 @@ TEST_F(SceneLog, WindowsFileIsWrittenInTextModeInTheCurrentFolder) {
     LogBackend mixed = PlatformLogBackend();
     mixed.open = [](const char*) {};
     SetLogBackend(&mixed);
-    EXPECT_TRUE(e.ButtonCommand(NObj::kCmdSceneLog));
-    EXPECT_TRUE(e.ButtonCommand(NObj::kCmdSceneLog));
+    EXPECT_TRUE(e.NObj::ButtonCommand(NObj::kCmdSceneLog));
+    EXPECT_TRUE(e.NObj::ButtonCommand(NObj::kCmdSceneLog));
     SetLogBackend(nullptr);
   }
   const std::vector<std::uint8_t> bytes = ReadFileBytes((temp.path / "scene.log").string());
@@ -157,12 +159,12 @@ TEST_F(SceneLog, WindowsFileIsWrittenInTextModeInTheCurrentFolder) {
   // A folder in the file's place: handled, nothing written.
   fs::remove(temp.path / "scene.log");
   fs::create_directory(temp.path / "scene.log");
-  NObj plain;
+  NObj plainObject;
   {
     LogBackend mixed = PlatformLogBackend();
     mixed.open = [](const char*) {};
     SetLogBackend(&mixed);
-    EXPECT_TRUE(plain.ButtonCommand(NObj::kCmdSceneLog));
+    EXPECT_TRUE(plainObject.ButtonCommand(NObj::kCmdSceneLog));
     SetLogBackend(nullptr);
   }
   EXPECT_TRUE(fs::is_directory(temp.path / "scene.log"));
