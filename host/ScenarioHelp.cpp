@@ -128,8 +128,10 @@ const std::vector<CommandHelp>& ScenarioCommandHelp() {
       {"leave", "<view>", "the cursor leaves the view", "leave Top"},
       {"key", "<view> <key> [shift] [ctrl] [alt]",
        "press a key (A-Z, 0-9, Esc, Tab, Del, Backspace); prints who took it", "key Top T"},
-      {"answer", "yes|no|close|cancel | ok [<text>] | file <path> | file-unconvertible",
-       "queue the answer for the next dialog; an unused answer fails the script", "answer yes"},
+      {"answer", "yes|no|close|cancel | ok [<text>] | file <path> | file-unconvertible | drop",
+       "queue the answer for the next dialog; an unused answer fails the script (drop forgets "
+       "the queued ones)",
+       "answer yes"},
       // Records, host queries and injections.
       {"log", "draw off|last|all | calls on|off",
        "what the drawing record keeps (default last) and whether calls are logged (default on)",

@@ -331,6 +331,11 @@ bool ScenarioRunner::CmdAnswer(const Words& w) {
       {"file", AnswerKind::kFile},
       {"file-unconvertible", AnswerKind::kFileUnconvertible}};
   if (w.size() < 2) return Fail("missing argument to answer");
+  // The answers a flavour that asks fewer questions leaves.
+  if (w.size() == 2 && !w[1].quoted && w[1].text == "drop") {
+    host_.DropAnswers();
+    return true;
+  }
   const auto it = kinds.find(w[1].quoted ? std::string() : w[1].text);
   if (it == kinds.end()) return Fail("unknown answer \"" + w[1].text + "\"");
   Answer a;

@@ -746,6 +746,10 @@ std::size_t Host::PendingAnswers() const {
   return context_->answers.size();
 }
 
+void Host::DropAnswers() {
+  context_->answers.clear();
+}
+
 std::string Host::TakeDialogFailure() {
   std::string failure;
   failure.swap(context_->dialogFailure);

@@ -712,13 +712,6 @@ void CurSurface::DrawEdgeKnotValues(Viewport& vpt, const EdgTopo& edge, int offs
   }
 }
 
-void CurSurface::WriteLog(DynamicString<char>& out) const {
-  for (std::int32_t l = 0; l < loops.GetCount(); ++l) {
-    out.AppendFormat(32, "loop %" PRId32 ":\n", l);
-    if (loops[l] != nullptr) loops[l]->WriteLog(out);
-  }
-}
-
 // --- references and edges
 
 std::int32_t CurSurface::GetPointIndex(const PntTopo& at) const {

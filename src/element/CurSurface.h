@@ -151,7 +151,7 @@ class CurSurface : public FSur {
                      const Frame* transform) const override;
   void DrawEdgeKnotValues(Viewport& vpt, const EdgTopo& edge, int offset, int colour,
                           const Frame* transform) const override;
-  void WriteLog(DynamicString<char>& out) const override;
+  void WriteLog(const char* name, std::int32_t index) const override;
 
   // --- kind constants
   std::int32_t GetTypeId() const override { return kTypeCurSurface; }

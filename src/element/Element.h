@@ -276,7 +276,9 @@ class Element {
   // Adds what AppendPolyline appends to the two counts.
   virtual void CountPolyline(std::int32_t& pointCount, std::int32_t& pairCount,
                              std::int32_t steps) const;
-  virtual void WriteLog(DynamicString<char>& out) const = 0;
+  // The element's block on the log called name, index its position in the
+  // model: a rule of 70 "-", then the kind's lines.
+  virtual void WriteLog(const char* name, std::int32_t index) const = 0;
 
   // --- kind constants ------------------------------------------------------
   virtual std::int32_t GetTypeId() const = 0;

@@ -216,7 +216,6 @@ bool GeomPick::IsSameElement(const GeomPick& other) const {
 bool GeomPick::IsSameEdge(const GeomPick&) const {
   return false;
 }
-void GeomPick::WriteLog(DynamicString<char>&) const {}
 double GeomPick::GetParam() const {
   return DBL_MAX;
 }

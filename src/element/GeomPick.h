@@ -79,7 +79,8 @@ class GeomPick {
   // Same kind and the same element index (model point for PntPick).
   virtual bool IsSameElement(const GeomPick& other) const;
   virtual bool IsSameEdge(const GeomPick& other) const;
-  virtual void WriteLog(DynamicString<char>& out) const;
+  // The record's line(s) on the log called name; the base writes none.
+  virtual void WriteLog(const char* name) const;
 
   virtual std::int32_t GetElementIndex() const = 0;
   virtual std::int32_t GetLoopIndex() const = 0;
@@ -99,6 +100,7 @@ class PolPick : public GeomPick {
 
   void CopyFrom(const GeomPick& other) override;
   GeomPick* Clone() const override { return new PolPick(*this); }
+  void WriteLog(const char* name) const override;
   void SetParam(double value) override { t = value; }
   // The edge point stays as the maker set it (0 for corners, -1 else).
   bool IsElementPick() const override { return true; }
@@ -136,6 +138,7 @@ class CurPick : public GeomPick {
 
   void CopyFrom(const GeomPick& other) override;
   GeomPick* Clone() const override { return new CurPick(*this); }
+  void WriteLog(const char* name) const override;
   void SetParam(double t) override { m_t = t; }
   void SetEdgePoint(std::int32_t pntI) override { m_segpntI = pntI; }
   bool IsElementPick() const override { return true; }
@@ -173,6 +176,7 @@ class ESurPick : public GeomPick {
 
   void CopyFrom(const GeomPick& other) override;
   GeomPick* Clone() const override { return new ESurPick(*this); }
+  void WriteLog(const char* name) const override;
   void SetParam(double value) override { t = value; }
   void SetEdgePoint(std::int32_t pntI) override { edgpntI = pntI; }
   bool IsElementPick() const override { return true; }
@@ -212,6 +216,8 @@ class FSurPick : public ESurPick {
 
   void CopyFrom(const GeomPick& other) override;
   GeomPick* Clone() const override { return new FSurPick(*this); }
+  // Its own line, then the line of the surface record.
+  void WriteLog(const char* name) const override;
   bool IsFSurPick() const override { return true; }
   bool IsSurPos() const override { return m_pos.x != DBL_MAX; }
   bool IsSameKind(const GeomPick& other) const override { return other.IsFSurPick(); }
@@ -227,6 +233,8 @@ class GSurPick : public ESurPick {
 
   void CopyFrom(const GeomPick& other) override;
   GeomPick* Clone() const override { return new GSurPick(*this); }
+  // Its own line, then the line of the surface record.
+  void WriteLog(const char* name) const override;
   bool IsGSurPick() const override { return true; }
   bool IsGridPoint() const override { return m_UpntI != -1 && m_VpntI != -1; }
   bool IsSurPos() const override { return m_tU != DBL_MAX && m_tV != DBL_MAX; }
@@ -251,6 +259,7 @@ class PntPick : public GeomPick {
 
   void CopyFrom(const GeomPick& other) override;
   GeomPick* Clone() const override { return new PntPick(*this); }
+  void WriteLog(const char* name) const override;
   bool IsPntPick() const override { return true; }
   bool IsSameKind(const GeomPick& other) const override { return other.IsPntPick(); }
   std::int32_t GetElementIndex() const override { return pntI; }

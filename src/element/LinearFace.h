@@ -100,7 +100,6 @@ class LinearFace : public LinearSurface {
   void Draw(Viewport& vpt, int colour, const Frame* transform) const override;
   void DrawEdge(Viewport& vpt, const EdgTopo& edge, int colour, const char* label,
                 const Frame* transform) const override;
-  void WriteLog(DynamicString<char>&) const override {}
 
   std::int32_t GetWinding() const override { return 0; }
 

@@ -797,14 +797,6 @@ void NurbsCurve::AppendPolyline(DynamicArray<Vec3<float>>& points,
              0);
 }
 
-void NurbsCurve::WriteLog(DynamicString<char>& out) const {
-  for (std::int32_t i = 0; i < segments.GetCount(); ++i) {
-    out.AppendFormat(32, "segment %" PRId32 ": ", i);
-    if (segments[i] != nullptr) segments[i]->WriteLog(out);
-    out.AppendCString("\n");
-  }
-}
-
 // --- references
 
 const Element::Ref* NurbsCurve::GetPointRef(const PntTopo& at) const {

@@ -180,7 +180,7 @@ class NurbsCurve : public BaseCurve {
                       std::int32_t steps) const override;
   void CountPolyline(std::int32_t& pointCount, std::int32_t& pairCount,
                      std::int32_t steps) const override;
-  void WriteLog(DynamicString<char>& out) const override;
+  void WriteLog(const char* name, std::int32_t index) const override;
 
   // --- kind constants
   std::int32_t GetTypeId() const override { return kTypeNurbsCurve; }

@@ -124,7 +124,7 @@ class PolygonIsland : public LinearSurface {
   void Draw(Viewport& vpt, int colour, const Frame* transform) const override;
   void DrawEdge(Viewport& vpt, const EdgTopo& edge, int colour, const char* label,
                 const Frame* transform) const override;
-  void WriteLog(DynamicString<char>&) const override {}
+  void WriteLog(const char* name, std::int32_t index) const override;
 
   // --- kind constants
   std::int32_t GetTypeId() const override { return kTypePolygonIsland; }

@@ -25,6 +25,7 @@ class Quad : public LinearFace<4, Quad2dCache> {
   bool PointTangent(Vec& point, Vec& tangent, const PntTopo& at) const override;
   // A QuadRemapUv; the map count is not needed.
   ElemRemapUv* NewRemapUv(std::int32_t mapCount) const override;
+  void WriteLog(const char* name, std::int32_t index) const override;
 
   // --- kind constants
   std::int32_t GetTypeId() const override { return kTypeQuad; }

@@ -23,6 +23,7 @@ class Triangle : public LinearFace<3, Tri2dCache> {
   bool PointTangent(Vec& point, Vec& tangent, const PntTopo& at) const override;
   // A TriRemapUv; the map count is not needed.
   ElemRemapUv* NewRemapUv(std::int32_t mapCount) const override;
+  void WriteLog(const char* name, std::int32_t index) const override;
 
   // --- kind constants
   std::int32_t GetTypeId() const override { return kTypeTriangle; }

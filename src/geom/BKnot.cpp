@@ -5,7 +5,7 @@
 
 #include "base/DynamicString.h"
 #include "base/SMBuff.h"
-#include "geom/KnotIso.h"
+#include "system/LogFile.h"
 
 template <class T>
 void BKnot<T>::Clear() {
@@ -269,17 +269,30 @@ void BKnot<T>::ShiftPeriodic(BKnot& knots, int s) {
 }
 
 template <class T>
-void BKnot<T>::Dump(const BKnot& knots) {
+void BKnot<T>::Dump(const char* name, const char* prefix) const {
   DynamicString<char> text;
-  DumpText(text, knots);
-  KnotIso<T> iso;
-  KnotIso<T>::Build(iso, knots, 1);
+  DumpText(text, *this);
+  if (prefix != nullptr)
+    AppendLogLine(name, "%s Deg%d, %s", prefix, degree, text.GetText());
+  else
+    AppendLogLine(name, "Deg%d, %s", degree, text.GetText());
+  AppendLogLine(name, "Iso Raw: , %s", "");
 }
 
 template <class T>
 void BKnot<T>::DumpText(DynamicString<char>& text, const BKnot& knots) {
+  if (knots.count <= 0) return;
   text.AppendFormat(16, "[%d]", knots.count);
+  // Room for any double with two decimals.
   for (const T& k : knots) text.AppendFormat(400, " %.2f", static_cast<double>(k));
+}
+
+template <class T>
+std::int32_t BKnot<T>::LogClosedFlag() const {
+  const int p = degree, n = this->count;
+  if (p < 0 || n < p + 1) return 1;
+  const T* k = this->items;
+  return k[0] == k[p] && k[n - p - 1] == k[n - 1] ? 0 : 1;
 }
 
 template <class T>

@@ -164,11 +164,17 @@ class BKnot : public DynamicArray<T> {
   // Moves the range of a periodic vector s spans on, continuing the knots
   // with the period; s < 1 changes nothing.
   static void ShiftPeriodic(BKnot& knots, int s);
-  // Text form "[count] k0 k1 ..." for the diagnostic dumps, which keep it
-  // to themselves.
-  static void Dump(const BKnot& knots);
-  // That text, appended to text.
+  // The two log lines of the vector on the log called name: "Deg<p>, "
+  // and the knot text, after prefix and a blank when there is a prefix
+  // ("U", "V"), then "Iso Raw: , ".
+  void Dump(const char* name, const char* prefix) const;
+  // The knot text "[count] k0 k1 ..." (two decimals each) appended to text;
+  // nothing for an empty vector.
   static void DumpText(DynamicString<char>& text, const BKnot& knots);
+  // The closed flag the logs print: 0 when both ends are clamped (knot 0
+  // equals knot p, knot n - p - 1 equals knot n - 1), else 1. A vector too
+  // short for its degree, or of negative degree, counts as not clamped.
+  std::int32_t LogClosedFlag() const;
   // The knots of m that k lacks, with multiplicity, ascending, into list
   // (emptied first); true when there are any. Every knot of k must occur in m
   // and both share their end knots (a Bezier vector over m's range and

@@ -52,6 +52,7 @@ class BSeg3 : public SplineSeg3<T, PntPos<T>, BSeg3<T>> {
   void Assign(const Seg3<T>& src, bool free) override;
 
   void Refresh() override {}
+  void WriteLog(const char* name, std::int32_t index) const override;
   void SetPointWeight(int, T) override {}
   void Translate2D(const Vec2<T>& d) override;
   void Scale2D(const Vec2<T>& s) override;

@@ -59,6 +59,7 @@ class LSeg3 : public LineAnswers<T, Seg3<T>> {
   void UpdatePosition(const Points<T>& table, int i) override;
   void UpdateBounds() override;
   void Refresh() override { UpdateBounds(); }
+  void WriteLog(const char* name, std::int32_t index) const override;
   void RemapPoints(Remap& remap) override;
   Seg3<T>* UnlinkPoints() override;
 

@@ -95,7 +95,7 @@ class NSeg3 : public SplineSeg3<T, PntPw4<T>, NSeg3<T>> {
   bool IsDegenerate(T tol) const override;
   bool IsSame(const Seg3<T>& other) const override;
 
-  void WriteLog(DynamicString<char>&) const override {}
+  void WriteLog(const char* name, std::int32_t index) const override;
 
   // Turns the end legs of seg towards the lines {point, direction}: with 3
   // points the middle one moves to the point of line1 nearest line2

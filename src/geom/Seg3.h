@@ -183,7 +183,9 @@ class Seg3 : public VSeg<T> {
   // Model stream.
   virtual bool ReadBody(MemReader& reader, double version) = 0;
   virtual bool WriteBody(MemWriter& writer) const = 0;
-  virtual void WriteLog(DynamicString<char>&) const {}
+  // The segment's block on the log called name: a rule of 70 "-", then the
+  // kind's lines (SegLog.cpp). The index is the curve's and not written.
+  virtual void WriteLog(const char* name, std::int32_t index) const = 0;
 
   virtual int GrevilleIntervalCount() const;
   virtual int CountSpanStarts(bool closed) const;

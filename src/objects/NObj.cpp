@@ -10,6 +10,7 @@
 #include "cell/StringCell.h"
 #include "element/Nurbs.h"
 #include "objects/Controls.h"
+#include "objects/FlavourCommands.h"
 #include "options/NurbsObjOpt.h"
 #include "options/Opt.h"
 #include "options/ParamCmds.h"
@@ -388,12 +389,11 @@ bool NObj::ButtonCommand(std::int32_t id) {
     case kCmdVaultFolder:
       OpenVaultFolder();
       return true;
-    case kCmdSceneLog: {
-      // The element log writes only in the Windows build.
-      SObject<Nurbs> fresh(BuildNurbs());
+    case kCmdSceneLog:
+      RunSceneLogCommand(*this);
       return true;
-    }
     case kCmdWindowsSave:
+      RunVaultSaveCommand(*this);
       return true;
     default:
       return false;

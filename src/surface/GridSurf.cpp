@@ -15,6 +15,7 @@
 #include "surface/GridKnotEdit.h"
 #include "surface/GridRefine.h"
 #include "surface/SurfaceFromCurves.h"
+#include "system/LogFile.h"
 
 template <class E>
 GridSurf<E>::~GridSurf() = default;
@@ -88,16 +89,22 @@ void GridSurf<E>::CollectFreePoints(Points<double>& table) {
 }
 
 template <class E>
-void GridSurf<E>::WriteLog(DynamicString<char>& out) const {
-  for (std::int32_t c = grid.GetColumnCount() - 1; c >= 0; --c) {
-    DumpColumn(out, grid, c);
-    out.AppendCString("\n");
+void GridSurf<E>::WriteLog(const char* name, std::int32_t) const {
+  AppendLogRule(name, '-', 70);
+  AppendLogLine(name, Form::kWeighted ? "NSUR Mat:%d closedU %d, closedV %d, Box %d"
+                                      : "BSUR Mat:%d closedU %d, closedV %d, Box %d",
+                matI, knotU.LogClosedFlag(), knotV.LogClosedFlag(), static_cast<int>(box.valid));
+  // Rows are the U control points, columns the V ones; the last V first.
+  const std::int32_t cntU = grid.GetRowCount(), cntV = grid.GetColumnCount();
+  AppendLogLine(name, "cntU[%d] cntV[%d]", cntU, cntV);
+  for (std::int32_t v = cntV - 1; v >= 0; --v) {
+    DynamicString<char> column;
+    DumpColumn(column, grid, v);
+    AppendLogLine(name, "%s", column.GetText());
   }
-  out.AppendCString("U ");
-  BKnot<double>::DumpText(out, knotU);
-  out.AppendCString("\nV ");
-  BKnot<double>::DumpText(out, knotV);
-  out.AppendCString("\n");
+  knotU.Dump(name, "U");
+  knotV.Dump(name, "V");
+  AppendLogLine(name, "%s", "");
 }
 
 // --- stream body

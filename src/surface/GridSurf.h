@@ -58,7 +58,7 @@ class GridSurf : public GSur {
   void RemapPoints(Remap& remap) override;
   bool IsEqual(const Element& other) const override;
   void CollectFreePoints(Points<double>& table) override;
-  void WriteLog(DynamicString<char>& out) const override;
+  void WriteLog(const char* name, std::int32_t index) const override;
 
   // --- stream body
   bool Read(MemReader& reader, double version) override;

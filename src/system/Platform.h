@@ -4,6 +4,7 @@
 // Windows they are UTF-8 and reach the system as UTF-16.
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include "base/DynamicString.h"
 #include "system/SysIO.h"
@@ -51,5 +52,7 @@ EntryKind KindOf(const char* path);
 char PrefsSeparator();
 // The modifier state when no source is installed; index 0 to 2.
 bool DefaultKeyState(std::int32_t index);
+// The local time of t, as localtime does it but for the caller alone.
+bool LocalTime(std::time_t t, std::tm& out);
 
 }  // namespace platform

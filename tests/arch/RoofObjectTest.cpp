@@ -26,6 +26,7 @@
 #include "options/RoofSlopeOpt.h"
 #include "support/Plans.h"
 #include "support/RecordingControls.h"
+#include "support/RecordingLog.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -257,6 +258,8 @@ TEST_F(RoofObject, EnablingAndCommands) {
   r.SetInt(NObj::kPortAxisFlat, 0);
   EXPECT_FALSE(r.GetEnabling(NObj::kIdPhongLimit));
   EXPECT_FALSE(r.GetEnabling(NObj::kIdFlatten));
+  // The Windows flavour's scene log goes to a recorder, not the current folder.
+  RecordingLog log;
   for (std::int32_t id : {1021, 1202, 1203, 1204}) EXPECT_TRUE(r.ButtonCommand(id)) << id;
   for (std::int32_t id : {0, 1, 1020, 1205, 4003, 5000, kLibFirstButton + 100000})
     EXPECT_FALSE(r.ButtonCommand(id)) << id;

@@ -19,6 +19,7 @@
 #include "objects/ObjectsFixture.h"
 #include "options/ObjectEnums.h"
 #include "support/RecordingControls.h"
+#include "support/RecordingLog.h"
 #include "support/StairsOutlines.h"
 
 namespace {
@@ -309,6 +310,8 @@ TEST_F(StairsObject, EnablingAndCommands) {
   EXPECT_TRUE(s.GetEnabling(NObj::kIdNGon));
   EXPECT_TRUE(s.GetEnabling(NObj::kIdPhongAngle));
   EXPECT_FALSE(s.GetEnabling(NObj::kIdFlatten));
+  // The Windows flavour's scene log goes to a recorder, not the current folder.
+  RecordingLog log;
   for (std::int32_t id : {4032, 1021, 1202, 1203, 1204}) EXPECT_TRUE(s.ButtonCommand(id)) << id;
   for (std::int32_t id : {0, 1, 1020, 1205, 4003, 4031, 4033, 5000, kLibFirstButton + 100000})
     EXPECT_FALSE(s.ButtonCommand(id)) << id;

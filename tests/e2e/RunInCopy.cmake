@@ -5,7 +5,10 @@
 # "# obj <file> <vertices> <faces> <lines>" of the scenario, the OBJ file it
 # wrote into the copy holds exactly those counts, and for each line
 # "# same <a> <b>" or "# differ <a> <b>" the two saved files are equal byte
-# for byte, or are not.
+# for byte, or are not. The host runs in the copy, so files the plug-in
+# writes into the current folder land there too; for each line
+# "# windows-only <path>" that entry of the copy exists after a Windows
+# flavour's run (the one run through an emulator) and after no other.
 #   -DFOLDER=<scenario folder> -DCOPY=<scratch folder> -DNAME=<scenario file name>
 #   and the other arguments of RunScenario.cmake
 file(REMOVE_RECURSE ${COPY})
@@ -16,6 +19,7 @@ if(NOT CMAKE_HOST_WIN32)
   set(ENV{HOME} ${COPY}/home)
 endif()
 set(SCENARIO ${COPY}/${NAME})
+set(WORKDIR ${COPY})
 include(${CMAKE_CURRENT_LIST_DIR}/../host/RunScenario.cmake)
 file(STRINGS ${SCENARIO} pins REGEX "^# obj ")
 foreach(pin IN LISTS pins)
@@ -60,5 +64,17 @@ foreach(pair IN LISTS pairs)
     message(FATAL_ERROR "${pair}: the files differ")
   elseif(kind STREQUAL "differ" AND differs EQUAL 0)
     message(FATAL_ERROR "${pair}: the files are equal")
+  endif()
+endforeach()
+file(STRINGS ${SCENARIO} flavoured REGEX "^# windows-only ")
+foreach(line IN LISTS flavoured)
+  if(NOT line MATCHES "^# windows-only ([^ ]+)$")
+    message(FATAL_ERROR "bad windows-only line: ${line}")
+  endif()
+  set(entry ${COPY}/${CMAKE_MATCH_1})
+  if(EMULATOR AND NOT EXISTS ${entry})
+    message(FATAL_ERROR "${line}: ${entry} was not written")
+  elseif(NOT EMULATOR AND EXISTS ${entry})
+    message(FATAL_ERROR "${line}: ${entry} was written")
   endif()
 endforeach()

@@ -195,7 +195,7 @@ class TestElement : public Element {
   void DrawEdge(Viewport&, const EdgTopo&, int, const char*, const Frame*) const override {}
   void DrawEdgeStyled(Viewport&, const KnotTopo<double>&, const char*, std::int32_t, double,
                       int) const override {}
-  void WriteLog(DynamicString<char>&) const override {}
+  void WriteLog(const char*, std::int32_t) const override {}
   std::int32_t GetTypeId() const override { return 0; }
   std::uint32_t GetKindBit() const override { return 0; }
   std::uint32_t GetClassMask() const override { return 0; }

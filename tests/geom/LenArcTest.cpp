@@ -206,10 +206,6 @@ TEST(PointsText, CountIndicesWeightsAndUv) {
   w[0] = PntPw4<double>(1, 1, 1, 0.5);
   PointsText(text, w);
   EXPECT_STREQ(text.GetText(), "[1]  -1<0.50>");
-  // The knot dump keeps its text to itself.
-  BKnot<double> k;
-  k.Init(3, true, 6);
-  BKnot<double>::Dump(k);
   // Nothing for no points.
   PointsText(text, ObjectArray<PntPos<double>>());
   EXPECT_STREQ(text.GetText(), "[1]  -1<0.50>");

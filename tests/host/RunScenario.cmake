@@ -1,7 +1,7 @@
 # Runs headless-host on a scenario and compares its output byte for byte.
 #   -DHOST=<program> [-DEMULATOR=<runner>] [-DPLUGIN=<library>] -DSCENARIO=<file>
 #   -DEXPECTED=<file with the expected stdout> [-DCODE=<exit code, default 0>]
-#   [-DERROR=<expected stderr text>]
+#   [-DERROR=<expected stderr text>] [-DWORKDIR=<the host's current folder>]
 # stderr is the one line ending in ERROR when given, otherwise empty: a
 # flavour that writes anything else there fails as a stdout difference does.
 set(command ${HOST})
@@ -12,7 +12,12 @@ if(PLUGIN)
   list(APPEND command --plugin ${PLUGIN})
 endif()
 list(APPEND command ${SCENARIO})
-execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(where)
+if(WORKDIR)
+  set(where WORKING_DIRECTORY ${WORKDIR})
+endif()
+execute_process(COMMAND ${command} ${where} RESULT_VARIABLE code OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
 if(NOT DEFINED CODE)
   set(CODE 0)
 endif()

@@ -22,6 +22,7 @@
 #include "objects/ObjectsFixture.h"
 #include "objects/ShapeOptions.h"
 #include "options/NurbsObjOpt.h"
+#include "support/BlockBytes.h"
 #include "support/QuadGrids.h"
 #include "support/RecordingControls.h"
 
@@ -35,15 +36,6 @@ Nurbs* Roof() {
   using curvefix::Line;
   m->elements.Append(curvefix::Curve(*m, {Line(*m, 0, 1), Line(*m, 1, 2)}, false).release());
   return m.release();
-}
-
-std::vector<std::uint8_t> Bytes(const MemBlock& b) {
-  std::vector<std::uint8_t> out;
-  b.ForEachRun([&](const std::uint8_t* d, std::uint64_t n) {
-    out.insert(out.end(), d, d + n);
-    return true;
-  });
-  return out;
 }
 
 std::int32_t ShapeInt(const EngraverNObj& e, std::int32_t member) {
@@ -461,7 +453,7 @@ TEST_F(EngraverObject, MembersAndOutputStreamBackEqual) {
   MemBlock again;
   MemWriter aw(&again);
   ASSERT_TRUE(back.Write(aw));
-  EXPECT_EQ(Bytes(again), Bytes(members));
+  EXPECT_EQ(BlockBytes(again), BlockBytes(members));
 
   MemReader orr(&output);
   ASSERT_TRUE(back.cache.Read(orr, 2027.0));
@@ -470,7 +462,7 @@ TEST_F(EngraverObject, MembersAndOutputStreamBackEqual) {
   MemWriter w1(&m1), w2(&m2);
   ASSERT_TRUE(e.cache.model.Get()->Write(w1));
   ASSERT_TRUE(back.cache.model.Get()->Write(w2));
-  EXPECT_EQ(Bytes(m2), Bytes(m1));
+  EXPECT_EQ(BlockBytes(m2), BlockBytes(m1));
 }
 
 TEST_F(EngraverObject, ResetRestoresTheOptionDefaults) {

@@ -15,6 +15,7 @@
 #include "objects/ObjectsTestClasses.h"
 #include "options/NurbsObjOpt.h"
 #include "support/RecordingControls.h"
+#include "support/RecordingLog.h"
 
 namespace {
 
@@ -309,6 +310,8 @@ TEST_F(ObjectsTest, StoredParametersReadAndWriteTheirMember) {
   EXPECT_FALSE(o.SetParameter(c, 1999));
   EXPECT_FALSE(o.GetParameter(c, 1999));
   EXPECT_FALSE(o.ButtonCommand(1999));
+  // The Windows flavour's scene log goes to a recorder, not the current folder.
+  RecordingLog log;
   for (std::int32_t cmd : {1021, 1202, 1203, 1204}) EXPECT_TRUE(o.ButtonCommand(cmd)) << cmd;
 }
 

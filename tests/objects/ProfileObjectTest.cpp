@@ -22,21 +22,13 @@
 #include "options/LoftRailOpt.h"
 #include "options/LoftShapeOpt.h"
 #include "options/NurbsObjOpt.h"
+#include "support/BlockBytes.h"
 #include "support/ProfileRails.h"
 #include "support/RecordingControls.h"
 
 namespace {
 
 using V3 = Vec3<double>;
-
-std::vector<std::uint8_t> Bytes(const MemBlock& b) {
-  std::vector<std::uint8_t> out;
-  b.ForEachRun([&](const std::uint8_t* d, std::uint64_t n) {
-    out.insert(out.end(), d, d + n);
-    return true;
-  });
-  return out;
-}
 
 // An open rail of two lines in the ground plane; a second one far off.
 Nurbs* Rails(bool two = false) {
@@ -430,7 +422,7 @@ TEST_F(ProfileObject, MembersAndOutputStreamBackEqual) {
   MemBlock again;
   MemWriter aw(&again);
   ASSERT_TRUE(back.Write(aw));
-  EXPECT_EQ(Bytes(again), Bytes(members));
+  EXPECT_EQ(BlockBytes(again), BlockBytes(members));
 
   MemReader orr(&output);
   ASSERT_TRUE(back.cache.Read(orr, 2027.0));
@@ -439,7 +431,7 @@ TEST_F(ProfileObject, MembersAndOutputStreamBackEqual) {
   MemWriter w1(&m1), w2(&m2);
   ASSERT_TRUE(e.cache.model.Get()->Write(w1));
   ASSERT_TRUE(back.cache.model.Get()->Write(w2));
-  EXPECT_EQ(Bytes(m2), Bytes(m1));
+  EXPECT_EQ(BlockBytes(m2), BlockBytes(m1));
 }
 
 TEST_F(ProfileObject, ResetRestoresTheOptionDefaults) {

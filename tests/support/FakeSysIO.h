@@ -1,7 +1,8 @@
 #pragma once
 // A SysIO whose dialogs answer from queues a test fills: yes/no questions
 // pop `yesNo` (no when empty), text inputs pop `inputs` (empty, the cancel
-// answer, when empty). Every question and input is logged.
+// answer, when empty), folder dialogs pop `folders` (cancel when empty).
+// Every question, input and folder dialog is logged.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -35,7 +36,14 @@ class FakeSysIO : public SysIO {
   }
   bool OpenFileDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
   bool SaveFileDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
-  bool FolderDialog(DynamicString<char>&, const char*, std::int32_t) override { return false; }
+  // Pops `folders` (cancel when empty); the titles are logged.
+  bool FolderDialog(DynamicString<char>& path, const char* title, std::int32_t) override {
+    folderLog.push_back(title != nullptr ? title : "");
+    if (folders.empty()) return false;
+    path.Set(folders.front().c_str());
+    folders.pop_front();
+    return true;
+  }
   bool GetPluginPath(DynamicString<char>&) const override { return false; }
   double GetHostVersion() const override { return 2027.0; }
   const char* GetHostName() const override { return host; }
@@ -45,6 +53,8 @@ class FakeSysIO : public SysIO {
   std::deque<std::string> inputs;
   std::vector<std::string> questions;  // "title|text"
   std::vector<std::string> inputLog;   // the initial texts offered
+  std::deque<std::string> folders;     // folder dialog answers
+  std::vector<std::string> folderLog;  // the folder dialogs' titles
 
  private:
   const char* host;

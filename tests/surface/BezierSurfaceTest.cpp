@@ -7,11 +7,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/DynamicString.h"
 #include "geom/CSys.h"
 #include "geom/GridRefs.h"
 #include "geom/Remap.h"
+#include "support/RecordingLog.h"
 #include "surface/SurfaceFixture.h"
 
 namespace {
@@ -266,20 +268,56 @@ TEST(SurfaceCopies, RemapPointsCopiesEachModelPointOnce) {
   EXPECT_EQ(f.surf->grid(1, 1).kind, -1);
 }
 
-TEST(SurfaceCopies, WriteLogDumpsColumnsLastFirstThenTheKnots) {
-  Fixture f(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 2, 2}));
+TEST(SurfaceLog, GridLinesRunFromTheLastVColumnDownThenBothKnotVectors) {
+  // cntU 2, cntV 3: grid lines for V 2, 1, 0.
+  Fixture f(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 0, 1, 2, 2}));
   f.surf->grid(1, 1).uvFirst = 4;
   f.surf->grid(1, 1).uvCount = 2;
   f.surf->grid(0, 0).Unlink();
-  DynamicString<char> text;
-  f.surf->WriteLog(text);
-  EXPECT_EQ(std::string(text.GetText()),
-            "  1  3-4(2) \n  -1  2\nU [4] 0.00 0.00 1.00 1.00\nV [4] 0.00 0.00 2.00 2.00\n");
+  f.surf->matI = 3;
+  RecordingLog log;
+  f.surf->WriteLog("t", 0);
+  const std::vector<std::string> expected = {
+      std::string(70, '-'),
+      "BSUR Mat:3 closedU 0, closedV 0, Box 1",
+      "cntU[2] cntV[3]",
+      "  2  5",
+      "  1  4-4(2) ",
+      "  -1  3",
+      "U Deg1, [4] 0.00 0.00 1.00 1.00",
+      "Iso Raw: , ",
+      "V Deg1, [5] 0.00 0.00 1.00 2.00 2.00",
+      "Iso Raw: , ",
+      "",
+  };
+  EXPECT_EQ(log.Lines("t.log"), expected);
   // Columns the grid does not hold write nothing.
   DynamicString<char> none;
-  DumpColumn(none, f.surf->grid, 2);
+  DumpColumn(none, f.surf->grid, 3);
   DumpColumn(none, f.surf->grid, -1);
   EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST(SurfaceLog, WeightedSurfaceWritesItsWeightsAndAnUnclampedVectorIsClosed) {
+  // Periodic-style V knots (not clamped at either end): closedV 1.
+  RationalFixture f(Knots(1, {0, 0, 1, 1}), Knots(1, {0, 1, 2, 3}),
+                    Wave, [](int i, int j) { return i == 1 && j == 0 ? 0.5 : 1.0; });
+  f.surf->box.Invalidate();
+  RecordingLog log;
+  f.surf->WriteLog("t", 7);
+  const std::vector<std::string> expected = {
+      std::string(70, '-'),
+      "NSUR Mat:-1 closedU 0, closedV 1, Box 0",
+      "cntU[2] cntV[2]",
+      "  1  3",
+      "  0  2<0.50>",
+      "U Deg1, [4] 0.00 0.00 1.00 1.00",
+      "Iso Raw: , ",
+      "V Deg1, [4] 0.00 1.00 2.00 3.00",
+      "Iso Raw: , ",
+      "",
+  };
+  EXPECT_EQ(log.Lines("t.log"), expected);
 }
 
 TEST(SurfaceCopies, SnapIsoToKnotsMovesNearValuesOntoKnots) {

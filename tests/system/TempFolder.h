@@ -42,6 +42,25 @@ class TempFolder {
   std::filesystem::path path;
 };
 
+// The process's current folder is folder for the holder's life; the one
+// before comes back after.
+class InCurrentFolder {
+ public:
+  explicit InCurrentFolder(const std::filesystem::path& folder)
+      : before(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InCurrentFolder() {
+    std::error_code error;
+    std::filesystem::current_path(before, error);
+  }
+  InCurrentFolder(const InCurrentFolder&) = delete;
+  InCurrentFolder& operator=(const InCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path before;
+};
+
 inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});

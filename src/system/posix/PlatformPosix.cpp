@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "base/Heap.h"
+#include "system/LogFile.h"
 #include "system/Platform.h"
 #include "system/SysIO.h"
 
@@ -156,6 +157,10 @@ bool DefaultKeyState(std::int32_t) {
   return false;
 }
 
+bool LocalTime(std::time_t t, std::tm& out) {
+  return localtime_r(&t, &out) != nullptr;
+}
+
 }  // namespace platform
 
 namespace {
@@ -233,4 +238,26 @@ bool PluginFolderPath(DynamicString<char>& path) {
     return false;
   path.Set(info.dli_fname);
   return true;
+}
+
+// The POSIX flavours have no logs: nothing is opened or written.
+std::FILE* OpenLogFile(const char*, const char*) {
+  return nullptr;
+}
+
+namespace {
+
+bool NoEmpty(const char*) {
+  return false;
+}
+bool NoAppend(const char*, const char*, std::size_t) {
+  return false;
+}
+void NoOpen(const char*) {}
+
+}  // namespace
+
+const LogBackend& PlatformLogBackend() {
+  static const LogBackend backend{NoEmpty, NoAppend, NoOpen};
+  return backend;
 }

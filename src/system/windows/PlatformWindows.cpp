@@ -12,13 +12,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
+#include "system/LogFile.h"
 #include "system/Platform.h"
 #include "system/SysIO.h"
 
@@ -231,6 +234,10 @@ char PrefsSeparator() {
   return '\\';
 }
 
+bool LocalTime(std::time_t t, std::tm& out) {
+  return localtime_s(&out, &t) == 0;
+}
+
 // Either Shift, Control or Alt key counts.
 bool DefaultKeyState(std::int32_t index) {
   switch (index) {
@@ -332,4 +339,51 @@ bool PluginFolderPath(DynamicString<char>& path) {
     }
   }
   return false;
+}
+
+// A log file another program holds open (an editor showing the last log)
+// may refuse an open for a moment: four attempts, 50 ms apart.
+std::FILE* OpenLogFile(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) return nullptr;
+  std::wstring widePath;
+  std::wstring wideMode;
+  if (!Wide(path, widePath) || !Wide(mode, wideMode) || widePath.empty()) return nullptr;
+  for (int attempt = 0;; ++attempt) {
+    if (std::FILE* file = _wfopen(widePath.c_str(), wideMode.c_str())) return file;
+    if (attempt == 3) return nullptr;
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                  std::chrono::nanoseconds(50000000));
+  }
+}
+
+namespace {
+
+// "wt" empties the file.
+bool EmptyFile(const char* path) {
+  std::FILE* file = OpenLogFile(path, "wt");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+// Text mode: each "\n" reaches the file as CR LF.
+bool AppendFile(const char* path, const char* bytes, std::size_t count) {
+  std::FILE* file = OpenLogFile(path, "at");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes, 1, count, file) == count;
+  return std::fclose(file) == 0 && written;
+}
+
+// No verb: the file type's default action. The answer is not needed.
+void OpenWithDefault(const char* path) {
+  std::wstring wide;
+  if (!Wide(path, wide)) return;
+  ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+const LogBackend& PlatformLogBackend() {
+  static const LogBackend backend{EmptyFile, AppendFile, OpenWithDefault};
+  return backend;
 }

@@ -253,6 +253,8 @@ class Host {
   // Answers for dialogs, in order; a dialog without one fails.
   void QueueAnswer(const Answer& answer);
   std::size_t PendingAnswers() const;
+  // Forgets the answers still queued.
+  void DropAnswers();
   // What the last dialog without a fitting answer was; empty when none. Clears it.
   std::string TakeDialogFailure();
   // The dialogs shown and their answers since the last call.
