@@ -82,13 +82,17 @@ const HostRow kRows[] = {
 void ExpectListedRows(const std::vector<headless::Registration>& got,
                       const std::filesystem::path& res) {
   ASSERT_EQ(std::size(kRows), 39u);
-  if (kEveryRowRegistered) EXPECT_EQ(got.size(), std::size(kRows));
+  if (kEveryRowRegistered) {
+    EXPECT_EQ(got.size(), std::size(kRows));
+  }
   std::size_t next = 0;
   for (const headless::Registration& r : got) {
     std::size_t i = next;
     while (i < std::size(kRows) && kRows[i].id != r.id) ++i;
     ASSERT_LT(i, std::size(kRows)) << "unlisted or out of order: " << r.id << " " << r.name;
-    if (kEveryRowRegistered) EXPECT_EQ(i, next) << "a row is missing before " << r.name;
+    if (kEveryRowRegistered) {
+      EXPECT_EQ(i, next) << "a row is missing before " << r.name;
+    }
     next = i + 1;
     const HostRow& row = kRows[i];
     SCOPED_TRACE(row.id);
@@ -100,8 +104,12 @@ void ExpectListedRows(const std::vector<headless::Registration>& got,
     EXPECT_EQ(r.hasIcon, iconFile);
     EXPECT_EQ(r.help, row.help != nullptr ? row.help : "");
     EXPECT_EQ(r.descriptionName, "");
-    if (row.type == kObj || row.type == kHook) EXPECT_EQ(r.diskLevel, 0);
-    if (row.type == kHook) EXPECT_EQ(r.priority, 1000);
+    if (row.type == kObj || row.type == kHook) {
+      EXPECT_EQ(r.diskLevel, 0);
+    }
+    if (row.type == kHook) {
+      EXPECT_EQ(r.priority, 1000);
+    }
   }
 }
 

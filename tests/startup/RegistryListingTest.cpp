@@ -57,10 +57,11 @@ TEST(RegistryListing, RegistryHoldsExactlyTheTable) {
     EXPECT_EQ(e->classId, row.Id()) << row.name;
     EXPECT_EQ(e->parentId, row.ParentId()) << row.name;
     EXPECT_EQ(e->parentId == 0, row.name == "Cell") << row.name;
-    if (row.parent == "CacheParam")
+    if (row.parent == "CacheParam") {
       EXPECT_EQ(ClassRegistry::Find(e->parentId), nullptr) << row.name;
-    else if (!row.parent.empty())
+    } else if (!row.parent.empty()) {
       EXPECT_NE(ClassRegistry::Find(e->parentId), nullptr) << row.name << "'s parent";
+    }
   }
   EXPECT_EQ(ids.size(), rows.size());
   EXPECT_EQ(names.size(), rows.size());
