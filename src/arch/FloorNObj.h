@@ -14,7 +14,8 @@
 
 class FloorNObj : public TreeNObj {
   CELL_CLASS(FloorNObj, TreeNObj)
-  static Cell* New() { return new FloorNObj; }
+  // Never made by id, as every core object.
+  static Cell* New() { return nullptr; }
 
   // The own member's position after the nine common ones.
   static constexpr std::int32_t kFloor = 9;

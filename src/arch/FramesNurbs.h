@@ -14,7 +14,8 @@ class WinFrameCacheParam;
 
 class FramesNurbs : public Nurbs {
   CELL_CLASS_NAMED(FramesNurbs, "FRAMES_NURBSD", Nurbs::kClassId)
-  static Cell* New() { return new FramesNurbs; }
+  // Made by id a plain cell, as the model bases.
+  static Cell* New() { return Cell::New(); }
 
   FramesNurbs() = default;
   // From window lines: each line a closed rectangle at the walls' level on

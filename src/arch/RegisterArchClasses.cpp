@@ -2,6 +2,7 @@
 
 #include "arch/FloorNObj.h"
 #include "arch/FloorNurbs.h"
+#include "arch/FramesNurbs.h"
 #include "arch/ParamWinNurbs.h"
 #include "arch/RoofNObj.h"
 #include "arch/RoofNurbs.h"
@@ -22,6 +23,7 @@ bool RegisterArchClasses() {
   ok = WallsNObj::Register() && ok;
   ok = RoofNurbs::Register() && ok;
   ok = RoofNObj::Register() && ok;
+  ok = FramesNurbs::Register() && ok;
   ok = ParamWinNurbs::Register() && ok;
   ok = WindowsNurbs::Register() && ok;
   ok = WindowsNObj::Register() && ok;

@@ -16,7 +16,8 @@ class Walls2dNurbs;
 
 class WallsNObj : public TreeNObj {
   CELL_CLASS(WallsNObj, TreeNObj)
-  static Cell* New() { return new WallsNObj; }
+  // Never made by id, as every core object.
+  static Cell* New() { return nullptr; }
 
   // The own member's position after the nine common ones.
   static constexpr std::int32_t kWalls = 9;

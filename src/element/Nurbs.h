@@ -35,7 +35,9 @@ class Vpt;
 
 class BaseNurbs : public Cell {
   CELL_CLASS_NAMED(BaseNurbs, "BNURBSD", Cell::kClassId)
-  static Cell* New() { return new BaseNurbs; }
+  // Made by id a plain cell: models are copied by the model copy, never
+  // through the registry.
+  static Cell* New() { return Cell::New(); }
 
   BaseNurbs() : master(SelfOwned, this) {}
   // Weak links read null from here on.
@@ -65,7 +67,7 @@ class BaseNurbs : public Cell {
 
 class Nurbs : public BaseNurbs {
   CELL_CLASS_NAMED(Nurbs, "NURBSD", BaseNurbs::kClassId)
-  static Cell* New() { return new Nurbs; }
+  static Cell* New() { return Cell::New(); }
   static constexpr double kSinceVersion = 2020.0;
 
   Nurbs() = default;

@@ -13,7 +13,8 @@
 
 class FlatPatchNObj : public TreeNObj {
   CELL_CLASS(FlatPatchNObj, TreeNObj)
-  static Cell* New() { return new FlatPatchNObj; }
+  // Never made by id, as every core object.
+  static Cell* New() { return nullptr; }
 
   // Member positions after the nine common ones, and their parameter ids.
   static constexpr std::int32_t kAutoFlatten = 9;

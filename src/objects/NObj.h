@@ -19,7 +19,8 @@
 
 class Obj : public Choice {
   CELL_CLASS(Obj, Choice)
-  static Cell* New() { return HCell::New(); }
+  // The core objects are made by their host object plug-ins, never by id.
+  static Cell* New() { return nullptr; }
 
   Obj() = default;
   ~Obj() override;
@@ -63,7 +64,7 @@ extern const LabelTable ParamKindLabels;
 
 class NObj : public Obj {
   CELL_CLASS(NObj, Obj)
-  static Cell* New() { return new NObj; }
+  static Cell* New() { return nullptr; }
 
   // Member positions, in member order.
   static constexpr std::int32_t kCurSur = 0;

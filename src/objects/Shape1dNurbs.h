@@ -20,7 +20,8 @@
 
 class Shape1dNurbs : public Nurbs {
   CELL_CLASS_NAMED(Shape1dNurbs, "SHP1DNURBD", Nurbs::kClassId)
-  static Cell* New() { return new Shape1dNurbs; }
+  // Made by id a plain cell, as the model bases.
+  static Cell* New() { return Cell::New(); }
 
   // Positions of the members in Shape1dOpt.
   static constexpr std::int32_t kShapeDiv = 0;

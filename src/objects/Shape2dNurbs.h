@@ -16,7 +16,8 @@
 
 class Shape2dNurbs : public Nurbs {
   CELL_CLASS_NAMED(Shape2dNurbs, "SHP2DNURBD", Nurbs::kClassId)
-  static Cell* New() { return new Shape2dNurbs; }
+  // Made by id a plain cell, as the model bases.
+  static Cell* New() { return Cell::New(); }
 
   // Positions of the members read in Shape2dOpt.
   static constexpr std::int32_t kShapeDiv = 0;

@@ -18,8 +18,8 @@ class EtpNurbs;
 
 class TreeNObj : public NObj {
   CELL_CLASS(TreeNObj, NObj)
-  // Made by id, the root of the parametric kinds is a bare structured cell.
-  static Cell* New() { return HCell::New(); }
+  // Never made by id, as every core object.
+  static Cell* New() { return nullptr; }
 
   // Flags of AddChildNObj: beside the object (under its own parent), fixed
   // to its parent, and 2D.

@@ -10,6 +10,7 @@
 #include "model/EditNurbs.h"
 #include "objects/Controls.h"
 #include "options/CreateNToolOpt.h"
+#include "options/Opt.h"
 #include "tools/CreateOptGroups.h"
 #include "tools/DrawingToolOps.h"
 #include "tools/HndLeg.h"
@@ -24,6 +25,15 @@ constexpr LabelTable kModeItems{kModeTexts, 3};
 
 PointNTool::PointNTool() {
   BuildMembers();
+  AddBarGroup();
+}
+
+void PointNTool::AddBarGroup() {
+  auto* tool = pointTag != nullptr ? dynamic_cast<PointCsTool*>(pointTag->GetValue()) : nullptr;
+  if (tool == nullptr || tool->buttons.groupLinks[BarButtons::kBarGroup].Get() != nullptr) return;
+  Opt* store = OptHolder().Get();
+  Tag* shown = store != nullptr ? store->MemberTag(Opt::kCreateButtons) : nullptr;
+  tool->buttons.AddBarGroup(shown != nullptr ? TagLink(*shown->GetMaster()) : TagLink());
 }
 
 PointNTool::~PointNTool() = default;

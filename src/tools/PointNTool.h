@@ -17,7 +17,9 @@ class PointNTool : public CreateNTool {
   // "Mode" ("Off", "Add", "Cut"): the creation options' "PntBoolMode".
   static constexpr std::int32_t kModeId = 3001;
 
-  // "CreateOpt", then "PointT" owning a fresh point sub-tool.
+  // "CreateOpt", then "PointT" owning a fresh point sub-tool, whose button
+  // set gets a bar group shown while the store's "CreateButtons" is
+  // non-zero; with no store held, a group without a link, always shown.
   PointNTool();
   ~PointNTool() override;
 
@@ -49,4 +51,7 @@ class PointNTool : public CreateNTool {
 
  private:
   const PointCsTool* PointTool() const;
+  // The bar group, when the point sub-tool's set has none (no link, or the
+  // linked group is gone).
+  void AddBarGroup();
 };

@@ -8,6 +8,7 @@
 #include "tools/ChainUcsConstr.h"
 #include "tools/CircTool.h"
 #include "tools/CircleNTool.h"
+#include "tools/CornUcsConstr.h"
 #include "tools/ContNetPnt.h"
 #include "tools/CreateNTool.h"
 #include "tools/CsCloned.h"
@@ -111,6 +112,8 @@ bool RegisterToolsClasses() {
   // cell).
   ok = NetTool::Register() && ok;
   ok = ChainUcsConstr::Register() && ok;
+  // The corner constraint's name (no class of its own).
+  ok = CornUcsConstrName::Register() && ok;
   // The selection sub-tool: made by id only as a plain cell; its kinds
   // register their own factories.
   ok = EditTool::Register() && ok;

@@ -45,7 +45,7 @@ class FloorObject : public objfix::ObjectsTest {
   // A floor under parent on the plan's plane (axis 2), not following its
   // parent's frame.
   FloorNObj& Floor(ObjWrap* parent, const char* name = "F") {
-    ObjWrap& w = scene.tree.Add(name, FloorNObj::kClassId, parent, &scene);
+    ObjWrap& w = scene.tree.AddObject(name, new FloorNObj, parent, &scene);
     auto& f = static_cast<FloorNObj&>(*w.obj);
     f.SetInt(NObj::kParentFix, 0);
     f.SetInt(NObj::kPortAxis, 2);
@@ -81,8 +81,8 @@ TEST_F(FloorObject, ClassMembersAndDefaults) {
   EXPECT_EQ(FloorNObj::kClassId, 0xA8006EF2DE790105ull);
   EXPECT_EQ(FloorNObj::kParentClassId, 0x7C3E730553ECA455ull);
   EXPECT_TRUE(ClassRegistry::IsKindOf(FloorNObj::kClassId, NObj::kTreeNObjId));
-  std::unique_ptr<Cell> made(ClassRegistry::Create(ClassIdOf("FloorNObj")));
-  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(ClassRegistry::Create(ClassIdOf("FloorNObj")), nullptr);
+  std::unique_ptr<Cell> made(new FloorNObj);
   EXPECT_STREQ(made->ClassName(), "FloorNObj");
   auto& f = static_cast<FloorNObj&>(*made);
   EXPECT_STREQ(f.GetDisplayName(), "Floor Object");
@@ -275,7 +275,7 @@ TEST_F(FloorObject, BuildsFromAcceptedParentsOnlyAndOnlyWhenTheStampMoves) {
   EXPECT_NEAR(LargestFaceArea(*g.cache.model.Get()), 12, 1e-9);
 
   // A parametric parent of another class, and a host polygon, are ignored.
-  ObjWrap& patch = scene.tree.Add("Patch", FlatPatchNObj::kClassId, nullptr, &scene);
+  ObjWrap& patch = scene.tree.AddObject("Patch", new FlatPatchNObj, nullptr, &scene);
   NObj::SetSourceNurbs(patch.obj->cache, plans::Rectangle(4, 3).model.release(), nullptr, nullptr,
                        nullptr);
   ASSERT_EQ(patch.kind, Wrap<double>::kParametric);

@@ -646,12 +646,14 @@ TEST(FramesNurbs, EdgeModelOfTheTaggedEdges) {
 
 namespace {
 
-TEST(FramesNurbs, ClassIdsAndNoRegistryEntry) {
+TEST(FramesNurbs, ClassIdsAndAPlainCellById) {
   // CRC-64/WE of "FRAMES_NURBSD" and of "NURBSD", computed outside the code.
   EXPECT_EQ(FramesNurbs::kClassId, 0x01D55E96FD960783ull);
   EXPECT_EQ(FramesNurbs::kParentClassId, 0xD6DA80DE5521EBB2ull);
   EXPECT_EQ(FramesNurbs::kParentClassId, Nurbs::kClassId);
-  EXPECT_EQ(ClassRegistry::Create(FramesNurbs::kClassId), nullptr);
+  std::unique_ptr<Cell> made(ClassRegistry::Create(FramesNurbs::kClassId));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->ClassId(), Cell::kClassId);
 }
 
 }  // namespace

@@ -301,7 +301,7 @@ TEST_F(RoofObject, BuildsFromUsableParentsOnlyAndOnlyWhenSomethingChanged) {
   ASSERT_NE(Out(s), nullptr);
   EXPECT_EQ(Out(s)->elements.GetCount(), 4);
 
-  ObjWrap& patch = scene.tree.Add("Patch", FlatPatchNObj::kClassId, nullptr, &scene);
+  ObjWrap& patch = scene.tree.AddObject("Patch", new FlatPatchNObj, nullptr, &scene);
   NObj::SetSourceNurbs(patch.obj->cache, plans::Rectangle(4, 3).model.release(), nullptr, nullptr,
                        nullptr);
   ObjWrap& polygon = Parent(4, 3, Wrap<double>::kHostPolygon);

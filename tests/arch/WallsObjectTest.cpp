@@ -52,7 +52,7 @@ class WallsObject : public objfix::ObjectsTest {
   // Walls under parent on the plan's plane (axis 2), not following the
   // parent's frame.
   WallsNObj& Walls(ObjWrap* parent, const char* name = "W") {
-    ObjWrap& w = scene.tree.Add(name, WallsNObj::kClassId, parent, &scene);
+    ObjWrap& w = scene.tree.AddObject(name, new WallsNObj, parent, &scene);
     auto& o = static_cast<WallsNObj&>(*w.obj);
     o.SetInt(NObj::kParentFix, 0);
     o.SetInt(NObj::kPortAxis, 2);
@@ -105,8 +105,8 @@ TEST_F(WallsObject, ClassMembersAndDefaults) {
   // CRC-64/WE of "WallsNObj" and "TreeNObj", computed outside the code.
   EXPECT_EQ(WallsNObj::kClassId, 0xF11F76EE65068FE5ull);
   EXPECT_EQ(WallsNObj::kParentClassId, 0x7C3E730553ECA455ull);
-  std::unique_ptr<Cell> made(ClassRegistry::Create(ClassIdOf("WallsNObj")));
-  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(ClassRegistry::Create(ClassIdOf("WallsNObj")), nullptr);
+  std::unique_ptr<Cell> made(new WallsNObj);
   auto& w = static_cast<WallsNObj&>(*made);
   EXPECT_STREQ(w.GetDisplayName(), "Walls Object");
   EXPECT_EQ(w.ParamKindMask(), 16);
@@ -401,7 +401,7 @@ TEST_F(WallsObject, WindowChildrenByCreateModeAndTheWorkplaneWhileCreating) {
 TEST_F(WallsObject, StackedOnAFloorAndUnderACeiling) {
   // Walls on the top of a 0.3 slab; a "Ceiling" floor over the walls.
   ObjWrap& p = Parent();
-  ObjWrap& fw = scene.tree.Add("F", FloorNObj::kClassId, &p, &scene);
+  ObjWrap& fw = scene.tree.AddObject("F", new FloorNObj, &p, &scene);
   auto& floor = static_cast<FloorNObj&>(*fw.obj);
   floor.SetInt(NObj::kParentFix, 0);
   floor.SetInt(NObj::kPortAxis, 2);
@@ -413,7 +413,7 @@ TEST_F(WallsObject, StackedOnAFloorAndUnderACeiling) {
   ASSERT_NE(w.cache.model.Get(), nullptr);
   EXPECT_NEAR(BottomZ(*w.cache.model.Get()), 0.3, 1e-12);
   EXPECT_NEAR(TopZ(*w.cache.model.Get()), 2.9, 1e-12);
-  ObjWrap& cw = scene.tree.Add("C", FloorNObj::kClassId, Made("W"), &scene);
+  ObjWrap& cw = scene.tree.AddObject("C", new FloorNObj, Made("W"), &scene);
   auto& ceiling = static_cast<FloorNObj&>(*cw.obj);
   ceiling.SetInt(NObj::kParentFix, 0);
   ceiling.SetInt(NObj::kPortAxis, 2);

@@ -62,7 +62,7 @@ class WindowsObject : public objfix::ObjectsTest {
   // The walls under plan on its plane, 20 out, 10 in, 300 high; they become
   // the walls the fixture refreshes.
   void MakeWalls(ObjWrap& plan, const char* name) {
-    wallsWrap = &scene.tree.Add(name, WallsNObj::kClassId, &plan, &scene);
+    wallsWrap = &scene.tree.AddObject(name, new WallsNObj, &plan, &scene);
     walls = static_cast<WallsNObj*>(wallsWrap->obj.get());
     walls->SetInt(NObj::kParentFix, 0);
     walls->SetInt(NObj::kPortAxis, 2);

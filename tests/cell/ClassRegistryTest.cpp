@@ -50,10 +50,10 @@ const Expected kCellClasses[] = {
 };
 
 TEST(ClassRegistry, HoldsTheCellClassesAsTheClassesAnswer) {
-  // 15 core and scalar classes, 21 vector, list, array and path cells, 54
+  // 15 core and scalar classes, 21 vector, list, array and path cells, 53
   // messages, 4 enumeration cells (EnumICell and the three of the cell
   // layer).
-  EXPECT_EQ(ClassRegistry::Count(), 15 + 21 + 54 + 4 + kTestCellClasses + kMoreTestCellClasses);
+  EXPECT_EQ(ClassRegistry::Count(), 15 + 21 + 53 + 4 + kTestCellClasses + kMoreTestCellClasses);
   for (const Expected& e : kCellClasses) {
     const ClassEntry* entry = ClassRegistry::Find(e.id);
     ASSERT_NE(entry, nullptr);

@@ -130,9 +130,9 @@ class TestButton {
   std::uint64_t highlight;
 };
 
-TEST(MessageCells, IdentityOfAllFiftyFour) {
+TEST(MessageCells, IdentityOfAllFiftyThree) {
   const std::vector<MessageInfo> all = AllMessages();
-  ASSERT_EQ(all.size(), 54u);
+  ASSERT_EQ(all.size(), 53u);
   EXPECT_EQ(Scene_Copy_msg::kClassId, 0x9be5ab9b06257a1ull);
   EXPECT_EQ(Opt_SetDefault::kClassId, 0xe8324d1c8fc3090bull);
   EXPECT_EQ(Cell::kClassId, 0x2531b29ce02fc7ull);
@@ -157,9 +157,20 @@ TEST(MessageCells, IdentityOfAllFiftyFour) {
     EXPECT_TRUE(instance->IsEqual(*instance));
     EXPECT_EQ(instance->GetMaster()->Get(), instance);
   }
-  EXPECT_EQ(ids.size(), 54u);
+  EXPECT_EQ(ids.size(), 53u);
   EXPECT_STREQ(Focus_IsGridSnap::Instance().ClassName(), "Focus_IsGridSnap");
   EXPECT_STREQ(Scene_IsCreatingShape2d::StaticClassName(), "Scene_IsCreatingShape2d");
+}
+
+// The store's reset message keeps its class, but the cell registration
+// leaves its id without an entry.
+TEST(MessageCells, OptSetDefaultHasAClassAndNoEntry) {
+  const Cell& message = Opt_SetDefault::Instance();
+  EXPECT_STREQ(message.ClassName(), "Opt_SetDefault");
+  EXPECT_EQ(message.ClassId(), TestCrc64We("Opt_SetDefault"));
+  EXPECT_EQ(message.ParentClassId(), Cell::kClassId);
+  EXPECT_EQ(ClassRegistry::Find(Opt_SetDefault::kClassId), nullptr);
+  EXPECT_EQ(ClassRegistry::Create(Opt_SetDefault::kClassId), nullptr);
 }
 
 // The class names typed out as the message tables list them, so that a
@@ -186,9 +197,9 @@ TEST(MessageCells, NamesAreTheListedOnes) {
       // Tool and option messages.
       "EditTool_Sel_All", "EditTool_Sel_Inv", "EditTool_Sel_Connect", "EditTool_Sel_Grow",
       "EditTool_Sel_Shrink", "EditTool_IsSel", "NetTool_Close", "NetTool_DeleteLast",
-      "Opt_SetDefault", "Opt_SetPresetPathUser"};
+      "Opt_SetPresetPathUser"};
   const std::vector<MessageInfo> all = AllMessages();
-  ASSERT_EQ(std::size(listed), 54u);
+  ASSERT_EQ(std::size(listed), 53u);
   ASSERT_EQ(all.size(), std::size(listed));
   for (std::size_t i = 0; i < all.size(); ++i) {
     SCOPED_TRACE(listed[i]);

@@ -56,7 +56,9 @@ TEST(ObjectsIdentity, ClassIdsAreTheNamesCrcUnderTheirParents) {
 }
 
 TEST(ObjectsIdentity, SceneAndToolMadeByIdAreEmptyStructuredCells) {
-  for (const char* name : {"SCENED", "TOOLD", "Choice", "Obj"}) {
+  // The core objects are never made by id.
+  EXPECT_EQ(ClassRegistry::Create(TestCrc64We("Obj")), nullptr);
+  for (const char* name : {"SCENED", "TOOLD", "Choice"}) {
     SCOPED_TRACE(name);
     Cell* made = ClassRegistry::Create(TestCrc64We(name));
     ASSERT_NE(made, nullptr);
@@ -68,10 +70,7 @@ TEST(ObjectsIdentity, SceneAndToolMadeByIdAreEmptyStructuredCells) {
   ASSERT_NE(lines, nullptr);
   EXPECT_EQ(lines->ClassId(), Cell::kClassId);
   delete lines;
-  Cell* obj = ClassRegistry::Create(TestCrc64We("NObj"));
-  ASSERT_NE(obj, nullptr);
-  EXPECT_EQ(obj->ClassId(), NObj::kClassId);
-  delete obj;
+  EXPECT_EQ(ClassRegistry::Create(TestCrc64We("NObj")), nullptr);
 }
 
 // A choice bound to a recording scene with an event.

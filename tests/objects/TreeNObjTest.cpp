@@ -121,13 +121,9 @@ TEST_F(TreeTest, ClassIdsAreTheirNamesCrcAndTheRegistryWalksToChoice) {
     id = e->parentId;
   }
   EXPECT_EQ(walk, (std::vector<std::string>{"FlatPatchNObj", "TreeNObj", "NObj", "Obj", "Choice"}));
-  // Made by id, the parametric root is a bare structured cell.
-  std::unique_ptr<Cell> root(ClassRegistry::Create(TreeNObj::kClassId));
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->ClassId(), HCell::kClassId);
-  std::unique_ptr<Cell> patch(ClassRegistry::Create(FlatPatchNObj::kClassId));
-  ASSERT_NE(patch, nullptr);
-  EXPECT_EQ(patch->ClassId(), FlatPatchNObj::kClassId);
+  // The core objects are never made by id.
+  EXPECT_EQ(ClassRegistry::Create(TreeNObj::kClassId), nullptr);
+  EXPECT_EQ(ClassRegistry::Create(FlatPatchNObj::kClassId), nullptr);
 }
 
 TEST_F(TreeTest, RefreshBuildsOnceThenOnlyWhenTheParentsStampMoves) {

@@ -42,7 +42,7 @@ Nurbs* ThreeLines() {
 struct Object {
   Object(BScene& scene, Nurbs* model, const CSys<double>& frame = {},
          std::uint64_t cls = NObj::kClassId)
-      : made(ClassRegistry::Create(cls)) {
+      : made(cls == NObj::kClassId ? new NObj : ClassRegistry::Create(cls)) {
     NObj::SetSourceNurbs(obj().cache, model, nullptr, nullptr, nullptr);
     wrap = std::make_unique<TestNurbsBWrap>(&scene, static_cast<Obj*>(made.get()), frame);
   }

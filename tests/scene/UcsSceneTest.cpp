@@ -188,7 +188,7 @@ TEST(SceneUcs, AnotherToolOrNoBarLeavesTheFocusPlaneAlone) {
 // axes (Z, Y, X) of the frame, at its origin.
 struct ActiveObject {
   explicit ActiveObject(BScene& scene, std::int32_t flat)
-      : made(ClassRegistry::Create(NObj::kClassId)),
+      : made(new NObj),
         wrap(&scene, static_cast<NObj*>(made.get()), CSys<double>({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3})) {
     auto& obj = static_cast<NObj&>(*made);
     obj.SetIntSilent(NObj::kPortAxis, 0);

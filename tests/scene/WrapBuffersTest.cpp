@@ -70,7 +70,7 @@ TEST(SceneRecords, AClipboardStartsEmptyAndEmptiesItsItems) {
 }
 
 TEST(WrapKinds, ComeFromTheCoreObjectsClass) {
-  std::unique_ptr<Cell> plain(ClassRegistry::Create(NObj::kClassId));
+  std::unique_ptr<Cell> plain(new NObj);
   std::unique_ptr<Cell> param(ClassRegistry::Create(TestParamNObj::kClassId));
   std::unique_ptr<Cell> other(ClassRegistry::Create(TestOtherObj::kClassId));
   struct Case {
@@ -222,7 +222,7 @@ TEST(SnapBuff, ExistsForKindsTwoAndUp) {
 }
 
 TEST(SnapBuff, AnOwnObjectsWorldModelFollowsItsChangeCounter) {
-  std::unique_ptr<Cell> made(ClassRegistry::Create(NObj::kClassId));
+  std::unique_ptr<Cell> made(new NObj);
   auto* obj = static_cast<NObj*>(made.get());
   obj->cache.model.Set(LineAndLoosePoint());
   obj->cache.changeCounter = 3;
@@ -254,7 +254,7 @@ TEST(SnapBuff, AnOwnObjectsWorldModelFollowsItsChangeCounter) {
 }
 
 TEST(SnapBuff, InFocusTheCopyIsSnappedTo) {
-  std::unique_ptr<Cell> made(ClassRegistry::Create(NObj::kClassId));
+  std::unique_ptr<Cell> made(new NObj);
   auto* obj = static_cast<NObj*>(made.get());
   obj->cache.model.Set(LineAndLoosePoint());
   obj->cache.changeCounter = 2;

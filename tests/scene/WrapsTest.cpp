@@ -18,7 +18,7 @@ using curvefix::V3;
 const CSys<double> kFrame({2, 0, 0}, {0, 3, 0}, {0, 0, 4}, {1, 2, 3});
 
 struct OwnObject {
-  std::unique_ptr<Cell> made{ClassRegistry::Create(NObj::kClassId)};
+  std::unique_ptr<Cell> made{new NObj};
   NObj& obj() { return static_cast<NObj&>(*made); }
 };
 

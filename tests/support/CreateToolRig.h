@@ -25,15 +25,20 @@
 #include <vector>
 
 #include "arch/PresetLib.h"
+#include "arch/FloorNObj.h"
 #include "arch/RoofNObj.h"
 #include "arch/StairsNObj.h"
+#include "arch/WallsNObj.h"
 #include "arch/WindowsNObj.h"
 #include "cell/ClassRegistry.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PointMoves.h"
 #include "geom/ViewAxis.h"
+#include "objects/EngraverNObj.h"
+#include "objects/FlatPatchNObj.h"
 #include "objects/NObj.h"
+#include "objects/ProfileNObj.h"
 #include "options/CreateNToolOpt.h"
 #include "options/Opt.h"
 #include "support/FocusScene.h"
@@ -80,9 +85,15 @@ class CreateTargetWrap : public TestNurbsBWrap {
   int snapshots = 0;
 };
 
-// The parametric objects that only the host plug-in classes make (none by
-// id); null for any other class.
+// The core objects, which only the host plug-in classes make (none by id);
+// null for any other class.
 inline Cell* NewHostMadeObject(std::uint64_t classId) {
+  if (classId == NObj::kClassId) return new NObj;
+  if (classId == FlatPatchNObj::kClassId) return new FlatPatchNObj;
+  if (classId == ProfileNObj::kClassId) return new ProfileNObj;
+  if (classId == EngraverNObj::kClassId) return new EngraverNObj;
+  if (classId == WallsNObj::kClassId) return new WallsNObj;
+  if (classId == FloorNObj::kClassId) return new FloorNObj;
   if (classId == RoofNObj::kClassId) return new RoofNObj;
   if (classId == StairsNObj::kClassId) return new StairsNObj;
   if (classId == WindowsNObj::kClassId) return new WindowsNObj;
@@ -193,7 +204,7 @@ class CreateScene : public CountingFocusScene {
 
   // A plain NURBS target over a new core object, owned by the scene.
   CreateTargetWrap& AddNurbsTarget(const CSys<double>& frame = {}) {
-    auto* obj = static_cast<NObj*>(ClassRegistry::Create(NObj::kClassId));
+    auto* obj = new NObj;
     return Own(obj, frame);
   }
   // A wrap over obj, kind 6 when obj's class derives from NObj; the scene
@@ -211,7 +222,7 @@ class CreateScene : public CountingFocusScene {
   // A plain NURBS object holding model, listed in the scene's own wrap
   // list (which owns it), as the host scene lists its objects.
   CreateTargetWrap& AddListedTarget(Nurbs* model) {
-    auto* obj = static_cast<NObj*>(ClassRegistry::Create(NObj::kClassId));
+    auto* obj = new NObj;
     objects.emplace_back(obj);
     auto* w = new CreateTargetWrap(this, obj, CSys<double>());
     BScene::wraps.Append(w);
@@ -322,7 +333,7 @@ inline WrapLink CreateScene::InsertClone(Wrap<double>* source, Wrap<double>* par
     w->name = from->name + "_inst";
   } else {
     NObj* obj = from->nobj != nullptr
-                    ? static_cast<NObj*>(ClassRegistry::Create(from->nobj->ClassId()))
+                    ? static_cast<NObj*>(NewHostMadeObject(from->nobj->ClassId()))
                     : nullptr;
     if (obj != nullptr) {
       w = &Own(obj, from->frame);

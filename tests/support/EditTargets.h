@@ -22,7 +22,7 @@
 namespace edittargets {
 
 inline CreateTargetWrap& AddSelected(CreateScene& scene, Nurbs* model, std::int32_t curSur = 0) {
-  auto* obj = static_cast<NObj*>(ClassRegistry::Create(NObj::kClassId));
+  auto* obj = new NObj;
   scene.objects.emplace_back(obj);
   auto* w = new CreateTargetWrap(&scene, obj, CSys<double>());
   scene.BScene::wraps.Append(w);

@@ -13,7 +13,10 @@
 #include "cell/ClassRegistry.h"
 #include "model/NurbsCache.h"
 #include "objects/Choice.h"
+#include "objects/EngraverNObj.h"
+#include "objects/FlatPatchNObj.h"
 #include "objects/NObj.h"
+#include "objects/ProfileNObj.h"
 #include "objects/Scene.h"
 #include "support/SceneFakes.h"
 
@@ -49,16 +52,21 @@ class RecordingScene;
 class ObjTree {
  public:
   // A wrap named name under parent (null: the top); with a core object of
-  // the class, when given, bound to the wrap and to scene. Its kind is 7
-  // for a plain NObj, 6 for another core object, else the given one.
+  // the class, when given (one of this layer's core objects, or a test kind
+  // the registry makes), bound to the wrap and to scene. Its kind is 7 for a
+  // plain NObj, 6 for another core object, else the given one.
   ObjWrap& Add(const std::string& name, std::uint64_t classId, ObjWrap* parent,
                Scene<double>* scene, std::int32_t kind = -1) {
+    return AddObject(name, NewObject(classId), parent, scene, kind);
+  }
+  // The same with the core object given (owned from here on).
+  ObjWrap& AddObject(const std::string& name, Cell* made, ObjWrap* parent, Scene<double>* scene,
+                     std::int32_t kind = -1) {
     auto w = std::make_unique<ObjWrap>();
     w->name = name;
     w->kind = kind;
-    if (classId != 0) {
-      Cell* made = ClassRegistry::Create(classId);
-      if (made != nullptr && ClassRegistry::IsKindOf(made->ClassId(), NObj::kClassId)) {
+    if (made != nullptr) {
+      if (ClassRegistry::IsKindOf(made->ClassId(), NObj::kClassId)) {
         w->obj.reset(static_cast<NObj*>(made));
         w->kind = made->ClassId() == NObj::kClassId ? Wrap<double>::kPlainNurbs
                                                     : Wrap<double>::kParametric;
@@ -74,6 +82,16 @@ class ObjTree {
     }
     wraps.push_back(std::move(w));
     return *wraps.back();
+  }
+
+  // The core objects are never made by id.
+  static Cell* NewObject(std::uint64_t classId) {
+    if (classId == 0) return nullptr;
+    if (classId == NObj::kClassId) return new NObj;
+    if (classId == FlatPatchNObj::kClassId) return new FlatPatchNObj;
+    if (classId == ProfileNObj::kClassId) return new ProfileNObj;
+    if (classId == EngraverNObj::kClassId) return new EngraverNObj;
+    return ClassRegistry::Create(classId);
   }
 
   ObjWrap* Find(const std::string& name) const {
