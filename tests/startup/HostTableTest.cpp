@@ -14,10 +14,6 @@
 
 namespace {
 
-// Rows the product does not register yet are left out of the comparison
-// until this is true; the order of those it registers is checked either way.
-constexpr bool kEveryRowRegistered = false;
-
 struct HostRow {
   std::int32_t type;
   std::int32_t id;
@@ -82,17 +78,13 @@ const HostRow kRows[] = {
 void ExpectListedRows(const std::vector<headless::Registration>& got,
                       const std::filesystem::path& res) {
   ASSERT_EQ(std::size(kRows), 39u);
-  if (kEveryRowRegistered) {
-    EXPECT_EQ(got.size(), std::size(kRows));
-  }
+  EXPECT_EQ(got.size(), std::size(kRows));
   std::size_t next = 0;
   for (const headless::Registration& r : got) {
     std::size_t i = next;
     while (i < std::size(kRows) && kRows[i].id != r.id) ++i;
     ASSERT_LT(i, std::size(kRows)) << "unlisted or out of order: " << r.id << " " << r.name;
-    if (kEveryRowRegistered) {
-      EXPECT_EQ(i, next) << "a row is missing before " << r.name;
-    }
+    EXPECT_EQ(i, next) << "a row is missing before " << r.name;
     next = i + 1;
     const HostRow& row = kRows[i];
     SCOPED_TRACE(row.id);
