@@ -9,13 +9,28 @@ else()
   set(plugin valdomere)
 endif()
 
+# Under wine the product reads and writes its settings in the prefix's one
+# profile folder (no test main sets a profile source there): those runs take
+# turns, and each starts from no settings.
+set(e2e_profile_glob "")
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(e2e_profile_glob "${CMAKE_BINARY_DIR}/wineprefix/drive_c/users/*/.Holmvane")
+endif()
+function(e2e_share_profile test)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK wine_profile)
+  endif()
+endfunction()
+
 function(e2e_in_copy test folder scenario expected)
   add_test(NAME ${test}
            COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:headless-host>
                    -DPLUGIN=$<TARGET_FILE:${plugin}> -DFOLDER=${folder}
                    -DCOPY=${CMAKE_CURRENT_BINARY_DIR}/e2e/${test} -DNAME=${scenario}
                    -DEXPECTED=${expected} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+                   -DPROFILE_GLOB=${e2e_profile_glob}
                    -P ${PROJECT_SOURCE_DIR}/tests/e2e/RunInCopy.cmake)
+  e2e_share_profile(${test})
 endfunction()
 
 e2e_in_copy(e2e_default_scenario ${PROJECT_SOURCE_DIR}/host/scenarios default.scn
@@ -37,4 +52,6 @@ add_test(NAME e2e_resources_beside_the_library
                  -DSCENARIO=${PROJECT_SOURCE_DIR}/tests/e2e/resources.scn
                  -DEXPECTED=${PROJECT_SOURCE_DIR}/tests/e2e/resources.out
                  -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+                 -DPROFILE_GLOB=${e2e_profile_glob}
                  -P ${PROJECT_SOURCE_DIR}/tests/e2e/RunBesideResources.cmake)
+e2e_share_profile(e2e_resources_beside_the_library)

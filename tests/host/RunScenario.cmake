@@ -2,6 +2,7 @@
 #   -DHOST=<program> [-DEMULATOR=<runner>] [-DPLUGIN=<library>] -DSCENARIO=<file>
 #   -DEXPECTED=<file with the expected stdout> [-DCODE=<exit code, default 0>]
 #   [-DERROR=<expected stderr text>] [-DWORKDIR=<the host's current folder>]
+#   [-DPROFILE_GLOB=<settings folders removed before the run>]
 # stderr is the one line ending in ERROR when given, otherwise empty: a
 # flavour that writes anything else there fails as a stdout difference does.
 set(command ${HOST})
@@ -15,6 +16,12 @@ list(APPEND command ${SCENARIO})
 set(where)
 if(WORKDIR)
   set(where WORKING_DIRECTORY ${WORKDIR})
+endif()
+if(PROFILE_GLOB)
+  file(GLOB profiles LIST_DIRECTORIES true ${PROFILE_GLOB})
+  if(profiles)
+    file(REMOVE_RECURSE ${profiles})
+  endif()
 endif()
 execute_process(COMMAND ${command} ${where} RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
