@@ -7,6 +7,8 @@
 #include "headless/Host.h"
 
 headless::Host& BenchHost();
+// Whether BenchHost has made its host (the stand-in serves one at a time).
+bool BenchHostMade();
 
 inline benchmark::Counter PerItem(double items) {
   return benchmark::Counter(

@@ -293,7 +293,29 @@ void WallsNurbs::UnpairJoints(FaceList& list, bool closed) {
   }
 }
 
+namespace {
+
+// Whether the opening's outline stays within its wall's height along the up
+// coordinate up: a window reaching past the wall's bottom or top would cut
+// faces the wall does not have and leave it open.
+bool WithinWallHeight(const Frame& frame, std::int32_t up, double tol) {
+  for (const Seg3<double>* s : frame.outline) {
+    if (s == nullptr) return false;
+    for (std::int32_t i = 0; i < s->GetPointCount(); ++i) {
+      Vec3<double> p;
+      s->GetControlPoint(p, i);
+      const double z = up == 0 ? p.x : up == 1 ? p.y : p.z;
+      if (z < frame.bottom - tol || z > frame.top + tol) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void WallsNurbs::CutOpenings(std::int32_t& idCounter, NewPntCnt& counter, std::int32_t& grow) {
+  const std::int32_t a = AxisOf();
+  const std::int32_t up = a >= 0 && a < 6 ? a % 3 : 2;
   for (const SSlave<FramesNurbs, Cell>* link : frames) {
     const FramesNurbs* fr = link != nullptr ? link->Get() : nullptr;
     if (fr == nullptr) continue;
@@ -313,7 +335,7 @@ void WallsNurbs::CutOpenings(std::int32_t& idCounter, NewPntCnt& counter, std::i
         idCounter += edges;
         Face* face = FaceAt(faces, EdgTopo{frame->wallEdge.elemI, 0, frame->wallEdge.edgI});
         Face* other = face != nullptr ? FaceAt(faces, face->partner) : nullptr;
-        if (other != nullptr) {
+        if (other != nullptr && WithinWallHeight(*frame, up, tolerance)) {
           face->CutOpening(*frame, counter, primary, firstId);
           other->CutPartnerOpening(*frame, counter, partner, firstId, *face, tolerance);
           grow += std::max(edges, 0);

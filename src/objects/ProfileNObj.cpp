@@ -201,7 +201,10 @@ bool ProfileNObj::SetParameter(Controls& c, std::int32_t id) {
   return true;
 }
 
-bool ProfileNObj::ButtonCommand(std::int32_t) {
+bool ProfileNObj::ButtonCommand(std::int32_t id) {
+  // No commands of its own; the scene log and the vault save are every
+  // object's.
+  if (id == kCmdSceneLog || id == kCmdWindowsSave) return NObj::ButtonCommand(id);
   return false;
 }
 

@@ -53,7 +53,8 @@ class ProfileNObj : public TreeNObj {
   bool GetEnabling(std::int32_t id) const override;
   bool GetParameter(Controls& controls, std::int32_t id) override;
   bool SetParameter(Controls& controls, std::int32_t id) override;
-  // The object has no commands of its own and passes none on.
+  // The object has no commands of its own; it passes on only the scene log
+  // and the vault save.
   bool ButtonCommand(std::int32_t id) override;
   const char* GetDisplayName() const override;
 

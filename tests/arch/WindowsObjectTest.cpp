@@ -730,3 +730,22 @@ TEST_F(WindowsObject, FreeStandingWallOpensOnceAndStaysClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windows above the top of low walls open nothing: the walls stay whole.
+TEST_F(WindowsObject, WindowsAboveLowWallsLeaveThemWhole) {
+  Set(*walls, WallsNObj::kIdOutWidth, 0.2);
+  Set(*walls, WallsNObj::kIdInWidth, 0.1);
+  Set(*walls, WallsNObj::kIdHeight, 2.6);
+  Refresh(nullptr);
+  const double v0 = frozenvol::Volume(frozenvol::Triangles(*walls->cache.model.Get()), 1e-3);
+  WindowsNObj& w = Windows(wallsWrap);
+  Refresh(&w);
+  Nurbs* built = walls->cache.model.Get();
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(archcheck::UnpairedEdges(*built), 0);
+  EXPECT_NEAR(frozenvol::Volume(frozenvol::Triangles(*built), 1e-3), v0, 1e-9 * v0);
+}
+
+}  // namespace

@@ -89,8 +89,9 @@ TEST_F(ProfileObject, ClassIdentityAndANewObject) {
   EXPECT_FALSE(e.IsChanged());
   SetReal(e, ProfileNObj::kIdAngleEnd, 0.5);
   EXPECT_TRUE(e.IsChanged());
-  // No commands, not even the core object's.
-  for (std::int32_t id : {4011, 4012, 5000, 1021, 1202, 1203, 1204}) EXPECT_FALSE(e.ButtonCommand(id));
+  // No commands of its own; of the core object's only the scene log and the
+  // vault save, which the scene log tests run.
+  for (std::int32_t id : {4011, 4012, 5000, 1021, 1203}) EXPECT_FALSE(e.ButtonCommand(id));
 }
 
 TEST_F(ProfileObject, DescriptionWithAndWithoutAnalysis) {

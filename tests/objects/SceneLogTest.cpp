@@ -106,20 +106,20 @@ TEST_F(SceneLog, PlainObjectLogsTheVersionLineOnlyAndAFileThatWillNotOpenLosesIt
 
 #if defined(_WIN32)
 
-// The profile object handles no command of its own; its host plug-in hands
-// 1202 and 1204 on to the core object's common handling.
+// The profile object, which has no commands of its own, still hands 1202
+// and 1204 to the log and the vault.
 TEST_F(SceneLog, WindowsRoutesTheCommandsToTheLogAndTheVault) {
   ProfileNObj& e = Profile();
   TempFolder temp;
   {
     RecordingLog log;
-    EXPECT_TRUE(e.NObj::ButtonCommand(NObj::kCmdSceneLog));
+    EXPECT_TRUE(e.ButtonCommand(NObj::kCmdSceneLog));
     EXPECT_TRUE(IsVersionLine(log.Lines("scene.log").at(0)));
     EXPECT_EQ(log.opened, Lines{"scene.log"});
   }
   io->folders = {temp.Text()};
   io->inputs = {"Case"};
-  EXPECT_TRUE(e.NObj::ButtonCommand(NObj::kCmdWindowsSave));
+  EXPECT_TRUE(e.ButtonCommand(NObj::kCmdWindowsSave));
   EXPECT_EQ(GetPath(), temp.Text());
   EXPECT_EQ(TempFolder::Names(temp.path / "PROFNURBD" / "Case").size(), 5u);
 }
@@ -134,8 +134,8 @@ TEST_F(SceneLog, WindowsFileIsWrittenInTextModeInTheCurrentFolder) {
     LogBackend mixed = PlatformLogBackend();
     mixed.open = [](const char*) {};
     SetLogBackend(&mixed);
-    EXPECT_TRUE(e.NObj::ButtonCommand(NObj::kCmdSceneLog));
-    EXPECT_TRUE(e.NObj::ButtonCommand(NObj::kCmdSceneLog));
+    EXPECT_TRUE(e.ButtonCommand(NObj::kCmdSceneLog));
+    EXPECT_TRUE(e.ButtonCommand(NObj::kCmdSceneLog));
     SetLogBackend(nullptr);
   }
   const std::vector<std::uint8_t> bytes = ReadFileBytes((temp.path / "scene.log").string());
@@ -193,6 +193,19 @@ TEST_F(SceneLog, PosixBuildsOnceWritesNothingAndNeverOpens) {
   EXPECT_TRUE(io->folderLog.empty());
   EXPECT_TRUE(io->inputLog.empty());
   EXPECT_TRUE(io->questions.empty());
+  EXPECT_EQ(GetPath(), "");
+  EXPECT_TRUE(temp.Names().empty());
+  // The profile object, which has no commands of its own, likewise.
+  ProfileNObj& profile = Profile();
+  {
+    RecordingLog log;
+    EXPECT_TRUE(profile.ButtonCommand(NObj::kCmdSceneLog));
+    EXPECT_TRUE(profile.ButtonCommand(NObj::kCmdWindowsSave));
+    EXPECT_EQ(log.empties, 0);
+    EXPECT_TRUE(log.opened.empty());
+  }
+  EXPECT_TRUE(io->questions.empty());
+  EXPECT_TRUE(io->folderLog.empty());
   EXPECT_EQ(GetPath(), "");
   EXPECT_TRUE(temp.Names().empty());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cinema/HostIds.h"
+#include "cinema/PluginEntry.h"
 #include "headless/Host.h"
 #include "startup/StartedPlugin.h"
 
@@ -74,19 +75,23 @@ const HostRow kRows[] = {
     {kTool, 1057632, "#$53 Scale Alt-T", 0, "quarn_scale.png", "Scale Tool 2027.00 c4d BETA"},
 };
 
-// The listed rows in the order the host holds them, found by id.
+// The listed rows in the order the host holds them, found by id; the row
+// with id `absent` (0: none) is left out.
 void ExpectListedRows(const std::vector<headless::Registration>& got,
-                      const std::filesystem::path& res) {
+                      const std::filesystem::path& res, std::int32_t absent = 0) {
   ASSERT_EQ(std::size(kRows), 39u);
-  EXPECT_EQ(got.size(), std::size(kRows));
+  std::vector<const HostRow*> listed;
+  for (const HostRow& row : kRows)
+    if (row.id != absent) listed.push_back(&row);
+  EXPECT_EQ(got.size(), listed.size());
   std::size_t next = 0;
   for (const headless::Registration& r : got) {
     std::size_t i = next;
-    while (i < std::size(kRows) && kRows[i].id != r.id) ++i;
-    ASSERT_LT(i, std::size(kRows)) << "unlisted or out of order: " << r.id << " " << r.name;
+    while (i < listed.size() && listed[i]->id != r.id) ++i;
+    ASSERT_LT(i, listed.size()) << "unlisted or out of order: " << r.id << " " << r.name;
     EXPECT_EQ(i, next) << "a row is missing before " << r.name;
     next = i + 1;
-    const HostRow& row = kRows[i];
+    const HostRow& row = *listed[i];
     SCOPED_TRACE(row.id);
     EXPECT_EQ(r.pluginType, row.type);
     EXPECT_EQ(r.name, row.name);
@@ -117,6 +122,34 @@ TEST(HostTable, NoResourcesStillRegistersEveryRow) {
   startup::StartedPlugin plugin;
   ASSERT_TRUE(plugin.started);
   ExpectListedRows(plugin.host.Registrations(), {});
+}
+
+// The host memory start-up takes before the row with this id: one plug-in
+// object for each message, command and tool row registered before it (object
+// and hook rows hand over an allocation function and take none).
+std::int64_t ObjectsBefore(std::int32_t id) {
+  std::int64_t n = 0;
+  for (const HostRow& row : kRows) {
+    if (row.id == id) return n;
+    if (row.type == kMsg || row.type == kCmd || row.type == kTool) ++n;
+  }
+  ADD_FAILURE() << "no row " << id;
+  return n;
+}
+
+// When the host refuses one tool object's memory, exactly that row is left
+// out and start-up still succeeds; the first, a middle and the last tool.
+TEST(HostTable, ARefusedToolObjectLeavesOutOnlyItsRow) {
+  for (const std::int32_t id : {1056589, 1058789, 1057632}) {
+    SCOPED_TRACE(id);
+    headless::Host host;
+    ASSERT_EQ(host.Attach(&c4d_main, std::string()), headless::LoadStatus::kOk);
+    host.FailAllocAfter(ObjectsBefore(id));
+    EXPECT_TRUE(host.Start());
+    EXPECT_TRUE(host.PendingFailures().empty());
+    EXPECT_EQ(host.FindTool(id), nullptr);
+    ExpectListedRows(host.Registrations(), {}, id);
+  }
 }
 
 }  // namespace
