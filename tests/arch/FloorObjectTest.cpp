@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "cell/ClassRegistry.h"
 #include "cell/DistCell.h"
 #include "cell/IntCell.h"
+#include "objects/EngraverNObj.h"
+#include "objects/EngraverNurbs.h"
 #include "objects/FlatPatchNObj.h"
 #include "objects/ObjectsFixture.h"
 #include "options/FloorDepthDistCell.h"
@@ -419,6 +422,76 @@ TEST_F(FloorObject, AFloorOnAFloorStandsOnTheLevelItChose) {
     const auto [lo, hi] = ZRange(*m);
     EXPECT_NEAR(lo, r.z, 1e-12);
     EXPECT_NEAR(hi, r.z, 1e-12);
+  }
+}
+
+// An engraver takes the floor's model as its source: the slab's four side
+// quads form one ring of cells, engraved bottom to top along the vertical
+// edges with the default "Slope" (a point one cross-section width out
+// along the merged corner normal at the top end). The plan's closed curve
+// and a flat floor hold no quads: the source is taken, nothing is engraved.
+TEST_F(FloorObject, AnEngraverUnderTheFloorEngravesTheSlabsSideQuads) {
+  struct Row {
+    const char* name;
+    bool floor;
+    double depth;
+  };
+  for (const Row& r : {Row{"plan", false, 0}, Row{"flat floor", true, 0},
+                       Row{"slab up", true, 0.3}, Row{"slab down", true, -0.3}}) {
+    SCOPED_TRACE(r.name);
+    scene.tree.wraps.clear();
+    ObjWrap& p = Parent(4, 3);
+    ObjWrap* under = &p;
+    if (r.floor) {
+      FloorNObj& f = Floor(&p, "Slab");
+      Set(f, FloorNObj::kIdDepth, r.depth);
+      f.ClearChangedRec();
+      ASSERT_NE(f.cache.model.Get(), nullptr);
+      under = Made("Slab");
+      under->kind = Wrap<double>::kParametric;
+    }
+    ObjWrap& ew = scene.tree.AddObject("E", new EngraverNObj, under, &scene);
+    auto& e = static_cast<EngraverNObj&>(*ew.obj);
+    // Aligned to the slab's up axis, +Z.
+    RecordingControls c;
+    c.inLong = 2;
+    ASSERT_TRUE(e.SetParameter(c, EngraverNObj::kIdGroundAxis));
+    e.ClearChangedRec();
+    ASSERT_NE(e.source.model.Get(), nullptr);
+    const Nurbs* out = e.cache.model.Get();
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->ClassId(), EngraverNurbs::kClassId);
+    const auto& engraving = static_cast<const EngraverNurbs&>(*out);
+    if (r.depth == 0) {
+      EXPECT_EQ(engraving.candidates.GetCount(), 0);
+      EXPECT_EQ(engraving.elements.GetCount(), 0);
+      continue;
+    }
+    EXPECT_EQ(engraving.candidates.GetCount(), 4);
+    ASSERT_EQ(engraving.grids.GetCount(), 1);
+    // A ring: no caps, two quads per cell for the three profile points.
+    EXPECT_EQ(engraving.grids[0]->closed, 1);
+    ASSERT_EQ(engraving.elements.GetCount(), 8);
+    for (const Element* q : engraving.elements) EXPECT_EQ(q->GetTypeId(), kTypeQuad);
+    const double top = std::max(r.depth, 0.0);
+    const double bottom = std::min(r.depth, 0.0);
+    std::vector<V3> want;
+    for (const V3 corner : {V3{0, 0, 0}, V3{4, 0, 0}, V3{4, 3, 0}, V3{0, 3, 0}}) {
+      const V3 out{corner.x == 0 ? -0.3 : 0.3, corner.y == 0 ? -0.3 : 0.3, 0};
+      want.push_back({corner.x, corner.y, bottom});
+      want.push_back({corner.x, corner.y, top});
+      want.push_back({corner.x + out.x, corner.y + out.y, top});
+    }
+    ASSERT_EQ(engraving.points.points.GetCount(), 12);
+    for (const V3& w : want) {
+      int found = 0;
+      for (const Pnt<double>& q : engraving.points.points)
+        found += std::abs(q.x - w.x) < 1e-9 && std::abs(q.y - w.y) < 1e-9 &&
+                         std::abs(q.z - w.z) < 1e-9
+                     ? 1
+                     : 0;
+      EXPECT_EQ(found, 1) << w.x << " " << w.y << " " << w.z;
+    }
   }
 }
 
