@@ -4,7 +4,7 @@
 #include "scene/PickThreads.h"
 
 void PluginEnd() {
-  cinema::ViewportBitmapCache::FreeAll();
+  cinema::ViewportBitmapCache::FreeBitmaps();
   cinema::SceneArray().Clear();
   // Before the host unloads the library.
   StopPickWorkers();

@@ -24,20 +24,39 @@ HostBitmap* ViewportBitmapCache::Find(const char* key) {
 
 bool ViewportBitmapCache::Add(const char* key, HostBitmap* bitmap) {
   if (bitmap == nullptr) return false;
-  if (key == nullptr || !Entries().emplace(key, bitmap).second) {
+  if (key == nullptr) {
     FreeBitmap(bitmap);
     return false;
   }
-  return true;
+  const auto [it, added] = Entries().try_emplace(key, bitmap);
+  if (added) return true;
+  // A kept name whose bitmap the end freed takes the new one.
+  if (it->second == nullptr) {
+    it->second = bitmap;
+    return true;
+  }
+  FreeBitmap(bitmap);
+  return false;
 }
 
 std::size_t ViewportBitmapCache::Count() {
   return Entries().size();
 }
 
-void ViewportBitmapCache::FreeAll() {
+std::size_t ViewportBitmapCache::BitmapCount() {
+  std::size_t n = 0;
+  for (const auto& entry : Entries()) n += entry.second != nullptr ? 1 : 0;
+  return n;
+}
+
+void ViewportBitmapCache::FreeBitmaps() {
+  // FreeBitmap leaves each entry null.
   for (auto& entry : Entries()) FreeBitmap(entry.second);
-  // Released, not only emptied: the plug-in's end leaves nothing behind.
+}
+
+void ViewportBitmapCache::FreeAll() {
+  FreeBitmaps();
+  // Released, not only emptied.
   std::unordered_map<std::string, HostBitmap*>().swap(Entries());
 }
 

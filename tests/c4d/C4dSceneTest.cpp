@@ -105,9 +105,13 @@ TEST(HostScenePluginEnd, DeletesEveryScene) {
     cinema::HostBitmap* bitmap = cinema::C4dViewport::MakeTextBitmap("end", colour, 12);
     ASSERT_NE(bitmap, nullptr);
     ASSERT_TRUE(cinema::ViewportBitmapCache::Add("plug-in end test", bitmap));
+    const std::size_t names = cinema::ViewportBitmapCache::Count();
     t.host.End();
     EXPECT_EQ(SceneArray().GetCount(), 0);
-    EXPECT_EQ(cinema::ViewportBitmapCache::Count(), 0u);
+    // The names stay, without their bitmaps.
+    EXPECT_EQ(cinema::ViewportBitmapCache::Count(), names);
+    EXPECT_EQ(cinema::ViewportBitmapCache::BitmapCount(), 0u);
+    EXPECT_EQ(cinema::ViewportBitmapCache::Find("plug-in end test"), nullptr);
   }
   EXPECT_EQ(SceneArray().GetCount(), 0);
 }

@@ -318,7 +318,7 @@ TEST(HostViewportText, PlacementByAnchor) {
 }
 
 TEST_F(HostViewport, OneBitmapPerLabelColourAndSize) {
-  const std::size_t before = ViewportBitmapCache::Count();
+  const std::size_t before = ViewportBitmapCache::BitmapCount();
   vp.DrawText2D({100.6, 50.9}, 8, "ab", 0, 4);
   vp.DrawText2D({200, 50}, 3, "ab", 0, 4);
   // The stand-in's cells: 2 × 11 points, 14 pixels wide each: 28 × 22.
@@ -330,7 +330,7 @@ TEST_F(HostViewport, OneBitmapPerLabelColourAndSize) {
             "1.000 1.000 0.000 1.000");
   EXPECT_EQ(first[1].find("quad bitmap"), 0u);
   EXPECT_NE(first[1].find("(200.000 50.000 0.000)"), std::string::npos);
-  EXPECT_EQ(ViewportBitmapCache::Count(), before + 1);
+  EXPECT_EQ(ViewportBitmapCache::BitmapCount(), before + 1);
   EXPECT_EQ(Serials(first)[0], Serials(first)[1]);
 
   vp.DrawText2D({100, 50}, 8, "ab", 0, 7);  // another colour
@@ -343,25 +343,25 @@ TEST_F(HostViewport, OneBitmapPerLabelColourAndSize) {
   EXPECT_NE(serials[1], serials[0]);
   EXPECT_EQ(serials[2], serials[1]);
   EXPECT_NE(second[1].find(" 16x12 "), std::string::npos);
-  EXPECT_EQ(ViewportBitmapCache::Count(), before + 3);
+  EXPECT_EQ(ViewportBitmapCache::BitmapCount(), before + 3);
 
   // No corner visible: nothing drawn, the bitmap still cached.
   vp.DrawText2D({-100, -100}, 8, "cd", 0, 4);
   EXPECT_TRUE(Take().empty());
-  EXPECT_EQ(ViewportBitmapCache::Count(), before + 4);
+  EXPECT_EQ(ViewportBitmapCache::BitmapCount(), before + 4);
 }
 
 TEST_F(HostViewport, WithoutAFontNothingIsDrawnOrCached) {
-  const std::size_t before = ViewportBitmapCache::Count();
+  const std::size_t before = ViewportBitmapCache::BitmapCount();
   t.host.SetFontAvailable(false);
   vp.DrawText2D({100, 50}, 8, "nofont", 0, 4);
   EXPECT_TRUE(Take().empty());
-  EXPECT_EQ(ViewportBitmapCache::Count(), before);
+  EXPECT_EQ(ViewportBitmapCache::BitmapCount(), before);
   // The next call tries again.
   t.host.SetFontAvailable(true);
   vp.DrawText2D({100, 50}, 8, "nofont", 0, 4);
   EXPECT_EQ(Serials(Take()).size(), 1u);
-  EXPECT_EQ(ViewportBitmapCache::Count(), before + 1);
+  EXPECT_EQ(ViewportBitmapCache::BitmapCount(), before + 1);
 }
 
 TEST(HostViewportText, TextBitmapKeepsTheTextOpaque) {
@@ -390,7 +390,7 @@ TEST(HostViewportText, TextBitmapKeepsTheTextOpaque) {
 }
 
 TEST_F(HostViewport, TintsDrawBetweenTheSpaceSwitches) {
-  const std::size_t before = ViewportBitmapCache::Count();
+  const std::size_t before = ViewportBitmapCache::BitmapCount();
   for (int tint : {6, -1, 100}) vp.DrawUcsQuad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, tint);
   EXPECT_TRUE(Take().empty());
   for (int tint = 0; tint < 6; ++tint)
@@ -407,7 +407,7 @@ TEST_F(HostViewport, TintsDrawBetweenTheSpaceSwitches) {
   EXPECT_NE(r[19].find("(2.000 2.000 0.000)"), std::string::npos);
   const std::vector<std::string> s = Serials(r);
   EXPECT_EQ(s[6], s[0]);
-  EXPECT_EQ(ViewportBitmapCache::Count(), before + 6);
+  EXPECT_EQ(ViewportBitmapCache::BitmapCount(), before + 6);
 }
 
 TEST(HostViewportTint, TintBitmapsHoldTheirColourAndAlpha) {
@@ -435,15 +435,55 @@ TEST(HostViewportTint, TintBitmapsHoldTheirColourAndAlpha) {
   }
 }
 
-TEST(HostViewportEnd, PluginEndFreesTheCachedBitmaps) {
+// The end frees the bitmaps and keeps their names; a start in the same
+// process renders and draws the label and the tint again under those names.
+TEST(HostViewportEnd, PluginEndKeepsTheNamesAndAStartDrawsAgain) {
+  const auto drawBoth = [](c4dtest::TestHost& t) {
+    t.host.SetDrawLogMode(headless::DrawLogMode::kAll);
+    cinema::View* view = t.host.AddView(t.doc, "E", cinema::kProjectionFront);
+    C4dViewport vp;
+    vp.Update(view, {0, 0, 0});
+    vp.DrawText2D({10, 10}, 8, "end", 0, 4);
+    vp.DrawUcsQuad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, 2);
+    return TextLines(t.host.TakeDrawLog("E"));
+  };
+  const auto quads = [](const std::vector<std::string>& record, const char* kind) {
+    int n = 0;
+    for (const std::string& l : record) n += l.find(kind) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  std::size_t names = 0;
+  {
+    c4dtest::TestHost t;
+    ASSERT_TRUE(t.started);
+    const std::vector<std::string> record = drawBoth(t);
+    EXPECT_EQ(quads(record, " quad bitmap "), 1);
+    EXPECT_EQ(quads(record, "world-quad bitmap "), 1);
+    ASSERT_NE(ViewportBitmapCache::Find("endcol_4"), nullptr);
+    ASSERT_NE(ViewportBitmapCache::Find("ucs_obj_light"), nullptr);
+    names = ViewportBitmapCache::Count();
+    t.host.End();
+    EXPECT_EQ(ViewportBitmapCache::Count(), names);
+    EXPECT_EQ(ViewportBitmapCache::BitmapCount(), 0u);
+    EXPECT_EQ(ViewportBitmapCache::Find("endcol_4"), nullptr);
+    EXPECT_EQ(ViewportBitmapCache::Find("ucs_obj_light"), nullptr);
+  }
   c4dtest::TestHost t;
-  cinema::View* view = t.host.AddView(t.doc, "E", cinema::kProjectionFront);
-  C4dViewport vp;
-  vp.Update(view, {0, 0, 0});
-  vp.DrawText2D({10, 10}, 8, "end", 0, 4);
-  vp.DrawUcsQuad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, 2);
-  EXPECT_GE(ViewportBitmapCache::Count(), 2u);
-  t.host.End();
+  ASSERT_TRUE(t.started);
+  const std::vector<std::string> record = drawBoth(t);
+  EXPECT_EQ(quads(record, " quad bitmap "), 1);
+  EXPECT_EQ(quads(record, "world-quad bitmap "), 1);
+  EXPECT_EQ(ViewportBitmapCache::Count(), names);
+  EXPECT_EQ(ViewportBitmapCache::BitmapCount(), 2u);
+  // A name that holds a bitmap still refuses another one.
+  cinema::HostBitmap* held = ViewportBitmapCache::Find("endcol_4");
+  ASSERT_NE(held, nullptr);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  EXPECT_FALSE(ViewportBitmapCache::Add("endcol_4", C4dViewport::MakeTextBitmap("x", white, 12)));
+  EXPECT_EQ(ViewportBitmapCache::Find("endcol_4"), held);
+  EXPECT_EQ(ViewportBitmapCache::BitmapCount(), 2u);
+  // Emptied whole, as at load.
+  ViewportBitmapCache::FreeAll();
   EXPECT_EQ(ViewportBitmapCache::Count(), 0u);
   EXPECT_EQ(ViewportBitmapCache::Find("endcol_4"), nullptr);
 }
