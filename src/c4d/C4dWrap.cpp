@@ -393,6 +393,8 @@ NurbsCache* C4dWrap::GetNurbsCache() {
 }
 
 void C4dWrap::SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) {
+  // The parameter list is ours on every path; the object merges a copy.
+  SObject<Cell> ownedParam(param);
   HostObject* object = IsAlive() ? Resolve() : nullptr;
   if (object != nullptr && kind == kPlainNurbs) {
     auto* data = dynamic_cast<EditNurbsData*>(NurbsData::Of(object));

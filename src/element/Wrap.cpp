@@ -2,8 +2,9 @@
 
 #include "element/Nurbs.h"
 
-void Wrap<double>::SetNurbs(Nurbs* model, Cell*, Cell*, bool) {
+void Wrap<double>::SetNurbs(Nurbs* model, Cell*, Cell* param, bool) {
   delete model;
+  delete param;
 }
 
 void Wrap<double>::RebuildParamItems(Cell*, std::int32_t) {}

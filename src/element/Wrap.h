@@ -83,8 +83,9 @@ class Wrap<double> : public Cell {
   // The object's model cache: the output of an own object, a conversion of a
   // host object's geometry; null when there is nothing.
   virtual NurbsCache* GetNurbsCache() = 0;
-  // Installs a new model (ownership passes) with an optional selection and
-  // cache parameter; wraps that take no model delete it.
+  // Installs a new model with an optional selection and cache parameter;
+  // ownership of the model and the parameter passes (the selection stays the
+  // caller's); wraps that take no model delete both.
   virtual void SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo);
   // Rebuilds the object's parametric items of a kind from its geometry.
   virtual void RebuildParamItems(Cell* param, std::int32_t kind);

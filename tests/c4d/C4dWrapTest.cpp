@@ -34,6 +34,7 @@
 #include "maxon/HostHeap.h"
 #include "model/NurbsCache.h"
 #include "objects/NObj.h"
+#include "options/CacheParams.h"
 #include "options/ParamCmds.h"
 #include "options/ParamVals.h"
 #include "support/HostMeshes.h"
@@ -441,6 +442,36 @@ TEST_F(C4dWrapTest, ThePlainNurbsObjectTakesModelsAndPointMoves) {
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->points.points.GetCount(), 4);
   EXPECT_EQ(read->points.points[1].x, 9.0);
+}
+
+// Every wrap kind takes the cache parameter it is handed with the model: the
+// plain NURBS object merges its tags, the others drop it (the leak checker
+// reports a parameter nobody freed).
+TEST_F(C4dWrapTest, EveryWrapKindTakesTheCacheParameterHandedWithTheModel) {
+  struct Case {
+    const char* what;
+    HostObject* object;
+    bool keepsTags;
+  };
+  const Case cases[] = {
+      {"plain NURBS", New(cinema::kPlainNurbsType), true},
+      {"host polygon", Quad(), false},
+      {"host null", New(cinema::kTypeHostNull), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Nurbs* model = curvefix::LineLoop({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}).release();
+    auto* param = new FloorCacheParam;
+    param->values.Append(new FloorParamVal);
+    param->SetKey(*model, IdEtp{0, 0, 0, 0}, 0);
+    C4dWrap* w = Wrap(c.object);
+    w->SetNurbs(model, nullptr, param, false);
+    if (!c.keepsTags) continue;
+    const CacheParam* kept =
+        NurbsCache::GetCacheParam(w->GetNurbsCache()->params, FloorParamVal().GetKind());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->entries.GetCount(), 1);
+  }
 }
 
 TEST_F(C4dWrapTest, TaggingCommandsReachThePlainNurbsObjectsStoredCache) {

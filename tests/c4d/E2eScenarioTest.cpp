@@ -205,8 +205,7 @@ TEST(E2eScenarioTest, ScenariosInProcess) {
   std::vector<V3> switched = rect;
   for (const V3& p : TopCircleSamples()) switched.push_back({p.x + 5, p.y, p.z});
   const Scenario rows[] = {
-      {kSource / "host" / "scenarios", "default.scn", e2e / "default.out", "default.obj", rect, 1,
-       0},
+      {scenarios, "rect_face.scn", scenarios / "rect_face.out", "rect_face.obj", rect, 1, 0},
       {scenarios, "rect_e1.scn", scenarios / "rect_e1.out", "rect_e1.obj", rect, 0, 1},
       {scenarios, "rect_e2.scn", scenarios / "rect_e2.out", "rect_e2.obj", rect, 1, 0},
       {scenarios, "rect_e3.scn", scenarios / "rect_e3.out", "rect_e3.obj", box, 6, 0},

@@ -28,15 +28,24 @@ function(e2e_in_copy test folder scenario expected)
                    -DPLUGIN=$<TARGET_FILE:${plugin}> -DFOLDER=${folder}
                    -DCOPY=${CMAKE_CURRENT_BINARY_DIR}/e2e/${test} -DNAME=${scenario}
                    -DEXPECTED=${expected} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
-                   -DPROFILE_GLOB=${e2e_profile_glob}
+                   -DPROFILE_GLOB=${e2e_profile_glob} "-DEXTRA=${ARGN}"
                    -P ${PROJECT_SOURCE_DIR}/tests/e2e/RunInCopy.cmake)
   e2e_share_profile(${test})
 endfunction()
 
+# The house; a second process then opens the document it saved.
 e2e_in_copy(e2e_default_scenario ${PROJECT_SOURCE_DIR}/host/scenarios default.scn
             ${PROJECT_SOURCE_DIR}/tests/e2e/default.out)
+set_tests_properties(e2e_default_scenario PROPERTIES FIXTURES_SETUP house_doc)
+e2e_in_copy(e2e_house_reload ${PROJECT_SOURCE_DIR}/tests/e2e/scenarios house_reload.scn
+            ${PROJECT_SOURCE_DIR}/tests/e2e/scenarios/house_reload.out
+            ${CMAKE_CURRENT_BINARY_DIR}/e2e/e2e_default_scenario/house.doc
+            ${PROJECT_SOURCE_DIR}/host/scenarios/house-baseline.obj
+            ${PROJECT_SOURCE_DIR}/host/scenarios/house-baseline.png)
+set_tests_properties(e2e_house_reload PROPERTIES FIXTURES_REQUIRED house_doc)
 
 file(GLOB e2e_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/scenarios/*.scn)
+list(REMOVE_ITEM e2e_scenarios ${PROJECT_SOURCE_DIR}/tests/e2e/scenarios/house_reload.scn)
 foreach(scn ${e2e_scenarios})
   get_filename_component(name ${scn} NAME_WE)
   get_filename_component(file ${scn} NAME)
