@@ -4,9 +4,11 @@
 // over them is dumped by DumpNurbsLog into a counting backend (each line is
 // one append: the Windows file backend opens and closes the file there),
 // against Snprintf of the same lines, with the same formats, into one
-// std::string. Both must give the same bytes; time per line stays flat.
+// std::string. Both must give the same bytes (checked before timing);
+// time per line stays flat, and both report it over the same line count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,33 @@ bool CountAppend(const char*, const char*, std::size_t count) {
 void CountOpen(const char*) {}
 constexpr LogBackend kCounting{CountEmpty, CountAppend, CountOpen};
 
+std::string recorded;
+bool RecordAppend(const char*, const char* text, std::size_t count) {
+  recorded.append(text, count);
+  return true;
+}
+constexpr LogBackend kRecording{CountEmpty, RecordAppend, CountOpen};
+
+// The dump's text, as the backend receives it.
+std::string DumpText(const Nurbs& m) {
+  recorded.clear();
+  const LogBackend* before = SetLogBackend(&kRecording);
+  DumpNurbsLog(m, "bench");
+  SetLogBackend(before);
+  return recorded;
+}
+
+// Every line ends in "\n".
+double LineCount(const std::string& text) {
+  return static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void PerLine(benchmark::State& state, double lines) {
+  state.counters["lines"] = lines;
+  state.counters["per_line"] = benchmark::Counter(
+      lines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void Line(std::string& out, const char* format, ...) {
   char buffer[256];
   va_list args;
@@ -95,20 +124,20 @@ void BM_DumpNurbsLog(benchmark::State& state) {
   const auto m = Model(static_cast<std::int32_t>(state.range(0)));
   std::string plain;
   PlainDump(*m, plain);
+  if (DumpText(*m) != plain) {
+    state.SkipWithError("the dump and the plain lines differ");
+    return;
+  }
   const LogBackend* before = SetLogBackend(&kCounting);
-  bytes = 0;
-  DumpNurbsLog(*m, "bench");
-  if (bytes != plain.size()) state.SkipWithError("the dump and the plain lines differ in size");
   for (auto _ : state) {
     lines = 0;
     DumpNurbsLog(*m, "bench");
     benchmark::DoNotOptimize(bytes);
   }
   SetLogBackend(before);
-  state.counters["lines"] = static_cast<double>(lines);
-  state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  if (static_cast<double>(lines) != LineCount(plain))
+    state.SkipWithError("the dump wrote another number of lines");
+  PerLine(state, LineCount(plain));
 }
 BENCHMARK(BM_DumpNurbsLog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -120,6 +149,7 @@ void BM_PlainSnprintf(benchmark::State& state) {
     PlainDump(*m, out);
     benchmark::DoNotOptimize(out.data());
   }
+  PerLine(state, LineCount(out));
 }
 BENCHMARK(BM_PlainSnprintf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

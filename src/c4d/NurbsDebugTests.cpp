@@ -177,7 +177,6 @@ struct ThresholdRun {
 
 std::int32_t ClosestPointTest(const ThresholdRun& r) {
   const auto* surface = dynamic_cast<const Surface*>(&r.element);
-  const auto* freeform = dynamic_cast<const GSur*>(&r.element);
   std::int32_t count = 0;
   for (std::int32_t i = 0; i < r.points.GetCount(); ++i) {
     if (!PassesSingle(r.iter, i)) continue;
@@ -185,10 +184,7 @@ std::int32_t ClosestPointTest(const ThresholdRun& r) {
     if (surface == nullptr || !InsideWidened(r.element.box, p, kDebugTestTol)) continue;
     SurFootPnt foot;
     foot.Reset();
-    if (freeform != nullptr)
-      freeform->ClosestPointWatched(foot, p, kDebugTestTol, &r.debug);
-    else
-      surface->ClosestPoint(foot, p, kDebugTestTol);
+    surface->ClosestPointWatched(foot, p, kDebugTestTol, &r.debug);
     if (foot.kind == 0 || foot.kind == 2) ++count;
     if (!r.showFoot) continue;
     if (foot.kind == 0)

@@ -106,7 +106,8 @@ CSur2dCache::CSur2dCache(const Container<NurbsCurve>& loopList, const CSys<doubl
 
 // --- classification
 
-std::int32_t CSur2dCache::ClassifyPoint(double u, double v, double tol, CSurLoopHit& hit) const {
+std::int32_t CSur2dCache::ClassifyPoint(double u, double v, double tol, CSurLoopHit& hit,
+                                         const IterDebugCtx* debug) const {
   if (u < box.min.x - tol || u > box.max.x + tol || v < box.min.y - tol || v > box.max.y + tol)
     return 1;
   hit.loop = 0;
@@ -115,12 +116,12 @@ std::int32_t CSur2dCache::ClassifyPoint(double u, double v, double tol, CSurLoop
   const V2 p{u, v};
   const std::int32_t n = planar.GetCount();
   if (n == 0 || planar[0] == nullptr) return 1;
-  const std::int32_t island = ClassifyLoop(*planar[0], p, tol, hit.seg, hit.t);
+  const std::int32_t island = ClassifyLoop(*planar[0], p, tol, hit.seg, hit.t, debug);
   if (island != 0) return island;
   for (std::int32_t l = 1; l < n; ++l) {
     hit.loop = l;
     if (planar[l] == nullptr) continue;
-    const std::int32_t hole = ClassifyLoop(*planar[l], p, tol, hit.seg, hit.t);
+    const std::int32_t hole = ClassifyLoop(*planar[l], p, tol, hit.seg, hit.t, debug);
     if (hole == 0) return 1;
     if (hole == 2) return 2;
   }
@@ -128,7 +129,8 @@ std::int32_t CSur2dCache::ClassifyPoint(double u, double v, double tol, CSurLoop
 }
 
 std::int32_t CSur2dCache::ClassifyLoop(const Loop2& segs, const V2& p, double tol,
-                                       std::int32_t& segOut, double& tOut) {
+                                       std::int32_t& segOut, double& tOut,
+                                       const IterDebugCtx* debug) {
   std::int64_t s = 0;
   SSlave<SMBuff<DynamicArray<Foot2>>> hold = CrossingScratch().Take();
   DynamicArray<Foot2>& crossings = hold.Get()->buffer;
@@ -182,7 +184,7 @@ std::int32_t CSur2dCache::ClassifyLoop(const Loop2& segs, const V2& p, double to
     }
     crossings.Clear();
     RayXApprox<double> ray(p, tol);
-    ClosestOnCurve2D(ray, crossings, *seg);
+    ClosestOnCurve2D(ray, crossings, *seg, debug);
     const std::int32_t count = crossings.GetCount();
     for (const Foot2& c : crossings)
       if (std::fabs(c.point.x - p.x) < tol && std::fabs(c.point.y - p.y) < tol)
@@ -245,9 +247,14 @@ void CSur2dCache::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t)
 }
 
 void CSur2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
+  ClosestPoint(out, p, tol, nullptr);
+}
+
+void CSur2dCache::ClosestPoint(SurFootPnt& out, const Vec& p, double tol,
+                               const IterDebugCtx* debug) const {
   const V2 uv = To2D(p);
   CSurLoopHit hit;
-  const std::int32_t where = ClassifyPoint(uv.x, uv.y, tol, hit);
+  const std::int32_t where = ClassifyPoint(uv.x, uv.y, tol, hit, debug);
   if (where == 2) {
     const Seg2<double>* flat = PlanarAt(EdgTopo{-1, hit.loop, hit.seg});
     V2 c{0, 0};

@@ -23,6 +23,7 @@
 #include "element/SurFootPnt.h"
 #include "geom/Box3.h"
 #include "geom/CSys.h"
+#include "geom/IterDebugCtx.h"
 #include "geom/Seg2.h"
 
 class NurbsCurve;
@@ -44,13 +45,14 @@ class CSur2dCache final : public Frame2dCache {
 
   // 0 inside, 1 outside, 2 on the boundary (hit names loop, segment and
   // parameter); outside the box's rectangle widened by tol without any loop
-  // test.
-  std::int32_t ClassifyPoint(double u, double v, double tol, CSurLoopHit& hit) const;
+  // test. A debug context watches the loops' crossing searches.
+  std::int32_t ClassifyPoint(double u, double v, double tol, CSurLoopHit& hit,
+                             const IterDebugCtx* debug = nullptr) const;
   // One loop's planar segments: 0 inside, 1 outside, 2 on the boundary
   // (segment and parameter into seg and t). A loop without segments is
   // outside.
   static std::int32_t ClassifyLoop(const Loop2& segs, const V2& p, double tol, std::int32_t& seg,
-                                   double& t);
+                                   double& t, const IterDebugCtx* debug = nullptr);
 
   // The edge's first (end 0) or last control point, kind 2; answers its
   // model point index. An edge the face does not hold gives the reset record
@@ -63,6 +65,8 @@ class CSur2dCache final : public Frame2dCache {
   // tol (kind 0), else kind 1 (the foot outside is written with it; any
   // other miss writes only the kind).
   void ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const override;
+  // The same, the point's classification watched by a debug context.
+  void ClosestPoint(SurFootPnt& out, const Vec& p, double tol, const IterDebugCtx* debug) const;
 
   // The face's loops, held by address.
   const Container<NurbsCurve>* loops;

@@ -984,7 +984,12 @@ bool CurSurface::EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) 
 }
 
 bool CurSurface::ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const {
-  Cache().ClosestPoint(out, p, tol);
+  return ClosestPointWatched(out, p, tol, nullptr);
+}
+
+bool CurSurface::ClosestPointWatched(SurFootPnt& out, const Vec& p, double tol,
+                                     const IterDebugCtx* debug) const {
+  Cache().ClosestPoint(out, p, tol, debug);
   return out.uv.x != DBL_MAX;
 }
 

@@ -203,6 +203,9 @@ class CurSurface : public FSur {
   std::int32_t GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge, std::int32_t end) const override;
   bool EdgeParamPoint(SurFootPnt& out, const EdgTopo& edge, double t) const override;
   bool ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const override;
+  // The loops' crossing searches are watched.
+  bool ClosestPointWatched(SurFootPnt& out, const Vec& p, double tol,
+                           const IterDebugCtx* debug) const override;
   bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,
                     double tol) const override;
   // CSur2dCache::RandomPoint on the face's cache.

@@ -120,6 +120,10 @@ bool Surface::EdgeParamPoint(SurFootPnt&, const EdgTopo&, double) const {
 bool Surface::ClosestPoint(SurFootPnt&, const Vec&, double) const {
   return false;
 }
+bool Surface::ClosestPointWatched(SurFootPnt& out, const Vec& p, double tol,
+                                  const IterDebugCtx*) const {
+  return ClosestPoint(out, p, tol);
+}
 bool Surface::IntersectRay(SurFootPnt&, double&, const BRay3<double>&, double) const {
   return false;
 }

@@ -26,6 +26,7 @@
 #include "geom/Seg3.h"
 
 struct SurFootPnt;
+struct IterDebugCtx;
 template <class T>
 struct BRay3;
 template <class T>
@@ -122,6 +123,10 @@ class Surface : public Element {
   // The surface point closest to p within tol; true when the record holds
   // a position.
   virtual bool ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const;
+  // The same, its searches watched by a debug context (null: ClosestPoint).
+  // By default ClosestPoint: a point found in closed form has no steps.
+  virtual bool ClosestPointWatched(SurFootPnt& out, const Vec& p, double tol,
+                                   const IterDebugCtx* debug) const;
   // The ray's hit: its parameter and the record; a ray that misses the
   // surface's plane writes nothing. Callers read only the outputs.
   virtual bool IntersectRay(SurFootPnt& out, double& rayParam, const BRay3<double>& ray,

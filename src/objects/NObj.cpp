@@ -11,6 +11,7 @@
 #include "element/Nurbs.h"
 #include "objects/Controls.h"
 #include "objects/FlavourCommands.h"
+#include "objects/VaultSave.h"
 #include "options/NurbsObjOpt.h"
 #include "options/Opt.h"
 #include "options/ParamCmds.h"
@@ -544,21 +545,21 @@ bool NObj::Flatten() {
   return true;
 }
 
-bool NObj::OpenVaultFolder() {
+bool NObj::VaultFolder(DynamicString<char>& folder) {
   SObject<Nurbs> fresh(BuildNurbs());
   // Without a model there is no class to name the folder by.
-  if (fresh.Get() == nullptr) return true;
+  if (fresh.Get() == nullptr) return false;
   Opt* store = OptHolder().Get();
   VaultOpt* vault = store != nullptr ? store->MemberValue<VaultOpt>(Opt::kVault) : nullptr;
   const StringCell* path =
       vault != nullptr ? vault->MemberValue<StringCell>(VaultOpt::kPath) : nullptr;
+  folder.Set(path != nullptr ? path->value.GetText() : "");
+  AppendVaultName(folder, ClassRegistry::GetName(fresh.Get()->ClassId()));
+  return true;
+}
+
+bool NObj::OpenVaultFolder() {
   DynamicString<char> folder;
-  if (path != nullptr && !path->value.IsEmpty()) {
-    folder.Set(path->value.GetText());
-    const char* text = folder.GetText();
-    if (text[std::strlen(text) - 1] != '/') folder.AppendCString("/");
-  }
-  const char* name = ClassRegistry::GetName(fresh.Get()->ClassId());
-  folder.AppendCString(name != nullptr ? name : "");
+  if (!VaultFolder(folder)) return true;
   return SysIO::OpenDocument(folder.GetText());
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/Container.h"
+#include "base/DynamicString.h"
 #include "cell/LabelTables.h"
 #include "geom/Box3.h"
 #include "model/NurbsCache.h"
@@ -146,6 +147,10 @@ class NObj : public Obj {
   bool SetWorkplaneMode(std::int32_t mode);
   // The output model flattened onto the workplane, handed to the wrap.
   bool Flatten();
+  // The folder command 1203 opens: the store's vault path joined with the
+  // class name of a fresh builder (AppendVaultName); false, folder
+  // untouched, when nothing is built.
+  bool VaultFolder(DynamicString<char>& folder);
   bool OpenVaultFolder();
 
   // Whether the store's "NurbsObj" switch at member (NurbsObjOpt's

@@ -43,15 +43,6 @@ bool IsDeviceName(const char* name) {
   return false;
 }
 
-// Appends the flavour's separator unless text is empty or ends in one.
-void AppendSeparator(DynamicString<char>& text) {
-  const char* t = text.GetText();
-  const std::size_t n = std::strlen(t);
-  if (n == 0 || platform::IsSeparator(t[n - 1])) return;
-  const char separator[2] = {platform::PrefsSeparator(), '\0'};
-  text.AppendCString(separator);
-}
-
 // The store's vault path member, or null.
 Tag* VaultPathTag() {
   Opt* store = OptHolder().Get();
@@ -67,6 +58,16 @@ void StoreVaultPath(Tag& tag, const char* text) {
 }
 
 }  // namespace
+
+void AppendVaultName(DynamicString<char>& path, const char* name) {
+  const char* t = path.GetText();
+  const std::size_t n = std::strlen(t);
+  if (n != 0 && !platform::IsSeparator(t[n - 1])) {
+    const char separator[2] = {platform::PrefsSeparator(), '\0'};
+    path.AppendCString(separator);
+  }
+  path.AppendCString(name != nullptr ? name : "");
+}
 
 bool IsVaultCaseName(const char* name) {
   if (name == nullptr || name[0] == '\0') return false;
@@ -96,15 +97,12 @@ void SaveVaultCommand(NObj& object, SysIO& io) {
   if (builder.Get() == nullptr) return;
   SObject<VaultObj> snapshot(builder.Get()->NewVaultObj());
   if (snapshot.Get() == nullptr) return;
-  if (const char* name = ClassRegistry::GetName(snapshot.Get()->operationClass)) {
-    AppendSeparator(folder);
-    folder.AppendCString(name);
-  }
+  if (const char* name = ClassRegistry::GetName(snapshot.Get()->operationClass))
+    AppendVaultName(folder, name);
   // The text is used as a folder name: anything else stops the save.
   const DynamicString<char> caseName(io.InputString("Case"));
   if (!IsVaultCaseName(caseName.GetText())) return;
-  AppendSeparator(folder);
-  folder.AppendCString(caseName.GetText());
+  AppendVaultName(folder, caseName.GetText());
   WriteVault(*snapshot.Get(), folder.GetText(), io);
 }
 
@@ -122,8 +120,7 @@ bool WriteVault(const VaultObj& snapshot, const char* folder, SysIO& io) {
   for (std::size_t i = 0; i < sizeof cells / sizeof cells[0]; ++i) {
     if (cells[i] == nullptr) continue;
     DynamicString<char> path(folder);
-    AppendSeparator(path);
-    path.AppendCString(kVaultFiles[i]);
+    AppendVaultName(path, kVaultFiles[i]);
     HddGate gate(path.GetText());
     written = WriteNurbsChunk(gate, *cells[i]) && written;
   }

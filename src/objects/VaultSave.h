@@ -9,6 +9,8 @@
 //
 // Paths are UTF-8 throughout; the system module converts them where they
 // reach the system.
+#include "base/DynamicString.h"
+
 class NObj;
 class SysIO;
 class VaultObj;
@@ -17,6 +19,10 @@ class VaultObj;
 // itself, then its first five holders, each when present.
 inline constexpr const char* kVaultFiles[] = {"vault_obj.cell", "opt.hcell",      "sel.cell",
                                              "sel_out.cell",   "scene_in.nurbs", "scene_out.nurbs"};
+
+// Appends the name to path with the flavour's separator at the seam; none
+// when path is empty or already ends in a separator of the flavour.
+void AppendVaultName(DynamicString<char>& path, const char* name);
 
 // Whether the typed text may name the case folder: a single, ordinary
 // folder name. Refused, letter case ignored: the empty text, "." and "..";

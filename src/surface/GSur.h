@@ -113,9 +113,8 @@ class GSur : public Surface {
   bool GetStartRay(Vec& point, Vec& dir) const override;
   bool EdgePointNormal(Vec& point, Vec& normal, const EdgSide& edge, double t) const override;
   bool ClosestPoint(SurFootPnt& out, const Vec& p, double tol) const override;
-  // The same, the search watched by a debug context (none: ClosestPoint).
   bool ClosestPointWatched(SurFootPnt& out, const Vec& p, double tol,
-                           const IterDebugCtx* debug) const;
+                           const IterDebugCtx* debug) const override;
   // The crossing inside the parameter rectangle nearest the ray's origin,
   // with rayParam 0 (not the hit's parameter); a hit within tol of the rectangle's edge or on a
   // trimmed surface gives none. An empty bubble clips by the box's sphere.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "c4d/NurbsDebug.h"
 #include "c4d/NurbsDebugTests.h"
+#include "element/CSur2dCache.h"
 #include "element/CurSurface.h"
 #include "element/CurveFixture.h"
 #include "element/NurbsCurve.h"
@@ -26,6 +28,7 @@
 #include "geom/Box2.h"
 #include "geom/ClosestOnCurve2D.h"
 #include "geom/GeomConst.h"
+#include "geom/IterDebugCtx.h"
 #include "geom/LSeg3.h"
 #include "geom/Seg2.h"
 #include "geom/SegCutEdg.h"
@@ -231,6 +234,57 @@ std::vector<V3> FixedPoints(int count, int k) {
   std::vector<V3> out;
   for (int i = 0; i < count * k; ++i) out.push_back(CubicAt(r.Uniform()));
   return out;
+}
+
+// A face bounded by a cubic arch over its chord, in the XZ plane.
+std::unique_ptr<Nurbs> ArchFace() {
+  std::unique_ptr<Nurbs> m = curvefix::Model({{0, 0, 0}, {0, 0, 3}, {4, 0, 3}, {4, 0, 0}});
+  Nurbs& n = *m;
+  Seg3<double>* arch = curvefix::Cubic(n, 0, 1, 2, 3);
+  Seg3<double>* chord = curvefix::Line(n, 3, 0);
+  n.elements.Append(new CurSurface(&n, 5, curvefix::Curve(n, {arch, chord}, true).release(), 0));
+  n.elements[0]->Update();
+  return m;
+}
+
+// "Show Single Iteration" on a curve-bounded face: the closest-point test
+// classifies a source on the arch by the ray search on the arch, whose
+// watched steps (its ranges' circles) are drawn; off, nothing is.
+TEST(NurbsDebugThreshold, SingleIterationDrawsTheStepsOfAFlatFacesSearch) {
+  TestRig rig(ArchFace(), 0);
+  rig.Draw();
+  EXPECT_TRUE(rig.vpt.lines.empty());
+
+  const VectorArray<Vec3<double>> pts = rig.Sources(cinema::kSourceSeg, 16, true);
+  std::int32_t onArch = 0;
+  while (onArch < pts.GetCount() && !(pts[onArch].z > 1e-3)) ++onArch;
+  ASSERT_LT(onArch, pts.GetCount());
+  rig.SetIter(AproxOpt::kSingle, 1);
+  rig.SetIter(AproxOpt::kSingleSrcId, onArch);
+  rig.SetIter(AproxOpt::kSingleBBTreeId, -1);
+  rig.Draw();
+
+  // The arch's search asked directly, on the face's own planar copy of it.
+  const CSur2dCache& cache = static_cast<const CurSurface&>(*rig.model->elements[0]).Cache();
+  debugrig::CaptureVpt direct;
+  IterDebugCtx watch;
+  watch.vpt = &direct;
+  watch.single = 1;
+  watch.singleBBTreeId = -1;
+  watch.maxIterCnt = std::numeric_limits<std::int32_t>::max();
+  RayXApprox<double> ray(cache.To2D(pts[onArch]), kTol);
+  DynamicArray<CurFootPnt<double, V2>> crossings;
+  ClosestOnCurve2D(ray, crossings, *(*cache.planar[0])[0], &watch);
+  ASSERT_FALSE(direct.lines.empty());
+  std::vector<debugrig::CaptureVpt::Line> got;
+  for (const auto& l : rig.vpt.lines)
+    if (l.colour == 3) got.push_back(l);
+  ASSERT_EQ(got.size(), direct.lines.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].from, direct.lines[i].from) << i;
+    EXPECT_EQ(got[i].to, direct.lines[i].to) << i;
+    EXPECT_EQ(direct.lines[i].colour, 3) << i;
+  }
 }
 
 TEST(NurbsDebugIter, CurveCopiesMeetTheFixedSegmentAtTheirMappedPoints) {

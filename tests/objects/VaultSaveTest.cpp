@@ -110,6 +110,40 @@ TEST_F(VaultSave, ProfileSaveWritesFiveOneChunkFilesThatReadBack) {
   }
 }
 
+TEST_F(VaultSave, FolderCommandJoinsPathAndBuilderClassWithTheFlavoursSeparator) {
+#if defined(_WIN32)
+  const std::string s = "\\";
+#else
+  const std::string s = "/";
+#endif
+  ProfileNObj& e = Profile();
+  struct Case {
+    std::string path, folder;
+  };
+  const Case cases[] = {{"V", "V" + s + "PROFNURBD"},
+                        {"V" + s, "V" + s + "PROFNURBD"},
+                        {"V/", "V/PROFNURBD"},
+                        {"", "PROFNURBD"}};
+  for (const Case& c : cases) {
+    SetPath(c.path);
+    DynamicString<char> folder;
+    ASSERT_TRUE(e.VaultFolder(folder)) << c.path;
+    EXPECT_EQ(std::string(folder.GetText()), c.folder) << c.path;
+  }
+  // The folder opened is the one the save writes its cases into.
+  SetPath(temp.Text());
+  io->inputs = {"Case"};
+  SaveVaultCommand(e, *io);
+  DynamicString<char> folder;
+  ASSERT_TRUE(e.VaultFolder(folder));
+  EXPECT_TRUE(fs::is_directory(fs::path(folder.GetText()) / "Case"));
+
+  NObj plain;
+  DynamicString<char> untouched("x");
+  EXPECT_FALSE(plain.VaultFolder(untouched));
+  EXPECT_STREQ(untouched.GetText(), "x");
+}
+
 TEST_F(VaultSave, EmptyPathAsksForTheFolderOnceThenSavesGoStraightToTheCase) {
   ProfileNObj& e = Profile();
   io->folders = {temp.Text()};
