@@ -36,6 +36,7 @@
 #include "headless/Host.h"
 #include "model/NurbsCache.h"
 #include "objects/NObj.h"
+#include "support/PlainNurbs.h"
 #include "support/StairsOutlines.h"
 
 namespace {
@@ -63,23 +64,6 @@ struct ParamScene {
   const char* error = nullptr;
 };
 
-// A plain NURBS object of doc holding model and, when given, its parameter
-// tags (both owned).
-HostObject* Plain(cinema::Document* doc, Nurbs* model, CacheParam* param = nullptr) {
-  HostObject* object = cinema::AllocObject(cinema::kPlainNurbsType);
-  if (object == nullptr || !doc->InsertObject(object, nullptr, nullptr, false)) return nullptr;
-  auto* data = dynamic_cast<cinema::EditNurbsData*>(object->GetNodeData());
-  if (data == nullptr) return nullptr;
-  NurbsCache& c = data->core.cache;
-  c.SetModel(model, c.changeCounter + 1, nullptr, nullptr, nullptr, 0, nullptr);
-  if (param != nullptr) {
-    c.params.Append(param);
-    ++c.paramCounter;
-  }
-  data->WriteCache(object);
-  return object;
-}
-
 // Runs an add command on active; the object it made under active.
 HostObject* AddUnder(cinema::Document* doc, HostObject* active, std::int32_t command,
                      std::int32_t type) {
@@ -98,7 +82,7 @@ ParamScene MakeScene() {
   headless::Host& host = BenchHost();
   s.doc = host.NewDocument("param requests");
   s.doc->SetParameter(cinema::ElemId(cinema::kDocActiveTool), cinema::ParamValue::Int32(kHostTool));
-  HostObject* outline = Plain(
+  HostObject* outline = AddPlainNurbs(
       s.doc, curvefix::LineLoop({{0, 0, 0}, {1000, 0, 0}, {1000, 0, 800}, {0, 0, 800}}).release());
   HostObject* floor = outline != nullptr ? AddUnder(s.doc, outline, kAddFloor, 1060426) : nullptr;
   HostObject* walls = floor != nullptr ? AddUnder(s.doc, floor, kAddWalls, kWallsType) : nullptr;
@@ -107,7 +91,7 @@ ParamScene MakeScene() {
   // One flight of 12 steps of 30 from level 0 to level 2, in the ground
   // plane.
   stairsol::Built b = stairsol::Build({stairsol::Flight(1200, 0, 200, 360, 0, 2)}, 1);
-  HostObject* flight = Plain(s.doc, b.model.release(), b.param.release());
+  HostObject* flight = AddPlainNurbs(s.doc, b.model.release(), b.param.release());
   HostObject* stairs =
       flight != nullptr ? AddUnder(s.doc, flight, kAddStairs, kStairsType) : nullptr;
   if (windows == nullptr || stairs == nullptr) {
