@@ -490,6 +490,18 @@ std::uint64_t Host::Evaluations() const {
   return context_->settlePasses;
 }
 
+std::uint64_t Host::SettlePasses() const {
+  return context_->settlePassCount;
+}
+
+int Host::SettlePeak() const {
+  return context_->settlePassPeak;
+}
+
+void Host::ClearSettlePeak() {
+  context_->settlePassPeak = 0;
+}
+
 std::string Host::ExportObj(cinema::Document* document, std::string* error) const {
   DocumentNode* d = context_->AsOpen(document);
   std::string fault = d ? ObjectNode::TreeFault(d->first, true, INT_MAX) : "no open document";

@@ -695,6 +695,8 @@ bool HostContext::BuildCaches(DocumentNode* document) {
   std::size_t asked = 0;  // generators the next pass asks
   for (int pass = 1;; ++pass) {
     const std::uint64_t stamp = ++settleStamp_;
+    ++settlePassCount;
+    if (pass > settlePassPeak) settlePassPeak = pass;
     const std::vector<ObjectNode*> order = document->TreeOrder();
     for (ObjectNode* o : order) {
       o->settlePass = stamp;

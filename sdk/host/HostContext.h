@@ -105,6 +105,10 @@ class HostContext {
   bool fullEvaluation = false;
   std::uint64_t generatorCalls = 0;
   std::uint64_t settlePasses = 0;
+  // Passes of every settling, and the most one settling took since the
+  // peak was last cleared.
+  std::uint64_t settlePassCount = 0;
+  int settlePassPeak = 0;
   // The count each host generator was last built at, by stable id.
   std::unordered_map<std::uint64_t, std::uint32_t> hostBuilt;
   // The keyboard state while an input call runs: kQualifier* bits.

@@ -23,6 +23,7 @@
 #include "objects/NObj.h"
 #include "options/Opt.h"
 #include "support/PlacedObjects.h"
+#include "support/PlainNurbs.h"
 #include "support/StairsOutlines.h"
 
 namespace {
@@ -68,15 +69,8 @@ class ParamObjects : public ::testing::Test {
   // A plain NURBS object holding model (owned) and, when given, its
   // parameter tags.
   HostObject* Plain(Nurbs* model, CacheParam* param = nullptr) {
-    HostObject* p = Add(cinema::kPlainNurbsType, nullptr);
-    auto* d = dynamic_cast<cinema::EditNurbsData*>(p->GetNodeData());
-    NurbsCache& c = d->core.cache;
-    c.SetModel(model, c.changeCounter + 1, nullptr, nullptr, nullptr, 0, nullptr);
-    if (param != nullptr) {
-      c.params.Append(param);
-      ++c.paramCounter;
-    }
-    d->WriteCache(p);
+    HostObject* p = AddPlainNurbs(t.doc, model, param);
+    EXPECT_NE(p, nullptr);
     return p;
   }
   HostObject* Outline() {

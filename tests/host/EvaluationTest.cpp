@@ -265,6 +265,9 @@ struct ScriptRun {
   int code = 0;
   std::string err;
   std::vector<std::string> events;  // of the last script
+  // The last script's settling passes, and the most one evaluation took.
+  std::uint64_t passes = 0;
+  int peak = 0;
 };
 
 // Runs the setup, then the script, on one host; full asks every generator in
@@ -279,8 +282,12 @@ ScriptRun RunScripts(const std::string& setup, const std::string& script, bool f
   r.code = runner.RunText(setup, "s.scn", "");
   if (r.code == 0) {
     hosttest::Plugin().events.clear();
+    const std::uint64_t before = f.host.SettlePasses();
+    f.host.ClearSettlePeak();
     r.code = runner.RunText(script, "s.scn", "");
     r.events = hosttest::Plugin().events;
+    r.passes = f.host.SettlePasses() - before;
+    r.peak = f.host.SettlePeak();
   }
   r.err = err.str();
   return r;
@@ -312,6 +319,9 @@ TEST(Settling, RepeatsAskOnlyGeneratorsNextToAMove) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Calls(r.events), c.calls) << c.full;
     EXPECT_EQ(CountOf(r.events, "core 604"), 1u);
+    // One evaluation of three passes under both rules.
+    EXPECT_EQ(r.passes, 3u) << c.full;
+    EXPECT_EQ(r.peak, 3) << c.full;
   }
   // Both rules reach the same values.
   hosttest::HostFixture f;
@@ -347,6 +357,29 @@ TEST(Settling, AGeneratorThatNeverSettlesFailsTheLineAfterSixteenPasses) {
             "(asked: \"Pusher\")\n");
   EXPECT_EQ(CountOf(r.events, "gvo Pusher"), 16u);
   EXPECT_EQ(CountOf(r.events, "core 604"), 0u);
+  EXPECT_EQ(r.passes, 16u);
+  EXPECT_EQ(r.peak, 16);
+}
+
+TEST(Settling, PassesAddUpOverTheScriptAndThePeakKeepsItsDeepestEvaluation) {
+  const std::string tree = "new d\nadd Sum as p\nadd Follow as c under p\nadd Gen as g\n";
+  struct Case {
+    const char* script;
+    std::uint64_t passes;
+    int peak;
+  } cases[] = {
+      // Three passes (as above), then a change nobody reads: one pass.
+      {"set p 10 int 5\nset g 10 int 1\n", 4, 3},
+      // The setup's deeper evaluations are cleared from the peak.
+      {"set g 10 int 1\n", 1, 1},
+      {"get g 10\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ScriptRun r = RunScripts(tree, c.script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.passes, c.passes) << c.script;
+    EXPECT_EQ(r.peak, c.peak) << c.script;
+  }
 }
 
 }  // namespace

@@ -201,6 +201,11 @@ class Host {
   // Plug-in generator requests and evaluations since the host started.
   std::uint64_t GeneratorCalls() const;
   std::uint64_t Evaluations() const;
+  // Settling passes since the host started, and the most passes one
+  // evaluation took since the start or the last ClearSettlePeak.
+  std::uint64_t SettlePasses() const;
+  int SettlePeak() const;
+  void ClearSettlePeak();
   // OBJ text of the document's polygon objects, caches, splines and lines;
   // empty, with the reason in *error, when an object's geometry is unsound
   // (as SaveDocument refuses it).
