@@ -121,6 +121,19 @@ class Container {
     return true;
   }
 
+  // Sets the count to n, 0 to the capacity, and touches no slot and no item:
+  // the bulk form of writing slots in place, for lists filled or emptied in
+  // parts at once. Slots that come into the count hold whatever the table
+  // held, and each must be written before anything reads, clears or
+  // destroys the container; items that leave it are no longer owned (the
+  // caller has handed them on or deleted them). False, nothing changed, for
+  // n outside 0 to the capacity.
+  bool SetCount(std::int32_t n) {
+    if (n < 0 || n > capacity) return false;
+    count = n;
+    return true;
+  }
+
   std::int32_t GetCount() const { return count; }
   std::int32_t GetCapacity() const { return capacity; }
   T* const* GetItems() const { return items; }

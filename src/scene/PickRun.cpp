@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 #include "element/Element.h"
 #include "element/GeomPick.h"
@@ -184,6 +185,59 @@ void RunStage(PickRun& run, std::int32_t threads, std::int32_t n, std::int32_t i
              [&](std::int32_t chunks) { merge(run, perThread, chunks); });
 }
 
+// Above this many items in all, the lists of a threaded stage are placed
+// into the result by the workers, each list by the worker that wrote it:
+// on the calling thread, copying a large result (and zeroing the lists it
+// empties) is serial work that grows with the picks.
+constexpr std::int64_t kPlaceInlineItems = 16383;
+
+// A list emptied once its items are placed: picks are handed over, not
+// deleted.
+void Empty(DynamicArray<std::int32_t>& list) { list.Clear(); }
+void Empty(Container<EventPick>& list) { list.SetCount(0); }
+
+template <class Item, class List>
+struct Placing {
+  Item* out;  // the result's table, counted to the sum already
+  Container<List>* parts;
+  const std::int32_t* at;  // where list k starts in out
+};
+
+// Task k: list k into its range of the result, on the worker that wrote it.
+template <class Item, class List>
+void PlaceList(void* context, std::int32_t k, std::int32_t, std::int32_t) {
+  const auto& p = *static_cast<const Placing<Item, List>*>(context);
+  List& part = *(*p.parts)[k];
+  const std::int32_t n = part.GetCount();
+  if (n > 0)
+    std::memcpy(p.out + p.at[k], part.GetItems(), sizeof(Item) * static_cast<std::size_t>(n));
+  Empty(part);
+}
+
+// The lists of chunks 0 … chunks - 1 after the base items of the result,
+// in chunk order, each placed by its own task; grow(total) counts the
+// result to total and answers its table, null without storage. False,
+// nothing changed, when the lists are too short to gain or the storage runs
+// out: the caller merges on this thread then.
+template <class List, class Grow>
+bool PlaceOnWorkers(Container<List>& parts, std::int32_t chunks, std::int32_t base,
+                    std::int64_t total, Grow grow) {
+  if (chunks < 2 || total - base <= kPlaceInlineItems || total > INT32_MAX) return false;
+  DynamicArray<std::int32_t> at;
+  if (!at.SetCount(chunks)) return false;
+  std::int32_t next = base;
+  for (std::int32_t k = 0; k < chunks; ++k) {
+    at[k] = next;
+    next += parts[k]->GetCount();
+  }
+  auto* table = grow(static_cast<std::int32_t>(total));
+  if (table == nullptr) return false;
+  using Item = std::remove_pointer_t<decltype(table)>;
+  Placing<Item, List> placing{table, &parts, at.GetItems()};
+  RunPickTasks(chunks, PlaceList<Item, List>, &placing);
+  return true;
+}
+
 // The candidate table grows once, to the sum of the chunks' lists; without
 // storage for all, chunk by chunk as far as it goes.
 void MergeCandidates(PickRun& run, Container<DynamicArray<std::int32_t>>& parts,
@@ -192,6 +246,10 @@ void MergeCandidates(PickRun& run, Container<DynamicArray<std::int32_t>>& parts,
   std::int32_t at = out.GetCount();
   std::int64_t total = at;
   for (std::int32_t k = 0; k < chunks; ++k) total += parts[k]->GetCount();
+  if (PlaceOnWorkers(parts, chunks, at, total, [&](std::int32_t n) -> std::int32_t* {
+        return out.SetCount(n) ? out.GetItems() : nullptr;
+      }))
+    return;
   const bool once = total <= INT32_MAX && out.SetCount(static_cast<std::int32_t>(total));
   for (std::int32_t k = 0; k < chunks; ++k) {
     const DynamicArray<std::int32_t>& part = *parts[k];
@@ -209,6 +267,10 @@ void MergePickParts(Container<EventPick>& out, Container<Container<EventPick>>& 
                     std::int32_t chunks) {
   std::int64_t total = out.GetCount();
   for (std::int32_t k = 0; k < chunks; ++k) total += parts[k]->GetCount();
+  if (PlaceOnWorkers(parts, chunks, out.GetCount(), total, [&](std::int32_t n) -> EventPick** {
+        return out.Reserve(n) && out.SetCount(n) ? out.begin() : nullptr;
+      }))
+    return;
   out.Reserve(total);
   for (std::int32_t k = 0; k < chunks; ++k)
     if (!MergePickLists(out, *parts[k])) return;
@@ -387,12 +449,13 @@ void PointRange(void* context, std::int32_t, std::int32_t start, std::int32_t co
   }
 }
 
-// Deletes picks start … start + count - 1 of the run's result. The run's
-// own picks hold no links to other objects (a caller links a pick only
-// after taking it out), so picks of different chunks share nothing.
+// Deletes picks start … start + count - 1 of the run's result, leaving
+// their slots as they are (the result is emptied after all chunks). The
+// run's own picks hold no links to other objects (a caller links a pick
+// only after taking it out), so picks of different chunks share nothing.
 void ReleaseRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
-  Container<EventPick>& picks = *static_cast<Container<EventPick>*>(context);
-  for (std::int32_t i = start; i < start + count; ++i) delete picks.Take(i);
+  const Container<EventPick>& picks = *static_cast<const Container<EventPick>*>(context);
+  for (std::int32_t i = start; i < start + count; ++i) delete picks[i];
 }
 
 // Above this many the picks are deleted on every worker: each costs its
@@ -426,7 +489,9 @@ void ReleasePickBuffers(PickRun& run) {
   const std::int32_t n = run.picks.GetCount();
   // On as many threads as the stages chose.
   const std::int32_t t = n > kReleaseInlinePicks ? PickThreadCount : 1;
-  if (t >= 2) RunPickChunks(t, n, ReleaseRange, &run.picks);
+  // Every chunk runs, on a worker or this thread: the deleted picks leave
+  // the count without a second pass over the table.
+  if (t >= 2 && RunPickChunks(t, n, ReleaseRange, &run.picks) > 0) run.picks.SetCount(0);
   run.picks.Clear();
   run.threadPicks.Clear();
   run.candidates.Clear();

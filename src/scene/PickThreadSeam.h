@@ -8,7 +8,8 @@ struct PickThreadSeam {
   std::int32_t hardwareThreads = -1;
   // Chunk k's thread fails to start when bit k is set (k < 64).
   std::uint64_t failStart = 0;
-  // Told of every chunk on the calling thread before it starts.
+  // Told on the calling thread of every chunk RunPickChunks starts (not of
+  // RunPickTasks' tasks), before it starts.
   void (*onChunk)(void* context, std::int32_t k, std::int32_t start, std::int32_t count) = nullptr;
   void* context = nullptr;
 };

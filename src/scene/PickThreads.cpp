@@ -188,7 +188,11 @@ void StopPickWorkers() {
   pool.Free();
 }
 
-std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, void* context) {
+namespace {
+
+// Both runners; tell says whether the seam hears of the chunks.
+std::int32_t RunChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, void* context,
+                       bool tell) {
   if (threads < 1 || n <= 0) return 0;
   const std::int64_t c = (std::int64_t{n} + threads - 1) / threads;
   const PickThreadSeam& seam = PickThreadSeamRef();
@@ -209,7 +213,7 @@ std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn,
     // Without storage every chunk runs on this thread.
     for (std::int32_t k = 0; k < chunks; ++k) {
       const Chunk one = make(k);
-      if (seam.onChunk != nullptr) seam.onChunk(seam.context, k, one.start, one.count);
+      if (tell && seam.onChunk != nullptr) seam.onChunk(seam.context, k, one.start, one.count);
       RunChunk(one);
     }
     delete[] onCaller;
@@ -218,7 +222,8 @@ std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn,
   }
   for (std::int32_t k = 0; k < chunks; ++k) {
     chunk[k] = make(k);
-    if (seam.onChunk != nullptr) seam.onChunk(seam.context, k, chunk[k].start, chunk[k].count);
+    if (tell && seam.onChunk != nullptr)
+      seam.onChunk(seam.context, k, chunk[k].start, chunk[k].count);
     onCaller[k] = SeamFails(k);
   }
   PickPool& pool = Pool();
@@ -241,4 +246,14 @@ std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn,
   delete[] onCaller;
   delete[] chunk;
   return chunks;
+}
+
+}  // namespace
+
+std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, void* context) {
+  return RunChunks(threads, n, fn, context, true);
+}
+
+std::int32_t RunPickTasks(std::int32_t tasks, PickChunkFn fn, void* context) {
+  return RunChunks(tasks, tasks, fn, context, false);
 }

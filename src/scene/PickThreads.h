@@ -34,3 +34,8 @@ void StopPickWorkers();
 // (threads >= 2) and joins them in start order. Returns the number of
 // chunks.
 std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, void* context);
+// Task k (0 to tasks - 1, start k, count 1) on worker k, as RunPickChunks
+// runs chunks: the work a stage does on its per-chunk lists once they are
+// all written (placing them in the result). The seam is not told of tasks,
+// since they split no stage.
+std::int32_t RunPickTasks(std::int32_t tasks, PickChunkFn fn, void* context);

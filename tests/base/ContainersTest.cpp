@@ -227,6 +227,40 @@ TEST_F(ContainerTest, MoveAppendAllHandsOverEveryItemInOrderOrNothing) {
   EXPECT_EQ(Counted::destroyed, 0);
 }
 
+TEST_F(ContainerTest, SetCountStaysWithinTheCapacityAndTouchesNoItem) {
+  Items items;
+  ASSERT_TRUE(items.Reserve(4));
+  Counted* const made[] = {new Counted(0), new Counted(1), new Counted(2)};
+  // Slots written in place, then counted at once.
+  Counted** const slots = items.begin();
+  for (int i = 0; i < 3; ++i) slots[i] = made[i];
+  ASSERT_TRUE(items.SetCount(3));
+  EXPECT_EQ(Values(items), (std::vector<int>{0, 1, 2}));
+
+  for (std::int32_t n : {-1, 5, INT32_MIN, INT32_MAX}) {
+    EXPECT_FALSE(items.SetCount(n)) << n;
+    EXPECT_EQ(items.GetCount(), 3) << n;
+  }
+  EXPECT_EQ(items.GetCapacity(), 4);
+
+  // Shrinking hands the items over: none is deleted, the storage stays.
+  ASSERT_TRUE(items.SetCount(1));
+  EXPECT_EQ(Values(items), (std::vector<int>{0}));
+  EXPECT_EQ(Counted::destroyed, 0);
+  delete made[1];
+  delete made[2];
+  slots[1] = nullptr;
+  ASSERT_TRUE(items.SetCount(4));  // the full capacity, its slots written
+  slots[2] = slots[3] = nullptr;
+  EXPECT_EQ(Values(items), (std::vector<int>{0, -1, -1, -1}));
+  items.Clear();
+  EXPECT_EQ(Counted::live, 0);
+
+  Items empty;
+  EXPECT_TRUE(empty.SetCount(0));
+  EXPECT_FALSE(empty.SetCount(1));
+}
+
 // An item type that copies itself only through its virtual clone.
 struct Shape {
   virtual ~Shape() = default;
