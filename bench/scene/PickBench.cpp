@@ -8,16 +8,19 @@
 // wall time of a threaded run shows the load as much as the code, while the
 // CPU time summed over the workers against the one-thread run's shows what
 // threading adds (memory traffic, wake-ups, merges); "cores" is that CPU
-// time over the wall time.
+// time over the wall time, and "own" the calling thread's share. A threaded
+// case first checks that it finds what the inline run finds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <time.h>
 #include <memory>
 #include <vector>
 
+#include "element/GeomPick.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/Quad.h"
@@ -34,6 +37,29 @@ using V3 = Vec3<double>;
 // Milliseconds of CPU used by all threads of the process (POSIX clock()).
 double ProcessCpuMs() {
   return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Milliseconds of CPU used by the calling thread alone: in a threaded run it
+// sleeps while the workers run, so this is the serial work a phase keeps on
+// it (merging, releasing, handing out chunks), whatever the machine's load.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// What a run found, for checking a threaded run against the inline one:
+// the candidates, then each pick's kind, element and position.
+std::vector<double> Found(const PickRun& r) {
+  std::vector<double> out;
+  for (std::int32_t i = 0; i < r.candidates.GetCount(); ++i) out.push_back(r.candidates[i]);
+  for (const EventPick* p : r.picks) {
+    const GeomPick* g = p->GetGeomPick();
+    out.insert(out.end(), {static_cast<double>(p->flags),
+                           g != nullptr ? static_cast<double>(g->GetElementIndex()) : -1.0,
+                           p->pos.x, p->pos.y, p->pos.z});
+  }
+  return out;
 }
 
 // n elements on a grid 1000 wide, one unit apart: one-segment lines
@@ -102,25 +128,26 @@ void BM_Pick(benchmark::State& state) {
   } else {
     at(3, 250.1, rows / 2 + 0.01, 0);
   }
-  const auto run = [&](double* phase) {
+  const auto run = [&](double* phase, std::int32_t count, std::vector<double>* found) {
     using Clock = std::chrono::steady_clock;
-    const double c0 = ProcessCpuMs();
+    const double c0 = ProcessCpuMs(), s0 = ThreadCpuMs();
     const auto t0 = Clock::now();
     PickRun r;
     r.model = s.model.get();
     r.event = &s.event;
     r.kinds = 0x1c00 | 0xe0;
     r.radius = 0.2;
-    FilterElementsParallel(r, threads);
+    FilterElementsParallel(r, count);
     const auto t1 = Clock::now();
-    const double c1 = ProcessCpuMs();
-    PickCandidatesParallel(r, threads);
+    const double c1 = ProcessCpuMs(), s1 = ThreadCpuMs();
+    PickCandidatesParallel(r, count);
     const auto t2 = Clock::now();
-    const double c2 = ProcessCpuMs();
-    const std::int64_t count = r.picks.GetCount();
+    const double c2 = ProcessCpuMs(), s2 = ThreadCpuMs();
+    const std::int64_t picked = r.picks.GetCount();
+    if (found != nullptr) *found = Found(r);
     ReleasePickBuffers(r);
     const auto t3 = Clock::now();
-    const double c3 = ProcessCpuMs();
+    const double c3 = ProcessCpuMs(), s3 = ThreadCpuMs();
     if (phase != nullptr) {
       phase[0] += std::chrono::duration<double, std::milli>(t1 - t0).count();
       phase[1] += std::chrono::duration<double, std::milli>(t2 - t1).count();
@@ -128,17 +155,30 @@ void BM_Pick(benchmark::State& state) {
       phase[3] += c1 - c0;
       phase[4] += c2 - c1;
       phase[5] += c3 - c2;
+      phase[6] += s1 - s0;
+      phase[7] += s2 - s1;
+      phase[8] += s3 - s2;
     }
-    return count;
+    return picked;
   };
   // The first run builds the elements' edge caches; a snap buffer's world
-  // model keeps them from one hover to the next.
-  std::int64_t picks = run(nullptr);
+  // model keeps them from one hover to the next. A threaded run must find
+  // what the inline run finds, in order.
+  std::vector<double> found;
+  std::int64_t picks = run(nullptr, threads, &found);
+  if (threads != 1) {
+    std::vector<double> inlineFound;
+    run(nullptr, 1, &inlineFound);
+    if (found != inlineFound) {
+      state.SkipWithError("the threaded run differs from the inline run");
+      return;
+    }
+  }
   const std::uint64_t calls = AllocCalls();
-  run(nullptr);
+  run(nullptr, threads, nullptr);
   const auto heapCalls = static_cast<double>(AllocCalls() - calls);
-  double phase[6] = {0, 0, 0, 0, 0, 0};
-  for (auto _ : state) picks = run(phase);
+  double phase[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (auto _ : state) picks = run(phase, threads, nullptr);
   const double iters = static_cast<double>(state.iterations());
   state.counters["stage1_ms"] = phase[0] / iters;
   state.counters["stage2_ms"] = phase[1] / iters;
@@ -146,6 +186,11 @@ void BM_Pick(benchmark::State& state) {
   state.counters["cpu1_ms"] = phase[3] / iters;
   state.counters["cpu2_ms"] = phase[4] / iters;
   state.counters["cpuRel_ms"] = phase[5] / iters;
+  // The calling thread's own CPU per phase: the serial part of a threaded
+  // run.
+  state.counters["own1_ms"] = phase[6] / iters;
+  state.counters["own2_ms"] = phase[7] / iters;
+  state.counters["ownRel_ms"] = phase[8] / iters;
   // The cores the run got: on a shared machine a threaded run's ratio to
   // the one-thread run is capped near this, whatever the code.
   const double wall = phase[0] + phase[1] + phase[2];
@@ -157,25 +202,64 @@ void BM_Pick(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The two-range test of the front-view point pick on every box of a source
+// (box(i), i below n), counting the hits per chunk on a line of its own.
+template <class Boxes>
+struct BoxScan {
+  const Boxes* boxes;
+  double x, y, r;
+  struct alignas(64) Hits {
+    std::int64_t n;
+  } hits[1024];
+
+  static void Chunk(void* context, std::int32_t k, std::int32_t start, std::int32_t count) {
+    auto& s = *static_cast<BoxScan*>(context);
+    std::int64_t hits = 0;
+    for (std::int32_t i = start; i < start + count; ++i) {
+      const Box3<double>& b = s.boxes->box(i);
+      if (s.x >= b.min.x - s.r && s.x <= b.max.x + s.r && s.y >= b.min.y - s.r &&
+          s.y <= b.max.y + s.r)
+        ++hits;
+    }
+    s.hits[k < 0 ? 0 : k].n = hits;
+  }
+};
+
+// Times the scan at the point pick's cursor, on one thread or one chunk per
+// hardware thread.
+template <class Boxes>
+void TimeBoxScan(benchmark::State& state, const Boxes& boxes, std::int32_t n, bool oneThread) {
+  auto scan = std::make_unique<BoxScan<Boxes>>();
+  scan->boxes = &boxes;
+  scan->x = 250.1;
+  scan->y = n / 2000.0 + 0.01;
+  scan->r = 0.2;
+  const std::int32_t threads =
+      oneThread ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+  for (auto _ : state) {
+    if (threads < 2)
+      BoxScan<Boxes>::Chunk(scan.get(), -1, 0, n);
+    else
+      RunPickChunks(threads, n, BoxScan<Boxes>::Chunk, scan.get());
+    benchmark::DoNotOptimize(scan->hits[0].n);
+  }
+  state.counters["threads"] = threads;
+  state.counters["elements/s"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The floor of stage 1 in the front view: the same boxes in a vector, the
-// same two-range test, one thread.
+// same two-range test, on one thread (the baseline) or one chunk per
+// hardware thread (what a compact box layout would scale to).
 void BM_BoxLoop(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   auto m = Grid(n, static_cast<int>(state.range(1)));
-  std::vector<Box3<double>> boxes;
-  for (const Element* e : m->elements) boxes.push_back(e->box);
-  const double x = 250.1, y = n / 2000.0 + 0.01, r = 0.2;
-  for (auto _ : state) {
-    std::vector<std::int32_t> hits;
-    for (std::int32_t i = 0; i < n; ++i) {
-      const Box3<double>& b = boxes[static_cast<std::size_t>(i)];
-      if (x >= b.min.x - r && x <= b.max.x + r && y >= b.min.y - r && y <= b.max.y + r)
-        hits.push_back(i);
-    }
-    benchmark::DoNotOptimize(hits.data());
-  }
-  state.counters["elements/s"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+  struct Vector {
+    std::vector<Box3<double>> boxes;
+    const Box3<double>& box(std::int32_t i) const { return boxes[static_cast<std::size_t>(i)]; }
+  } boxes;
+  for (const Element* e : m->elements) boxes.boxes.push_back(e->box);
+  TimeBoxScan(state, boxes, n, state.range(2) == 1);
 }
 
 // What the machine gives a stage-1 pass at this moment: the same two-range
@@ -186,43 +270,11 @@ void BM_BoxLoop(benchmark::State& state) {
 void BM_ElementBoxLoop(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   auto m = Grid(n, 0);
-  struct Scan {
+  struct Table {
     const Container<Element>* elements;
-    double x, y, r;
-    // One line per chunk: each chunk writes only its own count.
-    struct alignas(64) Hits {
-      std::int64_t n;
-    } hits[1024];
-  };
-  auto scan = std::make_unique<Scan>();
-  scan->elements = &m->elements;
-  scan->x = 250.1;
-  scan->y = n / 2000.0 + 0.01;
-  scan->r = 0.2;
-  const PickChunkFn test = [](void* context, std::int32_t k, std::int32_t start,
-                              std::int32_t count) {
-    auto& s = *static_cast<Scan*>(context);
-    std::int64_t hits = 0;
-    for (std::int32_t i = start; i < start + count; ++i) {
-      const Box3<double>& b = (*s.elements)[i]->box;
-      if (s.x >= b.min.x - s.r && s.x <= b.max.x + s.r && s.y >= b.min.y - s.r &&
-          s.y <= b.max.y + s.r)
-        ++hits;
-    }
-    s.hits[k < 0 ? 0 : k].n = hits;
-  };
-  const std::int32_t threads =
-      state.range(1) == 1 ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
-  for (auto _ : state) {
-    if (threads < 2)
-      test(scan.get(), -1, 0, n);
-    else
-      RunPickChunks(threads, n, test, scan.get());
-    benchmark::DoNotOptimize(scan->hits[0].n);
-  }
-  state.counters["threads"] = threads;
-  state.counters["elements/s"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+    const Box3<double>& box(std::int32_t i) const { return (*elements)[i]->box; }
+  } table{&m->elements};
+  TimeBoxScan(state, table, n, state.range(1) == 1);
 }
 
 // What a threaded stage costs before any work: handing every kept worker an
@@ -261,8 +313,9 @@ BENCHMARK(BM_ElementBoxLoop)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxLoop)
-    ->ArgsProduct({{100000, 1000000}, {0, 1}})
-    ->ArgNames({"n", "quads"})
+    ->ArgsProduct({{100000, 1000000}, {0, 1}, {1, -1}})
+    ->ArgNames({"n", "quads", "threads"})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
