@@ -56,7 +56,9 @@ const Seg3<double>* PickedEdgeSeg(const Nurbs& model, const GeomPick& pick) {
 }
 
 EventPick* EventPick::Clone() const {
-  return new EventPick(flags, pos, normal, scrDist, depth);
+  auto* copy = new EventPick(flags, pos, normal, scrDist, depth);
+  copy->item = item;
+  return copy;
 }
 
 void EventPick::Draw(Vpt<double>&, int) const {}
@@ -69,6 +71,7 @@ GeomEventPick::~GeomEventPick() {
 
 GeomEventPick* GeomEventPick::Clone() const {
   auto* copy = new GeomEventPick(flags, pos, normal, scrDist, depth);
+  copy->item = item;
   copy->wrap = wrap;
   copy->nurbs = nurbs;
   if (const GeomPick* g = geomPick.Get()) copy->geomPick.Set(g->Clone());

@@ -31,6 +31,18 @@ class Wrap;
 using WrapLink = SSlave<Wrap<double>, Cell>;
 using NurbsLink = SSlave<Nurbs, Cell>;
 
+// What a pick names, as its maker handed it over with the pick, so a caller
+// can key picks by item without asking the record: the element of a hit on
+// an element, the loop (0 on a curve) and edge of an edge hit, the model
+// point of a model-point hit. -1 where the maker handed nothing over: the
+// record answers then.
+struct PickItem {
+  std::int32_t element = -1;
+  std::int32_t loop = -1;
+  std::int32_t edge = -1;
+  std::int32_t point = -1;
+};
+
 class EventPick;
 // A pick's self-link block, as every self-owned one, but from the pick store
 // like the pick: a region selection makes one per pick.
@@ -91,6 +103,7 @@ class EventPick {
   double scrDist = 0;
   // Distance from the eye; 0 under a UCS constraint.
   double depth = 0;
+  PickItem item;
 };
 
 class GeomEventPick : public EventPick {

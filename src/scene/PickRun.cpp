@@ -330,10 +330,14 @@ GeomPick* EdgeRecord(const Family& f, std::int32_t elemI, std::int32_t loopI, st
 
 Vec3<double> Centre(const Box3<double>& b) { return (b.min + b.max) * 0.5; }
 
+// The pick hands over the item its record names, so callers key it without
+// asking the record.
 void Add(Container<EventPick>& list, const BEvent& event, GeomPick* g, std::uint32_t kind,
-         const Vec3<double>& p) {
+         const Vec3<double>& p, const PickItem& item) {
   GeomEventPick* pick = MakeGeomEventPick(event, g, static_cast<std::int32_t>(kind), p, nullptr);
-  if (pick != nullptr && !list.Append(pick)) delete pick;
+  if (pick == nullptr) return;
+  pick->item = item;
+  if (!list.Append(pick)) delete pick;
 }
 
 // Every sample of the segment lies in the region: its control points for a
@@ -364,7 +368,8 @@ void PickElementInRegion(const Element& e, Container<EventPick>& list, const Reg
       e.GetPointPos(p, at);
       if (!region.Takes(p)) continue;
       any = true;
-      if ((kinds & f.point) != 0) Add(list, event, PointRecord(f, at, elemI), f.point, p);
+      if ((kinds & f.point) != 0)
+        Add(list, event, PointRecord(f, at, elemI), f.point, p, PickItem{elemI, -1, -1, -1});
     } while (e.NextPoint(at));
     if (any) return;
   }
@@ -381,11 +386,14 @@ void PickElementInRegion(const Element& e, Container<EventPick>& list, const Reg
         if ((kinds & kElementKinds) != 0) break;
         continue;
       }
-      if ((kinds & f.edge) != 0) Add(list, event, EdgeRecord(f, elemI, l, g), f.edge, Centre(seg->box));
+      if ((kinds & f.edge) != 0)
+        Add(list, event, EdgeRecord(f, elemI, l, g), f.edge, Centre(seg->box),
+            PickItem{elemI, l, g, -1});
     }
   }
   if (allInside && (kinds & kElementKinds) != 0 && (kinds & f.elementAsk) != 0)
-    Add(list, event, EdgeRecord(f, elemI, -1, -1), f.element, Centre(e.box));
+    Add(list, event, EdgeRecord(f, elemI, -1, -1), f.element, Centre(e.box),
+        PickItem{elemI, -1, -1, -1});
 }
 
 }  // namespace
@@ -445,7 +453,7 @@ void PointRange(void* context, std::int32_t, std::int32_t start, std::int32_t co
       const double dx = s.x - t.cursor.x, dy = s.y - t.cursor.y;
       taken = dx * dx + dy * dy <= t.radius * t.radius;
     }
-    if (taken) Add(out, event, new PntPick(i), kPickModelPoint, p);
+    if (taken) Add(out, event, new PntPick(i), kPickModelPoint, p, PickItem{-1, -1, -1, i});
   }
 }
 

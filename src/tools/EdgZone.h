@@ -42,4 +42,11 @@ class EdgZone : public ZoneList<EdgZone, DArEtpCell, EdgTopo, SameEdge> {
   // The edge a pick names: a curve pick with a segment, or a surface pick
   // with element, loop and edge set. False for any other.
   bool ItemOf(const EventPick& pick, EdgTopo& out) const;
+  // The edge the picking handed over with the pick; false when none.
+  static bool HandedItem(const EventPick& pick, EdgTopo& out) {
+    const PickItem& item = pick.item;
+    if (item.edge < 0 || item.element < 0 || item.loop < 0) return false;
+    out = EdgTopo{item.element, item.loop, item.edge};
+    return true;
+  }
 };

@@ -467,9 +467,8 @@ bool EditTool::AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   const std::int32_t n = zoneOf.GetCount();
   // The absent items in pick order, each once: a later pick of the same
   // item finds it held, as when the picks are added one by one.
-  DynamicArray<std::int32_t> keys, from;
-  if (!keys.SetCount(std::max(end - range.first, 0)) || !from.SetCount(keys.GetCount()))
-    return false;
+  DynamicArray<std::int32_t> keys;
+  if (!keys.SetCount(std::max(end - range.first, 0))) return false;
   std::int32_t m = 0;
   // Plain pointers: the stores below cannot move the arrays.
   const std::int32_t* pickKey = pickKeys.begin();
@@ -477,23 +476,20 @@ bool EditTool::AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   // NewZoneKeys changes no index.
   std::int32_t* held = zoneOf.begin();
   std::int32_t* keyOut = keys.begin();
-  std::int32_t* fromOut = from.begin();
   EventPick* const* pick = picks.GetItems();
   for (std::int32_t k = range.first; k < end; ++k) {
     const std::int32_t key = pickKey[k];
     if (mapped[k] != -1 || pick[k] == nullptr || key < 0 || key >= n || held[key] != -1) continue;
     held[key] = -2;
-    keyOut[m] = key;
-    fromOut[m++] = k;
+    keyOut[m++] = key;
   }
   if (m == 0) return true;
   keys.SetCount(m);
   const std::int32_t z = NewZoneKeys(wrapPos, keys, stepIndex[wrapPos]->ids, picks.GetCount());
-  std::int32_t* mapOut = map.begin();
-  for (std::int32_t i = 0; i < m; ++i) {
-    held[keyOut[i]] = z >= 0 ? z : -1;
-    if (z >= 0) mapOut[fromOut[i]] = z;
-  }
+  // The step's index holds the zone now (the pick map is not read again:
+  // each wrap's picks are applied once).
+  const std::int32_t now = z >= 0 ? z : -1;
+  for (std::int32_t i = 0; i < m; ++i) held[keyOut[i]] = now;
   if (z < 0) return false;
   changeCount += static_cast<std::uint32_t>(m);
   changed = m > 0;
@@ -547,8 +543,10 @@ bool EditTool::ApplyPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
 PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<EventPick>& picks) {
   const PickRange range{picks.GetCount(), 0};
   Container<EventPick> made;
-  auto add = [&](GeomPick* g, std::int32_t kind) {
+  // Each pick hands over the item its record names, as the picking's do.
+  auto add = [&](GeomPick* g, std::int32_t kind, const PickItem& item) {
     auto* p = new GeomEventPick(kind, {0, 0, 0}, {0, 0, 0}, 0, 0);
+    p->item = item;
     p->geomPick.Set(g);
     p->nurbs = NurbsLink(*const_cast<Nurbs&>(model).GetMaster());
     made.Append(p);
@@ -561,11 +559,13 @@ PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<E
       if (el == nullptr) continue;
       const std::uint32_t mask = el->GetClassMask();
       if ((mask & kPickCurve) != 0) {
-        if ((flags & 0x80) != 0) add(new CurPick(e, -1, -1, DBL_MAX), 0x80);
+        if ((flags & 0x80) != 0)
+          add(new CurPick(e, -1, -1, DBL_MAX), 0x80, PickItem{e, -1, -1, -1});
       } else if ((mask & kPickPolygon) != 0) {
-        if ((flags & 0x48) != 0) add(new PolPick(e, -1, -1, -1, DBL_MAX, {DBL_MAX, 0, 0}), 0x40);
+        if ((flags & 0x48) != 0)
+          add(new PolPick(e, -1, -1, -1, DBL_MAX, {DBL_MAX, 0, 0}), 0x40, PickItem{e, -1, -1, -1});
       } else if ((flags & 0x30) != 0) {
-        add(new ESurPick(e, -1, -1, -1, DBL_MAX), 0x20);
+        add(new ESurPick(e, -1, -1, -1, DBL_MAX), 0x20, PickItem{e, -1, -1, -1});
       }
     }
   // Edges element by element, as the picking names them: a curve's
@@ -579,7 +579,7 @@ PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<E
         if ((flags & kPickCurEdge) == 0) continue;
         const auto* c = static_cast<const BaseCurve*>(el);
         for (std::int32_t s = 0; s < c->GetSegments().GetCount(); ++s)
-          add(new CurPick(e, s, -1, 0.5), kPickCurEdge);
+          add(new CurPick(e, s, -1, 0.5), kPickCurEdge, PickItem{e, 0, s, -1});
         continue;
       }
       const std::uint32_t mask = el->GetClassMask();
@@ -591,15 +591,16 @@ PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<E
           const EdgTopo edge{e, l, k};
           if (!planar && el->IsEdgeCollapsed(edge)) continue;
           if (planar) {
-            add(new PolPick(e, l, k, -1, DBL_MAX, {DBL_MAX, 0, 0}), kPickPolEdge);
+            add(new PolPick(e, l, k, -1, DBL_MAX, {DBL_MAX, 0, 0}), kPickPolEdge,
+                PickItem{e, l, k, -1});
           } else {
-            add(new ESurPick(e, l, k, -1, DBL_MAX), kPickSurEdge);
+            add(new ESurPick(e, l, k, -1, DBL_MAX), kPickSurEdge, PickItem{e, l, k, -1});
           }
         }
     }
   if ((flags & kPickModelPoint) != 0)
     for (std::int32_t i = 0; i < model.points.points.GetCount(); ++i)
-      add(new PntPick(i), kPickModelPoint);
+      add(new PntPick(i), kPickModelPoint, PickItem{-1, -1, -1, i});
   if ((flags & kPickCurPoint) != 0)
     for (std::int32_t e = 0; e < n; ++e) {
       const Element* el = model.elements[e];
@@ -607,7 +608,7 @@ PickRange EditTool::AllPicks(const Nurbs& model, std::int32_t flags, Container<E
       const auto* c = static_cast<const BaseCurve*>(el);
       for (std::int32_t s = 0; s < c->GetSegments().GetCount(); ++s)
         for (std::int32_t j = 0; j < el->EdgePointCount(EdgTopo{e, 0, s}); ++j)
-          add(new CurPick(e, s, j, DBL_MAX), kPickCurPoint);
+          add(new CurPick(e, s, j, DBL_MAX), kPickCurPoint, PickItem{e, -1, -1, -1});
     }
   PickRange out = range;
   out.count = made.GetCount();
@@ -742,34 +743,34 @@ void EditTool::BuildStepIndex(std::int32_t wrapPos) {
   ix.live = false;
   const Container<Zone>* list = zones[wrapPos];
   if (list == nullptr) return;
-  // Keys of every zone in order, with the zone each came from; one table.
-  DynamicArray<std::int32_t> keys, from;
-  std::int32_t top = -1;
+  // Keys of every zone in order, one table; ends[z] closes zone z's run.
+  DynamicArray<std::int32_t> keys, ends;
+  if (!ends.SetCount(list->GetCount())) return;
   for (std::int32_t z = 0; z < list->GetCount(); ++z) {
     const Zone* zone = (*list)[z];
-    if (zone == nullptr) continue;
-    const std::int32_t before = keys.GetCount();
-    if (!zone->AppendKeys(keys, ix.ids) || !from.SetCount(keys.GetCount())) return;
-    for (std::int32_t i = before; i < keys.GetCount(); ++i) {
-      from[i] = z;
-      top = std::max(top, keys[i]);
-    }
+    if (zone != nullptr && !zone->AppendKeys(keys, ix.ids)) return;
+    ends[z] = keys.GetCount();
   }
-  top = std::max(top, ix.pickTop);
+  std::int32_t top = ix.pickTop;
+  for (const std::int32_t key : keys) top = key > top ? key : top;
   // A flag per key up to the largest: only while that stays near what is
   // indexed (a stale entry may name a huge index); else the zones answer.
   const std::int64_t indexed = std::int64_t{keys.GetCount()} + ix.pickCount;
   if (top == INT32_MAX || top > 8 * indexed + 1024 || !ix.zoneOf.SetCount(top + 1)) return;
   for (std::int32_t& z : ix.zoneOf) z = -1;
-  ix.unique = true;
-  for (std::int32_t i = 0; i < keys.GetCount(); ++i) {
-    if (keys[i] < 0) continue;
-    if (ix.zoneOf[keys[i]] == -1) {
-      ix.zoneOf[keys[i]] = from[i];
-    } else {
-      ix.unique = false;
+  bool unique = true;
+  std::int32_t* zoneOf = ix.zoneOf.begin();
+  const std::int32_t* key = keys.begin();
+  for (std::int32_t z = 0, i = 0; z < list->GetCount(); ++z)
+    for (; i < ends[z]; ++i) {
+      if (key[i] < 0) continue;
+      if (zoneOf[key[i]] == -1) {
+        zoneOf[key[i]] = z;
+      } else {
+        unique = false;
+      }
     }
-  }
+  ix.unique = unique;
   ix.live = true;
 }
 
@@ -891,8 +892,7 @@ void EditTool::KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks,
   const std::int32_t first = std::max(range.first, 0);
   const std::int32_t end =
       range.first < 0 ? 0 : std::min(range.first + range.count, picks.GetCount());
-  if (end > first && !keyer->PickKeys(picks, first, end, pickKeys, ix.ids)) return;
-  for (std::int32_t k = first; k < end; ++k) ix.pickTop = std::max(ix.pickTop, pickKeys[k]);
+  if (end > first && !keyer->PickKeys(picks, first, end, pickKeys, ix.ids, ix.pickTop)) return;
   ix.pickCount = std::max(end - first, 0);
   ix.keyed = true;
 }

@@ -16,4 +16,10 @@ class ElemZone : public ZoneList<ElemZone, DArElemICell, std::int32_t, SameRecor
 
   // The element a pick names; false for none: a negative index, a point pick.
   bool ItemOf(const EventPick& pick, std::int32_t& out) const;
+  // The element the picking handed over with the pick; false when none.
+  static bool HandedItem(const EventPick& pick, std::int32_t& out) {
+    if (pick.item.element < 0) return false;
+    out = pick.item.element;
+    return true;
+  }
 };

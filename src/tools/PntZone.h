@@ -27,6 +27,12 @@ class PntZone : public ZoneList<PntZone, DArPntICell, std::int32_t, SameRecord> 
   // pick's index, or the point that an element's reference at the pick
   // designates (looked up in the pick's model, else the zone's).
   bool ItemOf(const EventPick& pick, std::int32_t& out) const;
+  // The model point the picking handed over with the pick; false when none.
+  static bool HandedItem(const EventPick& pick, std::int32_t& out) {
+    if (pick.item.point < 0) return false;
+    out = pick.item.point;
+    return true;
+  }
 
  private:
   // Per point of the model: bit 1 listed, bit 2 marked by the pass; curves

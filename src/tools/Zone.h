@@ -101,10 +101,10 @@ class Zone : public HCell {
   virtual bool ItemKey(const EventPick&, std::int32_t&) const { return false; }
   virtual bool AppendKeys(DynamicArray<std::int32_t>&, EdgeIds&) const { return false; }
   // Into keys[k], for each pick k of picks from first to end, the key of
-  // its item, -1 for none; keys holds a slot per pick. False, nothing
-  // written, for kinds without keys.
+  // its item, -1 for none; keys holds a slot per pick; top rises to the
+  // largest key written. False, nothing written, for kinds without keys.
   virtual bool PickKeys(const Container<EventPick>&, std::int32_t, std::int32_t,
-                        DynamicArray<std::int32_t>&, EdgeIds&) const {
+                        DynamicArray<std::int32_t>&, EdgeIds&, std::int32_t&) const {
     return false;
   }
   // As Add for a pick whose item the caller's index shows absent: no search.

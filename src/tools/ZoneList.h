@@ -2,7 +2,8 @@
 // The common body of the zones that keep a list of items in a selection
 // cell: the list loaded from the wrap's stored selection of its kind, add,
 // remove and test by the item a pick names, and the copy. Self names the
-// item of a pick (ItemOf) and the stored selection it loads (kStored).
+// item the picking handed over (HandedItem), else the record's (ItemOf), and
+// the stored selection it loads (kStored).
 #include <type_traits>
 
 #include "element/EventPick.h"
@@ -45,33 +46,41 @@ class ZoneList : public Zone {
     }
   }
   bool AppendKeys(DynamicArray<std::int32_t>& out, EdgeIds& ids) const override {
-    for (const T& item : items.array) {
-      std::int32_t key = -1;
-      if (!KeyOfItem(item, ids, key) || !out.Add(key, items.array.GetCount())) return false;
-    }
+    const std::int32_t at = out.GetCount();
+    const std::int64_t total = std::int64_t{at} + items.array.GetCount();
+    if (total > INT32_MAX || !out.SetCount(static_cast<std::int32_t>(total))) return false;
+    std::int32_t* key = out.begin() + at;
+    for (const T& item : items.array)
+      if (!KeyOfItem(item, ids, *key++)) return false;
     return true;
   }
   bool PickKeys(const Container<EventPick>& picks, std::int32_t first, std::int32_t end,
-                DynamicArray<std::int32_t>& keys, EdgeIds& ids) const override {
+                DynamicArray<std::int32_t>& keys, EdgeIds& ids, std::int32_t& top) const override {
     if (first < 0 || end > picks.GetCount() || end > keys.GetCount()) return false;
     EventPick* const* pick = picks.GetItems();
     std::int32_t* out = keys.begin();
+    std::int32_t largest = top;
     for (std::int32_t k = first; k < end; ++k) {
       T item{};
       std::int32_t key = -1;
       if (pick[k] != nullptr && Item(*pick[k], item) && !KeyOfItem(item, ids, key)) return false;
       out[k] = key;
+      largest = key > largest ? key : largest;
     }
+    top = largest;
     return true;
   }
   bool AddKeys(const DynamicArray<std::int32_t>& keys, const EdgeIds& ids) override {
     DynamicArray<T>& a = items.array;
-    if (!Reserve(a, std::int64_t{a.GetCount()} + keys.GetCount())) return false;
+    const std::int32_t at = a.GetCount();
+    const std::int64_t total = std::int64_t{at} + keys.GetCount();
+    if (!Reserve(a, total) || !a.SetCount(static_cast<std::int32_t>(total))) return false;
+    T* out = a.begin() + at;
     for (std::int32_t k : keys) {
       if constexpr (std::is_same_v<T, std::int32_t>) {
-        a.Add(k);
+        *out++ = k;
       } else {
-        a.Add(ids.Record(k));
+        *out++ = ids.Record(k);
       }
     }
     return true;
@@ -108,7 +117,8 @@ class ZoneList : public Zone {
       return key >= 0;
     }
   }
+  // The item the picking handed over, else the one the record names.
   bool Item(const EventPick& pick, T& out) const {
-    return static_cast<const Self*>(this)->ItemOf(pick, out);
+    return Self::HandedItem(pick, out) || static_cast<const Self*>(this)->ItemOf(pick, out);
   }
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "element/CurSurface.h"
@@ -293,6 +294,53 @@ TEST(PickRun, EveryThreadCountGivesTheInlineResult) {
   }
   for (std::int32_t kind : {0x80, 0x1000, 0x20000, 0x40, 0x800, 0x10000, 0x20, 0x400, 0x8000, 0x40000})
     EXPECT_NE(std::count(families.begin(), families.end(), kind), 0) << "no pick of kind " << kind;
+}
+
+// Every region pick hands over the item its record names: the element of an
+// element record, with the loop and edge of an edge record, the model point
+// of a point record; -1 for the rest. Rectangle and lasso over every family,
+// with and without the point kinds (points inside take an element's place).
+TEST(PickRun, RegionPicksHandOverTheItemTheirRecordNames) {
+  TestViewport vpt;
+  std::vector<std::int32_t> seen;
+  for (const std::uint32_t kinds : {0x78000u | 0x1c00u | 0xe0u, 0x1c00u | 0xe0u})
+    for (std::int32_t mode : {1, 2}) {
+      TestEvent e;
+      const std::vector<std::pair<double, double>> path =
+          mode == 1
+              ? std::vector<std::pair<double, double>>{{-9, -9}, {0.5, 9}}
+              : std::vector<std::pair<double, double>>{{-9, -9}, {0.5, -9}, {0.5, 9}, {-9, 9}};
+      for (std::size_t i = 0; i < path.size(); ++i)
+        e.At(i == 0 ? 0 : 2, vpt, {path[i].first, path[i].second, -100}, {0, 0, 1}, mode);
+      auto m = Mixed();
+      PickRun run;
+      run.model = m.get();
+      run.event = &e;
+      run.kinds = kinds;
+      run.radius = 0.1;
+      FilterElementsParallel(run, -1);
+      PickCandidatesParallel(run, -1);
+      PickPointsInRegion(m->points, run.picks, e);
+      ASSERT_GT(run.picks.GetCount(), 0);
+      for (const EventPick* p : run.picks) {
+        const GeomPick* g = p->GetGeomPick();
+        ASSERT_NE(g, nullptr);
+        const PickItem& item = p->item;
+        std::vector<std::int32_t> want = {g->GetElementIndex(), -1, -1, -1};
+        if (g->IsPntPick()) {
+          want = {-1, -1, -1, static_cast<const PntPick*>(g)->pntI};
+        } else if ((p->flags & 0x1c00) != 0) {
+          want = {g->GetElementIndex(), g->GetLoopIndex(), g->GetEdgeIndex(), -1};
+        }
+        EXPECT_EQ((std::vector<std::int32_t>{item.element, item.loop, item.edge, item.point}), want)
+            << "mode " << mode << " kinds " << kinds << " flags " << p->flags;
+        seen.push_back(p->flags);
+      }
+      ReleasePickBuffers(run);
+    }
+  for (std::int32_t kind :
+       {0x80, 0x1000, 0x20000, 0x40, 0x800, 0x10000, 0x20, 0x400, 0x8000, 0x40000})
+    EXPECT_NE(std::count(seen.begin(), seen.end(), kind), 0) << "no pick of kind " << kind;
 }
 
 TEST(PickRun, AFailedStartRunsTheChunkOnTheCallingThread) {

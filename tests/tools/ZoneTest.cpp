@@ -539,6 +539,54 @@ TEST(Zone, ListsGrowInFixedStepsAndBulkPassesOnce) {
   EXPECT_EQ(p.items.array.GetCapacity(), 1000);
 }
 
+// A pick names its item the same with or without the item its maker handed
+// over: a point, element or edge zone takes only what the pick names for
+// its kind, and a control point of a curve, handed over as its element,
+// still reaches its model point through the record.
+TEST(Zone, HandedOverItemsNameWhatTheRecordNames) {
+  // The record: model point pnt when pnt >= 0, else curve 0 at segment seg
+  // (-1 the whole curve), control point segPnt (-1 none).
+  struct Case {
+    const char* what;
+    std::int32_t pnt, seg, segPnt;
+    PickItem item;
+    Ints points, elements, edges;  // edges flat as (e, l, k)
+  };
+  const std::vector<Case> cases = {
+      {"model point", 4, -1, -1, {-1, -1, -1, 4}, {4}, {}, {}},
+      {"control point", -1, 2, 1, {0, -1, -1, -1}, {3}, {0}, {0, 0, 2}},
+      {"segment", -1, 1, -1, {0, 0, 1, -1}, {}, {0}, {0, 0, 1}},
+      {"curve", -1, -1, -1, {0, -1, -1, -1}, {}, {0}, {}},
+  };
+  Rig r(6);
+  r.Curve({0, 1, 2, 3}, false);
+  for (const Case& c : cases)
+    for (const bool handed : {false, true}) {
+      auto pick =
+          c.pnt >= 0
+              ? Pick(new PntPick(c.pnt))
+              : Pick(new CurPick(0, c.seg, c.segPnt, c.seg >= 0 && c.segPnt < 0 ? 0.5 : DBL_MAX));
+      if (handed) pick->item = c.item;
+      PntZone points(&r.owner, 0, false);
+      ElemZone elements(&r.owner, 0, false);
+      EdgZone edges(&r.owner, 0, false);
+      const char* how = handed ? "handed over" : "record only";
+      EXPECT_EQ(points.Add(*pick) >= 0, !c.points.empty()) << c.what << ", " << how;
+      EXPECT_EQ(elements.Add(*pick) >= 0, !c.elements.empty()) << c.what << ", " << how;
+      EXPECT_EQ(edges.Add(*pick) >= 0, !c.edges.empty()) << c.what << ", " << how;
+      EXPECT_EQ(Flat(points.items.array), c.points) << c.what << ", " << how;
+      EXPECT_EQ(Flat(elements.items.array), c.elements) << c.what << ", " << how;
+      Ints edgeList;
+      for (const EdgTopo& e : edges.items.array)
+        edgeList.insert(edgeList.end(), {e.elemI, e.loopI, e.edgI});
+      EXPECT_EQ(edgeList, c.edges) << c.what << ", " << how;
+      // A copy of the pick names the same.
+      std::unique_ptr<GeomEventPick> copy(pick->Clone());
+      EXPECT_EQ(points.Contains(*copy), c.points.empty() ? 2 : 0) << c.what << ", " << how;
+      EXPECT_EQ(edges.Contains(*copy), c.edges.empty() ? 2 : 0) << c.what << ", " << how;
+    }
+}
+
 // Edge records numbered in the order first seen, the same number for a
 // repeat, through several growths of the table; records differing in one
 // field only are told apart.
