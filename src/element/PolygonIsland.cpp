@@ -49,6 +49,26 @@ PolygonIsland::PolygonIsland(Nurbs* owner, std::int32_t id,
   UpdateBox();
 }
 
+PolygonIsland::PolygonIsland(Nurbs* owner, std::int32_t id,
+                             const ObjectArray<PntPos<double>>& flatRefs,
+                             const DynamicArray<std::int32_t>& sizes, std::int32_t winding)
+    : LinearSurface(owner), winding(winding) {
+  this->id = id;
+  refs.Reserve(flatRefs.GetCount());
+  std::int32_t next = 0;
+  for (const std::int32_t size : sizes) {
+    Interval run{refs.GetCount(), 0};
+    for (std::int32_t k = 0; k < size && next < flatRefs.GetCount(); ++k, ++next) {
+      PntPos<double> copy;
+      copy.CopyFrom(flatRefs[next]);
+      if (!refs.Append(&copy, 1)) break;
+      ++run.count;
+    }
+    loops.Add(run, sizes.GetCount());
+  }
+  UpdateBox();
+}
+
 PolygonIsland::~PolygonIsland() = default;
 
 // --- loops and corners

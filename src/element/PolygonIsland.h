@@ -39,6 +39,10 @@ class PolygonIsland : public LinearSurface {
   // position); ids -1 but id; the box from the references.
   PolygonIsland(Nurbs* owner, std::int32_t id, const Container<Container<Ref>>& loopRefs,
                 std::int32_t winding);
+  // The same from the references of all loops one after another: loop k
+  // takes the next sizes[k] of them (one block, not one per corner).
+  PolygonIsland(Nurbs* owner, std::int32_t id, const ObjectArray<PntPos<double>>& flatRefs,
+                const DynamicArray<std::int32_t>& sizes, std::int32_t winding);
   explicit PolygonIsland(Nurbs* owner = nullptr) : LinearSurface(owner) {}
   ~PolygonIsland() override;
   // Sets this island up anew in owner with one loop of copies of the

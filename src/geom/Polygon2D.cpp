@@ -259,10 +259,40 @@ void ForEachTurn(const Vec2<double>* q, std::int32_t n, F&& f) {
   }
 }
 
+// The ring's turning number (its summed turns over a whole turn) where the
+// summed angles would surely have its sign: every edge has a direction,
+// every turn stays under 120 degrees (no reversal, and the directions'
+// chord keeps off the origin), and the skipped turns below tol with the
+// rounding of the angles and of their sum stay under half a turn. 0 when
+// any of that fails: the angles decide. Counts the directions passing the
+// negative x axis, with the sign of the turn, instead of summing angles.
+std::int32_t TurningNumber(const Vec2<double>* q, std::int32_t n, double tol) {
+  const double count = n;
+  if (!(tol >= 0) || count * (tol + 5e-8) + count * count * 2.5e-16 + tol >= 3) return 0;
+  std::int32_t turns = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Vec2<double>& prev = q[i > 0 ? i - 1 : n - 1];
+    const Vec2<double>& next = q[i + 1 < n ? i + 1 : 0];
+    const Vec2<double> b = UnitOrZero(q[i] - prev, 1e-10);
+    const Vec2<double> e = UnitOrZero(next - q[i], 1e-10);
+    if ((b.x == 0 && b.y == 0) || (e.x == 0 && e.y == 0) || !(Dot(b, e) >= -0.5)) return 0;
+    // Upper half: angles [0, pi).
+    const bool upB = b.y > 0 || (b.y == 0 && b.x > 0);
+    const bool upE = e.y > 0 || (e.y == 0 && e.x > 0);
+    if (upB == upE) continue;
+    // The chord meets the x axis at least 0.5 from the origin.
+    const double x = b.x + (e.x - b.x) * (b.y / (b.y - e.y));
+    if (x < 0) turns += upB ? 1 : -1;
+  }
+  return turns;
+}
+
 }  // namespace
 
 std::int32_t PolygonOrientation2D(const Vec2<double>* q, std::int32_t n, double tol) {
   if (q == nullptr || n < 3) return -1;
+  // A whole number of turns other than none decides without the angles.
+  if (const std::int32_t turns = TurningNumber(q, n, tol); turns != 0) return turns > 0 ? 1 : 0;
   const double pi = std::acos(-1.0);
   double sum = 0;
   std::int32_t reversals = 0;

@@ -585,6 +585,9 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
   // face the way the source face does.
   const bool flip =
       face.grid == nullptr && Dot(Cross(face.frame.xAxis, face.frame.yAxis), normal) < 0;
+  // Every island's references, loop after loop, in blocks reused per region.
+  ObjectArray<PntPos<double>> flatRefs;
+  DynamicArray<std::int32_t> loopSizes;
   for (std::int32_t r = 0; r < set.regions.GetCount(); ++r) {
     const Interval run = set.regions[r];
     if (run.count < 1 || run.first < 0 ||
@@ -598,21 +601,22 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
       if (piece != nullptr) out.Append(piece);
       continue;
     }
-    Container<Container<PRef<double>>> loopRefs;
+    flatRefs.Clear();
+    loopSizes.SetCount(0);
     for (std::int32_t i = run.first; i < run.first + run.count; ++i) {
       const Loop* loop = set.regionLoops[i];
       if (loop == nullptr) continue;
-      auto* refs = new Container<PRef<double>>;
       const std::int32_t n = loop->branches.GetCount();
       for (std::int32_t k = 0; k < n; ++k) {
         // Reversed: each branch from its far end, in reverse order.
         const LoopBranch& lb = loop->branches[flip ? n - 1 - k : k];
-        refs->Append(
-            new PntPos<double>(StartRef(branches[static_cast<std::size_t>(lb.edge.elemI)], (lb.reversed != 0) != flip)));
+        const PntPos<double> ref =
+            StartRef(branches[static_cast<std::size_t>(lb.edge.elemI)], (lb.reversed != 0) != flip);
+        flatRefs.Append(&ref, 1);
       }
-      loopRefs.Append(refs);
+      loopSizes.Add(n);
     }
-    auto* island = new PolygonIsland(result, surface->id, loopRefs, -1);
+    auto* island = new PolygonIsland(result, surface->id, flatRefs, loopSizes, -1);
     // Its normal (from its first corner) toward the source face's, then the
     // winding as the island's own plane frame sees its outer loop. Turning
     // and moving the start keep the corners: the box made with the island

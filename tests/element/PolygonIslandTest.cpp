@@ -182,6 +182,35 @@ TEST(PolygonIsland, CopiesKeepTheData) {
   EXPECT_EQ(free->refs[2].kind, 3);
 }
 
+TEST(PolygonIsland, FlatReferencesMakeTheIslandOfTheirLoopLists) {
+  auto m = SquareModel();
+  auto nested = Island(*m, {{0, 1, 2, 3}, {4, 5, 6}}, 0);
+  ObjectArray<PntPos<double>> flat;
+  for (std::int32_t i : {0, 1, 2, 3, 4, 5, 6}) {
+    PntPos<double> r;
+    r.SetAt(curvefix::PosOf(*m, i), i);
+    flat.Append(&r, 1);
+  }
+  DynamicArray<std::int32_t> sizes;
+  sizes.Add(4);
+  sizes.Add(3);
+  PolygonIsland island(m.get(), 7, flat, sizes, 0);
+  EXPECT_TRUE(island.IsEqual(*nested));
+  EXPECT_EQ(island.id, 7);
+  EXPECT_EQ(island.GetWinding(), 0);
+  EXPECT_EQ(LoopIndices(island, 1), (std::vector<std::int32_t>{4, 5, 6}));
+  EXPECT_EQ(island.box.min, (V3{0, 0, 0}));
+  EXPECT_EQ(island.box.max, (V3{4, 4, 0}));
+
+  // Sizes that claim more references than there are take only those.
+  sizes[1] = 9;
+  PolygonIsland clipped(m.get(), 7, flat, sizes, 0);
+  ASSERT_EQ(clipped.LoopCount(), 2);
+  EXPECT_EQ(clipped.loops[1].first, 4);
+  EXPECT_EQ(clipped.loops[1].count, 3);
+  EXPECT_EQ(clipped.PointCount(), 7);
+}
+
 TEST(PolygonIsland, PointChecks) {
   auto m = SquareModel();
   EXPECT_TRUE(Island(*m, {{0, 1, 2, 3}, {4, 5, 6}})->CheckPointRefs());

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "cell/LabelTables.h"
@@ -210,6 +211,58 @@ TEST(PolygonOrientation2D, TurningSumsWithReversalsAndTolerance) {
     EXPECT_EQ(PolygonTurnSign2d(r.ring->data(), n, 1e-10), r.orientation) << r.what;
     EXPECT_EQ(PolygonWinding2D(r.ring->data(), n), r.winding) << r.what;
   }
+}
+
+// Rings whose turning number is known by construction, each with the
+// tolerance asked: turning numbers other than zero decide the sign, zero
+// leaves it undecided, and a tolerance that skips every turn sees no turn.
+TEST(PolygonOrientation2D, TurningNumberOfDenseSharpAndRepeatedRings) {
+  // count points at radius r(t), t from 0 through `turns` whole turns.
+  auto ring = [](std::int32_t count, double turns, double sharp) {
+    std::vector<V2> out;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const double t = 2 * std::numbers::pi * turns * i / count;
+      const double r = (i % 2 == 1) ? 1 - sharp : 1.0;
+      out.push_back({r * std::cos(t), r * std::sin(t)});
+    }
+    return out;
+  };
+  auto reversed = [](std::vector<V2> v) { return std::vector<V2>(v.rbegin(), v.rend()); };
+  const std::vector<V2> dense = ring(8000, 1, 0);
+  const std::vector<V2> twice = ring(32, 2, 0);
+  // A five-pointed star: its tips turn by 144 degrees.
+  const std::vector<V2> star = ring(10, 1, 0.62);
+  // A figure eight: one lobe each way round, no net turn.
+  std::vector<V2> eight;
+  for (std::int32_t i = 0; i < 64; ++i) {
+    const double t = 2 * std::numbers::pi * i / 64;
+    eight.push_back({std::sin(t), std::sin(t) * std::cos(t)});
+  }
+  // A dense ring with a repeated corner (an edge without direction).
+  std::vector<V2> repeated = dense;
+  repeated.insert(repeated.begin() + 100, repeated[100]);
+  const std::vector<V2> polygon64 = ring(64, 1, 0);
+  struct Row {
+    const char* what;
+    std::vector<V2> ring;
+    double tol;
+    std::int32_t orientation;
+  } rows[] = {
+      {"dense counter-clockwise", dense, 1e-10, 1},
+      {"dense clockwise", reversed(dense), 1e-10, 0},
+      {"twice round", twice, 1e-10, 1},
+      {"twice round clockwise", reversed(twice), 1e-10, 0},
+      {"star", star, 1e-10, 1},
+      {"star clockwise", reversed(star), 1e-10, 0},
+      {"figure eight", eight, 1e-10, -1},
+      {"repeated corner", repeated, 1e-10, 1},
+      {"repeated corner clockwise", reversed(repeated), 1e-10, 0},
+      {"every turn under tol", polygon64, 0.2, -1},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(PolygonOrientation2D(r.ring.data(), static_cast<std::int32_t>(r.ring.size()), r.tol),
+              r.orientation)
+        << r.what;
 }
 
 TEST(PlaneCoords, AxisKindsAndFrames) {
