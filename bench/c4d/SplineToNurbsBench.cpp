@@ -2,9 +2,11 @@
 // record off, on 1, 10 and 100 selected splines of 16 points with two
 // children each, against C4dNurbs::FromObject of the same splines (the
 // conversion alone). An undo after each run gives the splines back; it and
-// the selection are not timed. Counter: time per spline, which stays flat
-// while no step walks the document per source more than the rename's one
-// search by name.
+// the selection are not timed. Nor is emptying the host's console, which
+// keeps every line: the command's undo trace of thousands of runs would
+// otherwise stay among the objects it allocates and spread them over ever
+// more memory. Counter: time per spline, which stays flat while no step
+// walks the document per source.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -77,6 +79,7 @@ void SplineToNurbs(benchmark::State& state) {
     host.RunCommand(kSplineToNurbs);
     state.PauseTiming();
     doc->DoUndo();
+    host.ClearConsole();
     state.ResumeTiming();
   }
   state.counters["per spline"] = PerItem(static_cast<double>(n));

@@ -118,7 +118,29 @@ std::vector<ObjectNode*> DocumentNode::TreeOrder() const {
   return order;
 }
 
+namespace {
+
+std::u16string_view NameKey(const maxon::HString& text) {
+  return {text.GetUnits(), static_cast<std::size_t>(text.GetLength())};
+}
+
+}  // namespace
+
+void DocumentNode::CountName(const maxon::HString& objectName, std::int32_t delta) {
+  const std::u16string_view key = NameKey(objectName);
+  auto it = names.find(key);
+  if (it == names.end()) {
+    if (delta <= 0) return;
+    it = names.emplace(std::u16string(key), 0).first;
+  }
+  it->second += delta;
+  if (it->second <= 0) names.erase(it);
+}
+
 cinema::HostObject* DocumentNode::SearchObject(const maxon::HString& text) const {
+  // The walk finds the first bearer in tree order; the index says whether
+  // there is one.
+  if (names.find(NameKey(text)) == names.end()) return nullptr;
   ObjectNode* found = nullptr;
   Walk(first, [&](ObjectNode* o) {
     if (o->name == text) found = o;
@@ -223,9 +245,11 @@ void DocumentNode::Link(ObjectNode* object, ObjectNode* p, ObjectNode* pred) {
   if (object->next) object->next->prev = object;
   object->document = this;
   index[object->stableId] = object;
+  CountName(object->name, 1);
   Walk(object->child, [&](ObjectNode* o) {
     o->document = this;
     index[o->stableId] = o;
+    CountName(o->name, 1);
     return false;
   });
   // The stored matrices stay: the subtree's world frames follow the new parent.
@@ -241,6 +265,7 @@ void DocumentNode::Unlink(ObjectNode* object) {
   auto drop = [&](ObjectNode* o) {
     o->document = nullptr;
     index.erase(o->stableId);
+    CountName(o->name, -1);
     if (o->selected) {
       o->selected = false;
       selection.erase(std::find(selection.begin(), selection.end(), o));

@@ -1,9 +1,11 @@
 #pragma once
 // The host's document.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -86,6 +88,10 @@ class DocumentNode final : public cinema::Document {
   void Link(ObjectNode* object, ObjectNode* parent, ObjectNode* pred);
   // Takes object and its subtree out of the tree, selection and index.
   void Unlink(ObjectNode* object);
+  // Counts a tree object's name in (+1) or out (-1) of the name index; every
+  // change of a tree object's name goes out under the old name and in under
+  // the new one.
+  void CountName(const maxon::HString& objectName, std::int32_t delta);
   cinema::ParamSet& ToolSettings(std::int32_t toolId) { return toolSettings[toolId]; }
   // Starts or ends the plug-in tool that is active here.
   void StartTool();
@@ -96,6 +102,15 @@ class DocumentNode final : public cinema::Document {
   const std::uint64_t serial;
   ObjectNode* first = nullptr;
   std::unordered_map<std::uint64_t, ObjectNode*> index;
+  struct NameHash {
+    using is_transparent = void;  // looked up by view, no copy of the name
+    std::size_t operator()(std::u16string_view text) const {
+      return std::hash<std::u16string_view>{}(text);
+    }
+  };
+  // How many tree objects bear each name: a free name is answered without
+  // walking the tree.
+  std::unordered_map<std::u16string, std::int32_t, NameHash, std::equal_to<>> names;
   std::vector<ObjectNode*> selection;  // selection order
   std::int32_t mode;
   std::int32_t activeTool;

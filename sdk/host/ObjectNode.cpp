@@ -158,7 +158,9 @@ std::int32_t ObjectNode::GetInfo() const {
 }
 
 void ObjectNode::SetName(const maxon::HString& text) {
+  if (document) document->CountName(name, -1);
   name = text;
+  if (document) document->CountName(name, 1);
   ++dirtyData;
 }
 

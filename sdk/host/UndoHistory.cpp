@@ -1,5 +1,6 @@
 #include "UndoHistory.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "DocumentNode.h"
@@ -29,7 +30,11 @@ ObjectNode* SnapshotObject(const ObjectNode& object, bool subtree) {
 }
 
 void SwapState(ObjectNode& a, ObjectNode& b) {
+  for (ObjectNode* o : {&a, &b})
+    if (o->document) o->document->CountName(o->name, -1);
   std::swap(a.name, b.name);
+  for (ObjectNode* o : {&a, &b})
+    if (o->document) o->document->CountName(o->name, 1);
   std::swap(a.ml, b.ml);
   std::swap(a.params, b.params);
   std::swap(a.bits, b.bits);

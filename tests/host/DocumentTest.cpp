@@ -2,6 +2,9 @@
 // node-data life cycle and injected failures.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "InProcessPlugin.h"
 #include "cinema/Document.h"
 #include "cinema/DocumentLink.h"
@@ -171,6 +174,80 @@ TEST_F(Documents, TreeWalkNamesAndSearch) {
   cinema::FreeObject(keep);
   EXPECT_EQ(b->GetDocument(), doc);
   EXPECT_EQ(cinema::AllocObject(123456), nullptr);
+}
+
+// The first object of the tree, depth first, bearing name; found with the
+// tree accessors alone.
+cinema::HostObject* FirstNamed(cinema::Document* doc, const char* name) {
+  const maxon::HString wanted(name);
+  cinema::HostObject* o = doc->GetFirstObject();
+  while (o != nullptr) {
+    if (o->GetName() == wanted) return o;
+    if (cinema::HostObject* down = o->GetDown()) {
+      o = down;
+      continue;
+    }
+    while (o != nullptr && o->GetNext() == nullptr) o = o->GetUp();
+    if (o != nullptr) o = o->GetNext();
+  }
+  return nullptr;
+}
+
+TEST_F(Documents, SearchByNameAnswersAsTheTreeWalkThroughRenamesMovesAndUndo) {
+  cinema::HostObject* a = Add(cinema::kTypeHostNull, "a", nullptr);
+  cinema::HostObject* b = Add(cinema::kTypeHostNull, "b", a);
+  cinema::HostObject* c = Add(cinema::kTypeHostNull, "c", nullptr);
+  cinema::HostObject* twin = Add(cinema::kTypeHostNull, "a", c);  // a clash, below
+  cinema::HostObject* made = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"start", [] {}},
+      {"rename the first bearer away", [&] { a->SetName("x"); }},
+      {"rename it back", [&] { a->SetName("a"); }},
+      {"two objects take one name", [&] { b->SetName("c"); }},
+      {"the empty name", [&] { c->SetName(""); }},
+      {"remove a subtree", [&] { c->Remove(); }},
+      {"insert it under another", [&] { ASSERT_TRUE(c->InsertUnder(b)); }},
+      {"undo a rename",
+       [&] {
+         twin->SetName("t");
+         ASSERT_TRUE(doc->StartUndo());
+         ASSERT_TRUE(doc->AddUndo(cinema::kUndoChange, twin, true));
+         ASSERT_TRUE(doc->EndUndo());
+         twin->SetName("y");
+         ASSERT_TRUE(doc->DoUndo());
+       }},
+      {"undo a deletion with its subtree",
+       [&] {
+         ASSERT_TRUE(doc->StartUndo());
+         ASSERT_TRUE(doc->AddUndo(cinema::kUndoDeleteObject, c, true));
+         ASSERT_TRUE(doc->EndUndo());
+         c->Remove();
+         cinema::FreeObject(c);
+         ASSERT_TRUE(doc->DoUndo());
+       }},
+      {"undo a new object",
+       [&] {
+         ASSERT_TRUE(doc->StartUndo());
+         made = Add(cinema::kTypeHostNull, "n", nullptr);
+         ASSERT_TRUE(doc->AddUndo(cinema::kUndoNewObject, made, true));
+         ASSERT_TRUE(doc->EndUndo());
+         ASSERT_TRUE(doc->DoUndo());
+       }},
+      {"the host's name check", [&] { Add(cinema::kTypeHostNull, "a", b, true); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    for (const char* name : {"a", "b", "c", "t", "x", "y", "n", "", "a.1"}) {
+      EXPECT_EQ(doc->SearchObject(name), FirstNamed(doc, name))
+          << step.what << ": \"" << name << "\"";
+    }
+  }
+  // The last state holds the names the steps brought back.
+  for (const char* name : {"a", "c", "t", "", "a.1"}) EXPECT_NE(doc->SearchObject(name), nullptr);
 }
 
 TEST_F(Documents, SelectionKeepsOrderAndTheLastIsActive) {
