@@ -113,20 +113,24 @@ bool BEvent::TestBubble(const Bubble3<double>& sphere, const Box3<double>& box, 
   return off.x * off.x + off.y * off.y <= tol * tol;
 }
 
-bool BEvent::TestBox(const Box3<double>& box, double tol) const {
-  int i = 0, j = 0;
-  ViewComponents(viewType, i, j);
+AxisBoxTest BEvent::BoxTest(double tol) const {
+  AxisBoxTest t;
+  ViewComponents(viewType, t.i, t.j);
   const std::int32_t mode = selectMode.Get();
-  if (mode == 1 || mode == 2) {
-    if (!regionBox.IsValid()) return false;
-    return Overlap(AxisCoord(box.min, i), AxisCoord(box.max, i), AxisCoord(regionBox.min, i),
-                   AxisCoord(regionBox.max, i)) &&
-           Overlap(AxisCoord(box.min, j), AxisCoord(box.max, j), AxisCoord(regionBox.min, j),
-                   AxisCoord(regionBox.max, j));
-  }
-  const V3& o = ray.origin;
-  return InRange(AxisCoord(o, i), AxisCoord(box.min, i), AxisCoord(box.max, i), tol) &&
-         InRange(AxisCoord(o, j), AxisCoord(box.min, j), AxisCoord(box.max, j), tol);
+  t.region = mode == 1 || mode == 2;
+  t.none = t.region && !regionBox.IsValid();
+  t.u = AxisCoord(ray.origin, t.i);
+  t.v = AxisCoord(ray.origin, t.j);
+  t.tol = tol;
+  t.uLo = AxisCoord(regionBox.min, t.i);
+  t.uHi = AxisCoord(regionBox.max, t.i);
+  t.vLo = AxisCoord(regionBox.min, t.j);
+  t.vHi = AxisCoord(regionBox.max, t.j);
+  return t;
+}
+
+bool BEvent::TestBox(const Box3<double>& box, double tol) const {
+  return BoxTest(tol).Hits(box);
 }
 
 bool BEvent::TestBox2(const Box2<double>& rect, double tol) const {

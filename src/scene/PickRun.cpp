@@ -31,12 +31,41 @@ Container<EventPick>& PickOut(PickRun& run) {
 
 constexpr std::int32_t kFilterAhead = 8;
 
-void Prefetch(const Element* e) {
+void Prefetch(const void* p) {
 #if defined(__GNUC__)
-  if (e != nullptr) __builtin_prefetch(&e->box);
+  __builtin_prefetch(p);
 #else
-  (void)e;
+  (void)p;
 #endif
+}
+
+template <int A>
+const double* Component(const Vec3<double>& p) {
+  if constexpr (A == 0) return &p.x;
+  if constexpr (A == 1) return &p.y;
+  return &p.z;
+}
+
+// Stage 1 in an axis view, components I and J. Each element is a heap
+// block of its own: the box is asked for a few elements ahead so that the
+// short test does not wait on memory, both of the lines its four fields may
+// span.
+template <int I, int J>
+void FilterAxisRange(const AxisBoxTest& test, const Container<Element>& elements,
+                     std::int32_t start, std::int32_t count, DynamicArray<std::int32_t>& out) {
+  constexpr int kFirst = I < J ? I : J, kLast = I < J ? J : I;
+  const std::int32_t end = start + count;
+  for (std::int32_t i = start; i < end; ++i) {
+    if (i + kFilterAhead < end) {
+      if (const Element* ahead = elements[i + kFilterAhead]) {
+        Prefetch(Component<kFirst>(ahead->box.min));
+        Prefetch(Component<kLast>(ahead->box.max));
+      }
+    }
+    const Element* e = elements[i];
+    // Capacity only: a chunk's list grows by its own length.
+    if (e != nullptr && test.HitsOn<I, J>(e->box) && !out.Add(i, count)) return;
+  }
 }
 
 void FilterRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
@@ -45,22 +74,18 @@ void FilterRange(void* context, std::int32_t, std::int32_t start, std::int32_t c
   const BEvent& event = *run.event;
   const Container<Element>& elements = run.model->elements;
   const std::int32_t view = event.viewType;
+  if (view >= 0 && view <= 5) {
+    const AxisBoxTest test = event.BoxTest(run.radius);
+    if (test.none) return;
+    test.OnAxes([&]<int I, int J>() { FilterAxisRange<I, J>(test, elements, start, count, out); });
+    return;
+  }
+  if (view != 6 && view != 7) return;
   const std::int32_t end = start + count;
-  const bool axis = view >= 0 && view <= 5;
   for (std::int32_t i = start; i < end; ++i) {
-    // Each element is a heap block of its own: in the axis views, whose box
-    // test is short, the box is asked for a few elements ahead so that the
-    // test does not wait on memory (the sphere test gains nothing).
-    if (axis && i + kFilterAhead < end) Prefetch(elements[i + kFilterAhead]);
     const Element* e = elements[i];
-    if (e == nullptr) continue;
-    bool hit = false;
-    if (view == 6 || view == 7)
-      hit = event.TestBubble(e->bubble, e->box, run.radius);
-    else if (view >= 0 && view <= 5)
-      hit = event.TestBox(e->box, run.radius);
-    // Capacity only: a chunk's list grows by its own length.
-    if (hit && !out.Add(i, count)) return;
+    if (e != nullptr && event.TestBubble(e->bubble, e->box, run.radius) && !out.Add(i, count))
+      return;
   }
 }
 
