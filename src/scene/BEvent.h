@@ -12,6 +12,7 @@
 #include "base/SObject.h"
 #include "base/SSlave.h"
 #include "element/Event.h"
+#include "element/ScreenPick.h"
 #include "geom/Box3.h"
 #include "scene/Viewport.h"
 
@@ -88,6 +89,29 @@ struct AxisBoxTest {
 // when l is not positive and finite.
 double OneTwoFiveStep(double l);
 
+class BEvent;
+
+// TestBubble with what it reads of the event taken once: the select mode,
+// the region rectangle widened by tol and the view plane, or the ray and the
+// view. Its answers are TestBubble's, bit for bit, while the event stays as
+// it was.
+struct BubbleTest {
+  bool Hits(const Bubble3<double>& sphere, const Box3<double>& box) const;
+
+  const BEvent* event = nullptr;
+  bool region = false;
+  // A region mode without a valid rectangle or a viewport: nothing hits.
+  bool none = false;
+  double tol = 0;
+  // The widened rectangle and the view plane (region modes).
+  double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
+  CSys<double> frame;
+  // The squared length of the ray direction, and the view the sphere
+  // point nearest the ray is projected in (point mode).
+  double dd = 0;
+  PickView view;
+};
+
 class BEvent : public Event<double> {
  public:
   BEvent() = default;
@@ -111,6 +135,8 @@ class BEvent : public Event<double> {
   bool TestBubble(const Bubble3<double>& sphere, const Box3<double>& box,
                   double tol) const override;
   bool TestBox(const Box3<double>& box, double tol) const override;
+  // TestBubble's test for tolerance tol, read once for many items.
+  BubbleTest SphereTest(double tol) const;
   // TestBox's test for tolerance tol, read once for many boxes.
   AxisBoxTest BoxTest(double tol) const;
   bool TestBox2(const Box2<double>& rect, double tol) const override;
@@ -191,6 +217,7 @@ class BEvent : public Event<double> {
   DynamicArray<BRay3<double>> rays;
 
  private:
+  friend struct BubbleTest;
   // The UCS of an active constraint (one bound to a UCS), else null.
   const Ucs<double>* ActiveUcs() const;
 };

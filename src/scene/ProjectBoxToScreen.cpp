@@ -5,7 +5,10 @@
 #include "geom/Vpt.h"
 
 void ProjectBoxToScreen(Box2<double>& out, const Vpt<double>& vpt, const Box3<double>& box) {
-  const CSys<double> f = vpt.GetViewPlane();
+  ProjectBoxToScreen(out, vpt.GetViewPlane(), box);
+}
+
+void ProjectBoxToScreen(Box2<double>& out, const CSys<double>& f, const Box3<double>& box) {
   out.Invalidate();
   for (int k = 0; k < 8; ++k) {
     const Vec3<double> p{(k & 1) != 0 ? box.max.x : box.min.x, (k & 2) != 0 ? box.max.y : box.min.y,
