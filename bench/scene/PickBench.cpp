@@ -2,20 +2,22 @@
 // every element, few candidates) and a rectangle over about half the model
 // (stage 2 on about n/2 candidates), in the front and the perspective view.
 // The baseline is a plain loop over the same boxes in a std::vector. Each
-// pick reports its phases (stage 1, stage 2, the release of the picks) and
-// the heap calls per pick of an untimed run. Beside the wall times, the CPU
-// time of every thread of the process per phase: on a shared machine the
-// wall time of a threaded run shows the load as much as the code, while the
-// CPU time summed over the workers against the one-thread run's shows what
-// threading adds (memory traffic, wake-ups, merges); "cores" is that CPU
-// time over the wall time, and "own" the calling thread's share. A threaded
-// case first checks that it finds what the inline run finds.
+// pick reports its phases (stage 1, stage 2, the release of the picks), and
+// the heap calls per pick and the page faults of an untimed run. Beside the
+// wall times, the CPU time of every thread of the process per phase: on a
+// shared machine the wall time of a threaded run shows the load as much as
+// the code, while the CPU time summed over the workers against the
+// one-thread run's shows what threading adds (memory traffic, wake-ups,
+// merges); "cores" is that CPU time over the wall time, and "own" the
+// calling thread's share. A threaded case first checks that it finds what
+// the inline run finds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <sys/resource.h>
 #include <time.h>
 #include <memory>
 #include <vector>
@@ -46,6 +48,15 @@ double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Page faults taken so far by every thread of the process: memory the heap
+// gave back and takes again costs a fault per page, which the kernel serves
+// one thread at a time.
+std::int64_t PageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
 }
 
 // What a run found, for checking a threaded run against the inline one:
@@ -175,8 +186,10 @@ void BM_Pick(benchmark::State& state) {
     }
   }
   const std::uint64_t calls = AllocCalls();
+  const std::int64_t faults = PageFaults();
   run(nullptr, threads, nullptr);
   const auto heapCalls = static_cast<double>(AllocCalls() - calls);
+  const auto runFaults = static_cast<double>(PageFaults() - faults);
   double phase[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (auto _ : state) picks = run(phase, threads, nullptr);
   const double iters = static_cast<double>(state.iterations());
@@ -196,6 +209,7 @@ void BM_Pick(benchmark::State& state) {
   const double wall = phase[0] + phase[1] + phase[2];
   state.counters["cores"] = wall > 0 ? (phase[3] + phase[4] + phase[5]) / wall : 0;
   state.counters["heap/run"] = heapCalls;
+  state.counters["faults/run"] = runFaults;
   state.counters["heap/pick"] = picks > 0 ? heapCalls / static_cast<double>(picks) : 0;
   state.counters["picks"] = static_cast<double>(picks);
   state.counters["elements/s"] =

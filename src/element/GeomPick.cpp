@@ -64,6 +64,9 @@ struct StoreCursor {
 thread_local ThreadLocal<StoreCursor> cursor;
 // The thread's cursor is gone: items come from the heap from here on.
 thread_local bool closed = false;
+// The thread's cursor once made, null before and once it is gone: an item
+// that fits its block is carved without the ThreadLocal's checks.
+thread_local StoreCursor* fast = nullptr;
 
 void Retire(StoreCursor& c) {
   StoreBlock* b = c.block;
@@ -78,6 +81,7 @@ void Retire(StoreCursor& c) {
 StoreCursor::~StoreCursor() {
   Retire(*this);
   closed = true;
+  fast = nullptr;
 }
 
 void* Stamp(char* at, StoreBlock* b, std::size_t bytes) {
@@ -90,12 +94,29 @@ void* Stamp(char* at, StoreBlock* b, std::size_t bytes) {
 
 }  // namespace
 
+namespace {
+
+bool Fits(const StoreCursor& c, std::size_t n) {
+  return static_cast<std::size_t>(c.end - c.next) >= kStoreHeader + n;
+}
+
+void* Carve(StoreCursor& c, std::size_t n) {
+  char* at = c.next;
+  c.next += kStoreHeader + n;
+  ++c.made;
+  return Stamp(at, c.block, n);
+}
+
+}  // namespace
+
 void* PickStoreAlloc(std::size_t bytes) {
   const std::size_t n = (bytes + kStoreHeader - 1) / kStoreHeader * kStoreHeader;
+  if (StoreCursor* f = fast; f != nullptr && n <= kStoreLargest && Fits(*f, n)) return Carve(*f, n);
   if (n > kStoreLargest || closed)
     return Stamp(static_cast<char*>(::operator new(kStoreHeader + n)), nullptr, n);
   StoreCursor& c = *cursor;
-  if (c.block == nullptr || static_cast<std::size_t>(c.end - c.next) < kStoreHeader + n) {
+  fast = &c;
+  if (c.block == nullptr || !Fits(c, n)) {
     Retire(c);
     char* raw = static_cast<char*>(::operator new(kStoreBlockBytes));
     c.block = new (raw) StoreBlock;
@@ -103,10 +124,7 @@ void* PickStoreAlloc(std::size_t bytes) {
     c.end = raw + kStoreBlockBytes;
     VALDO_POISON(c.next, kStoreBlockBytes - kStoreHeader);
   }
-  char* at = c.next;
-  c.next += kStoreHeader + n;
-  ++c.made;
-  return Stamp(at, c.block, n);
+  return Carve(c, n);
 }
 
 void PickStoreFree(void* p) {

@@ -45,15 +45,18 @@ const Ucs<double>* BoundUcs(const Event<double>& event) {
   return c != nullptr && c->IsUcs() ? c->GetUcs() : nullptr;
 }
 
-}  // namespace
+// Where the line from the eye e through p meets the plane of frame f.
+void WorkPlanePoint(const CSys<double>& f, const Vec3<double>& e, Vec2<double>& out,
+                    const Vec3<double>& p) {
+  const double along = Dot(p - e, f.zAxis);
+  const Vec3<double> r = along != 0 ? e + (p - e) * (Dot(f.origin - e, f.zAxis) / along) : f.origin;
+  out.x = Dot(r - f.origin, f.xAxis);
+  out.y = Dot(r - f.origin, f.yAxis);
+}
 
-void ProjectToScreen(const Event<double>& event, Vec2<double>& out, const Vec3<double>& p) {
-  const std::int32_t view = event.viewType;
-  if (view == 6) {
-    ProjectToWorkPlane(event, out, p);
-    return;
-  }
-  const CSys<double> f = ViewFrame(event);
+// ProjectToScreen in view type view with frame f, for every view but 6.
+void FramePoint(std::int32_t view, const CSys<double>& f, Vec2<double>& out,
+                const Vec3<double>& p) {
   if (view >= 0 && view <= 5) {
     out = AxisViewCoords(view, p - f.origin);
     return;
@@ -63,13 +66,41 @@ void ProjectToScreen(const Event<double>& event, Vec2<double>& out, const Vec3<d
   out.y = Dot(p - f.origin, f.yAxis);
 }
 
+}  // namespace
+
+void ProjectToScreen(const Event<double>& event, Vec2<double>& out, const Vec3<double>& p) {
+  const std::int32_t view = event.viewType;
+  if (view == 6) {
+    ProjectToWorkPlane(event, out, p);
+    return;
+  }
+  FramePoint(view, ViewFrame(event), out, p);
+}
+
 void ProjectToWorkPlane(const Event<double>& event, Vec2<double>& out, const Vec3<double>& p) {
   const CSys<double> f = ViewFrame(event);
-  const Vec3<double> e = event.GetEyePos();
-  const double along = Dot(p - e, f.zAxis);
-  const Vec3<double> r = along != 0 ? e + (p - e) * (Dot(f.origin - e, f.zAxis) / along) : f.origin;
-  out.x = Dot(r - f.origin, f.xAxis);
-  out.y = Dot(r - f.origin, f.yAxis);
+  WorkPlanePoint(f, event.GetEyePos(), out, p);
+}
+
+PickView::PickView(const Event<double>& event)
+    : view(event.viewType),
+      frame(ViewFrame(event)),
+      eye(event.GetEyePos()),
+      cursor(event.GetPlanePos()),
+      onUcs(BoundUcs(event) != nullptr) {}
+
+void PickView::Project(Vec2<double>& out, const Vec3<double>& p) const {
+  if (view == 6)
+    WorkPlanePoint(frame, eye, out, p);
+  else
+    FramePoint(view, frame, out, p);
+}
+
+void PickView::Measures(const Vec3<double>& p, double& scrDist, double& depth) const {
+  Vec2<double> s{0, 0};
+  Project(s, p);
+  scrDist = Length(cursor - s);
+  depth = onUcs ? 0.0 : Length(p - eye);
 }
 
 bool CheckPickRadius(const Event<double>& event, const Vec3<double>& p, const Vec2<double>& s,
@@ -86,16 +117,18 @@ bool CheckPickRadius(const Event<double>& event, const Vec3<double>& p, const Ve
 
 void PickMeasures(const Event<double>& event, const Vec3<double>& p, double& scrDist,
                   double& depth) {
-  Vec2<double> s{0, 0};
-  ProjectToScreen(event, s, p);
-  scrDist = Length(event.GetPlanePos() - s);
-  depth = BoundUcs(event) == nullptr ? Length(p - event.GetEyePos()) : 0.0;
+  PickView(event).Measures(p, scrDist, depth);
 }
 
 GeomEventPick* MakeGeomEventPick(const Event<double>& event, GeomPick* g, std::int32_t flags,
                                  const Vec3<double>& p, const Vec3<double>* normal) {
+  return MakeGeomEventPick(PickView(event), g, flags, p, normal);
+}
+
+GeomEventPick* MakeGeomEventPick(const PickView& view, GeomPick* g, std::int32_t flags,
+                                 const Vec3<double>& p, const Vec3<double>* normal) {
   double scrDist = 0, depth = 0;
-  PickMeasures(event, p, scrDist, depth);
+  view.Measures(p, scrDist, depth);
   auto* pick = new GeomEventPick(flags, p, normal != nullptr ? *normal : Vec3<double>{0, 0, 0},
                                  scrDist, depth);
   pick->geomPick.Set(g);

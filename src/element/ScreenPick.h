@@ -12,6 +12,7 @@
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "geom/CSys.h"
 
 class GeomEventPick;
 class GeomPick;
@@ -45,6 +46,28 @@ void PickMeasures(const Event<double>& event, const Vec3<double>& p, double& scr
 // distance and eye depth of p in the event's view; the normal is zero when
 // none is given.
 GeomEventPick* MakeGeomEventPick(const Event<double>& event, GeomPick* g, std::int32_t flags,
+                                 const Vec3<double>& p, const Vec3<double>* normal);
+
+// What projecting and measuring picks read of an event, read once for the
+// many points of a region pick: the view type, the view frame, the eye, the
+// cursor and whether a UCS constraint is bound. Its answers are those of
+// ProjectToScreen, PickMeasures and MakeGeomEventPick, bit for bit, while
+// the event and its viewport stay as they were.
+struct PickView {
+  PickView() = default;
+  explicit PickView(const Event<double>& event);
+
+  void Project(Vec2<double>& out, const Vec3<double>& p) const;
+  void Measures(const Vec3<double>& p, double& scrDist, double& depth) const;
+
+  std::int32_t view = 0;
+  CSys<double> frame;
+  Vec3<double> eye{0, 0, 0};
+  Vec2<double> cursor{0, 0};
+  bool onUcs = false;
+};
+
+GeomEventPick* MakeGeomEventPick(const PickView& view, GeomPick* g, std::int32_t flags,
                                  const Vec3<double>& p, const Vec3<double>* normal);
 
 // How the view plane lies to the frame's XY plane: 1 parallel (also for a

@@ -86,47 +86,74 @@ bool BEvent::IsSameView(const Vpt<double>& vpt) const {
   return own != nullptr && own->GetViewType() == vpt.GetViewType();
 }
 
-bool BEvent::TestBubble(const Bubble3<double>& sphere, const Box3<double>& box, double tol) const {
+BubbleTest BEvent::SphereTest(double tol) const {
+  BubbleTest t;
+  t.event = this;
+  t.tol = tol;
   const std::int32_t mode = selectMode.Get();
-  if (mode == 1 || mode == 2) {
+  t.region = mode == 1 || mode == 2;
+  if (t.region) {
     const Viewport* vpt = viewport.Get();
-    if (!regionRect.IsValid() || vpt == nullptr) return false;
-    Box2<double> r;
-    ProjectBoxToScreen(r, *vpt, box);
-    return Overlap(r.min.x, r.max.x, regionRect.min.x - tol, regionRect.max.x + tol) &&
-           Overlap(r.min.y, r.max.y, regionRect.min.y - tol, regionRect.max.y + tol);
+    t.none = !regionRect.IsValid() || vpt == nullptr;
+    if (t.none) return t;
+    t.frame = vpt->GetViewPlane();
+    t.xLo = regionRect.min.x - tol;
+    t.xHi = regionRect.max.x + tol;
+    t.yLo = regionRect.min.y - tol;
+    t.yHi = regionRect.max.y + tol;
+    return t;
   }
+  t.dd = Dot(ray.direction, ray.direction);
+  t.view = PickView(*this);
+  return t;
+}
+
+bool BubbleTest::Hits(const Bubble3<double>& sphere, const Box3<double>& box) const {
+  if (none) return false;
+  if (region) {
+    Box2<double> r;
+    ProjectBoxToScreen(r, frame, box);
+    return Overlap(r.min.x, r.max.x, xLo, xHi) && Overlap(r.min.y, r.max.y, yLo, yHi);
+  }
+  const BRay3<double>& ray = event->ray;
   const V3& c = sphere.centre;
   const V3& d = ray.direction;
-  const double dd = Dot(d, d);
   const V3 q = dd != 0 ? ray.origin + d * (Dot(c - ray.origin, d) / dd) : ray.origin;
   const V3 e = q - c;
   const double ee = Dot(e, e);
   if (sphere.radius2 >= ee) return true;
   if (!(tol > 0 && sphere.radius > 0)) return false;
-  if (viewType < 0 || viewType > 7) return false;
+  if (event->viewType < 0 || event->viewType > 7) return false;
   // The sphere point nearest the ray, seen on the view plane.
   const V3 s = c + e * (sphere.radius / std::sqrt(ee));
   V2 uv{0, 0};
-  ProjectToScreen(*this, uv, s);
-  const V2 off = uv - planePos;
+  view.Project(uv, s);
+  const V2 off = uv - view.cursor;
   return off.x * off.x + off.y * off.y <= tol * tol;
 }
 
-bool BEvent::TestBox(const Box3<double>& box, double tol) const {
-  int i = 0, j = 0;
-  ViewComponents(viewType, i, j);
+bool BEvent::TestBubble(const Bubble3<double>& sphere, const Box3<double>& box, double tol) const {
+  return SphereTest(tol).Hits(sphere, box);
+}
+
+AxisBoxTest BEvent::BoxTest(double tol) const {
+  AxisBoxTest t;
+  ViewComponents(viewType, t.i, t.j);
   const std::int32_t mode = selectMode.Get();
-  if (mode == 1 || mode == 2) {
-    if (!regionBox.IsValid()) return false;
-    return Overlap(AxisCoord(box.min, i), AxisCoord(box.max, i), AxisCoord(regionBox.min, i),
-                   AxisCoord(regionBox.max, i)) &&
-           Overlap(AxisCoord(box.min, j), AxisCoord(box.max, j), AxisCoord(regionBox.min, j),
-                   AxisCoord(regionBox.max, j));
-  }
-  const V3& o = ray.origin;
-  return InRange(AxisCoord(o, i), AxisCoord(box.min, i), AxisCoord(box.max, i), tol) &&
-         InRange(AxisCoord(o, j), AxisCoord(box.min, j), AxisCoord(box.max, j), tol);
+  t.region = mode == 1 || mode == 2;
+  t.none = t.region && !regionBox.IsValid();
+  t.u = AxisCoord(ray.origin, t.i);
+  t.v = AxisCoord(ray.origin, t.j);
+  t.tol = tol;
+  t.uLo = AxisCoord(regionBox.min, t.i);
+  t.uHi = AxisCoord(regionBox.max, t.i);
+  t.vLo = AxisCoord(regionBox.min, t.j);
+  t.vHi = AxisCoord(regionBox.max, t.j);
+  return t;
+}
+
+bool BEvent::TestBox(const Box3<double>& box, double tol) const {
+  return BoxTest(tol).Hits(box);
 }
 
 bool BEvent::TestBox2(const Box2<double>& rect, double tol) const {

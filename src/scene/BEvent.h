@@ -12,6 +12,7 @@
 #include "base/SObject.h"
 #include "base/SSlave.h"
 #include "element/Event.h"
+#include "element/ScreenPick.h"
 #include "geom/Box3.h"
 #include "scene/Viewport.h"
 
@@ -27,10 +28,89 @@ inline constexpr std::int32_t kLassoStep = 1024;
 
 using ViewportLink = SSlave<Viewport, Vpt<double>>;
 
+// TestBox with what it reads of the event taken once: the view's two plane
+// components, the select mode, the cursor and the region box. A pass over
+// many boxes asks Hits, or HitsOn with the components as constants, for
+// each; the answers are TestBox's, bit for bit.
+struct AxisBoxTest {
+  // World components compared: the view tables' in the axis views, x twice
+  // in every other view.
+  int i = 0, j = 0;
+  // A region select mode: the box overlapping the region box; else the
+  // cursor within the box widened by tol.
+  bool region = false;
+  // A region mode without a valid region box: no box hits.
+  bool none = false;
+  // The ray origin's components i and j, and the tolerance.
+  double u = 0, v = 0, tol = 0;
+  // The region box along i and along j.
+  double uLo = 0, uHi = 0, vLo = 0, vHi = 0;
+
+  template <int I, int J>
+  bool HitsOn(const Box3<double>& b) const {
+    if (none) return false;
+    const double bi0 = Coord<I>(b.min), bi1 = Coord<I>(b.max);
+    const double bj0 = Coord<J>(b.min), bj1 = Coord<J>(b.max);
+    if (region) return bi0 <= uHi && uLo <= bi1 && bj0 <= vHi && vLo <= bj1;
+    return u >= bi0 - tol && u <= bi1 + tol && v >= bj0 - tol && v <= bj1 + tol;
+  }
+  // f.template operator()<i, j>(): a pass over many boxes with the
+  // components as constants.
+  template <class F>
+  decltype(auto) OnAxes(F&& f) const {
+    switch (i * 3 + j) {
+      case 0: return f.template operator()<0, 0>();
+      case 1: return f.template operator()<0, 1>();
+      case 2: return f.template operator()<0, 2>();
+      case 3: return f.template operator()<1, 0>();
+      case 4: return f.template operator()<1, 1>();
+      case 5: return f.template operator()<1, 2>();
+      case 6: return f.template operator()<2, 0>();
+      case 7: return f.template operator()<2, 1>();
+      default: return f.template operator()<2, 2>();
+    }
+  }
+
+  bool Hits(const Box3<double>& b) const {
+    return OnAxes([&]<int I, int J>() { return HitsOn<I, J>(b); });
+  }
+
+  template <int A>
+  static double Coord(const Vec3<double>& p) {
+    static_assert(A >= 0 && A <= 2);
+    if constexpr (A == 0) return p.x;
+    if constexpr (A == 1) return p.y;
+    return p.z;
+  }
+};
+
 // The grid and ruler step for a world length l: 1, 2 or 5 times the power
 // of ten at or below l (l over that power below 1.5, below 3.5, else); 0
 // when l is not positive and finite.
 double OneTwoFiveStep(double l);
+
+class BEvent;
+
+// TestBubble with what it reads of the event taken once: the select mode,
+// the region rectangle widened by tol and the view plane, or the ray and the
+// view. Its answers are TestBubble's, bit for bit, while the event stays as
+// it was.
+struct BubbleTest {
+  bool Hits(const Bubble3<double>& sphere, const Box3<double>& box) const;
+
+  const BEvent* event = nullptr;
+  bool region = false;
+  // A region mode without a valid rectangle or a viewport: nothing hits.
+  bool none = false;
+  double tol = 0;
+  // The widened rectangle and the view plane (region modes).
+  double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
+  CSys<double> frame;
+  // The squared length of the ray direction, and the view the sphere
+  // point nearest the ray is projected in (point mode).
+  double dd = 0;
+  PickView view;
+};
 
 class BEvent : public Event<double> {
  public:
@@ -55,6 +135,10 @@ class BEvent : public Event<double> {
   bool TestBubble(const Bubble3<double>& sphere, const Box3<double>& box,
                   double tol) const override;
   bool TestBox(const Box3<double>& box, double tol) const override;
+  // TestBubble's test for tolerance tol, read once for many items.
+  BubbleTest SphereTest(double tol) const;
+  // TestBox's test for tolerance tol, read once for many boxes.
+  AxisBoxTest BoxTest(double tol) const;
   bool TestBox2(const Box2<double>& rect, double tol) const override;
   // The snap result as the base draws it, then, during a region drag in
   // the same view, the rectangle or the lasso on vpt's view plane.
@@ -133,6 +217,7 @@ class BEvent : public Event<double> {
   DynamicArray<BRay3<double>> rays;
 
  private:
+  friend struct BubbleTest;
   // The UCS of an active constraint (one bound to a UCS), else null.
   const Ucs<double>* ActiveUcs() const;
 };

@@ -31,12 +31,41 @@ Container<EventPick>& PickOut(PickRun& run) {
 
 constexpr std::int32_t kFilterAhead = 8;
 
-void Prefetch(const Element* e) {
+void Prefetch(const void* p) {
 #if defined(__GNUC__)
-  if (e != nullptr) __builtin_prefetch(&e->box);
+  __builtin_prefetch(p);
 #else
-  (void)e;
+  (void)p;
 #endif
+}
+
+template <int A>
+const double* Component(const Vec3<double>& p) {
+  if constexpr (A == 0) return &p.x;
+  if constexpr (A == 1) return &p.y;
+  return &p.z;
+}
+
+// Stage 1 in an axis view, components I and J. Each element is a heap
+// block of its own: the box is asked for a few elements ahead so that the
+// short test does not wait on memory, both of the lines its four fields may
+// span.
+template <int I, int J>
+void FilterAxisRange(const AxisBoxTest& test, const Container<Element>& elements,
+                     std::int32_t start, std::int32_t count, DynamicArray<std::int32_t>& out) {
+  constexpr int kFirst = I < J ? I : J, kLast = I < J ? J : I;
+  const std::int32_t end = start + count;
+  for (std::int32_t i = start; i < end; ++i) {
+    if (i + kFilterAhead < end) {
+      if (const Element* ahead = elements[i + kFilterAhead]) {
+        Prefetch(Component<kFirst>(ahead->box.min));
+        Prefetch(Component<kLast>(ahead->box.max));
+      }
+    }
+    const Element* e = elements[i];
+    // Capacity only: a chunk's list grows by its own length.
+    if (e != nullptr && test.HitsOn<I, J>(e->box) && !out.Add(i, count)) return;
+  }
 }
 
 void FilterRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
@@ -45,43 +74,19 @@ void FilterRange(void* context, std::int32_t, std::int32_t start, std::int32_t c
   const BEvent& event = *run.event;
   const Container<Element>& elements = run.model->elements;
   const std::int32_t view = event.viewType;
-  const std::int32_t end = start + count;
-  const bool axis = view >= 0 && view <= 5;
-  for (std::int32_t i = start; i < end; ++i) {
-    // Each element is a heap block of its own: in the axis views, whose box
-    // test is short, the box is asked for a few elements ahead so that the
-    // test does not wait on memory (the sphere test gains nothing).
-    if (axis && i + kFilterAhead < end) Prefetch(elements[i + kFilterAhead]);
-    const Element* e = elements[i];
-    if (e == nullptr) continue;
-    bool hit = false;
-    if (view == 6 || view == 7)
-      hit = event.TestBubble(e->bubble, e->box, run.radius);
-    else if (view >= 0 && view <= 5)
-      hit = event.TestBox(e->box, run.radius);
-    // Capacity only: a chunk's list grows by its own length.
-    if (hit && !out.Add(i, count)) return;
+  if (view >= 0 && view <= 5) {
+    const AxisBoxTest test = event.BoxTest(run.radius);
+    if (test.none) return;
+    test.OnAxes([&]<int I, int J>() { FilterAxisRange<I, J>(test, elements, start, count, out); });
+    return;
   }
-}
-
-void PickRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
-  PickRun& run = *static_cast<PickRun*>(context);
-  Container<EventPick>& out = PickOut(run);
-  const BEvent& event = *run.event;
-  const Container<Element>& elements = run.model->elements;
-  const std::int32_t mode = event.selectMode.Get();
-  for (std::int32_t pos = start; pos < start + count; ++pos) {
-    const std::int32_t i = run.candidates[pos];
+  if (view != 6 && view != 7) return;
+  const BubbleTest test = event.SphereTest(run.radius);
+  if (test.none) return;
+  const std::int32_t end = start + count;
+  for (std::int32_t i = start; i < end; ++i) {
     const Element* e = elements[i];
-    if (e == nullptr) continue;
-    // Each element operation may change its own copy of the word.
-    std::uint32_t kinds = run.kinds;
-    if (mode == 1)
-      PickElementInRect(*e, out, event, &kinds, i);
-    else if (mode == 2)
-      PickElementInLasso(*e, out, event, &kinds, i);
-    else
-      e->Pick(out, event, &kinds, i, run.radius);
+    if (e != nullptr && test.Hits(e->bubble, e->box) && !out.Add(i, count)) return;
   }
 }
 
@@ -281,15 +286,19 @@ void MergePicks(PickRun& run, Container<Container<EventPick>>& parts, std::int32
 }
 
 // Where a region pick takes a point: the rectangle (bounds included), or the
-// lasso strictly inside. The event's rectangle and lasso are read once per
-// element, not for every point.
+// lasso strictly inside. The event's rectangle, lasso and view are read once
+// per chunk of elements, not for every point.
 struct Region {
   Region(const BEvent& event, bool lasso)
-      : event(event), lasso(lasso), rect(event.GetRegionRect()), polygon(event.GetLassoPoints()) {}
+      : event(event),
+        lasso(lasso),
+        rect(event.GetRegionRect()),
+        polygon(event.GetLassoPoints()),
+        view(event) {}
 
   bool Takes(const Vec3<double>& p) const {
     Vec2<double> s{0, 0};
-    ProjectToScreen(event, s, p);
+    view.Project(s, p);
     if (lasso) {
       std::int32_t edge = -1;
       return LassoTest(s, polygon, 0, edge) == 0;
@@ -301,6 +310,7 @@ struct Region {
   bool lasso;
   Box2<double> rect;
   const DynamicArray<Vec2<double>>& polygon;
+  PickView view;
 };
 
 // The record kinds of an element's family: point, edge, element bit, and
@@ -332,9 +342,9 @@ Vec3<double> Centre(const Box3<double>& b) { return (b.min + b.max) * 0.5; }
 
 // The pick hands over the item its record names, so callers key it without
 // asking the record.
-void Add(Container<EventPick>& list, const BEvent& event, GeomPick* g, std::uint32_t kind,
+void Add(Container<EventPick>& list, const PickView& view, GeomPick* g, std::uint32_t kind,
          const Vec3<double>& p, const PickItem& item) {
-  GeomEventPick* pick = MakeGeomEventPick(event, g, static_cast<std::int32_t>(kind), p, nullptr);
+  GeomEventPick* pick = MakeGeomEventPick(view, g, static_cast<std::int32_t>(kind), p, nullptr);
   if (pick == nullptr) return;
   pick->item = item;
   if (!list.Append(pick)) delete pick;
@@ -358,7 +368,7 @@ bool SegmentInside(const Seg3<double>& seg, const Region& region) {
 void PickElementInRegion(const Element& e, Container<EventPick>& list, const Region& region,
                          std::uint32_t kinds, std::int32_t elemI) {
   const Family f = FamilyOf(e);
-  const BEvent& event = region.event;
+  const PickView& view = region.view;
   if ((kinds & kPointKinds) != 0) {
     bool any = false;
     GridPntTopo at;
@@ -369,7 +379,7 @@ void PickElementInRegion(const Element& e, Container<EventPick>& list, const Reg
       if (!region.Takes(p)) continue;
       any = true;
       if ((kinds & f.point) != 0)
-        Add(list, event, PointRecord(f, at, elemI), f.point, p, PickItem{elemI, -1, -1, -1});
+        Add(list, view, PointRecord(f, at, elemI), f.point, p, PickItem{elemI, -1, -1, -1});
     } while (e.NextPoint(at));
     if (any) return;
   }
@@ -387,13 +397,41 @@ void PickElementInRegion(const Element& e, Container<EventPick>& list, const Reg
         continue;
       }
       if ((kinds & f.edge) != 0)
-        Add(list, event, EdgeRecord(f, elemI, l, g), f.edge, Centre(seg->box),
+        Add(list, view, EdgeRecord(f, elemI, l, g), f.edge, Centre(seg->box),
             PickItem{elemI, l, g, -1});
     }
   }
   if (allInside && (kinds & kElementKinds) != 0 && (kinds & f.elementAsk) != 0)
-    Add(list, event, EdgeRecord(f, elemI, -1, -1), f.element, Centre(e.box),
+    Add(list, view, EdgeRecord(f, elemI, -1, -1), f.element, Centre(e.box),
         PickItem{elemI, -1, -1, -1});
+}
+
+// Stage 2 over candidates start … start + count - 1; a region mode reads
+// the event's region and view once for the chunk.
+void PickRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
+  PickRun& run = *static_cast<PickRun*>(context);
+  Container<EventPick>& out = PickOut(run);
+  const BEvent& event = *run.event;
+  const Container<Element>& elements = run.model->elements;
+  const std::int32_t mode = event.selectMode.Get();
+  if (mode == 1 || mode == 2) {
+    if (!event.GetRegionRect().IsValid()) return;
+    if (mode == 2 && event.GetLassoPoints().GetCount() <= 2) return;
+    const Region region(event, mode == 2);
+    for (std::int32_t pos = start; pos < start + count; ++pos) {
+      const std::int32_t i = run.candidates[pos];
+      if (const Element* e = elements[i]) PickElementInRegion(*e, out, region, run.kinds, i);
+    }
+    return;
+  }
+  for (std::int32_t pos = start; pos < start + count; ++pos) {
+    const std::int32_t i = run.candidates[pos];
+    const Element* e = elements[i];
+    if (e == nullptr) continue;
+    // Each element operation may change its own copy of the word.
+    std::uint32_t kinds = run.kinds;
+    e->Pick(out, event, &kinds, i, run.radius);
+  }
 }
 
 }  // namespace
@@ -440,7 +478,6 @@ struct PointTest {
 void PointRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
   const PointTest& t = *static_cast<const PointTest*>(context);
   Container<EventPick>& out = PickThreadIndex < 0 ? *t.list : *(*t.parts)[PickThreadIndex];
-  const BEvent& event = *t.event;
   for (std::int32_t i = start; i < start + count; ++i) {
     const Pnt<double>& q = t.points->points[i];
     const Vec3<double> p{q.x, q.y, q.z};
@@ -449,11 +486,11 @@ void PointRange(void* context, std::int32_t, std::int32_t start, std::int32_t co
       taken = t.inside->Takes(p);
     } else {
       Vec2<double> s{0, 0};
-      ProjectToScreen(event, s, p);
+      t.inside->view.Project(s, p);
       const double dx = s.x - t.cursor.x, dy = s.y - t.cursor.y;
       taken = dx * dx + dy * dy <= t.radius * t.radius;
     }
-    if (taken) Add(out, event, new PntPick(i), kPickModelPoint, p, PickItem{-1, -1, -1, i});
+    if (taken) Add(out, t.inside->view, new PntPick(i), kPickModelPoint, p, PickItem{-1, -1, -1, i});
   }
 }
 

@@ -43,10 +43,14 @@ TEST(ProjectToScreen, EachViewKindByItsTableOrFrame) {
     FakeEvent event;
     event.viewport = &vpt;
     event.viewType = c.view;
-    Vec2<double> s{-1, -1};
+    Vec2<double> s{-1, -1}, read{-2, -2};
     ProjectToScreen(event, s, p);
     EXPECT_EQ(s.x, c.x) << "view " << c.view;
     EXPECT_EQ(s.y, c.y) << "view " << c.view;
+    // The view read once answers the same.
+    PickView(event).Project(read, p);
+    EXPECT_EQ(read.x, c.x) << "view " << c.view;
+    EXPECT_EQ(read.y, c.y) << "view " << c.view;
   }
 }
 
@@ -71,14 +75,18 @@ TEST(ProjectToScreen, PerspectiveMeetsTheViewPlaneOnTheEyeLine) {
       // At the eye's height the line never meets the plane: the plane origin.
       {"parallel to the plane", {7, 7, 10}, 0, 0},
   };
+  const PickView view(event);
   for (const Case& c : cases) {
-    Vec2<double> s{-1, -1}, w{-2, -2};
+    Vec2<double> s{-1, -1}, w{-2, -2}, read{-3, -3};
     ProjectToScreen(event, s, c.p);
     ProjectToWorkPlane(event, w, c.p);
+    view.Project(read, c.p);
     EXPECT_DOUBLE_EQ(s.x, c.x) << c.what;
     EXPECT_DOUBLE_EQ(s.y, c.y) << c.what;
     EXPECT_EQ(s.x, w.x) << c.what;
     EXPECT_EQ(s.y, w.y) << c.what;
+    EXPECT_DOUBLE_EQ(read.x, c.x) << c.what;
+    EXPECT_DOUBLE_EQ(read.y, c.y) << c.what;
   }
 }
 

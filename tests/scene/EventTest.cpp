@@ -375,6 +375,42 @@ TEST(Event, RegionTests) {
   for (const Case& c : cases) EXPECT_EQ(c.test(), c.expected) << c.what;
 }
 
+TEST(Event, BoxTestsCompareEachAxisViewsOwnComponents) {
+  // The world components of each axis view's plane, by hand: right (z, y),
+  // top (x, z), back (x, y), left (z, y), bottom (x, z), front (x, y).
+  struct Case {
+    int view, u, v;
+  } const cases[] = {{0, 2, 1}, {1, 0, 2}, {2, 0, 1}, {3, 2, 1}, {4, 0, 2}, {5, 0, 1}};
+  const V3 c{1, 2, 3};
+  for (const Case& k : cases) {
+    TestViewport vpt;
+    vpt.SetAxisView(k.view);
+    const V3 dir = vpt.GetViewPlane().zAxis * -1.0;
+    const int depth = 3 - k.u - k.v;
+    // The unit box around c, moved along one world axis.
+    const auto moved = [&](int axis, double by) {
+      V3 d{0, 0, 0};
+      (axis == 0 ? d.x : axis == 1 ? d.y : d.z) = by;
+      return Box(c - V3{0.5, 0.5, 0.5} + d, c + V3{0.5, 0.5, 0.5} + d);
+    };
+    TestEvent point;
+    point.At(3, vpt, c, dir);
+    EXPECT_TRUE(point.TestBox(moved(depth, 10), 0)) << "view " << k.view << ": depth is not compared";
+    EXPECT_FALSE(point.TestBox(moved(k.u, 2), 0)) << "view " << k.view << ": off along u";
+    EXPECT_FALSE(point.TestBox(moved(k.v, 2), 0)) << "view " << k.view << ": off along v";
+    EXPECT_TRUE(point.TestBox(moved(k.u, 1), 0.6)) << "view " << k.view << ": u within tol";
+    EXPECT_FALSE(point.TestBox(moved(k.v, 1), 0.4)) << "view " << k.view << ": v past tol";
+    // A region swept from c to c + (1, 1, 1).
+    TestEvent rect;
+    rect.At(0, vpt, c, dir, 1);
+    rect.At(2, vpt, c + V3{1, 1, 1}, dir, 1);
+    EXPECT_TRUE(rect.TestBox(moved(depth, 10), 0)) << "view " << k.view << ": region depth";
+    EXPECT_FALSE(rect.TestBox(moved(k.u, 3), 0)) << "view " << k.view << ": region off along u";
+    EXPECT_FALSE(rect.TestBox(moved(k.v, -2), 0)) << "view " << k.view << ": region off along v";
+    EXPECT_TRUE(rect.TestBox(moved(k.v, 1.5), 0)) << "view " << k.view << ": region touched along v";
+  }
+}
+
 TEST(Event, DeadViewportLinkFallsBack) {
   TestEvent e;
   auto vpt = std::make_unique<TestViewport>();

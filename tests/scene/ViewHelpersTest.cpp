@@ -1,10 +1,12 @@
 // The box rectangle on the view plane and the workplane axes of an object.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "geom/Box3.h"
+#include "geom/CSys.h"
 #include "scene/DrawBoxEdges.h"
 #include "scene/ProjectBoxToScreen.h"
 #include "support/TestViewport.h"
@@ -28,6 +30,44 @@ TEST(ProjectBoxToScreen, BoundsTheCornersInPlaneCoordinates) {
   ProjectBoxToScreen(r, vpt, box);
   EXPECT_EQ(r.min, (Vec2<double>{0, -2}));
   EXPECT_EQ(r.max, (Vec2<double>{3, 0}));
+}
+
+TEST(ProjectBoxToScreen, EveryCornerAsTheFrameProjectsIt) {
+  // Oblique frames whose products round: the rectangle must hold the very
+  // bits of the frame's own projection of each corner.
+  const double s = std::sqrt(0.5), t = std::sqrt(1.0 / 3);
+  const CSys<double> frames[] = {
+      CSys<double>({s, s, 0}, {-t, t, t}, {t, -t, 2 * t}, {0.1, -0.7, 1.3}),
+      CSys<double>({0.6, 0, -0.8}, {0.48, 0.6, 0.36}, {0.64, -0.8, 0.48}, {-3.3, 2.2, 0.3}),
+  };
+  const Box3<double> boxes[] = {
+      [] {
+        Box3<double> b;
+        b.SetFromTwoPoints({0.1, 0.2, 0.3}, {1.7, 2.9, -4.1});
+        return b;
+      }(),
+      [] {
+        Box3<double> b;
+        b.SetFromTwoPoints({-1e6 / 3, 5.5, 1e-3}, {7.0 / 3, 5.5, 9.9});
+        return b;
+      }(),
+  };
+  for (const CSys<double>& f : frames) {
+    for (const Box3<double>& box : boxes) {
+      Box2<double> want;
+      for (int k = 0; k < 8; ++k)
+        want.Add(f.PlanePoint({(k & 1) != 0 ? box.max.x : box.min.x,
+                               (k & 2) != 0 ? box.max.y : box.min.y,
+                               (k & 4) != 0 ? box.max.z : box.min.z}));
+      Box2<double> r;
+      ProjectBoxToScreen(r, f, box);
+      ASSERT_TRUE(r.IsValid());
+      EXPECT_EQ(r.min.x, want.min.x);
+      EXPECT_EQ(r.min.y, want.min.y);
+      EXPECT_EQ(r.max.x, want.max.x);
+      EXPECT_EQ(r.max.y, want.max.y);
+    }
+  }
 }
 
 TEST(DrawBoxEdges, DrawsTheAxesTheViewShows) {
