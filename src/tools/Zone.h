@@ -100,12 +100,24 @@ class Zone : public HCell {
   // pick naming nothing and for kinds whose items have no such key.
   virtual bool ItemKey(const EventPick&, std::int32_t&) const { return false; }
   virtual bool AppendKeys(DynamicArray<std::int32_t>&, EdgeIds&) const { return false; }
+  // The list itself where its entries are their own keys (point and element
+  // indices; a negative entry names nothing), read in place of a copy; null
+  // for other kinds.
+  virtual const DynamicArray<std::int32_t>* OwnKeys() const { return nullptr; }
   // Into keys[k], for each pick k of picks from first to end, the key of
   // its item, -1 for none; keys holds a slot per pick; top rises to the
   // largest key written. False, nothing written, for kinds without keys.
   virtual bool PickKeys(const Container<EventPick>&, std::int32_t, std::int32_t,
                         DynamicArray<std::int32_t>&, EdgeIds&, std::int32_t&) const {
     return false;
+  }
+  // For kinds whose entries are their own keys, with the zone alone on its
+  // wrap: the items of picks first to end that the list lacks, appended once
+  // each in pick order through a flag per key, the list growing once. The
+  // count added; -1, nothing added, for other kinds, for a key far beyond
+  // what is listed and picked, and when storage runs out.
+  virtual std::int32_t AddAbsentPicks(const Container<EventPick>&, std::int32_t, std::int32_t) {
+    return -1;
   }
   // As Add for a pick whose item the caller's index shows absent: no search.
   virtual std::int32_t AddAbsent(const EventPick& pick) { return Add(pick); }

@@ -4,6 +4,8 @@
 // remove and test by the item a pick names, and the copy. Self names the
 // item the picking handed over (HandedItem), else the record's (ItemOf), and
 // the stored selection it loads (kStored).
+#include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "element/EventPick.h"
@@ -54,12 +56,34 @@ class ZoneList : public Zone {
       if (!KeyOfItem(item, ids, *key++)) return false;
     return true;
   }
+  const DynamicArray<std::int32_t>* OwnKeys() const override {
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      return &items.array;
+    } else {
+      return nullptr;
+    }
+  }
   bool PickKeys(const Container<EventPick>& picks, std::int32_t first, std::int32_t end,
                 DynamicArray<std::int32_t>& keys, EdgeIds& ids, std::int32_t& top) const override {
     if (first < 0 || end > picks.GetCount() || end > keys.GetCount()) return false;
     EventPick* const* pick = picks.GetItems();
     std::int32_t* out = keys.begin();
     std::int32_t largest = top;
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      // An index is its own key: the handed-over item answers without the
+      // record in nearly every pick.
+      for (std::int32_t k = first; k < end; ++k) {
+        std::int32_t key = -1;
+        if (const EventPick* p = pick[k]; p != nullptr && !Self::HandedItem(*p, key)) {
+          std::int32_t item = -1;
+          key = static_cast<const Self*>(this)->ItemOf(*p, item) && item >= 0 ? item : -1;
+        }
+        out[k] = key;
+        largest = key > largest ? key : largest;
+      }
+      top = largest;
+      return true;
+    }
     for (std::int32_t k = first; k < end; ++k) {
       T item{};
       std::int32_t key = -1;
@@ -84,6 +108,50 @@ class ZoneList : public Zone {
       }
     }
     return true;
+  }
+  std::int32_t AddAbsentPicks(const Container<EventPick>& picks, std::int32_t first,
+                              std::int32_t end) override {
+    if constexpr (!std::is_same_v<T, std::int32_t>) {
+      return -1;
+    } else {
+      if (first < 0 || end > picks.GetCount() || first > end) return -1;
+      DynamicArray<std::int32_t>& a = items.array;
+      const std::int32_t held = a.GetCount();
+      std::int32_t top = -1;
+      for (const std::int32_t i : a) top = i > top ? i : top;
+      // A stale entry may name a huge index: the flags stay near what is
+      // listed and picked.
+      const std::int64_t reach = std::int64_t{held} + (end - first);
+      const std::int64_t limit = 8 * reach + 1024;
+      DynamicArray<std::uint8_t> flags;
+      if (top >= limit || !Reserve(a, reach) || !FlagsTo(flags, top + 1)) return -1;
+      std::uint8_t* flag = flags.begin();
+      for (const std::int32_t i : a)
+        if (i >= 0) flag[i] = 1;
+      std::int32_t* out = a.begin() + held;
+      std::int32_t m = 0;
+      EventPick* const* pick = picks.GetItems();
+      for (std::int32_t k = first; k < end; ++k) {
+        std::int32_t key = -1;
+        if (const EventPick* p = pick[k]; p != nullptr && !Self::HandedItem(*p, key)) {
+          std::int32_t item = -1;
+          key = static_cast<const Self*>(this)->ItemOf(*p, item) && item >= 0 ? item : -1;
+        }
+        if (key < 0) continue;
+        if (key >= flags.GetCount()) {
+          // Doubling keeps picks beyond the listed keys linear.
+          if (key >= limit) return -1;
+          const std::int64_t want = std::max(std::int64_t{key} + 1, 2 * std::int64_t{flags.GetCount()});
+          if (!FlagsTo(flags, static_cast<std::int32_t>(std::min(want, limit)))) return -1;
+          flag = flags.begin();
+        }
+        if (flag[key] != 0) continue;
+        flag[key] = 1;
+        out[m++] = key;
+      }
+      a.SetCount(held + m);
+      return m;
+    }
   }
   std::int32_t AddAbsent(const EventPick& pick) override {
     T item{};
@@ -116,6 +184,15 @@ class ZoneList : public Zone {
       key = ids.Of(item);
       return key >= 0;
     }
+  }
+  // flags grown to n bytes, the new ones cleared; false when storage runs
+  // out.
+  static bool FlagsTo(DynamicArray<std::uint8_t>& flags, std::int32_t n) {
+    const std::int32_t had = flags.GetCount();
+    if (n <= had) return true;
+    if (!flags.SetCount(n)) return false;
+    std::memset(flags.begin() + had, 0, static_cast<std::size_t>(n - had));
+    return true;
   }
   // The item the picking handed over, else the one the record names.
   bool Item(const EventPick& pick, T& out) const {
