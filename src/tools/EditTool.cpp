@@ -975,6 +975,11 @@ void EditTool::KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks,
   const std::int32_t first = std::max(range.first, 0);
   const std::int32_t end =
       range.first < 0 ? 0 : std::min(range.first + range.count, picks.GetCount());
+  // The records numbered this step: the picks' and the zones' entries.
+  std::int64_t coming = std::max(end - first, 0);
+  for (const Zone* z : *list)
+    if (z != nullptr) coming += z->KeyCount();
+  ix.ids.Expect(static_cast<std::int32_t>(std::min<std::int64_t>(coming, INT32_MAX / 2)));
   if (end > first && !keyer->PickKeys(picks, first, end, pickKeys, ix.ids, ix.pickTop)) return;
   ix.pickCount = std::max(end - first, 0);
   ix.keyed = true;

@@ -49,16 +49,21 @@ class EdgeIds {
   std::int32_t Of(const EdgTopo& edge);
   // The record of number id, 0 to the count of numbers given - 1.
   const EdgTopo& Record(std::int32_t id) const { return records[id]; }
+  // About count records in all are coming: the first one numbered takes
+  // room for them at once, so that numbering them neither grows nor
+  // re-places anything. Nothing is taken while no record is numbered.
+  void Expect(std::int32_t count) { expected = count > expected ? count : expected; }
 
  private:
-  // Twice the slots, every record placed again; false when they cannot be
-  // had.
-  bool Grow();
+  // The slots at least want long (a power of two), every record placed
+  // again; false, nothing changed, when they cannot be had.
+  bool Grow(std::int64_t want);
 
   // Open addressing: per slot a record's number, -1 empty; a power of two
   // long, at most half full.
   DynamicArray<std::int32_t> slots;
   DynamicArray<EdgTopo> records;
+  std::int32_t expected = 0;
 };
 
 class Zone : public HCell {
@@ -104,6 +109,8 @@ class Zone : public HCell {
   // indices; a negative entry names nothing), read in place of a copy; null
   // for other kinds.
   virtual const DynamicArray<std::int32_t>* OwnKeys() const { return nullptr; }
+  // The count of entries AppendKeys appends.
+  virtual std::int32_t KeyCount() const { return 0; }
   // Into keys[k], for each pick k of picks from first to end, the key of
   // its item, -1 for none; keys holds a slot per pick; top rises to the
   // largest key written. False, nothing written, for kinds without keys.

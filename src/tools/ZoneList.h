@@ -56,6 +56,7 @@ class ZoneList : public Zone {
       if (!KeyOfItem(item, ids, *key++)) return false;
     return true;
   }
+  std::int32_t KeyCount() const override { return items.array.GetCount(); }
   const DynamicArray<std::int32_t>* OwnKeys() const override {
     if constexpr (std::is_same_v<T, std::int32_t>) {
       return &items.array;
