@@ -469,6 +469,58 @@ TEST(SelKinds, ShiftRectangleOverEdgesAddsOnlyNewRecords) {
   EXPECT_EQ(r.Kind().GetChangeCount(), 0u);
 }
 
+// A Shift rectangle over points or elements adds, at every step, the items
+// inside that the saved selection lacks, in pick order and once each (a
+// curve's control points name the model points again), after the saved
+// entries; an entry naming nothing stays where it was, near the model's
+// indices or far beyond them.
+TEST(SelKinds, ShiftRectangleOverPointsAndElementsAddsOnlyNewItems) {
+  struct Row {
+    std::int32_t mode;
+    std::int32_t held, stale;
+    Ints first, second, back;
+    std::uint32_t counts[3];
+  } rows[] = {
+      {3, 2, 500, {0, 1}, {0, 1, 3, 4}, {0}, {2, 4, 1}},
+      {3, 2, 1 << 30, {0, 1}, {0, 1, 3, 4}, {0}, {2, 4, 1}},
+      {1, 1, 500, {0}, {0, 2, 3}, {}, {1, 3, 0}},
+      {1, 1, 1 << 30, {0}, {0, 2, 3}, {}, {1, 3, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "mode " << row.mode << ", stale " << row.stale);
+    SelRig r;
+    LogWrap& w = r.Add(Lines(5));
+    DynamicArray<std::int32_t>& stored =
+        row.mode == 3 ? w.cache.pointSelection.array : w.cache.elementSelection.array;
+    for (std::int32_t i : {row.held, row.stale, -1}) stored.Add(i);
+    r.Mode(row.mode);
+    const auto step = [&](std::int32_t type, const Vec3<double>& p) {
+      const Vec2<double> s = r.rig.vpt->WorldToScreen(p);
+      r.rig.event->At(type, *r.rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
+      r.tool.ProcessEvent();
+    };
+    const auto items = [&] {
+      return row.mode == 3 ? ItemsOf<PntZone>(r.Kind(), 0) : ItemsOf<ElemZone>(r.Kind(), 0);
+    };
+    const auto with = [&](const Ints& added) {
+      Ints all{row.held, row.stale, -1};
+      all.insert(all.end(), added.begin(), added.end());
+      return all;
+    };
+    step(0, {-1, -1, 0});
+    const struct {
+      double x;
+      const Ints& added;
+    } steps[] = {{9, row.first}, {17, row.second}, {1, row.back}};
+    for (std::int32_t i = 0; i < 3; ++i) {
+      step(2, {steps[i].x, 1, 0});
+      ASSERT_EQ(r.ZoneCount(0), 1) << i;
+      EXPECT_EQ(items(), with(steps[i].added)) << i;
+      EXPECT_EQ(r.Kind().GetChangeCount(), row.counts[i]) << i;
+    }
+  }
+}
+
 // The write-back: each listed wrap's single zone, an empty selection for a
 // wrap with two zones; objects become the host selection with their mode.
 TEST(SelKinds, WriteBackOfTheSelectionTool) {
