@@ -388,9 +388,9 @@ void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<Pic
   const bool adds = apply && (pickMode == kReplace || pickMode == kAdd);
   // Built once per step and wrap, dropped when the step ends: nothing
   // searches the zones per pick, and no index outlives the call. Each pick
-  // names its item once. A wrap whose single zone lists its own keys takes
-  // an add through one flag array instead, its index built only should that
-  // decline.
+  // names its item once. A wrap whose single zone lists points, elements
+  // or edges takes an add through flags of the zone's own instead, its index
+  // built only should that decline.
   stepIndex.Clear();
   for (std::int32_t w = 0; w < zones.GetCount(); ++w) {
     stepIndex.Append(new StepIndex);
@@ -399,7 +399,7 @@ void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<Pic
     if (!apply) continue;
     if (adds && list != nullptr && OneZoneAdds() &&
         (list->GetCount() == 0 || (list->GetCount() == 1 && (*list)[0] != nullptr &&
-                                   (*list)[0]->OwnKeys() != nullptr))) {
+                                   (*list)[0]->TakesAbsentPicks()))) {
       stepIndex[w]->flagged = true;
       stepIndex[w]->unmapped = true;
       continue;
@@ -502,7 +502,7 @@ bool EditTool::AddFlagged(std::int32_t wrapPos, Container<EventPick>& picks, std
     zone = made.get();
   }
   const std::int32_t m =
-      zone != nullptr && zone->OwnKeys() != nullptr && range.first < end
+      zone != nullptr && zone->TakesAbsentPicks() && range.first < end
           ? zone->AddAbsentPicks(picks, range.first, end)
           : -1;
   if (m > 0 && made != nullptr && !list.Add(made.get(), std::max(picks.GetCount(), 1))) {

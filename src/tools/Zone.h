@@ -47,6 +47,8 @@ class EdgeIds {
   // The record's number, a new one for a record not seen; -1 when storage
   // runs out.
   std::int32_t Of(const EdgTopo& edge);
+  // The count of numbers given.
+  std::int32_t Count() const { return records.GetCount(); }
   // The record of number id, 0 to the count of numbers given - 1.
   const EdgTopo& Record(std::int32_t id) const { return records[id]; }
   // About count records in all are coming: the first one numbered takes
@@ -118,11 +120,13 @@ class Zone : public HCell {
                         DynamicArray<std::int32_t>&, EdgeIds&, std::int32_t&) const {
     return false;
   }
-  // For kinds whose entries are their own keys, with the zone alone on its
-  // wrap: the items of picks first to end that the list lacks, appended once
-  // each in pick order through a flag per key, the list growing once. The
-  // count added; -1, nothing added, for other kinds, for a key far beyond
-  // what is listed and picked, and when storage runs out.
+  // Whether AddAbsentPicks serves the kind: point, element and edge lists.
+  virtual bool TakesAbsentPicks() const { return false; }
+  // With the zone alone on its wrap: the items of picks first to end that
+  // the list lacks, appended once each in pick order through flags of its
+  // own, the list growing once. The count added; -1, nothing added, for
+  // other kinds, for an index far beyond what is listed and picked, and when
+  // storage runs out.
   virtual std::int32_t AddAbsentPicks(const Container<EventPick>&, std::int32_t, std::int32_t) {
     return -1;
   }

@@ -469,6 +469,34 @@ TEST(SelKinds, ShiftRectangleOverEdgesAddsOnlyNewRecords) {
   EXPECT_EQ(r.Kind().GetChangeCount(), 0u);
 }
 
+// The same over edges beside a saved edge of an element far beyond the
+// model's, and one of an element near them.
+TEST(SelKinds, ShiftRectangleOverEdgesKeepsStaleRecordsNearAndFar) {
+  for (const std::int32_t stale : {500, 1 << 30}) {
+    SCOPED_TRACE(stale);
+    SelRig r;
+    LogWrap& w = r.Add(Lines(5));
+    for (const EdgTopo& e : {EdgTopo{stale, 0, 0}, EdgTopo{1, 0, 0}})
+      w.cache.edgeSelection.array.Add(e);
+    r.Mode(2);
+    const auto step = [&](std::int32_t type, const Vec3<double>& p) {
+      const Vec2<double> s = r.rig.vpt->WorldToScreen(p);
+      r.rig.event->At(type, *r.rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
+      r.tool.ProcessEvent();
+    };
+    const auto edges = [&] {
+      return Edges(static_cast<const EdgZone*>((*r.Kind().zones[0])[0])->items.array);
+    };
+    step(0, {-1, -1, 0});
+    step(2, {17, 1, 0});
+    EXPECT_EQ(edges(), (Ints{stale, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 3, 0, 0}));
+    EXPECT_EQ(r.Kind().GetChangeCount(), 3u);
+    step(2, {5, 1, 0});
+    EXPECT_EQ(edges(), (Ints{stale, 0, 0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.Kind().GetChangeCount(), 1u);
+  }
+}
+
 // A Shift rectangle over points or elements adds, at every step, the items
 // inside that the saved selection lacks, in pick order and once each (a
 // curve's control points name the model points again), after the saved
