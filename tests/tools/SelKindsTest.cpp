@@ -71,6 +71,13 @@ struct SelRig {
     }
   }
   std::int32_t ZoneCount(std::int32_t w) { return Kind().zones[w]->GetCount(); }
+  // A rectangle step at p with Shift held (type 0 press, 2 drag, 1
+  // release) through the tool's routing.
+  void ShiftRect(std::int32_t type, const Vec3<double>& p) {
+    const Vec2<double> s = rig.vpt->WorldToScreen(p);
+    rig.event->At(type, *rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
+    tool.ProcessEvent();
+  }
 
   SnapRig rig;
   TestSelTool tool;
@@ -87,6 +94,11 @@ Ints Edges(const DynamicArray<EdgTopo>& a) {
   Ints out;
   for (const EdgTopo& e : a) out.insert(out.end(), {e.elemI, e.loopI, e.edgI});
   return out;
+}
+
+// The edges of wrap 0's first zone.
+Ints EdgesOf(const EditTool& tool) {
+  return Edges(static_cast<const EdgZone*>((*tool.zones[0])[0])->items.array);
 }
 
 TEST(SelKinds, RegistryAndMembers) {
@@ -449,14 +461,8 @@ TEST(SelKinds, ShiftRectangleOverEdgesAddsOnlyNewRecords) {
   LogWrap& w = r.Add(Lines(5));
   for (const EdgTopo& e : {EdgTopo{2, 0, 0}, EdgTopo{9, 9, 9}}) w.cache.edgeSelection.array.Add(e);
   r.Mode(2);
-  const auto step = [&](std::int32_t type, const Vec3<double>& p) {
-    const Vec2<double> s = r.rig.vpt->WorldToScreen(p);
-    r.rig.event->At(type, *r.rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
-    r.tool.ProcessEvent();
-  };
-  const auto edges = [&] {
-    return Edges(static_cast<const EdgZone*>((*r.Kind().zones[0])[0])->items.array);
-  };
+  const auto step = [&](std::int32_t type, const Vec3<double>& p) { r.ShiftRect(type, p); };
+  const auto edges = [&] { return EdgesOf(r.Kind()); };
   step(0, {-1, -1, 0});
   step(2, {9, 1, 0});
   EXPECT_EQ(edges(), (Ints{2, 0, 0, 9, 9, 9, 0, 0, 0, 1, 0, 0}));
@@ -479,14 +485,8 @@ TEST(SelKinds, ShiftRectangleOverEdgesKeepsStaleRecordsNearAndFar) {
     for (const EdgTopo& e : {EdgTopo{stale, 0, 0}, EdgTopo{1, 0, 0}})
       w.cache.edgeSelection.array.Add(e);
     r.Mode(2);
-    const auto step = [&](std::int32_t type, const Vec3<double>& p) {
-      const Vec2<double> s = r.rig.vpt->WorldToScreen(p);
-      r.rig.event->At(type, *r.rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
-      r.tool.ProcessEvent();
-    };
-    const auto edges = [&] {
-      return Edges(static_cast<const EdgZone*>((*r.Kind().zones[0])[0])->items.array);
-    };
+    const auto step = [&](std::int32_t type, const Vec3<double>& p) { r.ShiftRect(type, p); };
+    const auto edges = [&] { return EdgesOf(r.Kind()); };
     step(0, {-1, -1, 0});
     step(2, {17, 1, 0});
     EXPECT_EQ(edges(), (Ints{stale, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 3, 0, 0}));
@@ -522,11 +522,7 @@ TEST(SelKinds, ShiftRectangleOverPointsAndElementsAddsOnlyNewItems) {
         row.mode == 3 ? w.cache.pointSelection.array : w.cache.elementSelection.array;
     for (std::int32_t i : {row.held, row.stale, -1}) stored.Add(i);
     r.Mode(row.mode);
-    const auto step = [&](std::int32_t type, const Vec3<double>& p) {
-      const Vec2<double> s = r.rig.vpt->WorldToScreen(p);
-      r.rig.event->At(type, *r.rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
-      r.tool.ProcessEvent();
-    };
+    const auto step = [&](std::int32_t type, const Vec3<double>& p) { r.ShiftRect(type, p); };
     const auto items = [&] {
       return row.mode == 3 ? ItemsOf<PntZone>(r.Kind(), 0) : ItemsOf<ElemZone>(r.Kind(), 0);
     };
