@@ -106,13 +106,26 @@ class Container {
   }
 
   // Moves every item of source to the end of this one, in order, growing
-  // once; source is left empty (count 0, its storage kept). Moving a
-  // container into itself changes nothing. False, both unchanged, when
-  // storage runs out.
+  // once; source is left empty (count 0, its storage kept). An empty
+  // container whose table is too short for them swaps tables with source
+  // instead: it takes source's table whole and source its former one, so
+  // nothing is copied or allocated. Moving a container into itself changes
+  // nothing. False, both unchanged, when storage runs out.
   bool MoveAppendAll(Container& source) {
     if (&source == this) return true;
     const std::int32_t n = source.count;
     if (n <= 0) return true;
+    if (count == 0 && capacity < n) {
+      T** const table = items;
+      const std::int32_t room = capacity;
+      items = source.items;
+      capacity = source.capacity;
+      count = n;
+      source.items = table;
+      source.capacity = room;
+      source.count = 0;
+      return true;
+    }
     if (!Reserve(std::int64_t{count} + n)) return false;
     std::memcpy(items + count, source.items, Bytes(n));
     count += n;

@@ -363,39 +363,12 @@ void EditTool::KeepFrontPick(Container<EventPick>& picks, const BEvent& event, d
 
 void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<PickRange>& ranges,
                              std::int32_t qualifiers, bool apply) {
+  // The map's slots are written only where they are read: no fill.
   DynamicArray<std::int32_t> map;
   if (!map.SetCount(picks.GetCount()) || !pickKeys.SetCount(picks.GetCount())) return;
-  // A pick's key is read only inside a keyed range: no fill.
-  for (std::int32_t& m : map) m = -1;
-  // Built once per step and wrap, dropped when the step ends: nothing
-  // searches the zones per pick, and no index outlives the call. Each pick
-  // names its item once.
-  stepIndex.Clear();
-  for (std::int32_t w = 0; w < zones.GetCount(); ++w) {
-    stepIndex.Append(new StepIndex);
-    KeyPicks(w, picks, w < ranges.GetCount() ? ranges[w] : PickRange{});
-    BuildStepIndex(w);
-  }
-  for (std::int32_t w = 0; w < ranges.GetCount() && w < zones.GetCount(); ++w) {
-    const PickRange r = ranges[w];
-    if (r.first < 0 || r.count <= 0 || zones[w] == nullptr) continue;
-    const std::int32_t end = std::min(r.first + r.count, picks.GetCount());
-    if (StepIndexed(w) && stepIndex[w]->keyed) {
-      if (zones[w]->GetCount() == 0) continue;
-      const std::int32_t n = stepIndex[w]->zoneOf.GetCount();
-      const std::int32_t* held = stepIndex[w]->zoneOf.begin();
-      const std::int32_t* pickKey = pickKeys.begin();
-      EventPick* const* pick = picks.GetItems();
-      std::int32_t* mapped = map.begin();
-      for (std::int32_t k = r.first; k < end; ++k) {
-        const std::int32_t key = pickKey[k];
-        if (pick[k] != nullptr && key >= 0 && key < n) mapped[k] = held[key];
-      }
-      continue;
-    }
-    for (std::int32_t k = r.first; k < end; ++k)
-      if (picks[k] != nullptr) map[k] = HeldIn(w, k, *picks[k]);
-  }
+  // The mode reads no index; a replacing gesture's first step empties the
+  // zones before the index is built, and every pick is new then.
+  bool fresh = false;
   if (ClaimsPicks()) {
     pickMode = kClaimed;
   } else if (pickMode == kUndecided) {
@@ -408,16 +381,69 @@ void EditTool::ApplyPickList(Container<EventPick>& picks, const DynamicArray<Pic
       if (apply) {
         Deactivate();
         SetChanged();
-        for (std::int32_t w = 0; w < zones.GetCount() && w < stepIndex.GetCount(); ++w)
-          BuildStepIndex(w);
-        // The zones that held the picks are gone: every pick is new again.
-        for (std::int32_t& m : map) m = -1;
+        fresh = true;
       }
     }
   }
-  if (apply) ApplyByMode(picks, ranges, map);
+  const bool adds = apply && (pickMode == kReplace || pickMode == kAdd);
+  // Built once per step and wrap, dropped when the step ends: nothing
+  // searches the zones per pick, and no index outlives the call. Each pick
+  // names its item once. A wrap whose single zone lists points, elements
+  // or edges takes an add through flags of the zone's own instead, its index
+  // built only should that decline.
+  stepIndex.Clear();
+  for (std::int32_t w = 0; w < zones.GetCount(); ++w) {
+    stepIndex.Append(new StepIndex);
+    stepIndex[w]->fresh = fresh;
+    const Container<Zone>* list = zones[w];
+    if (!apply) continue;
+    if (adds && list != nullptr && OneZoneAdds() &&
+        (list->GetCount() == 0 || (list->GetCount() == 1 && (*list)[0] != nullptr &&
+                                   (*list)[0]->TakesAbsentPicks()))) {
+      stepIndex[w]->flagged = true;
+      stepIndex[w]->unmapped = true;
+      continue;
+    }
+    KeyPicks(w, picks, w < ranges.GetCount() ? ranges[w] : PickRange{});
+    BuildStepIndex(w);
+  }
+  if (apply) {
+    for (std::int32_t w = 0; w < ranges.GetCount() && w < zones.GetCount(); ++w) {
+      // Adding through the keyed index reads no map; should that decline,
+      // AddPicks maps the range then.
+      if (stepIndex[w]->flagged || (!fresh && adds && StepIndexed(w) && stepIndex[w]->keyed)) {
+        stepIndex[w]->unmapped = true;
+        continue;
+      }
+      MapPicks(w, picks, ranges[w], map, fresh);
+    }
+    ApplyByMode(picks, ranges, map);
+  }
   stepIndex.Clear();
   pickKeys = DynamicArray<std::int32_t>();
+}
+
+void EditTool::MapPicks(std::int32_t wrapPos, const Container<EventPick>& picks, PickRange r,
+                        DynamicArray<std::int32_t>& map, bool fresh) const {
+  if (r.first < 0 || r.count <= 0) return;
+  const std::int32_t end = std::min(r.first + r.count, picks.GetCount());
+  std::int32_t* mapped = map.begin();
+  for (std::int32_t k = r.first; k < end; ++k) mapped[k] = -1;
+  if (fresh || zones[wrapPos] == nullptr) return;
+  if (StepIndexed(wrapPos) && stepIndex[wrapPos]->keyed) {
+    if (zones[wrapPos]->GetCount() == 0) return;
+    const std::int32_t n = stepIndex[wrapPos]->zoneOf.GetCount();
+    const std::int32_t* held = stepIndex[wrapPos]->zoneOf.begin();
+    const std::int32_t* pickKey = pickKeys.begin();
+    EventPick* const* pick = picks.GetItems();
+    for (std::int32_t k = r.first; k < end; ++k) {
+      const std::int32_t key = pickKey[k];
+      if (pick[k] != nullptr && key >= 0 && key < n) mapped[k] = held[key];
+    }
+    return;
+  }
+  for (std::int32_t k = r.first; k < end; ++k)
+    if (picks[k] != nullptr) mapped[k] = HeldIn(wrapPos, k, *picks[k]);
 }
 
 void EditTool::ApplyByMode(Container<EventPick>& picks, const DynamicArray<PickRange>& ranges,
@@ -441,7 +467,12 @@ bool EditTool::AddPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   if (list == nullptr || range.first < 0) return false;
   const std::int32_t end = std::min(range.first + range.count, picks.GetCount());
   bool changed = false;
-  if (!AddKeyed(wrapPos, map, picks, end, range, changed)) {
+  if (!AddFlagged(wrapPos, picks, end, range, changed) &&
+      !AddKeyed(wrapPos, picks, end, range, changed)) {
+    if (wrapPos < stepIndex.GetCount() && stepIndex[wrapPos]->unmapped) {
+      stepIndex[wrapPos]->unmapped = false;
+      MapPicks(wrapPos, picks, range, map, stepIndex[wrapPos]->fresh);
+    }
     for (std::int32_t k = range.first; k < end; ++k) {
       if (map[k] != -1 || picks[k] == nullptr) continue;
       if (HeldIn(wrapPos, k, *picks[k]) != -1) continue;
@@ -459,12 +490,43 @@ bool EditTool::AddPicks(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   return true;
 }
 
-bool EditTool::AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
-                        Container<EventPick>& picks, std::int32_t end, PickRange range,
-                        bool& changed) {
+bool EditTool::AddFlagged(std::int32_t wrapPos, Container<EventPick>& picks, std::int32_t end,
+                          PickRange range, bool& changed) {
+  if (wrapPos >= stepIndex.GetCount() || !stepIndex[wrapPos]->flagged) return false;
+  stepIndex[wrapPos]->flagged = false;
+  Container<Zone>& list = *zones[wrapPos];
+  std::unique_ptr<Zone> made;
+  Zone* zone = list.GetCount() == 1 ? list[0] : nullptr;
+  if (zone == nullptr && list.GetCount() == 0) {
+    made.reset(MakeKeyZone(wrapPos));
+    zone = made.get();
+  }
+  const std::int32_t m =
+      zone != nullptr && zone->TakesAbsentPicks() && range.first < end
+          ? zone->AddAbsentPicks(picks, range.first, end)
+          : -1;
+  if (m > 0 && made != nullptr && !list.Add(made.get(), std::max(picks.GetCount(), 1))) {
+    // Nothing to hold the items: the zone goes, and the index answers.
+    made.reset();
+    zone = nullptr;
+  } else if (m > 0) {
+    made.release();
+  }
+  if (m < 0 || zone == nullptr) {
+    KeyPicks(wrapPos, picks, range);
+    BuildStepIndex(wrapPos);
+    return false;
+  }
+  changeCount += static_cast<std::uint32_t>(m);
+  changed = m > 0;
+  return true;
+}
+
+bool EditTool::AddKeyed(std::int32_t wrapPos, Container<EventPick>& picks, std::int32_t end,
+                        PickRange range, bool& changed) {
   if (!StepIndexed(wrapPos) || !stepIndex[wrapPos]->keyed) return false;
-  DynamicArray<std::int32_t>& zoneOf = stepIndex[wrapPos]->zoneOf;
-  const std::int32_t n = zoneOf.GetCount();
+  StepIndex& ix = *stepIndex[wrapPos];
+  const std::int32_t n = ix.zoneOf.GetCount();
   // The absent items in pick order, each once: a later pick of the same
   // item finds it held, as when the picks are added one by one.
   DynamicArray<std::int32_t> keys;
@@ -472,27 +534,28 @@ bool EditTool::AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map,
   std::int32_t m = 0;
   // Plain pointers: the stores below cannot move the arrays.
   const std::int32_t* pickKey = pickKeys.begin();
-  const std::int32_t* mapped = map.begin();
-  // NewZoneKeys changes no index.
-  std::int32_t* held = zoneOf.begin();
+  std::int32_t* held = ix.zoneOf.begin();
   std::int32_t* keyOut = keys.begin();
-  EventPick* const* pick = picks.GetItems();
   for (std::int32_t k = range.first; k < end; ++k) {
     const std::int32_t key = pickKey[k];
-    if (mapped[k] != -1 || pick[k] == nullptr || key < 0 || key >= n || held[key] != -1) continue;
+    // A missing pick has no key.
+    if (key < 0 || key >= n || held[key] != -1) continue;
     held[key] = -2;
     keyOut[m++] = key;
   }
   if (m == 0) return true;
   keys.SetCount(m);
-  const std::int32_t z = NewZoneKeys(wrapPos, keys, stepIndex[wrapPos]->ids, picks.GetCount());
-  // The step's index holds the zone now (the pick map is not read again:
-  // each wrap's picks are applied once).
-  const std::int32_t now = z >= 0 ? z : -1;
-  for (std::int32_t i = 0; i < m; ++i) held[keyOut[i]] = now;
-  if (z < 0) return false;
+  // NewZoneKeys changes no index.
+  const std::int32_t z = NewZoneKeys(wrapPos, keys, ix.ids, picks.GetCount());
+  if (z < 0) {
+    for (std::int32_t i = 0; i < m; ++i) held[keyOut[i]] = -1;
+    return false;
+  }
+  // Each wrap's picks are applied once: nothing asks the index again this
+  // step, so it is not brought up to date.
+  ix.live = false;
   changeCount += static_cast<std::uint32_t>(m);
-  changed = m > 0;
+  changed = true;
   return true;
 }
 
@@ -743,33 +806,53 @@ void EditTool::BuildStepIndex(std::int32_t wrapPos) {
   ix.live = false;
   const Container<Zone>* list = zones[wrapPos];
   if (list == nullptr) return;
-  // Keys of every zone in order, one table; ends[z] closes zone z's run.
-  DynamicArray<std::int32_t> keys, ends;
-  if (!ends.SetCount(list->GetCount())) return;
+  // Per zone its run of keys: the zone's own list where its entries are
+  // their keys, else a stretch of one shared table.
+  struct Run {
+    const DynamicArray<std::int32_t>* own;
+    std::int32_t at, count;
+  };
+  DynamicArray<std::int32_t> keys;
+  DynamicArray<Run> runs;
+  if (!runs.SetCount(list->GetCount())) return;
   for (std::int32_t z = 0; z < list->GetCount(); ++z) {
     const Zone* zone = (*list)[z];
-    if (zone != nullptr && !zone->AppendKeys(keys, ix.ids)) return;
-    ends[z] = keys.GetCount();
+    runs[z] = Run{nullptr, keys.GetCount(), 0};
+    if (zone == nullptr) continue;
+    if (const DynamicArray<std::int32_t>* own = zone->OwnKeys()) {
+      runs[z] = Run{own, 0, own->GetCount()};
+      continue;
+    }
+    if (!zone->AppendKeys(keys, ix.ids)) return;
+    runs[z].count = keys.GetCount() - runs[z].at;
   }
+  auto first = [&](const Run& r) { return r.own != nullptr ? r.own->begin() : keys.begin() + r.at; };
   std::int32_t top = ix.pickTop;
-  for (const std::int32_t key : keys) top = key > top ? key : top;
+  std::int64_t listed = 0;
+  for (const Run& r : runs) {
+    const std::int32_t* key = first(r);
+    for (std::int32_t i = 0; i < r.count; ++i) top = key[i] > top ? key[i] : top;
+    listed += r.count;
+  }
   // A flag per key up to the largest: only while that stays near what is
   // indexed (a stale entry may name a huge index); else the zones answer.
-  const std::int64_t indexed = std::int64_t{keys.GetCount()} + ix.pickCount;
+  const std::int64_t indexed = listed + ix.pickCount;
   if (top == INT32_MAX || top > 8 * indexed + 1024 || !ix.zoneOf.SetCount(top + 1)) return;
   for (std::int32_t& z : ix.zoneOf) z = -1;
   bool unique = true;
   std::int32_t* zoneOf = ix.zoneOf.begin();
-  const std::int32_t* key = keys.begin();
-  for (std::int32_t z = 0, i = 0; z < list->GetCount(); ++z)
-    for (; i < ends[z]; ++i) {
-      if (key[i] < 0) continue;
-      if (zoneOf[key[i]] == -1) {
-        zoneOf[key[i]] = z;
+  for (std::int32_t z = 0; z < runs.GetCount(); ++z) {
+    const std::int32_t* key = first(runs[z]);
+    for (std::int32_t i = 0; i < runs[z].count; ++i) {
+      const std::int32_t k = key[i];
+      if (k < 0) continue;
+      if (zoneOf[k] == -1) {
+        zoneOf[k] = z;
       } else {
         unique = false;
       }
     }
+  }
   ix.unique = unique;
   ix.live = true;
 }
@@ -892,6 +975,11 @@ void EditTool::KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks,
   const std::int32_t first = std::max(range.first, 0);
   const std::int32_t end =
       range.first < 0 ? 0 : std::min(range.first + range.count, picks.GetCount());
+  // The records numbered this step: the picks' and the zones' entries.
+  std::int64_t coming = std::max(end - first, 0);
+  for (const Zone* z : *list)
+    if (z != nullptr) coming += z->KeyCount();
+  ix.ids.Expect(static_cast<std::int32_t>(std::min<std::int64_t>(coming, INT32_MAX / 2)));
   if (end > first && !keyer->PickKeys(picks, first, end, pickKeys, ix.ids, ix.pickTop)) return;
   ix.pickCount = std::max(end - first, 0);
   ix.keyed = true;

@@ -144,6 +144,9 @@ class EditTool : public BTool, public ZoneOwner {
   // names the items of the step's picks. Null here: the wrap's first zone
   // names them.
   virtual Zone* MakeKeyZone(std::int32_t) { return nullptr; }
+  // Whether the picks of one add may go whole into a wrap's single zone,
+  // made by MakeKeyZone when the wrap has none, as NewZoneKeys puts them.
+  virtual bool OneZoneAdds() const { return false; }
   // The first count of the five selection buttons, in a menu group shown
   // while "SelButtons" is on; those after the first pop up above it.
   void BuildSelectionButtons(std::int32_t count);
@@ -177,14 +180,29 @@ class EditTool : public BTool, public ZoneOwner {
     std::int32_t pickCount = 0;
     bool keyed = false;
     bool live = false;
+    // The pick map was left unwritten for the keyed add.
+    bool unmapped = false;
+    // The add goes through the zone's own flags, no index built yet.
+    bool flagged = false;
+    // The zones were emptied this step: every pick is new.
+    bool fresh = false;
     bool unique = false;
   };
   void KeyPicks(std::int32_t wrapPos, const Container<EventPick>& picks, PickRange range);
   // AddPicks through the keyed index: every absent item to one zone in one
   // call; changed tells whether any went in. False, nothing done, when the
   // kind takes no such batch.
-  bool AddKeyed(std::int32_t wrapPos, DynamicArray<std::int32_t>& map, Container<EventPick>& picks,
-                std::int32_t end, PickRange range, bool& changed);
+  // AddPicks for a flagged wrap: its single zone (made when the wrap has
+  // none) takes every absent item at once. False, nothing added, the index
+  // built then, when the zone declines.
+  bool AddFlagged(std::int32_t wrapPos, Container<EventPick>& picks, std::int32_t end,
+                  PickRange range, bool& changed);
+  bool AddKeyed(std::int32_t wrapPos, Container<EventPick>& picks, std::int32_t end,
+                PickRange range, bool& changed);
+  // Into map, per pick of the wrap's range, the first zone holding its
+  // item, -1 none; all -1 when fresh (the zones that held them are gone).
+  void MapPicks(std::int32_t wrapPos, const Container<EventPick>& picks, PickRange r,
+                DynamicArray<std::int32_t>& map, bool fresh) const;
   void BuildStepIndex(std::int32_t wrapPos);
   // The key of pick k of the list (-1 none): from pickKeys when keyed, else
   // as the wrap's first zone names it; false when that zone names none.

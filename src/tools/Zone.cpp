@@ -1,5 +1,7 @@
 #include "tools/Zone.h"
 
+#include <algorithm>
+
 #include "element/EventPick.h"
 #include "element/Nurbs.h"
 #include "element/Wrap.h"
@@ -19,14 +21,23 @@ std::uint32_t HashEdge(const EdgTopo& e) {
 }  // namespace
 
 std::int32_t EdgeIds::Of(const EdgTopo& edge) {
-  if (2 * (std::int64_t{records.GetCount()} + 1) > slots.GetCount() && !Grow()) return -1;
+  if (2 * (std::int64_t{records.GetCount()} + 1) > slots.GetCount()) {
+    const std::int64_t room = std::max<std::int64_t>(records.GetCount() + 1, expected);
+    if (!Grow(std::max(std::int64_t{slots.GetCount()} * 2, 2 * room))) return -1;
+    // Failing this only leaves the records to grow one by one.
+    if (room > records.GetCapacity() && room <= INT32_MAX) {
+      const std::int32_t had = records.GetCount();
+      if (records.SetCount(static_cast<std::int32_t>(room))) records.SetCount(had);
+    }
+  }
   const auto mask = static_cast<std::uint32_t>(slots.GetCount() - 1);
+  std::int32_t* slot = slots.begin();
   for (std::uint32_t h = HashEdge(edge) & mask;; h = (h + 1) & mask) {
-    const std::int32_t id = slots[static_cast<std::int32_t>(h)];
+    const std::int32_t id = slot[h];
     if (id < 0) {
       const std::int32_t next = records.GetCount();
       if (!records.Add(edge)) return -1;
-      slots[static_cast<std::int32_t>(h)] = next;
+      slot[h] = next;
       return next;
     }
     const EdgTopo& r = records[id];
@@ -34,18 +45,29 @@ std::int32_t EdgeIds::Of(const EdgTopo& edge) {
   }
 }
 
-bool EdgeIds::Grow() {
-  const std::int32_t n = slots.GetCount() == 0 ? 64 : slots.GetCount() * 2;
-  if (slots.GetCount() >= (1 << 29)) return false;
-  DynamicArray<std::int32_t> bigger;
-  if (!bigger.SetCount(n)) return false;
+bool EdgeIds::Grow(std::int64_t want) {
+  std::int64_t n = slots.GetCount() == 0 ? 64 : slots.GetCount();
+  while (n < want) n *= 2;
+  if (n > (std::int64_t{1} << 29)) return false;
+  if (records.GetCount() == 0) {
+    // Nothing to place again: the slots are laid out where they are.
+    if (!slots.SetCount(static_cast<std::int32_t>(n))) return false;
+    for (std::int32_t& s : slots) s = -1;
+    return true;
+  }
+  // Every record is placed again from the records: the old slots are not
+  // read.
+  DynamicArray<std::int32_t> bigger(static_cast<std::int32_t>(n));
+  if (bigger.GetCount() != n) return false;
   for (std::int32_t& s : bigger) s = -1;
   const auto mask = static_cast<std::uint32_t>(n - 1);
+  std::int32_t* slot = bigger.begin();
   for (std::int32_t i = 0; i < records.GetCount(); ++i) {
     std::uint32_t h = HashEdge(records[i]) & mask;
-    while (bigger[static_cast<std::int32_t>(h)] >= 0) h = (h + 1) & mask;
-    bigger[static_cast<std::int32_t>(h)] = i;
+    while (slot[h] >= 0) h = (h + 1) & mask;
+    slot[h] = i;
   }
+  slots.Clear();
   slots.Assign(bigger);
   return slots.GetCount() == n;
 }

@@ -47,18 +47,25 @@ class EdgeIds {
   // The record's number, a new one for a record not seen; -1 when storage
   // runs out.
   std::int32_t Of(const EdgTopo& edge);
+  // The count of numbers given.
+  std::int32_t Count() const { return records.GetCount(); }
   // The record of number id, 0 to the count of numbers given - 1.
   const EdgTopo& Record(std::int32_t id) const { return records[id]; }
+  // About count records in all are coming: the first one numbered takes
+  // room for them at once, so that numbering them neither grows nor
+  // re-places anything. Nothing is taken while no record is numbered.
+  void Expect(std::int32_t count) { expected = count > expected ? count : expected; }
 
  private:
-  // Twice the slots, every record placed again; false when they cannot be
-  // had.
-  bool Grow();
+  // The slots at least want long (a power of two), every record placed
+  // again; false, nothing changed, when they cannot be had.
+  bool Grow(std::int64_t want);
 
   // Open addressing: per slot a record's number, -1 empty; a power of two
   // long, at most half full.
   DynamicArray<std::int32_t> slots;
   DynamicArray<EdgTopo> records;
+  std::int32_t expected = 0;
 };
 
 class Zone : public HCell {
@@ -100,12 +107,28 @@ class Zone : public HCell {
   // pick naming nothing and for kinds whose items have no such key.
   virtual bool ItemKey(const EventPick&, std::int32_t&) const { return false; }
   virtual bool AppendKeys(DynamicArray<std::int32_t>&, EdgeIds&) const { return false; }
+  // The list itself where its entries are their own keys (point and element
+  // indices; a negative entry names nothing), read in place of a copy; null
+  // for other kinds.
+  virtual const DynamicArray<std::int32_t>* OwnKeys() const { return nullptr; }
+  // The count of entries AppendKeys appends.
+  virtual std::int32_t KeyCount() const { return 0; }
   // Into keys[k], for each pick k of picks from first to end, the key of
   // its item, -1 for none; keys holds a slot per pick; top rises to the
   // largest key written. False, nothing written, for kinds without keys.
   virtual bool PickKeys(const Container<EventPick>&, std::int32_t, std::int32_t,
                         DynamicArray<std::int32_t>&, EdgeIds&, std::int32_t&) const {
     return false;
+  }
+  // Whether AddAbsentPicks serves the kind: point, element and edge lists.
+  virtual bool TakesAbsentPicks() const { return false; }
+  // With the zone alone on its wrap: the items of picks first to end that
+  // the list lacks, appended once each in pick order through flags of its
+  // own, the list growing once. The count added; -1, nothing added, for
+  // other kinds, for an index far beyond what is listed and picked, and when
+  // storage runs out.
+  virtual std::int32_t AddAbsentPicks(const Container<EventPick>&, std::int32_t, std::int32_t) {
+    return -1;
   }
   // As Add for a pick whose item the caller's index shows absent: no search.
   virtual std::int32_t AddAbsent(const EventPick& pick) { return Add(pick); }

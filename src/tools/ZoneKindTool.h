@@ -45,6 +45,7 @@ class ZoneKindTool : public EditTool {
   Zone* MakeKeyZone(std::int32_t wrapPos) override {
     return new Z(this, static_cast<std::uint32_t>(wrapPos), false);
   }
+  bool OneZoneAdds() const override { return true; }
 
   // Only under a live wraps link; every zone of every wrap inverted, a wrap
   // without zones first given one loaded from its stored selection.

@@ -227,6 +227,48 @@ TEST_F(ContainerTest, MoveAppendAllHandsOverEveryItemInOrderOrNothing) {
   EXPECT_EQ(Counted::destroyed, 0);
 }
 
+TEST_F(ContainerTest, MoveAppendAllIntoAShortEmptyContainerSwapsTheTables) {
+  Items source;
+  source.Append(new Counted(1));
+  source.Append(new Counted(2));
+  Counted* const* const table = source.GetItems();
+  const std::int32_t room = source.GetCapacity();
+
+  Items target;  // emptied: a table of its own, too short, no items
+  target.Append(new Counted(9));
+  target.Clear();
+  Counted* const* const former = target.GetItems();
+  {
+    ScopedMemBudget none(0);  // nothing may be allocated
+    ASSERT_TRUE(target.MoveAppendAll(source));
+  }
+  EXPECT_EQ(Values(target), (std::vector<int>{1, 2}));
+  EXPECT_EQ(target.GetItems(), table);
+  EXPECT_EQ(target.GetCapacity(), room);
+  EXPECT_EQ(source.GetCount(), 0);
+  EXPECT_EQ(source.GetItems(), former);
+  EXPECT_EQ(source.GetCapacity(), 1);
+  EXPECT_EQ(Counted::live, 2);
+  EXPECT_EQ(Counted::destroyed, 1);
+
+  source.Append(new Counted(3));  // the source goes on with its new table
+  ASSERT_TRUE(target.MoveAppendAll(source));
+  EXPECT_EQ(Values(target), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Counted::live, 3);
+
+  // An empty container with room enough keeps its table: the items are
+  // moved into it.
+  Items roomy;
+  ASSERT_TRUE(roomy.Reserve(8));
+  Counted* const* const own = roomy.GetItems();
+  ASSERT_TRUE(roomy.MoveAppendAll(target));
+  EXPECT_EQ(Values(roomy), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(roomy.GetItems(), own);
+  EXPECT_EQ(roomy.GetCapacity(), 8);
+  EXPECT_EQ(target.GetCount(), 0);
+  EXPECT_EQ(Counted::live, 3);
+}
+
 TEST_F(ContainerTest, SetCountStaysWithinTheCapacityAndTouchesNoItem) {
   Items items;
   ASSERT_TRUE(items.Reserve(4));

@@ -71,6 +71,13 @@ struct SelRig {
     }
   }
   std::int32_t ZoneCount(std::int32_t w) { return Kind().zones[w]->GetCount(); }
+  // A rectangle step at p with Shift held (type 0 press, 2 drag, 1
+  // release) through the tool's routing.
+  void ShiftRect(std::int32_t type, const Vec3<double>& p) {
+    const Vec2<double> s = rig.vpt->WorldToScreen(p);
+    rig.event->At(type, *rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
+    tool.ProcessEvent();
+  }
 
   SnapRig rig;
   TestSelTool tool;
@@ -87,6 +94,11 @@ Ints Edges(const DynamicArray<EdgTopo>& a) {
   Ints out;
   for (const EdgTopo& e : a) out.insert(out.end(), {e.elemI, e.loopI, e.edgI});
   return out;
+}
+
+// The edges of wrap 0's first zone.
+Ints EdgesOf(const EditTool& tool) {
+  return Edges(static_cast<const EdgZone*>((*tool.zones[0])[0])->items.array);
 }
 
 TEST(SelKinds, RegistryAndMembers) {
@@ -449,14 +461,8 @@ TEST(SelKinds, ShiftRectangleOverEdgesAddsOnlyNewRecords) {
   LogWrap& w = r.Add(Lines(5));
   for (const EdgTopo& e : {EdgTopo{2, 0, 0}, EdgTopo{9, 9, 9}}) w.cache.edgeSelection.array.Add(e);
   r.Mode(2);
-  const auto step = [&](std::int32_t type, const Vec3<double>& p) {
-    const Vec2<double> s = r.rig.vpt->WorldToScreen(p);
-    r.rig.event->At(type, *r.rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
-    r.tool.ProcessEvent();
-  };
-  const auto edges = [&] {
-    return Edges(static_cast<const EdgZone*>((*r.Kind().zones[0])[0])->items.array);
-  };
+  const auto step = [&](std::int32_t type, const Vec3<double>& p) { r.ShiftRect(type, p); };
+  const auto edges = [&] { return EdgesOf(r.Kind()); };
   step(0, {-1, -1, 0});
   step(2, {9, 1, 0});
   EXPECT_EQ(edges(), (Ints{2, 0, 0, 9, 9, 9, 0, 0, 0, 1, 0, 0}));
@@ -467,6 +473,76 @@ TEST(SelKinds, ShiftRectangleOverEdgesAddsOnlyNewRecords) {
   step(2, {1, 1, 0});
   EXPECT_EQ(edges(), (Ints{2, 0, 0, 9, 9, 9}));
   EXPECT_EQ(r.Kind().GetChangeCount(), 0u);
+}
+
+// The same over edges beside a saved edge of an element far beyond the
+// model's, and one of an element near them.
+TEST(SelKinds, ShiftRectangleOverEdgesKeepsStaleRecordsNearAndFar) {
+  for (const std::int32_t stale : {500, 1 << 30}) {
+    SCOPED_TRACE(stale);
+    SelRig r;
+    LogWrap& w = r.Add(Lines(5));
+    for (const EdgTopo& e : {EdgTopo{stale, 0, 0}, EdgTopo{1, 0, 0}})
+      w.cache.edgeSelection.array.Add(e);
+    r.Mode(2);
+    const auto step = [&](std::int32_t type, const Vec3<double>& p) { r.ShiftRect(type, p); };
+    const auto edges = [&] { return EdgesOf(r.Kind()); };
+    step(0, {-1, -1, 0});
+    step(2, {17, 1, 0});
+    EXPECT_EQ(edges(), (Ints{stale, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 3, 0, 0}));
+    EXPECT_EQ(r.Kind().GetChangeCount(), 3u);
+    step(2, {5, 1, 0});
+    EXPECT_EQ(edges(), (Ints{stale, 0, 0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.Kind().GetChangeCount(), 1u);
+  }
+}
+
+// A Shift rectangle over points or elements adds, at every step, the items
+// inside that the saved selection lacks, in pick order and once each (a
+// curve's control points name the model points again), after the saved
+// entries; an entry naming nothing stays where it was, near the model's
+// indices or far beyond them.
+TEST(SelKinds, ShiftRectangleOverPointsAndElementsAddsOnlyNewItems) {
+  struct Row {
+    std::int32_t mode;
+    std::int32_t held, stale;
+    Ints first, second, back;
+    std::uint32_t counts[3];
+  } rows[] = {
+      {3, 2, 500, {0, 1}, {0, 1, 3, 4}, {0}, {2, 4, 1}},
+      {3, 2, 1 << 30, {0, 1}, {0, 1, 3, 4}, {0}, {2, 4, 1}},
+      {1, 1, 500, {0}, {0, 2, 3}, {}, {1, 3, 0}},
+      {1, 1, 1 << 30, {0}, {0, 2, 3}, {}, {1, 3, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "mode " << row.mode << ", stale " << row.stale);
+    SelRig r;
+    LogWrap& w = r.Add(Lines(5));
+    DynamicArray<std::int32_t>& stored =
+        row.mode == 3 ? w.cache.pointSelection.array : w.cache.elementSelection.array;
+    for (std::int32_t i : {row.held, row.stale, -1}) stored.Add(i);
+    r.Mode(row.mode);
+    const auto step = [&](std::int32_t type, const Vec3<double>& p) { r.ShiftRect(type, p); };
+    const auto items = [&] {
+      return row.mode == 3 ? ItemsOf<PntZone>(r.Kind(), 0) : ItemsOf<ElemZone>(r.Kind(), 0);
+    };
+    const auto with = [&](const Ints& added) {
+      Ints all{row.held, row.stale, -1};
+      all.insert(all.end(), added.begin(), added.end());
+      return all;
+    };
+    step(0, {-1, -1, 0});
+    const struct {
+      double x;
+      const Ints& added;
+    } steps[] = {{9, row.first}, {17, row.second}, {1, row.back}};
+    for (std::int32_t i = 0; i < 3; ++i) {
+      step(2, {steps[i].x, 1, 0});
+      ASSERT_EQ(r.ZoneCount(0), 1) << i;
+      EXPECT_EQ(items(), with(steps[i].added)) << i;
+      EXPECT_EQ(r.Kind().GetChangeCount(), row.counts[i]) << i;
+    }
+  }
 }
 
 // The write-back: each listed wrap's single zone, an empty selection for a

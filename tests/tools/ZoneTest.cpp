@@ -15,6 +15,7 @@
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/TriangleFixture.h"
+#include "support/MemBudget.h"
 #include "support/RegistryRows.h"
 #include "support/SceneFakes.h"
 #include "support/SceneFixtures.h"
@@ -600,6 +601,17 @@ TEST(Zone, EdgeIdsNumberRecordsInFirstSeenOrder) {
   const EdgTopo r = ids.Record(100);
   EXPECT_EQ((std::vector<std::int32_t>{r.elemI, r.loopI, r.edgI}),
             (std::vector<std::int32_t>{33, 1, 7}));
+
+  // Told how many are coming, the first record takes room for them all:
+  // the rest are numbered, in the same order, with no storage left.
+  EdgeIds told;
+  told.Expect(n);
+  ASSERT_EQ(told.Of(EdgTopo{0, 0, 7}), 0);
+  ScopedMemBudget none(0);
+  for (std::int32_t i = 1; i < n; ++i) ASSERT_EQ(told.Of(EdgTopo{i / 3, i % 3, 7}), i);
+  for (std::int32_t i = n - 1; i >= 0; --i) ASSERT_EQ(told.Of(EdgTopo{i / 3, i % 3, 7}), i);
+  EXPECT_EQ(none.Refused(), 0u);
+  EXPECT_EQ(told.Of(EdgTopo{0, 0, 8}), -1);  // one more than told: no room
 }
 
 }  // namespace
