@@ -282,10 +282,13 @@ bool C4dWrap::IsAlive() const {
   if (object == nullptr) return false;
   // An instance lives while the object it repeats does; its own recorded
   // type is what the object must still have.
-  if (hostType == kTypeInstance && object->GetReferencedObject() == nullptr) return false;
-  HostObject* again = Resolve();
-  if (again == nullptr || hostType == 0) return false;
-  if (again->GetType() != hostType) return false;
+  if (hostType == kTypeInstance) {
+    if (object->GetReferencedObject() == nullptr) return false;
+    // Asking for the repeated object may have changed the document.
+    object = Resolve();
+    if (object == nullptr) return false;
+  }
+  if (hostType == 0 || object->GetType() != hostType) return false;
   return !hostLink->IsCacheLink();
 }
 
