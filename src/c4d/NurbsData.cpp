@@ -123,8 +123,9 @@ bool NurbsData::PrepareRequest(HostObject* object, bool surfaces) {
   NObj* core = EditNObj();
   if (object == nullptr || core == nullptr) return false;
   if (C4dScene* scene = GetScene(object->GetDocument())) GetWrap(object, *scene);
-  // The core object's own output mode: curves at 0, surfaces otherwise.
-  if ((core->GetInt(NObj::kCurSur) != 0) != surfaces) return false;
+  // The core object's own output mode: surfaces at 1, curves otherwise (as
+  // OutputsSurfaces reads it, so both agree on any stored value).
+  if ((core->GetInt(NObj::kCurSur) == 1) != surfaces) return false;
   core->ClearChangedRec();
   return true;
 }

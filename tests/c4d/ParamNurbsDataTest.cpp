@@ -147,6 +147,12 @@ TEST_F(ParamObjects, TheOutputGeometryFollowsCurSur) {
     EXPECT_FALSE(curves.polygons);
     // The curves of the model, where it has any, as a spline.
     EXPECT_EQ(curves.contour, HasCurve(object));
+    // A stored value other than 0 or 1 is not "surfaces": both requests
+    // agree on it and give the curves.
+    Core(object).SetInt(NObj::kCurSur, 2);
+    Output other = Request(object);
+    EXPECT_FALSE(other.polygons);
+    EXPECT_EQ(other.contour, HasCurve(object));
   }
 }
 
