@@ -71,6 +71,9 @@ cinema::HostObject* HostLinkImpl::Resolve(cinema::Document* document, std::int32
 
 bool HostLinkImpl::IsCacheLink() const {
   HostContext* context = CurrentContext();
+  // While no tree changed, the object last found is still the live one
+  // with this id.
+  if (hit_ && hitContext_ == context && hitEpoch_ == g_treeEpoch) return hit_->InCache();
   ObjectNode* object = context && stableId_ ? context->Live(stableId_) : nullptr;
   return object && object->InCache();
 }

@@ -330,6 +330,7 @@ TEST_F(Documents, LinksAskedBeforeAMoveAFreeOrACloseAnswerAfterIt) {
   EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), nullptr);  // a foreign document
   EXPECT_EQ(link->Resolve(doc, cinema::kTypeSpline), nullptr);
   EXPECT_EQ(link->Resolve(doc, cinema::kTypeAny), o);
+  EXPECT_FALSE(link->IsCacheLink());
   // Moved to the other document.
   o->Remove();
   ASSERT_TRUE(other->InsertObject(o, nullptr, nullptr, false));
@@ -338,11 +339,13 @@ TEST_F(Documents, LinksAskedBeforeAMoveAFreeOrACloseAnswerAfterIt) {
   // Freed; a new object takes its place, perhaps its memory.
   o->Remove();
   cinema::FreeObject(o);
+  EXPECT_FALSE(link->IsCacheLink());  // asks nothing of the freed object
   cinema::HostObject* q = cinema::AllocObject(cinema::kTypePolygon);
   ASSERT_TRUE(other->InsertObject(q, nullptr, nullptr, false));
   EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), nullptr);
   link->Set(q);
   EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), q);
+  EXPECT_FALSE(link->IsCacheLink());
   // The document closed, a new one opened, perhaps in its memory.
   docLink->Set(other);
   EXPECT_EQ(docLink->Get(), other);
@@ -352,6 +355,7 @@ TEST_F(Documents, LinksAskedBeforeAMoveAFreeOrACloseAnswerAfterIt) {
   EXPECT_EQ(docLink->Get(), nullptr);
   EXPECT_EQ(link->Resolve(third, cinema::kTypeAny), nullptr);
   EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), nullptr);
+  EXPECT_FALSE(link->IsCacheLink());
   cinema::FreeHostLink(link);
   cinema::FreeDocumentLink(docLink);
 }
