@@ -555,8 +555,9 @@ void C4dWrap::RemoveFromSelection() {
 
 bool C4dWrap::RelativeWrap(HostObject* relative, WrapLink& out) const {
   if (relative == nullptr || relative->GetDocument() == nullptr) return false;
-  out = GetScene(relative->GetDocument())->GetWrap(relative);
-  return out.Get() != nullptr && out.Get()->IsAlive();
+  bool live = false;
+  out = GetScene(relative->GetDocument())->GetWrap(relative, &live);
+  return out.Get() != nullptr && (live || out.Get()->IsAlive());
 }
 
 bool C4dWrap::GetParentWrap(WrapLink& out) const {
@@ -592,7 +593,10 @@ NObj* C4dWrap::GetNObjForEdit() {
 }
 
 NObj* C4dWrap::GetNObjOfClass(std::uint64_t classId) {
-  return IsNObjOfClass(classId) ? GetNObjForEdit() : nullptr;
+  // The class test's core object is the one answered: looked up once.
+  if (!IsAlive() || (kind != kParametric && kind != kPlainNurbs)) return nullptr;
+  NObj* obj = GetNObjForEdit();
+  return obj != nullptr && obj->ClassId() == classId ? obj : nullptr;
 }
 
 NObj* C4dWrap::GetNObjOfClassForEdit(std::uint64_t classId) {

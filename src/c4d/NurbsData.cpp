@@ -130,10 +130,12 @@ bool NurbsData::PrepareRequest(HostObject* object, bool surfaces) {
   return true;
 }
 
-BWrapLink NurbsData::GetWrap(HostObject* object, C4dScene& scene) {
+BWrapLink NurbsData::GetWrap(HostObject* object, C4dScene& scene, bool* live) {
+  if (live != nullptr) *live = false;
   NObj* core = EditNObj();
   if (core == nullptr) return BWrapLink();
   Wrap<double>* wrap = core->GetLiveWrap();
+  if (live != nullptr) *live = wrap != nullptr;
   if (wrap == nullptr) {
     // The new wrap binds itself to the core object.
     auto* made = new C4dWrap(&scene, object);
