@@ -71,8 +71,9 @@ const Param* ParamOf(std::int32_t id, Param& level) {
     return &level;
   }
   // Asked for every parameter the host reads, the common ones included.
-  const Param* p = std::lower_bound(std::begin(kParams), std::end(kParams), id,
-                                    [](const Param& row, std::int32_t key) { return row.id < key; });
+  const Param* p =
+      std::lower_bound(std::begin(kParams), std::end(kParams), id,
+                       [](const Param& row, std::int32_t key) { return row.id < key; });
   return p != std::end(kParams) && p->id == id ? p : nullptr;
 }
 
