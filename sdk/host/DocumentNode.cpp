@@ -72,6 +72,7 @@ std::vector<HookNode*> DocumentNode::HooksByPriority() const {
 }
 
 DocumentNode::~DocumentNode() {
+  MarkTreesChanged();
   undo.Clear();
   while (first) {
     ObjectNode* object = first;
@@ -88,6 +89,8 @@ DocumentNode::~DocumentNode() {
     }
     delete hook;
   }
+  // Again: a hook's free may have asked a link for this document.
+  MarkTreesChanged();
 }
 
 cinema::HostObject* DocumentNode::GetActiveObject() const {
@@ -232,6 +235,7 @@ bool DocumentNode::InsertObject(cinema::HostObject* object, cinema::HostObject* 
 }
 
 void DocumentNode::Link(ObjectNode* object, ObjectNode* p, ObjectNode* pred) {
+  MarkTreesChanged();
   object->parent = p;
   object->prev = pred;
   ObjectNode*& head = p ? p->child : first;
@@ -257,6 +261,7 @@ void DocumentNode::Link(ObjectNode* object, ObjectNode* p, ObjectNode* pred) {
 }
 
 void DocumentNode::Unlink(ObjectNode* object) {
+  MarkTreesChanged();
   ObjectNode*& head = object->parent ? object->parent->child : first;
   if (head == object) head = object->next;
   if (object->prev) object->prev->next = object->next;

@@ -5,30 +5,61 @@
 
 namespace headless {
 
+namespace {
+
+// Starts at 1: a link that never found anything holds epoch 0.
+std::uint64_t g_treeEpoch = 1;
+
+}  // namespace
+
+void MarkTreesChanged() {
+  ++g_treeEpoch;
+}
+
 void DocumentLinkImpl::Set(cinema::Document* document) {
   HostContext* context = CurrentContext();
   DocumentNode* node = context ? context->AsOpen(document) : nullptr;
   serial_ = node ? node->serial : 0;
+  hit_ = nullptr;
 }
 
 cinema::Document* DocumentLinkImpl::Get() const {
   HostContext* context = CurrentContext();
   if (!context || serial_ == 0) return nullptr;
+  if (hit_ && hitContext_ == context && hitEpoch_ == g_treeEpoch) return hit_;
   for (const auto& document : context->documents) {
-    if (document->serial == serial_) return document.get();
+    if (document->serial == serial_) {
+      hit_ = document.get();
+      hitContext_ = context;
+      hitEpoch_ = g_treeEpoch;
+      return hit_;
+    }
   }
   return nullptr;
 }
 
 void HostLinkImpl::Set(cinema::HostObject* object) {
   stableId_ = object ? object->GetStableId() : 0;
+  hit_ = nullptr;
 }
 
 cinema::HostObject* HostLinkImpl::Resolve(cinema::Document* document, std::int32_t type) const {
   HostContext* context = CurrentContext();
+  if (hit_ && hitContext_ == context && hitDocument_ == document && hitType_ == type &&
+      hitEpoch_ == g_treeEpoch) {
+    return hit_;
+  }
   DocumentNode* node = context ? context->AsOpen(document) : nullptr;
   if (!node || stableId_ == 0) return nullptr;
   ObjectNode* object = node->Find(stableId_);
+  if (object && (type == cinema::kTypeAny || object->IsInstanceOf(type))) {
+    hit_ = object;
+    hitDocument_ = document;
+    hitContext_ = context;
+    hitType_ = type;
+    hitEpoch_ = g_treeEpoch;
+    return object;
+  }
   if (!object) {
     // Objects in generators' caches live outside the tree.
     ObjectNode* cached = context->Live(stableId_);
@@ -40,6 +71,9 @@ cinema::HostObject* HostLinkImpl::Resolve(cinema::Document* document, std::int32
 
 bool HostLinkImpl::IsCacheLink() const {
   HostContext* context = CurrentContext();
+  // While no tree changed, the object last found is still the live one
+  // with this id.
+  if (hit_ && hitContext_ == context && hitEpoch_ == g_treeEpoch) return hit_->InCache();
   ObjectNode* object = context && stableId_ ? context->Live(stableId_) : nullptr;
   return object && object->InCache();
 }

@@ -10,6 +10,15 @@
 
 namespace headless {
 
+class DocumentNode;
+class HostContext;
+class ObjectNode;
+
+// Called whenever a document's tree takes or loses an object and whenever a
+// document goes: the links keep their last answer only while nothing of the
+// kind happened since.
+void MarkTreesChanged();
+
 class DocumentLinkImpl final : public cinema::DocumentLink {
  public:
   void Set(cinema::Document* document) override;
@@ -17,6 +26,10 @@ class DocumentLinkImpl final : public cinema::DocumentLink {
 
  private:
   std::uint64_t serial_ = 0;
+  // The last answer, with the host and the tree epoch it was found under.
+  mutable DocumentNode* hit_ = nullptr;
+  mutable const HostContext* hitContext_ = nullptr;
+  mutable std::uint64_t hitEpoch_ = 0;
 };
 
 class HostLinkImpl final : public cinema::HostLink {
@@ -27,6 +40,13 @@ class HostLinkImpl final : public cinema::HostLink {
 
  private:
   std::uint64_t stableId_ = 0;
+  // The last object found in a document's tree, with what it was asked and
+  // found under; objects in generators' caches are looked up every time.
+  mutable ObjectNode* hit_ = nullptr;
+  mutable const cinema::Document* hitDocument_ = nullptr;
+  mutable const HostContext* hitContext_ = nullptr;
+  mutable std::int32_t hitType_ = 0;
+  mutable std::uint64_t hitEpoch_ = 0;
 };
 
 class ObjectArrayImpl final : public cinema::HostObjectArray {

@@ -1,5 +1,6 @@
 #include "ObjectNode.h"
 
+#include <array>
 #include <vector>
 
 #include "DocumentNode.h"
@@ -137,7 +138,9 @@ bool ObjectNode::SetParameter(const cinema::ElemId& id, const cinema::ParamValue
 }
 
 bool ObjectNode::SendMessage(std::int32_t messageType, void* messageData) {
-  if (messageType == cinema::kMsgUpdate) {
+  // The fault check only feeds the call log: without the log it would be
+  // paid for nothing at every update.
+  if (messageType == cinema::kMsgUpdate && context.logOn) {
     Log("message " + std::to_string(messageType));
     // Where a plug-in says it wrote its geometry: name what is unsound.
     const std::string fault = GeometryFault();
@@ -173,10 +176,21 @@ maxon::HMatrix ObjectNode::ParentFrame() const {
 maxon::HMatrix ObjectNode::GetMg() const {
   // Down from the top without recursion, composed in the same order as
   // parent frame then own matrix level by level: trees may be deep.
-  std::vector<const ObjectNode*> chain;
-  for (const ObjectNode* o = this; o; o = o->parent ? o->parent : o->cacheOwner) chain.push_back(o);
-  maxon::HMatrix world = chain.back()->ml;
-  for (std::size_t i = chain.size() - 1; i-- > 0;) world = Compose(world, chain[i]->ml);
+  // The first levels on the stack: most trees are shallow and the frame is
+  // asked for often.
+  std::array<const ObjectNode*, 16> near;
+  std::vector<const ObjectNode*> far;
+  std::size_t n = 0;
+  for (const ObjectNode* o = this; o; o = o->parent ? o->parent : o->cacheOwner, ++n) {
+    if (n < near.size()) {
+      near[n] = o;
+    } else {
+      far.push_back(o);
+    }
+  }
+  const auto at = [&](std::size_t i) { return i < near.size() ? near[i] : far[i - near.size()]; };
+  maxon::HMatrix world = at(n - 1)->ml;
+  for (std::size_t i = n - 1; i-- > 0;) world = Compose(world, at(i)->ml);
   return world;
 }
 

@@ -7,12 +7,10 @@ bool IsCurveKind(std::int32_t k) {
          k == Wrap<double>::kPlainNurbs;
 }
 
-bool UpdateOutlineParent(TreeNObj& object) {
-  Wrap<double>* w = object.GetLiveWrap();
-  if (w == nullptr) return false;
-  WrapLink parent;
-  w->GetParentWrap(parent);
-  return object.UpdateFromParent(parent);
+bool UpdateOutlineParent(TreeNObj& object, NObj::RefreshWraps& wraps) {
+  if (wraps.Own() == nullptr) return false;
+  wraps.Parent();
+  return object.UpdateFromParent(wraps.ParentLink());
 }
 
 bool TakeOutlineParent(NurbsCache& copy, const WrapLink& parent, bool usable, bool force,

@@ -20,10 +20,11 @@ T* OwnBlock(Tag* member) {
 // that hand over curves as they are.
 bool IsCurveKind(std::int32_t kind);
 
-// The parent of the object's live wrap handed to its UpdateFromParent; an
-// object without a parent gets an empty link (and so counts as under an
-// unusable one). False, nothing asked, without a live wrap.
-bool UpdateOutlineParent(TreeNObj& object);
+// The parent of the object's live wrap (from the refresh's wraps) handed to
+// its UpdateFromParent; an object without a parent gets an empty link (and
+// so counts as under an unusable one). False, nothing asked, without a live
+// wrap.
+bool UpdateOutlineParent(TreeNObj& object, NObj::RefreshWraps& wraps);
 
 // The parent-cache update: an unusable parent (usable false, or none)
 // empties a copy that still holds a model, so that the output goes with it,

@@ -39,9 +39,14 @@ void AddPlanObjectPage(const NObj& object, Controls& c, bool outputGeometry, boo
 bool TakesFloorPlan(Wrap<double>& p) {
   if (!p.IsAlive()) return false;
   const std::int32_t k = p.kind;
-  return p.IsNObjOfClass(ClassIdOf("WallsNObj")) || p.IsNObjOfClass(ClassIdOf("FloorNObj")) ||
-         k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
-         k == Wrap<double>::kPlainNurbs;
+  if (k == Wrap<double>::kLineCache || k == Wrap<double>::kHostSpline ||
+      k == Wrap<double>::kPlainNurbs)
+    return true;
+  // Live already: the parametric object's class is read once.
+  constexpr std::uint64_t kWalls = ClassIdOf("WallsNObj");
+  constexpr std::uint64_t kFloor = ClassIdOf("FloorNObj");
+  const NObj* obj = k == Wrap<double>::kParametric ? p.GetNObj() : nullptr;
+  return obj != nullptr && (obj->ClassId() == kWalls || obj->ClassId() == kFloor);
 }
 
 double ModelLevel(const NurbsCache& cache) {

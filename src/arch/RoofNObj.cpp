@@ -178,8 +178,8 @@ WrapLink RoofNObj::NewChildWrap() {
   return NamedChildOrNew(kChildName, kChildFlat);
 }
 
-bool RoofNObj::UpdateParent() {
-  return UpdateOutlineParent(*this);
+bool RoofNObj::UpdateParent(RefreshWraps& wraps) {
+  return UpdateOutlineParent(*this, wraps);
 }
 
 bool RoofNObj::UpdateFromParent(const WrapLink& parent) {

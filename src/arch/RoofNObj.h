@@ -58,7 +58,7 @@ class RoofNObj : public TreeNObj {
   // none without a footprint.
   Nurbs* BuildNurbs() override;
   // A missing parent counts as an unusable one.
-  bool UpdateParent() override;
+  bool UpdateParent(RefreshWraps& wraps) override;
   // A walls or floor parent, a host line (4) or spline (5) or a plain NURBS
   // object (7) whose stamp differs from the parent cache's is copied. Any
   // other parent empties a parent cache that still holds a footprint (and

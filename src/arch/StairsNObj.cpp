@@ -1,6 +1,7 @@
 #include "arch/StairsNObj.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "arch/OutlineObjects.h"
@@ -58,6 +59,9 @@ constexpr Param kParams[] = {
     {S::kIdOpenStrThick, O::kOpenStrThick, 0},
     {S::kIdOpenStrSideOffset, O::kOpenStrSideOffset, 0},
 };
+static_assert(std::is_sorted(std::begin(kParams), std::end(kParams),
+                             [](const Param& a, const Param& b) { return a.id < b.id; }),
+              "the block parameters are looked up by id in order");
 
 // The block parameter of id; the levels by their offset. Null for the ids
 // of the common members.
@@ -66,9 +70,11 @@ const Param* ParamOf(std::int32_t id, Param& level) {
     level = Param{id, O::kStepLevel0 + (id - S::kIdStepLevel0), 0};
     return &level;
   }
-  for (const Param& p : kParams)
-    if (p.id == id) return &p;
-  return nullptr;
+  // Asked for every parameter the host reads, the common ones included.
+  const Param* p =
+      std::lower_bound(std::begin(kParams), std::end(kParams), id,
+                       [](const Param& row, std::int32_t key) { return row.id < key; });
+  return p != std::end(kParams) && p->id == id ? p : nullptr;
 }
 
 const StairsCacheParam* StairsParam(const NurbsCache& cache) {
@@ -231,8 +237,8 @@ std::int32_t StairsNObj::ParamKindMask() const {
   return kStairsKindBit;
 }
 
-bool StairsNObj::UpdateParent() {
-  return UpdateOutlineParent(*this);
+bool StairsNObj::UpdateParent(RefreshWraps& wraps) {
+  return UpdateOutlineParent(*this, wraps);
 }
 
 bool StairsNObj::UpdateFromParent(const WrapLink& parent) {

@@ -67,7 +67,7 @@ class StairsNObj : public TreeNObj {
   // and the options; none without an outline.
   Nurbs* BuildNurbs() override;
   // A missing parent counts as an unusable one.
-  bool UpdateParent() override;
+  bool UpdateParent(RefreshWraps& wraps) override;
   // A host line (4) or spline (5) or a plain NURBS object (7) is copied when
   // its stamp differs from the parent cache's or the options changed; a
   // plain parent also hands over its detail. Any other parent empties a

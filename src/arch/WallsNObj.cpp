@@ -326,8 +326,7 @@ bool WallsNObj::UpdateFromParent(const WrapLink& parent) {
   return true;
 }
 
-bool WallsNObj::TakeWindowsChild(Container<NurbsCache>& fresh, Wrap<double>& child) {
-  NObj* win = child.GetNObjOfClass(kWindowsNObjId);
+bool WallsNObj::TakeWindowsChild(Container<NurbsCache>& fresh, const NObj* win) {
   if (win == nullptr || win->cache.model.Get() == nullptr) return false;
   const NurbsCache& theirs = win->cache;
   for (std::int32_t i = 0; i < windows.GetCount(); ++i) {
@@ -351,8 +350,8 @@ bool WallsNObj::UpdateFromChildren(const Container<WrapLink>& children) {
   for (const WrapLink* link : children) {
     Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
     if (child == nullptr || !IsNurbsWrap(*child)) continue;
-    if (child->GetNObjOfClass(kWindowsNObjId) != nullptr) {
-      changed = TakeWindowsChild(fresh, *child) || changed;
+    if (const NObj* win = child->GetNObjOfClass(kWindowsNObjId)) {
+      changed = TakeWindowsChild(fresh, win) || changed;
       continue;
     }
     if (child->kind != Wrap<double>::kPlainNurbs) continue;
@@ -362,7 +361,8 @@ bool WallsNObj::UpdateFromChildren(const Container<WrapLink>& children) {
     child->GetChildWraps(below);
     for (const WrapLink* l : below) {
       Wrap<double>* c = l != nullptr ? l->Get() : nullptr;
-      if (c != nullptr && IsNurbsWrap(*c)) changed = TakeWindowsChild(fresh, *c) || changed;
+      if (c != nullptr && IsNurbsWrap(*c))
+        changed = TakeWindowsChild(fresh, c->GetNObjOfClass(kWindowsNObjId)) || changed;
     }
   }
   const bool countChanged = fresh.GetCount() != windows.GetCount();

@@ -78,10 +78,10 @@ class WallsNObj : public TreeNObj {
 
   // The 2D outline of the parent cache's plan, rebuilt; null without a plan.
   Walls2dNurbs* BuildSourceOutline();
-  // Moves the present cache of child's windows object into fresh when its
-  // stamp is unchanged (false), else appends a new copy of its cache (true);
-  // false for a child without a windows object or one without a model.
-  bool TakeWindowsChild(Container<NurbsCache>& fresh, Wrap<double>& child);
+  // Moves the present cache of a child's windows object win into fresh when
+  // its stamp is unchanged (false), else appends a new copy of its cache
+  // (true); false without a windows object (null) or for one without a model.
+  bool TakeWindowsChild(Container<NurbsCache>& fresh, const NObj* win);
 
   // Whether the walls follow the options' widths: the parent cache holds
   // no wall tags, or its first wall parameter lists no edge.

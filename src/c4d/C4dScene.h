@@ -100,8 +100,9 @@ class C4dScene : public BScene {
 
   // The wrap members (their bodies live with the host wraps).
   // The wrap of a host object, made on first request; empty for no object
-  // and for one that cannot be wrapped.
-  BWrapLink GetWrap(HostObject* object);
+  // and for one that cannot be wrapped. With live: set true when the wrap
+  // answered was found live on the way (false says nothing).
+  BWrapLink GetWrap(HostObject* object, bool* live = nullptr);
   // Clears the flags and the list, then wraps every object of the
   // document; nothing without a document.
   void Refresh() override;

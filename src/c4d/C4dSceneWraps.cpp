@@ -20,12 +20,13 @@ std::uint64_t HostKey(const BWrap& w) {
 
 }  // namespace
 
-BWrapLink C4dScene::GetWrap(HostObject* object) {
+BWrapLink C4dScene::GetWrap(HostObject* object, bool* live) {
+  if (live != nullptr) *live = false;
   if (object == nullptr) return BWrapLink();
   const std::int32_t type = object->GetType();
   if (IsOwnObjectType(type)) {
     NurbsData* data = NurbsData::Of(object);
-    return data != nullptr ? data->GetWrap(object, *this) : BWrapLink();
+    return data != nullptr ? data->GetWrap(object, *this, live) : BWrapLink();
   }
   if (!object->IsInstanceOf(kTypeBaseObject) && !object->IsInstanceOf(kTypeSpline) &&
       !object->IsInstanceOf(kTypeInstance))

@@ -282,10 +282,13 @@ bool C4dWrap::IsAlive() const {
   if (object == nullptr) return false;
   // An instance lives while the object it repeats does; its own recorded
   // type is what the object must still have.
-  if (hostType == kTypeInstance && object->GetReferencedObject() == nullptr) return false;
-  HostObject* again = Resolve();
-  if (again == nullptr || hostType == 0) return false;
-  if (again->GetType() != hostType) return false;
+  if (hostType == kTypeInstance) {
+    if (object->GetReferencedObject() == nullptr) return false;
+    // Asking for the repeated object may have changed the document.
+    object = Resolve();
+    if (object == nullptr) return false;
+  }
+  if (hostType == 0 || object->GetType() != hostType) return false;
   return !hostLink->IsCacheLink();
 }
 
@@ -552,8 +555,9 @@ void C4dWrap::RemoveFromSelection() {
 
 bool C4dWrap::RelativeWrap(HostObject* relative, WrapLink& out) const {
   if (relative == nullptr || relative->GetDocument() == nullptr) return false;
-  out = GetScene(relative->GetDocument())->GetWrap(relative);
-  return out.Get() != nullptr && out.Get()->IsAlive();
+  bool live = false;
+  out = GetScene(relative->GetDocument())->GetWrap(relative, &live);
+  return out.Get() != nullptr && (live || out.Get()->IsAlive());
 }
 
 bool C4dWrap::GetParentWrap(WrapLink& out) const {
@@ -589,7 +593,10 @@ NObj* C4dWrap::GetNObjForEdit() {
 }
 
 NObj* C4dWrap::GetNObjOfClass(std::uint64_t classId) {
-  return IsNObjOfClass(classId) ? GetNObjForEdit() : nullptr;
+  // The class test's core object is the one answered: looked up once.
+  if (!IsAlive() || (kind != kParametric && kind != kPlainNurbs)) return nullptr;
+  NObj* obj = GetNObjForEdit();
+  return obj != nullptr && obj->ClassId() == classId ? obj : nullptr;
 }
 
 NObj* C4dWrap::GetNObjOfClassForEdit(std::uint64_t classId) {

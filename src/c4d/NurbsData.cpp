@@ -1,5 +1,8 @@
 #include "c4d/NurbsData.h"
 
+#include <atomic>
+#include <typeinfo>
+
 #include "c4d/C4dScene.h"
 #include "c4d/C4dWrap.h"
 #include "c4d/NurbsToHost.h"
@@ -56,7 +59,8 @@ HostObject* NurbsData::GetVirtualObjects(HostObject* object, HierarchyHelp*) {
   const Nurbs* model = core != nullptr ? core->cache.model.Get() : nullptr;
   if (model == nullptr) return nullptr;
   const std::int32_t counter = core->cache.changeCounter;
-  if (OutputsSurfaces(object) && polygonStamp != counter) {
+  // The stamp first: an unchanged model needs no parameter read.
+  if (polygonStamp != counter && OutputsSurfaces(object)) {
     DynamicArray<std::int32_t> materials;
     PolygonHostObject* made = NurbsToPolygonObject(
         *model, IntParameter(object, *core, NObj::kIdNurbsDiv, NObj::kNurbsDiv), nullptr,
@@ -94,22 +98,44 @@ HostObject* NurbsData::GetContour(HostObject* object, Document*, double, HostThr
 }
 
 NurbsData* NurbsData::Of(HostObject* object) {
-  return object != nullptr ? dynamic_cast<NurbsData*>(object->GetNodeData()) : nullptr;
+  NodeData* data = object != nullptr ? object->GetNodeData() : nullptr;
+  if (data == nullptr) return nullptr;
+  // The classes found to be ours, each cast once: the classes are few and
+  // the question is asked many times per geometry request. A class not
+  // listed (another plug-in's, or a full list) takes the cast every time.
+  static std::atomic<const std::type_info*> ours[16];
+  const std::type_info* type = &typeid(*data);
+  for (const auto& known : ours) {
+    const std::type_info* k = known.load(std::memory_order_relaxed);
+    if (k == nullptr) break;
+    if (k == type) return static_cast<NurbsData*>(data);
+  }
+  auto* cast = dynamic_cast<NurbsData*>(data);
+  if (cast == nullptr) return nullptr;
+  for (auto& known : ours) {
+    const std::type_info* expected = nullptr;
+    if (known.compare_exchange_strong(expected, type) || expected == type) break;
+  }
+  return cast;
 }
 
 bool NurbsData::PrepareRequest(HostObject* object, bool surfaces) {
   NObj* core = EditNObj();
   if (object == nullptr || core == nullptr) return false;
   if (C4dScene* scene = GetScene(object->GetDocument())) GetWrap(object, *scene);
-  if (OutputsSurfaces(object) != surfaces) return false;
+  // The core object's own output mode: surfaces at 1, curves otherwise (as
+  // OutputsSurfaces reads it, so both agree on any stored value).
+  if ((core->GetInt(NObj::kCurSur) == 1) != surfaces) return false;
   core->ClearChangedRec();
   return true;
 }
 
-BWrapLink NurbsData::GetWrap(HostObject* object, C4dScene& scene) {
+BWrapLink NurbsData::GetWrap(HostObject* object, C4dScene& scene, bool* live) {
+  if (live != nullptr) *live = false;
   NObj* core = EditNObj();
   if (core == nullptr) return BWrapLink();
   Wrap<double>* wrap = core->GetLiveWrap();
+  if (live != nullptr) *live = wrap != nullptr;
   if (wrap == nullptr) {
     // The new wrap binds itself to the core object.
     auto* made = new C4dWrap(&scene, object);

@@ -90,8 +90,9 @@ class NurbsData : public ObjectData {
 
   // The wrap of object (this plug-in object's host object) in scene: made
   // and added to the scene's list when the core object has no live wrap;
-  // the core object is attached to the scene when it is not.
-  BWrapLink GetWrap(HostObject* object, C4dScene& scene);
+  // the core object is attached to the scene when it is not. live as for
+  // C4dScene::GetWrap.
+  BWrapLink GetWrap(HostObject* object, C4dScene& scene, bool* live = nullptr);
 
   // Our plug-in data of a host object; null for any other object.
   static NurbsData* Of(HostObject* object);

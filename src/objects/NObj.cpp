@@ -24,8 +24,10 @@ namespace {
 // matrices along the tree.
 bool SameFrame(const CSys<double>& a, const CSys<double>& b) {
   const auto near = [](const Vec3<double>& u, const Vec3<double>& v) {
+    // Equal values (the usual case) need no scale.
     const auto one = [](double x, double y) {
-      return std::fabs(x - y) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(x), std::fabs(y)));
+      return x == y ||
+             std::fabs(x - y) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(x), std::fabs(y)));
     };
     return one(u.x, v.x) && one(u.y, v.y) && one(u.z, v.z);
   };
@@ -200,17 +202,36 @@ void NObj::SetIntSilent(std::int32_t member, std::int32_t v) {
 // --- NObj: the choice interface ----------------------------------------------
 
 void NObj::ClearChangedRec() {
-  if (ClassId() == kClassId) FollowParent();
+  if (ClassId() == kClassId) {
+    RefreshWraps wraps(*this);
+    FollowParent(wraps);
+  }
   Choice::ClearChangedRec();
 }
 
-void NObj::FollowParent() {
+Wrap<double>* NObj::RefreshWraps::Own() {
+  if (!ownAsked) {
+    ownAsked = true;
+    own = object.GetLiveWrap();
+  }
+  return own;
+}
+
+bool NObj::RefreshWraps::Parent() {
+  if (!parentAsked) {
+    parentAsked = true;
+    Wrap<double>* w = Own();
+    parentFound = w != nullptr && w->GetParentWrap(parent);
+  }
+  return parentFound;
+}
+
+void NObj::FollowParent(RefreshWraps& wraps) {
   if (GetInt(kParentFix) != 1) return;
-  Wrap<double>* w = GetLiveWrap();
-  WrapLink parent;
-  if (w == nullptr || !w->GetParentWrap(parent)) return;
-  Wrap<double>* p = parent.Get();
-  if (p == nullptr || !p->IsAlive()) return;
+  // A found parent is live.
+  if (!wraps.Parent()) return;
+  Wrap<double>* w = wraps.Own();
+  Wrap<double>* p = wraps.ParentLink().Get();
   // Written only when it moved: a write marks the object and its children
   // changed, so a parent followed at every refresh would keep the host
   // evaluating.

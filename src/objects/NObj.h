@@ -194,13 +194,34 @@ class NObj : public Obj {
   static void BuildFrameOutlines(const FrameLinesD& lines, Nurbs& model, std::int32_t axis,
                                  double level);
 
+  // The live wrap and its parent wrap for one refresh, each asked once, when
+  // a step first needs it, and kept for the steps after it (none of which
+  // moves the object in the tree).
+  class RefreshWraps {
+   public:
+    explicit RefreshWraps(const Obj& object) : object(object) {}
+    Wrap<double>* Own();
+    // The link the wrap gives for its parent (set, maybe dead, even when
+    // false) and whether that parent is live; false without a live wrap.
+    bool Parent();
+    const WrapLink& ParentLink() const { return parent; }
+
+   private:
+    const Obj& object;
+    Wrap<double>* own = nullptr;
+    WrapLink parent;
+    bool ownAsked = false;
+    bool parentAsked = false;
+    bool parentFound = false;
+  };
+
   NurbsCache cache;
 
  protected:
   // With "ParentFix" 1: the parent's frame, set without undo, and its axis
   // mode written into "PortAxis" silently. Parametric objects run it from
   // their own change clearing.
-  void FollowParent();
+  void FollowParent(RefreshWraps& wraps);
 
  private:
   std::array<Tag*, kMemberCount> tags{};

@@ -23,9 +23,10 @@ TreeNObj::TreeNObj() {
 }
 
 void TreeNObj::ClearChangedRec() {
-  FollowParent();
+  RefreshWraps wraps(*this);
+  FollowParent(wraps);
   // All three are asked every time: each may take its input on the way.
-  const bool parentChanged = UpdateParent();
+  const bool parentChanged = UpdateParent(wraps);
   const bool childrenChanged = UpdateChildren();
   const bool optionsChanged = IsChanged();
   if (parentChanged || childrenChanged || optionsChanged) {
@@ -47,12 +48,10 @@ bool TreeNObj::SetParameter(Controls& controls, std::int32_t id) {
   return NObj::SetParameter(controls, id);
 }
 
-bool TreeNObj::UpdateParent() {
+bool TreeNObj::UpdateParent(RefreshWraps& wraps) {
   if (!UsesParent()) return false;
-  Wrap<double>* w = GetLiveWrap();
-  WrapLink parent;
-  if (w == nullptr || !w->GetParentWrap(parent) || parent.Get() == nullptr) return false;
-  return UpdateFromParent(parent);
+  if (!wraps.Parent() || wraps.ParentLink().Get() == nullptr) return false;
+  return UpdateFromParent(wraps.ParentLink());
 }
 
 bool TreeNObj::UpdateFromParent(const WrapLink&) {

@@ -36,9 +36,9 @@ class TreeNObj : public NObj {
   bool GetParameter(Controls& controls, std::int32_t id) override;
   bool SetParameter(Controls& controls, std::int32_t id) override;
 
-  // With UsesParent and a live wrap that has a parent: UpdateFromParent on
-  // it; else false.
-  virtual bool UpdateParent();
+  // With UsesParent and a live wrap that has a parent (both from the
+  // refresh's wraps): UpdateFromParent on it; else false.
+  virtual bool UpdateParent(RefreshWraps& wraps);
   // Whether the parent is an accepted source that changed (and was taken).
   virtual bool UpdateFromParent(const WrapLink& parent);
   // With UsesChildren and a live wrap: UpdateFromChildren on the direct

@@ -178,6 +178,8 @@ TEST_F(StairsObject, ChoicesWrapIntoTheirItemsCountsAreStoredAsGiven) {
   ASSERT_TRUE(s.GetParameter(c, NObj::kIdPhong));
   EXPECT_EQ(c.setLongs[NObj::kIdPhong], 0);
   EXPECT_EQ(s.GetInt(NObj::kPhong), 0);
+  // Next to the block's ids, first and last included, no block member.
+  for (std::int32_t id : {4002, 4004, 4026, 4104, 4141}) EXPECT_FALSE(s.GetParameter(c, id)) << id;
 }
 
 TEST_F(StairsObject, DescriptionOfTheDefaults) {

@@ -15,6 +15,8 @@
 #include "cinema/HostIds.h"
 #include "cinema/HostObject.h"
 #include "cinema/ObjectAllocation.h"
+#include "cinema/ObjectData.h"
+#include "cinema/Registration.h"
 #include "cinema/View.h"
 #include "element/CurveFixture.h"
 #include "element/QuadFixture.h"
@@ -145,6 +147,12 @@ TEST_F(ParamObjects, TheOutputGeometryFollowsCurSur) {
     EXPECT_FALSE(curves.polygons);
     // The curves of the model, where it has any, as a spline.
     EXPECT_EQ(curves.contour, HasCurve(object));
+    // A stored value other than 0 or 1 is not "surfaces": both requests
+    // agree on it and give the curves.
+    Core(object).SetInt(NObj::kCurSur, 2);
+    Output other = Request(object);
+    EXPECT_FALSE(other.polygons);
+    EXPECT_EQ(other.contour, HasCurve(object));
   }
 }
 
@@ -205,6 +213,33 @@ TEST_F(ParamObjects, AllocationTakesTheCacheSerialsInOrderOrNothing) {
     EXPECT_EQ(kind.alloc(), nullptr);
     EXPECT_EQ(nurbsCacheSerial.load(), refused);
   }
+}
+
+// Another plug-in's object: its data is no NurbsData.
+class OtherData final : public cinema::ObjectData {};
+cinema::NodeData* AllocOther() {
+  return cinema::HostNew<OtherData>();
+}
+constexpr std::int32_t kOtherType = 2000901;
+
+// Asked in turns over all classes, twice, and between them for objects
+// that are not ours: each object's own plug-in data or nothing.
+TEST_F(ParamObjects, EachObjectGivesItsOwnPlugInDataAndOthersNone) {
+  ASSERT_TRUE(cinema::RegisterObjectPlugin(kOtherType, "Other", 0, &AllocOther, "", nullptr, 0));
+  std::vector<HostObject*> objects;
+  for (const Kind& kind : kKinds) objects.push_back(New(kind));
+  objects.push_back(Outline());
+  HostObject* others[] = {Add(kOtherType, nullptr), Add(cinema::kTypeHostNull, nullptr)};
+  ASSERT_NE(others[0]->GetNodeData(), nullptr);
+  for (int round = 0; round < 2; ++round) {
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+      NurbsData* data = NurbsData::Of(*it);
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(data, dynamic_cast<NurbsData*>((*it)->GetNodeData()));
+      for (HostObject* other : others) EXPECT_EQ(NurbsData::Of(other), nullptr);
+    }
+  }
+  EXPECT_EQ(NurbsData::Of(nullptr), nullptr);
 }
 
 // Objects that follow their parent's frame write it only when it moved,

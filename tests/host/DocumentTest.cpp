@@ -394,4 +394,47 @@ TEST_F(Documents, LinksLetGoOfRemovedFreedAndClosedThings) {
   cinema::FreeDocumentLink(docLink);
 }
 
+// Each step asks the links first, so that an answer kept from before the
+// change would show.
+TEST_F(Documents, LinksAskedBeforeAMoveAFreeOrACloseAnswerAfterIt) {
+  cinema::HostObject* o = Add(cinema::kTypePolygon, "p", nullptr);
+  cinema::HostLink* link = cinema::AllocHostLink();
+  cinema::DocumentLink* docLink = cinema::AllocDocumentLink();
+  link->Set(o);
+  cinema::Document* other = f.host.NewDocument("other");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(link->Resolve(doc, cinema::kTypeAny), o);
+  EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), nullptr);  // a foreign document
+  EXPECT_EQ(link->Resolve(doc, cinema::kTypeSpline), nullptr);
+  EXPECT_EQ(link->Resolve(doc, cinema::kTypeAny), o);
+  EXPECT_FALSE(link->IsCacheLink());
+  // Moved to the other document.
+  o->Remove();
+  ASSERT_TRUE(other->InsertObject(o, nullptr, nullptr, false));
+  EXPECT_EQ(link->Resolve(doc, cinema::kTypeAny), nullptr);
+  EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), o);
+  // Freed; a new object takes its place, perhaps its memory.
+  o->Remove();
+  cinema::FreeObject(o);
+  EXPECT_FALSE(link->IsCacheLink());  // asks nothing of the freed object
+  cinema::HostObject* q = cinema::AllocObject(cinema::kTypePolygon);
+  ASSERT_TRUE(other->InsertObject(q, nullptr, nullptr, false));
+  EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), nullptr);
+  link->Set(q);
+  EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), q);
+  EXPECT_FALSE(link->IsCacheLink());
+  // The document closed, a new one opened, perhaps in its memory.
+  docLink->Set(other);
+  EXPECT_EQ(docLink->Get(), other);
+  ASSERT_TRUE(f.host.CloseDocument(other));
+  cinema::Document* third = f.host.NewDocument("third");
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(docLink->Get(), nullptr);
+  EXPECT_EQ(link->Resolve(third, cinema::kTypeAny), nullptr);
+  EXPECT_EQ(link->Resolve(other, cinema::kTypeAny), nullptr);
+  EXPECT_FALSE(link->IsCacheLink());
+  cinema::FreeHostLink(link);
+  cinema::FreeDocumentLink(docLink);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "InProcessPlugin.h"
 #include "ScenarioRunner.h"
@@ -118,6 +119,26 @@ TEST_F(Tree, AChildsWorldFrameComesBackFromItsParentsFrame) {
     parent->Remove();
     cinema::FreeObject(parent);
   }
+}
+
+TEST_F(Tree, EveryLevelOfATwentyLevelChainKeepsTheFrameSetOnIt) {
+  // Level k: k quarter turns about z at (k, k * k, -k); exact in doubles,
+  // so a level composed out of order or skipped shows.
+  const maxon::HVec3 turns[4][2] = {{{1, 0, 0}, {0, 1, 0}},
+                                    {{0, 1, 0}, {-1, 0, 0}},
+                                    {{-1, 0, 0}, {0, -1, 0}},
+                                    {{0, -1, 0}, {1, 0, 0}}};
+  const auto wanted = [&](int k) {
+    const double d = k;
+    return Frame({d, d * d, -d}, turns[k % 4][0], turns[k % 4][1], {0, 0, 1});
+  };
+  std::vector<cinema::HostObject*> chain;
+  for (int k = 0; k < 20; ++k) {
+    chain.push_back(Add(chain.empty() ? nullptr : chain.back(), "n"));
+    chain.back()->SetMg(wanted(k));
+  }
+  for (int k = 0; k < 20; ++k)
+    EXPECT_TRUE(chain[static_cast<std::size_t>(k)]->GetMg() == wanted(k)) << k;
 }
 
 TEST_F(Tree, AMoveReachesCountFourOfTheSubtreeOnly) {
