@@ -32,6 +32,22 @@ Pol2dCache::Pol2dCache(const ObjectArray<PntPos<double>>& refArray,
   }
 }
 
+Pol2dCache::Pol2dCache(const Pol2dCache& from, const ObjectArray<PntPos<double>>& refArray,
+                       const DynamicArray<Interval>& loopList)
+    : Frame2dCache(from.frame), refs(&refArray), loops(&loopList) {
+  box = from.box;
+  if (!coords.SetCount(from.coords.GetCount())) return;
+  for (std::int32_t i = 0; i < coords.GetCount(); ++i) coords[i] = from.coords[i];
+  for (const PolygonBands* b : from.bands) {
+    PolygonBands* copy = nullptr;
+    if (b != nullptr) {
+      copy = new PolygonBands(*b);
+      copy->ring = coords.GetItems() + (b->ring - from.coords.GetItems());
+    }
+    bands.Add(copy, from.bands.GetCount());
+  }
+}
+
 Interval Pol2dCache::Run(std::int32_t loopI) const {
   if (loopI < 0 || loopI >= loops->GetCount()) return Interval{0, 0};
   const Interval run = (*loops)[loopI];

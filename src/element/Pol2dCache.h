@@ -24,6 +24,12 @@ class Pol2dCache final : public Frame2dCache {
  public:
   Pol2dCache(const ObjectArray<PntPos<double>>& refs, const DynamicArray<Interval>& loops,
              const CSys<double>& frame);
+  // A copy of from for an island whose references and loops hold from's
+  // positions in the same order (their ids may differ): the frame, box,
+  // coordinates and bands, the bands on the copy's coordinates. Without
+  // room for the coordinates it holds none, and no bands.
+  Pol2dCache(const Pol2dCache& from, const ObjectArray<PntPos<double>>& refs,
+             const DynamicArray<Interval>& loops);
   ~Pol2dCache() = default;
 
   // 0 inside, 1 outside, 2 on the boundary (its loop and edge into loop and

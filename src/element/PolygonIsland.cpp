@@ -709,6 +709,24 @@ const Pol2dCache& PolygonIsland::Cache() const {
   return *cache.Get();
 }
 
+bool PolygonIsland::CopyCacheOf(const PolygonIsland& from) const {
+  if (&from == this || cache.Get() != nullptr || refs.GetCount() != from.refs.GetCount() ||
+      loops.GetCount() != from.loops.GetCount())
+    return false;
+  for (std::int32_t l = 0; l < loops.GetCount(); ++l)
+    if (loops[l].first != from.loops[l].first || loops[l].count != from.loops[l].count)
+      return false;
+  for (std::int32_t i = 0; i < refs.GetCount(); ++i)
+    if (!(refs[i].pos == from.refs[i].pos)) return false;
+  auto* copy = new Pol2dCache(from.Cache(), refs, loops);
+  if (copy->coords.GetCount() != refs.GetCount()) {
+    delete copy;
+    return false;
+  }
+  cache.Set(copy);
+  return true;
+}
+
 std::int32_t PolygonIsland::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge,
                                        std::int32_t end) const {
   Cache().GetEdgeEnd(out, edge, end);

@@ -188,6 +188,12 @@ class PolygonIsland : public LinearSurface {
   // The concrete cache, made on first use on the island's plane
   // (Surface::GetPlane; the default frame when it has none).
   const Pol2dCache& Cache() const;
+  // Takes a copy of from's cache (made on from first) when this island has
+  // none yet and holds from's loops with its corners at the same positions:
+  // the cache depends on nothing else, so a copy that differs only in its
+  // point ids (an operand's copy on a merged point table) need not build
+  // its own. False, nothing done, otherwise.
+  bool CopyCacheOf(const PolygonIsland& from) const;
 
   // What ProjectToPlane projects, and how it sizes the thread's list.
   enum class Projection : int {

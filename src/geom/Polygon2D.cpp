@@ -181,20 +181,30 @@ bool PolygonBands::Build(const Vec2<double>* q, std::int32_t n, double tol) {
   cols = 0;
   maxTol = tol;
   if (q == nullptr || n < 3 || !(tol >= 0)) return false;
-  double y0 = q[0].y, y1 = q[0].y, x0 = q[0].x, x1 = q[0].x;
+  double y0 = q[0].y, y1 = q[0].y, x0 = q[0].x, x1 = q[0].x, rise = 0;
   bool finite = true;
   for (std::int32_t i = 0; i < n; ++i) {
     y0 = std::fmin(y0, q[i].y), y1 = std::fmax(y1, q[i].y);
     x0 = std::fmin(x0, q[i].x), x1 = std::fmax(x1, q[i].x);
     finite = finite && std::isfinite(q[i].x) && std::isfinite(q[i].y);
+    rise += std::fabs(q[i + 1 < n ? i + 1 : 0].y - q[i].y);
   }
   // Wide enough that rounding never leaves out an edge the plain walk
   // would look at.
   const double widen = 2 * tol + 1e-9 * (std::fabs(y0) + std::fabs(y1) + 1);
   const double xwiden = 2 * tol + 1e-9 * (std::fabs(x0) + std::fabs(x1) + 1);
   hi = y1 + widen;
+  // A smooth ring's short edges meet a band or two each, so a band holds
+  // about n / count of them: more bands, as many as keep the filed entries
+  // under about 2n, keep the walk short. Spiky rings keep the usual count.
+  std::int32_t count = BandCountFor(n);
+  const double fill = rise + 2 * widen * n;
+  if (finite && fill > 0) {
+    const double dense = std::fmin(n * (hi - y0 + widen) / fill, 0.5 * n);
+    if (dense > count) count = static_cast<std::int32_t>(dense);
+  }
   const bool built = bands.Build(
-      n, BandCountFor(n), y0 - widen, hi,
+      n, count, y0 - widen, hi,
       [q, n, widen](std::int32_t i, double& a, double& b) {
         const double ya = q[i].y, yb = q[i + 1 < n ? i + 1 : 0].y;
         a = std::fmin(ya, yb) - widen;
@@ -203,7 +213,8 @@ bool PolygonBands::Build(const Vec2<double>* q, std::int32_t n, double tol) {
       },
       INT32_MAX);
   // Cells pay for their building only where long edges crowd the bands.
-  if (built && finite && bands.members.GetCount() > kCrowdedBands * std::int64_t{n})
+  if (built && finite && count == BandCountFor(n) &&
+      bands.members.GetCount() > kCrowdedBands * std::int64_t{n})
     BuildCells(*this, widen, xwiden, x0, x1);
   return built;
 }

@@ -632,7 +632,9 @@ int SegCutEdg<T, V>::AddCutAtPoint(const SegCutEdg& edge, Cut& out, const V& p, 
 
 template <class T, class V>
 void SegCutEdg<T, V>::InsertCut(SegCutEdg& edge, const Cut& cut, int position) {
-  edge.cuts.InsertAt(cut, position);
+  // A cut edge mostly takes a cut at each end: room for two at once spares
+  // the second its move.
+  edge.cuts.InsertAt(cut, position, edge.cuts.GetCapacity() == 0 ? 2 : 0);
 }
 
 template <class T, class V>

@@ -10,6 +10,7 @@
 #include "base/SMBuff.h"
 #include "base/Sort.h"
 #include "cell/GridPntTopo.h"
+#include "element/PolygonIsland.h"
 #include "element/Surface.h"
 #include "geom/Approx.h"
 #include "geom/PRef.h"
@@ -463,6 +464,10 @@ bool BoolNurbs::CutSurfaces(NewPntCnt& counter) {
         }
         touched = HasCut(*rec);
       } else {
+        // The copy's 2D cache is the operand's, which stays for later runs.
+        if (copy->GetTypeId() == kTypePolygonIsland && src->GetTypeId() == kTypePolygonIsland)
+          static_cast<const PolygonIsland*>(copy)->CopyCacheOf(
+              *static_cast<const PolygonIsland*>(src));
         auto* rec = new CutSurface(static_cast<Surface*>(copy), &merged);
         operandFaces.Append(rec);
         for (std::int32_t c : cand) {

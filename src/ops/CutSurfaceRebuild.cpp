@@ -5,6 +5,7 @@
 // engine traces and nests.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -603,6 +604,11 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     }
     flatRefs.Clear();
     loopSizes.SetCount(0);
+    // Room for the whole region at once: the block grows exactly as asked.
+    std::int64_t corners = 0;
+    for (std::int32_t i = run.first; i < run.first + run.count; ++i)
+      if (set.regionLoops[i] != nullptr) corners += set.regionLoops[i]->branches.GetCount();
+    if (corners <= INT32_MAX) flatRefs.Reserve(static_cast<std::int32_t>(corners));
     for (std::int32_t i = run.first; i < run.first + run.count; ++i) {
       const Loop* loop = set.regionLoops[i];
       if (loop == nullptr) continue;

@@ -228,31 +228,42 @@ bool BoxCells::Build(std::int32_t n, F&& box, double tol) {
   }
   for (std::int64_t& k : keys) k = -1;
   for (Interval& r : runs) r = {0, 0};
-  // Counts, running sums, then the members in ascending order.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      const Vec2<std::int32_t> sx = spans[2 * i], sy = spans[2 * i + 1];
-      if (sx.x < 0) continue;
-      for (std::int32_t x = sx.x; x <= sx.y; ++x)
-        for (std::int32_t y = sy.x; y <= sy.y; ++y) {
-          const std::int64_t key = std::int64_t{x} << 32 | static_cast<std::uint32_t>(y);
-          const std::int32_t at = pass == 0 ? Take(key) : Slot(key);
-          if (at < 0) {
-            width = 0;
-            return false;
-          }
-          Interval& r = runs[at];
-          if (pass == 1) members[r.first + r.count] = i;
-          ++r.count;
+  // Counts with each (box, cell) entry's slot kept, running sums, then the
+  // members in ascending order from the kept slots.
+  DynamicArray<std::int32_t> slotOf;
+  if (!slotOf.SetCount(static_cast<std::int32_t>(slots))) {
+    width = 0;
+    return false;
+  }
+  std::int32_t entry = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Vec2<std::int32_t> sx = spans[2 * i], sy = spans[2 * i + 1];
+    if (sx.x < 0) continue;
+    for (std::int32_t x = sx.x; x <= sx.y; ++x)
+      for (std::int32_t y = sy.x; y <= sy.y; ++y) {
+        const std::int32_t at = Take(std::int64_t{x} << 32 | static_cast<std::uint32_t>(y));
+        if (at < 0) {
+          width = 0;
+          return false;
         }
-    }
-    if (pass == 0) {
-      std::int32_t sum = 0;
-      for (Interval& r : runs) {
-        r.first = sum;
-        sum += r.count;
-        r.count = 0;
+        ++runs[at].count;
+        slotOf[entry++] = at;
       }
+  }
+  std::int32_t sum = 0;
+  for (Interval& r : runs) {
+    r.first = sum;
+    sum += r.count;
+    r.count = 0;
+  }
+  entry = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Vec2<std::int32_t> sx = spans[2 * i], sy = spans[2 * i + 1];
+    if (sx.x < 0) continue;
+    const std::int64_t cells = (std::int64_t{sx.y} - sx.x + 1) * (std::int64_t{sy.y} - sy.x + 1);
+    for (std::int64_t c = 0; c < cells; ++c) {
+      Interval& r = runs[slotOf[entry++]];
+      members[r.first + r.count++] = i;
     }
   }
   return true;

@@ -25,6 +25,36 @@ std::int32_t Find(const DynamicArray<std::int32_t>& list, std::int32_t n) {
   return at != list.end() && *at == n ? static_cast<std::int32_t>(at - first) : -1;
 }
 
+// The positions of an ascending list of point numbers, looked up by
+// number through a table over the numbers' range where that is not much
+// longer than the list, else by Find.
+class ListSlots {
+ public:
+  ListSlots(const DynamicArray<std::int32_t>& sorted, DynamicArray<std::int32_t>& table)
+      : list(sorted), slots(table) {
+    const std::int32_t n = list.GetCount();
+    if (n == 0 || list[0] < 0 || list[n - 1] > 4 * std::int64_t{n} + 1024 ||
+        !slots.SetCount(list[n - 1] + 1)) {
+      slots.SetCount(0);
+      return;
+    }
+    for (std::int32_t& x : slots) x = -1;
+    // From the back, so that a repeated number keeps its first position.
+    for (std::int32_t i = n - 1; i >= 0; --i) slots[list[i]] = i;
+  }
+  std::int32_t At(std::int32_t number) const {
+    if (slots.GetCount() == 0) return Find(list, number);
+    return number >= 0 && number < slots.GetCount() ? slots[number] : -1;
+  }
+
+ private:
+  const DynamicArray<std::int32_t>& list;
+  DynamicArray<std::int32_t>& slots;
+};
+
+struct FootSlotsTag;
+struct LinkSlotsTag;
+
 SurFootPnt FreshFoot() {
   SurFootPnt f;
   f.Reset();
@@ -146,9 +176,11 @@ bool CutSurface::CollectFootPoints(const CutSurface& cut, Feet& out,
   for (SurFootPnt& f : out) f = FreshFoot();
   if (n == 0) return true;
   if (cut.surface == nullptr) return false;
+  auto slotHold = TakeScratch<FootSlotsTag, DynamicArray<std::int32_t>>();
+  const ListSlots slots(list, slotHold->buffer);
   for (const SurFootPnt& p : cut.interior) {
     if (p.pntKind != 3) continue;
-    const std::int32_t at = Find(list, p.pntI);
+    const std::int32_t at = slots.At(p.pntI);
     if (at >= 0) out[at] = p;
   }
   const Surface& s = *cut.surface;
@@ -160,7 +192,7 @@ bool CutSurface::CollectFootPoints(const CutSurface& cut, Feet& out,
       if (e == nullptr) continue;
       for (const auto& c : e->cuts) {
         if (c.vertex.kind != 3) continue;
-        const std::int32_t at = Find(list, c.vertex.index);
+        const std::int32_t at = slots.At(c.vertex.index);
         if (at < 0) continue;
         SurFootPnt f = FreshFoot();
         if (s.EdgeParamPoint(f, EdgTopo{-1, i, j}, c.param) && f.kind != 2)
@@ -231,6 +263,8 @@ void CutSurface::LinkCoplanarCuts(CutSurface& s, const DynamicArray<std::int32_t
   Feet& feet = hold->buffer;
   if (s.surface == nullptr || !CollectFootPoints(s, feet, list, tol)) return;
   const std::int32_t n = list.GetCount();
+  auto slotHold = TakeScratch<LinkSlotsTag, DynamicArray<std::int32_t>>();
+  const ListSlots slots(list, slotHold->buffer);
   for (std::int32_t i = 0; i < other.edgeCuts.GetCount(); ++i) {
     const Container<SegCutEdg<double>>* edges = other.edgeCuts[i];
     if (edges == nullptr) continue;
@@ -243,7 +277,7 @@ void CutSurface::LinkCoplanarCuts(CutSurface& s, const DynamicArray<std::int32_t
         if (c0.vertex.kind != 3 || c1.vertex.kind != 3) continue;
         const std::int32_t d = c0.vertex.index, f = c1.vertex.index;
         if (HasPiece(s, d, f)) continue;
-        const std::int32_t fd = Find(list, d), ff = Find(list, f);
+        const std::int32_t fd = slots.At(d), ff = slots.At(f);
         if (fd < 0 || ff < 0) continue;
         if (!Inside(*s.surface, (feet[fd].pos + feet[ff].pos) / 2.0, tol)) continue;
         CutSurSeg piece;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,58 @@ struct OwnSequence {
     return static_cast<double>(s >> 32) / 4294967296.0;
   }
 };
+
+// A copy whose references differ only in their ids takes the other
+// island's cache and answers as a cache built on it: the bands on its own
+// coordinates (the other island may go), the edge ends with its own ids.
+TEST(Pol2dCacheTest, ACopyWithOtherIdsTakesTheCacheOfItsOrigin) {
+  std::vector<V3> outer;
+  for (int i = 0; i < 40; ++i)
+    outer.push_back(V3{10 * std::cos(0.05 * std::numbers::pi * i), 10 * std::sin(0.05 * std::numbers::pi * i), 0});
+  auto from = FreeIsland(nullptr, {outer, {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}});
+  auto ids = [](PolygonIsland& s) {
+    for (std::int32_t i = 0; i < s.refs.GetCount(); ++i) s.refs[i].kind = 0, s.refs[i].index = 100 + i;
+  };
+  std::unique_ptr<PolygonIsland> copy(static_cast<PolygonIsland*>(from->Clone(nullptr)));
+  std::unique_ptr<PolygonIsland> fresh(static_cast<PolygonIsland*>(from->Clone(nullptr)));
+  ids(*copy);
+  ids(*fresh);
+  ASSERT_TRUE(copy->CopyCacheOf(*from));
+  ASSERT_NE(from->cache.Get(), nullptr);
+  ASSERT_NE(copy->cache.Get(), from->cache.Get());
+  // Taken once only.
+  EXPECT_FALSE(copy->CopyCacheOf(*from));
+  from.reset();
+  const Pol2dCache& c = copy->Cache();
+  ASSERT_EQ(c.bands.GetCount(), 2);
+  ASSERT_NE(c.bands[0], nullptr);
+  EXPECT_EQ(c.bands[0]->ring, c.coords.GetItems());
+  std::vector<V3> probes = {{0, 0, 0}, {5, 0, 0}, {1, 0, 0}, {-1, 0.5, 0}, {12, 0, 0}, {0, 9.99, 0}};
+  for (const V3& q : outer) probes.push_back(q * 0.999);
+  for (const V3& p : probes) {
+    SurFootPnt a, b;
+    a.Reset();
+    b.Reset();
+    copy->ClosestPoint(a, p, 1e-3);
+    fresh->ClosestPoint(b, p, 1e-3);
+    EXPECT_EQ(a.kind, b.kind) << p.x << ", " << p.y;
+    EXPECT_EQ(a.uv, b.uv);
+    EXPECT_EQ(a.pos, b.pos);
+    EXPECT_EQ(a.ih, b.ih);
+    EXPECT_EQ(a.edgI, b.edgI);
+    EXPECT_EQ(a.t, b.t);
+  }
+  SurFootPnt end;
+  end.Reset();
+  copy->GetEdgeEnd(end, EdgTopo{-1, 1, 2}, 1);
+  EXPECT_EQ(end.pntKind, 0);
+  EXPECT_EQ(end.pntI, 100 + 40 + 3);
+  // Refused where a corner lies elsewhere.
+  std::unique_ptr<PolygonIsland> moved(static_cast<PolygonIsland*>(fresh->Clone(nullptr)));
+  moved->refs[5].pos.x += 1e-12;
+  EXPECT_FALSE(moved->CopyCacheOf(*fresh));
+  EXPECT_EQ(moved->cache.Get(), nullptr);
+}
 
 TEST(IslandRandom, DrawsOverTheBoxThenRetriesIntoTheFace) {
   auto m = SquareModel();

@@ -98,18 +98,34 @@ std::vector<V2> StarRing(int n, std::uint32_t seed, double r0, double span) {
   return ring;
 }
 
+// A smooth lobed ring of n corners about 100 across, its edges short
+// against its height.
+std::vector<V2> LobedRing(int n) {
+  std::vector<V2> ring;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2 * std::numbers::pi * i / n;
+    const double r = 50 * (1 + 0.2 * std::sin(5 * t + 3) + 0.1 * std::sin(11 * t));
+    ring.push_back(V2{r * std::cos(t), r * std::sin(t)});
+  }
+  return ring;
+}
+
 // The banded walk answers exactly as the whole ring: side, boundary edge
 // and last distance, at corners, on edges, near them and far off, for
 // tolerances up to the built one and (walking the whole ring) above it.
-TEST(PolygonBands, AnswersAsTheWholeRing) {
-  std::vector<V2> ring = StarRing(300, 7, 30, 20);
-  // A horizontal run and a repeated corner, where crossings share ends.
-  ring[10].y = ring[9].y;
-  ring[40] = ring[41];
+// A star keeps about four bands per square root of its corners; a smooth
+// ring takes many more, each band only a few edges high.
+void ExpectBandsAnswerAsTheWholeRing(const std::vector<V2>& ring, bool dense) {
   const std::int32_t n = static_cast<std::int32_t>(ring.size());
   PolygonBands bands;
   ASSERT_TRUE(bands.Build(ring.data(), n, 1e-3));
   ASSERT_GT(bands.bands.count, 1);
+  if (dense) {
+    EXPECT_GT(bands.bands.count, 2 * BandCountFor(n));
+    EXPECT_LE(bands.bands.members.GetCount(), 3 * n);
+  } else {
+    EXPECT_EQ(bands.bands.count, BandCountFor(n));
+  }
   std::vector<V2> probes;
   for (int i = -60; i <= 60; i += 3)
     for (int j = -60; j <= 60; j += 3) probes.push_back(V2{i + 0.25, j * 1.0});
@@ -135,6 +151,18 @@ TEST(PolygonBands, AnswersAsTheWholeRing) {
     }
     EXPECT_GT(inside, 100);
   }
+}
+
+TEST(PolygonBands, AnswersAsTheWholeRing) {
+  std::vector<V2> ring = StarRing(300, 7, 30, 20);
+  // A horizontal run and a repeated corner, where crossings share ends.
+  ring[10].y = ring[9].y;
+  ring[40] = ring[41];
+  ExpectBandsAnswerAsTheWholeRing(ring, false);
+  std::vector<V2> smooth = LobedRing(2000);
+  smooth[10].y = smooth[9].y;
+  smooth[40] = smooth[41];
+  ExpectBandsAnswerAsTheWholeRing(smooth, true);
   PolygonBands none;
   EXPECT_FALSE(none.Build(ring.data(), 2, 1e-3));
   EXPECT_EQ(none.Classify(V2{0, 0}, 1e-3), kLoopOutside);
