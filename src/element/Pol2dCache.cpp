@@ -28,7 +28,12 @@ Pol2dCache::Pol2dCache(const ObjectArray<PntPos<double>>& refArray,
         b = nullptr;
       }
     }
-    bands.Add(b, loopList.GetCount());
+    // Without room this loop and the ones after it go without bands (their
+    // tests walk every edge); a later loop must not take this one's place.
+    if (!bands.Add(b, loopList.GetCount())) {
+      delete b;
+      break;
+    }
   }
 }
 
@@ -44,7 +49,10 @@ Pol2dCache::Pol2dCache(const Pol2dCache& from, const ObjectArray<PntPos<double>>
       copy = new PolygonBands(*b);
       copy->ring = coords.GetItems() + (b->ring - from.coords.GetItems());
     }
-    bands.Add(copy, from.bands.GetCount());
+    if (!bands.Add(copy, from.bands.GetCount())) {
+      delete copy;
+      break;
+    }
   }
 }
 
