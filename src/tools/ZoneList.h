@@ -222,24 +222,39 @@ class ZoneList : public Zone {
     EdgTopo* out = a.begin() + held;
     std::int32_t m = 0;
     EventPick* const* pick = picks.GetItems();
+    std::uint32_t* word = words.begin();
+    std::int32_t wordCount = words.GetCount();
     for (std::int32_t k = first; k < end; ++k) {
-      EdgTopo e{};
-      if (pick[k] == nullptr || !Item(*pick[k], e)) continue;
-      if (inWord(e)) {
-        if (e.elemI >= words.GetCount()) {
-          if (e.elemI >= limit || !ClearedTo(words, Doubled(e.elemI, words.GetCount(), limit)))
-            return -1;
+      const EventPick* p = pick[k];
+      if (p == nullptr) continue;
+      // Most picks hand over an edge of a first loop: read it in registers,
+      // away from the record that the hash set needs in memory.
+      std::int32_t elem = p->item.element;
+      std::int32_t loop = p->item.loop;
+      std::int32_t edge = p->item.edge;
+      if (elem < 0 || loop != 0 || edge < 0 || edge >= 32) {
+        EdgTopo e{};
+        if (!Item(*p, e)) continue;
+        if (!inWord(e)) {
+          const std::int32_t known = rest.Count();
+          const std::int32_t id = rest.Of(e);
+          if (id < 0) return -1;
+          if (id >= known) out[m++] = e;
+          continue;
         }
-        const std::uint32_t bit = std::uint32_t{1} << e.edgI;
-        if ((words[e.elemI] & bit) != 0) continue;
-        words[e.elemI] |= bit;
-      } else {
-        const std::int32_t known = rest.Count();
-        const std::int32_t id = rest.Of(e);
-        if (id < 0) return -1;
-        if (id < known) continue;
+        elem = e.elemI;
+        loop = e.loopI;
+        edge = e.edgI;
       }
-      out[m++] = e;
+      if (elem >= wordCount) {
+        if (elem >= limit || !ClearedTo(words, Doubled(elem, wordCount, limit))) return -1;
+        word = words.begin();
+        wordCount = words.GetCount();
+      }
+      const std::uint32_t bit = std::uint32_t{1} << edge;
+      if ((word[elem] & bit) != 0) continue;
+      word[elem] |= bit;
+      out[m++] = EdgTopo{elem, loop, edge};
     }
     a.SetCount(held + m);
     return m;
