@@ -264,13 +264,48 @@ std::int32_t EditTool::OnRelease(Event<double>& event, Scene<double>& scene) {
   return held ? r : 0;
 }
 
-void EditTool::CopyLists(ZoneLists& to, const ZoneLists& from) {
+namespace {
+
+// to cut to its first n items, with room for n; false, emptied, when
+// storage runs out.
+template <class T>
+bool FitTo(Container<T>& to, std::int32_t n) {
+  while (to.GetCount() > n) to.Remove(to.GetCount() - 1);
+  if (to.Reserve(n)) return true;
   to.Clear();
-  if (!to.Reserve(from.GetCount())) return;
-  for (const Container<Zone>* list : from) {
-    auto* copy = new Container<Zone>;
-    if (list != nullptr) copy->AppendAll(*list);
-    to.Append(copy);
+  return false;
+}
+
+// The zones of to become copies of from's, in order. A zone there already
+// takes its copy in its own storage where it can, so a drag step restores
+// the saved lists without allocating them again; any other slot gets a
+// clone. Storage running out leaves the list empty.
+void CopyZones(Container<Zone>& to, const Container<Zone>& from) {
+  const std::int32_t n = from.GetCount();
+  if (!FitTo(to, n)) return;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Zone* source = from[i];
+    if (i == to.GetCount()) {
+      to.Append(source != nullptr ? source->Clone() : nullptr);
+      continue;
+    }
+    Zone*& slot = to[i];
+    if (slot != nullptr && source != nullptr && slot->RestoreFrom(*source)) continue;
+    delete slot;
+    slot = source != nullptr ? source->Clone() : nullptr;
+  }
+}
+
+}  // namespace
+
+void EditTool::CopyLists(ZoneLists& to, const ZoneLists& from) {
+  const std::int32_t n = from.GetCount();
+  if (!FitTo(to, n)) return;
+  const Container<Zone> none;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (i == to.GetCount()) to.Append(new Container<Zone>);
+    if (to[i] == nullptr) to[i] = new Container<Zone>;
+    CopyZones(*to[i], from[i] != nullptr ? *from[i] : none);
   }
   box.Invalidate();
 }

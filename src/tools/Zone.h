@@ -81,6 +81,10 @@ class Zone : public HCell {
 
   // A copy of the kind, wrap index, owner and items, changed; null here.
   virtual Zone* Clone() const { return nullptr; }
+  // Becomes what a Clone of saved would be, in its own storage: saved's
+  // items, no legs, changed. False, nothing changed, unless saved is a list
+  // zone of the same class on the same owner and wrap index.
+  virtual bool RestoreFrom(const Zone&) { return false; }
   // The new entry's position; -1 when present or when the pick names nothing.
   virtual std::int32_t Add(const EventPick& pick);
   // The entries left; -1 when absent or when the pick names nothing.

@@ -26,6 +26,15 @@ class ZoneList : public Zone {
     copy->items.Set(items.array);
     return copy;
   }
+  bool RestoreFrom(const Zone& saved) override {
+    if (saved.ClassId() != ClassId() || saved.GetOwner() != GetOwner() ||
+        saved.GetWrapIndex() != GetWrapIndex())
+      return false;
+    items.Set(static_cast<const Self&>(saved).items.array);
+    legs.Clear();
+    SetChanged();
+    return true;
+  }
   std::int32_t Add(const EventPick& pick) override {
     T item{};
     return Item(pick, item) ? AddOnce(items.array, item, Same()) : -1;

@@ -73,9 +73,11 @@ struct SelRig {
   std::int32_t ZoneCount(std::int32_t w) { return Kind().zones[w]->GetCount(); }
   // A rectangle step at p with Shift held (type 0 press, 2 drag, 1
   // release) through the tool's routing.
-  void ShiftRect(std::int32_t type, const Vec3<double>& p) {
+  void ShiftRect(std::int32_t type, const Vec3<double>& p) { Rect(type, p, 1); }
+  // The same with the host's qualifier bits (1 Shift, 2 Ctrl).
+  void Rect(std::int32_t type, const Vec3<double>& p, std::int32_t bits) {
     const Vec2<double> s = rig.vpt->WorldToScreen(p);
-    rig.event->At(type, *rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, 1, s.x, s.y);
+    rig.event->At(type, *rig.vpt, p + Vec3<double>{0, 0, 100}, {0, 0, -1}, 1, bits, s.x, s.y);
     tool.ProcessEvent();
   }
 
@@ -542,6 +544,74 @@ TEST(SelKinds, ShiftRectangleOverPointsAndElementsAddsOnlyNewItems) {
       EXPECT_EQ(items(), with(steps[i].added)) << i;
       EXPECT_EQ(r.Kind().GetChangeCount(), row.counts[i]) << i;
     }
+  }
+}
+
+// Each drag step starts again from the lists saved at the press, whatever
+// the last step left: a Ctrl rectangle that shortened the zone, emptied it
+// (the zone goes) or took less; a Shift rectangle that made a zone on a
+// wrap that had none saved. Points, elements and edges alike.
+TEST(SelKinds, RectangleStepsRestoreTheSavedListsWhateverTheLastStepLeft) {
+  struct Row {
+    std::int32_t mode;
+    Ints stored;
+    // The items inside the rectangles to x = 9 and to x = 1.
+    Ints atNine, atOne;
+    // After the Ctrl steps to x = 9 and to x = 1.
+    Ints cut, back;
+  } rows[] = {
+      {3, {4, 0, 3, 1, 2}, {0, 1, 2}, {0}, {4, 3}, {4, 2, 3, 1}},
+      {1, {3, 0, 2, 1}, {0, 1}, {}, {3, 2}, {3, 0, 2, 1}},
+      {2, {3, 0, 2, 1}, {0, 1}, {}, {3, 2}, {3, 0, 2, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "mode " << row.mode);
+    SelRig r;
+    LogWrap& w = r.Add(Lines(5));
+    for (std::int32_t i : row.stored) {
+      if (row.mode == 3) w.cache.pointSelection.array.Add(i);
+      if (row.mode == 1) w.cache.elementSelection.array.Add(i);
+      if (row.mode == 2) w.cache.edgeSelection.array.Add(EdgTopo{i, 0, 0});
+    }
+    r.Mode(row.mode);
+    // Edges as the element lists with loop 0, edge 0.
+    const auto want = [&](const Ints& v) {
+      if (row.mode != 2) return v;
+      Ints out;
+      for (std::int32_t i : v) out.insert(out.end(), {i, 0, 0});
+      return out;
+    };
+    const auto items = [&] {
+      if (row.mode == 3) return ItemsOf<PntZone>(r.Kind(), 0);
+      if (row.mode == 1) return ItemsOf<ElemZone>(r.Kind(), 0);
+      return EdgesOf(r.Kind());
+    };
+    const auto check = [&](const Ints& v, std::uint32_t count, const char* what) {
+      SCOPED_TRACE(what);
+      ASSERT_EQ(r.ZoneCount(0), v.empty() ? 0 : 1);
+      if (!v.empty()) EXPECT_EQ(items(), want(v));
+      EXPECT_EQ(r.Kind().GetChangeCount(), count);
+    };
+    const auto sizeOf = [](const Ints& v) { return static_cast<std::uint32_t>(v.size()); };
+    const std::uint32_t all = sizeOf(row.stored), nine = sizeOf(row.atNine);
+    const std::uint32_t one = sizeOf(row.atOne);
+    r.Rect(0, {-1, -1, 0}, 2);
+    r.Rect(2, {9, 1, 0}, 2);
+    check(row.cut, nine, "cut");
+    r.Rect(2, {1, 1, 0}, 2);
+    check(row.back, one, "a longer saved list into a shorter zone");
+    r.Rect(2, {17, 1, 0}, 2);
+    check({}, all, "all cut, the zone gone");
+    r.Rect(2, {9, 1, 0}, 2);
+    check(row.cut, nine, "the saved zone again");
+    r.Rect(2, {17, 1, 0}, 2);
+    r.Rect(1, {17, 1, 0}, 2);
+    check({}, 0, "released with no zone");
+    r.ShiftRect(0, {-1, -1, 0});
+    r.ShiftRect(2, {9, 1, 0});
+    check(row.atNine, nine, "a zone where none was saved");
+    r.ShiftRect(2, {1, 1, 0});
+    check(row.atOne, one, "that zone dropped again");
   }
 }
 

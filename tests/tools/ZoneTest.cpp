@@ -470,6 +470,68 @@ TEST(Zone, LoadsStoredSelectionsAndClones) {
   EXPECT_EQ(ObjZone(&owner, 0).GetPick(), nullptr);
 }
 
+// A zone restored from a saved one of its class, owner and wrap holds
+// exactly the saved items, whether they are more than it held (its storage
+// grows) or fewer (its storage stays), and is then what a clone would be:
+// changed, without legs. Any other saved zone is refused, nothing changed.
+template <class Z, class T>
+void CheckRestore(const std::vector<T>& held, const std::vector<T>& saved) {
+  TestOwner owner, other;
+  const auto fill = [](Z& z, const std::vector<T>& v) {
+    for (const T& t : v) z.items.array.Add(t);
+  };
+  Z zone(&owner, 1, false), from(&owner, 1, false);
+  fill(zone, held);
+  fill(from, saved);
+  zone.legs.Append(new HndLegLink);
+  zone.ClearChangedRec();
+  DynamicArray<T> want, had;
+  for (const T& t : saved) want.Add(t);
+  for (const T& t : held) had.Add(t);
+  for (const Z& refused : {Z(&owner, 0, false), Z(&other, 1, false)}) {
+    EXPECT_FALSE(zone.RestoreFrom(refused));
+    EXPECT_EQ(Flat(zone.items.array), Flat(had));
+  }
+  EXPECT_FALSE(zone.RestoreFrom(ObjZone(&owner, 1)));
+  EXPECT_FALSE(zone.IsChanged());
+  EXPECT_EQ(zone.legs.GetCount(), 1);
+  const T* storage = zone.items.array.begin();
+  const std::int32_t room = zone.items.array.GetCapacity();
+  ASSERT_TRUE(zone.RestoreFrom(from));
+  EXPECT_EQ(Flat(zone.items.array), Flat(want));
+  EXPECT_EQ(Flat(from.items.array), Flat(want));
+  if (want.GetCount() <= room) EXPECT_EQ(zone.items.array.begin(), storage);
+  EXPECT_TRUE(zone.IsChanged());
+  EXPECT_EQ(zone.legs.GetCount(), 0);
+}
+
+TEST(Zone, RestoreTakesTheSavedItemsInItsOwnStorage) {
+  const std::vector<Ints> lists[] = {{{7, 2, 9}, {5}}, {{5}, {7, 2, 9, 4, 0}}, {{3, 1}, {}}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(testing::Message() << l[0].size() << " held, " << l[1].size() << " saved");
+    CheckRestore<PntZone>(l[0], l[1]);
+    CheckRestore<ElemZone>(l[0], l[1]);
+    const auto edges = [](const Ints& v) {
+      std::vector<EdgTopo> out;
+      for (std::int32_t i : v) out.push_back(EdgTopo{i, i % 2, 40 - i});
+      return out;
+    };
+    CheckRestore<EdgZone>(edges(l[0]), edges(l[1]));
+  }
+  // Across the list classes, and for an object zone, nothing is restored.
+  TestOwner owner;
+  PntZone points(&owner, 0, false);
+  points.items.array.Add(3);
+  ElemZone elements(&owner, 0, false);
+  elements.items.array.Add(8);
+  EXPECT_FALSE(points.RestoreFrom(elements));
+  EXPECT_FALSE(elements.RestoreFrom(points));
+  EXPECT_EQ(Flat(points.items.array), (Ints{3}));
+  EXPECT_EQ(Flat(elements.items.array), (Ints{8}));
+  ObjZone whole(&owner, 0);
+  EXPECT_FALSE(whole.RestoreFrom(ObjZone(&owner, 0)));
+}
+
 // The positions along the listed edges, first to last point, only while
 // the owner is bound to a single model.
 TEST(Zone, EdgePointsOnlyFromABoundModel) {
