@@ -290,11 +290,13 @@ void MergePicks(PickRun& run, Container<Container<EventPick>>& parts, std::int32
 // per chunk of elements, not for every point.
 struct Region {
   Region(const BEvent& event, bool lasso)
-      : event(event),
-        lasso(lasso),
-        rect(event.GetRegionRect()),
-        polygon(event.GetLassoPoints()),
-        view(event) {}
+      : lasso(lasso), rect(event.GetRegionRect()), polygon(event.GetLassoPoints()), view(event) {}
+
+  // Whether the event holds what a region mode picks in: a valid rectangle
+  // and, for the lasso, a polygon of three points or more.
+  static bool Ready(const BEvent& event, bool lasso) {
+    return event.GetRegionRect().IsValid() && (!lasso || event.GetLassoPoints().GetCount() > 2);
+  }
 
   bool Takes(const Vec3<double>& p) const {
     Vec2<double> s{0, 0};
@@ -306,7 +308,6 @@ struct Region {
     return s.x >= rect.min.x && s.x <= rect.max.x && s.y >= rect.min.y && s.y <= rect.max.y;
   }
 
-  const BEvent& event;
   bool lasso;
   Box2<double> rect;
   const DynamicArray<Vec2<double>>& polygon;
@@ -415,8 +416,7 @@ void PickRange(void* context, std::int32_t, std::int32_t start, std::int32_t cou
   const Container<Element>& elements = run.model->elements;
   const std::int32_t mode = event.selectMode.Get();
   if (mode == 1 || mode == 2) {
-    if (!event.GetRegionRect().IsValid()) return;
-    if (mode == 2 && event.GetLassoPoints().GetCount() <= 2) return;
+    if (!Region::Ready(event, mode == 2)) return;
     const Region region(event, mode == 2);
     for (std::int32_t pos = start; pos < start + count; ++pos) {
       const std::int32_t i = run.candidates[pos];
@@ -450,14 +450,13 @@ void PickCandidatesParallel(PickRun& run, std::int32_t threads) {
 
 void PickElementInRect(const Element& e, Container<EventPick>& list, const BEvent& event,
                        std::uint32_t* kinds, std::int32_t elemI) {
-  if (kinds == nullptr || !event.GetRegionRect().IsValid()) return;
+  if (kinds == nullptr || !Region::Ready(event, false)) return;
   PickElementInRegion(e, list, Region(event, false), *kinds, elemI);
 }
 
 void PickElementInLasso(const Element& e, Container<EventPick>& list, const BEvent& event,
                         std::uint32_t* kinds, std::int32_t elemI) {
-  if (kinds == nullptr || !event.GetRegionRect().IsValid() || event.GetLassoPoints().GetCount() <= 2)
-    return;
+  if (kinds == nullptr || !Region::Ready(event, true)) return;
   PickElementInRegion(e, list, Region(event, true), *kinds, elemI);
 }
 
@@ -466,7 +465,7 @@ namespace {
 // What a model-point pick reads of the event, taken once.
 struct PointTest {
   const Points<double>* points;
-  const BEvent* event;
+  // Also the view a point pick projects through.
   const Region* inside;
   bool region;
   double radius;
@@ -515,12 +514,11 @@ void PickPointsInRegion(const Points<double>& points, Container<EventPick>& list
   const std::int32_t n = points.points.GetCount();
   if (n == 0) return;
   const bool region = mode == 1 || mode == 2;
-  if (region && !event.GetRegionRect().IsValid()) return;
-  if (mode == 2 && event.GetLassoPoints().GetCount() <= 2) return;
+  if (region && !Region::Ready(event, mode == 2)) return;
   const Region inside(event, mode == 2);
   const Vpt<double>* vpt = event.GetViewport();
   Container<Container<EventPick>> parts;
-  PointTest test{&points, &event, &inside, region,
+  PointTest test{&points, &inside, region,
                  vpt != nullptr ? vpt->GetSnapRadius() : event.SnapRadius(),
                  event.GetPlanePos(), &list, &parts};
   // As a stage 1 pass over the points: inline up to the same count, else

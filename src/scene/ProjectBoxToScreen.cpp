@@ -22,15 +22,9 @@ void ProjectBoxToScreen(Box2<double>& out, const CSys<double>& f, const Box3<dou
                uz[2] = {dz[0] * u.z, dz[1] * u.z};
   const double vx[2] = {dx[0] * v.x, dx[1] * v.x}, vy[2] = {dy[0] * v.y, dy[1] * v.y},
                vz[2] = {dz[0] * v.z, dz[1] * v.z};
-  // The first corner starts the rectangle and the others widen it in turn,
-  // as Box2::Add does.
-  out.SetPoint({ux[0] + uy[0] + uz[0], vx[0] + vy[0] + vz[0]});
-  for (int k = 1; k < 8; ++k) {
+  out.Invalidate();
+  for (int k = 0; k < 8; ++k) {
     const int i = k & 1, j = (k >> 1) & 1, l = (k >> 2) & 1;
-    const double a = ux[i] + uy[j] + uz[l], b = vx[i] + vy[j] + vz[l];
-    if (a < out.min.x) out.min.x = a;
-    if (a > out.max.x) out.max.x = a;
-    if (b < out.min.y) out.min.y = b;
-    if (b > out.max.y) out.max.y = b;
+    out.Add({ux[i] + uy[j] + uz[l], vx[i] + vy[j] + vz[l]});
   }
 }
