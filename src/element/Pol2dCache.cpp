@@ -37,6 +37,27 @@ Pol2dCache::Pol2dCache(const ObjectArray<PntPos<double>>& refArray,
   }
 }
 
+namespace {
+
+// A copy of bands whose arrays all came through: an array copy that finds
+// no room comes out empty, and the counts would then index past it.
+PolygonBands* CopyBands(const PolygonBands& b, const Vec2<double>* ring) {
+  auto* copy = new PolygonBands(b);
+  copy->ring = ring;
+  if (copy->bands.runs.GetCount() == b.bands.runs.GetCount() &&
+      copy->bands.members.GetCount() == b.bands.members.GetCount() &&
+      copy->nearRuns.GetCount() == b.nearRuns.GetCount() &&
+      copy->rightRuns.GetCount() == b.rightRuns.GetCount() &&
+      copy->nearEdges.GetCount() == b.nearEdges.GetCount() &&
+      copy->rightEdges.GetCount() == b.rightEdges.GetCount() &&
+      copy->crossingsRight.GetCount() == b.crossingsRight.GetCount())
+    return copy;
+  delete copy;
+  return nullptr;
+}
+
+}  // namespace
+
 Pol2dCache::Pol2dCache(const Pol2dCache& from, const ObjectArray<PntPos<double>>& refArray,
                        const DynamicArray<Interval>& loopList)
     : Frame2dCache(from.frame), refs(&refArray), loops(&loopList) {
@@ -44,11 +65,10 @@ Pol2dCache::Pol2dCache(const Pol2dCache& from, const ObjectArray<PntPos<double>>
   if (!coords.SetCount(from.coords.GetCount())) return;
   for (std::int32_t i = 0; i < coords.GetCount(); ++i) coords[i] = from.coords[i];
   for (const PolygonBands* b : from.bands) {
-    PolygonBands* copy = nullptr;
-    if (b != nullptr) {
-      copy = new PolygonBands(*b);
-      copy->ring = coords.GetItems() + (b->ring - from.coords.GetItems());
-    }
+    // Bands that could not be copied leave their loop to the edge walk.
+    PolygonBands* copy = b != nullptr
+                             ? CopyBands(*b, coords.GetItems() + (b->ring - from.coords.GetItems()))
+                             : nullptr;
     if (!bands.Add(copy, from.bands.GetCount())) {
       delete copy;
       break;

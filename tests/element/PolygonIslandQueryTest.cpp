@@ -20,6 +20,7 @@
 #include "element/TopView.h"
 #include "geom/CSys.h"
 #include "geom/GeomRandomState.h"
+#include "support/MemBudget.h"
 
 namespace {
 
@@ -181,6 +182,24 @@ struct OwnSequence {
 // A copy whose references differ only in their ids takes the other
 // island's cache and answers as a cache built on it: the bands on its own
 // coordinates (the other island may go), the edge ends with its own ids.
+// The closest points of a and b agree at every probe, field by field.
+void ExpectSameClosestPoints(const PolygonIsland& a, const PolygonIsland& b,
+                             const std::vector<V3>& probes) {
+  for (const V3& p : probes) {
+    SurFootPnt fa, fb;
+    fa.Reset();
+    fb.Reset();
+    a.ClosestPoint(fa, p, 1e-3);
+    b.ClosestPoint(fb, p, 1e-3);
+    EXPECT_EQ(fa.kind, fb.kind) << p.x << ", " << p.y;
+    EXPECT_EQ(fa.uv, fb.uv);
+    EXPECT_EQ(fa.pos, fb.pos);
+    EXPECT_EQ(fa.ih, fb.ih);
+    EXPECT_EQ(fa.edgI, fb.edgI);
+    EXPECT_EQ(fa.t, fb.t);
+  }
+}
+
 TEST(Pol2dCacheTest, ACopyWithOtherIdsTakesTheCacheOfItsOrigin) {
   std::vector<V3> outer;
   for (int i = 0; i < 40; ++i)
@@ -205,19 +224,7 @@ TEST(Pol2dCacheTest, ACopyWithOtherIdsTakesTheCacheOfItsOrigin) {
   EXPECT_EQ(c.bands[0]->ring, c.coords.GetItems());
   std::vector<V3> probes = {{0, 0, 0}, {5, 0, 0}, {1, 0, 0}, {-1, 0.5, 0}, {12, 0, 0}, {0, 9.99, 0}};
   for (const V3& q : outer) probes.push_back(q * 0.999);
-  for (const V3& p : probes) {
-    SurFootPnt a, b;
-    a.Reset();
-    b.Reset();
-    copy->ClosestPoint(a, p, 1e-3);
-    fresh->ClosestPoint(b, p, 1e-3);
-    EXPECT_EQ(a.kind, b.kind) << p.x << ", " << p.y;
-    EXPECT_EQ(a.uv, b.uv);
-    EXPECT_EQ(a.pos, b.pos);
-    EXPECT_EQ(a.ih, b.ih);
-    EXPECT_EQ(a.edgI, b.edgI);
-    EXPECT_EQ(a.t, b.t);
-  }
+  ExpectSameClosestPoints(*copy, *fresh, probes);
   SurFootPnt end;
   end.Reset();
   copy->GetEdgeEnd(end, EdgTopo{-1, 1, 2}, 1);
@@ -228,6 +235,46 @@ TEST(Pol2dCacheTest, ACopyWithOtherIdsTakesTheCacheOfItsOrigin) {
   moved->refs[5].pos.x += 1e-12;
   EXPECT_FALSE(moved->CopyCacheOf(*fresh));
   EXPECT_EQ(moved->cache.Get(), nullptr);
+}
+
+// Storage running out part way through the copy: whatever the copy could
+// take, the island answers as one that built its own cache.
+TEST(Pol2dCacheTest, ACopyShortOfStorageAnswersAsAFreshCache) {
+  std::vector<V3> outer;
+  for (int i = 0; i < 200; ++i) {
+    const double a = 0.01 * std::numbers::pi * i, r = 10 + 0.7 * std::sin(7 * a);
+    outer.push_back(V3{r * std::cos(a), r * std::sin(a), 0});
+  }
+  auto from = FreeIsland(nullptr, {outer});
+  std::unique_ptr<PolygonIsland> fresh(static_cast<PolygonIsland*>(from->Clone(nullptr)));
+  std::vector<V3> probes = {{0, 0, 0}, {9.5, 0.2, 0}, {-10.6, 0, 0}, {0, 11, 0}, {3, -9.8, 0}};
+  for (const V3& q : outer) probes.push_back(q * 0.999), probes.push_back(q * 1.001);
+  bool whole = false;
+  for (std::size_t budget = 0; !whole && budget < (1u << 20); budget += 32) {
+    std::unique_ptr<PolygonIsland> copy(static_cast<PolygonIsland*>(from->Clone(nullptr)));
+    (void)from->Cache();
+    bool taken = false;
+    {
+      ScopedMemBudget limit(budget);
+      taken = copy->CopyCacheOf(*from);
+    }
+    const Pol2dCache& c = copy->Cache();
+    whole = taken && c.bands.GetCount() == 1 && c.bands[0] != nullptr;
+    SCOPED_TRACE(budget);
+    ExpectSameClosestPoints(*copy, *fresh, probes);
+    if (HasFailure()) return;
+    // The point test, which walks the bands, on the plane coordinates.
+    const Pol2dCache& own = fresh->Cache();
+    for (const auto& q : own.coords) {
+      for (const double k : {0.999, 1.0, 1.001}) {
+        std::int32_t la = -1, ea = -1, lb = -1, eb = -1;
+        const auto at = q * k;
+        ASSERT_EQ(c.ClassifyPoint(at, 1e-6, la, ea), own.ClassifyPoint(at, 1e-6, lb, eb)) << budget;
+        ASSERT_EQ(ea, eb) << budget;
+      }
+    }
+  }
+  EXPECT_TRUE(whole);
 }
 
 TEST(IslandRandom, DrawsOverTheBoxThenRetriesIntoTheFace) {
