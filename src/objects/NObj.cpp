@@ -209,6 +209,12 @@ void NObj::ClearChangedRec() {
   Choice::ClearChangedRec();
 }
 
+void NObj::ClearChangedWithLiveWrap(Wrap<double>* live) {
+  liveHint = live;
+  ClearChangedRec();
+  liveHint = nullptr;
+}
+
 Wrap<double>* NObj::RefreshWraps::Own() {
   if (!ownAsked) {
     ownAsked = true;
