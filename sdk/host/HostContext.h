@@ -148,7 +148,8 @@ class PluginCall {
   PluginCall(const PluginCall&) = delete;
   PluginCall& operator=(const PluginCall&) = delete;
   ~PluginCall() {
-    if (--context_.callDepth == 0) context_.FlushDropped();
+    // Most calls drop nothing: no call to flush then.
+    if (--context_.callDepth == 0 && !context_.dropped.empty()) context_.FlushDropped();
   }
 
  private:
