@@ -23,8 +23,6 @@ namespace headless {
 
 namespace {
 
-HostContext* g_context = nullptr;
-
 constexpr std::int32_t kHostVersion = 2027000;
 
 bool LoadResources() {
@@ -416,11 +414,12 @@ const cinema::HostCallTable kTable = {
 
 }  // namespace
 
-HostContext* CurrentContext() {
-  return g_context;
-}
+namespace detail {
+HostContext* g_currentContext = nullptr;
+}  // namespace detail
+
 void SetCurrentContext(HostContext* context) {
-  g_context = context;
+  detail::g_currentContext = context;
 }
 
 const cinema::HostCallTable* HostTable() {

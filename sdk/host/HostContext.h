@@ -126,8 +126,16 @@ class HostContext {
   std::uint64_t nextStableId_ = 1;
 };
 
-// The running host; the call table reaches it through here.
-HostContext* CurrentContext();
+namespace detail {
+// Set only through SetCurrentContext.
+extern HostContext* g_currentContext;
+}  // namespace detail
+
+// The running host; the call table reaches it through here. Inline: every
+// link and call asks it.
+inline HostContext* CurrentContext() {
+  return detail::g_currentContext;
+}
 void SetCurrentContext(HostContext* context);
 // The table handed to plug-ins and installed for the host's own value types.
 const cinema::HostCallTable* HostTable();
@@ -140,7 +148,8 @@ class PluginCall {
   PluginCall(const PluginCall&) = delete;
   PluginCall& operator=(const PluginCall&) = delete;
   ~PluginCall() {
-    if (--context_.callDepth == 0) context_.FlushDropped();
+    // Most calls drop nothing: no call to flush then.
+    if (--context_.callDepth == 0 && !context_.dropped.empty()) context_.FlushDropped();
   }
 
  private:

@@ -25,8 +25,14 @@ void DocumentLinkImpl::Set(cinema::Document* document) {
 
 cinema::Document* DocumentLinkImpl::Get() const {
   HostContext* context = CurrentContext();
+  // The kept answer first, in few steps: links are asked many times for
+  // each geometry request. A kept answer implies a context and a serial.
+  if (hitEpoch_ == g_treeEpoch && hit_ && hitContext_ == context) return hit_;
+  return Search(context);
+}
+
+cinema::Document* DocumentLinkImpl::Search(HostContext* context) const {
   if (!context || serial_ == 0) return nullptr;
-  if (hit_ && hitContext_ == context && hitEpoch_ == g_treeEpoch) return hit_;
   for (const auto& document : context->documents) {
     if (document->serial == serial_) {
       hit_ = document.get();
@@ -45,10 +51,15 @@ void HostLinkImpl::Set(cinema::HostObject* object) {
 
 cinema::HostObject* HostLinkImpl::Resolve(cinema::Document* document, std::int32_t type) const {
   HostContext* context = CurrentContext();
-  if (hit_ && hitContext_ == context && hitDocument_ == document && hitType_ == type &&
-      hitEpoch_ == g_treeEpoch) {
+  if (hitEpoch_ == g_treeEpoch && hit_ && hitDocument_ == document && hitType_ == type &&
+      hitContext_ == context) {
     return hit_;
   }
+  return Search(context, document, type);
+}
+
+cinema::HostObject* HostLinkImpl::Search(HostContext* context, cinema::Document* document,
+                                         std::int32_t type) const {
   DocumentNode* node = context ? context->AsOpen(document) : nullptr;
   if (!node || stableId_ == 0) return nullptr;
   ObjectNode* object = node->Find(stableId_);

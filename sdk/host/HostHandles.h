@@ -25,6 +25,9 @@ class DocumentLinkImpl final : public cinema::DocumentLink {
   cinema::Document* Get() const override;
 
  private:
+  // Without a kept answer: through the host's open documents.
+  cinema::Document* Search(HostContext* context) const;
+
   std::uint64_t serial_ = 0;
   // The last answer, with the host and the tree epoch it was found under.
   mutable DocumentNode* hit_ = nullptr;
@@ -39,6 +42,11 @@ class HostLinkImpl final : public cinema::HostLink {
   bool IsCacheLink() const override;
 
  private:
+  // Without a kept answer: through the document's index, then the host's
+  // live objects.
+  cinema::HostObject* Search(HostContext* context, cinema::Document* document,
+                             std::int32_t type) const;
+
   std::uint64_t stableId_ = 0;
   // The last object found in a document's tree, with what it was asked and
   // found under; objects in generators' caches are looked up every time.

@@ -178,20 +178,20 @@ maxon::HMatrix ObjectNode::GetMg() const {
   // parent frame then own matrix level by level: trees may be deep.
   // The first levels on the stack: most trees are shallow and the frame is
   // asked for often.
+  const auto up = [](const ObjectNode* o) { return o->parent ? o->parent : o->cacheOwner; };
+  const auto fold = [](const ObjectNode* const* chain, std::size_t n) {
+    maxon::HMatrix world = chain[n - 1]->ml;
+    for (std::size_t i = n - 1; i-- > 0;) world = Compose(world, chain[i]->ml);
+    return world;
+  };
   std::array<const ObjectNode*, 16> near;
-  std::vector<const ObjectNode*> far;
   std::size_t n = 0;
-  for (const ObjectNode* o = this; o; o = o->parent ? o->parent : o->cacheOwner, ++n) {
-    if (n < near.size()) {
-      near[n] = o;
-    } else {
-      far.push_back(o);
-    }
-  }
-  const auto at = [&](std::size_t i) { return i < near.size() ? near[i] : far[i - near.size()]; };
-  maxon::HMatrix world = at(n - 1)->ml;
-  for (std::size_t i = n - 1; i-- > 0;) world = Compose(world, at(i)->ml);
-  return world;
+  const ObjectNode* o = this;
+  for (; o != nullptr && n < near.size(); o = up(o)) near[n++] = o;
+  if (o == nullptr) return fold(near.data(), n);
+  std::vector<const ObjectNode*> chain(near.begin(), near.end());
+  for (; o != nullptr; o = up(o)) chain.push_back(o);
+  return fold(chain.data(), chain.size());
 }
 
 void ObjectNode::SetMg(const maxon::HMatrix& m) {

@@ -35,7 +35,8 @@ ParamValue& ParamValue::operator=(ParamValue&& other) noexcept {
     Clear();
     kind_ = other.kind_;
     u_ = other.u_;
-    text_ = static_cast<maxon::HString&&>(other.text_);
+    // A scalar holds no text: nothing to hand over (the usual answer).
+    if (other.text_.GetUnits() != nullptr) text_ = static_cast<maxon::HString&&>(other.text_);
     block_ = other.block_;
     blockSize_ = other.blockSize_;
     set_ = other.set_;
@@ -52,15 +53,19 @@ ParamValue::~ParamValue() {
 }
 
 void ParamValue::Clear() {
-  maxon::HostFree(block_);
-  block_ = nullptr;
+  // Only what is held goes back to the host heap: a scalar value holds
+  // nothing, and values are made and dropped at every parameter read.
+  if (block_) {
+    maxon::HostFree(block_);
+    block_ = nullptr;
+  }
   blockSize_ = 0;
   if (set_) {
     set_->~ParamSet();
     maxon::HostFree(set_);
     set_ = nullptr;
   }
-  text_.Clear();
+  if (text_.GetUnits() != nullptr) text_.Clear();
   kind_ = ParamKind::kNone;
   u_.i64 = 0;
 }

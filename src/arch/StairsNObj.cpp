@@ -70,7 +70,9 @@ const Param* ParamOf(std::int32_t id, Param& level) {
     level = Param{id, O::kStepLevel0 + (id - S::kIdStepLevel0), 0};
     return &level;
   }
-  // Asked for every parameter the host reads, the common ones included.
+  // Asked for every parameter the host reads, the common ones included:
+  // those lie outside the block's ids and need no search.
+  if (id < kParams[0].id || id > kParams[std::size(kParams) - 1].id) return nullptr;
   const Param* p =
       std::lower_bound(std::begin(kParams), std::end(kParams), id,
                        [](const Param& row, std::int32_t key) { return row.id < key; });
@@ -180,8 +182,8 @@ void StairsNObj::AddDescription(Controls& c) {
 bool StairsNObj::GetParameter(Controls& c, std::int32_t id) {
   Param level{};
   const Param* p = ParamOf(id, level);
-  const StairsNurbsOpt* opt = Options();
-  if (p == nullptr || opt == nullptr) return TreeNObj::GetParameter(c, id);
+  const StairsNurbsOpt* opt = p != nullptr ? Options() : nullptr;
+  if (opt == nullptr) return TreeNObj::GetParameter(c, id);
   if (O::Members()[static_cast<std::size_t>(p->member)].kind == MemberKind::kDouble)
     c.SetReal(id, opt->RealValue(p->member));
   else

@@ -177,8 +177,10 @@ std::int32_t WallsMemberOf(std::int32_t id) {
 
 bool WallsNObj::GetParameter(Controls& c, std::int32_t id) {
   const std::int32_t member = id == kIdHeightValue ? WallsOpt::kHeight : WallsMemberOf(id);
-  const WallsOpt* opt = Options();
-  if (member >= 0 && GetOptionValue(c, id, EnumIn(opt, member), LengthIn(opt, member))) return true;
+  if (member >= 0) {
+    const WallsOpt* opt = Options();
+    if (GetOptionValue(c, id, EnumIn(opt, member), LengthIn(opt, member))) return true;
+  }
   return TreeNObj::GetParameter(c, id);
 }
 

@@ -204,7 +204,7 @@ void C4dWrap::MakeFocusBuff() {
   const bool had = HasFocusBuff();
   BWrap::MakeFocusBuff();
   if (had || kind != kHostPolygon || !HasFocusBuff()) return;
-  HostObject* object = IsAlive() ? Resolve() : nullptr;
+  HostObject* object = LiveObject();
   PolygonHostObject* polygons = object != nullptr ? object->ToPolygon() : nullptr;
   if (polygons == nullptr) return;
   auto layout = std::make_unique<FocusLayout>();
@@ -245,7 +245,7 @@ bool C4dWrap::WriteFocusLayout(HostObject& object) {
 }
 
 void C4dWrap::RestoreFocusNurbs(bool undo) {
-  HostObject* object = IsAlive() ? Resolve() : nullptr;
+  HostObject* object = LiveObject();
   if (object == nullptr || kind != kHostPolygon || focusLayout == nullptr) {
     BWrap::RestoreFocusNurbs(undo);
     return;
@@ -277,24 +277,27 @@ bool C4dWrap::IsEqual(const Cell& other) const {
   return w != nullptr && w->GetDocument() == GetDocument() && w->Resolve() == Resolve();
 }
 
-bool C4dWrap::IsAlive() const {
+HostObject* C4dWrap::LiveObject() const {
   HostObject* object = Resolve();
-  if (object == nullptr) return false;
+  if (object == nullptr) return nullptr;
   // An instance lives while the object it repeats does; its own recorded
   // type is what the object must still have.
   if (hostType == kTypeInstance) {
-    if (object->GetReferencedObject() == nullptr) return false;
+    if (object->GetReferencedObject() == nullptr) return nullptr;
     // Asking for the repeated object may have changed the document.
     object = Resolve();
-    if (object == nullptr) return false;
+    if (object == nullptr) return nullptr;
   }
-  if (hostType == 0 || object->GetType() != hostType) return false;
-  return !hostLink->IsCacheLink();
+  if (hostType == 0 || object->GetType() != hostType) return nullptr;
+  return hostLink->IsCacheLink() ? nullptr : object;
+}
+
+bool C4dWrap::IsAlive() const {
+  return LiveObject() != nullptr;
 }
 
 void C4dWrap::Touch() {
-  if (!IsAlive()) return;
-  if (HostObject* object = Resolve()) object->SetDirty(kDirtyData);
+  if (HostObject* object = LiveObject()) object->SetDirty(kDirtyData);
 }
 
 bool C4dWrap::GetName(DynamicString<char>& out) const {
@@ -344,9 +347,8 @@ bool C4dWrap::GetWorldBox(Box3<double>& box) {
 }
 
 bool C4dWrap::IsHidden() const {
-  if (!IsAlive()) return true;
-  HostObject* object = Resolve();
-  if (!object->IsEditorVisible()) return true;
+  HostObject* object = LiveObject();
+  if (object == nullptr || !object->IsEditorVisible()) return true;
   ParamValue enabled;
   if (!object->GetParameter(ElemId(kParamEnabled), enabled)) return true;
   return enabled.GetInt32() != 1;
@@ -358,9 +360,10 @@ bool C4dWrap::HasParent() const {
 }
 
 NurbsCache* C4dWrap::GetNurbsCache() {
-  const bool alive = IsAlive();
+  HostObject* const live = LiveObject();
+  const bool alive = live != nullptr;
   if (alive && (kind == kPlainNurbs || kind == kParametric)) {
-    HostObject* object = Resolve();
+    HostObject* object = live;
     NurbsData* data = NurbsData::Of(object);
     NObj* core = data != nullptr ? data->EditNObj() : nullptr;
     if (core != nullptr) {
@@ -369,7 +372,7 @@ NurbsCache* C4dWrap::GetNurbsCache() {
       return &core->cache;
     }
   } else if (alive) {
-    HostObject* object = Resolve();
+    HostObject* object = live;
     const auto d = static_cast<std::int32_t>(object->GetDirty(kDirtyData));
     const auto s = static_cast<std::int32_t>(object->GetDirty(kDirtySelection));
     const NurbsCache* old = modelCache.Get();
@@ -398,7 +401,7 @@ NurbsCache* C4dWrap::GetNurbsCache() {
 void C4dWrap::SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) {
   // The parameter list is ours on every path; the object merges a copy.
   SObject<Cell> ownedParam(param);
-  HostObject* object = IsAlive() ? Resolve() : nullptr;
+  HostObject* object = LiveObject();
   if (object != nullptr && kind == kPlainNurbs) {
     auto* data = dynamic_cast<EditNurbsData*>(NurbsData::Of(object));
     if (data != nullptr) {
@@ -452,8 +455,8 @@ void C4dWrap::SetNurbs(Nurbs* model, Cell* selection, Cell* param, bool undo) {
 }
 
 void C4dWrap::SetPoints(const PointMoves& moves) {
-  if (!IsAlive()) return;
-  HostObject* object = Resolve();
+  HostObject* object = LiveObject();
+  if (object == nullptr) return;
   if (kind == kPlainNurbs) {
     auto* data = dynamic_cast<EditNurbsData*>(NurbsData::Of(object));
     NurbsCache* cache = data != nullptr ? GetNurbsCache() : nullptr;
@@ -477,8 +480,8 @@ void C4dWrap::SetPoints(const PointMoves& moves) {
 }
 
 void C4dWrap::RebuildParamItems(Cell* command, std::int32_t mode) {
-  if (command == nullptr || !IsAlive() || kind != kPlainNurbs) return;
-  HostObject* object = Resolve();
+  HostObject* object = command != nullptr ? LiveObject() : nullptr;
+  if (object == nullptr || kind != kPlainNurbs) return;
   auto* data = dynamic_cast<EditNurbsData*>(NurbsData::Of(object));
   NurbsCache* cache = data != nullptr ? GetNurbsCache() : nullptr;
   if (cache == nullptr) return;
@@ -490,8 +493,9 @@ void C4dWrap::RebuildParamItems(Cell* command, std::int32_t mode) {
 }
 
 void C4dWrap::SetIntParameter(std::int32_t id, std::int32_t value) {
-  if (!IsAlive() || kind != kPlainNurbs) return;
-  Resolve()->SetParameter(ElemId(ElemLevel{id, kDataTypeLong, 0}), ParamValue::Int32(value));
+  HostObject* object = LiveObject();
+  if (object == nullptr || kind != kPlainNurbs) return;
+  object->SetParameter(ElemId(ElemLevel{id, kDataTypeLong, 0}), ParamValue::Int32(value));
 }
 
 CSys<double> C4dWrap::GetCSys() const {
@@ -572,8 +576,7 @@ bool C4dWrap::GetFirstChildWrap(WrapLink& out) const {
 }
 
 bool C4dWrap::GetChildWraps(Container<WrapLink>& out) const {
-  if (IsAlive()) {
-    const HostObject* object = Resolve();
+  if (const HostObject* object = LiveObject()) {
     for (HostObject* child = object->GetDown(); child != nullptr; child = child->GetNext()) {
       WrapLink link;
       if (RelativeWrap(child, link)) out.Append(new WrapLink(link));
@@ -594,8 +597,10 @@ NObj* C4dWrap::GetNObjForEdit() {
 
 NObj* C4dWrap::GetNObjOfClass(std::uint64_t classId) {
   // The class test's core object is the one answered: looked up once.
-  if (!IsAlive() || (kind != kParametric && kind != kPlainNurbs)) return nullptr;
-  NObj* obj = GetNObjForEdit();
+  HostObject* object = LiveObject();
+  if (object == nullptr || (kind != kParametric && kind != kPlainNurbs)) return nullptr;
+  NurbsData* data = NurbsData::Of(object);
+  NObj* obj = data != nullptr ? data->EditNObj() : nullptr;
   return obj != nullptr && obj->ClassId() == classId ? obj : nullptr;
 }
 
@@ -604,9 +609,11 @@ NObj* C4dWrap::GetNObjOfClassForEdit(std::uint64_t classId) {
 }
 
 NObj* C4dWrap::GetNObjKindOf(std::uint64_t classId) {
-  if (!IsAlive() || (kind != kParametric && kind != kPlainNurbs)) return nullptr;
-  const NObj* obj = GetNObj();
-  return obj != nullptr && ClassRegistry::IsKindOf(obj->ClassId(), classId) ? GetNObjForEdit()
+  HostObject* object = LiveObject();
+  if (object == nullptr || (kind != kParametric && kind != kPlainNurbs)) return nullptr;
+  NurbsData* data = NurbsData::Of(object);
+  const NObj* obj = data != nullptr ? data->GetNObj() : nullptr;
+  return obj != nullptr && ClassRegistry::IsKindOf(obj->ClassId(), classId) ? data->EditNObj()
                                                                             : nullptr;
 }
 
@@ -643,14 +650,15 @@ void C4dWrap::RunHostCommand() {
 }
 
 std::int32_t C4dWrap::ChangeCount(bool selections) {
-  if (!IsAlive()) return 0;
+  HostObject* object = LiveObject();
+  if (object == nullptr) return 0;
   if (kind == kPlainNurbs || kind == kParametric) {
-    const NObj* obj = GetNObj();
+    const NurbsData* data = NurbsData::Of(object);
+    const NObj* obj = data != nullptr ? data->GetNObj() : nullptr;
     if (obj == nullptr) return 0;
     return selections ? obj->cache.selectionCounter : obj->cache.changeCounter;
   }
-  return static_cast<std::int32_t>(
-      Resolve()->GetDirty(selections ? kDirtySelection : kDirtyData));
+  return static_cast<std::int32_t>(object->GetDirty(selections ? kDirtySelection : kDirtyData));
 }
 
 std::int32_t C4dWrap::GetNurbsChangeCount() {

@@ -38,6 +38,8 @@ class C4dWrap : public BWrap {
   Document* GetDocument() const;
   // The host object while it lives in that document; null once it is gone.
   HostObject* Resolve() const;
+  // The host object while the wrap lives (as IsAlive answers), else null.
+  HostObject* LiveObject() const;
 
   // Same document and the same object (two gone objects are equal).
   bool IsEqual(const Cell& other) const override;

@@ -122,11 +122,17 @@ NurbsData* NurbsData::Of(HostObject* object) {
 bool NurbsData::PrepareRequest(HostObject* object, bool surfaces) {
   NObj* core = EditNObj();
   if (object == nullptr || core == nullptr) return false;
-  if (C4dScene* scene = GetScene(object->GetDocument())) GetWrap(object, *scene);
+  // The wrap found live here is the one the refresh would ask for next.
+  Wrap<double>* live = nullptr;
+  if (C4dScene* scene = GetScene(object->GetDocument())) {
+    bool found = false;
+    const BWrapLink wrap = GetWrap(object, *scene, &found);
+    if (found) live = wrap.Get();
+  }
   // The core object's own output mode: surfaces at 1, curves otherwise (as
   // OutputsSurfaces reads it, so both agree on any stored value).
   if ((core->GetInt(NObj::kCurSur) == 1) != surfaces) return false;
-  core->ClearChangedRec();
+  core->ClearChangedWithLiveWrap(live);
   return true;
 }
 

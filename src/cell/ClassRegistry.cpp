@@ -43,6 +43,8 @@ const char* ClassRegistry::GetName(std::uint64_t classId) {
 }
 
 bool ClassRegistry::IsKindOf(std::uint64_t classId, std::uint64_t ancestorId) {
+  // The class itself, the usual question, needs no registry.
+  if (classId == ancestorId) return classId != 0;
   // Each step climbs one registered level; a walk longer than the registry
   // can only be a loop of wrong parent ids, which must not hang a kind test.
   std::size_t steps = Entries().size() + 1;

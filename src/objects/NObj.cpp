@@ -56,14 +56,21 @@ Tag* NurbsObjTag(std::int32_t pos) {
   return block != nullptr ? block->MemberTag(pos) : nullptr;
 }
 
-std::int32_t IntOf(const Tag* tag, std::int32_t fallback) {
+// The cell as an As: the exact class, the usual case, without the
+// registry's kind test (asked at every member read).
+template <class As>
+const As* ValueAs(const Tag* tag) {
   const Cell* v = tag != nullptr ? tag->GetValue() : nullptr;
-  const auto* c = KindCast<IntCell>(v, IntCell::kClassId);
+  if (v != nullptr && v->ClassId() == As::kClassId) return static_cast<const As*>(v);
+  return KindCast<As>(v, As::kClassId);
+}
+
+std::int32_t IntOf(const Tag* tag, std::int32_t fallback) {
+  const auto* c = ValueAs<IntCell>(tag);
   return c != nullptr ? c->value : fallback;
 }
 double RealOf(const Tag* tag, double fallback) {
-  const Cell* v = tag != nullptr ? tag->GetValue() : nullptr;
-  const auto* c = KindCast<DblCell>(v, DblCell::kClassId);
+  const auto* c = ValueAs<DblCell>(tag);
   return c != nullptr ? c->value : fallback;
 }
 // Written through the editing access: the tag and its owners change.
@@ -207,6 +214,12 @@ void NObj::ClearChangedRec() {
     FollowParent(wraps);
   }
   Choice::ClearChangedRec();
+}
+
+void NObj::ClearChangedWithLiveWrap(Wrap<double>* live) {
+  liveHint = live;
+  ClearChangedRec();
+  liveHint = nullptr;
 }
 
 Wrap<double>* NObj::RefreshWraps::Own() {

@@ -114,6 +114,10 @@ class NObj : public Obj {
   bool Read(MemReader& reader, double version) override;
   // A plain object first follows its parent when fixed to it.
   void ClearChangedRec() override;
+  // ClearChangedRec, where live is the object's wrap the caller has just
+  // found live with nothing between (its refresh then asks no second time);
+  // null: asked as usual.
+  void ClearChangedWithLiveWrap(Wrap<double>* live);
   // The nine members, unless the object has more than eight already.
   void BuildMembers() override;
   void ResetDefaults() override;
@@ -199,7 +203,11 @@ class NObj : public Obj {
   // moves the object in the tree).
   class RefreshWraps {
    public:
-    explicit RefreshWraps(const Obj& object) : object(object) {}
+    // Takes the live wrap the caller of the refresh handed, if any.
+    explicit RefreshWraps(NObj& object)
+        : object(object), own(object.liveHint), ownAsked(own != nullptr) {
+      object.liveHint = nullptr;
+    }
     Wrap<double>* Own();
     // The link the wrap gives for its parent (set, maybe dead, even when
     // false) and whether that parent is live; false without a live wrap.
@@ -225,4 +233,6 @@ class NObj : public Obj {
 
  private:
   std::array<Tag*, kMemberCount> tags{};
+  // Set only during ClearChangedWithLiveWrap, until the refresh takes it.
+  Wrap<double>* liveHint = nullptr;
 };

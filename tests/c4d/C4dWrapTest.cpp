@@ -275,6 +275,50 @@ TEST_F(C4dWrapTest, ADeletedObjectLeavesADeadWrapWithNeutralAnswers) {
   EXPECT_TRUE(w->IsEqual(*w2));
 }
 
+// Every question about an own object's core, its counters, its children
+// and its host state asks whether the object lives: answered while it is in
+// the document, nothing once it left, again once it is back.
+TEST_F(C4dWrapTest, AnOwnObjectsWrapAnswersWhileItLivesAndNothingOnceItLeft) {
+  HostObject* param = New(kTestParamType, nullptr, "p");
+  HostObject* quad = Quad(param, "q");
+  auto* data = dynamic_cast<TestParamData*>(cinema::NurbsData::Of(param));
+  ASSERT_NE(data, nullptr);
+  data->core.cache.changeCounter = 7;
+  data->core.cache.selectionCounter = 3;
+  C4dWrap* w = Wrap(param);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->kind, ::Wrap<double>::kParametric);
+  const auto expectLive = [&](bool live) {
+    SCOPED_TRACE(live ? "in the document" : "out of it");
+    NObj* core = live ? &data->core : nullptr;
+    EXPECT_EQ(w->IsAlive(), live);
+    EXPECT_EQ(w->GetNObjOfClass(WrapTestParamNObj::kClassId), core);
+    EXPECT_EQ(w->GetNObjOfClassForEdit(WrapTestParamNObj::kClassId), core);
+    // Exactly the class for one, the class or a base for the other.
+    EXPECT_EQ(w->GetNObjOfClass(NObj::kClassId), nullptr);
+    EXPECT_EQ(w->GetNObjKindOf(NObj::kClassId), core);
+    EXPECT_EQ(w->GetNObjKindOf(NObj::kTreeNObjId), nullptr);
+    EXPECT_EQ(w->GetNurbsChangeCount(), live ? 7 : 0);
+    EXPECT_EQ(w->GetSelectionChangeCount(), live ? 3 : 0);
+    Container<WrapLink> children;
+    EXPECT_EQ(w->GetChildWraps(children), live);
+    ASSERT_EQ(children.GetCount(), live ? 1 : 0);
+    if (live) EXPECT_EQ(static_cast<C4dWrap*>(children[0]->Get())->Resolve(), quad);
+    EXPECT_EQ(w->IsHidden(), !live);
+    const std::uint32_t dirty = param->GetDirty(cinema::kDirtyData);
+    w->Touch();
+    EXPECT_EQ(param->GetDirty(cinema::kDirtyData), live ? dirty + 1 : dirty);
+    NurbsCache* cache = w->GetNurbsCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache == &data->core.cache, live);
+  };
+  expectLive(true);
+  param->Remove();
+  expectLive(false);
+  ASSERT_TRUE(t.doc->InsertObject(param, nullptr, nullptr, false));
+  expectLive(true);
+}
+
 TEST_F(C4dWrapTest, APolygonObjectConvertsOncePerHostChange) {
   cinema::PolygonHostObject* quad = Quad();
   C4dWrap* w = Wrap(quad);

@@ -129,6 +129,53 @@ TEST_F(ValueTypes, BlocksAreTakenOverAndBadCountsRefused) {
   EXPECT_EQ(maxon::HostAlloc(-1), nullptr);
 }
 
+// Every kind moved over every kind: the target holds what the source held
+// and nothing of its own, the source is none; what the target held is freed
+// (LeakSanitizer reports what is not, ASan what is freed twice).
+TEST_F(ValueTypes, ValuesMovedOverEachOtherHandOverWhatTheyHold) {
+  cinema::ParamSet items;
+  ASSERT_TRUE(items.SetInt32(1, 4));
+  const auto make = [&](int kind) {
+    switch (kind) {
+      case 0:
+        return cinema::ParamValue();
+      case 1:
+        return cinema::ParamValue::Int32(-3);
+      case 2:
+        return cinema::ParamValue::Real(0.25);
+      case 3:
+        return cinema::ParamValue::Matrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
+      case 4:
+        return cinema::ParamValue::Text(maxon::HString("abc"));
+      case 5: {
+        cinema::ParamValue v;
+        EXPECT_TRUE(v.SetBlockCopy("xyz", 3));
+        return v;
+      }
+      default:
+        return cinema::ParamValue::Container(items);
+    }
+  };
+  constexpr int kKinds = 7;
+  for (int to = 0; to < kKinds; ++to) {
+    for (int from = 0; from < kKinds; ++from) {
+      SCOPED_TRACE(testing::Message() << "kind " << from << " over kind " << to);
+      cinema::ParamValue target = make(to);
+      cinema::ParamValue source = make(from);
+      target = static_cast<cinema::ParamValue&&>(source);
+      EXPECT_TRUE(target == make(from));
+      EXPECT_EQ(target.GetText().IsEmpty(), from != 4);
+      EXPECT_EQ(target.GetBlockData() != nullptr, from == 5);
+      EXPECT_EQ(target.GetContainer() != nullptr, from == 6);
+      EXPECT_TRUE(source.IsNone());
+      EXPECT_TRUE(source.GetText().IsEmpty());
+      cinema::ParamValue moved(static_cast<cinema::ParamValue&&>(target));
+      EXPECT_TRUE(moved == make(from));
+      EXPECT_TRUE(target.IsNone());
+    }
+  }
+}
+
 TEST(HostCompat, BlockCountConversionRefusesWhatTheReleaseCannotHold) {
   cinema::BlockCount out = 7;
   EXPECT_TRUE(cinema::ToBlockCount(0, &out));

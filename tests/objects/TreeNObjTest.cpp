@@ -161,6 +161,36 @@ TEST_F(TreeTest, RefreshBuildsOnceThenOnlyWhenTheParentsStampMoves) {
   EXPECT_EQ(b.builds, 3);
 }
 
+// A refresh handed the live wrap follows the parent as one that asks; the
+// wrap handed serves that refresh only, so a later refresh of a wrap that
+// died since follows nothing.
+TEST_F(TreeTest, AWrapHandedToARefreshServesThatRefreshOnly) {
+  ObjWrap& parent = Add("P", NObj::kClassId);
+  ObjWrap& child = Add("C", CountTreeNObj::kClassId, &parent);
+  CountTreeNObj& c = Counting(child);
+  const CSys<double> first({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 6, 7});
+  const CSys<double> second({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-3, 2, 1});
+  const auto same = [](const CSys<double>& a, const CSys<double>& b) {
+    return a.xAxis == b.xAxis && a.yAxis == b.yAxis && a.zAxis == b.zAxis && a.origin == b.origin;
+  };
+  parent.frame = first;
+  c.ClearChangedWithLiveWrap(&child);
+  EXPECT_TRUE(same(child.frame, first));
+  EXPECT_EQ(c.builds, 1);
+  // Dead now: the next refresh may not take the wrap handed before.
+  child.alive = false;
+  parent.frame = second;
+  c.ClearChangedRec();
+  EXPECT_TRUE(same(child.frame, first));
+  c.ClearChangedWithLiveWrap(nullptr);
+  EXPECT_TRUE(same(child.frame, first));
+  // Live again, asked as usual without a wrap handed.
+  child.alive = true;
+  c.ClearChangedWithLiveWrap(nullptr);
+  EXPECT_TRUE(same(child.frame, second));
+  EXPECT_EQ(c.builds, 1);
+}
+
 TEST_F(TreeTest, TagsFollowTheRebuildFromTheFocusCopyOrAreDropped) {
   // The parent's edges carry ids 101 to 104, which every copy keeps.
   ObjWrap& parent = Add("P", NObj::kClassId);
