@@ -47,6 +47,8 @@ class EdgeIds {
   // The record's number, a new one for a record not seen; -1 when storage
   // runs out.
   std::int32_t Of(const EdgTopo& edge);
+  // The record's number; -1 for a record not seen.
+  std::int32_t Find(const EdgTopo& edge) const;
   // The count of numbers given.
   std::int32_t Count() const { return records.GetCount(); }
   // The record of number id, 0 to the count of numbers given - 1.
@@ -60,6 +62,9 @@ class EdgeIds {
   // The slots at least want long (a power of two), every record placed
   // again; false, nothing changed, when they cannot be had.
   bool Grow(std::int64_t want);
+  // The record's number, else -1 and in h the empty slot it would take. The
+  // slots are not empty.
+  std::int32_t Probe(const EdgTopo& edge, std::uint32_t& h) const;
 
   // Open addressing: per slot a record's number, -1 empty; a power of two
   // long, at most half full.
