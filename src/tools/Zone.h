@@ -134,8 +134,8 @@ class Zone : public HCell {
   // With the zone alone on its wrap: the items of picks first to end that
   // the list lacks, appended once each in pick order through flags of its
   // own, the list growing once. The count added; -1, nothing added, for
-  // other kinds, for an index far beyond what is listed and picked, and when
-  // storage runs out.
+  // other kinds, for a point or element index far beyond what is listed and
+  // picked, and when storage runs out.
   virtual std::int32_t AddAbsentPicks(const Container<EventPick>&, std::int32_t, std::int32_t) {
     return -1;
   }

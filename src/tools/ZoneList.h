@@ -202,13 +202,11 @@ class ZoneList : public Zone {
     a.SetCount(held + m);
     return m;
   }
-  // AddAbsentPicks over edge records. The picks go first: the first eight
-  // edges of each element's first loop (a quad's outline, a short curve's
-  // segments) as the bits of a byte per element, other records in a hash
-  // set; each new one is appended. One walk over the held records
-  // then unmarks the picks they already hold, and only then are those
-  // dropped from what was appended. A held record beyond every picked
-  // element costs a compare.
+  // AddAbsentPicks over edge records, the picks first: the edges the bytes
+  // take (LowEdge) are bits of a byte per element, other records go in a
+  // hash set, and each new one is appended. One walk over the held records
+  // then unmarks the picks they hold, and those leave what was appended. A
+  // held record past every picked element costs a compare.
   std::int32_t AddAbsentEdges(const Container<EventPick>& picks, std::int32_t first,
                               std::int32_t end) {
     DynamicArray<EdgTopo>& a = items.array;
@@ -216,9 +214,10 @@ class ZoneList : public Zone {
     const std::int64_t reach = std::int64_t{held} + (end - first);
     // Elements past the limit go to the hash set: the bytes stay near what
     // is listed and picked.
-    const auto limit = static_cast<std::uint32_t>(std::min<std::int64_t>(8 * reach + 1024, INT32_MAX));
+    const auto limit =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(8 * reach + 1024, INT32_MAX));
     const auto inBits = [limit](const EdgTopo& e) {
-      return static_cast<std::uint32_t>(e.elemI) < limit && (e.loopI | (e.edgI & ~7)) == 0;
+      return static_cast<std::uint32_t>(e.elemI) < limit && LowEdge(e.loopI, e.edgI);
     };
     if (!Reserve(a, reach)) return -1;
     DynamicArray<std::uint8_t> marks;
@@ -291,8 +290,9 @@ class ZoneList : public Zone {
   // element they reach, marked and the new ones appended at out, all in
   // registers; k stops at the first other pick (a null one is skipped).
   // The end of what was appended.
-  [[gnu::noinline]] static EdgTopo* MarkRun(EventPick* const* pick, std::int32_t& k, std::int32_t end,
-                          std::uint8_t* mark, std::uint32_t count, EdgTopo* out) {
+  [[gnu::noinline]] static EdgTopo* MarkRun(EventPick* const* pick, std::int32_t& k,
+                                            std::int32_t end, std::uint8_t* mark,
+                                            std::uint32_t count, EdgTopo* out) {
     EventPick* const* at = pick + k;
     EventPick* const* const stop = pick + end;
 #pragma GCC unroll 4
@@ -301,17 +301,22 @@ class ZoneList : public Zone {
       if (p == nullptr) continue;
       const auto elem = static_cast<std::uint32_t>(p->item.element);
       const std::int32_t edge = p->item.edge;
-      if (elem >= count || (p->item.loop | (edge & ~7)) != 0) break;
+      if (elem >= count || !LowEdge(p->item.loop, edge)) break;
       if (Marked(mark[elem], edge)) *out++ = EdgTopo{static_cast<std::int32_t>(elem), 0, edge};
     }
     k = static_cast<std::int32_t>(at - pick);
     return out;
   }
+  // Whether the bytes take an edge: edge 0 to 7 of loop 0 (a quad's outline,
+  // a short curve's segments).
+  static bool LowEdge(std::int32_t loop, std::int32_t edge) {
+    return (loop | (edge & ~7)) == 0;
+  }
   // Clears the bit of e, an edge the bytes take, when its element is below
   // count; whether it was set.
   static bool Unmarked(std::uint8_t* mark, std::uint32_t count, const EdgTopo& e) {
     const auto elem = static_cast<std::uint32_t>(e.elemI);
-    if (elem >= count || (e.loopI | (e.edgI & ~7)) != 0) return false;
+    if (elem >= count || !LowEdge(e.loopI, e.edgI)) return false;
     const auto bit = static_cast<std::uint8_t>(1u << e.edgI);
     if ((mark[elem] & bit) == 0) return false;
     mark[elem] = static_cast<std::uint8_t>(mark[elem] & ~bit);
