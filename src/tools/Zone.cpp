@@ -30,16 +30,26 @@ std::int32_t EdgeIds::Of(const EdgTopo& edge) {
       if (records.SetCount(static_cast<std::int32_t>(room))) records.SetCount(had);
     }
   }
+  std::uint32_t h = 0;
+  const std::int32_t id = Probe(edge, h);
+  if (id >= 0) return id;
+  const std::int32_t next = records.GetCount();
+  if (!records.Add(edge)) return -1;
+  slots[static_cast<std::int32_t>(h)] = next;
+  return next;
+}
+
+std::int32_t EdgeIds::Find(const EdgTopo& edge) const {
+  std::uint32_t h = 0;
+  return slots.GetCount() > 0 ? Probe(edge, h) : -1;
+}
+
+std::int32_t EdgeIds::Probe(const EdgTopo& edge, std::uint32_t& h) const {
   const auto mask = static_cast<std::uint32_t>(slots.GetCount() - 1);
-  std::int32_t* slot = slots.begin();
-  for (std::uint32_t h = HashEdge(edge) & mask;; h = (h + 1) & mask) {
+  const std::int32_t* slot = slots.begin();
+  for (h = HashEdge(edge) & mask;; h = (h + 1) & mask) {
     const std::int32_t id = slot[h];
-    if (id < 0) {
-      const std::int32_t next = records.GetCount();
-      if (!records.Add(edge)) return -1;
-      slot[h] = next;
-      return next;
-    }
+    if (id < 0) return -1;
     const EdgTopo& r = records[id];
     if (r.elemI == edge.elemI && r.loopI == edge.loopI && r.edgI == edge.edgI) return id;
   }

@@ -47,6 +47,8 @@ class EdgeIds {
   // The record's number, a new one for a record not seen; -1 when storage
   // runs out.
   std::int32_t Of(const EdgTopo& edge);
+  // The record's number; -1 for a record not seen.
+  std::int32_t Find(const EdgTopo& edge) const;
   // The count of numbers given.
   std::int32_t Count() const { return records.GetCount(); }
   // The record of number id, 0 to the count of numbers given - 1.
@@ -60,6 +62,9 @@ class EdgeIds {
   // The slots at least want long (a power of two), every record placed
   // again; false, nothing changed, when they cannot be had.
   bool Grow(std::int64_t want);
+  // The record's number, else -1 and in h the empty slot it would take. The
+  // slots are not empty.
+  std::int32_t Probe(const EdgTopo& edge, std::uint32_t& h) const;
 
   // Open addressing: per slot a record's number, -1 empty; a power of two
   // long, at most half full.
@@ -129,8 +134,8 @@ class Zone : public HCell {
   // With the zone alone on its wrap: the items of picks first to end that
   // the list lacks, appended once each in pick order through flags of its
   // own, the list growing once. The count added; -1, nothing added, for
-  // other kinds, for an index far beyond what is listed and picked, and when
-  // storage runs out.
+  // other kinds, for a point or element index far beyond what is listed and
+  // picked, and when storage runs out.
   virtual std::int32_t AddAbsentPicks(const Container<EventPick>&, std::int32_t, std::int32_t) {
     return -1;
   }

@@ -202,71 +202,141 @@ class ZoneList : public Zone {
     a.SetCount(held + m);
     return m;
   }
-  // AddAbsentPicks over edge records: the first 32 edges of each element's
-  // first loop (every curve segment and outline edge but the longest
-  // outlines) as the bits of a word per element; other records in a hash
-  // set.
+  // AddAbsentPicks over edge records, the picks first: the edges the bytes
+  // take (LowEdge) are bits of a byte per element, other records go in a
+  // hash set, and each new one is appended. One walk over the held records
+  // then unmarks the picks they hold, and those leave what was appended. A
+  // held record past every picked element costs a compare.
   std::int32_t AddAbsentEdges(const Container<EventPick>& picks, std::int32_t first,
                               std::int32_t end) {
     DynamicArray<EdgTopo>& a = items.array;
     const std::int32_t held = a.GetCount();
-    const auto inWord = [](const EdgTopo& e) {
-      return e.elemI >= 0 && e.loopI == 0 && e.edgI >= 0 && e.edgI < 32;
-    };
-    std::int32_t top = -1;
-    for (const EdgTopo& e : a)
-      if (inWord(e)) top = e.elemI > top ? e.elemI : top;
     const std::int64_t reach = std::int64_t{held} + (end - first);
-    const std::int64_t limit = 8 * reach + 1024;
-    DynamicArray<std::uint32_t> words;
-    if (top >= limit || !Reserve(a, reach) || !ClearedTo(words, top + 1)) return -1;
+    // Elements past the limit go to the hash set: the bytes stay near what
+    // is listed and picked.
+    const auto limit =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(8 * reach + 1024, INT32_MAX));
+    const auto inBits = [limit](const EdgTopo& e) {
+      return static_cast<std::uint32_t>(e.elemI) < limit && LowEdge(e.loopI, e.edgI);
+    };
+    if (!Reserve(a, reach)) return -1;
+    DynamicArray<std::uint8_t> marks;
+    std::uint8_t* mark = nullptr;
+    std::uint32_t count = 0;
     EdgeIds rest;
-    for (const EdgTopo& e : a) {
-      if (inWord(e)) {
-        words[e.elemI] |= std::uint32_t{1} << e.edgI;
-      } else if (rest.Of(e) < 0) {
-        return -1;
-      }
-    }
-    EdgTopo* out = a.begin() + held;
-    std::int32_t m = 0;
+    EdgTopo* const from = a.begin() + held;
+    EdgTopo* out = from;
     EventPick* const* pick = picks.GetItems();
-    std::uint32_t* word = words.begin();
-    std::int32_t wordCount = words.GetCount();
     for (std::int32_t k = first; k < end; ++k) {
-      const EventPick* p = pick[k];
-      if (p == nullptr) continue;
-      // Most picks hand over an edge of a first loop: read it in registers,
-      // away from the record that the hash set needs in memory.
-      std::int32_t elem = p->item.element;
-      std::int32_t loop = p->item.loop;
-      std::int32_t edge = p->item.edge;
-      if (elem < 0 || loop != 0 || edge < 0 || edge >= 32) {
-        EdgTopo e{};
-        if (!Item(*p, e)) continue;
-        if (!inWord(e)) {
-          const std::int32_t known = rest.Count();
-          const std::int32_t id = rest.Of(e);
-          if (id < 0) return -1;
-          if (id >= known) out[m++] = e;
+      out = MarkRun(pick, k, end, mark, count, out);
+      if (k == end) break;
+      EdgTopo e{};
+      if (!Item(*pick[k], e)) continue;
+      if (!inBits(e)) {
+        const std::int32_t known = rest.Count();
+        const std::int32_t id = rest.Of(e);
+        if (id < 0) return -1;
+        if (id >= known) *out++ = e;
+        continue;
+      }
+      if (static_cast<std::uint32_t>(e.elemI) >= count) {
+        const std::int32_t n = Doubled(e.elemI, static_cast<std::int32_t>(count), limit);
+        if (!ClearedTo(marks, n)) return -1;
+        mark = marks.begin();
+        count = static_cast<std::uint32_t>(n);
+      }
+      if (Marked(mark[e.elemI], e.edgI)) *out++ = e;
+    }
+    // Unmark every pick a held record names. Without records in the hash
+    // set, a held record counts only when its element has marks, and one
+    // past the last marked element costs a compare.
+    DynamicArray<std::uint8_t> heldRest;
+    bool hits = false;
+    const EdgTopo* const heldEnd = a.begin() + held;
+    if (rest.Count() == 0) {
+      const std::uint32_t marked = MarkedReach(mark, count);
+#pragma GCC unroll 4
+      for (const EdgTopo* h = a.begin(); h != heldEnd; ++h) {
+        const auto elem = static_cast<std::uint32_t>(h->elemI);
+        if (elem < marked && mark[elem] != 0 && Unmarked(mark, count, *h)) hits = true;
+      }
+    } else {
+      for (const EdgTopo* h = a.begin(); h != heldEnd; ++h) {
+        if (inBits(*h)) {
+          if (Unmarked(mark, count, *h)) hits = true;
           continue;
         }
-        elem = e.elemI;
-        loop = e.loopI;
-        edge = e.edgI;
+        const std::int32_t id = rest.Find(*h);
+        if (id < 0) continue;
+        if (heldRest.GetCount() == 0 && !ClearedTo(heldRest, rest.Count())) return -1;
+        heldRest[id] = 1;
+        hits = true;
       }
-      if (elem >= wordCount) {
-        if (elem >= limit || !ClearedTo(words, Doubled(elem, wordCount, limit))) return -1;
-        word = words.begin();
-        wordCount = words.GetCount();
-      }
-      const std::uint32_t bit = std::uint32_t{1} << edge;
-      if ((word[elem] & bit) != 0) continue;
-      word[elem] |= bit;
-      out[m++] = EdgTopo{elem, loop, edge};
     }
+    if (hits) {
+      EdgTopo* keep = from;
+      for (const EdgTopo* r = from; r != out; ++r) {
+        const bool stays = inBits(*r) ? (mark[r->elemI] & (1u << r->edgI)) != 0
+                                      : heldRest.GetCount() == 0 || heldRest[rest.Find(*r)] == 0;
+        if (stays) *keep++ = *r;
+      }
+      out = keep;
+    }
+    const auto m = static_cast<std::int32_t>(out - from);
     a.SetCount(held + m);
     return m;
+  }
+  // From pick k on, the picks that hand over an edge the bytes take, of an
+  // element they reach, marked and the new ones appended at out, all in
+  // registers; k stops at the first other pick (a null one is skipped).
+  // The end of what was appended.
+  [[gnu::noinline]] static EdgTopo* MarkRun(EventPick* const* pick, std::int32_t& k,
+                                            std::int32_t end, std::uint8_t* mark,
+                                            std::uint32_t count, EdgTopo* out) {
+    EventPick* const* at = pick + k;
+    EventPick* const* const stop = pick + end;
+#pragma GCC unroll 4
+    for (; at != stop; ++at) {
+      const EventPick* p = *at;
+      if (p == nullptr) continue;
+      const auto elem = static_cast<std::uint32_t>(p->item.element);
+      const std::int32_t edge = p->item.edge;
+      if (elem >= count || !LowEdge(p->item.loop, edge)) break;
+      if (Marked(mark[elem], edge)) *out++ = EdgTopo{static_cast<std::int32_t>(elem), 0, edge};
+    }
+    k = static_cast<std::int32_t>(at - pick);
+    return out;
+  }
+  // Whether the bytes take an edge: edge 0 to 7 of loop 0 (a quad's outline,
+  // a short curve's segments).
+  static bool LowEdge(std::int32_t loop, std::int32_t edge) {
+    return (loop | (edge & ~7)) == 0;
+  }
+  // Clears the bit of e, an edge the bytes take, when its element is below
+  // count; whether it was set.
+  static bool Unmarked(std::uint8_t* mark, std::uint32_t count, const EdgTopo& e) {
+    const auto elem = static_cast<std::uint32_t>(e.elemI);
+    if (elem >= count || !LowEdge(e.loopI, e.edgI)) return false;
+    const auto bit = static_cast<std::uint8_t>(1u << e.edgI);
+    if ((mark[elem] & bit) == 0) return false;
+    mark[elem] = static_cast<std::uint8_t>(mark[elem] & ~bit);
+    return true;
+  }
+  // One past the last element of the count with marks, eight at a time.
+  static std::uint32_t MarkedReach(const std::uint8_t* mark, std::uint32_t count) {
+    for (std::uint64_t eight = 0; count >= 8; count -= 8) {
+      std::memcpy(&eight, mark + count - 8, sizeof eight);
+      if (eight != 0) break;
+    }
+    while (count > 0 && mark[count - 1] == 0) --count;
+    return count;
+  }
+  // Sets edge's bit (0 to 7) in marks; whether it was clear.
+  static bool Marked(std::uint8_t& marks, std::int32_t edge) {
+    const auto bit = static_cast<std::uint8_t>(1u << edge);
+    if ((marks & bit) != 0) return false;
+    marks = static_cast<std::uint8_t>(marks | bit);
+    return true;
   }
   // Room past index i in an array of count: twice the count, at least i + 1,
   // at most limit (above i).

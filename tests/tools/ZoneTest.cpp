@@ -650,6 +650,110 @@ TEST(Zone, HandedOverItemsNameWhatTheRecordNames) {
     }
 }
 
+// An edge zone alone on its wrap takes a run of picks in one call: each edge
+// it lacks once, in pick order, after its own records, whatever way the pick
+// names it (handed over, the record only) and wherever the record lands
+// (an edge of loop 0 below 8, another loop, a high edge, an element far
+// beyond the others). Held records the picks name, held twice or naming
+// nothing, stay where they are; null picks and picks of no edge are passed.
+TEST(Zone, EdgePicksAddOnlyWhatTheListLacks) {
+  enum How { kHanded, kRecord, kNoEdge, kNull };
+  struct P {
+    How how;
+    std::int32_t e, l, k;
+  };
+  struct Case {
+    const char* what;
+    std::vector<EdgTopo> held;
+    std::vector<P> picks;
+    std::int32_t first;
+    Ints added;  // flat (e, l, k)
+  };
+  const std::int32_t far = 1 << 30;
+  const std::vector<Case> cases = {
+      {"held and repeated",
+       {{1, 0, 0}, {3, 0, 2}, {1, 0, 0}},
+       {{kHanded, 0, 0, 0},
+        {kHanded, 1, 0, 0},
+        {kHanded, 3, 0, 2},
+        {kHanded, 0, 0, 0},
+        {kHanded, 3, 0, 1},
+        {kRecord, 1, 0, 0},
+        {kRecord, 5, 0, 3}},
+       0,
+       {0, 0, 0, 3, 0, 1, 5, 0, 3}},
+      {"other loops, high edges, far elements",
+       {{2, 1, 0}, {5, 0, 8}, {far, 0, 0}, {2000, 0, 0}},
+       {{kHanded, 2, 1, 0},
+        {kHanded, 2, 1, 1},
+        {kHanded, 5, 0, 8},
+        {kHanded, 5, 0, 31},
+        {kHanded, far, 0, 0},
+        {kHanded, far, 0, 1},
+        {kHanded, 2000, 0, 0},
+        {kHanded, 2, 1, 1},
+        {kHanded, 2000, 0, 1},
+        {kHanded, 5, 0, 0}},
+       0,
+       {2, 1, 1, 5, 0, 31, far, 0, 1, 2000, 0, 1, 5, 0, 0}},
+      {"a held low edge beside a new one of another loop",
+       {{1, 0, 0}, {-1, 0, 0}},
+       {{kHanded, 4, 1, 0}, {kHanded, 1, 0, 0}, {kHanded, 1, 0, 1}},
+       0,
+       {4, 1, 0, 1, 0, 1}},
+      {"held beyond the last picked element",
+       {{16, 0, 0}, {8, 0, 0}, {17, 0, 0}, {30, 0, 0}, {8, 0, 1}, {23, 0, 0}},
+       {{kHanded, 0, 0, 0},
+        {kHanded, 1, 0, 0},
+        {kHanded, 2, 0, 0},
+        {kHanded, 4, 0, 0},
+        {kHanded, 8, 0, 0},
+        {kHanded, 16, 0, 0},
+        {kHanded, 23, 0, 0}},
+       0,
+       {0, 0, 0, 1, 0, 0, 2, 0, 0, 4, 0, 0}},
+      {"nulls, picks of no edge, a later first",
+       {{7, 0, 0}},
+       {{kHanded, 9, 0, 0},
+        {kNull, 0, 0, 0},
+        {kHanded, 6, 0, 0},
+        {kNoEdge, 3, 0, 0},
+        {kRecord, 7, 0, 0},
+        {kNull, 0, 0, 0},
+        {kRecord, 40, 0, 0},
+        {kHanded, 6, 0, 0},
+        {kHanded, 9, 0, 0}},
+       1,
+       {6, 0, 0, 40, 0, 0, 9, 0, 0}},
+  };
+  const auto flat = [](const DynamicArray<EdgTopo>& a) {
+    Ints out;
+    for (const EdgTopo& e : a) out.insert(out.end(), {e.elemI, e.loopI, e.edgI});
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Container<EventPick> picks;
+    for (const P& p : c.picks) {
+      if (p.how == kNull) {
+        picks.Append(nullptr);
+        continue;
+      }
+      auto pick = p.how == kNoEdge ? ElemPick(p.e) : SegPick(p.e, p.k);
+      if (p.how == kHanded) pick->item = PickItem{p.e, p.l, p.k, -1};
+      picks.Append(pick.release());
+    }
+    EdgZone z(nullptr, 0, false);
+    SetEdges(z.items.array, c.held);
+    const Ints held = flat(z.items.array);
+    ASSERT_EQ(z.AddAbsentPicks(picks, c.first, picks.GetCount()),
+              static_cast<std::int32_t>(c.added.size() / 3));
+    Ints want = held;
+    want.insert(want.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(flat(z.items.array), want);
+  }
+}
+
 // Edge records numbered in the order first seen, the same number for a
 // repeat, through several growths of the table; records differing in one
 // field only are told apart.
