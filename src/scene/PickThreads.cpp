@@ -53,9 +53,10 @@ bool SeamFails(std::int32_t k) {
 // would make it ready may be waiting for this very core.
 template <class Ready>
 bool SpinUntil(Ready ready) {
-  // About what waking a sleeping thread costs: a stage that follows the
-  // last within this time finds its workers awake.
-  constexpr auto kSpin = std::chrono::microseconds(50);
+  // A stage that follows the last within this time finds its workers
+  // awake (a wake-up costs some 10 to 60 us a thread here); kept short, as
+  // a worker watching burns its core's time.
+  constexpr auto kSpin = std::chrono::microseconds(20);
   const auto until = std::chrono::steady_clock::now() + kSpin;
   for (;;) {
     for (int i = 0; i < 16; ++i) {
