@@ -79,7 +79,9 @@ class EventPick {
   // selection makes picks by the million that nothing links to. Links are
   // taken on one thread, as every handle on a block (SRefCounter.h).
   SMaster<EventPick>& GetLink() { return master.Own(this); }
-  const SMaster<EventPick>& GetLinkConst() const { return master.Own(const_cast<EventPick*>(this)); }
+  const SMaster<EventPick>& GetLinkConst() const {
+    return master.Own(const_cast<EventPick*>(this));
+  }
 
   // Weak links read empty from here on.
   virtual ~EventPick() { master.Release(); }

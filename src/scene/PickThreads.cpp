@@ -93,7 +93,8 @@ class PickPool {
     for (std::int32_t w = 0; w < started; ++w) Post(slots[w], kStop);
     for (std::int32_t w = 0; w < started; ++w)
       if (slots[w].thread.joinable()) slots[w].thread.join();
-    for (std::int32_t w = 0; w < started; ++w) slots[w].state.store(kIdle, std::memory_order_relaxed);
+    for (std::int32_t w = 0; w < started; ++w)
+      slots[w].state.store(kIdle, std::memory_order_relaxed);
     started = 0;
   }
 
