@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <time.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "element/GeomPick.h"
@@ -308,6 +309,20 @@ void BM_ThreadStart(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(RunPickChunks(threads, threads, nothing, nullptr));
 }
 
+// The same after the workers have slept: what the first stage of a pick
+// pays when nothing has picked for a while.
+void BM_ThreadWake(benchmark::State& state) {
+  const auto threads = static_cast<std::int32_t>(state.range(0));
+  const PickChunkFn nothing = [](void*, std::int32_t, std::int32_t, std::int32_t) {};
+  RunPickChunks(threads, threads, nothing, nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(RunPickChunks(threads, threads, nothing, nullptr));
+  }
+}
+
 void PickArgs(benchmark::internal::Benchmark* b) {
   for (std::int64_t n : {100000, 1000000})
     for (std::int64_t kind : {0, 1})
@@ -330,6 +345,13 @@ void ScalingArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Pick)->Apply(PickArgs)->UseRealTime();
 BENCHMARK(BM_Pick)->Name("BM_PickScaling")->Apply(ScalingArgs)->UseRealTime();
 BENCHMARK(BM_ThreadStart)->Arg(2)->Arg(8)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThreadWake)
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ElementBoxLoop)
     ->ArgsProduct({{100000, 1000000}, {1, -1}})
     ->ArgNames({"n", "threads"})

@@ -15,7 +15,9 @@ inline constexpr SelfOwnedT SelfOwned{};
 
 // Selects a master whose block the first Set makes: for holders by the
 // thousand (segments) that mostly never get their object. No link can be
-// taken to the object before it is set.
+// taken to the object before it is set. A self-owned object made by the
+// million (picks) that mostly nobody links to makes its block with Own
+// when the first link is taken.
 struct LazyBlockT {
   explicit LazyBlockT() = default;
 };
@@ -44,6 +46,12 @@ class SMaster : public SSlave<T> {
   void Set(T* object) {
     if (this->counter == nullptr && object != nullptr) this->counter = new SRefCounter<T>();
     if (this->counter != nullptr) this->counter->Set(object);
+  }
+  // A lazy master of the self-owned object self: makes its block, on the
+  // first call, as SMaster(SelfOwned, self) would have.
+  SMaster& Own(T* self) {
+    if (this->counter == nullptr) this->counter = new ThisRefCounter<T>(self);
+    return *this;
   }
   // Invalidates: every link reads null, the block stays for a later Set.
   void Detach() {

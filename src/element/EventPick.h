@@ -50,7 +50,7 @@ template <>
 class ThisRefCounter<EventPick> : public SRefCounter<EventPick> {
  public:
   static void* operator new(std::size_t bytes) { return PickStoreAlloc(bytes); }
-  static void operator delete(void* p) { PickStoreFree(p); }
+  static void operator delete(void* p, std::size_t bytes) { PickStoreFree(p, bytes); }
 
   explicit ThisRefCounter(EventPick* self) : SRefCounter<EventPick>(self) {}
 
@@ -61,12 +61,12 @@ class EventPick {
  public:
   // From the pick store (GeomPick.h), as the records.
   static void* operator new(std::size_t bytes) { return PickStoreAlloc(bytes); }
-  static void operator delete(void* p) { PickStoreFree(p); }
+  static void operator delete(void* p, std::size_t bytes) { PickStoreFree(p, bytes); }
 
-  EventPick() : master(SelfOwned, this) {}
+  EventPick() : master(LazyBlock) {}
   EventPick(std::int32_t flags, const Vec3<double>& pos, const Vec3<double>& normal, double scrDist,
             double depth)
-      : master(SelfOwned, this),
+      : master(LazyBlock),
         flags(flags),
         pos(pos),
         normal(normal),
@@ -75,8 +75,13 @@ class EventPick {
   EventPick(const EventPick&) = delete;
   EventPick& operator=(const EventPick&) = delete;
 
-  SMaster<EventPick>& GetLink() { return master; }
-  const SMaster<EventPick>& GetLinkConst() const { return master; }
+  // The self link's block is made by the first link taken: a region
+  // selection makes picks by the million that nothing links to. Links are
+  // taken on one thread, as every handle on a block (SRefCounter.h).
+  SMaster<EventPick>& GetLink() { return master.Own(this); }
+  const SMaster<EventPick>& GetLinkConst() const {
+    return master.Own(const_cast<EventPick*>(this));
+  }
 
   // Weak links read empty from here on.
   virtual ~EventPick() { master.Release(); }
@@ -92,7 +97,7 @@ class EventPick {
   virtual GeomPick* GetGeomPick() const { return nullptr; }
 
  private:
-  SMaster<EventPick> master;
+  mutable SMaster<EventPick> master;
 
  public:
   std::int32_t flags = 0;

@@ -1,6 +1,7 @@
 #include "element/GeomPick.h"
 
 #include <atomic>
+#include <cstdint>
 #include <new>
 
 #include "base/ThreadLocal.h"
@@ -26,8 +27,11 @@ namespace {
 
 // Every item is preceded by a header naming its block (null for an item
 // with storage of its own: too large for a block, or made while its thread
-// ends) and its size; 16 bytes keep the items aligned as the heap's own.
-constexpr std::size_t kStoreHeader = 16;
+// ends). The size is not kept: the delete passes it. Items and headers are
+// 8 bytes apart: the store holds doubles, integers and pointers, nothing
+// aligned wider.
+constexpr std::size_t kStoreAlign = 8;
+constexpr std::size_t kStoreHeader = 8;
 constexpr std::size_t kStoreBlockBytes = 65536;
 constexpr std::size_t kStoreLargest = 1024;
 
@@ -41,14 +45,28 @@ static_assert(sizeof(StoreBlock) <= kStoreHeader);
 
 struct StoreHeader {
   StoreBlock* block;
-  std::size_t bytes;
 };
 static_assert(sizeof(StoreHeader) <= kStoreHeader);
+
+std::size_t Rounded(std::size_t bytes) {
+  return (bytes + kStoreAlign - 1) / kStoreAlign * kStoreAlign;
+}
 
 void FreeBlock(StoreBlock* b) {
   VALDO_UNPOISON(b, kStoreBlockBytes);
   b->~StoreBlock();
   ::operator delete(b);
+}
+
+// Counts gone deletes against b.
+void Drop(StoreBlock* b, std::int64_t gone) {
+  if (b->live.fetch_sub(gone, std::memory_order_acq_rel) == gone) FreeBlock(b);
+}
+
+void* Stamp(char* at, StoreBlock* b, std::size_t bytes) {
+  VALDO_UNPOISON(at, kStoreHeader + bytes);
+  reinterpret_cast<StoreHeader*>(at)->block = b;
+  return at + kStoreHeader;
 }
 
 // The block a thread carves from. It lives behind a ThreadLocal, which
@@ -67,6 +85,8 @@ thread_local bool closed = false;
 // The thread's cursor once made, null before and once it is gone: an item
 // that fits its block is carved without the ThreadLocal's checks.
 thread_local StoreCursor* fast = nullptr;
+// The innermost batch of the thread's deletes.
+thread_local PickStoreBatch* batchTop = nullptr;
 
 void Retire(StoreCursor& c) {
   StoreBlock* b = c.block;
@@ -84,18 +104,6 @@ StoreCursor::~StoreCursor() {
   fast = nullptr;
 }
 
-void* Stamp(char* at, StoreBlock* b, std::size_t bytes) {
-  VALDO_UNPOISON(at, kStoreHeader + bytes);
-  auto* h = reinterpret_cast<StoreHeader*>(at);
-  h->block = b;
-  h->bytes = bytes;
-  return at + kStoreHeader;
-}
-
-}  // namespace
-
-namespace {
-
 bool Fits(const StoreCursor& c, std::size_t n) {
   return static_cast<std::size_t>(c.end - c.next) >= kStoreHeader + n;
 }
@@ -110,7 +118,7 @@ void* Carve(StoreCursor& c, std::size_t n) {
 }  // namespace
 
 void* PickStoreAlloc(std::size_t bytes) {
-  const std::size_t n = (bytes + kStoreHeader - 1) / kStoreHeader * kStoreHeader;
+  const std::size_t n = Rounded(bytes);
   if (StoreCursor* f = fast; f != nullptr && n <= kStoreLargest && Fits(*f, n)) return Carve(*f, n);
   if (n > kStoreLargest || closed)
     return Stamp(static_cast<char*>(::operator new(kStoreHeader + n)), nullptr, n);
@@ -127,16 +135,40 @@ void* PickStoreAlloc(std::size_t bytes) {
   return Carve(c, n);
 }
 
-void PickStoreFree(void* p) {
+void PickStoreFree(void* p, std::size_t bytes) {
   if (p == nullptr) return;
   char* at = static_cast<char*>(p) - kStoreHeader;
-  const StoreHeader h = *reinterpret_cast<const StoreHeader*>(at);
-  if (h.block == nullptr) {
+  StoreBlock* b = reinterpret_cast<const StoreHeader*>(at)->block;
+  if (b == nullptr) {
     ::operator delete(at);
     return;
   }
-  VALDO_POISON(at, kStoreHeader + h.bytes);
-  if (h.block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(h.block);
+  VALDO_POISON(at, kStoreHeader + Rounded(bytes));
+  PickStoreBatch* batch = batchTop;
+  if (batch == nullptr) {
+    Drop(b, 1);
+    return;
+  }
+  if (batch->block != b) {
+    batch->Settle();
+    batch->block = b;
+  }
+  ++batch->pending;
+}
+
+PickStoreBatch::PickStoreBatch() : outer(batchTop) {
+  batchTop = this;
+}
+
+PickStoreBatch::~PickStoreBatch() {
+  Settle();
+  batchTop = outer;
+}
+
+void PickStoreBatch::Settle() {
+  if (pending > 0) Drop(static_cast<StoreBlock*>(block), pending);
+  block = nullptr;
+  pending = 0;
 }
 
 void GeomPick::SetParam(double) {}

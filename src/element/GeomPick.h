@@ -22,14 +22,40 @@ class DynamicString;
 // many small blocks (above all on freeing them) than the picking itself:
 // each thread carves them from blocks of its own, and a block goes back to
 // the heap when its last item is deleted, on whatever thread. An item that
-// outlives the rest of its block keeps the block (64 KB) alive.
+// outlives the rest of its block keeps the block (64 KB) alive. The delete
+// passes the size the item was made with (a class's sized operator delete),
+// so an item keeps only its block's address beside it. Items are aligned to
+// 8 bytes: store only types of no wider alignment.
 void* PickStoreAlloc(std::size_t bytes);
-void PickStoreFree(void* p);
+void PickStoreFree(void* p, std::size_t bytes);
+
+// While one lives on a thread, that thread's deletes of store items count
+// against their blocks together: one atomic step per run of items from the
+// same block instead of one per item. A block whose last items such a run
+// deletes goes back to the heap when the run ends (the next block's item,
+// or the batch's end). Batches nest.
+class PickStoreBatch {
+ public:
+  PickStoreBatch();
+  ~PickStoreBatch();
+  PickStoreBatch(const PickStoreBatch&) = delete;
+  PickStoreBatch& operator=(const PickStoreBatch&) = delete;
+
+ private:
+  friend void PickStoreFree(void* p, std::size_t bytes);
+  // Counts the run's deletes against its block and starts a new run.
+  void Settle();
+
+  // The run so far: its block and the deletes not yet counted.
+  void* block = nullptr;
+  std::int64_t pending = 0;
+  PickStoreBatch* outer = nullptr;
+};
 
 class GeomPick {
  public:
   static void* operator new(std::size_t bytes) { return PickStoreAlloc(bytes); }
-  static void operator delete(void* p) { PickStoreFree(p); }
+  static void operator delete(void* p, std::size_t bytes) { PickStoreFree(p, bytes); }
 
   GeomPick() = default;
   GeomPick(const GeomPick&) = default;

@@ -499,11 +499,12 @@ void PointRange(void* context, std::int32_t, std::int32_t start, std::int32_t co
 // only after taking it out), so picks of different chunks share nothing.
 void ReleaseRange(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
   const Container<EventPick>& picks = *static_cast<const Container<EventPick>*>(context);
+  const PickStoreBatch batch;
   for (std::int32_t i = start; i < start + count; ++i) delete picks[i];
 }
 
-// Above this many the picks are deleted on every worker: each costs its
-// record, its link block and itself to the store.
+// Above this many the picks are deleted on every worker: each reads its
+// record and itself back from memory.
 constexpr std::int32_t kReleaseInlinePicks = 16383;
 
 }  // namespace
@@ -535,7 +536,11 @@ void ReleasePickBuffers(PickRun& run) {
   // Every chunk runs, on a worker or this thread: the deleted picks leave
   // the count without a second pass over the table.
   if (t >= 2 && RunPickChunks(t, n, ReleaseRange, &run.picks) > 0) run.picks.SetCount(0);
-  run.picks.Clear();
+  {
+    // A pick and its record lie side by side in one block.
+    const PickStoreBatch batch;
+    run.picks.Clear();
+  }
   run.threadPicks.Clear();
   run.candidates.Clear();
   run.threadCandidates.Clear();

@@ -4,6 +4,7 @@
 #include "scene/PickThreads.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -47,12 +48,34 @@ bool SeamFails(std::int32_t k) {
   return k < 64 && ((seam.failStart >> k) & 1u) != 0;
 }
 
+// Until ready() or the time is up; false when it is up. It yields between
+// looks rather than spin on the core: on a loaded machine the thread that
+// would make it ready may be waiting for this very core.
+template <class Ready>
+bool SpinUntil(Ready ready) {
+  // A stage that follows the last within this time finds its workers
+  // awake (a wake-up costs some 10 to 60 us a thread here); kept short, as
+  // a worker watching burns its core's time.
+  constexpr auto kSpin = std::chrono::microseconds(20);
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int i = 0; i < 16; ++i) {
+      if (ready()) return true;
+      std::this_thread::yield();
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
+
 // Workers started by the first threaded stage that needs them and kept for
 // the later ones: a thread start costs far more than a stage's wake-up.
-// Worker w runs chunk w of a stage; each sleeps on its own condition until
-// the calling thread hands it a chunk, and the stage waits for every handed
-// chunk before it returns, so nothing runs between stages. A mutex and
-// condition variables rather than atomic waits: the Windows runtime's
+// Worker w runs chunk w of a stage; each waits on its own slot until the
+// calling thread hands it a chunk, and the stage waits for every handed
+// chunk before it returns, so nothing runs between stages. A worker that
+// has run a chunk watches its slot for a short while before it sleeps, as
+// the calling thread watches the count of chunks still running: the stages
+// of one pick follow each other closely. A slot's mutex and condition
+// variable put it to sleep, rather than atomic waits: the Windows runtime's
 // atomic wait can lose a wake-up, which hangs the stage.
 class PickPool {
  public:
@@ -67,15 +90,11 @@ class PickPool {
   // Wakes and joins every worker; the next stage starts them again. Called
   // only between stages, on the thread that runs them.
   void Stop() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      for (std::int32_t w = 0; w < started; ++w) slots[w].state = kStop;
-    }
-    for (std::int32_t w = 0; w < started; ++w) slots[w].wake.notify_one();
+    for (std::int32_t w = 0; w < started; ++w) Post(slots[w], kStop);
     for (std::int32_t w = 0; w < started; ++w)
       if (slots[w].thread.joinable()) slots[w].thread.join();
-    std::lock_guard<std::mutex> lock(mutex);
-    for (std::int32_t w = 0; w < started; ++w) slots[w].state = kIdle;
+    for (std::int32_t w = 0; w < started; ++w)
+      slots[w].state.store(kIdle, std::memory_order_relaxed);
     started = 0;
   }
 
@@ -103,19 +122,17 @@ class PickPool {
   // Before Wait: the chunk goes to worker c.k.
   void Hand(const Chunk& c) {
     Slot& s = slots[c.k];
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      s.chunk = c;
-      s.state = kWork;
-      ++pending;
-    }
-    s.wake.notify_one();
+    pending.fetch_add(1, std::memory_order_relaxed);
+    s.chunk = c;
+    Post(s, kWork);
   }
 
   // Until every handed chunk has run.
   void Wait() {
-    std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [this] { return pending == 0; });
+    const auto ran = [this] { return pending.load(std::memory_order_acquire) == 0; };
+    if (SpinUntil(ran)) return;
+    std::unique_lock<std::mutex> lock(doneMutex);
+    done.wait(lock, ran);
   }
 
  private:
@@ -123,32 +140,54 @@ class PickPool {
 
   // Each on lines of its own: the caller writes one slot per worker.
   struct alignas(64) Slot {
-    std::int32_t state = kIdle;  // under the mutex
+    // kWork and kStop are posted under the mutex, kIdle by the worker.
+    std::atomic<std::int32_t> state{kIdle};
+    bool sleeping = false;  // under the mutex
     Chunk chunk;
+    std::mutex mutex;
     std::condition_variable wake;
     std::thread thread;
   };
 
+  // The chunk (or the stop) is in place: the worker sees it spinning, or
+  // is woken.
+  static void Post(Slot& s, std::int32_t state) {
+    bool asleep;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      s.state.store(state, std::memory_order_release);
+      asleep = s.sleeping;
+    }
+    if (asleep) s.wake.notify_one();
+  }
+
   void Loop(std::int32_t w) {
     Slot& s = slots[w];
-    std::unique_lock<std::mutex> lock(mutex);
+    const auto posted = [&s] { return s.state.load(std::memory_order_acquire) != kIdle; };
     for (;;) {
-      s.wake.wait(lock, [&s] { return s.state != kIdle; });
-      if (s.state == kStop) return;
+      if (!SpinUntil(posted)) {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.sleeping = true;
+        s.wake.wait(lock, posted);
+        s.sleeping = false;
+      }
+      if (s.state.load(std::memory_order_acquire) == kStop) return;
       const Chunk c = s.chunk;
-      lock.unlock();
       RunChunk(c);
-      lock.lock();
-      s.state = kIdle;
-      if (--pending == 0) done.notify_one();
+      s.state.store(kIdle, std::memory_order_release);
+      if (pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done.notify_one();
+      }
     }
   }
 
   Slot slots[kMaxWorkers];
   std::int32_t started = 0;
-  std::mutex mutex;
+  // Chunks handed and not yet run.
+  alignas(64) std::atomic<std::int32_t> pending{0};
+  std::mutex doneMutex;
   std::condition_variable done;
-  std::int32_t pending = 0;  // under the mutex
   std::atomic<bool> busy{false};
 };
 

@@ -49,6 +49,37 @@ TEST_F(HandlesTest, LinkOnSelfOwnedObjectReadsNullOnceTheObjectIsGone) {
   EXPECT_EQ(Counted::destroyed, 1);
 }
 
+// The same object with its block made by the first link.
+struct LazySelf : Counted {
+  SSlave<LazySelf> Link() { return SSlave<LazySelf>(master.Own(this)); }
+  SMaster<LazySelf> master{LazyBlock};
+};
+
+// No block until the first link; every later link shares it, the block is a
+// self-owned one (the object's deletion clears it and does not delete the
+// object twice), and an object never linked leaves nothing behind (LSan).
+TEST_F(HandlesTest, LazySelfOwnedMasterMakesOneSelfBlockOnTheFirstLink) {
+  auto* never = new LazySelf;
+  EXPECT_EQ(never->master.GetCounter(), nullptr);
+  delete never;
+
+  auto* object = new LazySelf;
+  EXPECT_EQ(object->master.Get(), nullptr);
+  SSlave<LazySelf> first = object->Link();
+  SRefCounter<LazySelf>* block = first.GetCounter();
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(block->IsThis());
+  const SSlave<LazySelf> second = object->Link();
+  EXPECT_EQ(second.GetCounter(), block);
+  EXPECT_EQ(block->count, 2);
+  EXPECT_EQ(first.Get(), object);
+
+  delete object;
+  EXPECT_EQ(first.Get(), nullptr);
+  EXPECT_EQ(second.Get(), nullptr);
+  EXPECT_EQ(Counted::destroyed, 2);
+}
+
 TEST_F(HandlesTest, LinksFollowTheMastersSetAndDetach) {
   SMaster<Counted> master;
   SSlave<Counted> first(master);

@@ -66,6 +66,35 @@ TEST(PickStore, ItemsMadeOnWorkersDieOnAnyThreadAndTheLastKeepsItsBlock) {
   delete copy;
 }
 
+// Deletes in a batch count against their blocks together. Items of two
+// threads' blocks are deleted interleaved, in runs, across block bounds and
+// in a nested batch; a kept item must still read intact once the batches
+// have ended (a block freed early is a use after free under the address
+// sanitizer), and the last delete, outside any batch, frees its block (a
+// run never counted leaks it).
+TEST(PickStore, BatchedDeletesFreeEachBlockOnceItsLastItemIsGone) {
+  Made a, b;
+  std::thread ta(Make, std::ref(a), 0), tb(Make, std::ref(b), kItems);
+  ta.join();
+  tb.join();
+  const int keep = kItems - 7;
+  {
+    const PickStoreBatch batch;
+    for (int i = 0; i < kItems; i += 3) {
+      for (Made* m : {&a, &b})
+        for (int j = i; j < i + 3 && j < kItems; ++j)
+          if (m != &a || j != keep) delete m->picks[static_cast<std::size_t>(j)];
+      if (i == kItems / 2) {
+        const PickStoreBatch inner;
+        EventPick* copy = a.picks[static_cast<std::size_t>(keep)]->Clone();
+        delete copy;
+      }
+    }
+  }
+  EXPECT_TRUE(Intact(*a.picks[static_cast<std::size_t>(keep)], keep));
+  delete a.picks[static_cast<std::size_t>(keep)];
+}
+
 // A record larger than a block takes its own storage.
 struct WidePick : PntPick {
   explicit WidePick(std::int32_t i) : PntPick(i) {

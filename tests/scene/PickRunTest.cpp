@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -387,6 +389,25 @@ TEST(PickRun, WorkersAreKeptFromOneStageToTheNext) {
   ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
   for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(seen[k], 1) << k;
   EXPECT_EQ(chunksOnThisThread, 0);
+}
+
+// Stages right after the last (the workers still watch their slots) and
+// after a pause (they have gone to sleep), with chunks of uneven length:
+// each stage returns only once every chunk has run, each chunk once. A
+// hand-off lost on the way to a worker hangs the test.
+TEST(PickRun, StagesAtOnceAndAfterAPauseRunEveryChunkBeforeReturning) {
+  SeamGuard seam(8);
+  static std::atomic<std::int32_t> runs[8];
+  for (auto& r : runs) r = 0;
+  const PickChunkFn count = [](void*, std::int32_t k, std::int32_t, std::int32_t) {
+    std::this_thread::sleep_for(std::chrono::microseconds(30 * k));
+    runs[k].fetch_add(1);
+  };
+  for (std::int32_t round = 1; round <= 30; ++round) {
+    if (round % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(RunPickChunks(8, 8, count, nullptr), 8);
+    for (std::int32_t k = 0; k < 8; ++k) ASSERT_EQ(runs[k].load(), round) << k;
+  }
 }
 
 // A stage started while the workers are held, from inside a chunk or from
