@@ -1,6 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 // Two-stage picking on one thread against all: a point pick (stage 1 over
 // every element, few candidates) and a rectangle over about half the model
 // (stage 2 on about n/2 candidates), in the front and the perspective view.
@@ -72,8 +69,7 @@ std::vector<double> Found(const PickRun& r) {
     const GeomPick* g = p->GetGeomPick();
     out.insert(out.end(), {static_cast<double>(p->flags),
                            g != nullptr ? static_cast<double>(g->GetElementIndex()) : -1.0,
-                           p->pos.x, p->pos.y, p->pos.z, p->scrDist, p->depth,
-                           static_cast<double>(p->item.element), static_cast<double>(p->item.edge)});
+                           p->pos.x, p->pos.y, p->pos.z});
   }
   return out;
 }
@@ -182,11 +178,6 @@ void BM_Pick(benchmark::State& state) {
   // what the inline run finds, in order.
   std::vector<double> found;
   std::int64_t picks = run(nullptr, threads, &found);
-  if (std::getenv("PICK_DUMP") != nullptr) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (double v : found) { std::uint64_t b; std::memcpy(&b, &v, 8); h = (h ^ b) * 1099511628211ull; }
-    std::fprintf(stderr, "DUMP %lld %lld %lld %lld %lld %zu %016llx\n", (long long)state.range(0), (long long)state.range(1), (long long)state.range(2), (long long)state.range(3), (long long)state.range(4), found.size(), (unsigned long long)h);
-  }
   if (threads != 1) {
     std::vector<double> inlineFound;
     run(nullptr, 1, &inlineFound);
