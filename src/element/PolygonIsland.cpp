@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "base/BRay3.h"
@@ -725,6 +727,20 @@ bool PolygonIsland::CopyCacheOf(const PolygonIsland& from) const {
   }
   cache.Set(copy);
   return true;
+}
+
+std::shared_ptr<const BoxCells> PolygonIsland::EdgeCells(double tol) const {
+  Pol2dCache::EdgeCellsSlot& slot = *Cache().edgeCells;
+  std::lock_guard<std::mutex> hold(slot.lock);
+  if (slot.cells == nullptr || !(slot.cells->builtTol == tol)) {
+    const Container<Seg>& segs = GetEdgeSegs(*this);
+    auto cells = std::make_shared<BoxCells>();
+    cells->Build(segs.GetCount(),
+                 [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; },
+                 tol);
+    slot.cells = std::move(cells);
+  }
+  return slot.cells;
 }
 
 std::int32_t PolygonIsland::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge,

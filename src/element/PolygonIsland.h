@@ -20,6 +20,7 @@
 // hold; then loops that do not tile the references in order, and references
 // outside the model's points table or UV entries.
 #include <cstdint>
+#include <memory>
 
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
@@ -194,6 +195,10 @@ class PolygonIsland : public LinearSurface {
   // point ids (an operand's copy on a merged point table) need not build
   // its own. False, nothing done, otherwise.
   bool CopyCacheOf(const PolygonIsland& from) const;
+  // The boxes of the edge segments (GetEdgeSegs, running order) in cells
+  // built with tol, kept in the 2D cache's slot until a call with another
+  // tolerance; cells whose build was refused have width 0.
+  std::shared_ptr<const BoxCells> EdgeCells(double tol) const;
 
   // What ProjectToPlane projects, and how it sizes the thread's list.
   enum class Projection : int {
