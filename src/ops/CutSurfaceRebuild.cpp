@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "base/Container.h"
@@ -47,8 +46,9 @@ struct Branch {
   bool border = false;
 };
 
-// By value, in blocks: a cut face has thousands of branches.
-using Branches = std::deque<Branch>;
+// By value in one block, reserved for all at once: a cut face has thousands
+// of branches.
+using Branches = std::vector<Branch>;
 
 // The face's 2D coordinates: a flat face's plane, or a freeform surface's
 // parameters.
@@ -108,6 +108,15 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
   const Points<double>* pts = cut.points;
   DynamicArray<std::int64_t> joined;
   JoinedPairs(cut, joined);
+  const Surface& surface = *cut.surface;
+  // At most a branch per piece and, per edge, one more than its cuts.
+  std::size_t most = static_cast<std::size_t>(cut.pieces.GetCount());
+  for (std::int32_t l = 0; l < surface.LoopCount(); ++l)
+    for (std::int32_t k = 0; k < surface.EdgeCount(l); ++k) {
+      const SegCutEdg<double>* cuts = EdgeCutsOf(cut, l, k);
+      most += 1 + static_cast<std::size_t>(cuts != nullptr ? cuts->cuts.GetCount() : 0);
+    }
+  out.reserve(out.size() + most);
   for (const CutSurSeg* s : cut.pieces) {
     if (s == nullptr) continue;
     Branch& b = out.emplace_back();
@@ -120,11 +129,10 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
       for (std::int32_t k = 0; k + 1 < s->uv.GetCount(); ++k) b.mids.Add(s->uv[k].p[3]);
     }
   }
-  const Surface& surface = *cut.surface;
   for (std::int32_t l = 0; l < surface.LoopCount(); ++l) {
     for (std::int32_t k = 0; k < surface.EdgeCount(l); ++k) {
       const EdgTopo edge{0, l, k};
-      const Seg3<double>* seg = surface.GetEdgeSeg(edge);
+      const Seg3<double>* seg = cut.edgeSegs.At(surface, edge);
       if (seg == nullptr) continue;
       const std::int32_t n = seg->GetPointCount();
       // Flat faces take straight edges; a freeform one any but a periodic edge.
@@ -519,6 +527,7 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     return true;
   }
 
+  if (!edgeSegs.built) edgeSegs.Build(*surface);
   Branches branches;
   DynamicArray<Vec2<std::int32_t>> same;
   CollectBranches(*this, face, branches, same);
@@ -539,7 +548,7 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     auto* poly = new DynamicArray<V2>;
     for (std::int32_t k = 0; k < surface->EdgeCount(l); ++k) {
       const EdgTopo edge{0, l, k};
-      const Seg3<double>* seg = surface->GetEdgeSeg(edge);
+      const Seg3<double>* seg = edgeSegs.At(*surface, edge);
       if (seg == nullptr || seg->GetPoint(0) == nullptr) continue;
       const Vec3<double> p = seg->GetPoint(0)->Pos();
       poly->Add(face.OnEdge(edge, seg->StartParam(), p));

@@ -88,10 +88,11 @@ void CutEdges(IntSurApprox<double>& q, NewPntCnt& counter, NewPntLists& lists, C
   const Surface& other = *onto.surface;
   const bool flat = IsFlat(other);
   if (s.LoopCount() <= 0) return;
+  if (!from.edgeSegs.built) from.edgeSegs.Build(s);
   EdgTopo edge{-1, 0, 0};
   do {
     if (edge.edgI >= s.EdgeCount(edge.loopI)) continue;
-    const Seg3<double>* seg = s.GetEdgeSeg(edge);
+    const Seg3<double>* seg = from.edgeSegs.At(s, edge);
     if (seg == nullptr || Apart(seg->box, other.box, q.tol)) continue;
     SegCutEdg<double>* cuts = SurCurveCut::EdgeCuts(from, edge);
     if (cuts == nullptr) continue;
