@@ -88,8 +88,12 @@ std::int32_t PolygonIsland::CornerIndex(std::int32_t loopI, std::int64_t corner)
   if (loopI < 0 || loopI >= loops.GetCount()) return -1;
   const Interval run = loops[loopI];
   if (run.count <= 0) return -1;
-  std::int64_t k = corner % run.count;
-  if (k < 0) k += run.count;
+  // Most corners lie in the loop already: no division for them.
+  std::int64_t k = corner;
+  if (k < 0 || k >= run.count) {
+    k %= run.count;
+    if (k < 0) k += run.count;
+  }
   const std::int64_t i = run.first + k;
   return i >= 0 && i < refs.GetCount() ? static_cast<std::int32_t>(i) : -1;
 }
