@@ -1,5 +1,6 @@
 #include "element/PolygonIsland.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -512,6 +513,31 @@ bool PolygonIsland::RotateStart(std::int32_t loopI) {
     std::swap(refs[i], refs[i - 1]);
   ClearCaches();
   return true;
+}
+
+bool PolygonIsland::RotateStartBy(std::int32_t steps) {
+  if (loops.GetCount() < 1 || loops[0].count <= 0) return false;
+  const Interval run = loops[0];
+  const std::int32_t k = steps % run.count;
+  // Each step moves the last corner to the front.
+  if (k > 0) std::rotate(&refs[run.first], &refs[run.first + run.count - k], &refs[run.first] + run.count);
+  ClearCaches();
+  return true;
+}
+
+std::int32_t PolygonIsland::StepsToNormal() const {
+  if (loops.GetCount() < 1 || loops[0].count <= 2) return -1;
+  const Interval run = loops[0];
+  const std::int32_t n = run.count;
+  for (std::int32_t k = 0; k < n; ++k) {
+    // After k steps the loop starts at its old corner n - k.
+    const std::int32_t start = (n - k) % n;
+    Vec out{0, 0, 0};
+    if (NormalFrom3Points(out, refs[run.first + start].pos, refs[run.first + (start + 1) % n].pos,
+                          refs[run.first + (start + n - 1) % n].pos, 0.001))
+      return k;
+  }
+  return -1;
 }
 
 bool PolygonIsland::GetStartRay(Vec& point, Vec& dir) const {

@@ -169,6 +169,11 @@ class PolygonIsland : public LinearSurface {
   void Reverse() override;
   // The loop's last reference becomes its first.
   bool RotateStart(std::int32_t loopI) override;
+  // RotateStart(0) steps times at once; false for a loop 0 without corners.
+  bool RotateStartBy(std::int32_t steps);
+  // The fewest RotateStart(0) steps after which GetNormal answers (0 when it
+  // answers now); -1 when no start of loop 0 gives a normal.
+  std::int32_t StepsToNormal() const;
   // Loop 0's first reference and the unit direction to its second.
   bool GetStartRay(Vec& point, Vec& dir) const override;
   // At loop 0's first corner, from its second and last; none for a corner
