@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "base/SMBuff.h"
@@ -592,6 +593,11 @@ SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
   }
   if (edge.loopI < 0 || edge.loopI >= loops.GetCount()) return nullptr;
   if (loops[edge.loopI] == nullptr) {
+    if (cut.edgeCutBlocks.GetCount() < loops.GetCount()) {
+      const std::int32_t had = cut.edgeCutBlocks.GetCount();
+      if (!cut.edgeCutBlocks.SetCount(loops.GetCount())) return nullptr;
+      for (std::int32_t l = had; l < loops.GetCount(); ++l) cut.edgeCutBlocks[l] = nullptr;
+    }
     auto* edges = new Container<SegCutEdg<double>>();
     const std::int32_t n = s.EdgeCount(edge.loopI);
     for (std::int32_t e = 0; e < n; ++e)
@@ -599,6 +605,11 @@ SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
         delete edges;
         return nullptr;
       }
+    // Raw room for every edge of the loop; a record is made in its slot on
+    // the edge's first use.
+    if (n > 0)
+      cut.edgeCutBlocks[edge.loopI] = static_cast<SegCutEdg<double>*>(
+          ::operator new(sizeof(SegCutEdg<double>) * static_cast<std::size_t>(n)));
     loops[edge.loopI] = edges;
   }
   Container<SegCutEdg<double>>& edges = *loops[edge.loopI];
@@ -607,9 +618,31 @@ SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
     if (!cut.edgeSegs.built) cut.edgeSegs.Build(s);
     Seg3<double>* es = cut.edgeSegs.AtMut(s, edge);
     if (es == nullptr) return nullptr;
-    edges[edge.edgI] = new SegCutEdg<double>(es);
+    edges[edge.edgI] = new (cut.edgeCutBlocks[edge.loopI] + edge.edgI) SegCutEdg<double>(es);
   }
   return edges[edge.edgI];
+}
+
+namespace {
+
+// Ends every cut edge in its block, takes it off its list (which must not
+// delete it), frees the blocks and then the lists.
+void ReleaseEdgeCuts(CutSurface& cut) {
+  for (std::int32_t l = 0; l < cut.edgeCuts.GetCount(); ++l) {
+    Container<SegCutEdg<double>>* edges = cut.edgeCuts[l];
+    if (edges == nullptr) continue;
+    for (std::int32_t e = 0; e < edges->GetCount(); ++e)
+      if (SegCutEdg<double>* record = edges->Take(e)) record->~SegCutEdg();
+  }
+  for (SegCutEdg<double>* block : cut.edgeCutBlocks) ::operator delete(block);
+  cut.edgeCutBlocks.Clear();
+  cut.edgeCuts.Clear();
+}
+
+}  // namespace
+
+CutSurface::~CutSurface() {
+  ReleaseEdgeCuts(*this);
 }
 
 void SurCurveCut::Destroy(CutSurface& cut) {
@@ -618,7 +651,7 @@ void SurCurveCut::Destroy(CutSurface& cut) {
   cut.boundaryPieces.Clear();
   cut.interior.Clear();
   cut.interiorByX.Reset(0);
-  cut.edgeCuts.Clear();
+  ReleaseEdgeCuts(cut);
   cut.branchEnds.Clear();
   cut.vertexBranches.Clear();
 }

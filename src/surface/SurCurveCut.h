@@ -186,6 +186,7 @@ struct CutSurface {
   CutSurface(Surface* s, Points<double>* pts) : surface(s), points(pts) {}
   CutSurface(const CutSurface&) = delete;
   CutSurface& operator=(const CutSurface&) = delete;
+  ~CutSurface();
 
   using Feet = DynamicArray<SurFootPnt>;
 
@@ -227,6 +228,10 @@ struct CutSurface {
   std::int32_t branchCount = 0;
   DynamicArray<Vec2<PntPtI>> branchEnds;
   Container<Container<SegCutEdg<double>>> edgeCuts;
+  // Per loop the block that holds its cut edges, made with the loop's list
+  // (one allocation for all its edges instead of one each). edgeCuts lists
+  // the records but never deletes them: they end with the blocks.
+  DynamicArray<SegCutEdg<double>*> edgeCutBlocks;
   DynamicArray<SurFootPnt> interior;
   // The interior points filed by x.
   XCells interiorByX;
