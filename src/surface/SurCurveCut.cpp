@@ -639,14 +639,26 @@ void ReleaseEdgeCuts(CutSurface& cut) {
   cut.edgeCuts.Clear();
 }
 
+// Ends every piece in its block, takes it off the list (which must not
+// delete it), then frees the blocks.
+void ReleasePieces(CutSurface& cut) {
+  for (std::int32_t i = 0; i < cut.pieces.GetCount(); ++i)
+    if (CutSurSeg* piece = cut.pieces.Take(i)) piece->~CutSurSeg();
+  cut.pieces.Clear();
+  for (CutSurSeg* block : cut.pieceBlocks) ::operator delete(block);
+  cut.pieceBlocks.Clear();
+  cut.pieceBlockUsed = 0;
+}
+
 }  // namespace
 
 CutSurface::~CutSurface() {
+  ReleasePieces(*this);
   ReleaseEdgeCuts(*this);
 }
 
 void SurCurveCut::Destroy(CutSurface& cut) {
-  cut.pieces.Clear();
+  ReleasePieces(cut);
   cut.pieceKeys.Clear();
   cut.boundaryPieces.Clear();
   cut.interior.Clear();

@@ -171,6 +171,11 @@ struct CutSurSeg {
   DynamicArray<Bezier2> uv;
 };
 
+// The slots of a cut surface's k-th block of pieces.
+inline std::int32_t PieceBlockSize(std::int32_t k) {
+  return 64 << (k < 12 ? k : 12);
+}
+
 // The number lists of the new points a cut names: 0 crossings of a straight
 // segment with a flat surface, 1 a straight segment lying in a flat
 // surface, 2 every other crossing. Ascending, no repeats.
@@ -238,6 +243,11 @@ struct CutSurface {
   // The pieces crossing the surface, then the booleans' boundary pieces.
   Container<CutSurSeg> pieces;
   Container<CutSurSeg> boundaryPieces;
+  // The blocks that hold the crossing pieces, each twice the last (from
+  // 64), and the slots used in the newest: pieces lists them but never
+  // deletes them, they end with the blocks.
+  DynamicArray<CutSurSeg*> pieceBlocks;
+  std::int32_t pieceBlockUsed = 0;
   // The point-number pairs of the pieces (smaller number in the high
   // half), sorted, while every piece came through AddPiece.
   DynamicArray<std::int64_t> pieceKeys;
