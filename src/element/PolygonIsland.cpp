@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "base/BRay3.h"
@@ -72,7 +73,9 @@ PolygonIsland::PolygonIsland(Nurbs* owner, std::int32_t id,
   UpdateBox();
 }
 
-PolygonIsland::~PolygonIsland() = default;
+PolygonIsland::~PolygonIsland() {
+  DropEdgeSegBlock();
+}
 
 // --- loops and corners
 
@@ -289,12 +292,47 @@ void PolygonIsland::GetPointPos(Vec& out, const PntTopo& at) const {
   if (const Ref* r = GetPointRef(at)) out = r->Pos();
 }
 
+bool PolygonIsland::InitEdgeSeg(LSeg3<double>& seg, const EdgTopo& edge) const {
+  if (!HoldsEdge(edge)) return false;
+  seg.InitLine(refs[CornerIndex(edge.loopI, edge.edgI)],
+               refs[CornerIndex(edge.loopI, std::int64_t{edge.edgI} + 1)]);
+  return true;
+}
+
 Element::Seg* PolygonIsland::NewEdgeSeg(const EdgTopo& edge) const {
   if (!HoldsEdge(edge)) return nullptr;
   auto* seg = new LSeg3<double>();
-  seg->InitLine(refs[CornerIndex(edge.loopI, edge.edgI)],
-                refs[CornerIndex(edge.loopI, std::int64_t{edge.edgI} + 1)]);
+  InitEdgeSeg(*seg, edge);
   return seg;
+}
+
+void PolygonIsland::FillEdgeSegs(const PolygonIsland& s, Container<Seg>& segs, std::int32_t step) {
+  s.DropEdgeSegBlock();
+  if (step <= 0 || segs.GetCount() != 0) return;
+  auto* block = static_cast<LSeg3<double>*>(
+      ::operator new(sizeof(LSeg3<double>) * static_cast<std::size_t>(step)));
+  std::int32_t used = 0;
+  EdgTopo edge{-1, 0, 0};
+  do {
+    if (edge.edgI >= s.EdgeCount(edge.loopI) || used == step) continue;
+    auto* seg = new (block + used) LSeg3<double>();
+    if (!s.InitEdgeSeg(*seg, edge) || !segs.Add(seg, step)) {
+      seg->~LSeg3();
+      continue;
+    }
+    ++used;
+  } while (s.NextEdge(edge));
+  s.edgeSegBlock = block;
+}
+
+void PolygonIsland::DropEdgeSegBlock() const {
+  if (edgeSegBlock == nullptr) return;
+  // Every listed line lives in the block: the list is filled only here.
+  for (std::int32_t i = 0; i < edgSegs.GetCount(); ++i)
+    if (Seg* seg = edgSegs.Take(i)) static_cast<LSeg3<double>*>(seg)->~LSeg3();
+  edgSegs.Clear();
+  ::operator delete(edgeSegBlock);
+  edgeSegBlock = nullptr;
 }
 
 Element::Seg* PolygonIsland::NewEdgeSegDir(const EdgSide& edge) const {
@@ -728,6 +766,7 @@ Interval PolygonIsland::Pick(Container<EventPick>& picks, const Event<double>& e
 // --- plane queries
 
 void PolygonIsland::ClearCaches() {
+  DropEdgeSegBlock();
   Surface::ClearCaches();
   cache.Clear();
 }

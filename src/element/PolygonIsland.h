@@ -31,6 +31,9 @@
 #include "element/Pol2dCache.h"
 #include "geom/PRef.h"
 
+template <class T>
+class LSeg3;
+
 // The file version from which the island's body carries its winding.
 inline constexpr double kIslandWindingSinceVersion = 2018.4947;
 
@@ -240,7 +243,22 @@ class PolygonIsland : public LinearSurface {
   // Null until first needed.
   mutable SObject<Pol2dCache> cache;
 
+  // Fills s's empty edge segment list as Surface::GetEdgeSegs does (the
+  // edges in walking order, a line each), with every line in one block.
+  static void FillEdgeSegs(const PolygonIsland& s, Container<Seg>& segs, std::int32_t step);
+
  private:
+  // Takes the block's lines off the edge segment list (which must not
+  // delete them), ends them and frees the block.
+  void DropEdgeSegBlock() const;
+  // Sets seg to the line of the edge; false for an edge the island does not
+  // hold.
+  bool InitEdgeSeg(LSeg3<double>& seg, const EdgTopo& edge) const;
+
+  // The block that holds the edge segment lines, null when the list was
+  // not filled in one.
+  mutable LSeg3<double>* edgeSegBlock = nullptr;
+
   // The loop's run of references; count 0 for a loop outside the array.
   Interval LoopRun(std::int32_t loopI) const;
   // The reference index of a loop's corner, or -1 for a loop without one.
