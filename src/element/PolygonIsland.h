@@ -243,6 +243,18 @@ class PolygonIsland : public LinearSurface {
   // Null until first needed.
   mutable SObject<Pol2dCache> cache;
 
+  // Calls visit(loop, corner, ref) for every reference the point cursor
+  // reaches (NextPoint from the start: each loop with corners, its edges'
+  // first points in order), in the cursor's order, without a call per step.
+  template <class Visit>
+  void ForEachCornerRef(Visit&& visit) {
+    for (std::int32_t l = 0; l < loops.GetCount(); ++l)
+      for (std::int32_t k = 0; k < loops[l].count; ++k) {
+        const std::int32_t i = CornerIndex(l, k);
+        if (i >= 0) visit(l, k, refs[i]);
+      }
+  }
+
   // Fills s's empty edge segment list as Surface::GetEdgeSegs does (the
   // edges in walking order, a line each), with every line in one block.
   static void FillEdgeSegs(const PolygonIsland& s, Container<Seg>& segs, std::int32_t step);

@@ -6,6 +6,7 @@
 #include "element/Element.h"
 #include "element/Elements.h"
 #include "element/NurbsCurve.h"
+#include "element/PolygonIsland.h"
 #include "element/TopoScratch.h"
 #include "geom/PRef.h"
 #include "geom/Remap.h"
@@ -66,6 +67,16 @@ void ForEachRef(Element& e, std::int32_t elemI, Visit visit) {
   }
   GridPntTopo at;
   at.elemI = elemI;
+  if (e.GetTypeId() == kTypePolygonIsland) {
+    // The same walk over the island's own arrays.
+    static_cast<PolygonIsland&>(e).ForEachCornerRef(
+        [&](std::int32_t loopI, std::int32_t corner, PRef<double>& r) {
+          at.loopI = loopI;
+          at.edgI = corner;
+          visit(static_cast<const PntTopo&>(at), r);
+        });
+    return;
+  }
   do {
     PRef<double>* r = e.GetPointRefMut(at);
     if (r != nullptr) visit(static_cast<const PntTopo&>(at), *r);

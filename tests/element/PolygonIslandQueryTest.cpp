@@ -564,6 +564,27 @@ TEST(IslandEdges, EdgeSegmentsAreTheEdgesLinesInWalkingOrder) {
   EXPECT_EQ(Surface::GetEdgeSegs(*s).GetCount(), 7);
 }
 
+// The corner walk reaches the references the point cursor reaches, in its
+// order and at its places, whichever loops are empty.
+TEST(IslandEdges, CornerWalkIsThePointCursorsWalk) {
+  auto m = SquareModel();
+  for (const std::vector<std::vector<std::int32_t>>& loops :
+       std::vector<std::vector<std::vector<std::int32_t>>>{
+           {{0, 1, 2, 3}, {4, 5, 6}}, {{}, {0, 1, 2, 3}}, {{0, 1, 2}, {}, {}, {4, 5, 6, 7}, {}}, {}}) {
+    auto s = Island(*m, loops);
+    std::vector<std::vector<std::int64_t>> cursor, walk;
+    PntTopo at;
+    do {
+      if (const PRef<double>* r = s->GetPointRef(at))
+        cursor.push_back({at.loopI, at.edgI, reinterpret_cast<std::intptr_t>(r)});
+    } while (s->NextPoint(at));
+    s->ForEachCornerRef([&](std::int32_t l, std::int32_t k, PRef<double>& r) {
+      walk.push_back({l, k, reinterpret_cast<std::intptr_t>(&r)});
+    });
+    EXPECT_EQ(walk, cursor) << loops.size();
+  }
+}
+
 // The edges' box cells are built once per tolerance and kept in a slot
 // that the copies taking the island's cache share: a copy asks for them
 // after its origin is gone and gets the cells the origin built last.
