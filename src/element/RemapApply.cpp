@@ -194,11 +194,19 @@ void Remap::Apply(Container<Element>& elements, std::int32_t first,
   for (std::int32_t i = from; i < end; ++i) {
     Element* e = elements[i];
     if (e == nullptr) continue;
-    if (Container<Seg3<double>>* segs = PlainChain(*e))
+    if (Container<Seg3<double>>* segs = PlainChain(*e)) {
       ForEachChainRef(*segs, e->IsClosed(), i, [&](const PntTopo& at, PRef<double>& r,
                                                    PRef<double>* twin) { MapRefs(*e, at, r, twin); });
-    else
-      ForEachRef(*e, i, [&](const PntTopo& at, PRef<double>&) { MapRef(*e, at); });
+    } else {
+      // An island's references have no twin: mapped as walked.
+      const bool island = e->GetTypeId() == kTypePolygonIsland;
+      ForEachRef(*e, i, [&](const PntTopo& at, PRef<double>& r) {
+        if (island)
+          MapRefs(*e, at, r, nullptr);
+        else
+          MapRef(*e, at);
+      });
+    }
     e->UpdateFlags();
     e->srcI = i;
   }
