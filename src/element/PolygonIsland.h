@@ -248,11 +248,17 @@ class PolygonIsland : public LinearSurface {
   // first points in order), in the cursor's order, without a call per step.
   template <class Visit>
   void ForEachCornerRef(Visit&& visit) {
-    for (std::int32_t l = 0; l < loops.GetCount(); ++l)
-      for (std::int32_t k = 0; k < loops[l].count; ++k) {
-        const std::int32_t i = CornerIndex(l, k);
-        if (i >= 0) visit(l, k, refs[i]);
-      }
+    std::int32_t l = 0, k = 0;
+    for (PRef<double>* r = CornerRefFrom(l, k); r != nullptr; r = CornerRefFrom(l, ++k))
+      visit(l, k, *r);
+  }
+  // That walk a step at a time: the first reference at corner k of loop l
+  // or after it, (l, k) moved to it; null past the end. From (0, 0).
+  PRef<double>* CornerRefFrom(std::int32_t& l, std::int32_t& k) {
+    for (; l < loops.GetCount(); ++l, k = 0)
+      for (; k < loops[l].count; ++k)
+        if (const std::int32_t i = CornerIndex(l, k); i >= 0) return &refs[i];
+    return nullptr;
   }
 
   // Fills s's empty edge segment list as Surface::GetEdgeSegs does (the

@@ -67,20 +67,24 @@ void ForEachRef(Element& e, std::int32_t elemI, Visit visit) {
   }
   GridPntTopo at;
   at.elemI = elemI;
-  if (e.GetTypeId() == kTypePolygonIsland) {
-    // The same walk over the island's own arrays.
-    static_cast<PolygonIsland&>(e).ForEachCornerRef(
-        [&](std::int32_t loopI, std::int32_t corner, PRef<double>& r) {
-          at.loopI = loopI;
-          at.edgI = corner;
-          visit(static_cast<const PntTopo&>(at), r);
-        });
-    return;
-  }
-  do {
-    PRef<double>* r = e.GetPointRefMut(at);
+  // An island's cursor walk is taken over its own arrays; visit is called
+  // from one place either way.
+  PolygonIsland* island =
+      e.GetTypeId() == kTypePolygonIsland ? static_cast<PolygonIsland*>(&e) : nullptr;
+  std::int32_t loopI = 0, corner = 0;
+  for (;;) {
+    PRef<double>* r = nullptr;
+    if (island != nullptr) {
+      r = island->CornerRefFrom(loopI, corner);
+      if (r == nullptr) return;
+      at.loopI = loopI;
+      at.edgI = corner++;
+    } else {
+      r = e.GetPointRefMut(at);
+    }
     if (r != nullptr) visit(static_cast<const PntTopo&>(at), *r);
-  } while (e.NextPoint(at));
+    if (island == nullptr && !e.NextPoint(at)) return;
+  }
 }
 
 std::int32_t MapCount(const Element& e) {
