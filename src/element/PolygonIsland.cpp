@@ -558,7 +558,8 @@ bool PolygonIsland::RotateStartBy(std::int32_t steps) {
   const Interval run = loops[0];
   const std::int32_t k = steps % run.count;
   // Each step moves the last corner to the front.
-  if (k > 0) std::rotate(&refs[run.first], &refs[run.first + run.count - k], &refs[run.first] + run.count);
+  if (k > 0)
+    std::rotate(&refs[run.first], &refs[run.first + run.count - k], &refs[run.first] + run.count);
   ClearCaches();
   return true;
 }
@@ -804,9 +805,9 @@ std::shared_ptr<const BoxCells> PolygonIsland::EdgeCells(double tol) const {
   if (slot.cells == nullptr || !(slot.cells->builtTol == tol)) {
     const Container<Seg>& segs = GetEdgeSegs(*this);
     auto cells = std::make_shared<BoxCells>();
-    cells->Build(segs.GetCount(),
-                 [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; },
-                 tol);
+    cells->Build(
+        segs.GetCount(),
+        [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; }, tol);
     slot.cells = std::move(cells);
   }
   return slot.cells;

@@ -90,4 +90,3 @@ bool BoxCells::Collect(const Box3<double>& query, double tol,
   if (met > 1) AscendingOnce(out, boxCount);
   return true;
 }
-

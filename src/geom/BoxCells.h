@@ -193,4 +193,3 @@ bool BoxCells::Build(std::int32_t n, F&& box, double tol) {
   }
   return true;
 }
-

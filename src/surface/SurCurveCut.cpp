@@ -337,8 +337,7 @@ void SurCurveCut::IntersectSeg(IntSurApprox<double>& q, NewPntCnt& counter, NewP
     static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> nearScratch;
     SSlave<SMBuff<DynamicArray<std::int32_t>>> nearHold = nearScratch->Take();
     DynamicArray<std::int32_t>& near = nearHold->buffer;
-    bool gathered =
-        cells->width > 0 && d <= cells->builtTol && cells->Collect(line.box, d, near);
+    bool gathered = cells->width > 0 && d <= cells->builtTol && cells->Collect(line.box, d, near);
     if (!gathered && cut.edgeBands.bands.count > 0 && d <= cut.edgeBands.builtTol) {
       cut.edgeBands.Collect(line.box, d, near);
       gathered = true;
@@ -456,7 +455,6 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
   if (n >= 0) FileNumber(list, n);
   if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
 }
-
 
 void XCells::Reset(double w) {
   width = w;

@@ -569,8 +569,10 @@ TEST(IslandEdges, EdgeSegmentsAreTheEdgesLinesInWalkingOrder) {
 TEST(IslandEdges, CornerWalkIsThePointCursorsWalk) {
   auto m = SquareModel();
   for (const std::vector<std::vector<std::int32_t>>& loops :
-       std::vector<std::vector<std::vector<std::int32_t>>>{
-           {{0, 1, 2, 3}, {4, 5, 6}}, {{}, {0, 1, 2, 3}}, {{0, 1, 2}, {}, {}, {4, 5, 6, 7}, {}}, {}}) {
+       std::vector<std::vector<std::vector<std::int32_t>>>{{{0, 1, 2, 3}, {4, 5, 6}},
+                                                           {{}, {0, 1, 2, 3}},
+                                                           {{0, 1, 2}, {}, {}, {4, 5, 6, 7}, {}},
+                                                           {}}) {
     auto s = Island(*m, loops);
     std::vector<std::vector<std::int64_t>> cursor, walk;
     PntTopo at;
@@ -591,7 +593,8 @@ TEST(IslandEdges, CornerWalkIsThePointCursorsWalk) {
 TEST(Pol2dCacheTest, EdgeCellsAreKeptAndSharedWithCopies) {
   std::vector<V3> outer;
   for (int i = 0; i < 40; ++i)
-    outer.push_back(V3{10 * std::cos(0.05 * std::numbers::pi * i), 10 * std::sin(0.05 * std::numbers::pi * i), 0});
+    outer.push_back(V3{10 * std::cos(0.05 * std::numbers::pi * i),
+                       10 * std::sin(0.05 * std::numbers::pi * i), 0});
   auto from = FreeIsland(nullptr, {outer, {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}});
   std::unique_ptr<PolygonIsland> copy(static_cast<PolygonIsland*>(from->Clone(nullptr)));
   for (std::int32_t i = 0; i < copy->refs.GetCount(); ++i) copy->refs[i].index = 100 + i;
@@ -603,12 +606,14 @@ TEST(Pol2dCacheTest, EdgeCellsAreKeptAndSharedWithCopies) {
   // As the cells of the edges' boxes built here.
   const Container<Element::Seg>& segs = Surface::GetEdgeSegs(*from);
   BoxCells own;
-  ASSERT_TRUE(own.Build(segs.GetCount(), [&](std::int32_t i) { return &segs[i]->box; }, 1e-6));
+  ASSERT_TRUE(own.Build(
+      segs.GetCount(), [&](std::int32_t i) { return &segs[i]->box; }, 1e-6));
   EXPECT_GT(fine->width, 0);
   EXPECT_EQ(fine->width, own.width);
   EXPECT_EQ(fine->builtTol, 1e-6);
   ASSERT_EQ(fine->members.GetCount(), own.members.GetCount());
-  for (std::int32_t i = 0; i < own.members.GetCount(); ++i) EXPECT_EQ(fine->members[i], own.members[i]);
+  for (std::int32_t i = 0; i < own.members.GetCount(); ++i)
+    EXPECT_EQ(fine->members[i], own.members[i]);
   // Another tolerance builds again; the cells handed out before stay whole.
   const std::shared_ptr<const BoxCells> wide = from->EdgeCells(1e-3);
   EXPECT_NE(wide, fine);

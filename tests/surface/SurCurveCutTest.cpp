@@ -180,7 +180,8 @@ TEST(SurCurveCutTest, EdgeCutsOnAQuadAreMadeOnFirstUse) {
 // its loops) and on a quad (asked itself).
 TEST(EdgeSegIndexTest, FindsTheSegmentsGetEdgeSegFinds) {
   auto island = islandfix::FreeIsland(
-      nullptr, {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {}, {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}});
+      nullptr,
+      {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {}, {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}});
   auto quad = quadfix::FreeQuad(nullptr, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0});
   for (Surface* s : {static_cast<Surface*>(island.get()), static_cast<Surface*>(quad.get())}) {
     EdgeSegIndex index;
@@ -202,12 +203,16 @@ TEST(EdgeSegIndexTest, FindsTheSegmentsGetEdgeSegFinds) {
 // the surface makes fresh ones, and dropping it ends them all.
 TEST(SurCurveCutTest, CutEdgesAndPiecesStayPutUntilDestroy) {
   std::vector<V3> ring;
-  for (int i = 0; i < 100; ++i) ring.push_back(V3{std::cos(0.02 * std::numbers::pi * i), std::sin(0.02 * std::numbers::pi * i), 0});
-  auto island = islandfix::FreeIsland(nullptr, {ring, {{-0.1, -0.1, 0}, {0.1, -0.1, 0}, {0, 0.1, 0}}});
+  for (int i = 0; i < 100; ++i)
+    ring.push_back(
+        V3{std::cos(0.02 * std::numbers::pi * i), std::sin(0.02 * std::numbers::pi * i), 0});
+  auto island =
+      islandfix::FreeIsland(nullptr, {ring, {{-0.1, -0.1, 0}, {0.1, -0.1, 0}, {0, 0.1, 0}}});
   auto cut = std::make_unique<CutSurface>(island.get(), nullptr);
   for (int round = 0; round < 2; ++round) {
     std::vector<SegCutEdg<double>*> made;
-    for (std::int32_t e = 0; e < 100; e += 7) made.push_back(SurCurveCut::EdgeCuts(*cut, EdgTopo{-1, 0, e}));
+    for (std::int32_t e = 0; e < 100; e += 7)
+      made.push_back(SurCurveCut::EdgeCuts(*cut, EdgTopo{-1, 0, e}));
     made.push_back(SurCurveCut::EdgeCuts(*cut, EdgTopo{-1, 1, 2}));
     for (std::size_t k = 0; k < made.size(); ++k) {
       ASSERT_NE(made[k], nullptr);
