@@ -92,11 +92,11 @@ double AngleBetween(const Element::Vec& a, const Element::Vec& b) {
 
 }  // namespace
 
-bool FSur::FaceToward(FSur& s, const Vec& d, bool update) {
+bool FSur::FaceToward(FSur& s, const Vec& d, bool update, std::int32_t from) {
   if (s.LoopCount() < 1) return false;
   const std::int32_t tries = s.EdgeCount(0);
   constexpr double kRightAngle = std::numbers::pi / 2;
-  for (std::int32_t i = 0; i < tries; ++i) {
+  for (std::int32_t i = from > 0 ? from : 0; i < tries; ++i) {
     Vec n{0, 0, 0};
     if (s.GetNormal(n)) {
       if (AngleBetween(n, d) <= kRightAngle) return true;

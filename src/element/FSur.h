@@ -38,8 +38,10 @@ class FSur : public Surface {
   // normal comes from the first corner, which may be reflex or straight)
   // before each further try, at most once per edge of loop 0. With update,
   // the box follows each change. False when no try succeeds (s may be left
-  // reversed or rotated) or s has no edge in loop 0.
-  static bool FaceToward(FSur& s, const Vec& d, bool update);
+  // reversed or rotated) or s has no edge in loop 0. A caller that has made
+  // the first tries' rotations already (each without a normal) starts at
+  // try from.
+  static bool FaceToward(FSur& s, const Vec& d, bool update, std::int32_t from = 0);
   // Stores s's winding: 1 when its first loop runs counter-clockwise in its
   // plane frame (also with fewer than three points), else 0. Loop 0 is
   // rotated by one edge until the face gives a normal, and the rotation

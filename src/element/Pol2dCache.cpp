@@ -6,7 +6,10 @@
 
 Pol2dCache::Pol2dCache(const ObjectArray<PntPos<double>>& refArray,
                        const DynamicArray<Interval>& loopList, const CSys<double>& plane)
-    : Frame2dCache(plane), refs(&refArray), loops(&loopList) {
+    : Frame2dCache(plane),
+      refs(&refArray),
+      loops(&loopList),
+      edgeCells(std::make_shared<EdgeCellsSlot>()) {
   if (!coords.SetCount(refArray.GetCount())) return;
   for (std::int32_t i = 0; i < refArray.GetCount(); ++i) {
     const Vec p = refArray[i].Pos();
@@ -60,7 +63,7 @@ PolygonBands* CopyBands(const PolygonBands& b, const Vec2<double>* ring) {
 
 Pol2dCache::Pol2dCache(const Pol2dCache& from, const ObjectArray<PntPos<double>>& refArray,
                        const DynamicArray<Interval>& loopList)
-    : Frame2dCache(from.frame), refs(&refArray), loops(&loopList) {
+    : Frame2dCache(from.frame), refs(&refArray), loops(&loopList), edgeCells(from.edgeCells) {
   box = from.box;
   if (!coords.SetCount(from.coords.GetCount())) return;
   for (std::int32_t i = 0; i < coords.GetCount(); ++i) coords[i] = from.coords[i];

@@ -10,6 +10,8 @@
 // address and copies positions, so it is valid only while the island is
 // unchanged. A loop whose run does not lie in the array has no corner here.
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
@@ -17,6 +19,7 @@
 #include "base/ObjectArray.h"
 #include "cell/EdgTopo.h"
 #include "element/Frame2dCache.h"
+#include "geom/BoxCells.h"
 #include "geom/PRef.h"
 #include "geom/Polygon2D.h"
 
@@ -56,6 +59,17 @@ class Pol2dCache final : public Frame2dCache {
   // Per loop of many corners its edges in bands, so that a point test
   // walks only the edges near its height; null for the other loops.
   Container<PolygonBands> bands;
+
+  // The boxes of the island's edge segments in cells, built for one
+  // tolerance on first use. The slot is shared with the caches copied from
+  // this one: their islands hold the same positions, so their edges have
+  // the same boxes and the cells one of them builds serve all. The lock
+  // guards the slot, which copies on other threads may reach.
+  struct EdgeCellsSlot {
+    std::mutex lock;
+    std::shared_ptr<const BoxCells> cells;
+  };
+  std::shared_ptr<EdgeCellsSlot> edgeCells;
 
  private:
   // The loop's run within coords; count 0 for a loop without one.

@@ -1,7 +1,11 @@
 #include "element/PolygonIsland.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <utility>
 
 #include "base/BRay3.h"
@@ -69,7 +73,9 @@ PolygonIsland::PolygonIsland(Nurbs* owner, std::int32_t id,
   UpdateBox();
 }
 
-PolygonIsland::~PolygonIsland() = default;
+PolygonIsland::~PolygonIsland() {
+  DropEdgeSegBlock();
+}
 
 // --- loops and corners
 
@@ -86,8 +92,12 @@ std::int32_t PolygonIsland::CornerIndex(std::int32_t loopI, std::int64_t corner)
   if (loopI < 0 || loopI >= loops.GetCount()) return -1;
   const Interval run = loops[loopI];
   if (run.count <= 0) return -1;
-  std::int64_t k = corner % run.count;
-  if (k < 0) k += run.count;
+  // Most corners lie in the loop already: no division for them.
+  std::int64_t k = corner;
+  if (k < 0 || k >= run.count) {
+    k %= run.count;
+    if (k < 0) k += run.count;
+  }
   const std::int64_t i = run.first + k;
   return i >= 0 && i < refs.GetCount() ? static_cast<std::int32_t>(i) : -1;
 }
@@ -282,12 +292,47 @@ void PolygonIsland::GetPointPos(Vec& out, const PntTopo& at) const {
   if (const Ref* r = GetPointRef(at)) out = r->Pos();
 }
 
+bool PolygonIsland::InitEdgeSeg(LSeg3<double>& seg, const EdgTopo& edge) const {
+  if (!HoldsEdge(edge)) return false;
+  seg.InitLine(refs[CornerIndex(edge.loopI, edge.edgI)],
+               refs[CornerIndex(edge.loopI, std::int64_t{edge.edgI} + 1)]);
+  return true;
+}
+
 Element::Seg* PolygonIsland::NewEdgeSeg(const EdgTopo& edge) const {
   if (!HoldsEdge(edge)) return nullptr;
   auto* seg = new LSeg3<double>();
-  seg->InitLine(refs[CornerIndex(edge.loopI, edge.edgI)],
-                refs[CornerIndex(edge.loopI, std::int64_t{edge.edgI} + 1)]);
+  InitEdgeSeg(*seg, edge);
   return seg;
+}
+
+void PolygonIsland::FillEdgeSegs(const PolygonIsland& s, Container<Seg>& segs, std::int32_t step) {
+  s.DropEdgeSegBlock();
+  if (step <= 0 || segs.GetCount() != 0) return;
+  auto* block = static_cast<LSeg3<double>*>(
+      ::operator new(sizeof(LSeg3<double>) * static_cast<std::size_t>(step)));
+  std::int32_t used = 0;
+  EdgTopo edge{-1, 0, 0};
+  do {
+    if (edge.edgI >= s.EdgeCount(edge.loopI) || used == step) continue;
+    auto* seg = new (block + used) LSeg3<double>();
+    if (!s.InitEdgeSeg(*seg, edge) || !segs.Add(seg, step)) {
+      seg->~LSeg3();
+      continue;
+    }
+    ++used;
+  } while (s.NextEdge(edge));
+  s.edgeSegBlock = block;
+}
+
+void PolygonIsland::DropEdgeSegBlock() const {
+  if (edgeSegBlock == nullptr) return;
+  // Every listed line lives in the block: the list is filled only here.
+  for (std::int32_t i = 0; i < edgSegs.GetCount(); ++i)
+    if (Seg* seg = edgSegs.Take(i)) static_cast<LSeg3<double>*>(seg)->~LSeg3();
+  edgSegs.Clear();
+  ::operator delete(edgeSegBlock);
+  edgeSegBlock = nullptr;
 }
 
 Element::Seg* PolygonIsland::NewEdgeSegDir(const EdgSide& edge) const {
@@ -508,6 +553,32 @@ bool PolygonIsland::RotateStart(std::int32_t loopI) {
   return true;
 }
 
+bool PolygonIsland::RotateStartBy(std::int32_t steps) {
+  if (loops.GetCount() < 1 || loops[0].count <= 0) return false;
+  const Interval run = loops[0];
+  const std::int32_t k = steps % run.count;
+  // Each step moves the last corner to the front.
+  if (k > 0)
+    std::rotate(&refs[run.first], &refs[run.first + run.count - k], &refs[run.first] + run.count);
+  ClearCaches();
+  return true;
+}
+
+std::int32_t PolygonIsland::StepsToNormal() const {
+  if (loops.GetCount() < 1 || loops[0].count <= 2) return -1;
+  const Interval run = loops[0];
+  const std::int32_t n = run.count;
+  for (std::int32_t k = 0; k < n; ++k) {
+    // After k steps the loop starts at its old corner n - k.
+    const std::int32_t start = (n - k) % n;
+    Vec out{0, 0, 0};
+    if (NormalFrom3Points(out, refs[run.first + start].pos, refs[run.first + (start + 1) % n].pos,
+                          refs[run.first + (start + n - 1) % n].pos, 0.001))
+      return k;
+  }
+  return -1;
+}
+
 bool PolygonIsland::GetStartRay(Vec& point, Vec& dir) const {
   dir = {0, 0, 0};
   const std::int32_t first = CornerIndex(0, 0);
@@ -696,6 +767,7 @@ Interval PolygonIsland::Pick(Container<EventPick>& picks, const Event<double>& e
 // --- plane queries
 
 void PolygonIsland::ClearCaches() {
+  DropEdgeSegBlock();
   Surface::ClearCaches();
   cache.Clear();
 }
@@ -725,6 +797,20 @@ bool PolygonIsland::CopyCacheOf(const PolygonIsland& from) const {
   }
   cache.Set(copy);
   return true;
+}
+
+std::shared_ptr<const BoxCells> PolygonIsland::EdgeCells(double tol) const {
+  Pol2dCache::EdgeCellsSlot& slot = *Cache().edgeCells;
+  std::lock_guard<std::mutex> hold(slot.lock);
+  if (slot.cells == nullptr || !(slot.cells->builtTol == tol)) {
+    const Container<Seg>& segs = GetEdgeSegs(*this);
+    auto cells = std::make_shared<BoxCells>();
+    cells->Build(
+        segs.GetCount(),
+        [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; }, tol);
+    slot.cells = std::move(cells);
+  }
+  return slot.cells;
 }
 
 std::int32_t PolygonIsland::GetEdgeEnd(SurFootPnt& out, const EdgTopo& edge,

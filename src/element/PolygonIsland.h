@@ -20,6 +20,7 @@
 // hold; then loops that do not tile the references in order, and references
 // outside the model's points table or UV entries.
 #include <cstdint>
+#include <memory>
 
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
@@ -29,6 +30,9 @@
 #include "element/LinearSurface.h"
 #include "element/Pol2dCache.h"
 #include "geom/PRef.h"
+
+template <class T>
+class LSeg3;
 
 // The file version from which the island's body carries its winding.
 inline constexpr double kIslandWindingSinceVersion = 2018.4947;
@@ -168,6 +172,11 @@ class PolygonIsland : public LinearSurface {
   void Reverse() override;
   // The loop's last reference becomes its first.
   bool RotateStart(std::int32_t loopI) override;
+  // RotateStart(0) steps times at once; false for a loop 0 without corners.
+  bool RotateStartBy(std::int32_t steps);
+  // The fewest RotateStart(0) steps after which GetNormal answers (0 when it
+  // answers now); -1 when no start of loop 0 gives a normal.
+  std::int32_t StepsToNormal() const;
   // Loop 0's first reference and the unit direction to its second.
   bool GetStartRay(Vec& point, Vec& dir) const override;
   // At loop 0's first corner, from its second and last; none for a corner
@@ -194,6 +203,10 @@ class PolygonIsland : public LinearSurface {
   // point ids (an operand's copy on a merged point table) need not build
   // its own. False, nothing done, otherwise.
   bool CopyCacheOf(const PolygonIsland& from) const;
+  // The boxes of the edge segments (GetEdgeSegs, running order) in cells
+  // built with tol, kept in the 2D cache's slot until a call with another
+  // tolerance; cells whose build was refused have width 0.
+  std::shared_ptr<const BoxCells> EdgeCells(double tol) const;
 
   // What ProjectToPlane projects, and how it sizes the thread's list.
   enum class Projection : int {
@@ -230,7 +243,40 @@ class PolygonIsland : public LinearSurface {
   // Null until first needed.
   mutable SObject<Pol2dCache> cache;
 
+  // Calls visit(loop, corner, ref) for every reference the point cursor
+  // reaches (NextPoint from the start: each loop with corners, its edges'
+  // first points in order), in the cursor's order, without a call per step.
+  template <class Visit>
+  void ForEachCornerRef(Visit&& visit) {
+    std::int32_t l = 0, k = 0;
+    for (PRef<double>* r = CornerRefFrom(l, k); r != nullptr; r = CornerRefFrom(l, ++k))
+      visit(l, k, *r);
+  }
+  // That walk a step at a time: the first reference at corner k of loop l
+  // or after it, (l, k) moved to it; null past the end. From (0, 0).
+  PRef<double>* CornerRefFrom(std::int32_t& l, std::int32_t& k) {
+    for (; l < loops.GetCount(); ++l, k = 0)
+      for (; k < loops[l].count; ++k)
+        if (const std::int32_t i = CornerIndex(l, k); i >= 0) return &refs[i];
+    return nullptr;
+  }
+
+  // Fills s's empty edge segment list as Surface::GetEdgeSegs does (the
+  // edges in walking order, a line each), with every line in one block.
+  static void FillEdgeSegs(const PolygonIsland& s, Container<Seg>& segs, std::int32_t step);
+
  private:
+  // Takes the block's lines off the edge segment list (which must not
+  // delete them), ends them and frees the block.
+  void DropEdgeSegBlock() const;
+  // Sets seg to the line of the edge; false for an edge the island does not
+  // hold.
+  bool InitEdgeSeg(LSeg3<double>& seg, const EdgTopo& edge) const;
+
+  // The block that holds the edge segment lines, null when the list was
+  // not filled in one.
+  mutable LSeg3<double>* edgeSegBlock = nullptr;
+
   // The loop's run of references; count 0 for a loop outside the array.
   Interval LoopRun(std::int32_t loopI) const;
   // The reference index of a loop's corner, or -1 for a loop without one.

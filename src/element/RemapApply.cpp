@@ -6,6 +6,7 @@
 #include "element/Element.h"
 #include "element/Elements.h"
 #include "element/NurbsCurve.h"
+#include "element/PolygonIsland.h"
 #include "element/TopoScratch.h"
 #include "geom/PRef.h"
 #include "geom/Remap.h"
@@ -66,10 +67,24 @@ void ForEachRef(Element& e, std::int32_t elemI, Visit visit) {
   }
   GridPntTopo at;
   at.elemI = elemI;
-  do {
-    PRef<double>* r = e.GetPointRefMut(at);
+  // An island's cursor walk is taken over its own arrays; visit is called
+  // from one place either way.
+  PolygonIsland* island =
+      e.GetTypeId() == kTypePolygonIsland ? static_cast<PolygonIsland*>(&e) : nullptr;
+  std::int32_t loopI = 0, corner = 0;
+  for (;;) {
+    PRef<double>* r = nullptr;
+    if (island != nullptr) {
+      r = island->CornerRefFrom(loopI, corner);
+      if (r == nullptr) return;
+      at.loopI = loopI;
+      at.edgI = corner++;
+    } else {
+      r = e.GetPointRefMut(at);
+    }
     if (r != nullptr) visit(static_cast<const PntTopo&>(at), *r);
-  } while (e.NextPoint(at));
+    if (island == nullptr && !e.NextPoint(at)) return;
+  }
 }
 
 std::int32_t MapCount(const Element& e) {
@@ -183,11 +198,19 @@ void Remap::Apply(Container<Element>& elements, std::int32_t first,
   for (std::int32_t i = from; i < end; ++i) {
     Element* e = elements[i];
     if (e == nullptr) continue;
-    if (Container<Seg3<double>>* segs = PlainChain(*e))
+    if (Container<Seg3<double>>* segs = PlainChain(*e)) {
       ForEachChainRef(*segs, e->IsClosed(), i, [&](const PntTopo& at, PRef<double>& r,
                                                    PRef<double>* twin) { MapRefs(*e, at, r, twin); });
-    else
-      ForEachRef(*e, i, [&](const PntTopo& at, PRef<double>&) { MapRef(*e, at); });
+    } else {
+      // An island's references have no twin: mapped as walked.
+      const bool island = e->GetTypeId() == kTypePolygonIsland;
+      ForEachRef(*e, i, [&](const PntTopo& at, PRef<double>& r) {
+        if (island)
+          MapRefs(*e, at, r, nullptr);
+        else
+          MapRef(*e, at);
+      });
+    }
     e->UpdateFlags();
     e->srcI = i;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/BRay3.h"
+#include "element/PolygonIsland.h"
 #include "geom/CSys.h"
 #include "geom/GeomRandomState.h"
 #include "geom/LSeg3.h"
@@ -151,6 +152,11 @@ const Container<Element::Seg>& Surface::GetEdgeSegs(const Surface& s) {
   for (std::int32_t l = 0; l < s.LoopCount(); ++l) total += s.EdgeCount(l);
   if (total <= 0 || total > INT32_MAX) return segs;
   const std::int32_t step = static_cast<std::int32_t>(total);
+  // An island's lines come in one block.
+  if (s.GetTypeId() == kTypePolygonIsland) {
+    PolygonIsland::FillEdgeSegs(static_cast<const PolygonIsland&>(s), segs, step);
+    return segs;
+  }
   EdgTopo edge{-1, 0, 0};
   do {
     // Loops without edges add nothing; the list stays in running order.

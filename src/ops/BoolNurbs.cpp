@@ -340,6 +340,12 @@ void SetIndexedRefKinds(Element& e, std::int32_t kind, std::int32_t shift, bool 
         for (std::int32_t p = 0; p < s->GetPointCount(); ++p) set(s->GetPointRef(p));
     return;
   }
+  if (e.GetTypeId() == kTypePolygonIsland) {
+    // An island's references have no twin: set as its corners are walked.
+    static_cast<PolygonIsland&>(e).ForEachCornerRef(
+        [&](std::int32_t, std::int32_t, PRef<double>& r) { set(&r); });
+    return;
+  }
   do {
     PRefPair<PRef<double>> pair = e.GetPointRefsMut(at);
     set(pair.ref);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "base/Container.h"
@@ -47,8 +46,9 @@ struct Branch {
   bool border = false;
 };
 
-// By value, in blocks: a cut face has thousands of branches.
-using Branches = std::deque<Branch>;
+// By value in one block, reserved for all at once: a cut face has thousands
+// of branches.
+using Branches = std::vector<Branch>;
 
 // The face's 2D coordinates: a flat face's plane, or a freeform surface's
 // parameters.
@@ -108,6 +108,15 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
   const Points<double>* pts = cut.points;
   DynamicArray<std::int64_t> joined;
   JoinedPairs(cut, joined);
+  const Surface& surface = *cut.surface;
+  // At most a branch per piece and, per edge, one more than its cuts.
+  std::size_t most = static_cast<std::size_t>(cut.pieces.GetCount());
+  for (std::int32_t l = 0; l < surface.LoopCount(); ++l)
+    for (std::int32_t k = 0; k < surface.EdgeCount(l); ++k) {
+      const SegCutEdg<double>* cuts = EdgeCutsOf(cut, l, k);
+      most += 1 + static_cast<std::size_t>(cuts != nullptr ? cuts->cuts.GetCount() : 0);
+    }
+  out.reserve(out.size() + most);
   for (const CutSurSeg* s : cut.pieces) {
     if (s == nullptr) continue;
     Branch& b = out.emplace_back();
@@ -120,11 +129,10 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
       for (std::int32_t k = 0; k + 1 < s->uv.GetCount(); ++k) b.mids.Add(s->uv[k].p[3]);
     }
   }
-  const Surface& surface = *cut.surface;
   for (std::int32_t l = 0; l < surface.LoopCount(); ++l) {
     for (std::int32_t k = 0; k < surface.EdgeCount(l); ++k) {
       const EdgTopo edge{0, l, k};
-      const Seg3<double>* seg = surface.GetEdgeSeg(edge);
+      const Seg3<double>* seg = cut.edgeSegs.At(surface, edge);
       if (seg == nullptr) continue;
       const std::int32_t n = seg->GetPointCount();
       // Flat faces take straight edges; a freeform one any but a periodic edge.
@@ -498,6 +506,26 @@ Element* FreeformPiece(const GSur& source, Nurbs* result, const FSurLoops<CSys<d
   return piece;
 }
 
+// An island's 2D cache when it holds the face's loops as the inside test
+// would build them: the same frame exactly (so the same coordinates, corner
+// for corner) and every loop's run of corners. Its bands answer as the
+// plain walk does, so it stands for the loops. Null otherwise.
+const Pol2dCache* IslandLoopsIn(const Surface& s, const Face2D& face) {
+  if (face.grid != nullptr || s.GetTypeId() != kTypePolygonIsland) return nullptr;
+  const Pol2dCache& c = static_cast<const PolygonIsland&>(s).Cache();
+  if (!(c.frame.origin == face.frame.origin && c.frame.xAxis == face.frame.xAxis &&
+        c.frame.yAxis == face.frame.yAxis) ||
+      c.loops == nullptr || c.loops->GetCount() != s.LoopCount())
+    return nullptr;
+  for (std::int32_t l = 0; l < c.loops->GetCount(); ++l) {
+    const Interval run = (*c.loops)[l];
+    if (run.count != s.EdgeCount(l) || run.first < 0 ||
+        std::int64_t{run.first} + run.count > c.coords.GetCount())
+      return nullptr;
+  }
+  return &c;
+}
+
 }  // namespace
 
 bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
@@ -519,6 +547,7 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     return true;
   }
 
+  if (!edgeSegs.built) edgeSegs.Build(*surface);
   Branches branches;
   DynamicArray<Vec2<std::int32_t>> same;
   CollectBranches(*this, face, branches, same);
@@ -534,12 +563,13 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
 
   // The source face's own loops, for the inside test of each region: a
   // region outside them (a hole of the face, whole or split) gives no piece.
+  const Pol2dCache* own = IslandLoopsIn(*surface, face);
   Container<DynamicArray<V2>> faceLoops;
-  for (std::int32_t l = 0; l < surface->LoopCount(); ++l) {
+  for (std::int32_t l = 0; own == nullptr && l < surface->LoopCount(); ++l) {
     auto* poly = new DynamicArray<V2>;
     for (std::int32_t k = 0; k < surface->EdgeCount(l); ++k) {
       const EdgTopo edge{0, l, k};
-      const Seg3<double>* seg = surface->GetEdgeSeg(edge);
+      const Seg3<double>* seg = edgeSegs.At(*surface, edge);
       if (seg == nullptr || seg->GetPoint(0) == nullptr) continue;
       const Vec3<double> p = seg->GetPoint(0)->Pos();
       poly->Add(face.OnEdge(edge, seg->StartParam(), p));
@@ -561,6 +591,17 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
   }
   auto insideFace = [&](const V2& p) {
     std::int32_t n = 0;
+    if (own != nullptr) {
+      for (std::int32_t l = 0; l < own->loops->GetCount(); ++l) {
+        const Interval run = (*own->loops)[l];
+        const PolygonBands* b = l < own->bands.GetCount() ? own->bands[l] : nullptr;
+        const std::int32_t side =
+            b != nullptr ? b->Classify(p, 0)
+                         : PointInPolygon2D(own->coords.GetItems() + run.first, run.count, p, 0);
+        if (side == kLoopInside) ++n;
+      }
+      return (n & 1) != 0;
+    }
     for (std::int32_t l = 0; l < faceLoops.GetCount(); ++l) {
       const DynamicArray<V2>& poly = *faceLoops[l];
       const std::int32_t side =
@@ -627,7 +668,10 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
     // winding as the island's own plane frame sees its outer loop. Turning
     // and moving the start keep the corners: the box made with the island
     // holds, and is not walked again per try.
-    FSur::FaceToward(*island, normal, false);
+    // The turns of the start that find no normal, made at once.
+    const std::int32_t steps = island->StepsToNormal();
+    if (steps > 0) island->RotateStartBy(steps);
+    FSur::FaceToward(*island, normal, false, steps > 0 ? steps : 0);
     if (PolygonIsland::ProjectToPlane(*island, PolygonIsland::Projection::kOuterRefs, nullptr)) {
       const DynamicArray<Vec2<double>>& q = PolygonIsland::ProjectedPoints();
       island->winding = PolygonTurnSign2d(q.begin(), q.GetCount(), 1e-10);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "base/SMBuff.h"
@@ -10,6 +11,7 @@
 #include "base/ThreadLocal.h"
 #include "element/FSur.h"
 #include "element/FSurObb3.h"
+#include "element/PolygonIsland.h"
 #include "surface/GSur.h"
 #include "surface/SmallSolve.h"
 
@@ -313,21 +315,29 @@ void SurCurveCut::IntersectSeg(IntSurApprox<double>& q, NewPntCnt& counter, NewP
     // The edges near the segment, in loop and edge order: through the
     // bands for a long boundary, else all of them.
     const Container<Seg3<double>>& segs = Surface::GetEdgeSegs(s);
-    if (cut.edgeBands.builtTol < d && cut.edgeCells.builtTol < d && cut.edgeAt.GetCount() == 0 &&
+    const BoxCells* cells = cut.islandCells != nullptr ? cut.islandCells.get() : &cut.edgeCells;
+    if (cut.edgeBands.builtTol < d && cells->builtTol < d && cut.edgeAt.GetCount() == 0 &&
         segs.GetCount() > 16) {
       for (std::int32_t l = 0; l < s.LoopCount(); ++l)
         for (std::int32_t e = 0; e < s.EdgeCount(l); ++e) cut.edgeAt.Add(EdgTopo{-1, l, e});
       auto box = [&segs](std::int32_t i) { return segs[i] != nullptr ? &segs[i]->box : nullptr; };
+      bool filed = cut.edgeAt.GetCount() == segs.GetCount();
+      if (filed && s.GetTypeId() == kTypePolygonIsland) {
+        // An island keeps its cells (and its copies share them).
+        cut.islandCells = static_cast<const PolygonIsland&>(s).EdgeCells(d);
+        cells = cut.islandCells.get();
+        filed = cells->width > 0;
+      } else if (filed) {
+        filed = cut.edgeCells.Build(segs.GetCount(), box, d);
+      }
       if (cut.edgeAt.GetCount() != segs.GetCount() ||
-          (!cut.edgeCells.Build(segs.GetCount(), box, d) &&
-           !cut.edgeBands.Build(segs.GetCount(), box, d)))
+          (!filed && !cut.edgeBands.Build(segs.GetCount(), box, d)))
         cut.edgeBands.bands.count = 0;
     }
     static thread_local ThreadLocal<SMBuff<DynamicArray<std::int32_t>>> nearScratch;
     SSlave<SMBuff<DynamicArray<std::int32_t>>> nearHold = nearScratch->Take();
     DynamicArray<std::int32_t>& near = nearHold->buffer;
-    bool gathered = cut.edgeCells.width > 0 && d <= cut.edgeCells.builtTol &&
-                    cut.edgeCells.Collect(line.box, d, near);
+    bool gathered = cells->width > 0 && d <= cells->builtTol && cells->Collect(line.box, d, near);
     if (!gathered && cut.edgeBands.bands.count > 0 && d <= cut.edgeBands.builtTol) {
       cut.edgeBands.Collect(line.box, d, near);
       gathered = true;
@@ -446,17 +456,6 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
   if (ia >= 0) SegCutEdg<double>::InsertCut(seg, a, ia);
 }
 
-namespace {
-
-// Fibonacci hashing of a cell: neighbouring cells land far apart.
-std::uint32_t HomeSlot(std::int64_t key, std::uint32_t mask) {
-  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
-                                    32) &
-         mask;
-}
-
-}  // namespace
-
 void XCells::Reset(double w) {
   width = w;
   filed = used = 0;
@@ -477,7 +476,7 @@ std::int32_t XCells::Slot(std::int64_t key) const {
   const std::int32_t n = heads.GetCount();
   if (n == 0) return -1;
   const std::uint32_t mask = static_cast<std::uint32_t>(n - 1);
-  auto at = HomeSlot(key, mask);
+  auto at = CellHomeSlot(key, mask);
   for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
     if (heads[static_cast<std::int32_t>(at)] < 0) return -1;
     if (keys[static_cast<std::int32_t>(at)] == key) return static_cast<std::int32_t>(at);
@@ -503,7 +502,7 @@ bool XCells::File(std::int32_t i, double x) {
     const std::uint32_t mask = static_cast<std::uint32_t>(size - 1);
     for (std::int32_t k = 0; k < oldHeads.GetCount(); ++k) {
       if (oldHeads[k] < 0) continue;
-      auto at = HomeSlot(oldKeys[k], mask);
+      auto at = CellHomeSlot(oldKeys[k], mask);
       while (heads[static_cast<std::int32_t>(at)] >= 0) at = (at + 1) & mask;
       keys[static_cast<std::int32_t>(at)] = oldKeys[k];
       heads[static_cast<std::int32_t>(at)] = oldHeads[k];
@@ -513,7 +512,7 @@ bool XCells::File(std::int32_t i, double x) {
   std::int32_t s = Slot(key);
   if (s < 0) {
     const std::uint32_t mask = static_cast<std::uint32_t>(heads.GetCount() - 1);
-    auto at = HomeSlot(key, mask);
+    auto at = CellHomeSlot(key, mask);
     while (heads[static_cast<std::int32_t>(at)] >= 0) at = (at + 1) & mask;
     s = static_cast<std::int32_t>(at);
     keys[s] = key;
@@ -545,92 +544,40 @@ void BoxBands::Collect(const Box3<double>& query, double tol,
   AscendingOnce(out, boxCount);
 }
 
-void AscendingOnce(DynamicArray<std::int32_t>& out, std::int32_t boxCount) {
-  // Sorted, or marked and read off in order between the least and the
-  // greatest index marked where they fill much of that range (a range far
-  // wider than the list would make each query walk all boxes). Plain
-  // indices: the library sort gives the same order as any other.
-  std::int32_t lo = boxCount, hi = -1;
-  for (std::int32_t i : out) {
-    lo = std::min(lo, i);
-    hi = std::max(hi, i);
-  }
-  const std::int64_t span = std::int64_t{hi} - lo + 1;
-  if (out.GetCount() <= 64 || span > 16 * std::int64_t{out.GetCount()}) {
-    std::sort(out.begin(), out.begin() + out.GetCount());
-    std::int32_t n = 0;
-    for (std::int32_t k = 0; k < out.GetCount(); ++k)
-      if (n == 0 || out[n - 1] != out[k]) out[n++] = out[k];
-    out.SetCount(n);
+void EdgeSegIndex::Build(const Surface& s) {
+  built = true;
+  segs = nullptr;
+  const std::int32_t loops = s.LoopCount();
+  if (s.GetTypeId() != kTypePolygonIsland || loops < 0 || !first.SetCount(loops) ||
+      !counts.SetCount(loops))
     return;
+  std::int64_t at = 0;
+  for (std::int32_t l = 0; l < loops; ++l) {
+    first[l] = at;
+    counts[l] = s.EdgeCount(l);
+    at += counts[l];
   }
-  static thread_local ThreadLocal<SMBuff<DynamicArray<std::uint8_t>>> markScratch;
-  SSlave<SMBuff<DynamicArray<std::uint8_t>>> markHold = markScratch->Take();
-  DynamicArray<std::uint8_t>& mark = markHold->buffer;
-  if (mark.GetCount() < boxCount) {
-    const std::int32_t old = mark.GetCount();
-    if (!mark.SetCount(boxCount)) return out.Clear();
-    for (std::int32_t i = old; i < boxCount; ++i) mark[i] = 0;
-  }
-  for (std::int32_t i : out) mark[i] = 1;
-  out.Clear();
-  for (std::int32_t i = lo; i <= hi; ++i) {
-    if (mark[i] == 0) continue;
-    mark[i] = 0;
-    out.Add(i);
-  }
+  segs = &Surface::GetEdgeSegs(s);
 }
 
-std::int32_t BoxCells::Slot(std::int64_t key) const {
-  const std::int32_t n = keys.GetCount();
-  if (n == 0) return -1;
-  const auto mask = static_cast<std::uint32_t>(n - 1);
-  std::uint32_t at = HomeSlot(key, mask);
-  for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
-    const std::int64_t k = keys[static_cast<std::int32_t>(at)];
-    if (k == key) return static_cast<std::int32_t>(at);
-    if (k < 0) return -1;
-  }
-  return -1;
+std::int64_t EdgeSegIndex::Running(const EdgTopo& edge) const {
+  if (edge.loopI < 0 || edge.loopI >= first.GetCount() || edge.edgI < 0 ||
+      edge.edgI >= counts[edge.loopI])
+    return -1;
+  const std::int64_t i = first[edge.loopI] + edge.edgI;
+  return i < segs->GetCount() ? i : -1;
 }
 
-std::int32_t BoxCells::Take(std::int64_t key) {
-  const std::int32_t n = keys.GetCount();
-  if (n == 0) return -1;
-  const auto mask = static_cast<std::uint32_t>(n - 1);
-  std::uint32_t at = HomeSlot(key, mask);
-  for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
-    std::int64_t& k = keys[static_cast<std::int32_t>(at)];
-    if (k == key) return static_cast<std::int32_t>(at);
-    if (k < 0) {
-      k = key;
-      ++filled;
-      return static_cast<std::int32_t>(at);
-    }
-  }
-  return -1;
+const Seg3<double>* EdgeSegIndex::At(const Surface& s, const EdgTopo& edge) const {
+  if (segs == nullptr) return s.GetEdgeSeg(edge);
+  const std::int64_t i = Running(edge);
+  return i >= 0 ? (*segs)[static_cast<std::int32_t>(i)] : nullptr;
 }
 
-bool BoxCells::Collect(const Box3<double>& query, double tol,
-                       DynamicArray<std::int32_t>& out) const {
-  out.Clear();
-  if (!(width > 0) || !query.IsValid()) return false;
-  const std::int32_t x0 = Cell(0, query.min[axes[0]] - tol), x1 = Cell(0, query.max[axes[0]] + tol);
-  const std::int32_t y0 = Cell(1, query.min[axes[1]] - tol), y1 = Cell(1, query.max[axes[1]] + tol);
-  const std::int64_t span = (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1);
-  if (span > 16 && span > filled) return false;
-  std::int32_t met = 0;
-  for (std::int32_t x = x0; x <= x1; ++x)
-    for (std::int32_t y = y0; y <= y1; ++y) {
-      const std::int32_t at = Slot(std::int64_t{x} << 32 | static_cast<std::uint32_t>(y));
-      if (at < 0) continue;
-      const Interval r = runs[at];
-      for (std::int32_t m = r.first; m < r.first + r.count; ++m) out.Add(members[m]);
-      ++met;
-    }
-  // One cell is ascending already.
-  if (met > 1) AscendingOnce(out, boxCount);
-  return true;
+Seg3<double>* EdgeSegIndex::AtMut(Surface& s, const EdgTopo& edge) const {
+  if (segs == nullptr) return s.GetEdgeSegMut(edge);
+  const std::int64_t i = Running(edge);
+  return i >= 0 ? (*segs)[static_cast<std::int32_t>(i)] : nullptr;
 }
 
 SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
@@ -644,6 +591,11 @@ SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
   }
   if (edge.loopI < 0 || edge.loopI >= loops.GetCount()) return nullptr;
   if (loops[edge.loopI] == nullptr) {
+    if (cut.edgeCutBlocks.GetCount() < loops.GetCount()) {
+      const std::int32_t had = cut.edgeCutBlocks.GetCount();
+      if (!cut.edgeCutBlocks.SetCount(loops.GetCount())) return nullptr;
+      for (std::int32_t l = had; l < loops.GetCount(); ++l) cut.edgeCutBlocks[l] = nullptr;
+    }
     auto* edges = new Container<SegCutEdg<double>>();
     const std::int32_t n = s.EdgeCount(edge.loopI);
     for (std::int32_t e = 0; e < n; ++e)
@@ -651,25 +603,65 @@ SegCutEdg<double>* SurCurveCut::EdgeCuts(CutSurface& cut, const EdgTopo& edge) {
         delete edges;
         return nullptr;
       }
+    // Raw room for every edge of the loop; a record is made in its slot on
+    // the edge's first use.
+    if (n > 0)
+      cut.edgeCutBlocks[edge.loopI] = static_cast<SegCutEdg<double>*>(
+          ::operator new(sizeof(SegCutEdg<double>) * static_cast<std::size_t>(n)));
     loops[edge.loopI] = edges;
   }
   Container<SegCutEdg<double>>& edges = *loops[edge.loopI];
   if (edge.edgI < 0 || edge.edgI >= edges.GetCount()) return nullptr;
   if (edges[edge.edgI] == nullptr) {
-    Seg3<double>* es = s.GetEdgeSegMut(edge);
+    if (!cut.edgeSegs.built) cut.edgeSegs.Build(s);
+    Seg3<double>* es = cut.edgeSegs.AtMut(s, edge);
     if (es == nullptr) return nullptr;
-    edges[edge.edgI] = new SegCutEdg<double>(es);
+    edges[edge.edgI] = new (cut.edgeCutBlocks[edge.loopI] + edge.edgI) SegCutEdg<double>(es);
   }
   return edges[edge.edgI];
 }
 
-void SurCurveCut::Destroy(CutSurface& cut) {
+namespace {
+
+// Ends every cut edge in its block, takes it off its list (which must not
+// delete it), frees the blocks and then the lists.
+void ReleaseEdgeCuts(CutSurface& cut) {
+  for (std::int32_t l = 0; l < cut.edgeCuts.GetCount(); ++l) {
+    Container<SegCutEdg<double>>* edges = cut.edgeCuts[l];
+    if (edges == nullptr) continue;
+    for (std::int32_t e = 0; e < edges->GetCount(); ++e)
+      if (SegCutEdg<double>* record = edges->Take(e)) record->~SegCutEdg();
+  }
+  for (SegCutEdg<double>* block : cut.edgeCutBlocks) ::operator delete(block);
+  cut.edgeCutBlocks.Clear();
+  cut.edgeCuts.Clear();
+}
+
+// Ends every piece in its block, takes it off the list (which must not
+// delete it), then frees the blocks.
+void ReleasePieces(CutSurface& cut) {
+  for (std::int32_t i = 0; i < cut.pieces.GetCount(); ++i)
+    if (CutSurSeg* piece = cut.pieces.Take(i)) piece->~CutSurSeg();
   cut.pieces.Clear();
+  for (CutSurSeg* block : cut.pieceBlocks) ::operator delete(block);
+  cut.pieceBlocks.Clear();
+  cut.pieceBlockUsed = 0;
+}
+
+}  // namespace
+
+CutSurface::~CutSurface() {
+  ReleasePieces(*this);
+  ReleaseEdgeCuts(*this);
+}
+
+void SurCurveCut::Destroy(CutSurface& cut) {
+  ReleasePieces(cut);
   cut.pieceKeys.Clear();
   cut.boundaryPieces.Clear();
   cut.interior.Clear();
   cut.interiorByX.Reset(0);
-  cut.edgeCuts.Clear();
+  ReleaseEdgeCuts(cut);
   cut.branchEnds.Clear();
   cut.vertexBranches.Clear();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "base/IdT.h"
 #include "base/SMBuff.h"
@@ -88,10 +89,11 @@ void CutEdges(IntSurApprox<double>& q, NewPntCnt& counter, NewPntLists& lists, C
   const Surface& other = *onto.surface;
   const bool flat = IsFlat(other);
   if (s.LoopCount() <= 0) return;
+  if (!from.edgeSegs.built) from.edgeSegs.Build(s);
   EdgTopo edge{-1, 0, 0};
   do {
     if (edge.edgI >= s.EdgeCount(edge.loopI)) continue;
-    const Seg3<double>* seg = s.GetEdgeSeg(edge);
+    const Seg3<double>* seg = from.edgeSegs.At(s, edge);
     if (seg == nullptr || Apart(seg->box, other.box, q.tol)) continue;
     SegCutEdg<double>* cuts = SurCurveCut::EdgeCuts(from, edge);
     if (cuts == nullptr) continue;
@@ -152,7 +154,20 @@ bool CutSurface::HasPiece(const CutSurface& cut, std::int32_t i, std::int32_t j)
 }
 
 bool CutSurface::AddPiece(CutSurface& cut, const CutSurSeg& piece, std::int32_t step) {
-  auto* copy = new CutSurSeg(piece);
+  const std::int32_t blocks = cut.pieceBlocks.GetCount();
+  const std::int32_t room = blocks == 0 ? 0 : PieceBlockSize(blocks - 1);
+  if (cut.pieceBlockUsed == room) {
+    auto* block = static_cast<CutSurSeg*>(
+        ::operator new(sizeof(CutSurSeg) * static_cast<std::size_t>(PieceBlockSize(blocks))));
+    if (!cut.pieceBlocks.Add(block)) {
+      ::operator delete(block);
+      return false;
+    }
+    cut.pieceBlockUsed = 0;
+  }
+  CutSurSeg* copy =
+      new (cut.pieceBlocks[cut.pieceBlocks.GetCount() - 1] + cut.pieceBlockUsed) CutSurSeg(piece);
+  ++cut.pieceBlockUsed;
   if (cut.pieces.Add(copy, std::max(step, 1))) {
     if (cut.pieceKeys.GetCount() == cut.pieces.GetCount() - 1) {
       // Filed in order; a pair already there is filed again.
@@ -163,7 +178,8 @@ bool CutSurface::AddPiece(CutSurface& cut, const CutSurSeg& piece, std::int32_t 
     }
     return true;
   }
-  delete copy;
+  copy->~CutSurSeg();
+  --cut.pieceBlockUsed;
   return false;
 }
 

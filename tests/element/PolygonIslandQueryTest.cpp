@@ -500,6 +500,132 @@ TEST(IslandEdit, FaceTowardTurnsTheNormal) {
   EXPECT_FALSE(FSur::FaceToward(*none, V3{0, 0, 1}, true));
 }
 
+// Two straight corners lead the loop: the normal comes after two turns of
+// the start, which RotateStartBy makes at once. FaceToward started at that
+// try ends as the one that turns step by step, for both facings.
+TEST(IslandEdit, TurnsToANormalAtOnceEndAsOneByOne) {
+  auto m = curvefix::Model({{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {-1, 2, 0}, {-1, 0, 0}, {0, 0, 0}});
+  for (const V3& d : {V3{0, 0, 1}, V3{0, 0, -1}}) {
+    auto stepwise = Island(*m, {{0, 1, 2, 3, 4, 5}, {}});
+    auto atOnce = Island(*m, {{0, 1, 2, 3, 4, 5}, {}});
+    EXPECT_EQ(atOnce->StepsToNormal(), 2);
+    EXPECT_TRUE(FSur::FaceToward(*stepwise, d, false));
+    ASSERT_TRUE(atOnce->RotateStartBy(2));
+    EXPECT_EQ(LoopIndices(*atOnce, 0), (std::vector<std::int32_t>{4, 5, 0, 1, 2, 3}));
+    EXPECT_EQ(atOnce->StepsToNormal(), 0);
+    EXPECT_TRUE(FSur::FaceToward(*atOnce, d, false, 2));
+    EXPECT_EQ(LoopIndices(*atOnce, 0), LoopIndices(*stepwise, 0));
+    Vec3<double> n{0, 0, 0};
+    ASSERT_TRUE(atOnce->GetNormal(n));
+    EXPECT_EQ(n, d);
+  }
+  // A whole turn and more is the turn modulo the loop.
+  auto island = Island(*m, {{0, 1, 2, 3, 4, 5}});
+  ASSERT_TRUE(island->RotateStartBy(6 + 1));
+  EXPECT_EQ(LoopIndices(*island, 0), (std::vector<std::int32_t>{5, 0, 1, 2, 3, 4}));
+  // No start gives a normal, or there is no loop to turn.
+  auto sq = SquareModel();
+  EXPECT_EQ(Island(*sq, {{0, 1, 8}})->StepsToNormal(), -1);
+  EXPECT_EQ(Island(*sq, {{0, 1}})->StepsToNormal(), -1);
+  EXPECT_EQ(Island(*sq, {})->StepsToNormal(), -1);
+  EXPECT_FALSE(Island(*sq, {})->RotateStartBy(1));
+}
+
+// The edge segment list is the edges' lines in walking order, each as
+// NewEdgeSeg makes it; it comes again after the caches are dropped, and an
+// empty loop adds nothing.
+TEST(IslandEdges, EdgeSegmentsAreTheEdgesLinesInWalkingOrder) {
+  auto m = SquareModel();
+  auto s = Island(*m, {{0, 1, 2, 3}, {}, {4, 5, 6}});
+  for (int round = 0; round < 2; ++round) {
+    const Container<Element::Seg>& segs = Surface::GetEdgeSegs(*s);
+    ASSERT_EQ(segs.GetCount(), 7);
+    std::int32_t i = 0;
+    for (std::int32_t l : {0, 2})
+      for (std::int32_t e = 0; e < s->EdgeCount(l); ++e, ++i) {
+        const EdgTopo edge{-1, l, e};
+        std::unique_ptr<Element::Seg> own(s->NewEdgeSeg(edge));
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(segs[i], nullptr);
+        EXPECT_EQ(s->GetEdgeSeg(edge), segs[i]);
+        EXPECT_EQ(s->GetEdgeSegMut(edge), segs[i]);
+        for (std::int32_t k = 0; k < 2; ++k) {
+          EXPECT_EQ(segs[i]->GetPoint(k)->Pos(), own->GetPoint(k)->Pos());
+          EXPECT_EQ(segs[i]->GetPoint(k)->index, own->GetPoint(k)->index);
+          EXPECT_EQ(segs[i]->GetPoint(k)->kind, own->GetPoint(k)->kind);
+        }
+        EXPECT_EQ(segs[i]->box.min, own->box.min);
+        EXPECT_EQ(segs[i]->box.max, own->box.max);
+      }
+    s->ClearCaches();
+    EXPECT_FALSE(s->HasEdgeSegs());
+  }
+  // Left filled for the island's own end.
+  EXPECT_EQ(Surface::GetEdgeSegs(*s).GetCount(), 7);
+}
+
+// The corner walk reaches the references the point cursor reaches, in its
+// order and at its places, whichever loops are empty.
+TEST(IslandEdges, CornerWalkIsThePointCursorsWalk) {
+  auto m = SquareModel();
+  for (const std::vector<std::vector<std::int32_t>>& loops :
+       std::vector<std::vector<std::vector<std::int32_t>>>{{{0, 1, 2, 3}, {4, 5, 6}},
+                                                           {{}, {0, 1, 2, 3}},
+                                                           {{0, 1, 2}, {}, {}, {4, 5, 6, 7}, {}},
+                                                           {}}) {
+    auto s = Island(*m, loops);
+    std::vector<std::vector<std::int64_t>> cursor, walk;
+    PntTopo at;
+    do {
+      if (const PRef<double>* r = s->GetPointRef(at))
+        cursor.push_back({at.loopI, at.edgI, reinterpret_cast<std::intptr_t>(r)});
+    } while (s->NextPoint(at));
+    s->ForEachCornerRef([&](std::int32_t l, std::int32_t k, PRef<double>& r) {
+      walk.push_back({l, k, reinterpret_cast<std::intptr_t>(&r)});
+    });
+    EXPECT_EQ(walk, cursor) << loops.size();
+  }
+}
+
+// The edges' box cells are built once per tolerance and kept in a slot
+// that the copies taking the island's cache share: a copy asks for them
+// after its origin is gone and gets the cells the origin built last.
+TEST(Pol2dCacheTest, EdgeCellsAreKeptAndSharedWithCopies) {
+  std::vector<V3> outer;
+  for (int i = 0; i < 40; ++i)
+    outer.push_back(V3{10 * std::cos(0.05 * std::numbers::pi * i),
+                       10 * std::sin(0.05 * std::numbers::pi * i), 0});
+  auto from = FreeIsland(nullptr, {outer, {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}});
+  std::unique_ptr<PolygonIsland> copy(static_cast<PolygonIsland*>(from->Clone(nullptr)));
+  for (std::int32_t i = 0; i < copy->refs.GetCount(); ++i) copy->refs[i].index = 100 + i;
+  ASSERT_TRUE(copy->CopyCacheOf(*from));
+  const std::shared_ptr<const BoxCells> fine = copy->EdgeCells(1e-6);
+  ASSERT_NE(fine, nullptr);
+  EXPECT_EQ(from->EdgeCells(1e-6), fine);
+  EXPECT_EQ(copy->EdgeCells(1e-6), fine);
+  // As the cells of the edges' boxes built here.
+  const Container<Element::Seg>& segs = Surface::GetEdgeSegs(*from);
+  BoxCells own;
+  ASSERT_TRUE(own.Build(
+      segs.GetCount(), [&](std::int32_t i) { return &segs[i]->box; }, 1e-6));
+  EXPECT_GT(fine->width, 0);
+  EXPECT_EQ(fine->width, own.width);
+  EXPECT_EQ(fine->builtTol, 1e-6);
+  ASSERT_EQ(fine->members.GetCount(), own.members.GetCount());
+  for (std::int32_t i = 0; i < own.members.GetCount(); ++i)
+    EXPECT_EQ(fine->members[i], own.members[i]);
+  // Another tolerance builds again; the cells handed out before stay whole.
+  const std::shared_ptr<const BoxCells> wide = from->EdgeCells(1e-3);
+  EXPECT_NE(wide, fine);
+  EXPECT_EQ(wide->builtTol, 1e-3);
+  EXPECT_EQ(fine->builtTol, 1e-6);
+  from.reset();
+  EXPECT_EQ(copy->EdgeCells(1e-3), wide);
+  // Dropping the caches drops the slot.
+  copy->ClearCaches();
+  EXPECT_NE(copy->EdgeCells(1e-3), wide);
+}
+
 std::vector<V2> Projected() {
   const DynamicArray<V2>& list = PolygonIsland::ProjectedPoints();
   return std::vector<V2>(list.begin(), list.end());

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "element/IslandFixture.h"
 #include "element/QuadFixture.h"
 #include "geom/BSeg3.h"
 #include "geom/LSeg3.h"
@@ -171,6 +173,95 @@ TEST(SurCurveCutTest, EdgeCutsOnAQuadAreMadeOnFirstUse) {
   EXPECT_EQ(SurCurveCut::EdgeCuts(cut, EdgTopo{-1, -1, 0}), nullptr);
   SurCurveCut::Destroy(cut);
   EXPECT_EQ(cut.edgeCuts.GetCount(), 0);
+}
+
+// The index finds each edge's segment as GetEdgeSeg does, edges and loops
+// the surface lacks included, on an island (indexed, an empty loop among
+// its loops) and on a quad (asked itself).
+TEST(EdgeSegIndexTest, FindsTheSegmentsGetEdgeSegFinds) {
+  auto island = islandfix::FreeIsland(
+      nullptr,
+      {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {}, {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}});
+  auto quad = quadfix::FreeQuad(nullptr, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0});
+  for (Surface* s : {static_cast<Surface*>(island.get()), static_cast<Surface*>(quad.get())}) {
+    EdgeSegIndex index;
+    index.Build(*s);
+    EXPECT_TRUE(index.built);
+    EXPECT_EQ(index.segs != nullptr, s == island.get());
+    for (std::int32_t l = -1; l <= 3; ++l)
+      for (std::int32_t e = -1; e <= 5; ++e) {
+        const EdgTopo edge{-1, l, e};
+        EXPECT_EQ(index.At(*s, edge), s->GetEdgeSeg(edge)) << l << " " << e;
+        EXPECT_EQ(index.AtMut(*s, edge), s->GetEdgeSegMut(edge)) << l << " " << e;
+      }
+  }
+}
+
+// An island's cut edges sit in their loop's block and its pieces in
+// growing blocks: every record stays where it was made and holds what was
+// put in it, across block ends, until Destroy; used again after Destroy,
+// the surface makes fresh ones, and dropping it ends them all.
+TEST(SurCurveCutTest, CutEdgesAndPiecesStayPutUntilDestroy) {
+  std::vector<V3> ring;
+  for (int i = 0; i < 100; ++i)
+    ring.push_back(
+        V3{std::cos(0.02 * std::numbers::pi * i), std::sin(0.02 * std::numbers::pi * i), 0});
+  auto island =
+      islandfix::FreeIsland(nullptr, {ring, {{-0.1, -0.1, 0}, {0.1, -0.1, 0}, {0, 0.1, 0}}});
+  auto cut = std::make_unique<CutSurface>(island.get(), nullptr);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<SegCutEdg<double>*> made;
+    for (std::int32_t e = 0; e < 100; e += 7)
+      made.push_back(SurCurveCut::EdgeCuts(*cut, EdgTopo{-1, 0, e}));
+    made.push_back(SurCurveCut::EdgeCuts(*cut, EdgTopo{-1, 1, 2}));
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      ASSERT_NE(made[k], nullptr);
+      EXPECT_EQ(made[k]->cuts.GetCount(), 0);
+    }
+    for (std::int32_t e = 0, k = 0; e < 100; e += 7, ++k) {
+      EXPECT_EQ(SurCurveCut::EdgeCuts(*cut, EdgTopo{-1, 0, e}), made[static_cast<std::size_t>(k)]);
+      EXPECT_EQ(made[static_cast<std::size_t>(k)]->seg, island->GetEdgeSeg(EdgTopo{-1, 0, e}));
+    }
+    CurFootPnt<double, V3> c = CurFootPnt<double, V3>::Fresh();
+    c.param = 0.5;
+    c.vertex = {3, 9};
+    SegCutEdg<double>::InsertCut(*made[1], c, 0);
+    EXPECT_EQ(SurCurveCut::EdgeCuts(*cut, EdgTopo{-1, 0, 7})->cuts.GetCount(), 1);
+    // Past the first two blocks (64 and 128 slots), each with a path.
+    for (std::int32_t i = 0; i < 300; ++i) {
+      SurFootPnt a, b;
+      a.Reset();
+      b.Reset();
+      a.pntI = i;
+      b.pntI = i + 1000;
+      CutSurSeg piece;
+      DynamicArray<Bezier2> path;
+      path.Add(Bezier2{{{0, 0}, {1.0 * i, 0}, {0, 1}, {1, 1}}});
+      CutSurSeg::InitWithCurve(piece, a, b, path);
+      ASSERT_TRUE(CutSurface::AddPiece(*cut, piece, 1));
+    }
+    ASSERT_EQ(cut->pieces.GetCount(), 300);
+    for (std::int32_t i = 0; i < 300; ++i) {
+      const CutSurSeg* p = cut->pieces[i];
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->start.pntI, i);
+      EXPECT_EQ(p->end.pntI, i + 1000);
+      ASSERT_EQ(p->uv.GetCount(), 1);
+      EXPECT_EQ(p->uv[0].p[1].x, 1.0 * i);
+    }
+    EXPECT_TRUE(CutSurface::HasPiece(*cut, 1299, 299));
+    SurCurveCut::Destroy(*cut);
+    EXPECT_EQ(cut->pieces.GetCount(), 0);
+    EXPECT_EQ(cut->edgeCuts.GetCount(), 0);
+    EXPECT_FALSE(CutSurface::HasPiece(*cut, 1299, 299));
+  }
+  SurCurveCut::EdgeCuts(*cut, EdgTopo{-1, 0, 3});
+  CutSurSeg piece;
+  SurFootPnt f;
+  f.Reset();
+  CutSurSeg::Init(piece, f, f);
+  CutSurface::AddPiece(*cut, piece, 1);
+  cut.reset();
 }
 
 TEST(SurCurveCutTest, SegmentInAQuadsPlaneCutsItsEdgesAndEnds) {
