@@ -566,17 +566,19 @@ bool PolygonIsland::RotateStartBy(std::int32_t steps) {
 
 std::int32_t PolygonIsland::StepsToNormal() const {
   if (loops.GetCount() < 1 || loops[0].count <= 2) return -1;
+  const std::int32_t n = loops[0].count;
+  Vec out{0, 0, 0};
+  // After k steps the loop starts at its old corner n - k.
+  for (std::int32_t k = 0; k < n; ++k)
+    if (NormalAtCorner((n - k) % n, out)) return k;
+  return -1;
+}
+
+bool PolygonIsland::NormalAtCorner(std::int32_t k, Vec& out) const {
   const Interval run = loops[0];
   const std::int32_t n = run.count;
-  for (std::int32_t k = 0; k < n; ++k) {
-    // After k steps the loop starts at its old corner n - k.
-    const std::int32_t start = (n - k) % n;
-    Vec out{0, 0, 0};
-    if (NormalFrom3Points(out, refs[run.first + start].pos, refs[run.first + (start + 1) % n].pos,
-                          refs[run.first + (start + n - 1) % n].pos, 0.001))
-      return k;
-  }
-  return -1;
+  return NormalFrom3Points(out, refs[run.first + k].pos, refs[run.first + (k + 1) % n].pos,
+                           refs[run.first + (k + n - 1) % n].pos, 0.001);
 }
 
 bool PolygonIsland::GetStartRay(Vec& point, Vec& dir) const {
@@ -591,9 +593,7 @@ bool PolygonIsland::GetStartRay(Vec& point, Vec& dir) const {
 
 bool PolygonIsland::GetNormal(Vec& out) const {
   if (loops.GetCount() < 1 || loops[0].count <= 2) return false;
-  const Interval run = loops[0];
-  return NormalFrom3Points(out, refs[run.first].pos, refs[run.first + 1].pos,
-                           refs[run.first + run.count - 1].pos, 0.001);
+  return NormalAtCorner(0, out);
 }
 
 // --- collapsed edges and deletion

@@ -269,6 +269,9 @@ class PolygonIsland : public LinearSurface {
   // Takes the block's lines off the edge segment list (which must not
   // delete them), ends them and frees the block.
   void DropEdgeSegBlock() const;
+  // The normal GetNormal would give with loop 0 starting at its corner k
+  // (0 to the corner count - 1, at least three corners).
+  bool NormalAtCorner(std::int32_t k, Vec& out) const;
   // Sets seg to the line of the edge; false for an edge the island does not
   // hold.
   bool InitEdgeSeg(LSeg3<double>& seg, const EdgTopo& edge) const;
