@@ -104,10 +104,12 @@ const GSur& PieceAt(const TrimWork& w, std::int32_t x) {
   return static_cast<const GSur&>(*w.result.elements[x]);
 }
 
+// The control point's own position: the pieces are trimmed, and a trimmed
+// surface's GetPointPos leaves its output untouched.
 V3 PointOf(const Element& e, const PntTopo& at) {
-  V3 p;
-  e.GetPointPos(p, at);
-  return p;
+  const Element::Ref* r = e.GetPointRef(at);
+  EXPECT_NE(r, nullptr);
+  return r != nullptr ? r->Pos() : V3{std::nan(""), std::nan(""), std::nan("")};
 }
 
 // The model points along edge b of piece x, in the edge's order.
