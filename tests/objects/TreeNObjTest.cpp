@@ -237,8 +237,7 @@ TEST_F(TreeTest, EachRefreshHandsTheChildrenAsTheyAreThen) {
   Add("C", NObj::kClassId, &top);
   o.nest = true;
   o.ClearChangedRec();
-  EXPECT_EQ(o.seen, (std::vector<std::string>{"A;B;", "A;", "A;C;", "A;C;",
-                                              "after nested: A;C;"}));
+  EXPECT_EQ(o.seen, (std::vector<std::string>{"A;B;", "A;", "A;C;", "A;C;", "after nested: A;C;"}));
 }
 
 TEST_F(TreeTest, TagsFollowTheRebuildFromTheFocusCopyOrAreDropped) {
