@@ -82,10 +82,6 @@ HString& HString::operator=(HString&& other) noexcept {
   return *this;
 }
 
-HString::~HString() {
-  Clear();
-}
-
 void HString::Clear() {
   HostFree(units_);
   units_ = nullptr;

@@ -30,7 +30,7 @@ ParamValue& ParamValue::operator=(const ParamValue& other) {
   return *this;
 }
 
-ParamValue& ParamValue::operator=(ParamValue&& other) noexcept {
+ParamValue& ParamValue::MoveAssign(ParamValue& other) noexcept {
   if (this != &other) {
     Clear();
     kind_ = other.kind_;
@@ -46,10 +46,6 @@ ParamValue& ParamValue::operator=(ParamValue&& other) noexcept {
     other.set_ = nullptr;
   }
   return *this;
-}
-
-ParamValue::~ParamValue() {
-  Clear();
 }
 
 void ParamValue::Clear() {
@@ -104,24 +100,10 @@ ParamValue ParamValue::Bool(bool v) {
   return p;
 }
 
-ParamValue ParamValue::Int32(std::int32_t v) {
-  ParamValue p;
-  p.kind_ = ParamKind::kInt32;
-  p.u_.i32 = v;
-  return p;
-}
-
 ParamValue ParamValue::Int64(std::int64_t v) {
   ParamValue p;
   p.kind_ = ParamKind::kInt64;
   p.u_.i64 = v;
-  return p;
-}
-
-ParamValue ParamValue::Real(double v) {
-  ParamValue p;
-  p.kind_ = ParamKind::kReal;
-  p.u_.real = v;
   return p;
 }
 

@@ -347,7 +347,7 @@ bool WallsNObj::TakeWindowsChild(Container<NurbsCache>& fresh, const NObj* win) 
 }
 
 bool WallsNObj::UpdateFromChildren(const Container<WrapLink>& children) {
-  Container<NurbsCache> fresh;
+  Container<NurbsCache>& fresh = gathered;
   bool changed = false;
   for (const WrapLink* link : children) {
     Wrap<double>* child = link != nullptr ? link->Get() : nullptr;
@@ -370,5 +370,6 @@ bool WallsNObj::UpdateFromChildren(const Container<WrapLink>& children) {
   const bool countChanged = fresh.GetCount() != windows.GetCount();
   windows.Clear();
   for (std::int32_t i = 0; i < fresh.GetCount(); ++i) windows.Append(fresh.Take(i));
+  fresh.Clear();
   return countChanged || changed;
 }

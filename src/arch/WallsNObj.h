@@ -103,4 +103,7 @@ class WallsNObj : public TreeNObj {
   double GetOptReal(std::int32_t member) const;
 
   Tag* walls = nullptr;
+  // UpdateFromChildren's gathering list: empty outside it, its storage kept
+  // for the next refresh.
+  Container<NurbsCache> gathered;
 };

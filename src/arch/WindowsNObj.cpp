@@ -1,5 +1,6 @@
 #include "arch/WindowsNObj.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -85,7 +86,12 @@ constexpr ParamRow kParams[] = {
     {4845, false, P::kSillSideExtend},
 };
 
+constexpr std::int32_t kFirstParamId = std::ranges::min(kParams, {}, &ParamRow::id).id;
+constexpr std::int32_t kLastParamId = std::ranges::max(kParams, {}, &ParamRow::id).id;
+
 const ParamRow* FindParam(std::int32_t id) {
+  // The common members' ids, read at every request, lie outside the table.
+  if (id < kFirstParamId || id > kLastParamId) return nullptr;
   for (const ParamRow& r : kParams)
     if (r.id == id) return &r;
   return nullptr;
@@ -240,10 +246,10 @@ void WindowsNObj::AddDescription(Controls& c) {
 
 bool WindowsNObj::GetParameter(Controls& c, std::int32_t id) {
   const ParamRow* row = FindParam(id);
+  if (row == nullptr) return TreeNObj::GetParameter(c, id);
   AutoFrameLinesOpt* a = AutoOptions();
   ParamWinOpt* w = WinOptions();
-  if (row == nullptr || (row->autoBlock ? a == nullptr : w == nullptr))
-    return TreeNObj::GetParameter(c, id);
+  if (row->autoBlock ? a == nullptr : w == nullptr) return TreeNObj::GetParameter(c, id);
   if (row->autoBlock) {
     c.SetReal(id, a->RealValue(row->member));
     return true;
@@ -333,15 +339,18 @@ std::int32_t WindowsNObj::ParamKindMask() const {
   Wrap<double>* w = GetLiveWrap();
   WrapLink link;
   Wrap<double>* p = w != nullptr && w->GetParentWrap(link) ? link.Get() : nullptr;
-  if (p == nullptr || !p->IsAlive()) return kKindNone;
-  if (p->kind == Wrap<double>::kPlainNurbs) {
-    const NurbsCache* c = p->GetNurbsCache();
+  return p != nullptr && p->IsAlive() ? KindsUnder(*p) : kKindNone;
+}
+
+std::int32_t WindowsNObj::KindsUnder(Wrap<double>& p) {
+  if (p.kind == Wrap<double>::kPlainNurbs) {
+    const NurbsCache* c = p.GetNurbsCache();
     std::int32_t mask = 0;
     if (c != nullptr && FirstParam(c->params, kWinLineKind) != nullptr) mask |= kKindLines;
     if (c != nullptr && FirstParam(c->params, kWinFrameKind) != nullptr) mask |= kKindFrames;
     return mask != 0 ? mask : kKindNone;
   }
-  if (p->kind == Wrap<double>::kParametric && p->GetNObjOfClass(WallsNObj::kClassId) != nullptr)
+  if (p.kind == Wrap<double>::kParametric && p.GetNObjOfClass(WallsNObj::kClassId) != nullptr)
     return kKindAuto;
   return kKindNone;
 }
@@ -374,10 +383,20 @@ bool WindowsNObj::TakeWallsModel(Wrap<double>& w) {
   return true;
 }
 
+bool WindowsNObj::UpdateParent(RefreshWraps& wraps) {
+  if (!UsesParent() || !wraps.Parent() || wraps.ParentLink().Get() == nullptr) return false;
+  // The refresh has not moved the object since it found this parent: the
+  // one ParamKindMask would find again.
+  Wrap<double>& p = *wraps.ParentLink().Get();
+  return TakeParent(wraps.ParentLink(), p.IsAlive() ? KindsUnder(p) : kKindNone);
+}
+
 bool WindowsNObj::UpdateFromParent(const WrapLink& parent) {
+  return parent.Get() != nullptr && TakeParent(parent, ParamKindMask());
+}
+
+bool WindowsNObj::TakeParent(const WrapLink& parent, std::int32_t mask) {
   Wrap<double>* p = parent.Get();
-  if (p == nullptr) return false;
-  const std::int32_t mask = ParamKindMask();
   const float tol = static_cast<float>(kDefaultTolerance);
   if ((mask & kKindAuto) != 0) {
     const bool taken = TakeWallsModel(*p);

@@ -76,6 +76,9 @@ class WindowsNObj : public TreeNObj {
   // plain NURBS object whose cache carries such tags; kKindNone otherwise.
   std::int32_t ParamKindMask() const override;
   std::int32_t AcceptedParamKinds() const override;
+  // The refresh's step: UpdateFromParent on the parent it found, with the
+  // kinds read from that parent instead of looking it up again.
+  bool UpdateParent(RefreshWraps& wraps) override;
   // Takes the walls' 2D model and renews the frames of the current kind;
   // true when frames or the source changed.
   bool UpdateFromParent(const WrapLink& parent) override;
@@ -91,6 +94,10 @@ class WindowsNObj : public TreeNObj {
   bool TakeWallsModel(Wrap<double>& walls);
   // Empties both parent copies and deletes every frames model.
   void ClearDerived();
+  // ParamKindMask for the parent p, known live.
+  static std::int32_t KindsUnder(Wrap<double>& p);
+  // UpdateFromParent with the parent's kinds already known.
+  bool TakeParent(const WrapLink& parent, std::int32_t mask);
 
   // The option blocks; null when a member holds something else.
   WindowsNurbsOpt* Options() const;

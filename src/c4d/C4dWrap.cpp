@@ -558,9 +558,15 @@ void C4dWrap::RemoveFromSelection() {
 }
 
 bool C4dWrap::RelativeWrap(HostObject* relative, WrapLink& out) const {
-  if (relative == nullptr || relative->GetDocument() == nullptr) return false;
+  Document* doc = relative != nullptr ? relative->GetDocument() : nullptr;
+  if (doc == nullptr) return false;
+  // A document has one scene: a relative in this wrap's document is in its
+  // scene, and the scene list need not be searched.
+  C4dScene* s = HostScene();
+  if (s == nullptr || s->GetDocument() != doc) s = GetScene(doc);
+  if (s == nullptr) return false;
   bool live = false;
-  out = GetScene(relative->GetDocument())->GetWrap(relative, &live);
+  out = s->GetWrap(relative, &live);
   return out.Get() != nullptr && (live || out.Get()->IsAlive());
 }
 

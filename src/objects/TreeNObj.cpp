@@ -27,7 +27,7 @@ void TreeNObj::ClearChangedRec() {
   FollowParent(wraps);
   // All three are asked every time: each may take its input on the way.
   const bool parentChanged = UpdateParent(wraps);
-  const bool childrenChanged = UpdateChildren();
+  const bool childrenChanged = UpdateChildren(wraps);
   const bool optionsChanged = IsChanged();
   if (parentChanged || childrenChanged || optionsChanged) {
     Nurbs* model = BuildNurbs();
@@ -58,13 +58,19 @@ bool TreeNObj::UpdateFromParent(const WrapLink&) {
   return false;
 }
 
-bool TreeNObj::UpdateChildren() {
+bool TreeNObj::UpdateChildren(RefreshWraps& wraps) {
   if (!UsesChildren()) return false;
-  Wrap<double>* w = GetLiveWrap();
+  Wrap<double>* w = wraps.Own();
   if (w == nullptr) return false;
-  Container<WrapLink> children;
+  Container<WrapLink> own;
+  Container<WrapLink>& children = childLinksBusy ? own : childLinks;
+  const bool outer = !childLinksBusy;
+  childLinksBusy = true;
   w->GetChildWraps(children);
-  return UpdateFromChildren(children);
+  const bool changed = UpdateFromChildren(children);
+  children.Clear();
+  if (outer) childLinksBusy = false;
+  return changed;
 }
 
 bool TreeNObj::UpdateFromChildren(const Container<WrapLink>&) {

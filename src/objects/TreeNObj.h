@@ -41,9 +41,9 @@ class TreeNObj : public NObj {
   virtual bool UpdateParent(RefreshWraps& wraps);
   // Whether the parent is an accepted source that changed (and was taken).
   virtual bool UpdateFromParent(const WrapLink& parent);
-  // With UsesChildren and a live wrap: UpdateFromChildren on the direct
-  // children's wraps; else false.
-  virtual bool UpdateChildren();
+  // With UsesChildren and a live wrap (the refresh's own): UpdateFromChildren
+  // on the direct children's wraps; else false.
+  virtual bool UpdateChildren(RefreshWraps& wraps);
   virtual bool UpdateFromChildren(const Container<WrapLink>& children);
   virtual bool UsesParent() const;
   virtual bool UsesChildren() const;
@@ -86,4 +86,10 @@ class TreeNObj : public NObj {
   void BuildMembersWith(Tag*& own, const char* name, Cell* (*make)());
   // The own block to its defaults, then the common members.
   void ResetDefaultsWith(Tag* own);
+
+ private:
+  // UpdateChildren's list of links: empty outside it, its storage kept for
+  // the next refresh; a refresh nested in that step takes a list of its own.
+  Container<WrapLink> childLinks;
+  bool childLinksBusy = false;
 };

@@ -429,6 +429,22 @@ TEST_F(WindowsObject, AutomaticWindowsRefreshAndTheWallsTakeThem) {
   EXPECT_NE(w.autoFrames.Get(), nullptr);
 }
 
+// A walls parent that died hands nothing over, even with an automatic
+// frames option changed: the frames stay as they were and nothing is built.
+TEST_F(WindowsObject, ADeadWallsParentHandsNothingOver) {
+  Refresh(nullptr);
+  WindowsNObj& w = Windows(wallsWrap);
+  Refresh(&w);
+  const FramesNurbs* frames = w.autoFrames.Get();
+  ASSERT_NE(frames, nullptr);
+  ASSERT_NE(w.cache.model.Get(), nullptr);
+  Set(w, 4080, 40);
+  wallsWrap->alive = false;
+  w.ClearChangedRec();
+  EXPECT_EQ(w.autoFrames.Get(), frames);
+  EXPECT_EQ(w.cache.model.Get(), nullptr);
+}
+
 TEST_F(WindowsObject, TaggedParentsBuildTheirWindowsLinesFirst) {
   struct Row {
     std::int32_t kinds;

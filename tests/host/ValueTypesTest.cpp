@@ -152,11 +152,17 @@ TEST_F(ValueTypes, ValuesMovedOverEachOtherHandOverWhatTheyHold) {
         EXPECT_TRUE(v.SetBlockCopy("xyz", 3));
         return v;
       }
-      default:
+      case 6:
         return cinema::ParamValue::Container(items);
+      default: {
+        // The empty block: a block kind that holds no storage.
+        cinema::ParamValue v;
+        EXPECT_TRUE(v.AdoptBlock(nullptr, 0));
+        return v;
+      }
     }
   };
-  constexpr int kKinds = 7;
+  constexpr int kKinds = 8;
   for (int to = 0; to < kKinds; ++to) {
     for (int from = 0; from < kKinds; ++from) {
       SCOPED_TRACE(testing::Message() << "kind " << from << " over kind " << to);
@@ -173,6 +179,11 @@ TEST_F(ValueTypes, ValuesMovedOverEachOtherHandOverWhatTheyHold) {
       EXPECT_TRUE(moved == make(from));
       EXPECT_TRUE(target.IsNone());
     }
+    // Moved onto itself, a value stays what it was.
+    cinema::ParamValue self = make(to);
+    cinema::ParamValue& alias = self;
+    self = static_cast<cinema::ParamValue&&>(alias);
+    EXPECT_TRUE(self == make(to)) << "kind " << to;
   }
 }
 

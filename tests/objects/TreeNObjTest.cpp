@@ -49,11 +49,43 @@ class CountTreeNObj : public TreeNObj {
   int builds = 0;
 };
 
+// A parametric object over its children that records the names of the
+// children each refresh hands it; with nest set, the first such step runs a
+// refresh of the same object inside it and records what it still holds.
+class ChildNamesNObj : public CountTreeNObj {
+  CELL_CLASS(ChildNamesNObj, CountTreeNObj)
+  static Cell* New() { return new ChildNamesNObj; }
+
+  bool UsesChildren() const override { return true; }
+  bool UpdateFromChildren(const Container<WrapLink>& children) override {
+    const auto names = [&] {
+      std::string text;
+      for (const WrapLink* link : children) {
+        std::string name;
+        if (link != nullptr && link->Get() != nullptr && link->Get()->GetNameString(name))
+          text += name + ";";
+      }
+      return text;
+    };
+    seen.push_back(names());
+    if (nest) {
+      nest = false;
+      ClearChangedRec();
+      seen.push_back("after nested: " + names());
+    }
+    return false;
+  }
+
+  std::vector<std::string> seen;
+  bool nest = false;
+};
+
 class TreeTest : public ObjectsTest {
  protected:
   void SetUp() override {
     ObjectsTest::SetUp();
     CountTreeNObj::Register();
+    ChildNamesNObj::Register();
   }
   ObjWrap& Add(const std::string& name, std::uint64_t classId, ObjWrap* parent = nullptr) {
     return scene.tree.Add(name, classId, parent, &scene);
@@ -189,6 +221,23 @@ TEST_F(TreeTest, AWrapHandedToARefreshServesThatRefreshOnly) {
   c.ClearChangedWithLiveWrap(nullptr);
   EXPECT_TRUE(same(child.frame, second));
   EXPECT_EQ(c.builds, 1);
+}
+
+// Each refresh hands the children as they are then: none kept from the
+// refresh before, and a refresh inside that step neither adds to the list
+// in hand nor empties it.
+TEST_F(TreeTest, EachRefreshHandsTheChildrenAsTheyAreThen) {
+  ObjWrap& top = Add("Top", ChildNamesNObj::kClassId);
+  auto& o = static_cast<ChildNamesNObj&>(*top.obj);
+  Add("A", NObj::kClassId, &top);
+  ObjWrap& b = Add("B", NObj::kClassId, &top);
+  o.ClearChangedRec();
+  ASSERT_TRUE(scene.tree.Remove(&b));
+  o.ClearChangedRec();
+  Add("C", NObj::kClassId, &top);
+  o.nest = true;
+  o.ClearChangedRec();
+  EXPECT_EQ(o.seen, (std::vector<std::string>{"A;B;", "A;", "A;C;", "A;C;", "after nested: A;C;"}));
 }
 
 TEST_F(TreeTest, TagsFollowTheRebuildFromTheFocusCopyOrAreDropped) {

@@ -32,13 +32,37 @@ class ParamValue {
   ParamValue(const ParamValue& other);
   ParamValue(ParamValue&& other) noexcept;
   ParamValue& operator=(const ParamValue& other);
-  ParamValue& operator=(ParamValue&& other) noexcept;
-  ~ParamValue();
+  // Values that hold no storage (every scalar parameter answer) move and
+  // drop without a call: nothing to free or hand over.
+  ParamValue& operator=(ParamValue&& other) noexcept {
+    if (HoldsStorage() || other.HoldsStorage()) return MoveAssign(other);
+    if (this != &other) {
+      kind_ = other.kind_;
+      u_ = other.u_;
+      blockSize_ = other.blockSize_;
+      other.kind_ = ParamKind::kNone;
+      other.blockSize_ = 0;
+    }
+    return *this;
+  }
+  ~ParamValue() {
+    if (HoldsStorage()) Clear();
+  }
 
   static ParamValue Bool(bool v);
-  static ParamValue Int32(std::int32_t v);
+  static ParamValue Int32(std::int32_t v) {
+    ParamValue p;
+    p.kind_ = ParamKind::kInt32;
+    p.u_.i32 = v;
+    return p;
+  }
   static ParamValue Int64(std::int64_t v);
-  static ParamValue Real(double v);
+  static ParamValue Real(double v) {
+    ParamValue p;
+    p.kind_ = ParamKind::kReal;
+    p.u_.real = v;
+    return p;
+  }
   static ParamValue Vec(const maxon::HVec3& v);
   static ParamValue Matrix(const maxon::HMatrix& v);
   static ParamValue Text(const maxon::HString& v);
@@ -77,6 +101,11 @@ class ParamValue {
   friend bool operator==(const ParamValue& a, const ParamValue& b);
 
  private:
+  bool HoldsStorage() const {
+    return block_ != nullptr || set_ != nullptr || text_.GetUnits() != nullptr;
+  }
+  ParamValue& MoveAssign(ParamValue& other) noexcept;
+
   ParamKind kind_ = ParamKind::kNone;
   union Scalar {
     bool b;

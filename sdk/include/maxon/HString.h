@@ -15,7 +15,10 @@ class HString {
   HString(HString&& other) noexcept;
   HString& operator=(const HString& other);
   HString& operator=(HString&& other) noexcept;
-  ~HString();
+  // Only a string that holds units has anything to give back.
+  ~HString() {
+    if (units_ != nullptr) Clear();
+  }
 
   // Replaces the content; invalid UTF-8 sequences become U+FFFD. False when
   // the storage cannot be had (the string is then empty).
