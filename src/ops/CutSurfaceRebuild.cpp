@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/Container.h"
 #include "base/Sort.h"
+#include "base/ThreadLocal.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
@@ -104,9 +106,8 @@ const SegCutEdg<double>* EdgeCutsOf(const CutSurface& cut, std::int32_t l, std::
 // same gets the pairs of identities that are one point: a new point made
 // at an end of an edge and that end.
 void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
-                     DynamicArray<Vec2<std::int32_t>>& same) {
+                     DynamicArray<Vec2<std::int32_t>>& same, DynamicArray<std::int64_t>& joined) {
   const Points<double>* pts = cut.points;
-  DynamicArray<std::int64_t> joined;
   JoinedPairs(cut, joined);
   const Surface& surface = *cut.surface;
   // At most a branch per piece and, per edge, one more than its cuts.
@@ -199,12 +200,13 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
 // there, as the record keeps them.
 bool NumberVertices(CutSurface& cut, const Branches& branches,
                     const DynamicArray<Vec2<std::int32_t>>& same,
-                    DynamicArray<std::int32_t>& endVertex, DynamicArray<V2>& vertexAt) {
+                    DynamicArray<std::int32_t>& endVertex, DynamicArray<V2>& vertexAt,
+                    DynamicArray<std::int32_t>& byId, DynamicArray<std::int32_t>& root,
+                    DynamicArray<std::int32_t>& free) {
   // Vertex of each identity; ends without a point among themselves.
   std::int32_t maxId = -1;
   for (const Branch& b : branches) maxId = std::max({maxId, b.a.id, b.b.id});
   for (const Vec2<std::int32_t>& p : same) maxId = std::max({maxId, p.x, p.y});
-  DynamicArray<std::int32_t> byId, root;
   if (!byId.SetCount(maxId + 1) || !root.SetCount(maxId + 1)) return false;
   for (std::int32_t& v : byId) v = -1;
   for (std::int32_t i = 0; i <= maxId; ++i) root[i] = i;
@@ -217,7 +219,6 @@ bool NumberVertices(CutSurface& cut, const Branches& branches,
     const std::int32_t x = find(p.x), y = find(p.y);
     root[std::max(x, y)] = std::min(x, y);
   }
-  DynamicArray<std::int32_t> free;
   auto vertexOf = [&](const End& end) {
     End e = end;
     if (e.id >= 0) e.id = find(e.id);
@@ -271,6 +272,10 @@ class BranchLoops : public FSurLoops<CSys<double>> {
   Interval CollectBranches(DynamicArray<BranchP>& ends, const DynamicArray<std::int32_t>& map,
                            std::int32_t point) const override;
   void BuildLoopPolygon(Loop& loop) const override;
+  // Empty for the next build; the lists keep their storage.
+  void Reset();
+  // The storage the lists hold.
+  std::size_t Bytes() const;
 
  private:
   Vec3<double> Pos(std::int32_t vertex) const {
@@ -286,7 +291,31 @@ class BranchLoops : public FSurLoops<CSys<double>> {
   DynamicArray<Interval> runs;
   // The spline of each branch with points between its ends, else null.
   Container<Seg3<double>> curves;
+  // Incidence number of each branch end; branch of each incidence.
+  DynamicArray<std::int32_t> topo, map;
 };
+
+void BranchLoops::Reset() {
+  regionLoops.Clear();
+  regions.Clear();
+  Destroy();
+  runs.Clear();
+  curves.Clear();
+  topo.Clear();
+  map.Clear();
+}
+
+template <class A>
+std::size_t CapacityBytes(const A& a) {
+  return static_cast<std::size_t>(a.GetCapacity()) * sizeof(*a.begin());
+}
+
+std::size_t BranchLoops::Bytes() const {
+  return CapacityBytes(branches) + CapacityBytes(ends) + CapacityBytes(loops) +
+         CapacityBytes(flagged) + CapacityBytes(counterClockwise) + CapacityBytes(other) +
+         CapacityBytes(intervals) + CapacityBytes(regions) + CapacityBytes(regionLoops) +
+         CapacityBytes(runs) + CapacityBytes(curves) + CapacityBytes(topo) + CapacityBytes(map);
+}
 
 void BranchLoops::Build(const Branches& list, const DynamicArray<std::int32_t>& ends2,
                         const DynamicArray<V2>& vertexAt) {
@@ -304,7 +333,6 @@ void BranchLoops::Build(const Branches& list, const DynamicArray<std::int32_t>& 
     r.count = 0;
   }
   // Incidence number of each branch end.
-  DynamicArray<std::int32_t> topo;
   if (!topo.SetCount(2 * count)) return;
   for (std::int32_t k = 0; k < 2 * count; ++k) {
     Interval& r = runs[ends2[k]];
@@ -342,7 +370,6 @@ void BranchLoops::Build(const Branches& list, const DynamicArray<std::int32_t>& 
   // in order (a line between two vertices, any spline), ends collected per
   // vertex in order of first meeting.
   SetEdgeCount(count);
-  DynamicArray<std::int32_t> map;
   if (!map.SetCount(2 * count) || !intervals.SetCount(vertices) ||
       !branches.SetCount(count) || !ends.SetCount(2 * count))
     return;
@@ -506,6 +533,72 @@ Element* FreeformPiece(const GSur& source, Nurbs* result, const FSurLoops<CSys<d
   return piece;
 }
 
+// The lists of one rebuild, kept per thread from cut to cut: a cut of a
+// large face fills megabytes of them, and pages handed back to the system
+// between cuts would be faulted in again on every cut.
+struct RebuildLists {
+  Branches branches;
+  DynamicArray<Vec2<std::int32_t>> same;
+  DynamicArray<std::int64_t> joined;
+  DynamicArray<std::int32_t> endVertex, byId, root, free;
+  DynamicArray<V2> vertexAt;
+  BranchLoops set;
+  bool busy = false;
+
+  void Reset() {
+    branches.clear();
+    same.Clear();
+    joined.Clear();
+    endVertex.Clear();
+    byId.Clear();
+    root.Clear();
+    free.Clear();
+    vertexAt.Clear();
+    set.Reset();
+  }
+  std::size_t Bytes() const {
+    return branches.capacity() * sizeof(Branch) + CapacityBytes(same) + CapacityBytes(joined) +
+           CapacityBytes(endVertex) + CapacityBytes(byId) + CapacityBytes(root) +
+           CapacityBytes(free) + CapacityBytes(vertexAt) + set.Bytes();
+  }
+};
+
+// Above this the lists are let go after the cut, so that one huge cut does
+// not hold its storage for the rest of the thread's life.
+constexpr std::size_t kKeptListBytes = std::size_t{16} << 20;
+
+// The thread's lists for one rebuild, or lists of its own when the thread's
+// are taken (a rebuild within a rebuild).
+class HeldLists {
+ public:
+  HeldLists() {
+    static thread_local ThreadLocal<std::unique_ptr<RebuildLists>> kept;
+    std::unique_ptr<RebuildLists>& k = *kept;
+    if (k == nullptr) k = std::make_unique<RebuildLists>();
+    if (k->busy) {
+      own = std::make_unique<RebuildLists>();
+      lists = own.get();
+    } else {
+      slot = &k;
+      lists = k.get();
+    }
+    lists->busy = true;
+  }
+  HeldLists(const HeldLists&) = delete;
+  HeldLists& operator=(const HeldLists&) = delete;
+  ~HeldLists() {
+    lists->Reset();
+    lists->busy = false;
+    if (slot != nullptr && lists->Bytes() > kKeptListBytes) slot->reset();
+  }
+  RebuildLists* operator->() const { return lists; }
+
+ private:
+  std::unique_ptr<RebuildLists> own;
+  std::unique_ptr<RebuildLists>* slot = nullptr;
+  RebuildLists* lists = nullptr;
+};
+
 // An island's 2D cache when it holds the face's loops as the inside test
 // would build them: the same frame exactly (so the same coordinates, corner
 // for corner) and every loop's run of corners. Its bands answer as the
@@ -548,18 +641,19 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
   }
 
   if (!edgeSegs.built) edgeSegs.Build(*surface);
-  Branches branches;
-  DynamicArray<Vec2<std::int32_t>> same;
-  CollectBranches(*this, face, branches, same);
-  DynamicArray<std::int32_t> endVertex;
-  DynamicArray<V2> vertexAt;
-  if (!NumberVertices(*this, branches, same, endVertex, vertexAt)) return true;
+  const HeldLists lists;
+  Branches& branches = lists->branches;
+  CollectBranches(*this, face, branches, lists->same, lists->joined);
+  if (!NumberVertices(*this, branches, lists->same, lists->endVertex, lists->vertexAt, lists->byId,
+                      lists->root, lists->free))
+    return true;
 
-  BranchLoops set;
-  set.Build(branches, endVertex, vertexAt);
+  BranchLoops& set = lists->set;
+  set.Build(branches, lists->endVertex, lists->vertexAt);
   set.TraceLoops(kTraceDropSpikes);
   set.Classify();
-  BuildRegions(set, false, tol);
+  // The set's loops are not read again: the regions take them whole.
+  BuildRegions(set, false, tol, true);
 
   // The source face's own loops, for the inside test of each region: a
   // region outside them (a hole of the face, whole or split) gives no piece.
