@@ -282,6 +282,11 @@ class BranchLoops : public FSurLoops<CSys<double>> {
     const V2& p = (*at)[vertex];
     return {p.x, p.y, 0};
   }
+  // Branch i's direction as a line leaving its start, or its end.
+  Vec3<double> StraightDirection(std::int32_t i, bool fromEnd) const {
+    const Vec3<double> p = Pos((*endVertex)[2 * i]), q = Pos((*endVertex)[2 * i + 1]);
+    return fromEnd ? p - q : q - p;
+  }
   // The caller's lists, which outlive the set.
   const DynamicArray<std::int32_t>* endVertex = nullptr;
   const DynamicArray<V2>* at = nullptr;
@@ -315,6 +320,38 @@ std::size_t BranchLoops::Bytes() const {
          CapacityBytes(flagged) + CapacityBytes(counterClockwise) + CapacityBytes(other) +
          CapacityBytes(intervals) + CapacityBytes(regions) + CapacityBytes(regionLoops) +
          CapacityBytes(runs) + CapacityBytes(curves) + CapacityBytes(topo) + CapacityBytes(map);
+}
+
+// A key of a direction that rises with DirectionAngle's angle, made the way
+// that angle is up to its arc cosine: the cosine c about the first axis
+// gives 1 - c above the axis (angles 0 to pi) and 3 + c below (pi to 2 pi).
+double AngleKey(const Vec3<double>& direction, const CSys<double>* plane) {
+  Vec3<double> d = direction;
+  const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (len > 0) d = d * (1 / len);
+  const Vec2<double> q = PlaneDirOf(plane, d);
+  const double r = std::sqrt(q.x * q.x + q.y * q.y);
+  if (q.y == 0 || r == 0) return q.x >= 0 ? 0 : 2;
+  const double c = std::clamp(q.x / r, -1.0, 1.0);
+  return q.y > 0 ? 1 - c : 3 + c;
+}
+
+// Keys further apart than this belong to angles further apart than the
+// arc cosine's rounding and the loop engine's slack (its slope is at least
+// 1), so they order those angles strictly.
+constexpr double kKeyApart = 1e-6;
+
+// Every two of the ends' keys further apart than kKeyApart; false for more
+// ends than a point commonly has.
+bool KeysApart(const BranchP* ends, std::int32_t n) {
+  constexpr std::int32_t kMost = 16;
+  if (n > kMost) return false;
+  double keys[kMost];
+  for (std::int32_t k = 0; k < n; ++k) keys[k] = ends[k].angle;
+  std::sort(keys, keys + n);
+  for (std::int32_t k = 1; k < n; ++k)
+    if (!(keys[k] - keys[k - 1] > kKeyApart)) return false;
+  return true;
 }
 
 void BranchLoops::Build(const Branches& list, const DynamicArray<std::int32_t>& ends2,
@@ -412,6 +449,9 @@ Interval BranchLoops::CollectBranches(DynamicArray<BranchP>& out,
   if (point < 0 || point >= runs.GetCount()) return none;
   const Interval run = runs[point];
   const std::int32_t first = out.GetCount();
+  // Only lines meet here: the ends are sorted by a key that rises with
+  // their angle and needs no arc cosine.
+  bool straight = true;
   for (std::int32_t t = run.first; t < run.first + run.count; ++t) {
     const std::int32_t b = map[t];
     if (b < 0 || b >= branches.GetCount()) continue;
@@ -431,15 +471,26 @@ Interval BranchLoops::CollectBranches(DynamicArray<BranchP>& out,
     const Seg3<double>* seg = curves[i];
     double angle = 0, angle2 = 0;
     if (seg == nullptr) {
-      const Vec3<double> p = Pos((*endVertex)[2 * i]), q = Pos((*endVertex)[2 * i + 1]);
-      angle = angle2 = DirectionAngle(fromEnd ? p - q : q - p, plane);
+      angle = angle2 = AngleKey(StraightDirection(i, fromEnd), plane);
     } else {
+      straight = false;
       angle = BranchAngle(*seg, fromEnd, 0, plane);
       angle2 = BranchAngle(*seg, fromEnd, 1, plane);
     }
     out.Add(BranchP{false, b, end, angle, angle2}, 2 * EdgeCount());
   }
   const std::int32_t n = out.GetCount() - first;
+  BranchP* at = out.GetItems() + first;
+  // Keys this far apart order the angles strictly, so the sort by keys
+  // gives the one order the sort by angles gives; otherwise (curves, close
+  // keys, crowded points) the angles are sorted, from the table's order.
+  if (!(straight && KeysApart(at, n))) {
+    for (std::int32_t k = 0; k < n; ++k) {
+      const std::int32_t i = branches[at[k].branch].edge.elemI;
+      if (curves[i] == nullptr)
+        at[k].angle = at[k].angle2 = DirectionAngle(StraightDirection(i, at[k].end == 1), plane);
+    }
+  }
   SortBranchEnds(out.GetItems(), first, first + n - 1);
   return {first, n};
 }
