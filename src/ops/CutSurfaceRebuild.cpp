@@ -272,6 +272,8 @@ class BranchLoops : public FSurLoops<CSys<double>> {
   Interval CollectBranches(DynamicArray<BranchP>& ends, const DynamicArray<std::int32_t>& map,
                            std::int32_t point) const override;
   void BuildLoopPolygon(Loop& loop) const override;
+  // A loop of an earlier build, emptied, with its lists' storage; else new.
+  Loop* NewLoop() const override;
   // Empty for the next build; the lists keep their storage.
   void Reset();
   // The storage the lists hold.
@@ -298,9 +300,29 @@ class BranchLoops : public FSurLoops<CSys<double>> {
   Container<Seg3<double>> curves;
   // Incidence number of each branch end; branch of each incidence.
   DynamicArray<std::int32_t> topo, map;
+  // The loops of earlier builds, for NewLoop.
+  mutable Container<Loop> spare;
 };
 
+Loop* BranchLoops::NewLoop() const {
+  const std::int32_t n = spare.GetCount();
+  if (n == 0) return new Loop;
+  Loop* loop = spare.Take(n - 1);
+  spare.SetCount(n - 1);
+  for (std::int32_t& t : loop->tags) t = -1;
+  loop->branches.Clear();
+  loop->open = false;
+  loop->kind = -1;
+  loop->polygon.Clear();
+  loop->box = Box2<double>();
+  return loop;
+}
+
 void BranchLoops::Reset() {
+  // Every loop, traced or taken by a region, waits for the next build.
+  for (Container<Loop>* list : {&regionLoops, &loops})
+    for (std::int32_t i = 0; i < list->GetCount(); ++i)
+      if (Loop* loop = list->Take(i); loop != nullptr && !spare.Add(loop, 0)) delete loop;
   regionLoops.Clear();
   regions.Clear();
   Destroy();
@@ -316,7 +338,10 @@ std::size_t CapacityBytes(const A& a) {
 }
 
 std::size_t BranchLoops::Bytes() const {
-  return CapacityBytes(branches) + CapacityBytes(ends) + CapacityBytes(loops) +
+  std::size_t loopBytes = 0;
+  for (const Loop* loop : spare)
+    loopBytes += sizeof(Loop) + CapacityBytes(loop->branches) + CapacityBytes(loop->polygon);
+  return loopBytes + CapacityBytes(spare) + CapacityBytes(branches) + CapacityBytes(ends) + CapacityBytes(loops) +
          CapacityBytes(flagged) + CapacityBytes(counterClockwise) + CapacityBytes(other) +
          CapacityBytes(intervals) + CapacityBytes(regions) + CapacityBytes(regionLoops) +
          CapacityBytes(runs) + CapacityBytes(curves) + CapacityBytes(topo) + CapacityBytes(map);
