@@ -342,16 +342,25 @@ TEST(LoopsTest, SquareInSquareMakesTwoRegionsOrOneWithAlternate) {
   }
 }
 
-TEST(LoopsTest, ARimInsideATakenHoleIsNoHoleOfTheOuterFace) {
-  // Outer face 0..10; holes A (1..4) and B (5..9, 1..9); island I inside B
-  // with its own hole J. The island's curves come before B's, so that
-  // only the containment order keeps I's rim from being taken first.
+namespace {
+
+// Outer face 0..10; holes A (1..4) and B (5..9, 1..9); island I inside B
+// with its own hole J. The island's curves come before B's, so that only
+// the containment order keeps I's rim from being taken first.
+std::unique_ptr<Nurbs> NestedBoxes() {
   auto m = std::make_unique<Nurbs>();
   AddBox(*m, 0, 0, 10, 10);
   AddBox(*m, 6, 2, 8, 8);
   AddBox(*m, 6.5, 3, 7.5, 7);
   AddBox(*m, 1, 1, 4, 4);
   AddBox(*m, 5, 1, 9, 9);
+  return m;
+}
+
+}  // namespace
+
+TEST(LoopsTest, ARimInsideATakenHoleIsNoHoleOfTheOuterFace) {
+  auto m = NestedBoxes();
   auto set = TraceAll(*m, 0);
   BuildRegions(*set, false, 1e-9);
   ASSERT_EQ(set->regions.GetCount(), 5);
@@ -369,12 +378,7 @@ TEST(LoopsTest, ARimInsideATakenHoleIsNoHoleOfTheOuterFace) {
 // Regions may take the traced loops instead of copies: the same regions
 // and loops, tags reset, each taken loop's slot left empty, the rest kept.
 TEST(LoopsTest, RegionsThatTakeTheLoopsHoldWhatCopiesHold) {
-  auto m = std::make_unique<Nurbs>();
-  AddBox(*m, 0, 0, 10, 10);
-  AddBox(*m, 6, 2, 8, 8);
-  AddBox(*m, 6.5, 3, 7.5, 7);
-  AddBox(*m, 1, 1, 4, 4);
-  AddBox(*m, 5, 1, 9, 9);
+  auto m = NestedBoxes();
   auto copied = TraceAll(*m, 0);
   auto taken = TraceAll(*m, 0);
   for (Loop* l : taken->loops) l->tags[0] = 7;
