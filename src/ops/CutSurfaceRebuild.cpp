@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -347,32 +348,40 @@ std::size_t BranchLoops::Bytes() const {
          CapacityBytes(runs) + CapacityBytes(curves) + CapacityBytes(topo) + CapacityBytes(map);
 }
 
-// A key of a direction that rises with DirectionAngle's angle, made the way
-// that angle is up to its arc cosine: the cosine c about the first axis
-// gives 1 - c above the axis (angles 0 to pi) and 3 + c below (pi to 2 pi).
-double AngleKey(const Vec3<double>& direction, const CSys<double>* plane) {
-  Vec3<double> d = direction;
-  const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  if (len > 0) d = d * (1 / len);
-  const Vec2<double> q = PlaneDirOf(plane, d);
-  const double r = std::sqrt(q.x * q.x + q.y * q.y);
-  if (q.y == 0 || r == 0) return q.x >= 0 ? 0 : 2;
-  const double c = std::clamp(q.x / r, -1.0, 1.0);
-  return q.y > 0 ? 1 - c : 3 + c;
+// A key of a direction that rises with its angle in [0, 2 pi) from the x
+// axis, as DirectionAngle measures it in a set without a frame, with no
+// root or arc cosine: x / (|x| + |y|) falls from 1 to -1 over each half
+// turn, and the key changes by at most the angle's change. Not a number
+// (so the angles decide) in a frame, off the plane, or where a part of the
+// direction could round away in DirectionAngle's own scaling.
+double AngleKey(const Vec3<double>& d, const CSys<double>* plane) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kRange = 1e280;
+  const double ax = std::fabs(d.x), ay = std::fabs(d.y), m = std::fmax(ax, ay);
+  if (plane != nullptr || d.z != 0 || !(m < kRange)) return kNaN;
+  if (m == 0) return 0;
+  if (!(m * kRange > 1) || (ax > 0 && ax * kRange < m) || (ay > 0 && ay * kRange < m)) return kNaN;
+  if (d.y == 0) return d.x >= 0 ? 0 : 2;
+  const double t = d.x / (ax + ay);
+  return d.y > 0 ? 1 - t : 3 + t;
 }
 
-// Keys further apart than this belong to angles further apart than the
-// arc cosine's rounding and the loop engine's slack (its slope is at least
-// 1), so they order those angles strictly.
+// Keys further apart than this belong to angles further apart than
+// DirectionAngle's rounding (its arc cosine is off by up to about 1.5e-8
+// near 0 and pi) and the loop engine's slack, so they order those angles
+// strictly.
 constexpr double kKeyApart = 1e-6;
 
-// Every two of the ends' keys further apart than kKeyApart; false for more
-// ends than a point commonly has.
+// Every two of the ends' keys further apart than kKeyApart; false for a
+// key that is not a number and for more ends than a point commonly has.
 bool KeysApart(const BranchP* ends, std::int32_t n) {
   constexpr std::int32_t kMost = 16;
   if (n > kMost) return false;
   double keys[kMost];
-  for (std::int32_t k = 0; k < n; ++k) keys[k] = ends[k].angle;
+  for (std::int32_t k = 0; k < n; ++k) {
+    keys[k] = ends[k].angle;
+    if (std::isnan(keys[k])) return false;
+  }
   std::sort(keys, keys + n);
   for (std::int32_t k = 1; k < n; ++k)
     if (!(keys[k] - keys[k - 1] > kKeyApart)) return false;
