@@ -39,11 +39,57 @@ void AscendingOnce(DynamicArray<std::int32_t>& out, std::int32_t boxCount) {
   }
 }
 
+namespace {
+
+// The cells of a 4 x 4 tile share a run of 16 home slots, the tiles hashed:
+// queries along a boundary come through neighbouring cells, which then
+// share cache lines instead of each costing a miss.
+std::uint32_t TileHomeSlot(std::int64_t key, std::uint32_t mask) {
+  const auto x = static_cast<std::uint64_t>(key) >> 32,
+             y = static_cast<std::uint64_t>(key) & 0xffffffffu;
+  const std::uint64_t tile = (x >> 2) << 32 | (y >> 2);
+  return (CellHomeSlot(static_cast<std::int64_t>(tile), mask >> 4) << 4 |
+          static_cast<std::uint32_t>((x & 3) << 2 | (y & 3))) &
+         mask;
+}
+
+}  // namespace
+
+void BoxCells::FileTiles(const DynamicArray<Vec2<std::int32_t>>& spans) {
+  std::int32_t top[2] = {-1, -1};
+  for (std::int32_t i = 0; i + 1 < spans.GetCount(); i += 2) {
+    if (spans[i].x < 0) continue;
+    top[0] = std::max(top[0], spans[i].y);
+    top[1] = std::max(top[1], spans[i + 1].y);
+  }
+  if (top[0] < 0) return;
+  const std::int64_t columns = top[0] / 4 + 1, rows = top[1] / 4 + 1;
+  const std::int64_t words = (columns * rows + 63) / 64;
+  if (words > keys.GetCount() / 8 || !tileBits.SetCount(static_cast<std::int32_t>(words))) return;
+  for (std::uint64_t& w : tileBits) w = 0;
+  tileColumns = static_cast<std::int32_t>(columns);
+  tileRows = static_cast<std::int32_t>(rows);
+  for (std::int32_t i = 0; i + 1 < spans.GetCount(); i += 2) {
+    if (spans[i].x < 0) continue;
+    for (std::int32_t x = spans[i].x / 4; x <= spans[i].y / 4; ++x)
+      for (std::int32_t y = spans[i + 1].x / 4; y <= spans[i + 1].y / 4; ++y) {
+        const std::int64_t bit = std::int64_t{x} * tileRows + y;
+        tileBits[static_cast<std::int32_t>(bit / 64)] |= std::uint64_t{1} << (bit % 64);
+      }
+  }
+}
+
 std::int32_t BoxCells::Slot(std::int64_t key) const {
   const std::int32_t n = keys.GetCount();
   if (n == 0) return -1;
+  if (tileColumns > 0) {
+    const std::int64_t x = key >> 32, y = key & 0xffffffff;
+    if (x / 4 >= tileColumns || y / 4 >= tileRows) return -1;
+    const std::int64_t bit = x / 4 * tileRows + y / 4;
+    if ((tileBits[static_cast<std::int32_t>(bit / 64)] >> (bit % 64) & 1) == 0) return -1;
+  }
   const auto mask = static_cast<std::uint32_t>(n - 1);
-  std::uint32_t at = CellHomeSlot(key, mask);
+  std::uint32_t at = TileHomeSlot(key, mask);
   for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
     const std::int64_t k = keys[static_cast<std::int32_t>(at)];
     if (k == key) return static_cast<std::int32_t>(at);
@@ -56,7 +102,7 @@ std::int32_t BoxCells::Take(std::int64_t key) {
   const std::int32_t n = keys.GetCount();
   if (n == 0) return -1;
   const auto mask = static_cast<std::uint32_t>(n - 1);
-  std::uint32_t at = CellHomeSlot(key, mask);
+  std::uint32_t at = TileHomeSlot(key, mask);
   for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
     std::int64_t& k = keys[static_cast<std::int32_t>(at)];
     if (k == key) return static_cast<std::int32_t>(at);
