@@ -115,8 +115,17 @@ struct XCells {
   DynamicArray<std::int64_t> keys;
   DynamicArray<std::int32_t> heads;
   DynamicArray<std::int32_t> next;
+  // A bit per run of 64 cells (runs a whole number of bit counts apart
+  // share it), set where a cell of the run is filed: the cells are far
+  // narrower than the points' spacing, so most searches find nothing, and
+  // the bits (an eighth of the table's slots in words) answer those from
+  // cache instead of the table.
+  DynamicArray<std::uint64_t> runBits;
 
   std::int64_t Key(double x) const;
+  // The bit of key's run of cells (runBits not empty), and setting it.
+  std::uint64_t RunBit(std::int64_t key) const;
+  void MarkRun(std::int64_t key);
   std::int32_t Slot(std::int64_t key) const;
 };
 
