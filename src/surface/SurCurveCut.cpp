@@ -458,6 +458,7 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
 
 void XCells::Reset(double w) {
   width = w;
+  perWidth = w > 0 ? 1 / w : 0;
   filed = used = 0;
   keys.Clear();
   heads.Clear();
@@ -475,7 +476,7 @@ void XCells::MarkRun(std::int64_t key) {
 }
 
 std::int64_t XCells::Key(double x) const {
-  const double k = std::floor(x / width);
+  const double k = std::floor(x * perWidth);
   // Far out, and not a number, in the outermost cells.
   if (!(k > -9e18)) return k < 0 ? -std::int64_t{9000000000000000000} : INT64_MAX;
   if (!(k < 9e18)) return INT64_MAX;

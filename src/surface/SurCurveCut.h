@@ -110,6 +110,9 @@ struct XCells {
   bool ForRange(double lo, double hi, F&& f) const;
 
   double width = 0;
+  // Keys are x times this: rounding keeps their order, all a search needs,
+  // without a division per point.
+  double perWidth = 0;
   std::int32_t filed = 0;
   std::int32_t used = 0;
   DynamicArray<std::int64_t> keys;
