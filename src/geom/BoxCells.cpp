@@ -39,22 +39,6 @@ void AscendingOnce(DynamicArray<std::int32_t>& out, std::int32_t boxCount) {
   }
 }
 
-namespace {
-
-// The cells of a 4 x 4 tile share a run of 16 home slots, the tiles hashed:
-// queries along a boundary come through neighbouring cells, which then
-// share cache lines instead of each costing a miss.
-std::uint32_t TileHomeSlot(std::int64_t key, std::uint32_t mask) {
-  const auto x = static_cast<std::uint64_t>(key) >> 32,
-             y = static_cast<std::uint64_t>(key) & 0xffffffffu;
-  const std::uint64_t tile = (x >> 2) << 32 | (y >> 2);
-  return (CellHomeSlot(static_cast<std::int64_t>(tile), mask >> 4) << 4 |
-          static_cast<std::uint32_t>((x & 3) << 2 | (y & 3))) &
-         mask;
-}
-
-}  // namespace
-
 void BoxCells::FileTiles(const DynamicArray<Vec2<std::int32_t>>& spans) {
   std::int32_t top[2] = {-1, -1};
   for (std::int32_t i = 0; i + 1 < spans.GetCount(); i += 2) {
@@ -89,7 +73,7 @@ std::int32_t BoxCells::Slot(std::int64_t key) const {
     if ((tileBits[static_cast<std::int32_t>(bit / 64)] >> (bit % 64) & 1) == 0) return -1;
   }
   const auto mask = static_cast<std::uint32_t>(n - 1);
-  std::uint32_t at = TileHomeSlot(key, mask);
+  std::uint32_t at = CellHomeSlot(key, mask);
   for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
     const std::int64_t k = keys[static_cast<std::int32_t>(at)];
     if (k == key) return static_cast<std::int32_t>(at);
@@ -102,7 +86,7 @@ std::int32_t BoxCells::Take(std::int64_t key) {
   const std::int32_t n = keys.GetCount();
   if (n == 0) return -1;
   const auto mask = static_cast<std::uint32_t>(n - 1);
-  std::uint32_t at = TileHomeSlot(key, mask);
+  std::uint32_t at = CellHomeSlot(key, mask);
   for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
     std::int64_t& k = keys[static_cast<std::int32_t>(at)];
     if (k == key) return static_cast<std::int32_t>(at);

@@ -466,10 +466,6 @@ void XCells::Reset(double w) {
   runBits.Clear();
 }
 
-std::uint64_t XCells::RunBit(std::int64_t key) const {
-  return (static_cast<std::uint64_t>(key) >> 6) & (64 * std::uint64_t(runBits.GetCount()) - 1);
-}
-
 void XCells::MarkRun(std::int64_t key) {
   const std::uint64_t bit = RunBit(key);
   runBits[static_cast<std::int32_t>(bit >> 6)] |= std::uint64_t{1} << (bit & 63);

@@ -127,7 +127,9 @@ struct XCells {
 
   std::int64_t Key(double x) const;
   // The bit of key's run of cells (runBits not empty), and setting it.
-  std::uint64_t RunBit(std::int64_t key) const;
+  std::uint64_t RunBit(std::int64_t key) const {
+    return (static_cast<std::uint64_t>(key) >> 6) & (64 * std::uint64_t(runBits.GetCount()) - 1);
+  }
   void MarkRun(std::int64_t key);
   std::int32_t Slot(std::int64_t key) const;
 };
