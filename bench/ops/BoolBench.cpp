@@ -5,6 +5,7 @@
 // its crossing count. A case where they differ is not timed, and the
 // summary after the run names it with both areas.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdint>
@@ -240,8 +241,15 @@ void OursFaceCut(benchmark::State& state) {
     state.SkipWithError(text);
     return;
   }
+  // Minor page faults per cut: memory the heap gave back between cuts and
+  // took again.
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) FaceCut(p, nullptr, nullptr);
+  getrusage(RUSAGE_SELF, &after);
   state.counters["inside"] = inside;
+  state.counters["page_faults"] = benchmark::Counter(
+      static_cast<double>(after.ru_minflt - before.ru_minflt), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -39,9 +39,39 @@ void AscendingOnce(DynamicArray<std::int32_t>& out, std::int32_t boxCount) {
   }
 }
 
+void BoxCells::FileTiles(const DynamicArray<Vec2<std::int32_t>>& spans) {
+  std::int32_t top[2] = {-1, -1};
+  for (std::int32_t i = 0; i + 1 < spans.GetCount(); i += 2) {
+    if (spans[i].x < 0) continue;
+    top[0] = std::max(top[0], spans[i].y);
+    top[1] = std::max(top[1], spans[i + 1].y);
+  }
+  if (top[0] < 0) return;
+  const std::int64_t columns = top[0] / 4 + 1, rows = top[1] / 4 + 1;
+  const std::int64_t words = (columns * rows + 63) / 64;
+  if (words > keys.GetCount() / 8 || !tileBits.SetCount(static_cast<std::int32_t>(words))) return;
+  for (std::uint64_t& w : tileBits) w = 0;
+  tileColumns = static_cast<std::int32_t>(columns);
+  tileRows = static_cast<std::int32_t>(rows);
+  for (std::int32_t i = 0; i + 1 < spans.GetCount(); i += 2) {
+    if (spans[i].x < 0) continue;
+    for (std::int32_t x = spans[i].x / 4; x <= spans[i].y / 4; ++x)
+      for (std::int32_t y = spans[i + 1].x / 4; y <= spans[i + 1].y / 4; ++y) {
+        const std::int64_t bit = std::int64_t{x} * tileRows + y;
+        tileBits[static_cast<std::int32_t>(bit / 64)] |= std::uint64_t{1} << (bit % 64);
+      }
+  }
+}
+
 std::int32_t BoxCells::Slot(std::int64_t key) const {
   const std::int32_t n = keys.GetCount();
   if (n == 0) return -1;
+  if (tileColumns > 0) {
+    const std::int64_t x = key >> 32, y = key & 0xffffffff;
+    if (x / 4 >= tileColumns || y / 4 >= tileRows) return -1;
+    const std::int64_t bit = x / 4 * tileRows + y / 4;
+    if ((tileBits[static_cast<std::int32_t>(bit / 64)] >> (bit % 64) & 1) == 0) return -1;
+  }
   const auto mask = static_cast<std::uint32_t>(n - 1);
   std::uint32_t at = CellHomeSlot(key, mask);
   for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {

@@ -63,6 +63,12 @@ struct BoxCells {
   DynamicArray<std::int64_t> keys;
   DynamicArray<Interval> runs;
   DynamicArray<std::int32_t> members;
+  // A bit per 4 x 4 tile of cells, set where a cell of it is filled: most
+  // queries of another boundary meet no filled cell, and the bits (small
+  // enough to stay cached) answer those without the table. tileColumns 0
+  // without bits.
+  std::int32_t tileColumns = 0, tileRows = 0;
+  DynamicArray<std::uint64_t> tileBits;
 
   // The cell of v along axis k, clamped (not a number to the first): the
   // order of values is kept. Truncation is the floor above 0.
@@ -72,6 +78,9 @@ struct BoxCells {
     return c < 1073741824.0 ? static_cast<std::int32_t>(c) : 1073741824;
   }
   std::int32_t Slot(std::int64_t key) const;
+  // The tile bits from each box's cell ranges (x then y, -1 for a box left
+  // out); none when they would take more than the table.
+  void FileTiles(const DynamicArray<Vec2<std::int32_t>>& spans);
   // The slot of key, taken when new; -1 when the table is full.
   std::int32_t Take(std::int64_t key);
 };
@@ -84,6 +93,8 @@ template <class F>
 bool BoxCells::Build(std::int32_t n, F&& box, double tol) {
   filled = 0;
   width = 0;
+  tileColumns = tileRows = 0;
+  tileBits.Clear();
   builtTol = tol;
   boxCount = n;
   keys.Clear();
@@ -175,6 +186,7 @@ bool BoxCells::Build(std::int32_t n, F&& box, double tol) {
         slotOf[entry++] = at;
       }
   }
+  FileTiles(spans);
   std::int32_t sum = 0;
   for (Interval& r : runs) {
     r.first = sum;

@@ -258,11 +258,13 @@ namespace {
 // vertices whose two edges both have a direction.
 template <class F>
 void ForEachTurn(const Vec2<double>* q, std::int32_t n, F&& f) {
+  // Each edge's direction is the arriving one at its end and the leaving
+  // one at its start: made once, carried to the next vertex.
+  Vec2<double> e = UnitOrZero(q[0] - q[n - 1], 1e-10);
   for (std::int32_t i = 0; i < n; ++i) {
-    const Vec2<double>& prev = q[i > 0 ? i - 1 : n - 1];
     const Vec2<double>& next = q[i + 1 < n ? i + 1 : 0];
-    const Vec2<double> b = UnitOrZero(q[i] - prev, 1e-10);
-    const Vec2<double> e = UnitOrZero(next - q[i], 1e-10);
+    const Vec2<double> b = e;
+    e = UnitOrZero(next - q[i], 1e-10);
     if ((b.x == 0 && b.y == 0) || (e.x == 0 && e.y == 0)) continue;
     double c = Dot(b, e);
     c = c < -1 ? -1.0 : (c > 1 ? 1.0 : c);
@@ -281,11 +283,11 @@ std::int32_t TurningNumber(const Vec2<double>* q, std::int32_t n, double tol) {
   const double count = n;
   if (!(tol >= 0) || count * (tol + 5e-8) + count * count * 2.5e-16 + tol >= 3) return 0;
   std::int32_t turns = 0;
+  Vec2<double> e = UnitOrZero(q[0] - q[n - 1], 1e-10);
   for (std::int32_t i = 0; i < n; ++i) {
-    const Vec2<double>& prev = q[i > 0 ? i - 1 : n - 1];
     const Vec2<double>& next = q[i + 1 < n ? i + 1 : 0];
-    const Vec2<double> b = UnitOrZero(q[i] - prev, 1e-10);
-    const Vec2<double> e = UnitOrZero(next - q[i], 1e-10);
+    const Vec2<double> b = e;
+    e = UnitOrZero(next - q[i], 1e-10);
     if ((b.x == 0 && b.y == 0) || (e.x == 0 && e.y == 0) || !(Dot(b, e) >= -0.5)) return 0;
     // Upper half: angles [0, pi).
     const bool upB = b.y > 0 || (b.y == 0 && b.x > 0);

@@ -136,7 +136,7 @@ CurSurface* FSurLoops<Plane>::NewCurSurface(std::int32_t r, const Vec3<double>& 
 }
 
 template <class Plane>
-void BuildRegions(FSurLoops<Plane>& set, bool alternate, double tol) {
+void BuildRegions(FSurLoops<Plane>& set, bool alternate, double tol, bool takeLoops) {
   const Container<Loop>& loops = set.loops;
   const std::int32_t n = loops.GetCount();
   if (set.regions.SetCount(n)) set.regions.SetCount(0);
@@ -172,6 +172,8 @@ void BuildRegions(FSurLoops<Plane>& set, bool alternate, double tol) {
   if (!taken.SetCount(n)) return;
   for (std::int32_t& t : taken) t = 0;
   DynamicArray<std::int32_t> holes;
+  // The loops of the regions in order: per region its face, then its holes.
+  DynamicArray<std::int32_t> order;
   // A face of a subdivided piece lies inside the piece's own rim, which
   // makes no nesting level: only rims of other pieces count.
   DynamicArray<std::int32_t> piece;
@@ -204,18 +206,31 @@ void BuildRegions(FSurLoops<Plane>& set, bool alternate, double tol) {
       holes.Add(pi);
       taken[pi] = 1;
     }
-    const Interval region{set.regionLoops.GetCount(), 1 + holes.GetCount()};
+    const Interval region{set.regionLoops.GetCount() + order.GetCount(), 1 + holes.GetCount()};
     if (!set.regions.Add(region, n)) return;
-    const std::int32_t step = 2 * n;
-    for (std::int32_t k = -1; k < holes.GetCount(); ++k) {
-      auto* copy = new Loop;
-      InitLoopItem(*copy, *at(k < 0 ? si : holes[k]));
-      if (!set.regionLoops.Add(copy, step)) delete copy;
+    order.Add(si, 2 * n);
+    for (std::int32_t hi : holes) order.Add(hi, 2 * n);
+  }
+  // Every loop is a face or a hole of one region at most, so each can be
+  // handed over whole; loops are read above until the last region.
+  if (!set.regionLoops.Reserve(std::int64_t{set.regionLoops.GetCount()} + order.GetCount())) {
+    set.regions.Clear();
+    return;
+  }
+  for (std::int32_t i : order) {
+    Loop* loop = nullptr;
+    if (takeLoops) {
+      loop = set.loops.Take(i);
+      for (std::int32_t& t : loop->tags) t = -1;
+    } else {
+      loop = new Loop;
+      InitLoopItem(*loop, *at(i));
     }
+    set.regionLoops.Append(loop);
   }
 }
 
 template class FSurLoops<CSys<double>>;
 template class FSurLoops<AxisPlane>;
-template void BuildRegions(FSurLoops<CSys<double>>&, bool, double);
-template void BuildRegions(FSurLoops<AxisPlane>&, bool, double);
+template void BuildRegions(FSurLoops<CSys<double>>&, bool, double, bool);
+template void BuildRegions(FSurLoops<AxisPlane>&, bool, double, bool);

@@ -43,9 +43,11 @@ class FSurLoops : public PlanarLoops<Plane> {
 // Fills the regions of a classified set. Loops of the other list nest by
 // containment within tol (model units); with alternate only faces at even
 // depth (inside an even number of the other loops of other connected
-// pieces: a piece's own rim does not count) make regions.
+// pieces: a piece's own rim does not count) make regions. With takeLoops the
+// region loops are the set's own loops, handed over (their slots in loops
+// left null) instead of copied.
 template <class Plane>
-void BuildRegions(FSurLoops<Plane>& loops, bool alternate, double tol);
+void BuildRegions(FSurLoops<Plane>& loops, bool alternate, double tol, bool takeLoops = false);
 
 extern template class FSurLoops<CSys<double>>;
 extern template class FSurLoops<AxisPlane>;

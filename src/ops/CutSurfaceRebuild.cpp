@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "base/Container.h"
 #include "base/Sort.h"
+#include "base/ThreadLocal.h"
 #include "element/Nurbs.h"
 #include "element/NurbsCurve.h"
 #include "element/PolygonIsland.h"
@@ -104,9 +107,8 @@ const SegCutEdg<double>* EdgeCutsOf(const CutSurface& cut, std::int32_t l, std::
 // same gets the pairs of identities that are one point: a new point made
 // at an end of an edge and that end.
 void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
-                     DynamicArray<Vec2<std::int32_t>>& same) {
+                     DynamicArray<Vec2<std::int32_t>>& same, DynamicArray<std::int64_t>& joined) {
   const Points<double>* pts = cut.points;
-  DynamicArray<std::int64_t> joined;
   JoinedPairs(cut, joined);
   const Surface& surface = *cut.surface;
   // At most a branch per piece and, per edge, one more than its cuts.
@@ -199,12 +201,13 @@ void CollectBranches(const CutSurface& cut, const Face2D& face, Branches& out,
 // there, as the record keeps them.
 bool NumberVertices(CutSurface& cut, const Branches& branches,
                     const DynamicArray<Vec2<std::int32_t>>& same,
-                    DynamicArray<std::int32_t>& endVertex, DynamicArray<V2>& vertexAt) {
+                    DynamicArray<std::int32_t>& endVertex, DynamicArray<V2>& vertexAt,
+                    DynamicArray<std::int32_t>& byId, DynamicArray<std::int32_t>& root,
+                    DynamicArray<std::int32_t>& free) {
   // Vertex of each identity; ends without a point among themselves.
   std::int32_t maxId = -1;
   for (const Branch& b : branches) maxId = std::max({maxId, b.a.id, b.b.id});
   for (const Vec2<std::int32_t>& p : same) maxId = std::max({maxId, p.x, p.y});
-  DynamicArray<std::int32_t> byId, root;
   if (!byId.SetCount(maxId + 1) || !root.SetCount(maxId + 1)) return false;
   for (std::int32_t& v : byId) v = -1;
   for (std::int32_t i = 0; i <= maxId; ++i) root[i] = i;
@@ -217,7 +220,6 @@ bool NumberVertices(CutSurface& cut, const Branches& branches,
     const std::int32_t x = find(p.x), y = find(p.y);
     root[std::max(x, y)] = std::min(x, y);
   }
-  DynamicArray<std::int32_t> free;
   auto vertexOf = [&](const End& end) {
     End e = end;
     if (e.id >= 0) e.id = find(e.id);
@@ -271,11 +273,22 @@ class BranchLoops : public FSurLoops<CSys<double>> {
   Interval CollectBranches(DynamicArray<BranchP>& ends, const DynamicArray<std::int32_t>& map,
                            std::int32_t point) const override;
   void BuildLoopPolygon(Loop& loop) const override;
+  // A loop of an earlier build, emptied, with its lists' storage; else new.
+  Loop* NewLoop() const override;
+  // Empty for the next build; the lists keep their storage.
+  void Reset();
+  // The storage the lists hold.
+  std::size_t Bytes() const;
 
  private:
   Vec3<double> Pos(std::int32_t vertex) const {
     const V2& p = (*at)[vertex];
     return {p.x, p.y, 0};
+  }
+  // Branch i's direction as a line leaving its start, or its end.
+  Vec3<double> StraightDirection(std::int32_t i, bool fromEnd) const {
+    const Vec3<double> p = Pos((*endVertex)[2 * i]), q = Pos((*endVertex)[2 * i + 1]);
+    return fromEnd ? p - q : q - p;
   }
   // The caller's lists, which outlive the set.
   const DynamicArray<std::int32_t>* endVertex = nullptr;
@@ -286,7 +299,94 @@ class BranchLoops : public FSurLoops<CSys<double>> {
   DynamicArray<Interval> runs;
   // The spline of each branch with points between its ends, else null.
   Container<Seg3<double>> curves;
+  // Incidence number of each branch end; branch of each incidence.
+  DynamicArray<std::int32_t> topo, map;
+  // The loops of earlier builds, for NewLoop.
+  mutable Container<Loop> spare;
 };
+
+Loop* BranchLoops::NewLoop() const {
+  const std::int32_t n = spare.GetCount();
+  if (n == 0) return new Loop;
+  Loop* loop = spare.Take(n - 1);
+  spare.SetCount(n - 1);
+  for (std::int32_t& t : loop->tags) t = -1;
+  loop->branches.Clear();
+  loop->open = false;
+  loop->kind = -1;
+  loop->polygon.Clear();
+  loop->box = Box2<double>();
+  return loop;
+}
+
+void BranchLoops::Reset() {
+  // Every loop, traced or taken by a region, waits for the next build.
+  for (Container<Loop>* list : {&regionLoops, &loops})
+    for (std::int32_t i = 0; i < list->GetCount(); ++i)
+      if (Loop* loop = list->Take(i); loop != nullptr && !spare.Add(loop, 0)) delete loop;
+  regionLoops.Clear();
+  regions.Clear();
+  Destroy();
+  runs.Clear();
+  curves.Clear();
+  topo.Clear();
+  map.Clear();
+}
+
+template <class A>
+std::size_t CapacityBytes(const A& a) {
+  return static_cast<std::size_t>(a.GetCapacity()) * sizeof(*a.begin());
+}
+
+std::size_t BranchLoops::Bytes() const {
+  std::size_t loopBytes = 0;
+  for (const Loop* loop : spare)
+    loopBytes += sizeof(Loop) + CapacityBytes(loop->branches) + CapacityBytes(loop->polygon);
+  return loopBytes + CapacityBytes(spare) + CapacityBytes(branches) + CapacityBytes(ends) + CapacityBytes(loops) +
+         CapacityBytes(flagged) + CapacityBytes(counterClockwise) + CapacityBytes(other) +
+         CapacityBytes(intervals) + CapacityBytes(regions) + CapacityBytes(regionLoops) +
+         CapacityBytes(runs) + CapacityBytes(curves) + CapacityBytes(topo) + CapacityBytes(map);
+}
+
+// A key of a direction that rises with its angle in [0, 2 pi) from the x
+// axis, as DirectionAngle measures it in a set without a frame, with no
+// root or arc cosine: x / (|x| + |y|) falls from 1 to -1 over each half
+// turn, and the key changes by at most the angle's change. Not a number
+// (so the angles decide) in a frame, off the plane, or where a part of the
+// direction could round away in DirectionAngle's own scaling.
+double AngleKey(const Vec3<double>& d, const CSys<double>* plane) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kRange = 1e280;
+  const double ax = std::fabs(d.x), ay = std::fabs(d.y), m = std::fmax(ax, ay);
+  if (plane != nullptr || d.z != 0 || !(m < kRange)) return kNaN;
+  if (m == 0) return 0;
+  if (!(m * kRange > 1) || (ax > 0 && ax * kRange < m) || (ay > 0 && ay * kRange < m)) return kNaN;
+  if (d.y == 0) return d.x >= 0 ? 0 : 2;
+  const double t = d.x / (ax + ay);
+  return d.y > 0 ? 1 - t : 3 + t;
+}
+
+// Keys further apart than this belong to angles further apart than
+// DirectionAngle's rounding (its arc cosine is off by up to about 1.5e-8
+// near 0 and pi) and the loop engine's slack, so they order those angles
+// strictly.
+constexpr double kKeyApart = 1e-6;
+
+// Every two of the ends' keys further apart than kKeyApart; false for a
+// key that is not a number and for more ends than a point commonly has.
+bool KeysApart(const BranchP* ends, std::int32_t n) {
+  constexpr std::int32_t kMost = 16;
+  if (n > kMost) return false;
+  double keys[kMost];
+  for (std::int32_t k = 0; k < n; ++k) {
+    keys[k] = ends[k].angle;
+    if (std::isnan(keys[k])) return false;
+  }
+  std::sort(keys, keys + n);
+  for (std::int32_t k = 1; k < n; ++k)
+    if (!(keys[k] - keys[k - 1] > kKeyApart)) return false;
+  return true;
+}
 
 void BranchLoops::Build(const Branches& list, const DynamicArray<std::int32_t>& ends2,
                         const DynamicArray<V2>& vertexAt) {
@@ -304,7 +404,6 @@ void BranchLoops::Build(const Branches& list, const DynamicArray<std::int32_t>& 
     r.count = 0;
   }
   // Incidence number of each branch end.
-  DynamicArray<std::int32_t> topo;
   if (!topo.SetCount(2 * count)) return;
   for (std::int32_t k = 0; k < 2 * count; ++k) {
     Interval& r = runs[ends2[k]];
@@ -342,7 +441,6 @@ void BranchLoops::Build(const Branches& list, const DynamicArray<std::int32_t>& 
   // in order (a line between two vertices, any spline), ends collected per
   // vertex in order of first meeting.
   SetEdgeCount(count);
-  DynamicArray<std::int32_t> map;
   if (!map.SetCount(2 * count) || !intervals.SetCount(vertices) ||
       !branches.SetCount(count) || !ends.SetCount(2 * count))
     return;
@@ -385,6 +483,9 @@ Interval BranchLoops::CollectBranches(DynamicArray<BranchP>& out,
   if (point < 0 || point >= runs.GetCount()) return none;
   const Interval run = runs[point];
   const std::int32_t first = out.GetCount();
+  // Only lines meet here: the ends are sorted by a key that rises with
+  // their angle and needs no arc cosine.
+  bool straight = true;
   for (std::int32_t t = run.first; t < run.first + run.count; ++t) {
     const std::int32_t b = map[t];
     if (b < 0 || b >= branches.GetCount()) continue;
@@ -404,15 +505,26 @@ Interval BranchLoops::CollectBranches(DynamicArray<BranchP>& out,
     const Seg3<double>* seg = curves[i];
     double angle = 0, angle2 = 0;
     if (seg == nullptr) {
-      const Vec3<double> p = Pos((*endVertex)[2 * i]), q = Pos((*endVertex)[2 * i + 1]);
-      angle = angle2 = DirectionAngle(fromEnd ? p - q : q - p, plane);
+      angle = angle2 = AngleKey(StraightDirection(i, fromEnd), plane);
     } else {
+      straight = false;
       angle = BranchAngle(*seg, fromEnd, 0, plane);
       angle2 = BranchAngle(*seg, fromEnd, 1, plane);
     }
     out.Add(BranchP{false, b, end, angle, angle2}, 2 * EdgeCount());
   }
   const std::int32_t n = out.GetCount() - first;
+  BranchP* at = out.GetItems() + first;
+  // Keys this far apart order the angles strictly, so the sort by keys
+  // gives the one order the sort by angles gives; otherwise (curves, close
+  // keys, crowded points) the angles are sorted, from the table's order.
+  if (!(straight && KeysApart(at, n))) {
+    for (std::int32_t k = 0; k < n; ++k) {
+      const std::int32_t i = branches[at[k].branch].edge.elemI;
+      if (curves[i] == nullptr)
+        at[k].angle = at[k].angle2 = DirectionAngle(StraightDirection(i, at[k].end == 1), plane);
+    }
+  }
   SortBranchEnds(out.GetItems(), first, first + n - 1);
   return {first, n};
 }
@@ -506,6 +618,72 @@ Element* FreeformPiece(const GSur& source, Nurbs* result, const FSurLoops<CSys<d
   return piece;
 }
 
+// The lists of one rebuild, kept per thread from cut to cut: a cut of a
+// large face fills megabytes of them, and pages handed back to the system
+// between cuts would be faulted in again on every cut.
+struct RebuildLists {
+  Branches branches;
+  DynamicArray<Vec2<std::int32_t>> same;
+  DynamicArray<std::int64_t> joined;
+  DynamicArray<std::int32_t> endVertex, byId, root, free;
+  DynamicArray<V2> vertexAt;
+  BranchLoops set;
+  bool busy = false;
+
+  void Reset() {
+    branches.clear();
+    same.Clear();
+    joined.Clear();
+    endVertex.Clear();
+    byId.Clear();
+    root.Clear();
+    free.Clear();
+    vertexAt.Clear();
+    set.Reset();
+  }
+  std::size_t Bytes() const {
+    return branches.capacity() * sizeof(Branch) + CapacityBytes(same) + CapacityBytes(joined) +
+           CapacityBytes(endVertex) + CapacityBytes(byId) + CapacityBytes(root) +
+           CapacityBytes(free) + CapacityBytes(vertexAt) + set.Bytes();
+  }
+};
+
+// Above this the lists are let go after the cut, so that one huge cut does
+// not hold its storage for the rest of the thread's life.
+constexpr std::size_t kKeptListBytes = std::size_t{16} << 20;
+
+// The thread's lists for one rebuild, or lists of its own when the thread's
+// are taken (a rebuild within a rebuild).
+class HeldLists {
+ public:
+  HeldLists() {
+    static thread_local ThreadLocal<std::unique_ptr<RebuildLists>> kept;
+    std::unique_ptr<RebuildLists>& k = *kept;
+    if (k == nullptr) k = std::make_unique<RebuildLists>();
+    if (k->busy) {
+      own = std::make_unique<RebuildLists>();
+      lists = own.get();
+    } else {
+      slot = &k;
+      lists = k.get();
+    }
+    lists->busy = true;
+  }
+  HeldLists(const HeldLists&) = delete;
+  HeldLists& operator=(const HeldLists&) = delete;
+  ~HeldLists() {
+    lists->Reset();
+    lists->busy = false;
+    if (slot != nullptr && lists->Bytes() > kKeptListBytes) slot->reset();
+  }
+  RebuildLists* operator->() const { return lists; }
+
+ private:
+  std::unique_ptr<RebuildLists> own;
+  std::unique_ptr<RebuildLists>* slot = nullptr;
+  RebuildLists* lists = nullptr;
+};
+
 // An island's 2D cache when it holds the face's loops as the inside test
 // would build them: the same frame exactly (so the same coordinates, corner
 // for corner) and every loop's run of corners. Its bands answer as the
@@ -548,18 +726,19 @@ bool CutSurface::Rebuild(Nurbs* result, Container<Element>& out, double tol) {
   }
 
   if (!edgeSegs.built) edgeSegs.Build(*surface);
-  Branches branches;
-  DynamicArray<Vec2<std::int32_t>> same;
-  CollectBranches(*this, face, branches, same);
-  DynamicArray<std::int32_t> endVertex;
-  DynamicArray<V2> vertexAt;
-  if (!NumberVertices(*this, branches, same, endVertex, vertexAt)) return true;
+  const HeldLists lists;
+  Branches& branches = lists->branches;
+  CollectBranches(*this, face, branches, lists->same, lists->joined);
+  if (!NumberVertices(*this, branches, lists->same, lists->endVertex, lists->vertexAt, lists->byId,
+                      lists->root, lists->free))
+    return true;
 
-  BranchLoops set;
-  set.Build(branches, endVertex, vertexAt);
+  BranchLoops& set = lists->set;
+  set.Build(branches, lists->endVertex, lists->vertexAt);
   set.TraceLoops(kTraceDropSpikes);
   set.Classify();
-  BuildRegions(set, false, tol);
+  // The set's loops are not read again: the regions take them whole.
+  BuildRegions(set, false, tol, true);
 
   // The source face's own loops, for the inside test of each region: a
   // region outside them (a hole of the face, whole or split) gives no piece.

@@ -458,14 +458,21 @@ void SurCurveCut::AddCut(IntSurApprox<double>& q, NewPntCnt& counter,
 
 void XCells::Reset(double w) {
   width = w;
+  perWidth = w > 0 ? 1 / w : 0;
   filed = used = 0;
   keys.Clear();
   heads.Clear();
   next.Clear();
+  runBits.Clear();
+}
+
+void XCells::MarkRun(std::int64_t key) {
+  const std::uint64_t bit = RunBit(key);
+  runBits[static_cast<std::int32_t>(bit >> 6)] |= std::uint64_t{1} << (bit & 63);
 }
 
 std::int64_t XCells::Key(double x) const {
-  const double k = std::floor(x / width);
+  const double k = std::floor(x * perWidth);
   // Far out, and not a number, in the outermost cells.
   if (!(k > -9e18)) return k < 0 ? -std::int64_t{9000000000000000000} : INT64_MAX;
   if (!(k < 9e18)) return INT64_MAX;
@@ -475,6 +482,10 @@ std::int64_t XCells::Key(double x) const {
 std::int32_t XCells::Slot(std::int64_t key) const {
   const std::int32_t n = heads.GetCount();
   if (n == 0) return -1;
+  if (runBits.GetCount() > 0) {
+    const std::uint64_t bit = RunBit(key);
+    if ((runBits[static_cast<std::int32_t>(bit >> 6)] >> (bit & 63) & 1) == 0) return -1;
+  }
   const std::uint32_t mask = static_cast<std::uint32_t>(n - 1);
   auto at = CellHomeSlot(key, mask);
   for (std::int32_t probe = 0; probe < n; ++probe, at = (at + 1) & mask) {
@@ -497,8 +508,10 @@ bool XCells::File(std::int32_t i, double x) {
     oldKeys.Assign(keys);
     oldHeads.Assign(heads);
     const std::int32_t size = heads.GetCount() == 0 ? 64 : 2 * heads.GetCount();
-    if (size <= 0 || !keys.SetCount(size) || !heads.SetCount(size)) return fail();
+    if (size <= 0 || !keys.SetCount(size) || !heads.SetCount(size) || !runBits.SetCount(size / 8))
+      return fail();
     for (std::int32_t& h : heads) h = -1;
+    for (std::uint64_t& b : runBits) b = 0;
     const std::uint32_t mask = static_cast<std::uint32_t>(size - 1);
     for (std::int32_t k = 0; k < oldHeads.GetCount(); ++k) {
       if (oldHeads[k] < 0) continue;
@@ -506,6 +519,7 @@ bool XCells::File(std::int32_t i, double x) {
       while (heads[static_cast<std::int32_t>(at)] >= 0) at = (at + 1) & mask;
       keys[static_cast<std::int32_t>(at)] = oldKeys[k];
       heads[static_cast<std::int32_t>(at)] = oldHeads[k];
+      MarkRun(oldKeys[k]);
     }
   }
   const std::int64_t key = Key(x);
@@ -516,6 +530,7 @@ bool XCells::File(std::int32_t i, double x) {
     while (heads[static_cast<std::int32_t>(at)] >= 0) at = (at + 1) & mask;
     s = static_cast<std::int32_t>(at);
     keys[s] = key;
+    MarkRun(key);
     ++used;
   } else {
     next[i] = heads[s];

@@ -110,13 +110,27 @@ struct XCells {
   bool ForRange(double lo, double hi, F&& f) const;
 
   double width = 0;
+  // Keys are x times this: rounding keeps their order, all a search needs,
+  // without a division per point.
+  double perWidth = 0;
   std::int32_t filed = 0;
   std::int32_t used = 0;
   DynamicArray<std::int64_t> keys;
   DynamicArray<std::int32_t> heads;
   DynamicArray<std::int32_t> next;
+  // A bit per run of 64 cells (runs a whole number of bit counts apart
+  // share it), set where a cell of the run is filed: the cells are far
+  // narrower than the points' spacing, so most searches find nothing, and
+  // the bits (an eighth of the table's slots in words) answer those from
+  // cache instead of the table.
+  DynamicArray<std::uint64_t> runBits;
 
   std::int64_t Key(double x) const;
+  // The bit of key's run of cells (runBits not empty), and setting it.
+  std::uint64_t RunBit(std::int64_t key) const {
+    return (static_cast<std::uint64_t>(key) >> 6) & (64 * std::uint64_t(runBits.GetCount()) - 1);
+  }
+  void MarkRun(std::int64_t key);
   std::int32_t Slot(std::int64_t key) const;
 };
 

@@ -342,16 +342,25 @@ TEST(LoopsTest, SquareInSquareMakesTwoRegionsOrOneWithAlternate) {
   }
 }
 
-TEST(LoopsTest, ARimInsideATakenHoleIsNoHoleOfTheOuterFace) {
-  // Outer face 0..10; holes A (1..4) and B (5..9, 1..9); island I inside B
-  // with its own hole J. The island's curves come before B's, so that
-  // only the containment order keeps I's rim from being taken first.
+namespace {
+
+// Outer face 0..10; holes A (1..4) and B (5..9, 1..9); island I inside B
+// with its own hole J. The island's curves come before B's, so that only
+// the containment order keeps I's rim from being taken first.
+std::unique_ptr<Nurbs> NestedBoxes() {
   auto m = std::make_unique<Nurbs>();
   AddBox(*m, 0, 0, 10, 10);
   AddBox(*m, 6, 2, 8, 8);
   AddBox(*m, 6.5, 3, 7.5, 7);
   AddBox(*m, 1, 1, 4, 4);
   AddBox(*m, 5, 1, 9, 9);
+  return m;
+}
+
+}  // namespace
+
+TEST(LoopsTest, ARimInsideATakenHoleIsNoHoleOfTheOuterFace) {
+  auto m = NestedBoxes();
   auto set = TraceAll(*m, 0);
   BuildRegions(*set, false, 1e-9);
   ASSERT_EQ(set->regions.GetCount(), 5);
@@ -364,6 +373,54 @@ TEST(LoopsTest, ARimInsideATakenHoleIsNoHoleOfTheOuterFace) {
   std::sort(regions.begin(), regions.end());
   const std::vector<std::vector<double>> expected = {{0, 1, 5}, {1}, {5, 6}, {6, 6.5}, {6.5}};
   EXPECT_EQ(regions, expected);
+}
+
+// Regions may take the traced loops instead of copies: the same regions
+// and loops, tags reset, each taken loop's slot left empty, the rest kept.
+TEST(LoopsTest, RegionsThatTakeTheLoopsHoldWhatCopiesHold) {
+  auto m = NestedBoxes();
+  auto copied = TraceAll(*m, 0);
+  auto taken = TraceAll(*m, 0);
+  for (Loop* l : taken->loops) l->tags[0] = 7;
+  BuildRegions(*copied, false, 1e-9);
+  BuildRegions(*taken, false, 1e-9, true);
+  ASSERT_EQ(taken->regions.GetCount(), 5);
+  ASSERT_EQ(taken->regions.GetCount(), copied->regions.GetCount());
+  for (std::int32_t r = 0; r < 5; ++r) {
+    EXPECT_EQ(taken->regions[r].first, copied->regions[r].first);
+    EXPECT_EQ(taken->regions[r].count, copied->regions[r].count);
+  }
+  ASSERT_EQ(taken->regionLoops.GetCount(), copied->regionLoops.GetCount());
+  for (std::int32_t i = 0; i < taken->regionLoops.GetCount(); ++i) {
+    const Loop& t = *taken->regionLoops[i];
+    const Loop& c = *copied->regionLoops[i];
+    EXPECT_EQ(t.tags[0], -1);
+    EXPECT_EQ(t.kind, c.kind);
+    EXPECT_EQ(t.open, c.open);
+    ASSERT_EQ(t.branches.GetCount(), c.branches.GetCount());
+    for (std::int32_t k = 0; k < t.branches.GetCount(); ++k) {
+      EXPECT_EQ(t.branches[k].index, c.branches[k].index);
+      EXPECT_EQ(t.branches[k].reversed, c.branches[k].reversed);
+    }
+    ASSERT_EQ(t.polygon.GetCount(), c.polygon.GetCount());
+    for (std::int32_t k = 0; k < t.polygon.GetCount(); ++k) {
+      EXPECT_EQ(t.polygon[k].x, c.polygon[k].x);
+      EXPECT_EQ(t.polygon[k].y, c.polygon[k].y);
+    }
+    EXPECT_EQ(t.box.min.x, c.box.min.x);
+    EXPECT_EQ(t.box.max.y, c.box.max.y);
+  }
+  // Each region loop came from its own slot; the loops of no region stay.
+  std::int32_t empty = 0;
+  for (std::int32_t i = 0; i < taken->loops.GetCount(); ++i) {
+    if (taken->loops[i] == nullptr) {
+      ++empty;
+      continue;
+    }
+    EXPECT_EQ(taken->loops[i]->tags[0], 7);
+  }
+  EXPECT_EQ(empty, taken->regionLoops.GetCount());
+  EXPECT_LT(empty, taken->loops.GetCount());
 }
 
 TEST(LoopsTest, LoopToCurveOfOneClosedBranch) {

@@ -348,6 +348,11 @@ TEST(BoolCut, FaceCutOfManyCornerOutlines) {
         {-3, -3, 0}},
        {{0, -10, 0}, {10, -10, 0}, {10, 10, 0}, {0, 10, 0}}},
       {"star with a notch first", star, Ngon(16, 3, 1.5, 0.5, 0.2)},
+      // B's edge crosses A's at 1e-3 rad: two edges leave the crossing
+      // nearly the same way, and the sliver between them is a piece's.
+      {"a shallow crossing",
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+       {{-1, -2e-3, 0}, {5, 4e-3, 0}, {5, 3, 0}, {-1, 3, 0}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

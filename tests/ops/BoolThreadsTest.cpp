@@ -2,6 +2,7 @@
 // thread gives, bit for bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -57,7 +58,61 @@ std::vector<double> Fingerprint(std::int32_t which) {
   return out;
 }
 
+// A face cut of two crossing stars of n corners each: every piece's corners
+// with their point numbers, loop after loop.
+std::vector<double> FaceCutFingerprint(int n) {
+  auto star = [n](double x, double phase) {
+    std::vector<Vec3<double>> out;
+    for (int i = 0; i < n; ++i) {
+      const double r = i % 2 == 0 ? 4 : 5;
+      const double t = phase + 2 * 3.14159265358979323846 * i / n;
+      out.push_back({x + r * std::cos(t), r * std::sin(t), 0});
+    }
+    return out;
+  };
+  Nurbs a, b;
+  opsfix::Face(a, {star(0, 0)});
+  opsfix::Face(b, {star(1.5, 0.1)});
+  IntCutNurbs op(a, b, nullptr, 1);
+  op.tolerance = 1e-5;
+  op.Cut();
+  std::vector<double> out;
+  for (const Element* e : op.elements)
+    for (std::int32_t l = 0; l < e->LoopCount(); ++l) {
+      out.push_back(-1);
+      for (std::int32_t k = 0; k < e->EdgeCount(l); ++k) {
+        const PRef<double>* r = e->GetEdgeSeg(EdgTopo{0, l, k})->GetPoint(0);
+        const Vec3<double> p = r->Pos();
+        out.insert(out.end(), {p.x, p.y, double(r->index)});
+      }
+    }
+  return out;
+}
+
 }  // namespace
+
+// The face rebuild keeps its lists per thread: a cut after a larger one,
+// on the same thread or beside another thread's cuts, gives what a cut on
+// a fresh thread gives.
+TEST(BoolThreads, FaceCutsAfterOthersMatchAFreshThread) {
+  const int sizes[2] = {96, 16};
+  std::vector<double> fresh[2];
+  for (int k = 0; k < 2; ++k) std::thread([&, k] { fresh[k] = FaceCutFingerprint(sizes[k]); }).join();
+  ASSERT_GT(fresh[0].size(), fresh[1].size());
+  ASSERT_FALSE(fresh[1].empty());
+  bool same[2] = {true, true};
+  auto rounds = [&](int t) {
+    for (int round = 0; round < 6; ++round) {
+      const int k = (round + t) % 2;
+      same[t] = same[t] && FaceCutFingerprint(sizes[k]) == fresh[k];
+    }
+  };
+  std::thread t0(rounds, 0), t1(rounds, 1);
+  t0.join();
+  t1.join();
+  EXPECT_TRUE(same[0]);
+  EXPECT_TRUE(same[1]);
+}
 
 TEST(BoolThreads, TwoThreadsMatchOne) {
   const std::vector<double> one[2] = {Fingerprint(0), Fingerprint(1)};

@@ -748,6 +748,8 @@ TEST(BoxCellsTest, CandidatesHoldEveryNearBoxAscendingOnce) {
   }
   BoxCells cells;
   ASSERT_TRUE(cells.Build(n, [&](std::int32_t i) { return &boxes[i]; }, tol));
+  // The queries go through the tile bits as well as the table.
+  EXPECT_GT(cells.tileColumns, 0);
   const V3 queries[][2] = {{{50, 0, 0}, {50, 0.1, 0}},   {{0, 49.9, 0}, {0.2, 50.1, 0}},
                            {{-40, -1, 0}, {-35, 1, 0}},  {{-0.001, -50, 0}, {0, -50, 0}},
                            {{10, 10, 0}, {10.5, 10.5, 0}}, {{35.3, 35.3, 0}, {35.4, 35.4, 0}}};
