@@ -10,7 +10,9 @@
 // one-thread run's shows what threading adds (memory traffic, wake-ups,
 // merges); "cores" is that CPU time over the wall time, and "own" the
 // calling thread's share. A threaded case first checks that it finds what
-// the inline run finds.
+// the inline run finds. BM_PickScattered picks in a line model whose
+// elements lie at uneven distances in memory, as a model read from a file
+// of mixed kinds does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,11 +76,25 @@ std::vector<double> Found(const PickRun& r) {
   return out;
 }
 
+// Heap blocks of uneven sizes made between a model's elements, so that the
+// elements lie at uneven distances as in a model read from a file of many
+// kinds, where the hardware's stride prefetch finds no pattern.
+struct Scatter {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::uint32_t seed = 12345;
+  void Next() {
+    seed = seed * 1103515245u + 12345u;
+    blocks.emplace_back(new char[16 + (seed >> 16) % 400]);
+  }
+};
+
 // n elements on a grid 1000 wide, one unit apart: one-segment lines
-// (kind 0) or quads (kind 1), 0.5 units across.
-std::unique_ptr<Nurbs> Grid(std::int32_t n, int kind) {
+// (kind 0) or quads (kind 1), 0.5 units across; with scatter, at uneven
+// distances in memory.
+std::unique_ptr<Nurbs> Grid(std::int32_t n, int kind, Scatter* scatter = nullptr) {
   auto m = std::make_unique<Nurbs>();
   for (std::int32_t i = 0; i < n; ++i) {
+    if (scatter != nullptr) scatter->Next();
     const double x = i % 1000, y = i / 1000;
     const std::int32_t a = m->points.points.GetCount();
     m->points.points.Add(Pnt<double>::New(x, y, 0));
@@ -109,6 +125,7 @@ std::unique_ptr<Nurbs> Grid(std::int32_t n, int kind) {
 }
 
 struct Setup {
+  Scatter scatter;
   std::unique_ptr<Nurbs> model;
   TestViewport vpt;
   TestEvent event;
@@ -116,10 +133,10 @@ struct Setup {
 
 // args: element count, kind (0 lines, 1 quads), view (0 front, 1
 // perspective), pick (0 point, 1 rectangle), threads (1 or -1).
-void BM_Pick(benchmark::State& state) {
+void PickCase(benchmark::State& state, bool scattered) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   Setup s;
-  s.model = Grid(n, static_cast<int>(state.range(1)));
+  s.model = Grid(n, static_cast<int>(state.range(1)), scattered ? &s.scatter : nullptr);
   const bool perspective = state.range(2) != 0, rect = state.range(3) != 0;
   const auto threads = static_cast<std::int32_t>(state.range(4));
   const double rows = n / 1000.0;
@@ -215,6 +232,14 @@ void BM_Pick(benchmark::State& state) {
   state.counters["picks"] = static_cast<double>(picks);
   state.counters["elements/s"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Pick(benchmark::State& state) {
+  PickCase(state, false);
+}
+// The same on a model whose elements lie at uneven distances.
+void BM_PickScattered(benchmark::State& state) {
+  PickCase(state, true);
 }
 
 // The two-range test of the front-view point pick on every box of a source
@@ -333,8 +358,18 @@ void ScalingArgs(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// The line model of 10^6 elements at uneven distances, in both views.
+void ScatteredArgs(benchmark::internal::Benchmark* b) {
+  for (std::int64_t view : {0, 1})
+    for (std::int64_t pick : {0, 1})
+      for (std::int64_t threads : {1, -1}) b->Args({1000000, 0, view, pick, threads});
+  b->ArgNames({"n", "quads", "persp", "rect", "threads"});
+  b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_Pick)->Apply(PickArgs)->UseRealTime();
 BENCHMARK(BM_Pick)->Name("BM_PickScaling")->Apply(ScalingArgs)->UseRealTime();
+BENCHMARK(BM_PickScattered)->Apply(ScatteredArgs)->UseRealTime();
 BENCHMARK(BM_ThreadStart)->Arg(2)->Arg(8)->Arg(16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThreadWake)
     ->Arg(2)

@@ -85,6 +85,19 @@ void FilterRange(void* context, std::int32_t, std::int32_t start, std::int32_t c
   if (test.none) return;
   const std::int32_t end = start + count;
   for (std::int32_t i = start; i < end; ++i) {
+    // As in the axis views: the lines of the fields the test reads, a few
+    // elements ahead (the box in the region modes, else the sphere).
+    if (i + kFilterAhead < end) {
+      if (const Element* ahead = elements[i + kFilterAhead]) {
+        if (test.region) {
+          Prefetch(&ahead->box.min.x);
+          Prefetch(&ahead->box.max.z);
+        } else {
+          Prefetch(&ahead->bubble.centre.x);
+          Prefetch(&ahead->bubble.radius2);
+        }
+      }
+    }
     const Element* e = elements[i];
     if (e != nullptr && test.Hits(e->bubble, e->box) && !out.Add(i, count)) return;
   }

@@ -69,14 +69,19 @@ bool SpinUntil(Ready ready) {
 
 // Workers started by the first threaded stage that needs them and kept for
 // the later ones: a thread start costs far more than a stage's wake-up.
-// Worker w runs chunk w of a stage; each waits on its own slot until the
-// calling thread hands it a chunk, and the stage waits for every handed
-// chunk before it returns, so nothing runs between stages. A worker that
-// has run a chunk watches its slot for a short while before it sleeps, as
-// the calling thread watches the count of chunks still running: the stages
-// of one pick follow each other closely. A slot's mutex and condition
-// variable put it to sleep, rather than atomic waits: the Windows runtime's
-// atomic wait can lose a wake-up, which hangs the stage.
+// Chunk w of a stage is handed to worker w; each waits on its own slot until
+// the calling thread hands it a chunk, and the stage waits for every handed
+// chunk to have run before it returns. A sleeping worker may take a
+// millisecond or more to be running again on a busy machine, longer than
+// many chunks: the calling thread, once it has handed them all, runs
+// itself every chunk whose worker has not yet taken it, and a worker that
+// comes late finds its chunk taken and does nothing. Each chunk is taken
+// once, whole, so the result does not change. A worker that has run a
+// chunk watches its slot for a short while before it sleeps, as the
+// calling thread watches the count of chunks still running: the stages of
+// one pick follow each other closely. A slot's mutex and condition variable put it to sleep, rather
+// than atomic waits: the Windows runtime's atomic wait can lose a wake-up,
+// which hangs the stage.
 class PickPool {
  public:
   static constexpr std::int32_t kMaxWorkers = 1024;
@@ -90,6 +95,9 @@ class PickPool {
   // Wakes and joins every worker; the next stage starts them again. Called
   // only between stages, on the thread that runs them.
   void Stop() {
+    // A worker still to see a hand-off whose chunk was taken.
+    for (std::int32_t w = 0; w < started; ++w)
+      while (slots[w].state.load(std::memory_order_acquire) != kIdle) std::this_thread::yield();
     for (std::int32_t w = 0; w < started; ++w) Post(slots[w], kStop);
     for (std::int32_t w = 0; w < started; ++w)
       if (slots[w].thread.joinable()) slots[w].thread.join();
@@ -119,12 +127,29 @@ class PickPool {
     return true;
   }
 
-  // Before Wait: the chunk goes to worker c.k.
+  // Before Wait: the chunk goes to worker c.k. Only the thread that takes
+  // a chunk reads it, so a worker still to see its last hand-off (whose
+  // chunk was taken) may be handed the next: it takes this one, or finds
+  // it taken, or its own end of the last overwrites the post and the caller
+  // takes it.
   void Hand(const Chunk& c) {
     Slot& s = slots[c.k];
     pending.fetch_add(1, std::memory_order_relaxed);
     s.chunk = c;
+    s.taken.store(false, std::memory_order_release);
     Post(s, kWork);
+  }
+
+  // Runs chunk k here unless its worker has taken it; the last handed
+  // first, as the least likely to have started.
+  void TakeLate(std::int32_t chunks, const bool* onCaller) {
+    for (std::int32_t k = chunks - 1; k >= 0; --k) {
+      if (onCaller[k]) continue;
+      Slot& s = slots[k];
+      if (s.taken.exchange(true, std::memory_order_acq_rel)) continue;
+      RunChunk(s.chunk);
+      pending.fetch_sub(1, std::memory_order_release);
+    }
   }
 
   // Until every handed chunk has run.
@@ -142,6 +167,8 @@ class PickPool {
   struct alignas(64) Slot {
     // kWork and kStop are posted under the mutex, kIdle by the worker.
     std::atomic<std::int32_t> state{kIdle};
+    // Set by whichever thread runs the chunk: the worker or the caller.
+    std::atomic<bool> taken{false};
     bool sleeping = false;  // under the mutex
     Chunk chunk;
     std::mutex mutex;
@@ -172,6 +199,10 @@ class PickPool {
         s.sleeping = false;
       }
       if (s.state.load(std::memory_order_acquire) == kStop) return;
+      if (s.taken.exchange(true, std::memory_order_acq_rel)) {
+        s.state.store(kIdle, std::memory_order_release);
+        continue;
+      }
       const Chunk c = s.chunk;
       RunChunk(c);
       s.state.store(kIdle, std::memory_order_release);
@@ -267,13 +298,14 @@ std::int32_t RunChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, voi
   }
   PickPool& pool = Pool();
   if (pool.Claim()) {
-    for (std::int32_t k = 0; k < chunks; ++k) {
-      if (onCaller[k]) continue;
-      if (pool.Ensure(k))
-        pool.Hand(chunk[k]);
-      else
-        onCaller[k] = true;
-    }
+    for (std::int32_t k = 0; k < chunks; ++k)
+      if (!onCaller[k]) {
+        if (pool.Ensure(k))
+          pool.Hand(chunk[k]);
+        else
+          onCaller[k] = true;
+      }
+    pool.TakeLate(chunks, onCaller);
     pool.Wait();
     pool.Free();
   } else {

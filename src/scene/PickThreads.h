@@ -2,9 +2,10 @@
 // The picking workers: the only threads the plug-in starts. A stage splits
 // n items into contiguous chunks, one per worker, and waits for them all
 // before it returns; a chunk whose worker cannot be started runs on the
-// calling thread after the others have ended, so the result does not
-// change. The workers are started once and kept asleep between stages; they
-// are joined when the library's statics are destroyed. A stage started while
+// calling thread after the others have ended, and one whose worker is slow
+// to wake on the calling thread at once: each chunk runs once, whole, with
+// its own number, so the result does not change. The workers are started once and kept asleep
+// between stages; they are joined when the library's statics are destroyed. A stage started while
 // another holds them (from another thread, or from inside a chunk) starts a
 // thread per chunk instead.
 #include <cstdint>
@@ -18,8 +19,7 @@ extern std::int32_t PickThreadCount;
 
 // One chunk of a stage: items start … start + count - 1 of chunk number k,
 // run with PickThreadIndex set to k.
-using PickChunkFn = void (*)(void* context, std::int32_t k, std::int32_t start,
-                             std::int32_t count);
+using PickChunkFn = void (*)(void* context, std::int32_t k, std::int32_t start, std::int32_t count);
 
 // The standard library's hardware thread count (0 when it cannot tell).
 std::int32_t PickHardwareThreads();
@@ -30,8 +30,9 @@ std::int32_t PickHardwareThreads();
 // starts them again.
 void StopPickWorkers();
 
-// Splits [0, n) into chunks of ceil(n / threads), runs chunk k on thread k
-// (threads >= 2) and joins them in start order. Returns the number of
+// Splits [0, n) into chunks of ceil(n / threads), hands chunk k to worker k
+// (threads >= 2) and waits for them all; the calling thread runs a chunk
+// its worker has not yet taken once all are handed. Returns the number of
 // chunks.
 std::int32_t RunPickChunks(std::int32_t threads, std::int32_t n, PickChunkFn fn, void* context);
 // Task k (0 to tasks - 1, start k, count 1) on worker k, as RunPickChunks

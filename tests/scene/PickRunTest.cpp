@@ -363,7 +363,6 @@ TEST(PickRun, AFailedStartRunsTheChunkOnTheCallingThread) {
       nullptr);
   EXPECT_EQ(chunks, 4);
   EXPECT_EQ(ran[1], std::this_thread::get_id());
-  EXPECT_NE(ran[0], std::this_thread::get_id());
   EXPECT_EQ(index, (std::vector<std::int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(PickThreadIndex, -1);
 }
@@ -374,21 +373,44 @@ thread_local std::int32_t chunksOnThisThread = 0;
 TEST(PickRun, WorkersAreKeptFromOneStageToTheNext) {
   SeamGuard seam(4);
   static std::vector<std::int32_t> seen;
+  static std::vector<char> onCaller;
+  static std::thread::id caller;
+  caller = std::this_thread::get_id();
+  // Long enough that the workers take their chunks while the caller runs
+  // the one it takes.
   const PickChunkFn count = [](void*, std::int32_t k, std::int32_t, std::int32_t) {
     seen[static_cast<std::size_t>(k)] = ++chunksOnThisThread;
+    onCaller[static_cast<std::size_t>(k)] = std::this_thread::get_id() == caller;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   };
-  seen.assign(4, 0);
-  ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
-  const std::vector<std::int32_t> first = seen;
-  ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
-  // Chunk k runs on the thread that ran chunk k before, never the caller.
-  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(seen[k], first[k] + 1) << k;
-  EXPECT_EQ(chunksOnThisThread, 0);
+  // A chunk runs on the caller only when its worker has not taken it yet;
+  // over many stages the workers run some chunks again, never new threads.
+  std::int32_t again = 0, onWorker = 0;
+  for (std::int32_t round = 0; round < 20; ++round) {
+    seen.assign(4, 0);
+    onCaller.assign(4, 0);
+    ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
+    for (std::size_t k = 0; k < 4; ++k) {
+      ASSERT_GE(seen[k], 1) << k;
+      if (onCaller[k]) continue;
+      ++onWorker;
+      if (seen[k] > 1) ++again;
+    }
+  }
+  // Each of the four workers runs its first chunk once.
+  ASSERT_GT(onWorker, 4);
+  EXPECT_GE(again, onWorker - 4);
   // Stopped, as the plug-in's end does: the next stage runs on new workers.
   StopPickWorkers();
+  seen.assign(4, 0);
+  onCaller.assign(4, 0);
   ASSERT_EQ(RunPickChunks(4, 4, count, nullptr), 4);
-  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(seen[k], 1) << k;
-  EXPECT_EQ(chunksOnThisThread, 0);
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (!onCaller[k]) {
+      EXPECT_EQ(seen[k], 1) << k;
+    }
+  }
+  chunksOnThisThread = 0;
 }
 
 // Stages right after the last (the workers still watch their slots) and
