@@ -376,12 +376,13 @@ TEST(PickRun, WorkersAreKeptFromOneStageToTheNext) {
   static std::vector<char> onCaller;
   static std::thread::id caller;
   caller = std::this_thread::get_id();
-  // Long enough that the workers take their chunks while the caller runs
-  // the one it takes.
+  // A chunk the caller takes lasts long enough that the workers, however
+  // slow to wake on a loaded machine, take theirs meanwhile.
   const PickChunkFn count = [](void*, std::int32_t k, std::int32_t, std::int32_t) {
     seen[static_cast<std::size_t>(k)] = ++chunksOnThisThread;
-    onCaller[static_cast<std::size_t>(k)] = std::this_thread::get_id() == caller;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    const bool here = std::this_thread::get_id() == caller;
+    onCaller[static_cast<std::size_t>(k)] = here;
+    std::this_thread::sleep_for(std::chrono::microseconds(here ? 5000 : 200));
   };
   // A chunk runs on the caller only when its worker has not taken it yet;
   // over many stages the workers run some chunks again, never new threads.
