@@ -40,9 +40,15 @@ const Nurbs* ModelOf(const NurbsCache* cache) {
   return cache != nullptr ? cache->model.Get() : nullptr;
 }
 
-bool AllFinite(std::initializer_list<double> values) {
+// Far beyond any window part, and small enough that coordinates of that
+// size still keep parts the tolerance apart: a stored size beyond it (or
+// not a number) builds no part, as the offsets and cuts of such a part
+// would lose the window's own dimensions in their rounding.
+constexpr double kPartReach = 1e9;
+
+bool AllWithinReach(std::initializer_list<double> values) {
   for (double v : values)
-    if (!std::isfinite(v)) return false;
+    if (!(std::fabs(v) <= kPartReach)) return false;
   return true;
 }
 
@@ -338,7 +344,7 @@ void ParamWinNurbs::BuildOutFrame(const Nurbs* profile) {
   const double e = o.RealValue(ParamWinOpt::kOutFrameExtrude);
   PlanarLoops<CSys<double>>* set = frame->loops.Get();
   if ((sizeOut == 0 && sizeIn == 0) || set == nullptr) return;
-  if (!AllFinite({sizeOut, sizeIn, e, thickness})) return;
+  if (!AllWithinReach({sizeOut, sizeIn, e, thickness})) return;
   const std::int32_t first = elements.GetCount();
 
   const bool open = set->flagged.GetCount() > 0;
@@ -435,7 +441,7 @@ void ParamWinNurbs::BuildInFrame(const Nurbs* profile) {
   const double d = o.RealValue(ParamWinOpt::kInFrameDepth);
   const double offset = o.RealValue(ParamWinOpt::kInFrameOffset);
   const double size = o.RealValue(ParamWinOpt::kInFrameSize);
-  if (!AllFinite({e, d, offset, size, thickness})) return;
+  if (!AllWithinReach({e, d, offset, size, thickness})) return;
   const double at = PlaceDepth({-e, thickness + e}, o.IntValue(ParamWinOpt::kInFrameOffsetMode),
                                offset, d)
                         .start;
@@ -494,7 +500,7 @@ void ParamWinNurbs::BuildGlassFrame(const Nurbs* profile) {
   const double dg = o.RealValue(ParamWinOpt::kGlassFrameDepth);
   const double size = o.RealValue(ParamWinOpt::kGlassFrameSize);
   const double reach = PaneReach();
-  if (!o.PaneSlotRange(thickness, slot) || !AllFinite({dg, size, reach})) return;
+  if (!o.PaneSlotRange(thickness, slot) || !AllWithinReach({dg, size, reach})) return;
   const double g = slot.start;
   const std::int32_t first = elements.GetCount();
   FillPaneCurves();
@@ -541,7 +547,7 @@ void ParamWinNurbs::BuildGlass() {
                        : 0.0;
   const double offset = o.RealValue(ParamWinOpt::kGlassOffset);
   const double reach = PaneReach();
-  if (!o.PaneSlotRange(thickness, slot) || !AllFinite({t, offset, reach})) return;
+  if (!o.PaneSlotRange(thickness, slot) || !AllWithinReach({t, offset, reach})) return;
   const double a = PlaceDepth(slot, o.IntValue(ParamWinOpt::kGlassOffsetMode), offset, t).start;
   if (!std::isfinite(a)) return;
   const std::int32_t first = elements.GetCount();
@@ -559,14 +565,14 @@ void ParamWinNurbs::BuildSill(const Nurbs* profile) {
   if ((up == 0 && down == 0) || frame->loops.Get() == nullptr) return;
   const double se = o.RealValue(ParamWinOpt::kSillExtrude);
   const double reach = o.RealValue(ParamWinOpt::kOutFrameSizeOut);
-  if (!AllFinite({up, down, se, reach, thickness})) return;
+  if (!AllWithinReach({up, down, se, reach, thickness})) return;
   const bool fromWall = o.IntValue(ParamWinOpt::kSillExtrudeType) == kSillFromWall;
   // A sill from the wall does not depend on the parts that carry the glass.
   DepthRange carrier{0, thickness};
   if (!fromWall && !o.CarrierRange(thickness, carrier)) return;
   const DepthRange span =
       fromWall ? DepthRange{-se, thickness + se} : DepthRange{carrier.start - se, carrier.end + se};
-  if (!AllFinite({span.start, span.end})) return;
+  if (!AllWithinReach({span.start, span.end})) return;
   const std::int32_t first = elements.GetCount();
   const V3 upDir = frame->plane.yAxis;
   const bool custom = o.IntValue(ParamWinOpt::kSillMode) == 1 && profile != nullptr;

@@ -312,7 +312,8 @@ TEST(ParamWinNurbs, CarrierRangeIsTheInnerFrameAsBuilt) {
   }
 }
 
-// Stored reals that are not finite stop the stages that read them: the
+// Stored reals that are not finite, or so large that the parts' rounding
+// would swallow the window, stop the stages that read them: the
 // outer frame and the sill read "OutFrameSizeOut", the inner frame and the
 // glass (through the pane slot) "InFrameDepth", a sill from the wall does
 // not; the glass slab its own thickness. Sizes at 0 stop the casing and the sill before they name
@@ -327,6 +328,8 @@ TEST(ParamWinNurbs, StagesThatStopNameNothing) {
   };
   const std::vector<Row> rows = {
       {"casing size not finite", ParamWinOpt::kOutFrameSizeOut, nan,
+       {"InFrame", "GlassFrame", "Glass"}},
+      {"casing size far beyond any window", ParamWinOpt::kOutFrameSizeOut, 1e155,
        {"InFrame", "GlassFrame", "Glass"}},
       {"bar depth infinite", ParamWinOpt::kInFrameDepth, kInf, {"OutFrame", "Sill"}},
       {"bead size not finite (also the glass's corner reach)", ParamWinOpt::kGlassFrameSize, nan,
@@ -356,6 +359,7 @@ TEST(ParamWinNurbs, StagesThatStopNameNothing) {
     EXPECT_EQ(Names(win), r.names);
     EXPECT_TRUE(winfix::AllFinite(win));
     EXPECT_TRUE(win.CheckMaterials());
+    EXPECT_TRUE(win.CheckTopology());
   }
   // Both casing sizes 0: no casing and no name.
   WindowFrames w(Opening::kWindow);
