@@ -72,9 +72,20 @@ HostObject* NurbsData::GetVirtualObjects(HostObject* object, HierarchyHelp*) {
   if (polygonCache == nullptr) return nullptr;
   HostObject* clone = CloneObject(polygonCache, kCloneDefault, nullptr);
   if (clone == nullptr) return nullptr;
-  if (IntParameter(object, *core, NObj::kIdPhong, NObj::kPhong) != 0) {
-    clone->SetPhong(true, IntParameter(object, *core, NObj::kIdPhongLimit, NObj::kPhongLimit) != 0,
-                    RealParameter(object, *core, NObj::kIdPhongAngle, NObj::kPhongAngle));
+  // For its own object the host answers the smoothing options with our
+  // GetDParameter, which hands back the core's common members (no core
+  // class takes their ids): read there, without three trips through the
+  // host per request.
+  const bool own = object != nullptr && object->GetNodeData() == this;
+  const bool phong = own ? core->GetInt(NObj::kPhong) != 0
+                         : IntParameter(object, *core, NObj::kIdPhong, NObj::kPhong) != 0;
+  if (phong) {
+    const bool limit =
+        own ? core->GetInt(NObj::kPhongLimit) != 0
+            : IntParameter(object, *core, NObj::kIdPhongLimit, NObj::kPhongLimit) != 0;
+    const double angle = own ? core->GetReal(NObj::kPhongAngle)
+                             : RealParameter(object, *core, NObj::kIdPhongAngle, NObj::kPhongAngle);
+    clone->SetPhong(true, limit, angle);
     clone->SendMessage(kMsgUpdate, nullptr);
   }
   return clone;

@@ -4,8 +4,10 @@
 // allocation refused by the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d/C4dTestHost.h"
@@ -212,6 +214,68 @@ TEST_F(ParamObjects, AllocationTakesTheCacheSerialsInOrderOrNothing) {
     t.host.FailAllocAfter(0);
     EXPECT_EQ(kind.alloc(), nullptr);
     EXPECT_EQ(nurbsCacheSerial.load(), refused);
+  }
+}
+
+// The host's line for the first object of doc: its geometry and its
+// properties, the smoothing among them.
+std::string FirstObjectLine(headless::Host& host, cinema::Document* doc) {
+  const std::string tree = host.TreeText(doc);
+  const std::size_t at = tree.find("\n  \"");
+  if (at == std::string::npos) return std::string();
+  const std::size_t end = tree.find('\n', at + 1);
+  return tree.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
+// The output's smoothing is the object's options as set and read through
+// the host, for every kind and the plain object: on with and without the
+// angle limit, and off, at values other than the defaults.
+TEST_F(ParamObjects, TheOutputIsSmoothedAsTheHostReadsTheOptions) {
+  struct Smoothing {
+    std::int32_t on;
+    std::int32_t limit;
+    double angle;
+    // The host's words for the output's smoothing; none when off.
+    const char* words;
+  };
+  const Smoothing cases[] = {
+      {1, 0, 1.25, " phong on nolimit 1.25"},
+      {1, 1, 0.5, " phong on limit 0.5"},
+      {0, 1, 0.75, nullptr},
+  };
+  std::vector<std::pair<std::string, HostObject*>> objects;
+  for (const Kind& kind : kKinds) objects.emplace_back(kind.name, New(kind));
+  HostObject* plain = Parent(Place::kQuad);
+  Core(plain).SetInt(NObj::kCurSur, 1);
+  objects.emplace_back("plain", plain);
+  for (const auto& [name, object] : objects) {
+    SCOPED_TRACE(name);
+    NurbsData* data = NurbsData::Of(object);
+    for (const Smoothing& c : cases) {
+      SCOPED_TRACE(c.angle);
+      ASSERT_TRUE(
+          object->SetParameter(cinema::ElemId(NObj::kIdPhong), cinema::ParamValue::Int32(c.on)));
+      ASSERT_TRUE(object->SetParameter(cinema::ElemId(NObj::kIdPhongLimit),
+                                       cinema::ParamValue::Int32(c.limit)));
+      ASSERT_TRUE(object->SetParameter(cinema::ElemId(NObj::kIdPhongAngle),
+                                       cinema::ParamValue::Real(c.angle)));
+      cinema::ParamValue read;
+      ASSERT_TRUE(object->GetParameter(cinema::ElemId(NObj::kIdPhongAngle), read));
+      EXPECT_EQ(read.GetReal(), c.angle);
+      HostObject* g = data->GetVirtualObjects(object, nullptr);
+      ASSERT_NE(g, nullptr);
+      ASSERT_TRUE(t.doc->InsertObject(g, nullptr, nullptr, false));
+      const std::string line = FirstObjectLine(t.host, t.doc);
+      g->Remove();
+      cinema::FreeObject(g);
+      ASSERT_NE(line.find("\"Polygon\" type 5100"), std::string::npos) << line;
+      if (c.words != nullptr) {
+        const std::string words = c.words;
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), words.size())), words) << line;
+      } else {
+        EXPECT_EQ(line.find(" phong "), std::string::npos) << line;
+      }
+    }
   }
 }
 
