@@ -133,13 +133,17 @@ NurbsData* NurbsData::Of(HostObject* object) {
 bool NurbsData::PrepareRequest(HostObject* object, bool surfaces) {
   NObj* core = EditNObj();
   if (object == nullptr || core == nullptr) return false;
-  // The wrap found live here is the one the refresh would ask for next.
-  Wrap<double>* live = nullptr;
-  if (C4dScene* scene = GetScene(object->GetDocument())) {
-    bool found = false;
-    const BWrapLink wrap = GetWrap(object, *scene, &found);
-    if (found) live = wrap.Get();
-  }
+  // The wrap found live here is the one the refresh would ask for next. A
+  // core object's wrap is made for the host object holding it, so a live
+  // one, with the core's scene attached, is what GetWrap would answer: no
+  // scene lookup for it.
+  Wrap<double>* live = core->GetScene() != nullptr ? core->GetLiveWrap() : nullptr;
+  if (live == nullptr)
+    if (C4dScene* scene = GetScene(object->GetDocument())) {
+      bool found = false;
+      const BWrapLink wrap = GetWrap(object, *scene, &found);
+      if (found) live = wrap.Get();
+    }
   // The core object's own output mode: surfaces at 1, curves otherwise (as
   // OutputsSurfaces reads it, so both agree on any stored value).
   if ((core->GetInt(NObj::kCurSur) == 1) != surfaces) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "c4d/C4dTestHost.h"
+#include "c4d/C4dWrap.h"
 #include "c4d/EditNurbsData.h"
 #include "c4d/ParamNurbsData.h"
 #include "cinema/Document.h"
@@ -304,6 +305,37 @@ TEST_F(ParamObjects, EachObjectGivesItsOwnPlugInDataAndOthersNone) {
     }
   }
   EXPECT_EQ(NurbsData::Of(nullptr), nullptr);
+}
+
+// A request finds the object's live wrap, and once the object moved to
+// another document (its wrap there dead) a wrap in that document's scene,
+// which the refresh then works through: the walls take their new parent.
+TEST_F(ParamObjects, ARequestWorksThroughTheWrapOfTheObjectsDocument) {
+  HostObject* outline = Outline();
+  HostObject* walls = Add(1060424, outline);
+  ASSERT_TRUE(Request(walls).polygons);
+  NObj& core = Core(walls);
+  Wrap<double>* first = core.GetLiveWrap();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(Request(walls).polygons);
+  EXPECT_EQ(core.GetLiveWrap(), first);
+
+  cinema::Document* other = t.host.NewDocument("other");
+  ASSERT_NE(other, nullptr);
+  HostObject* moved = AddPlainNurbs(
+      other, curvefix::LineLoop({{0, 0, 0}, {600, 0, 0}, {600, 0, 300}, {0, 0, 300}}).release());
+  ASSERT_NE(moved, nullptr);
+  walls->Remove();
+  ASSERT_TRUE(other->InsertObject(walls, moved, nullptr, false));
+  EXPECT_FALSE(first->IsAlive());
+  const std::int32_t built = Counter(walls);
+  ASSERT_TRUE(Request(walls).polygons);
+  auto* now = dynamic_cast<cinema::C4dWrap*>(core.GetLiveWrap());
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, first);
+  EXPECT_EQ(now->GetDocument(), other);
+  EXPECT_EQ(now->Resolve(), walls);
+  EXPECT_GT(Counter(walls), built);
 }
 
 // Objects that follow their parent's frame write it only when it moved,
