@@ -15,12 +15,13 @@
 // of mixed kinds does.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
-#include <sys/resource.h>
-#include <time.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -74,6 +75,18 @@ std::vector<double> Found(const PickRun& r) {
                            p->pos.x, p->pos.y, p->pos.z});
   }
   return out;
+}
+
+// FNV-1a over the bytes of what a run found: a figure to compare between
+// builds (exact in a counter, which holds a double).
+double FoundHash(const std::vector<double>& found) {
+  std::uint32_t h = 2166136261u;
+  for (const double v : found) {
+    unsigned char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    for (const unsigned char b : bytes) h = (h ^ b) * 16777619u;
+  }
+  return static_cast<double>(h);
 }
 
 // Heap blocks of uneven sizes made between a model's elements, so that the
@@ -230,6 +243,7 @@ void PickCase(benchmark::State& state, bool scattered) {
   state.counters["faults/run"] = runFaults;
   state.counters["heap/pick"] = picks > 0 ? heapCalls / static_cast<double>(picks) : 0;
   state.counters["picks"] = static_cast<double>(picks);
+  state.counters["found_hash"] = FoundHash(found);
   state.counters["elements/s"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
