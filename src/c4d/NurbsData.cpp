@@ -77,12 +77,11 @@ HostObject* NurbsData::GetVirtualObjects(HostObject* object, HierarchyHelp*) {
   // class takes their ids): read there, without three trips through the
   // host per request.
   const bool own = object != nullptr && object->GetNodeData() == this;
-  const bool phong = own ? core->GetInt(NObj::kPhong) != 0
-                         : IntParameter(object, *core, NObj::kIdPhong, NObj::kPhong) != 0;
-  if (phong) {
-    const bool limit =
-        own ? core->GetInt(NObj::kPhongLimit) != 0
-            : IntParameter(object, *core, NObj::kIdPhongLimit, NObj::kPhongLimit) != 0;
+  const auto flag = [&](std::int32_t id, std::int32_t member) {
+    return (own ? core->GetInt(member) : IntParameter(object, *core, id, member)) != 0;
+  };
+  if (flag(NObj::kIdPhong, NObj::kPhong)) {
+    const bool limit = flag(NObj::kIdPhongLimit, NObj::kPhongLimit);
     const double angle = own ? core->GetReal(NObj::kPhongAngle)
                              : RealParameter(object, *core, NObj::kIdPhongAngle, NObj::kPhongAngle);
     clone->SetPhong(true, limit, angle);
