@@ -331,6 +331,47 @@ void BM_ElementBoxLoop(benchmark::State& state) {
   TimeBoxScan(state, table, n, state.range(1) == 1);
 }
 
+// The most any threaded stage can gain on this machine at this moment: work
+// that reads no memory (eight independent multiply-add chains per item),
+// in one chunk per hardware thread through the pick workers, against the
+// same on one thread. Where hardware threads share cores, or the host
+// shares them with others, its ratio stays well below the thread count, and
+// a stage's ratio can be read against it.
+struct ComputeScan {
+  struct alignas(64) Sum {
+    double v;
+  } sums[1024];
+
+  static void Chunk(void* context, std::int32_t k, std::int32_t start, std::int32_t count) {
+    auto& s = *static_cast<ComputeScan*>(context);
+    double a[8];
+    for (int j = 0; j < 8; ++j) a[j] = 1.0 + start + j;
+    for (std::int32_t i = 0; i < count; ++i)
+      for (int step = 0; step < 8; ++step)
+        for (int j = 0; j < 8; ++j) a[j] = a[j] * 0.9999999 + 1e-9;
+    double sum = 0;
+    for (double v : a) sum += v;
+    s.sums[k < 0 ? 0 : k].v = sum;
+  }
+};
+
+void BM_ComputeLoop(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  auto scan = std::make_unique<ComputeScan>();
+  const std::int32_t threads =
+      state.range(1) == 1 ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+  for (auto _ : state) {
+    if (threads < 2)
+      ComputeScan::Chunk(scan.get(), -1, 0, n);
+    else
+      RunPickChunks(threads, n, ComputeScan::Chunk, scan.get());
+    benchmark::DoNotOptimize(scan->sums[0].v);
+  }
+  state.counters["threads"] = threads;
+  state.counters["items/s"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // What a threaded stage costs before any work: handing every kept worker an
 // empty chunk and waiting for them all (the first run starts the workers).
 void BM_ThreadStart(benchmark::State& state) {
@@ -394,6 +435,11 @@ BENCHMARK(BM_ThreadWake)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ElementBoxLoop)
     ->ArgsProduct({{100000, 1000000}, {1, -1}})
+    ->ArgNames({"n", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeLoop)
+    ->ArgsProduct({{1000000, 10000000}, {1, -1}})
     ->ArgNames({"n", "threads"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
