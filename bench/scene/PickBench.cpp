@@ -372,6 +372,58 @@ void BM_ComputeLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The least time the machine needs to move the bytes a rectangle pick over
+// half the quad model writes and reads back, whatever the code: a buffer of
+// as many bytes as its picks take (five picks of about 232 bytes for each
+// of n/2 quads) written with plain stores, then read back, in one chunk per
+// hardware thread or on one thread. A stage that must move these bytes
+// gains at most this ratio from threads.
+struct StreamScan {
+  std::vector<std::uint64_t> words;
+  struct alignas(64) Sum {
+    std::uint64_t v;
+  } sums[1024];
+
+  static void Write(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
+    auto& s = *static_cast<StreamScan*>(context);
+    std::uint64_t* w = s.words.data() + static_cast<std::size_t>(start) * kWordsPerItem;
+    const std::size_t n = static_cast<std::size_t>(count) * kWordsPerItem;
+    for (std::size_t i = 0; i < n; ++i) w[i] = i;
+  }
+  static void Read(void* context, std::int32_t k, std::int32_t start, std::int32_t count) {
+    auto& s = *static_cast<StreamScan*>(context);
+    const std::uint64_t* w = s.words.data() + static_cast<std::size_t>(start) * kWordsPerItem;
+    const std::size_t n = static_cast<std::size_t>(count) * kWordsPerItem;
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < n; i += 8) sum += w[i];
+    s.sums[k < 0 ? 0 : k].v = sum;
+  }
+  // The picks of one element: 5 * 232 / 2 bytes, in whole words.
+  static constexpr std::size_t kWordsPerItem = 5 * 232 / 2 / 8;
+};
+
+void BM_StreamLoop(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  auto scan = std::make_unique<StreamScan>();
+  scan->words.assign(static_cast<std::size_t>(n) * StreamScan::kWordsPerItem, 1);
+  const std::int32_t threads =
+      state.range(1) == 1 ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+  for (auto _ : state) {
+    if (threads < 2) {
+      StreamScan::Write(scan.get(), -1, 0, n);
+      StreamScan::Read(scan.get(), -1, 0, n);
+    } else {
+      RunPickChunks(threads, n, StreamScan::Write, scan.get());
+      RunPickChunks(threads, n, StreamScan::Read, scan.get());
+    }
+    benchmark::DoNotOptimize(scan->sums[0].v);
+  }
+  state.counters["threads"] = threads;
+  state.counters["bytes/s"] = benchmark::Counter(
+      2.0 * static_cast<double>(scan->words.size() * sizeof(std::uint64_t)),
+      benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::OneK::kIs1024);
+}
+
 // What a threaded stage costs before any work: handing every kept worker an
 // empty chunk and waiting for them all (the first run starts the workers).
 void BM_ThreadStart(benchmark::State& state) {
@@ -440,6 +492,11 @@ BENCHMARK(BM_ElementBoxLoop)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeLoop)
     ->ArgsProduct({{1000000, 10000000}, {1, -1}})
+    ->ArgNames({"n", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamLoop)
+    ->ArgsProduct({{1000000}, {1, -1}})
     ->ArgNames({"n", "threads"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
