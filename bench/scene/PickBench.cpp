@@ -1,18 +1,19 @@
-// Two-stage picking on one thread against all: a point pick (stage 1 over
-// every element, few candidates) and a rectangle over about half the model
-// (stage 2 on about n/2 candidates), in the front and the perspective view.
-// The baseline is a plain loop over the same boxes in a std::vector. Each
-// pick reports its phases (stage 1, stage 2, the release of the picks), and
-// the heap calls per pick and the page faults of an untimed run. Beside the
-// wall times, the CPU time of every thread of the process per phase: on a
-// shared machine the wall time of a threaded run shows the load as much as
-// the code, while the CPU time summed over the workers against the
-// one-thread run's shows what threading adds (memory traffic, wake-ups,
-// merges); "cores" is that CPU time over the wall time, and "own" the
-// calling thread's share. A threaded case first checks that it finds what
-// the inline run finds. BM_PickScattered picks in a line model whose
-// elements lie at uneven distances in memory, as a model read from a file
-// of mixed kinds does.
+// Two-stage picking on one thread against all: a point pick (stage 1 over every
+// element, few candidates) and a rectangle over about half the model (stage 2
+// on about n/2 candidates), in the front and the perspective view. The baseline
+// is a plain loop over the same boxes in a std::vector; two ceilings stand
+// beside it, both through the same workers: work that reads no memory, and the
+// writing and reading back of as many bytes as the rectangle pick's records
+// take. Each pick reports its phases (stage 1, stage 2, the release of the
+// picks), and the heap calls per pick and the page faults of an untimed run.
+// Beside the wall times, the CPU time of every thread of the process per phase:
+// on a shared machine the wall time of a threaded run shows the load as much as
+// the code, while the CPU time summed over the workers against the one-thread
+// run's shows what threading adds (memory traffic, wake-ups, merges); "cores"
+// is that CPU time over the wall time, and "own" the calling thread's share. A
+// threaded case first checks that it finds what the inline run finds.
+// BM_PickScattered picks in a line model whose elements lie at uneven distances
+// in memory, as a model read from a file of mixed kinds does.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
