@@ -280,6 +280,19 @@ struct BoxScan {
   }
 };
 
+// One thread, or one chunk per hardware thread.
+std::int32_t ScanThreads(bool oneThread) {
+  return oneThread ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+}
+
+// Chunk over [0, n) inline on one thread, else in chunks on the workers.
+void RunScan(std::int32_t threads, std::int32_t n, PickChunkFn chunk, void* context) {
+  if (threads < 2)
+    chunk(context, -1, 0, n);
+  else
+    RunPickChunks(threads, n, chunk, context);
+}
+
 // Times the scan at the point pick's cursor, on one thread or one chunk per
 // hardware thread.
 template <class Boxes>
@@ -289,13 +302,9 @@ void TimeBoxScan(benchmark::State& state, const Boxes& boxes, std::int32_t n, bo
   scan->x = 250.1;
   scan->y = n / 2000.0 + 0.01;
   scan->r = 0.2;
-  const std::int32_t threads =
-      oneThread ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+  const std::int32_t threads = ScanThreads(oneThread);
   for (auto _ : state) {
-    if (threads < 2)
-      BoxScan<Boxes>::Chunk(scan.get(), -1, 0, n);
-    else
-      RunPickChunks(threads, n, BoxScan<Boxes>::Chunk, scan.get());
+    RunScan(threads, n, BoxScan<Boxes>::Chunk, scan.get());
     benchmark::DoNotOptimize(scan->hits[0].n);
   }
   state.counters["threads"] = threads;
@@ -359,13 +368,9 @@ struct ComputeScan {
 void BM_ComputeLoop(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   auto scan = std::make_unique<ComputeScan>();
-  const std::int32_t threads =
-      state.range(1) == 1 ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+  const std::int32_t threads = ScanThreads(state.range(1) == 1);
   for (auto _ : state) {
-    if (threads < 2)
-      ComputeScan::Chunk(scan.get(), -1, 0, n);
-    else
-      RunPickChunks(threads, n, ComputeScan::Chunk, scan.get());
+    RunScan(threads, n, ComputeScan::Chunk, scan.get());
     benchmark::DoNotOptimize(scan->sums[0].v);
   }
   state.counters["threads"] = threads;
@@ -407,16 +412,10 @@ void BM_StreamLoop(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   auto scan = std::make_unique<StreamScan>();
   scan->words.assign(static_cast<std::size_t>(n) * StreamScan::kWordsPerItem, 1);
-  const std::int32_t threads =
-      state.range(1) == 1 ? 1 : std::min<std::int32_t>(PickHardwareThreads(), 1024);
+  const std::int32_t threads = ScanThreads(state.range(1) == 1);
   for (auto _ : state) {
-    if (threads < 2) {
-      StreamScan::Write(scan.get(), -1, 0, n);
-      StreamScan::Read(scan.get(), -1, 0, n);
-    } else {
-      RunPickChunks(threads, n, StreamScan::Write, scan.get());
-      RunPickChunks(threads, n, StreamScan::Read, scan.get());
-    }
+    RunScan(threads, n, StreamScan::Write, scan.get());
+    RunScan(threads, n, StreamScan::Read, scan.get());
     benchmark::DoNotOptimize(scan->sums[0].v);
   }
   state.counters["threads"] = threads;
