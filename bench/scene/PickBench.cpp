@@ -257,15 +257,23 @@ void BM_PickScattered(benchmark::State& state) {
   PickCase(state, true);
 }
 
+// One result per chunk, each on a cache line of its own (the inline run,
+// chunk -1, writes the first).
+template <class T>
+struct ChunkResults {
+  struct alignas(64) Slot {
+    T v;
+  } slots[1024];
+  T& operator[](std::int32_t k) { return slots[k < 0 ? 0 : k].v; }
+};
+
 // The two-range test of the front-view point pick on every box of a source
 // (box(i), i below n), counting the hits per chunk on a line of its own.
 template <class Boxes>
 struct BoxScan {
   const Boxes* boxes;
   double x, y, r;
-  struct alignas(64) Hits {
-    std::int64_t n;
-  } hits[1024];
+  ChunkResults<std::int64_t> hits;
 
   static void Chunk(void* context, std::int32_t k, std::int32_t start, std::int32_t count) {
     auto& s = *static_cast<BoxScan*>(context);
@@ -276,7 +284,7 @@ struct BoxScan {
           s.y <= b.max.y + s.r)
         ++hits;
     }
-    s.hits[k < 0 ? 0 : k].n = hits;
+    s.hits[k] = hits;
   }
 };
 
@@ -305,7 +313,7 @@ void TimeBoxScan(benchmark::State& state, const Boxes& boxes, std::int32_t n, bo
   const std::int32_t threads = ScanThreads(oneThread);
   for (auto _ : state) {
     RunScan(threads, n, BoxScan<Boxes>::Chunk, scan.get());
-    benchmark::DoNotOptimize(scan->hits[0].n);
+    benchmark::DoNotOptimize(scan->hits[0]);
   }
   state.counters["threads"] = threads;
   state.counters["elements/s"] =
@@ -348,9 +356,7 @@ void BM_ElementBoxLoop(benchmark::State& state) {
 // shares them with others, its ratio stays well below the thread count, and
 // a stage's ratio can be read against it.
 struct ComputeScan {
-  struct alignas(64) Sum {
-    double v;
-  } sums[1024];
+  ChunkResults<double> sums;
 
   static void Chunk(void* context, std::int32_t k, std::int32_t start, std::int32_t count) {
     auto& s = *static_cast<ComputeScan*>(context);
@@ -361,7 +367,7 @@ struct ComputeScan {
         for (int j = 0; j < 8; ++j) a[j] = a[j] * 0.9999999 + 1e-9;
     double sum = 0;
     for (double v : a) sum += v;
-    s.sums[k < 0 ? 0 : k].v = sum;
+    s.sums[k] = sum;
   }
 };
 
@@ -371,7 +377,7 @@ void BM_ComputeLoop(benchmark::State& state) {
   const std::int32_t threads = ScanThreads(state.range(1) == 1);
   for (auto _ : state) {
     RunScan(threads, n, ComputeScan::Chunk, scan.get());
-    benchmark::DoNotOptimize(scan->sums[0].v);
+    benchmark::DoNotOptimize(scan->sums[0]);
   }
   state.counters["threads"] = threads;
   state.counters["items/s"] =
@@ -386,9 +392,7 @@ void BM_ComputeLoop(benchmark::State& state) {
 // gains at most this ratio from threads.
 struct StreamScan {
   std::vector<std::uint64_t> words;
-  struct alignas(64) Sum {
-    std::uint64_t v;
-  } sums[1024];
+  ChunkResults<std::uint64_t> sums;
 
   static void Write(void* context, std::int32_t, std::int32_t start, std::int32_t count) {
     auto& s = *static_cast<StreamScan*>(context);
@@ -402,7 +406,7 @@ struct StreamScan {
     const std::size_t n = static_cast<std::size_t>(count) * kWordsPerItem;
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < n; i += 8) sum += w[i];
-    s.sums[k < 0 ? 0 : k].v = sum;
+    s.sums[k] = sum;
   }
   // The picks of one element: 5 * 232 / 2 bytes, in whole words.
   static constexpr std::size_t kWordsPerItem = 5 * 232 / 2 / 8;
@@ -416,12 +420,12 @@ void BM_StreamLoop(benchmark::State& state) {
   for (auto _ : state) {
     RunScan(threads, n, StreamScan::Write, scan.get());
     RunScan(threads, n, StreamScan::Read, scan.get());
-    benchmark::DoNotOptimize(scan->sums[0].v);
+    benchmark::DoNotOptimize(scan->sums[0]);
   }
   state.counters["threads"] = threads;
-  state.counters["bytes/s"] = benchmark::Counter(
-      2.0 * static_cast<double>(scan->words.size() * sizeof(std::uint64_t)),
-      benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::OneK::kIs1024);
+  state.counters["bytes/s"] =
+      benchmark::Counter(2.0 * static_cast<double>(scan->words.size() * sizeof(std::uint64_t)),
+                         benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // What a threaded stage costs before any work: handing every kept worker an
